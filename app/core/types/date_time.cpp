@@ -1,0 +1,257 @@
+#include "core/types/date_time.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace velmora {
+namespace {
+
+constexpr int64_t kUsPerSec = 1000000;
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
+
+// Days since 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's algorithm).
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+// The zone is read once: tests and the application set TZ before the first date is touched.
+const QTimeZone &systemZone()
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
+QString pad(int64_t v, int width)
+{
+    return QString::number(v).rightJustified(width, QLatin1Char('0'));
+}
+
+} // namespace
+
+DateTime DateTime::fromMicrosecondsSinceEpoch(int64_t us, bool isUtc) { return DateTime(us, isUtc); }
+DateTime DateTime::fromMillisecondsSinceEpoch(int64_t ms, bool isUtc)
+{
+    return DateTime(ms * 1000, isUtc);
+}
+DateTime DateTime::fromSecondsSinceEpoch(int64_t s, bool isUtc)
+{
+    return DateTime(s * kUsPerSec, isUtc);
+}
+
+DateTime DateTime::local(int year, int month, int day, int hour, int minute, int second,
+                         int millisecond, int microsecond)
+{
+    return fromFields(QDate(year, month, day), hour, minute, second,
+                      millisecond * 1000 + microsecond, false);
+}
+
+DateTime DateTime::utc(int year, int month, int day, int hour, int minute, int second,
+                       int millisecond, int microsecond)
+{
+    return fromFields(QDate(year, month, day), hour, minute, second,
+                      millisecond * 1000 + microsecond, true);
+}
+
+DateTime DateTime::fromLocalDate(QDate date, QTime time)
+{
+    return fromFields(date, time.hour(), time.minute(), time.second(), time.msec() * 1000, false);
+}
+
+DateTime DateTime::fromQDateTime(const QDateTime &dt)
+{
+    return DateTime(dt.toMSecsSinceEpoch() * 1000, dt.timeSpec() == Qt::UTC);
+}
+
+DateTime DateTime::nowLocal()
+{
+    return DateTime(QDateTime::currentMSecsSinceEpoch() * 1000, false);
+}
+
+DateTime DateTime::nowUtc() { return DateTime(QDateTime::currentMSecsSinceEpoch() * 1000, true); }
+
+DateTime DateTime::fromFields(QDate date, int hour, int minute, int second, int microsecond,
+                              bool isUtc)
+{
+    // Let overflowing fields roll over like the other calendar arithmetic does.
+    int64_t extraSec = floorDiv(microsecond, kUsPerSec);
+    microsecond = static_cast<int>(floorMod(microsecond, kUsPerSec));
+    int64_t totalSec = int64_t(hour) * 3600 + int64_t(minute) * 60 + second + extraSec;
+    int64_t dayShift = floorDiv(totalSec, 86400);
+    totalSec = floorMod(totalSec, 86400);
+    date = date.addDays(dayShift);
+    if (isUtc) {
+        int64_t days = daysFromCivil(date.year(), date.month(), date.day());
+        return DateTime((days * 86400 + totalSec) * kUsPerSec + microsecond, true);
+    }
+    QTime t(int(totalSec / 3600), int(totalSec / 60 % 60), int(totalSec % 60));
+    QDateTime dt(date, t, systemZone());
+    return DateTime(dt.toMSecsSinceEpoch() * 1000 + microsecond, false);
+}
+
+DateTime::Fields DateTime::fields() const
+{
+    int64_t secs = floorDiv(m_us, kUsPerSec);
+    int micro = static_cast<int>(floorMod(m_us, kUsPerSec));
+    if (!m_isUtc)
+        secs += systemZone().offsetFromUtc(QDateTime::fromSecsSinceEpoch(secs, Qt::UTC));
+    int64_t days = floorDiv(secs, 86400);
+    int64_t rem = floorMod(secs, 86400);
+    QDate date = QDate(1970, 1, 1).addDays(days);
+    return {date, int(rem / 3600), int(rem / 60 % 60), int(rem % 60), micro};
+}
+
+int DateTime::offsetFromUtcSec() const
+{
+    if (m_isUtc)
+        return 0;
+    return systemZone().offsetFromUtc(
+        QDateTime::fromSecsSinceEpoch(floorDiv(m_us, kUsPerSec), Qt::UTC));
+}
+
+int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(m_us, 1000); }
+int64_t DateTime::secondsSinceEpoch() const { return floorDiv(m_us, kUsPerSec); }
+
+int DateTime::year() const { return fields().date.year(); }
+int DateTime::month() const { return fields().date.month(); }
+int DateTime::day() const { return fields().date.day(); }
+int DateTime::hour() const { return fields().hour; }
+int DateTime::minute() const { return fields().minute; }
+int DateTime::second() const { return fields().second; }
+int DateTime::millisecond() const { return fields().microsecond / 1000; }
+int DateTime::microsecond() const { return fields().microsecond % 1000; }
+int DateTime::weekday() const { return fields().date.dayOfWeek(); }
+QDate DateTime::date() const { return fields().date; }
+QTime DateTime::time() const
+{
+    Fields f = fields();
+    return QTime(f.hour, f.minute, f.second, f.microsecond / 1000);
+}
+
+DateTime DateTime::addDays(int days) const
+{
+    Fields f = fields();
+    return fromFields(f.date.addDays(days), f.hour, f.minute, f.second, f.microsecond, m_isUtc);
+}
+
+DateTime DateTime::addMonths(int months) const
+{
+    Fields f = fields();
+    return fromFields(f.date.addMonths(months), f.hour, f.minute, f.second, f.microsecond,
+                      m_isUtc);
+}
+
+DateTime DateTime::addYears(int years) const
+{
+    Fields f = fields();
+    return fromFields(f.date.addYears(years), f.hour, f.minute, f.second, f.microsecond, m_isUtc);
+}
+
+DateTime DateTime::startOfDay() const { return fromFields(date(), 0, 0, 0, 0, m_isUtc); }
+
+DateTime DateTime::startOfWeek() const
+{
+    QDate d = date();
+    return fromFields(d.addDays(1 - d.dayOfWeek()), 0, 0, 0, 0, m_isUtc);
+}
+
+DateTime DateTime::startOfMonth() const
+{
+    QDate d = date();
+    return fromFields(QDate(d.year(), d.month(), 1), 0, 0, 0, 0, m_isUtc);
+}
+
+DateTime DateTime::startOfYear() const
+{
+    return fromFields(QDate(date().year(), 1, 1), 0, 0, 0, 0, m_isUtc);
+}
+
+int DateTime::calendarDaysTo(const DateTime &other) const
+{
+    return static_cast<int>(date().daysTo(other.date()));
+}
+
+bool DateTime::isSameDate(const DateTime &other) const { return date() == other.date(); }
+
+QString DateTime::toIso8601String() const
+{
+    Fields f = fields();
+    int y = f.date.year();
+    QString year = (y >= 0 && y <= 9999) ? pad(y, 4)
+                                         : (y < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                                               + pad(y < 0 ? -y : y, 6);
+    QString out = year + QLatin1Char('-') + pad(f.date.month(), 2) + QLatin1Char('-')
+        + pad(f.date.day(), 2) + QLatin1Char('T') + pad(f.hour, 2) + QLatin1Char(':')
+        + pad(f.minute, 2) + QLatin1Char(':') + pad(f.second, 2) + QLatin1Char('.')
+        + pad(f.microsecond / 1000, 3);
+    if (f.microsecond % 1000 != 0)
+        out += pad(f.microsecond % 1000, 3);
+    if (m_isUtc)
+        out += QLatin1Char('Z');
+    return out;
+}
+
+QString DateTime::toString() const
+{
+    QString s = toIso8601String();
+    s[s.indexOf(QLatin1Char('T'))] = QLatin1Char(' ');
+    return s;
+}
+
+QDateTime DateTime::toQDateTime() const
+{
+    return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(),
+                                          m_isUtc ? Qt::UTC : Qt::LocalTime);
+}
+
+std::optional<DateTime> DateTime::tryParse(QStringView text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[Tt ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+        R"(\s*([zZ]|[+-]\d\d(?::?\d\d)?)?)?$)"));
+    QRegularExpressionMatch m = re.match(text.trimmed().toString());
+    if (!m.hasMatch())
+        return std::nullopt;
+    int year = m.captured(1).toInt();
+    int month = m.captured(2).toInt();
+    int day = m.captured(3).toInt();
+    int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    int micro = 0;
+    if (!m.captured(7).isEmpty()) {
+        QString frac = m.captured(7).left(6).leftJustified(6, QLatin1Char('0'));
+        micro = frac.toInt();
+    }
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 24 || minute > 59 || second > 59)
+        return std::nullopt;
+    QDate date(year, month, 1);
+    if (day > date.daysInMonth())
+        return std::nullopt;
+    date = QDate(year, month, day);
+    QString zone = m.captured(8);
+    if (zone.isEmpty())
+        return fromFields(date, hour, minute, second, micro, false);
+    DateTime utcValue = fromFields(date, hour, minute, second, micro, true);
+    if (zone == QLatin1String("Z") || zone == QLatin1String("z"))
+        return utcValue;
+    int sign = zone[0] == QLatin1Char('-') ? -1 : 1;
+    QString digits = zone.mid(1).remove(QLatin1Char(':'));
+    int offsetMin = digits.left(2).toInt() * 60 + (digits.size() > 2 ? digits.mid(2, 2).toInt() : 0);
+    return utcValue.subtract(Duration::minutes(sign * offsetMin));
+}
+
+} // namespace velmora

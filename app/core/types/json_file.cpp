@@ -1,0 +1,91 @@
+#include "core/types/json_file.h"
+
+#include "core/types/date_time.h"
+#include "core/types/json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <mutex>
+
+namespace velmora {
+namespace {
+
+std::mutex g_hookMutex;
+std::function<bool(const QString &)> g_faultHook;
+
+} // namespace
+
+Result<Value> readJsonFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Result<Value>::failure(QStringLiteral("File not found: ") + path, kJsonFileNotFound);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<Value>::failure(
+            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), kJsonFileUnreadable);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Result<Value>::failure(
+            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), kJsonFileUnreadable);
+    auto parsed = parseJson(QByteArrayView(bytes));
+    if (parsed.isFailure())
+        return Result<Value>::failure(QStringLiteral("Invalid JSON in ") + path, kJsonFileCorrupt);
+    return parsed;
+}
+
+VoidResult writeFileAtomically(const QString &path, const QByteArray &content)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return VoidResult::failure(QStringLiteral("Cannot create folder ") + info.absolutePath(),
+                                   QStringLiteral("io"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return VoidResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), QStringLiteral("io"));
+    if (file.write(content) != content.size() || !file.flush()) {
+        file.cancelWriting();
+        return VoidResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), QStringLiteral("io"));
+    }
+    {
+        std::lock_guard lock(g_hookMutex);
+        if (g_faultHook && !g_faultHook(path)) {
+            file.cancelWriting();
+            return VoidResult::failure(QStringLiteral("Write interrupted: ") + path,
+                                       QStringLiteral("io"));
+        }
+    }
+    if (!file.commit())
+        return VoidResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), QStringLiteral("io"));
+    return {};
+}
+
+VoidResult writeJsonFileAtomically(const QString &path, const Value &value, int indent)
+{
+    return writeFileAtomically(path, toJsonBytes(value, indent));
+}
+
+Result<QString> keepFileAside(const QString &path)
+{
+    const QString stamp = DateTime::nowUtc().toIso8601String().remove(QLatin1Char(':'));
+    QString target = path + QStringLiteral(".corrupt-") + stamp;
+    for (int i = 1; QFile::exists(target); ++i)
+        target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(i);
+    if (!QFile::rename(path, target))
+        return Result<QString>::failure(QStringLiteral("Cannot move aside ") + path,
+                                        QStringLiteral("io"));
+    return target;
+}
+
+void setAtomicWriteFaultHookForTesting(std::function<bool(const QString &)> hook)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_faultHook = std::move(hook);
+}
+
+} // namespace velmora

@@ -1,0 +1,79 @@
+#include "core/types/date_time.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+// Tests run with TZ=Europe/Helsinki: +02:00 in winter, +03:00 in summer; clocks go forward on the
+// last Sunday of March at 03:00 and back on the last Sunday of October at 04:00.
+
+TEST(DateTimeIso, text_both_ways)
+{
+    struct Case { const char *in; const char *out; };
+    const Case cases[] = {
+        {"2024-03-01T10:00:00.000Z", "2024-03-01T10:00:00.000Z"},
+        {"2024-03-01T10:00:00.123456Z", "2024-03-01T10:00:00.123456Z"},
+        {"2024-03-01 10:00:00", "2024-03-01T10:00:00.000"},
+        {"2024-03-01", "2024-03-01T00:00:00.000"},
+        {"2024-03-01T12:00:00+02:00", "2024-03-01T10:00:00.000Z"},
+        {"2024-03-01T05:00:00-0500", "2024-03-01T10:00:00.000Z"},
+        {"20240301T100000Z", "2024-03-01T10:00:00.000Z"},
+        {"2024-07-01T10:00:00.5", "2024-07-01T10:00:00.500"},
+    };
+    for (const auto &c : cases) {
+        auto dt = DateTime::tryParse(QString::fromLatin1(c.in));
+        ASSERT_TRUE(dt.has_value()) << c.in;
+        EXPECT_EQ(dt->toIso8601String(), QString::fromLatin1(c.out)) << c.in;
+    }
+    for (const char *bad : {"", "2024-13-01", "2024-02-30", "yesterday", "2024-03-01T25:00"})
+        EXPECT_FALSE(DateTime::tryParse(QString::fromLatin1(bad)).has_value()) << bad;
+}
+
+TEST(DateTimeIso, local_fields_follow_the_zone)
+{
+    auto winter = DateTime::utc(2024, 1, 15, 12);
+    EXPECT_EQ(winter.toLocal().hour(), 14);
+    auto summer = DateTime::utc(2024, 7, 15, 12);
+    EXPECT_EQ(summer.toLocal().hour(), 15);
+    EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(1700000000000, true).toIso8601String(),
+              QStringLiteral("2023-11-14T22:13:20.000Z"));
+}
+
+TEST(DateTimeCalendar, day_steps_keep_wall_clock_across_both_dst_changes)
+{
+    // Spring forward: 2024-03-31 has 23 hours; autumn back: 2024-10-27 has 25 hours.
+    struct Case { int y, m, d; int64_t hoursToNext; };
+    const Case cases[] = {{2024, 3, 30, 24}, {2024, 3, 31, 23}, {2024, 10, 27, 25}, {2024, 10, 26, 24}};
+    for (const auto &c : cases) {
+        auto day = DateTime::local(c.y, c.m, c.d);
+        auto next = day.startOfDay().addDays(1);
+        EXPECT_EQ(next.hour(), 0);
+        EXPECT_EQ(next.date(), QDate(c.y, c.m, c.d).addDays(1));
+        EXPECT_EQ(next.difference(day.startOfDay()).inHours(), c.hoursToNext);
+    }
+    // Stepping a year of days visits each date once.
+    auto d = DateTime::local(2024, 1, 1);
+    QDate expected(2024, 1, 1);
+    for (int i = 0; i < 366; ++i) {
+        EXPECT_EQ(d.date(), expected);
+        EXPECT_EQ(d.hour(), 0);
+        d = d.addDays(1);
+        expected = expected.addDays(1);
+    }
+}
+
+TEST(DateTimeCalendar, weeks_start_on_monday_and_months_clamp)
+{
+    auto sunday = DateTime::local(2024, 3, 31, 18, 30);
+    EXPECT_EQ(sunday.startOfWeek().toIso8601String(), QStringLiteral("2024-03-25T00:00:00.000"));
+    EXPECT_EQ(DateTime::local(2024, 1, 31).addMonths(1).date(), QDate(2024, 2, 29));
+    EXPECT_EQ(DateTime::local(2024, 12, 31, 23, 59).startOfYear().date(), QDate(2024, 1, 1));
+    EXPECT_EQ(DateTime::local(2024, 10, 27, 12).startOfMonth().date(), QDate(2024, 10, 1));
+}
+
+TEST(DateTimeCalendar, before_epoch_and_sub_second)
+{
+    auto dt = DateTime::fromMicrosecondsSinceEpoch(-1, true);
+    EXPECT_EQ(dt.toIso8601String(), QStringLiteral("1969-12-31T23:59:59.999999Z"));
+    EXPECT_EQ(dt.secondsSinceEpoch(), -1);
+}
