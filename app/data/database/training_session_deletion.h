@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/types/result.h"
+
+#include <QString>
+
+namespace velmora {
+
+class VelmoraDatabase;
+
+/// Deletes a training session and, in the same transaction, everything that hangs on it: its
+/// sub-sessions, laps, device links, best efforts, capacity estimates, route matches and
+/// section efforts, the tags placed on it and its session links.
+VoidResult deleteTrainingSessionWithDependents(VelmoraDatabase &database,
+                                               const QString &sessionId);
+
+} // namespace velmora
