@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/types/result.h"
+#include "settings/settings_model.h"
+
+namespace velmora {
+
+/// Loads the settings record once and saves it.
+class AbstractSettingsRepository
+{
+public:
+    virtual ~AbstractSettingsRepository() = default;
+    /// The stored record, or the defaults when there is none or it cannot be read.
+    virtual SettingsModel loadSettings() = 0;
+    /// A failure means nothing was stored: the caller must say so.
+    virtual VoidResult saveSettings(const SettingsModel &settings) = 0;
+};
+
+} // namespace velmora
