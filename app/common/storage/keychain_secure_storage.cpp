@@ -1,0 +1,133 @@
+#include "common/storage/keychain_secure_storage.h"
+
+#include <QPointer>
+#include <QThread>
+
+#include <qt6keychain/keychain.h>
+
+#include <future>
+
+namespace velmora {
+namespace {
+
+struct JobOutcome
+{
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorText;
+    QString text;
+};
+
+} // namespace
+
+struct KeychainSecureStorage::Impl
+{
+    QString service;
+    std::chrono::milliseconds timeout;
+    QThread thread;
+    QObject *context = nullptr; // lives on the keychain thread
+
+    // Builds the job on the keychain thread and waits for it here.
+    Result<JobOutcome> run(const std::function<QKeychain::Job *(QObject *parent)> &makeJob) const
+    {
+        if (QThread::currentThread() == &thread)
+            return Failure(QStringLiteral("Keychain call made on the keychain thread"),
+                           QStringLiteral("io"));
+        auto promise = std::make_shared<std::promise<JobOutcome>>();
+        std::future<JobOutcome> future = promise->get_future();
+        QMetaObject::invokeMethod(
+            context,
+            [ctx = context, makeJob, promise] {
+                QKeychain::Job *job = makeJob(ctx);
+                job->setAutoDelete(true);
+                QObject::connect(job, &QKeychain::Job::finished, ctx, [promise](QKeychain::Job *j) {
+                    JobOutcome outcome;
+                    outcome.error = j->error();
+                    outcome.errorText = j->errorString();
+                    if (auto *reader = qobject_cast<QKeychain::ReadPasswordJob *>(j))
+                        outcome.text = reader->textData();
+                    promise->set_value(outcome);
+                });
+                job->start();
+            },
+            Qt::QueuedConnection);
+        if (future.wait_for(timeout) != std::future_status::ready)
+            return Failure(QStringLiteral("The keychain did not answer in time"),
+                           QStringLiteral("timeout"));
+        return future.get();
+    }
+};
+
+KeychainSecureStorage::KeychainSecureStorage(const QString &serviceName,
+                                             std::chrono::milliseconds timeout)
+    : d(std::make_unique<Impl>())
+{
+    d->service = serviceName;
+    d->timeout = timeout;
+    d->thread.setObjectName(QStringLiteral("velmora-keychain"));
+    d->thread.start();
+    d->context = new QObject;
+    d->context->moveToThread(&d->thread);
+}
+
+KeychainSecureStorage::~KeychainSecureStorage()
+{
+    QMetaObject::invokeMethod(d->context, [ctx = d->context] { delete ctx; },
+                              Qt::BlockingQueuedConnection);
+    d->thread.quit();
+    d->thread.wait();
+}
+
+Result<std::optional<QString>> KeychainSecureStorage::read(const QString &key) const
+{
+    const QString service = d->service;
+    auto outcome = d->run([service, key](QObject *parent) {
+        auto *job = new QKeychain::ReadPasswordJob(service, parent);
+        job->setKey(key);
+        return job;
+    });
+    if (outcome.isFailure())
+        return outcome.error();
+    if (outcome.value().error == QKeychain::EntryNotFound)
+        return std::optional<QString>();
+    if (outcome.value().error != QKeychain::NoError)
+        return Failure(QStringLiteral("Keychain cannot be read: ") + outcome.value().errorText,
+                       QStringLiteral("io"));
+    return std::optional<QString>(outcome.value().text);
+}
+
+VoidResult KeychainSecureStorage::write(const QString &key, const QString &value)
+{
+    const QString service = d->service;
+    auto outcome = d->run([service, key, value](QObject *parent) {
+        auto *job = new QKeychain::WritePasswordJob(service, parent);
+        job->setKey(key);
+        job->setTextData(value);
+        return job;
+    });
+    if (outcome.isFailure())
+        return outcome.error();
+    if (outcome.value().error != QKeychain::NoError)
+        return Failure(QStringLiteral("Keychain cannot be written: ") + outcome.value().errorText,
+                       QStringLiteral("io"));
+    return {};
+}
+
+VoidResult KeychainSecureStorage::remove(const QString &key)
+{
+    const QString service = d->service;
+    auto outcome = d->run([service, key](QObject *parent) {
+        auto *job = new QKeychain::DeletePasswordJob(service, parent);
+        job->setKey(key);
+        return job;
+    });
+    if (outcome.isFailure())
+        return outcome.error();
+    const QKeychain::Error error = outcome.value().error;
+    if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
+        return Failure(QStringLiteral("Keychain entry cannot be removed: ")
+                           + outcome.value().errorText,
+                       QStringLiteral("io"));
+    return {};
+}
+
+} // namespace velmora

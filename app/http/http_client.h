@@ -1,0 +1,58 @@
+#pragma once
+
+#include "http/http_interceptor.h"
+#include "http/http_transport.h"
+
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+/// An HTTP client with a base URL, default time-outs, a status rule and a chain of
+/// interceptors over one HttpTransport. Calls block (use them from worker threads);
+/// thread-safe once its interceptors are added.
+class HttpClient
+{
+public:
+    struct Options
+    {
+        QUrl baseUrl;
+        HttpTimeouts timeouts;
+        /// Unset: every status below 500 is a response.
+        StatusRule statusRule;
+    };
+
+    explicit HttpClient(Options options, std::shared_ptr<HttpTransport> transport = nullptr);
+
+    const Options &options() const { return m_options; }
+    const std::shared_ptr<HttpTransport> &transport() const { return m_transport; }
+    /// Adds an interceptor at the end of the chain. Add them all before the first call.
+    void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
+
+    HttpResult send(HttpRequest request);
+    /// A server-sent-event call: a 2xx reply reaches onLine line by line; other replies keep
+    /// their body whole in the result.
+    HttpResult stream(HttpRequest request, const LineHandler &onLine);
+
+    HttpResult get(const QString &path, ValueMap extra = {});
+    HttpResult post(const QString &path, const Value &jsonBody, ValueMap extra = {});
+    HttpResult put(const QString &path, const Value &jsonBody, ValueMap extra = {});
+    HttpResult deleteRequest(const QString &path, ValueMap extra = {});
+
+    /// Sends without any interceptor, with this client's defaults.
+    HttpResult sendPlain(const HttpRequest &request, const LineHandler *onLine = nullptr) const;
+
+    /// The default status rule: below 500 is a response.
+    static bool statusBelow500(int statusCode) { return statusCode < 500; }
+
+private:
+    HttpResult run(HttpRequest request, const LineHandler *onLine);
+
+    Options m_options;
+    std::shared_ptr<HttpTransport> m_transport;
+    std::vector<std::shared_ptr<HttpInterceptor>> m_interceptors;
+};
+
+} // namespace velmora

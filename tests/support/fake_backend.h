@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velmora::test {
+
+/// One request as the fake server received it.
+struct RecordedRequest
+{
+    QString method;
+    QString path;  // without the query
+    QString query; // raw, without "?"
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    std::optional<QByteArray> header(QByteArrayView name) const;
+    bool hasHeader(QByteArrayView name) const { return header(name).has_value(); }
+};
+
+/// A scripted reply.
+struct FakeResponse
+{
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    /// Waited before the reply starts (its status line and headers).
+    std::chrono::milliseconds delay{0};
+    /// When set, the body goes out chunked, one chunk per entry, with chunkDelay before each;
+    /// body is then ignored.
+    std::optional<QList<QByteArray>> chunks;
+    std::chrono::milliseconds chunkDelay{0};
+
+    static FakeResponse json(int status, QByteArray body);
+    static FakeResponse text(int status, QByteArray body);
+    /// A "text/event-stream" reply in these chunks.
+    static FakeResponse eventStream(QList<QByteArray> chunks,
+                                    std::chrono::milliseconds chunkDelay = std::chrono::milliseconds(20));
+    FakeResponse &withHeader(QByteArray name, QByteArray value);
+    FakeResponse &withDelay(std::chrono::milliseconds wait);
+};
+
+/// A loopback HTTP server for tests (cpp-httplib on 127.0.0.1, a free port), standing in for
+/// the backend and other outside services. Routes are scripted by method and path; an
+/// unscripted route answers 404. Every request is recorded. Waits end early when the server
+/// stops, so a test never waits for a long scripted delay at tear-down.
+class FakeBackend
+{
+public:
+    using Handler = std::function<FakeResponse(const RecordedRequest &request)>;
+
+    FakeBackend();
+    ~FakeBackend();
+    FakeBackend(const FakeBackend &) = delete;
+    FakeBackend &operator=(const FakeBackend &) = delete;
+
+    int port() const;
+    /// "http://127.0.0.1:<port>".
+    QString baseUrl() const;
+    /// baseUrl() followed by path.
+    QString url(const QString &path) const;
+
+    /// Answers every request to method and path with response (replacing an earlier script).
+    void on(const QString &method, const QString &path, FakeResponse response);
+    /// Answers with the responses in turn; the last one repeats.
+    void onSequence(const QString &method, const QString &path, QList<FakeResponse> responses);
+    /// Answers with what handler returns; it runs on a server thread.
+    void onRequest(const QString &method, const QString &path, Handler handler);
+
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requestsTo(const QString &path) const;
+    int requestCount(const QString &path) const { return int(requestsTo(path).size()); }
+    void clearRequests();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+/// A loopback port whose accept queue is full: connection attempts to it hang, as to an
+/// unreachable host, so connect time-outs can be tested without leaving the machine.
+class UnreachablePort
+{
+public:
+    UnreachablePort();
+    ~UnreachablePort();
+    int port() const { return m_port; }
+    QString baseUrl() const;
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    QList<int> m_fillers;
+};
+
+/// A loopback server that accepts connections and then neither reads nor answers: an upload
+/// to it stalls once the socket buffers are full, and a request to it never gets a reply.
+class SilentServer
+{
+public:
+    SilentServer();
+    ~SilentServer();
+    int port() const;
+    QString baseUrl() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace velmora::test
