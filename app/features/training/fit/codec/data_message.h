@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/types/date_time.h"
+#include "core/types/result.h"
+#include "features/training/fit/codec/definition_message.h"
+#include "features/training/fit/codec/developer_field.h"
+#include "features/training/fit/codec/field.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+namespace fit_detail {
+struct MessageLayout;
+struct BuiltStorage;
+struct StoredField;
+using ResolvedDeveloperFields = std::vector<std::shared_ptr<const DeveloperFieldDescription>>;
+} // namespace fit_detail
+
+/// One data message: a profile message (its fields those of the profile) or, for a global number
+/// the profile does not know, a generic one (its fields those of its definition). A decoded
+/// message reads its values in place from the file's bytes; a message built for writing holds the
+/// values set on it.
+class DataMessage
+{
+public:
+    DataMessage();
+    ~DataMessage();
+    DataMessage(const DataMessage &other);
+    DataMessage &operator=(const DataMessage &other);
+    DataMessage(DataMessage &&) noexcept;
+    DataMessage &operator=(DataMessage &&) noexcept;
+
+    /// A message built for writing: little-endian, no definition, every field empty, growable
+    /// and of size 0. A global number without a profile message gives a generic message.
+    static DataMessage forWriting(int globalId);
+    /// A decoded message over the bytes of one data record (the body the layout describes).
+    static DataMessage decoded(std::shared_ptr<const fit_detail::MessageLayout> layout,
+                               const uint8_t *body,
+                               std::shared_ptr<const fit_detail::ResolvedDeveloperFields> developer);
+
+    int globalId() const { return m_globalId; }
+    /// The profile's message name ("record", "session"), or "generic".
+    QString name() const;
+    bool isGeneric() const { return m_profile == nullptr; }
+    const MessageProfile *profile() const { return m_profile; }
+    Endian endian() const { return m_endian; }
+    /// The definition it was read with or, for a built message, the one the builder bound.
+    const DefinitionMessage *definitionMessage() const;
+    std::shared_ptr<const DefinitionMessage> sharedDefinitionMessage() const;
+    bool isDecoded() const { return m_body != nullptr || m_layout != nullptr; }
+    /// Bytes of the data body: the sum of every field's and developer field's size.
+    int size() const;
+
+    /// The field of that number: every profile field exists (size 0 when not carried); a
+    /// generic message has the fields of its definition.
+    std::optional<Field> getField(int id) const;
+    /// Every field, in profile order (definition order for a generic message).
+    std::vector<Field> fields() const;
+    std::vector<DeveloperField> developerFields() const;
+    std::optional<DeveloperField> getDeveloperField(int developerDataIndex, int id) const;
+    /// The first of the field's sub-fields whose reference field holds one of its values.
+    const SubField *getValidSubField(const Field &field) const;
+
+    /// The value of a field through its valid sub-field; none when absent, empty or invalid.
+    std::optional<FitValue> getValue(int fieldId) const;
+    std::optional<int64_t> integerValue(int fieldId) const;
+    std::optional<double> realValue(int fieldId) const;
+    std::optional<QString> textValue(int fieldId) const;
+    /// A date_time field as a UTC instant.
+    std::optional<DateTime> dateTimeValue(int fieldId) const;
+
+    // Writing: messages built with forWriting().
+
+    void setEndian(Endian endian);
+    /// Encodes a value (in the field's units) through the valid sub-field and stores it as the
+    /// field's first raw value.
+    VoidResult setValue(int fieldId, const FitValue &value);
+    /// Stores raw value number `index`; arrays grow while the field is growable.
+    VoidResult setEncodedValue(int fieldId, int index, const FitValue &raw);
+    /// Back to no value and size 0.
+    void clearField(int fieldId);
+    /// Adds a developer field (no value yet) described by a field_description of the same file.
+    VoidResult addDeveloperField(const DeveloperFieldDescription &description);
+    VoidResult setDeveloperValue(int developerDataIndex, int id, const FitValue &value);
+    /// Binds the message to a definition and sizes every field from it (0 where it has none).
+    void setDefinitionMessage(std::shared_ptr<const DefinitionMessage> definition);
+    /// The data body: with a definition in its field order, else every field of non-zero size.
+    Result<QByteArray> toBytes() const;
+
+    /// The time that a compressed-timestamp record header gives this message (FIT seconds).
+    void setCompressedTimestamp(uint32_t fitSeconds);
+
+private:
+    Field fieldAt(const fit_detail::StoredField &stored) const;
+    Field decodedField(int slotIndex, const FieldProfile *profile) const;
+    Field absentField(const FieldProfile *profile) const;
+    fit_detail::StoredField *storedField(int id);
+    fit_detail::StoredField *storedDeveloperField(int developerDataIndex, int id);
+    VoidResult storeRaw(fit_detail::StoredField &field, int index, const FitValue &raw);
+    Field timestampFromHeader(const FieldProfile *profile) const;
+
+    std::shared_ptr<const fit_detail::MessageLayout> m_layout;
+    std::shared_ptr<const fit_detail::ResolvedDeveloperFields> m_developer;
+    std::unique_ptr<fit_detail::BuiltStorage> m_built;
+    const MessageProfile *m_profile = nullptr;
+    const uint8_t *m_body = nullptr;
+    uint16_t m_globalId = 0;
+    Endian m_endian = Endian::Little;
+    bool m_hasCompressedTime = false;
+    uint8_t m_compressedTime[4] = {};
+};
+
+} // namespace velmora

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "features/training/fit/codec/profile/messages/profile_message.h"
+
+namespace velmora {
+
+/// The "file_creator" message (49): the creator's software and hardware versions.
+class FileCreatorMessage : public ProfileMessage<FileCreatorMessage, 49>
+{
+public:
+    using ProfileMessage::ProfileMessage;
+};
+
+} // namespace velmora
