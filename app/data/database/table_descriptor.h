@@ -24,8 +24,8 @@ enum class ColumnKind {
 /// of the SQL name.
 struct ColumnSpec
 {
-    const char *name;
-    ColumnKind kind;
+    const char *name = nullptr;
+    ColumnKind kind = ColumnKind::Text;
     bool nullable = false;
     const char *defaultSql = nullptr;  // text after DEFAULT, e.g. "0"
     const char *constraint = nullptr;  // e.g. "REFERENCES devices (id)"
@@ -38,17 +38,17 @@ struct ColumnSpec
 /// A table as data: everything the schema, the row classes and the statements need.
 struct TableSpec
 {
-    const char *sqlName;
-    const char *tableClass;
-    const char *rowClass;
-    const char *companionClass; // nullptr: the table is written through full rows only
-    const char *accessor;       // member name on the database object
-    std::vector<ColumnSpec> columns;
-    std::vector<const char *> primaryKey;      // table-level key; empty when on the column
-    std::vector<std::vector<const char *>> uniqueKeys;
-    std::vector<const char *> indexes;         // full CREATE INDEX statements
+    const char *sqlName = nullptr;
+    const char *tableClass = nullptr;
+    const char *rowClass = nullptr;
+    const char *companionClass = nullptr; // nullptr: written through full rows only
+    const char *accessor = nullptr;       // member name on the database object
+    std::vector<ColumnSpec> columns = {};
+    std::vector<const char *> primaryKey = {}; // table-level key; empty when on the column
+    std::vector<std::vector<const char *>> uniqueKeys = {};
+    std::vector<const char *> indexes = {}; // full CREATE INDEX statements
     bool companionHasRowid = true;
-    std::vector<const char *> insertNullFields; // present-and-null in every insert companion
+    std::vector<const char *> insertNullFields = {}; // present-and-null in insert companions
 };
 
 /// A column with its names resolved.

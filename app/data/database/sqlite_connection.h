@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/types/result.h"
+#include "core/types/value.h"
+#include "data/database/database_executor.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velmora {
+
+/// One SQLite connection with a cache of prepared statements. Not thread-safe: its owner
+/// hands it to one thread at a time.
+class SqliteConnection
+{
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    /// readOnly opens without write access; create makes the file when missing.
+    VoidResult open(const QString &path, bool readOnly = false, bool create = false);
+    bool isOpen() const { return m_db != nullptr; }
+    void close();
+
+    Result<QList<ValueMap>> query(const QString &sql, const ValueList &params = {});
+    Result<StatementOutcome> execute(const QString &sql, const ValueList &params = {});
+    /// Runs SQL text without parameters (several statements allowed).
+    VoidResult executeScript(const QString &sql);
+
+private:
+    Result<sqlite3_stmt *> prepare(const QString &sql, const ValueList &params);
+    Failure lastError(const QString &context) const;
+
+    sqlite3 *m_db = nullptr;
+    QHash<QString, sqlite3_stmt *> m_statements;
+};
+
+} // namespace velmora
