@@ -1,0 +1,142 @@
+#pragma once
+
+#include "logger.h"
+#include "settings/settings_context.h"
+#include "settings/storage_transition_analysis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace velmora::test {
+
+/// Keeps every log line (message and error text) for assertions.
+class RecordingLogger final : public Logger
+{
+public:
+    void log(Level level, const QString &message, const QString &error, const QString &) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back({level, message, error});
+    }
+    struct Line
+    {
+        Level level;
+        QString message;
+        QString error;
+    };
+    std::vector<Line> lines() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+    bool contains(const QString &text) const
+    {
+        for (const auto &line : lines()) {
+            if (line.message.contains(text) || line.error.contains(text))
+                return true;
+        }
+        return false;
+    }
+    int count(Level level) const
+    {
+        int n = 0;
+        for (const auto &line : lines())
+            n += line.level == level;
+        return n;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Line> m_lines;
+};
+
+/// A view that records its snackbars and answers the dialogs as scripted.
+class FakeSettingsContext final : public SettingsContext
+{
+public:
+    struct Snackbar
+    {
+        QString title;
+        QString message;
+        SnackbarType type;
+    };
+
+    void showSnackbar(const QString &title, const QString &message, SnackbarType type) override
+    {
+        snackbars.push_back({title, message, type});
+    }
+    StorageTransitionAction chooseStorageTransitionAction(const StorageTransitionAnalysis &a) override
+    {
+        analyses.push_back(a);
+        return action;
+    }
+    bool showRestoreDialog() override
+    {
+        ++restoreDialogs;
+        if (onRestore)
+            onRestore();
+        return restoreSucceeds;
+    }
+    bool isFinnish() const override { return finnish; }
+
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const auto &s : snackbars)
+            out << s.title;
+        return out;
+    }
+
+    StorageTransitionAction action = StorageTransitionAction::decideLater;
+    bool restoreSucceeds = false;
+    bool finnish = false;
+    std::function<void()> onRestore;
+    int restoreDialogs = 0;
+    std::vector<Snackbar> snackbars;
+    std::vector<StorageTransitionAnalysis> analyses;
+};
+
+/// A backup service whose answers the test sets.
+class FakeBackupAccess final : public ICloudBackupAccess
+{
+public:
+    bool isICloudAvailable() override { return available; }
+    std::optional<StorageTransitionDatabaseInfo> loadLocalDatabaseMetadata() override { return local; }
+    std::optional<StorageTransitionDatabaseInfo> loadLatestBackupMetadata() override { return latest; }
+    Result<bool> backupDatabaseToICloud() override
+    {
+        ++backups;
+        return backupResult;
+    }
+
+    bool available = true;
+    std::optional<StorageTransitionDatabaseInfo> local;
+    std::optional<StorageTransitionDatabaseInfo> latest;
+    Result<bool> backupResult = true;
+    int backups = 0;
+};
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+inline void writeText(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text);
+}
+
+} // namespace velmora::test
