@@ -1,14 +1,16 @@
 #include "app.h"
 
-#include <QLabel>
+#include "core/registry/service_registry.h"
+#include "navigation/app_initialization.h"
+#include "navigation/velmora_app.h"
 
 namespace velmora {
 
 QWidget *createVelmoraRootWidget(QWidget *parent)
 {
-    auto *placeholder = new QLabel(QStringLiteral("Syncing your data..."), parent);
-    placeholder->setAlignment(Qt::AlignCenter);
-    return placeholder;
+    // Subsystems replace the steps of AppInitializationSteps as they land.
+    return new VelmoraApp(std::make_shared<AppInitializationSteps>(), ServiceRegistry::instance(),
+                          parent);
 }
 
 } // namespace velmora

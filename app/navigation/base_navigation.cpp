@@ -1,0 +1,205 @@
+#include "navigation/base_navigation.h"
+
+#include "navigation/desktop_sidebar_navigation.h"
+#include "navigation/ios_tab_bar.h"
+#include "navigation/lazy_indexed_stack.h"
+#include "navigation/main_navigation_controller.h"
+#include "navigation/navigation_pages.h"
+#include "navigation/navigation_texts.h"
+#include "navigation/navigation_top_bar.h"
+#include "navigation/velmora_destination.h"
+#include "ui_library/theme/theme_style.h"
+#include "ui_library/theme/ui_fonts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora {
+
+BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> controller,
+                               std::shared_ptr<NavigationPages> pages, UiLanguage *language,
+                               QWidget *parent)
+    : QWidget(parent),
+      m_controller(std::move(controller)),
+      m_pages(pages ? std::move(pages) : std::make_shared<NavigationPages>()),
+      m_language(language)
+{
+    setObjectName(QStringLiteral("BaseNavigation"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildCompactAppBar();
+    column->addWidget(m_appBar);
+
+    m_topBar = new NavigationTopBar(language, this);
+    column->addWidget(m_topBar);
+
+    auto *row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sidebar = new DesktopSidebarNavigation(m_controller->selectedIndex(),
+                                             !m_controller->isNavigationExpanded(), this);
+    row->addWidget(m_sidebar);
+    m_stack = new LazyIndexedStack(
+        [this](int index, QWidget *slotParent) {
+            return m_pages->create(index, slotParent, m_language);
+        },
+        this);
+    row->addWidget(m_stack, 1);
+    column->addLayout(row, 1);
+
+    m_tabBar = new IOSTabBar(this);
+    column->addWidget(m_tabBar);
+
+    m_addButton = new QPushButton(this);
+    m_addButton->setObjectName(QStringLiteral("compact_add_button"));
+    m_addButton->setFixedSize(56, 56);
+    m_addButton->setProperty("kind", QStringLiteral("filled"));
+    m_addButton->hide();
+    connect(m_addButton, &QPushButton::clicked, this, &BaseNavigation::addRequested);
+
+    auto *c = m_controller.get();
+    connect(c, &MainNavigationController::selectedIndexChanged, this, [this] { rebuild(); });
+    connect(c, &MainNavigationController::navigationExpandedChanged, this, [this](bool expanded) {
+        m_sidebar->setCollapsed(!expanded);
+        m_topBar->setSidebarExpanded(expanded);
+    });
+    connect(c, &MainNavigationController::commandPaletteRequested, this,
+            &BaseNavigation::commandPaletteRequested);
+    connect(m_sidebar, &DesktopSidebarNavigation::destinationSelected, c,
+            &MainNavigationController::handleScreenChanged);
+    connect(m_sidebar, &DesktopSidebarNavigation::toggleRequested, c,
+            &MainNavigationController::toggleNavigationExpanded);
+    connect(m_sidebar, &DesktopSidebarNavigation::signInRequested, this,
+            &BaseNavigation::signInRequested);
+    connect(m_tabBar, &IOSTabBar::tapped, c, &MainNavigationController::handleScreenChanged);
+    connect(m_topBar, &NavigationTopBar::sidebarToggleRequested, c,
+            &MainNavigationController::toggleNavigationExpanded);
+    connect(m_topBar, &NavigationTopBar::searchRequested, this,
+            &BaseNavigation::commandPaletteRequested);
+    // The sidebar's width drives the top bar's leading space through the same animation.
+    m_topBar->setSidebarExpanded(m_controller->isNavigationExpanded());
+    if (m_language)
+        connect(m_language, &UiLanguage::changed, this, &BaseNavigation::retranslate);
+
+    m_controller->setNavigationContext(this);
+    retranslate();
+    rebuild();
+}
+
+void BaseNavigation::buildCompactAppBar()
+{
+    m_appBar = new QWidget(this);
+    m_appBar->setObjectName(QStringLiteral("CompactAppBar"));
+    m_appBar->setFixedHeight(44);
+    auto *layout = new QHBoxLayout(m_appBar);
+    layout->setContentsMargins(8, 0, 8, 0);
+    m_accountButton = new QToolButton(m_appBar);
+    m_accountButton->setObjectName(QStringLiteral("compact_account_button"));
+    m_accountButton->setAutoRaise(true);
+    connect(m_accountButton, &QToolButton::clicked, this, &BaseNavigation::signInRequested);
+    m_title = new QLabel(m_appBar);
+    m_title->setObjectName(QStringLiteral("compact_title"));
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(17);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    layout->addWidget(m_accountButton);
+    layout->addWidget(m_title, 1);
+    layout->addSpacing(m_accountButton->sizeHint().width());
+}
+
+bool BaseNavigation::isCompactLayout() const
+{
+    return m_controller->isMobile();
+}
+
+QString BaseNavigation::compactTitle() const
+{
+    return m_title->text();
+}
+
+void BaseNavigation::rebuild()
+{
+    const double width = double(window()->width());
+    m_controller->setIsMobile(width < compactBelowPx);
+    const bool compact = m_controller->isMobile();
+    if (!compact) {
+        m_controller->initializeWindowWidth(width);
+        if (std::abs(m_controller->windowWidth() - width) > 1)
+            m_controller->updateWindowWidth(width);
+    }
+    // The page list follows the AI flag at every rebuild; the selection stays inside it.
+    const bool ai = m_controller->aiFeaturesEnabled();
+    m_stack->setCount(m_controller->pageCount());
+    m_controller->clampSelectedIndex();
+
+    m_appBar->setVisible(compact);
+    m_tabBar->setVisible(compact);
+    m_sidebar->setVisible(!compact);
+    m_topBar->setSidebarToggleVisible(!compact);
+    if (compact && (m_tabBar->count() == 0 || m_tabsForAi != ai)) {
+        m_tabBar->setDestinations(getMobileDestinations(ai));
+        m_tabsForAi = ai;
+    }
+    syncSelection();
+}
+
+void BaseNavigation::syncSelection()
+{
+    const int selected = m_controller->selectedIndex();
+    const bool compact = m_controller->isMobile();
+    const bool ai = m_controller->aiFeaturesEnabled();
+    m_stack->setIndex(selected);
+    m_sidebar->setSelectedIndex(selected);
+    const int tab = mobileSelectedIndex(selected, ai);
+    m_tabBar->setSelectedIndex(tab);
+    m_addButton->setVisible(compact && selected == page::home);
+    if (m_addButton->isVisible()) {
+        m_addButton->move(width() - 72, height() - m_tabBar->height() - 72);
+        m_addButton->raise();
+    }
+    retranslate();
+}
+
+void BaseNavigation::retranslate()
+{
+    const QString lang = m_language ? m_language->code() : QStringLiteral("en");
+    setProperty("velmoraLanguage", lang);
+    const bool ai = m_controller->aiFeaturesEnabled();
+    const int tab = mobileSelectedIndex(m_controller->selectedIndex(), ai);
+    QString title;
+    if (tab == 0)
+        title = navigationText(u"appTitle", lang);
+    else if (ai && tab == 1)
+        title = navigationText(u"assistantName", lang);
+    else if ((ai && tab == 2) || (!ai && tab == 1))
+        title = navigationText(u"integrations", lang);
+    else
+        title = navigationText(u"settings", lang);
+    m_title->setText(title);
+    m_accountButton->setToolTip(navigationText(u"signIn", lang));
+    m_accountButton->setIcon(lucideIcon(glyph::account, 20, getRed(this)));
+    m_addButton->setIcon(lucideIcon(glyph::plus, 20, palette().color(QPalette::Base)));
+}
+
+void BaseNavigation::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    rebuild();
+}
+
+void BaseNavigation::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    rebuild();
+}
+
+} // namespace velmora

@@ -1,0 +1,17 @@
+#include "navigation/navigation_pages.h"
+
+#include "navigation/placeholder_page.h"
+
+namespace velmora {
+
+QWidget *NavigationPages::create(int pageIndex, QWidget *parent, UiLanguage *language) const
+{
+    auto it = m_builders.find(pageIndex);
+    if (it != m_builders.end() && it->second) {
+        if (QWidget *page = it->second(parent))
+            return page;
+    }
+    return new PlaceholderPage(pageTitleKey(pageIndex), language, parent);
+}
+
+} // namespace velmora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace velmora {
+
+/// The language of the interface ("en" or "fi"); widgets re-read their texts when it changes.
+/// Fed by the language preference holder once that is built.
+class UiLanguage : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UiLanguage(QObject *parent = nullptr);
+
+    QString code() const { return m_code; }
+    /// Any code whose language part is "fi" gives Finnish; everything else English.
+    void setCode(const QString &code);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString m_code = QStringLiteral("en");
+};
+
+/// The window's texts in English and Finnish, by key; an unknown key gives the key itself.
+QString navigationText(QStringView key, const QString &languageCode);
+
+/// The supported language for a locale name ("fi_FI" -> "fi", "sv" -> "en").
+QString resolveLanguageCode(const QString &localeName);
+
+} // namespace velmora

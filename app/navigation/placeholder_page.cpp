@@ -1,0 +1,56 @@
+#include "navigation/placeholder_page.h"
+
+#include "navigation/navigation_texts.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+PlaceholderPage::PlaceholderPage(const QString &titleKey, UiLanguage *language, QWidget *parent)
+    : QWidget(parent), m_titleKey(titleKey), m_language(language)
+{
+    setObjectName(QStringLiteral("PlaceholderPage_") + titleKey);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    m_title = new QLabel(this);
+    m_title->setProperty("role", QStringLiteral("titleLarge"));
+    m_note = new QLabel(this);
+    m_note->setProperty("role", QStringLiteral("bodyMedium"));
+    layout->addWidget(m_title);
+    layout->addWidget(m_note);
+    layout->addStretch(1);
+    if (m_language)
+        connect(m_language, &UiLanguage::changed, this, &PlaceholderPage::retranslate);
+    retranslate();
+}
+
+QString PlaceholderPage::titleText() const
+{
+    return m_title->text();
+}
+
+QString PlaceholderPage::noteText() const
+{
+    return m_note->text();
+}
+
+void PlaceholderPage::retranslate()
+{
+    const QString lang = m_language ? m_language->code() : QStringLiteral("en");
+    m_title->setText(navigationText(m_titleKey, lang));
+    m_note->setText(navigationText(u"placeholderNotReady", lang));
+}
+
+QString pageTitleKey(int pageIndex)
+{
+    static const char *keys[] = {"pageHome",         "pageSessions",      "pageSleep",
+                                 "pageMetrics",      "pagePlanning",      "pageIntegrations",
+                                 "pageSettings",     "pageCustomMetrics", "pageTags",
+                                 "pageCustomScripts", "pageAssistant"};
+    if (pageIndex < 0 || pageIndex >= int(std::size(keys)))
+        return QStringLiteral("pageHome");
+    return QLatin1String(keys[pageIndex]);
+}
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "navigation/velmora_destination.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+
+namespace velmora {
+
+/// The popup of a collapsed sidebar group: its nested entries, on the window's overlay, hiding
+/// itself 800 ms after the pointer left unless the pointer rests on the group row.
+class SubNavigationPopup : public QWidget
+{
+    Q_OBJECT
+public:
+    SubNavigationPopup(const VelmoraDestination &destination, int parentIndex, int selectedIndex,
+                       std::function<bool()> isPointerInParent, QWidget *overlay);
+
+    int parentIndex() const { return m_parentIndex; }
+    /// The entries' labels, in order.
+    QStringList entryLabels() const;
+    /// The page of entry k.
+    int entryPage(int k) const;
+    /// Selects entry k as a tap would.
+    void selectEntry(int k);
+    bool isAutoHideTimerActive() const;
+
+    static constexpr int autoHideMs = 800;
+
+Q_SIGNALS:
+    void selected(int page);
+    void dismissRequested();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void onTimer();
+
+    VelmoraDestination m_destination;
+    int m_parentIndex;
+    int m_selectedIndex;
+    std::function<bool()> m_isPointerInParent;
+    QTimer *m_timer;
+    bool m_pointerInside = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,136 @@
+#include "navigation/velmora_app.h"
+
+#include "core/registry/service_registry.h"
+#include "logger.h"
+#include "navigation/app_initialization.h"
+#include "navigation/base_navigation.h"
+#include "navigation/main_navigation_controller.h"
+#include "navigation/navigation_pages.h"
+#include "navigation/navigation_texts.h"
+#include "navigation/velmora_destination.h"
+#include "ui_library/theme/theme_controller.h"
+#include "ui_library/theme/ui_fonts.h"
+#include "ui_library/theme/velmora_theme_notifier.h"
+#include "ui_library/theme/velmora_theme_provider.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+QWidget *createAppLoadingPlaceholder(UiLanguage *language, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("AppLoadingPlaceholder"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    auto *icon = new QLabel(page);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setFont(lucideFont(48));
+    icon->setText(lucideGlyph(glyph::bicycle));
+    auto *text = new QLabel(page);
+    text->setObjectName(QStringLiteral("loading_text"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setProperty("role", QStringLiteral("bodyMedium"));
+    auto retranslate = [text, language] {
+        text->setText(navigationText(u"loadingPlaceholder",
+                                     language ? language->code() : QStringLiteral("en")));
+    };
+    retranslate();
+    if (language)
+        QObject::connect(language, &UiLanguage::changed, text, retranslate);
+    layout->addWidget(icon);
+    layout->addSpacing(16);
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return page;
+}
+
+VelmoraApp::VelmoraApp(std::shared_ptr<AppInitializationSteps> steps, ServiceRegistry &registry,
+                       QWidget *parent)
+    : QWidget(parent),
+      m_steps(steps ? std::move(steps) : std::make_shared<AppInitializationSteps>()),
+      m_registry(registry),
+      m_data(std::make_unique<AppInitializationData>())
+{
+    setObjectName(QStringLiteral("VelmoraRoot"));
+    setWindowTitle(QStringLiteral("Velmora"));
+    loadUiFonts();
+    // Registering keeps the first instance, so a second root keeps the running flag.
+    m_themeController = m_registry.put(std::make_shared<ThemeController>());
+    applyApplicationTheme(m_themeController->isDarkMode());
+    m_language = new UiLanguage(this);
+    m_language->setCode(QLocale::system().name());
+
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_placeholder = createAppLoadingPlaceholder(m_language, this);
+    m_stack->addWidget(m_placeholder);
+    // The initialisation starts after the placeholder had its first frame.
+    QTimer::singleShot(0, this, &VelmoraApp::runInitialization);
+}
+
+VelmoraApp::~VelmoraApp() = default;
+
+void VelmoraApp::setLanguageCode(const QString &code)
+{
+    m_language->setCode(code);
+}
+
+void VelmoraApp::runInitialization()
+{
+    *m_data = initializeApp(*m_steps, m_registry, true);
+    if (!m_data->languageCode.isEmpty())
+        m_language->setCode(m_data->languageCode);
+
+    auto steps = m_steps;
+    ServiceRegistry *registry = &m_registry;
+    auto controller = std::make_shared<MainNavigationController>(
+        [steps, registry] { return steps->aiFeaturesEnabled(*registry); });
+    m_navController = m_registry.put(controller);
+    m_pages = m_registry.tryFind<NavigationPages>();
+    if (!m_pages)
+        m_pages = m_registry.put(std::make_shared<NavigationPages>());
+    connect(m_navController.get(), &MainNavigationController::errorSnackbarRequested, this,
+            &VelmoraApp::errorSnackbarRequested);
+    showContent();
+    m_initialized = true;
+    Q_EMIT initialized();
+}
+
+void VelmoraApp::showContent()
+{
+    m_themeProvider = new VelmoraThemeProvider(this);
+    auto *layout = new QVBoxLayout(m_themeProvider);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (auto holder = m_data->themeHolder) {
+        m_themeProvider->setActiveTheme(holder->activeTheme());
+        connect(holder.get(), &VelmoraThemeNotifier::changed, m_themeProvider,
+                [this, holder] { m_themeProvider->setActiveTheme(holder->activeTheme()); });
+    }
+    if (!m_data->authenticationAvailable) {
+        QTimer::singleShot(0, this, [this] {
+            const QString lang = m_language->code();
+            getLogger().warning(navigationText(u"authErrorMessage", QStringLiteral("en")));
+            Q_EMIT errorSnackbarRequested(navigationText(u"authErrorTitle", lang),
+                                          navigationText(u"authErrorMessage", lang));
+        });
+    }
+    QWidget *onboarding = nullptr;
+    if (m_steps->isOnboardingRequired(m_registry))
+        onboarding = m_steps->createOnboardingScreen(m_themeProvider);
+    if (onboarding) {
+        layout->addWidget(onboarding);
+    } else {
+        m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_themeProvider);
+        layout->addWidget(m_navigation);
+    }
+    m_stack->addWidget(m_themeProvider);
+    m_stack->setCurrentWidget(m_themeProvider);
+    if (m_navigation)
+        m_navigation->rebuild();
+}
+
+} // namespace velmora

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QStackedLayout;
+
+namespace velmora {
+
+class AppInitializationSteps;
+class BaseNavigation;
+class MainNavigationController;
+class NavigationPages;
+class ServiceRegistry;
+class ThemeController;
+class UiLanguage;
+class VelmoraThemeNotifier;
+class VelmoraThemeProvider;
+struct AppInitializationData;
+
+/// The root widget of the main window: the loading placeholder while the application
+/// initialises, then the themed, localised content behind the onboarding gate.
+class VelmoraApp : public QWidget
+{
+    Q_OBJECT
+public:
+    VelmoraApp(std::shared_ptr<AppInitializationSteps> steps, ServiceRegistry &registry,
+               QWidget *parent = nullptr);
+    ~VelmoraApp() override;
+
+    bool isInitialized() const { return m_initialized; }
+    /// The main navigation once shown, else null.
+    BaseNavigation *navigation() const { return m_navigation; }
+    QWidget *loadingPlaceholder() const { return m_placeholder; }
+    UiLanguage *language() const { return m_language; }
+    std::shared_ptr<ThemeController> themeController() const { return m_themeController; }
+    std::shared_ptr<MainNavigationController> navigationController() const { return m_navController; }
+    const AppInitializationData &initializationData() const { return *m_data; }
+
+    /// Switches the interface language at run time ("en", "fi", or a locale name).
+    void setLanguageCode(const QString &code);
+
+Q_SIGNALS:
+    void initialized();
+    void errorSnackbarRequested(const QString &title, const QString &message);
+
+private:
+    void runInitialization();
+    void showContent();
+
+    std::shared_ptr<AppInitializationSteps> m_steps;
+    ServiceRegistry &m_registry;
+    std::unique_ptr<AppInitializationData> m_data;
+    std::shared_ptr<ThemeController> m_themeController;
+    std::shared_ptr<MainNavigationController> m_navController;
+    std::shared_ptr<NavigationPages> m_pages;
+    UiLanguage *m_language;
+    QStackedLayout *m_stack;
+    QWidget *m_placeholder;
+    VelmoraThemeProvider *m_themeProvider = nullptr;
+    BaseNavigation *m_navigation = nullptr;
+    bool m_initialized = false;
+};
+
+/// The loading page: the bicycle glyph, a 16-pixel gap and "Syncing your data...".
+QWidget *createAppLoadingPlaceholder(UiLanguage *language, QWidget *parent);
+
+} // namespace velmora
