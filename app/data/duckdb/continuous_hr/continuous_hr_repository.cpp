@@ -1,0 +1,25 @@
+#include "data/duckdb/continuous_hr/continuous_hr_repository.h"
+
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/hr/period_samples_store.h"
+#include "logger.h"
+
+namespace velmora {
+
+ContinuousHrRepository::ContinuousHrRepository(ServiceRegistry &registry) : m_registry(registry) {}
+
+VoidResult ContinuousHrRepository::saveContinuousHrSamples(const std::vector<ContinuousHrData> &records)
+{
+    auto service = registeredSampleStore(m_registry);
+    if (!service)
+        return {};
+    auto written = upsertPeriodReadings(*service, PeriodSeries::hr, hrReadingsOf(records));
+    if (written.isFailure()) {
+        getLogger().error(QStringLiteral("Failed to save continuous HR samples to DuckDB"),
+                          written.error().message);
+        return written.error();
+    }
+    return {};
+}
+
+} // namespace velmora

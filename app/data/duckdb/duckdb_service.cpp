@@ -1,0 +1,267 @@
+#include "data/duckdb/duckdb_service.h"
+
+#include "config.h"
+#include "data/duckdb/migrations.h"
+#include "logger.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <duckdb.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// Per-thread nesting of operations, so a callback may call the service again (a reader inside
+// a transaction) without taking the locks twice or opening a second transaction.
+struct Nesting
+{
+    const DuckDBService *service;
+    int operations;
+    int transactions;
+};
+thread_local std::vector<Nesting> tl_nesting;
+
+Nesting &nestingFor(const DuckDBService *service)
+{
+    for (Nesting &n : tl_nesting)
+        if (n.service == service)
+            return n;
+    tl_nesting.push_back({service, 0, 0});
+    return tl_nesting.back();
+}
+
+void dropNesting(const DuckDBService *service)
+{
+    for (auto it = tl_nesting.begin(); it != tl_nesting.end(); ++it)
+        if (it->service == service && it->operations == 0 && it->transactions == 0) {
+            tl_nesting.erase(it);
+            return;
+        }
+}
+
+const QString kNotInitialized = QStringLiteral("Database not initialized");
+
+} // namespace
+
+DuckDBService::DuckDBService(QString dataDirectory) : m_dataDirectory(std::move(dataDirectory)) {}
+
+DuckDBService::~DuckDBService() { close(); }
+
+Result<QString> DuckDBService::getDatabasePath() const
+{
+    QDir dir(m_dataDirectory);
+    if (m_dataDirectory.isEmpty() || (!dir.exists() && !QDir().mkpath(m_dataDirectory))) {
+        getLogger().error(QStringLiteral("Failed to create database directory"), m_dataDirectory);
+        return Failure(QStringLiteral("Failed to create database directory: ") + m_dataDirectory,
+                       QStringLiteral("io"));
+    }
+    return dir.filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+}
+
+VoidResult DuckDBService::initialize()
+{
+    Logger &log = getLogger();
+    close();
+    std::unique_lock lifecycle(m_lifecycleMutex);
+    auto fail = [&](const Failure &f) -> VoidResult {
+        log.error(QStringLiteral("❌ Failed to initialize DuckDB"), f.message);
+        return f;
+    };
+
+    Result<QString> path = getDatabasePath();
+    if (path.isFailure())
+        return fail(path.error());
+
+    duckdb_database db = nullptr;
+    char *openError = nullptr;
+    QByteArray file = path.value().toUtf8();
+    if (duckdb_open_ext(file.constData(), &db, nullptr, &openError) != DuckDBSuccess) {
+        // The file and its write-ahead log are kept as they are: deleting the log would throw
+        // away committed samples, and the user can still restore the latest backup.
+        QString message = QStringLiteral("Cannot open the sample store at %1: %2")
+                              .arg(path.value(),
+                                   openError ? QString::fromUtf8(openError) : QStringLiteral("unknown error"));
+        if (openError)
+            duckdb_free(openError);
+        return fail(Failure(message, QStringLiteral("unopenable")));
+    }
+    m_database = db;
+
+    Result<DuckDBConnection *> con = ensureConnection();
+    if (con.isFailure())
+        return fail(con.error());
+    configureDatabase(*con.value());
+    if (VoidResult migrated = runMigrations(*con.value()); migrated.isFailure())
+        return fail(migrated.error());
+    m_migrated = true;
+    log.info(QStringLiteral("🦆 DuckDB migrations OK at: ") + path.value());
+    return {};
+}
+
+bool DuckDBService::isInitialized() const
+{
+    std::lock_guard lock(m_connectionsMutex);
+    return m_database && m_isConnectionValid && m_migrated && !m_connections.empty();
+}
+
+Result<DuckDBConnection *> DuckDBService::ensureConnection()
+{
+    std::lock_guard lock(m_connectionsMutex);
+    if (!m_database) {
+        getLogger().error(QStringLiteral("❌ Cannot establish connection - database not initialized"));
+        return Failure(kNotInitialized, QStringLiteral("state"));
+    }
+    auto &slot = m_connections[std::this_thread::get_id()];
+    if (slot)
+        return slot.get();
+    duckdb_connection con = nullptr;
+    if (duckdb_connect(m_database, &con) != DuckDBSuccess) {
+        getLogger().error(QStringLiteral("❌ Failed to create DuckDB connection"));
+        m_connections.erase(std::this_thread::get_id());
+        if (m_connections.empty())
+            m_isConnectionValid = false;
+        return Failure(QStringLiteral("Failed to create DuckDB connection"), QStringLiteral("duckdb"));
+    }
+    slot.reset(new DuckDBConnection(con));
+    m_isConnectionValid = true;
+    return slot.get();
+}
+
+void DuckDBService::configureDatabase(DuckDBConnection &connection)
+{
+    if (VoidResult r = connection.execute(QStringLiteral("PRAGMA force_compression='Auto';"));
+        r.isFailure())
+        getLogger().warning(QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
+}
+
+Result<DuckDBConnection *> DuckDBService::getConnection()
+{
+    std::shared_lock lifecycle(m_lifecycleMutex, std::defer_lock);
+    if (nestingFor(this).operations == 0)
+        lifecycle.lock();
+    auto con = ensureConnection();
+    dropNesting(this);
+    return con;
+}
+
+VoidResult DuckDBService::runOperation(bool transaction,
+                                       const std::function<VoidResult(DuckDBConnection &)> &body)
+{
+    Logger &log = getLogger();
+    Nesting *nesting = &nestingFor(this);
+    std::shared_lock lifecycle(m_lifecycleMutex, std::defer_lock);
+    if (nesting->operations == 0)
+        lifecycle.lock();
+    ++nesting->operations;
+    struct Leave
+    {
+        DuckDBService *self;
+        ~Leave()
+        {
+            --nestingFor(self).operations;
+            dropNesting(self);
+        }
+    } leave{this};
+
+    Result<DuckDBConnection *> con = ensureConnection();
+    if (con.isFailure())
+        return con.error();
+    DuckDBConnection &c = *con.value();
+
+    if (!transaction || nestingFor(this).transactions > 0) {
+        // A nested transaction joins the one already open on this thread's connection.
+        VoidResult r = body(c);
+        if (r.isFailure() && !transaction)
+            log.error(QStringLiteral("❌ DuckDB operation failed"), r.error().message);
+        return r;
+    }
+
+    std::lock_guard write(m_writeMutex);
+    ++nestingFor(this).transactions;
+    VoidResult r = c.execute(QStringLiteral("BEGIN TRANSACTION"));
+    if (r.isSuccess())
+        r = body(c);
+    if (r.isSuccess())
+        r = c.execute(QStringLiteral("COMMIT"));
+    --nestingFor(this).transactions;
+    if (r.isFailure()) {
+        (void)c.execute(QStringLiteral("ROLLBACK"));
+        log.error(QStringLiteral("❌ DuckDB transaction failed"), r.error().message);
+        return r;
+    }
+    if (m_checkpointAfterWrites) {
+        // Committed data is safe in the write-ahead log already; folding it into the file keeps
+        // a later unclean exit from depending on a log replay.
+        if (VoidResult cp = c.execute(QStringLiteral("CHECKPOINT;")); cp.isFailure())
+            log.warning(QStringLiteral("DuckDB checkpoint after write failed"), cp.error().message);
+    }
+    return r;
+}
+
+VoidResult DuckDBService::checkpoint()
+{
+    return withWritesPaused([] { return VoidResult(); });
+}
+
+VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &work)
+{
+    Nesting *nesting = &nestingFor(this);
+    std::shared_lock lifecycle(m_lifecycleMutex, std::defer_lock);
+    if (nesting->operations == 0)
+        lifecycle.lock();
+    Result<DuckDBConnection *> con = ensureConnection();
+    dropNesting(this);
+    if (con.isFailure()) {
+        getLogger().error(QStringLiteral("Error checkpointing DuckDB"), con.error().message);
+        return con.error();
+    }
+    std::lock_guard write(m_writeMutex);
+    if (VoidResult r = con.value()->execute(QStringLiteral("CHECKPOINT;")); r.isFailure()) {
+        getLogger().error(QStringLiteral("Error checkpointing DuckDB"), r.error().message);
+        return r;
+    }
+    return work();
+}
+
+void DuckDBService::close()
+{
+    std::unique_lock lifecycle(m_lifecycleMutex);
+    std::lock_guard write(m_writeMutex);
+    std::lock_guard lock(m_connectionsMutex);
+    m_connections.clear();
+    if (m_database) {
+        duckdb_database db = m_database;
+        duckdb_close(&db);
+    }
+    m_database = nullptr;
+    m_isConnectionValid = false;
+    m_migrated = false;
+}
+
+int64_t DuckDBProfiler::nowMs()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+void DuckDBProfiler::printTiming(const QString &label, int64_t queryMs, int64_t fetchMs,
+                                 int64_t processMs, size_t rows)
+{
+    QString line = QStringLiteral("⏱️  [%1] Query: %2ms, Fetch: %3ms, Processing: %4ms, Rows: %5\n")
+                       .arg(label)
+                       .arg(queryMs)
+                       .arg(fetchMs)
+                       .arg(processMs)
+                       .arg(rows);
+    std::fputs(line.toUtf8().constData(), stdout);
+}
+
+} // namespace velmora

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "core/types/result.h"
+#include "data/duckdb/duckdb_connection.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <thread>
+#include <type_traits>
+
+struct _duckdb_database;
+
+namespace velmora {
+
+/// The sample store: one DuckDB database file in the data directory, opened once per process,
+/// with one connection per calling thread. Writes run one at a time in transactions; reads run
+/// beside them on their own connections.
+class DuckDBService
+{
+public:
+    /// `dataDirectory` is the application data directory; the file inside it is
+    /// namespacedStorageName("velmora-duckdb.duckdb").
+    explicit DuckDBService(QString dataDirectory);
+    ~DuckDBService();
+    DuckDBService(const DuckDBService &) = delete;
+    DuckDBService &operator=(const DuckDBService &) = delete;
+
+    /// Opens the file, configures the database and runs the migrations. A file that DuckDB
+    /// cannot open (for example a write-ahead log it cannot replay) fails with kind
+    /// "unopenable"; the files are left exactly as they are for a restore or for support.
+    VoidResult initialize();
+    /// A connection is present and valid and every migration has succeeded.
+    bool isInitialized() const;
+
+    /// The calling thread's connection, made on first use. Valid until close().
+    Result<DuckDBConnection *> getConnection();
+
+    /// Runs callback(connection) for a read or a single self-contained statement.
+    template<typename F>
+    auto executeWithConnection(F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
+    /// Runs callback(connection) between BEGIN TRANSACTION and COMMIT; any failure rolls the
+    /// whole transaction back and is returned. Write transactions run one at a time.
+    template<typename F>
+    auto executeInTransaction(F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
+
+    /// Runs "CHECKPOINT;" so that the database file holds every committed change.
+    VoidResult checkpoint();
+    /// Checkpoints, then runs `work` while no write can start, so a copy of the file made in
+    /// `work` is one consistent state.
+    VoidResult withWritesPaused(const std::function<VoidResult()> &work);
+
+    /// Closes every connection and the database; waits for running operations. Never fails.
+    void close();
+    /// <data directory>/beta-velmora-duckdb.duckdb; creates the directory when missing.
+    Result<QString> getDatabasePath() const;
+
+    /// Checkpoint after each committed write transaction (on by default): a process killed
+    /// later finds its writes in the database file, not only in the write-ahead log.
+    void setCheckpointAfterWrites(bool on) { m_checkpointAfterWrites = on; }
+
+private:
+    VoidResult runOperation(bool transaction, const std::function<VoidResult(DuckDBConnection &)> &body);
+    Result<DuckDBConnection *> ensureConnection();
+    void configureDatabase(DuckDBConnection &connection);
+
+    QString m_dataDirectory;
+    _duckdb_database *m_database = nullptr;
+    std::map<std::thread::id, std::unique_ptr<DuckDBConnection>> m_connections;
+    bool m_isConnectionValid = false;
+    bool m_migrated = false;
+    bool m_checkpointAfterWrites = true;
+
+    mutable std::mutex m_connectionsMutex;
+    std::shared_mutex m_lifecycleMutex; // operations shared, open/close exclusive
+    std::recursive_mutex m_writeMutex;  // one write transaction or checkpoint at a time
+};
+
+/// Times one query, the fetch of its rows and their processing, and prints the line
+/// "⏱️  [label] Query: …ms, Fetch: …ms, Processing: …ms, Rows: n" to standard output.
+class DuckDBProfiler
+{
+public:
+    template<typename P>
+    static auto profileQuery(const QString &label,
+                             const std::function<Result<DuckDBRows>()> &runQuery, P &&processRows)
+        -> Result<std::invoke_result_t<P, const DuckDBRows &>>;
+
+    static void printTiming(const QString &label, int64_t queryMs, int64_t fetchMs,
+                            int64_t processMs, size_t rows);
+    static int64_t nowMs();
+};
+
+// Template bodies.
+
+template<typename F>
+auto DuckDBService::executeWithConnection(F &&callback)
+    -> decltype(callback(std::declval<DuckDBConnection &>()))
+{
+    using R = decltype(callback(std::declval<DuckDBConnection &>()));
+    std::optional<R> out;
+    VoidResult run = runOperation(false, [&](DuckDBConnection &c) -> VoidResult {
+        out.emplace(callback(c));
+        if (out->isFailure())
+            return out->error();
+        return {};
+    });
+    if (run.isFailure())
+        return R(run.error());
+    return std::move(*out);
+}
+
+template<typename F>
+auto DuckDBService::executeInTransaction(F &&callback)
+    -> decltype(callback(std::declval<DuckDBConnection &>()))
+{
+    using R = decltype(callback(std::declval<DuckDBConnection &>()));
+    std::optional<R> out;
+    VoidResult run = runOperation(true, [&](DuckDBConnection &c) -> VoidResult {
+        out.emplace(callback(c));
+        if (out->isFailure())
+            return out->error();
+        return {};
+    });
+    if (run.isFailure())
+        return R(run.error());
+    return std::move(*out);
+}
+
+template<typename P>
+auto DuckDBProfiler::profileQuery(const QString &label,
+                                  const std::function<Result<DuckDBRows>()> &runQuery,
+                                  P &&processRows)
+    -> Result<std::invoke_result_t<P, const DuckDBRows &>>
+{
+    // The C interface materialises a result while the query runs, so the fetch time is the
+    // handing over of the rows that were already read.
+    const int64_t t0 = nowMs();
+    Result<DuckDBRows> rows = runQuery();
+    const int64_t t1 = nowMs();
+    if (rows.isFailure())
+        return rows.error();
+    const int64_t t2 = nowMs();
+    auto processed = processRows(rows.value());
+    const int64_t t3 = nowMs();
+    printTiming(label, t1 - t0, t2 - t1, t3 - t2, rows.value().rows.size());
+    return processed;
+}
+
+} // namespace velmora

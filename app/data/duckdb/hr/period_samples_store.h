@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/registry/service_registry.h"
+#include "core/types/result.h"
+#include "core/types/value.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace velmora {
+
+class DuckDBService;
+struct ContinuousHrData;
+
+/// One reading of a per-source series (heart rate, MET or steps).
+struct PeriodReading
+{
+    int source;      // source code
+    int64_t timeUs;  // instant, microseconds since the epoch
+    double value;
+};
+
+/// The three per-source series tables, keyed by (source, timestamp).
+enum class PeriodSeries { hr, met, steps };
+
+/// The registered, initialised sample store, or null. Looked up on every call because a
+/// restore replaces the service.
+std::shared_ptr<DuckDBService> registeredSampleStore(ServiceRegistry &registry);
+
+/// Upserts the readings in one transaction: a reading whose time and source repeat keeps the
+/// last value; a reading outside the column's range (heart rate 0-255, steps 0-65535, a MET
+/// that is not finite) is left out instead of failing the call. Returns the number written.
+Result<size_t> upsertPeriodReadings(DuckDBService &service, PeriodSeries series,
+                                    const std::vector<PeriodReading> &readings);
+
+/// Readings of one source in [from, to), in time order, as maps with the keys
+/// sourceKeyName ("source" or "integration"), "timestamp" (UTC) and valueKey.
+Result<std::vector<ValueMap>> readPeriodReadings(DuckDBService &service, PeriodSeries series,
+                                                 int source, const DateTime &from, const DateTime &to);
+
+/// One reading per entry of every record, with the record's source code.
+std::vector<PeriodReading> hrReadingsOf(const std::vector<ContinuousHrData> &records);
+
+/// Prints "⏱️  [label] DuckDB: <ms>ms (<n> samples)" to standard output.
+void printPeriodTiming(const QString &label, int64_t ms, size_t rows);
+
+} // namespace velmora

@@ -1,0 +1,39 @@
+#include "data/duckdb/sample_store_services.h"
+
+#include "data/data_frame.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/duckdb_util.h"
+#include "logger.h"
+
+namespace velmora {
+
+void registerSampleStoreServices(ServiceRegistry &registry)
+{
+    registry.put<DataFrame>(std::make_shared<DataFrame>());
+    registry.lazyPut<IntegrationTypeConverter>([] { return std::make_shared<IntegrationTypeConverter>(); });
+}
+
+Result<std::shared_ptr<DuckDBService>> initializeSampleStore(ServiceRegistry &registry,
+                                                             const QString &dataDirectory)
+{
+    Logger &log = getLogger();
+    auto service = std::make_shared<DuckDBService>(dataDirectory);
+    VoidResult initialized = service->initialize();
+    if (initialized.isFailure()) {
+        log.error(QStringLiteral("❌ Error initializing DuckDB - service will not be registered"),
+                  initialized.error().message);
+        if (initialized.error().is(u"unopenable"))
+            log.error(QStringLiteral("The sample store could not be opened; its files were kept. "
+                                     "Restoring the latest backup can replace them."));
+        return initialized.error();
+    }
+    if (!service->isInitialized()) {
+        log.warning(QStringLiteral("🦆 DuckDB not initialized (platform not supported) - skipping service registration"));
+        return Failure(QStringLiteral("DuckDB not initialized"), QStringLiteral("state"));
+    }
+    registry.replace<DuckDBService>(service);
+    log.info(QStringLiteral("🦆 DuckDB initialized successfully - isInitialized: true"));
+    return service;
+}
+
+} // namespace velmora

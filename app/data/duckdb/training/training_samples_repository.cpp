@@ -1,0 +1,389 @@
+#include "data/duckdb/training/training_samples_repository.h"
+
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/duckdb_util.h"
+#include "data/duckdb/mapping/sample_mapping.h"
+#include "logger.h"
+
+#include <array>
+#include <limits>
+#include <unordered_map>
+
+namespace velmora {
+namespace {
+
+enum class Kind { UInt8, UInt16, Int32, Float, Double };
+
+struct Column
+{
+    const char *name;
+    Kind kind;
+};
+
+// Value columns in statement order; positions are used by the row builder below.
+constexpr int kColumnCount = 22;
+const std::array<Column, kColumnCount> kColumns = {{
+    {"hr", Kind::UInt8},
+    {"altitude", Kind::Float},
+    {"latitude", Kind::Double},
+    {"longitude", Kind::Double},
+    {"distance", Kind::Float},
+    {"speed", Kind::Float},
+    {"steps", Kind::Int32},
+    {"active_energy", Kind::Float},
+    {"cadence", Kind::UInt16},
+    {"power", Kind::UInt16},
+    {"effort_score", Kind::Float},
+    {"estimated_effort_score", Kind::Float},
+    {"physical_effort", Kind::Float},
+    {"running_stride_length", Kind::Float},
+    {"running_ground_contact_time", Kind::Float},
+    {"running_vertical_oscillation", Kind::Float},
+    {"stance_time_balance", Kind::Float},
+    {"left_right_balance", Kind::Float},
+    {"left_torque_effectiveness", Kind::Float},
+    {"right_torque_effectiveness", Kind::Float},
+    {"left_pedal_smoothness", Kind::Float},
+    {"right_pedal_smoothness", Kind::Float},
+}};
+enum Col {
+    cHr, cAltitude, cLatitude, cLongitude, cDistance, cSpeed, cSteps, cActiveEnergy, cCadence,
+    cPower, cEffort, cEstimatedEffort, cPhysicalEffort, cStride, cGroundContact, cOscillation,
+    cStanceBalance, cLeftRight, cLeftTorque, cRightTorque, cLeftSmooth, cRightSmooth,
+};
+
+struct Row
+{
+    int64_t us;
+    uint32_t set = 0;
+    std::array<double, kColumnCount> v;
+};
+
+class RowBuilder
+{
+public:
+    size_t rowFor(const DateTime &t)
+    {
+        auto [it, inserted] = m_index.try_emplace(t.microsecondsSinceEpoch(), m_rows.size());
+        if (inserted)
+            m_rows.push_back(Row{t.microsecondsSinceEpoch(), 0, {}});
+        return it->second;
+    }
+    void set(size_t row, int col, double value)
+    {
+        Row &r = m_rows[row];
+        if (!(r.set & (1u << col))) {
+            r.set |= 1u << col;
+            r.v[size_t(col)] = value;
+        }
+    }
+    template<typename V>
+    void add(const SampleMap<V> &map, int col)
+    {
+        for (const auto &[t, value] : map) {
+            size_t row = rowFor(t);
+            if (value)
+                set(row, col, double(*value));
+        }
+    }
+    void addPositions(const SampleMap<GeoPosition> &map)
+    {
+        for (const auto &[t, value] : map) {
+            size_t row = rowFor(t);
+            if (value && !(m_rows[row].set & (1u << cLatitude))) {
+                set(row, cLatitude, value->latitude);
+                set(row, cLongitude, value->longitude);
+            }
+        }
+    }
+    void addLap(const LapSampleMaps &lap)
+    {
+        add(lap.hrSamples, cHr);
+        add(lap.altitudeSamples, cAltitude);
+        addPositions(lap.positionSamples);
+        add(lap.distanceSamples, cDistance);
+        add(lap.speedSamples, cSpeed);
+        add(lap.stepSamples, cSteps);
+        add(lap.activeEnergySamples, cActiveEnergy);
+        add(lap.cadenceSamples, cCadence);
+        add(lap.powerSamples, cPower);
+        add(lap.effortScoreSamples, cEffort);
+        add(lap.estimatedEffortScoreSamples, cEstimatedEffort);
+        add(lap.physicalEffortSamples, cPhysicalEffort);
+        add(lap.runningStrideLengthSamples, cStride);
+        add(lap.runningGroundContactTimeSamples, cGroundContact);
+        add(lap.runningVerticalOscillationSamples, cOscillation);
+        add(lap.stanceTimeBalanceSamples, cStanceBalance);
+        add(lap.leftRightBalanceSamples, cLeftRight);
+        add(lap.leftTorqueEffectivenessSamples, cLeftTorque);
+        add(lap.rightTorqueEffectivenessSamples, cRightTorque);
+        add(lap.leftPedalSmoothnessSamples, cLeftSmooth);
+        add(lap.rightPedalSmoothnessSamples, cRightSmooth);
+    }
+    const std::vector<Row> &rows() const { return m_rows; }
+    void reserve(size_t n)
+    {
+        m_rows.reserve(n);
+        m_index.reserve(n);
+    }
+
+private:
+    std::vector<Row> m_rows;
+    std::unordered_map<int64_t, size_t> m_index;
+};
+
+void appendValue(DuckDBAppender &app, Kind kind, bool present, double v)
+{
+    if (!present) {
+        app.appendNull();
+        return;
+    }
+    switch (kind) {
+    case Kind::UInt8:
+        if (auto x = fitUnsigned(v, 255))
+            return app.appendUInt8(uint8_t(*x));
+        break;
+    case Kind::UInt16:
+        if (auto x = fitUnsigned(v, 65535))
+            return app.appendUInt16(uint16_t(*x));
+        break;
+    case Kind::Int32:
+        if (std::isfinite(v) && std::trunc(v) >= std::numeric_limits<int32_t>::min()
+            && std::trunc(v) <= std::numeric_limits<int32_t>::max())
+            return app.appendInt32(int32_t(std::trunc(v)));
+        break;
+    case Kind::Float:
+        if (std::isfinite(v) && std::isfinite(float(v)))
+            return app.appendFloat(float(v));
+        break;
+    case Kind::Double:
+        if (std::isfinite(v))
+            return app.appendDouble(v);
+        break;
+    }
+    app.appendNull();
+}
+
+QStringList insertColumns()
+{
+    QStringList names{QStringLiteral("duckdb_session_id"), QStringLiteral("timestamp")};
+    for (const Column &c : kColumns)
+        names << QString::fromLatin1(c.name);
+    return names;
+}
+
+} // namespace
+
+VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
+                                              const TrainingSessionSamples &session)
+{
+    std::vector<const LapSampleMaps *> laps;
+    for (const TrainingSubSessionSamples &sub : session.sessions)
+        for (const LapSampleMaps &lap : sub.laps)
+            laps.push_back(&lap);
+    return saveTrainingSessionSamplesToDuckDB(service, session.id, laps);
+}
+
+VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QString &sessionId,
+                                              const std::vector<const LapSampleMaps *> &laps)
+{
+    if (!service.isInitialized())
+        return Failure(QStringLiteral("DuckDB is not initialized"), QStringLiteral("state"));
+
+    // Rows are built before the transaction so the write lock is held only for the writes.
+    RowBuilder builder;
+    size_t expected = 0;
+    for (const LapSampleMaps *lap : laps)
+        expected += lap->hrSamples.size() + lap->positionSamples.size() + lap->powerSamples.size();
+    builder.reserve(expected);
+    for (const LapSampleMaps *lap : laps)
+        builder.addLap(*lap);
+
+    VoidResult saved = service.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+        Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId);
+        if (id.isFailure())
+            return id.error();
+        auto deleted = c.query(QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id = ?"),
+                               {Value(id.value())});
+        if (deleted.isFailure())
+            return deleted.error();
+        if (builder.rows().empty()) {
+            getLogger().debug(QStringLiteral("No samples to save for session ") + sessionId);
+            return {};
+        }
+        auto app = c.appender(QStringLiteral("training_samples"), insertColumns());
+        if (app.isFailure())
+            return app.error();
+        DuckDBAppender &a = *app.value();
+        const int32_t duckId = int32_t(id.value());
+        for (const Row &row : builder.rows()) {
+            a.appendInt32(duckId);
+            a.appendTimestampUs(row.us);
+            for (int col = 0; col < kColumnCount; ++col)
+                appendValue(a, kColumns[size_t(col)].kind, row.set & (1u << col), row.v[size_t(col)]);
+            a.endRow();
+        }
+        return a.close();
+    });
+    if (saved.isFailure())
+        getLogger().error(QStringLiteral("Failed to save training session samples to DuckDB"),
+                          saved.error().message);
+    return saved;
+}
+
+namespace {
+
+struct Selected
+{
+    SampleColumn column;
+    QStringList entries;
+};
+
+const std::vector<Selected> &selectable()
+{
+    static const std::vector<Selected> list = {
+        {SampleColumn::hr, {"ts.hr"}},
+        {SampleColumn::altitude, {"ts.altitude"}},
+        {SampleColumn::position, {"ts.latitude", "ts.longitude"}},
+        {SampleColumn::distance, {"ts.distance"}},
+        {SampleColumn::speed, {"ts.speed"}},
+        {SampleColumn::steps, {"ts.steps"}},
+        {SampleColumn::activeEnergy, {"ts.active_energy"}},
+        {SampleColumn::cadence, {"ts.cadence"}},
+        {SampleColumn::power, {"ts.power"}},
+        {SampleColumn::effortScore, {"ts.effort_score"}},
+        {SampleColumn::estimatedEffortScore, {"ts.estimated_effort_score"}},
+        {SampleColumn::physicalEffort, {"ts.physical_effort"}},
+        {SampleColumn::runningStrideLength, {"ts.running_stride_length"}},
+        {SampleColumn::runningGroundContactTime, {"ts.running_ground_contact_time"}},
+        {SampleColumn::runningVerticalOscillation, {"ts.running_vertical_oscillation"}},
+        {SampleColumn::stanceTimeBalance, {"ts.stance_time_balance"}},
+        {SampleColumn::leftRightBalance, {"ts.left_right_balance"}},
+        {SampleColumn::leftTorqueEffectiveness, {"ts.left_torque_effectiveness"}},
+        {SampleColumn::rightTorqueEffectiveness, {"ts.right_torque_effectiveness"}},
+        {SampleColumn::leftPedalSmoothness, {"ts.left_pedal_smoothness"}},
+        {SampleColumn::rightPedalSmoothness, {"ts.right_pedal_smoothness"}},
+    };
+    return list;
+}
+
+std::optional<double> asReal(const Value &v)
+{
+    if (v.isNumber())
+        return v.toDouble();
+    if (v.isString()) {
+        bool ok = false;
+        double d = v.toString().toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
+    DuckDBService &service, const QStringList &sessionIds, const std::set<SampleColumn> &columns)
+{
+    Logger &log = getLogger();
+    if (!service.isInitialized()) {
+        log.debug(QStringLiteral("🦆 DuckDB not initialized, attempting to reinitialize..."));
+        if (VoidResult r = service.initialize(); r.isFailure()) {
+            log.error(QStringLiteral("❌ Failed to reinitialize DuckDB"), r.error().message);
+            return Failure(QStringLiteral("DuckDB is not initialized and failed to reinitialize"),
+                           QStringLiteral("state"));
+        }
+        log.debug(QStringLiteral("🦆 DuckDB reinitialization successful"));
+    }
+    std::map<QString, LapSamplesData> out;
+    if (sessionIds.isEmpty())
+        return out;
+
+    QStringList select{QStringLiteral("sm.sqlite_session_id"), QStringLiteral("ts.timestamp")};
+    // Column position in the row of each series that has a field in LapSamplesData.
+    int hrAt = -1, altitudeAt = -1, latAt = -1, distanceAt = -1, speedAt = -1, cadenceAt = -1,
+        powerAt = -1;
+    for (const Selected &s : selectable()) {
+        if (!columns.count(s.column))
+            continue;
+        const int at = int(select.size());
+        switch (s.column) {
+        case SampleColumn::hr: hrAt = at; break;
+        case SampleColumn::altitude: altitudeAt = at; break;
+        case SampleColumn::position: latAt = at; break;
+        case SampleColumn::distance: distanceAt = at; break;
+        case SampleColumn::speed: speedAt = at; break;
+        case SampleColumn::cadence: cadenceAt = at; break;
+        case SampleColumn::power: powerAt = at; break;
+        default: break;
+        }
+        select << s.entries;
+    }
+    ValueList params;
+    QStringList marks;
+    for (const QString &id : sessionIds) {
+        if (out.try_emplace(id).second) {
+            params.emplace_back(id);
+            marks << QStringLiteral("?");
+        }
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM training_samples ts INNER JOIN session_mapping sm "
+                                       "ON ts.duckdb_session_id = sm.duckdb_session_id "
+                                       "WHERE sm.sqlite_session_id IN (%2) "
+                                       "ORDER BY sm.sqlite_session_id, ts.timestamp ASC")
+                            .arg(select.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString label = QStringLiteral("Multiple Session Samples (%1 sessions, %2 columns)")
+                              .arg(sessionIds.size())
+                              .arg(select.size() - 2);
+
+    auto result = service.executeWithConnection([&](DuckDBConnection &c) -> Result<bool> {
+        return DuckDBProfiler::profileQuery(
+            label, [&] { return c.query(sql, params); },
+            [&](const DuckDBRows &rows) {
+                LapSamplesData *group = nullptr;
+                QString groupId;
+                for (const ValueList &row : rows.rows) {
+                    const QString id = row[0].toString();
+                    if (!group || id != groupId) {
+                        auto it = out.find(id);
+                        group = it == out.end() ? nullptr : &it->second;
+                        groupId = id;
+                    }
+                    if (!group)
+                        continue;
+                    const DateTime t = row[1].toDateTime();
+                    if (hrAt >= 0 && row[size_t(hrAt)].isNumber())
+                        group->hrSamples.emplace_hint(group->hrSamples.end(), t, row[size_t(hrAt)].toInt());
+                    if (cadenceAt >= 0 && row[size_t(cadenceAt)].isNumber())
+                        group->cadenceSamples.emplace_hint(group->cadenceSamples.end(), t,
+                                                           row[size_t(cadenceAt)].toDouble());
+                    auto real = [&](int at, std::map<DateTime, double> &m) {
+                        if (at < 0)
+                            return;
+                        if (auto v = asReal(row[size_t(at)]))
+                            m.emplace_hint(m.end(), t, *v);
+                    };
+                    real(altitudeAt, group->altitudeSamples);
+                    real(distanceAt, group->distanceSamples);
+                    real(speedAt, group->speedSamples);
+                    real(powerAt, group->powerSamples);
+                    if (latAt >= 0) {
+                        auto lat = asReal(row[size_t(latAt)]);
+                        auto lon = asReal(row[size_t(latAt + 1)]);
+                        if (lat && lon)
+                            group->positionSamples.emplace_hint(group->positionSamples.end(), t,
+                                                                GeoPosition{*lat, *lon});
+                    }
+                }
+                return true;
+            });
+    });
+    if (result.isFailure()) {
+        log.error(QStringLiteral("Failed to get multiple session samples from DuckDB"),
+                  result.error().message);
+        return result.error();
+    }
+    return out;
+}
+
+} // namespace velmora

@@ -1,0 +1,185 @@
+#include "data/duckdb/migrations.h"
+#include "sample_store_fixture.h"
+
+#include <QFile>
+
+namespace velmora {
+namespace {
+
+using test::SampleStoreTest;
+
+TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_and_all_columns)
+{
+    auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
+    ASSERT_EQ(m.rows.size(), 4u);
+    const std::vector<std::pair<int, QString>> expected = {
+        {1, "create_all_tables"},
+        {3, "create_route_points_table"},
+        {4, "add_running_biomechanics_columns"},
+        {5, "add_cycling_biomechanics_columns"}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(m.rows[i][0].toInt(), expected[i].first);
+        EXPECT_EQ(m.rows[i][1].toString(), expected[i].second);
+    }
+    auto cols = rows(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                                    "WHERE table_name = 'training_samples' ORDER BY ordinal_position"));
+    QStringList names;
+    for (const auto &r : cols.rows)
+        names << r[0].toString();
+    EXPECT_EQ(names, (QStringList{"duckdb_session_id", "timestamp", "hr", "altitude", "latitude",
+                                  "longitude", "distance", "speed", "cadence", "power", "rr_interval",
+                                  "steps", "active_energy", "effort_score", "estimated_effort_score",
+                                  "physical_effort", "running_stride_length",
+                                  "running_ground_contact_time", "running_vertical_oscillation",
+                                  "stance_time_balance", "left_right_balance",
+                                  "left_torque_effectiveness", "right_torque_effectiveness",
+                                  "left_pedal_smoothness", "right_pedal_smoothness"}));
+    EXPECT_EQ(cols.rows[2][1].toString(), "UTINYINT");
+    EXPECT_EQ(cols.rows[8][1].toString(), "USMALLINT");
+
+    auto tables = rows(QStringLiteral("SELECT table_name FROM information_schema.tables ORDER BY table_name"));
+    QStringList tableNames;
+    for (const auto &r : tables.rows)
+        tableNames << r[0].toString();
+    for (const char *t : {"schema_migrations", "session_mapping", "training_samples", "activity_mapping",
+                          "activity_samples", "sleep_mapping", "sleep_samples", "generic_period_samples",
+                          "hr_samples", "met_samples", "step_samples", "route_points"})
+        EXPECT_TRUE(tableNames.contains(t)) << t;
+    auto seqs = rows(QStringLiteral("SELECT sequence_name FROM duckdb_sequences() ORDER BY sequence_name"));
+    ASSERT_EQ(seqs.rows.size(), 3u);
+    EXPECT_EQ(seqs.rows[0][0].toString(), "activity_id_seq");
+    auto indexes = rows(QStringLiteral("SELECT index_name FROM duckdb_indexes()"));
+    QStringList indexNames;
+    for (const auto &r : indexes.rows)
+        indexNames << r[0].toString();
+    for (const char *i : {"idx_training_time", "idx_activity_time", "idx_activity_mapping_source",
+                          "idx_sleep_time", "idx_generic_period_time", "idx_generic_period_type_integration",
+                          "idx_hr_time", "idx_hr_source", "idx_met_time", "idx_met_integration",
+                          "idx_steps_time", "idx_steps_integration", "idx_route_points_route_id"})
+        EXPECT_TRUE(indexNames.contains(i)) << i;
+    EXPECT_TRUE(service->isInitialized());
+}
+
+TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
+{
+    service->close();
+    QFile::remove(service->getDatabasePath().value());
+    {
+        DuckDBService old(path());
+        ASSERT_TRUE(old.initialize().isSuccess());
+        auto ok = old.executeWithConnection([](DuckDBConnection &c) -> VoidResult {
+            // Back to what a build with only the first migration left behind.
+            for (const char *sql : {"DROP TABLE route_points", "DELETE FROM schema_migrations WHERE version > 1",
+                                    "DROP INDEX idx_training_time",
+                                    "ALTER TABLE training_samples DROP COLUMN running_stride_length",
+                                    "CREATE INDEX idx_training_time ON training_samples(timestamp)",
+                                    "INSERT INTO training_samples (duckdb_session_id, timestamp, hr) "
+                                    "VALUES (7, TIMESTAMP '2024-05-01 06:30:00', 140)"})
+                if (auto r = c.execute(sql); r.isFailure())
+                    return r;
+            return {};
+        });
+        ASSERT_TRUE(ok.isSuccess()) << ok.error().message.toStdString();
+    }
+    ASSERT_TRUE(service->initialize().isSuccess());
+    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 5);
+    auto r = rows("SELECT hr, running_stride_length FROM training_samples WHERE duckdb_session_id = 7");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0].toInt(), 140);
+    EXPECT_TRUE(r.rows[0][1].isNull());
+    EXPECT_EQ(count("route_points"), 0);
+}
+
+TEST_F(SampleStoreTest, reinitialising_reruns_unrecorded_migrations_and_leaves_newer_versions_alone)
+{
+    rows("DELETE FROM schema_migrations");
+    ASSERT_TRUE(service->initialize().isSuccess());
+    EXPECT_EQ(count("schema_migrations"), 4);
+
+    rows("INSERT INTO schema_migrations (version, name) VALUES (9, 'later_build')");
+    ASSERT_TRUE(service->initialize().isSuccess());
+    EXPECT_EQ(count("schema_migrations"), 5);
+}
+
+TEST_F(SampleStoreTest, failed_migration_leaves_store_not_initialized)
+{
+    // An object of another kind under a table's name makes migration 3 fail.
+    rows("DELETE FROM schema_migrations WHERE version >= 3");
+    rows("DROP TABLE route_points");
+    rows("CREATE VIEW route_points AS SELECT 1 AS x");
+    VoidResult r = service->initialize();
+    EXPECT_TRUE(r.isFailure());
+    EXPECT_FALSE(service->isInitialized());
+}
+
+TEST_F(SampleStoreTest, failing_transaction_leaves_no_trace_and_returns_callback_failure)
+{
+    VoidResult r = service->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
+        if (auto ins = c.execute("INSERT INTO session_mapping VALUES (99, 'x')"); ins.isFailure())
+            return ins;
+        return Failure("callback gave up", "test");
+    });
+    ASSERT_TRUE(r.isFailure());
+    EXPECT_EQ(r.error().message, "callback gave up");
+    EXPECT_EQ(count("session_mapping"), 0);
+}
+
+TEST_F(SampleStoreTest, lifecycle_close_twice_and_connection_after_close)
+{
+    EXPECT_TRUE(service->getDatabasePath().value().endsWith("/beta-velmora-duckdb.duckdb"));
+    service->close();
+    service->close();
+    EXPECT_FALSE(service->isInitialized());
+    auto con = service->getConnection();
+    ASSERT_TRUE(con.isFailure());
+    EXPECT_EQ(con.error().message, "Database not initialized");
+    EXPECT_TRUE(service->checkpoint().isFailure());
+
+    DuckDBService never(path("other"));
+    EXPECT_FALSE(never.isInitialized());
+    EXPECT_EQ(never.getConnection().error().message, "Database not initialized");
+    EXPECT_TRUE(never.getDatabasePath().value().startsWith(path("other")));
+}
+
+TEST_F(SampleStoreTest, unopenable_file_fails_without_touching_files)
+{
+    service->close();
+    const QString file = service->getDatabasePath().value();
+    const QString wal = file + ".wal";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a database file, but someone's data");
+    }
+    {
+        QFile f(wal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("log");
+    }
+    VoidResult r = service->initialize();
+    ASSERT_TRUE(r.isFailure());
+    EXPECT_EQ(r.error().kind, "unopenable");
+    EXPECT_FALSE(service->isInitialized());
+    EXPECT_TRUE(QFile::exists(wal));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("this is not a database file, but someone's data"));
+}
+
+TEST_F(SampleStoreTest, connections_per_thread_see_committed_writes)
+{
+    ASSERT_TRUE(service->executeInTransaction([](DuckDBConnection &c) {
+                           return c.execute("INSERT INTO session_mapping VALUES (1, 'a')");
+                       }).isSuccess());
+    int64_t seen = -1;
+    std::thread other([&] {
+        auto r = service->executeWithConnection(
+            [](DuckDBConnection &c) { return c.query("SELECT COUNT(*) FROM session_mapping"); });
+        seen = r.isSuccess() ? r.value().rows[0][0].toInt() : -2;
+    });
+    other.join();
+    EXPECT_EQ(seen, 1);
+}
+
+} // namespace
+} // namespace velmora
