@@ -1,11 +1,7 @@
-#include <QApplication>
-#include <QLabel>
+#include "startup.h"
 
+// The host only starts the library; everything the user sees is the library's.
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Velmora"));
-    label.resize(1200, 800);
-    label.show();
-    return app.exec();
+    return velmora::runVelmoraApplication(argc, argv);
 }

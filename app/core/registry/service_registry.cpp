@@ -1,5 +1,9 @@
 #include "core/registry/service_registry.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace velmora {
@@ -8,6 +12,15 @@ ServiceRegistry &ServiceRegistry::instance()
 {
     static ServiceRegistry registry;
     return registry;
+}
+
+QString ServiceRegistry::demangledName(const char *mangled)
+{
+    int status = 0;
+    char *plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
+    std::free(plain);
+    return name;
 }
 
 std::shared_ptr<void> ServiceRegistry::findRaw(const Key &key, const QString &name)
@@ -20,15 +33,31 @@ std::shared_ptr<void> ServiceRegistry::findRaw(const Key &key, const QString &na
             throw ServiceNotRegistered("Service not registered: " + name.toStdString());
         if (it->second.instance)
             return it->second.instance;
+        if (it->second.building)
+            throw std::logic_error("Service builder looks itself up: " + name.toStdString());
+        it->second.building = true;
         builder = it->second.builder;
     }
     // Built outside the lock: a builder may look up other services. A throwing builder leaves
     // the entry unbuilt so that a later lookup tries again.
-    std::shared_ptr<void> built = builder();
+    std::shared_ptr<void> built;
+    try {
+        built = builder();
+    } catch (...) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_entries.find(key);
+        if (it != m_entries.end())
+            it->second.building = false;
+        throw;
+    }
     LifecycleService *lifecycle = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        auto &entry = m_entries[key];
+        auto it = m_entries.find(key);
+        if (it == m_entries.end())
+            return built; // removed while building: hand it out, keep nothing
+        Entry &entry = it->second;
+        entry.building = false;
         if (entry.instance)
             return entry.instance; // another lookup built it first
         entry.instance = built;
@@ -67,9 +96,11 @@ void ServiceRegistry::clear()
             removed.push_back(std::move(e));
         m_entries.clear();
     }
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it)
-        if (it->lifecycle && it->started)
-            it->lifecycle->onClose();
+    std::sort(removed.begin(), removed.end(),
+              [](const Entry &a, const Entry &b) { return a.order > b.order; });
+    for (const Entry &entry : removed)
+        if (entry.lifecycle && entry.started)
+            entry.lifecycle->onClose();
 }
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <typeindex>
+#include <cstdint>
 #include <utility>
 
 namespace velmora {
@@ -30,32 +31,41 @@ public:
 };
 
 /// Long-lived services of the application, found by type and optional tag. Registering a key
-/// that is already present keeps the first instance and returns it.
+/// that is already present keeps the first instance and returns it. Meant for the interface
+/// thread; it locks anyway so that a background lookup of a built service is safe.
 class ServiceRegistry
 {
 public:
     /// The registry of this process (sub-windows share it).
     static ServiceRegistry &instance();
 
+    /// Registers an instance. When the key is taken, the held instance stays (a lazy entry is
+    /// built first) and is returned; the new one is discarded.
     template<typename T>
     std::shared_ptr<T> put(std::shared_ptr<T> service, const QString &tag = {})
     {
-        std::unique_lock lock(m_mutex);
-        auto &entry = m_entries[key<T>(tag)];
-        if (entry.instance)
-            return std::static_pointer_cast<T>(entry.instance);
-        entry.instance = service;
-        entry.builder = nullptr;
-        entry.lifecycle = lifecycleOf(service.get());
-        entry.started = false;
-        auto lifecycle = entry.lifecycle;
-        entry.started = true;
-        lock.unlock();
-        if (lifecycle)
-            lifecycle->onStart();
-        return service;
+        {
+            std::unique_lock lock(m_mutex);
+            auto it = m_entries.find(key<T>(tag));
+            if (it == m_entries.end() || (!it->second.instance && !it->second.builder)) {
+                Entry &entry = m_entries[key<T>(tag)];
+                entry.instance = service;
+                entry.builder = nullptr;
+                entry.lifecycle = lifecycleOf(service.get());
+                entry.started = true;
+                entry.order = ++m_nextOrder;
+                LifecycleService *lifecycle = entry.lifecycle;
+                lock.unlock();
+                if (lifecycle)
+                    lifecycle->onStart();
+                return service;
+            }
+        }
+        return find<T>(tag);
     }
 
+    /// Registers a builder run at the first lookup; the same keep-first rule applies. A builder
+    /// that throws leaves the entry unbuilt, so a later lookup tries again.
     template<typename T>
     void lazyPut(std::function<std::shared_ptr<T>()> builder, const QString &tag = {})
     {
@@ -67,6 +77,7 @@ public:
         entry.lifecycleFromVoid = [](const std::shared_ptr<void> &p) {
             return lifecycleOf(static_cast<T *>(p.get()));
         };
+        entry.order = ++m_nextOrder;
     }
 
     /// The instance, building a lazy entry first. Throws ServiceNotRegistered.
@@ -119,6 +130,8 @@ private:
         std::function<LifecycleService *(const std::shared_ptr<void> &)> lifecycleFromVoid;
         LifecycleService *lifecycle = nullptr;
         bool started = false;
+        bool building = false;   // a builder that looks itself up would otherwise recurse
+        uint64_t order = 0;      // registration order, for closing newest first
     };
 
     template<typename T>
@@ -129,8 +142,9 @@ private:
     template<typename T>
     static QString typeName(const QString &tag)
     {
-        return QString::fromLatin1(typeid(T).name()) + (tag.isEmpty() ? QString() : ":" + tag);
+        return demangledName(typeid(T).name()) + (tag.isEmpty() ? QString() : ":" + tag);
     }
+    static QString demangledName(const char *mangled);
     template<typename T>
     static LifecycleService *lifecycleOf(T *p)
     {
@@ -145,6 +159,7 @@ private:
 
     mutable std::recursive_mutex m_mutex;
     std::map<Key, Entry> m_entries;
+    uint64_t m_nextOrder = 0;
 };
 
 } // namespace velmora

@@ -1,0 +1,28 @@
+#include "dependency_injection.h"
+
+#include "common/shell_services.h"
+#include "core/registry/service_registry.h"
+
+namespace velmora {
+
+// One call per subsystem, each declared in that subsystem's own header. The order is part of
+// the contract: later rows look up earlier ones while they are built, and eager controllers run
+// their start hooks in this order.
+//   1. shell: UUID generator, notifications, chart hover bus
+//   2. settings repository, then the settings directory every file repository is bound to
+//   3. dashboards, custom metrics, filters, user scripts (with their "cloud" and "local-only"
+//      twins), saved views, templates, planned sessions, athlete settings, session links
+//   4. metric evaluators, the day map, session linking, global commands and menu actions
+//   5. snapshots, workout scheduling, suggestions, the assistant's services, page controllers,
+//      sync loading, the window manager, integration info controllers
+//   6. outside the test runner: deep links, OAuth coordinator, URL protocol
+//   7. the sync function ("syncFunction")
+// A subsystem that is not built yet has no call here.
+void initializeDependencies(ServiceRegistry &registry)
+{
+    registerShellServices(registry);
+}
+
+void initializeDependencies() { initializeDependencies(ServiceRegistry::instance()); }
+
+} // namespace velmora

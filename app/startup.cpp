@@ -1,0 +1,164 @@
+#include "startup.h"
+
+#include "app.h"
+#include "common/error_guard.h"
+#include "common/start_arguments.h"
+#include "config.h"
+#include "core/registry/service_registry.h"
+#include "logger.h"
+#include "startup_steps.h"
+
+#if __has_include("http/http_services.h")
+#include "http/http_services.h"
+#define VELMORA_HAS_HTTP_SERVICES 1
+#endif
+#if __has_include("settings/velmora_directories.h")
+#include "settings/velmora_directories.h"
+#define VELMORA_HAS_DIRECTORIES 1
+#endif
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+namespace velmora {
+namespace {
+
+constexpr int kMinimumWindowWidthPx = 860;
+constexpr int kMinimumWindowHeightPx = 800;
+
+QString documentsAppDirectory()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        return {};
+    return QDir(documents).filePath(velmoraStorageDirectoryName());
+}
+
+// The settings' directory lookup once it is registered; before that the documents folder, which
+// is where the default storage location puts the data directory anyway.
+QString defaultAppDirectory(ServiceRegistry &registry)
+{
+#ifdef VELMORA_HAS_DIRECTORIES
+    if (registry.isRegistered<VelmoraDirectories>())
+        return getVelmoraAppDirectory(registry);
+#else
+    Q_UNUSED(registry)
+#endif
+    return documentsAppDirectory();
+}
+
+QWidget *showWindow(QWidget *window, const QString &title)
+{
+    if (!window)
+        return nullptr;
+    prepareVelmoraWindow(window, title);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+QWidget *runStartup(const QStringList &arguments, const StartupEnvironment &environment)
+{
+    ServiceRegistry &registry = environment.registry ? *environment.registry
+                                                     : ServiceRegistry::instance();
+    StartupSteps &steps = environment.steps ? *environment.steps : defaultStartupSteps();
+
+    const bool isSubWindow = arguments.contains(QStringLiteral("multi_window"));
+    LogManager::initialize(isSubWindow, [&]() -> QString {
+        return environment.appDirectory ? environment.appDirectory()
+                                        : defaultAppDirectory(registry);
+    });
+    getLogger().info(isSubWindow ? QStringLiteral("Logging started (sub-window)")
+                                 : QStringLiteral("Logging started (main window)"));
+
+    // The first registrations: the request log, sign-in and the backend client must exist
+    // before anything else looks them up.
+    steps.initializeHostedAuthentication(registry);
+#ifdef VELMORA_HAS_HTTP_SERVICES
+    registerHttpServices(registry);
+#endif
+
+    // Throws for unreadable sub-window arguments: the guard logs it and no window is shown.
+    const StartArguments startArguments = StartArguments::parse(arguments);
+    StartArguments::setCurrent(startArguments);
+    const auto createRoot = [&]() -> QWidget * {
+        return environment.createRootWidget ? environment.createRootWidget(startArguments)
+                                            : createVelmoraRootWidget(nullptr);
+    };
+
+    if (startArguments.isSubWindow) {
+        QString title = QStringLiteral("Velmora Window");
+        if (startArguments.windowArgs) {
+            const Value &header = startArguments.windowArgs->value(u"header");
+            if (header.isString() && !header.toString().isEmpty())
+                title = header.toString();
+        }
+        return showWindow(createRoot(), title);
+    }
+
+    steps.registerUpdateService(registry);
+    try {
+        steps.resetGlobalHotKeys();
+    } catch (const std::exception &e) {
+        getLogger().warning(
+            QStringLiteral("Hotkey manager not available: %1").arg(QString::fromUtf8(e.what())));
+    }
+    steps.addBackupLifecycleObserver(registry);
+    return showWindow(createRoot(), QStringLiteral("Velmora"));
+}
+
+} // namespace
+
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    return ErrorGuard::run([&] { return QApplication::notify(receiver, event); }, false);
+}
+
+QWidget *startVelmora(const QStringList &arguments, const StartupEnvironment &environment)
+{
+    return ErrorGuard::run([&] { return runStartup(arguments, environment); },
+                           static_cast<QWidget *>(nullptr));
+}
+
+void prepareVelmoraWindow(QWidget *window, const QString &title)
+{
+    window->setWindowTitle(title);
+    window->setMinimumSize(kMinimumWindowWidthPx, kMinimumWindowHeightPx);
+    QSize size = window->size().expandedTo(window->minimumSize());
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        size = size.boundedTo(available.size()).expandedTo(window->minimumSize());
+        window->resize(size);
+        window->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        window->resize(size);
+    }
+}
+
+int runVelmoraApplication(int argc, char **argv)
+{
+    GuardedApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    defaultStartupSteps().startCrashReporter();
+
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst(); // the program itself
+    startVelmora(arguments);
+
+    bool ok = false;
+    const int exitAfterMs = qEnvironmentVariableIntValue("VELMORA_EXIT_AFTER_STARTUP_MS", &ok);
+    if (ok && exitAfterMs >= 0)
+        QTimer::singleShot(exitAfterMs, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+} // namespace velmora

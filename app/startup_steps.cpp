@@ -1,0 +1,37 @@
+#include "startup_steps.h"
+
+#include "logger.h"
+
+namespace velmora {
+namespace {
+
+void notAvailable(const char *what)
+{
+    getLogger().debug(QStringLiteral("%1 not available in this build").arg(QLatin1String(what)));
+}
+
+} // namespace
+
+void StartupSteps::startCrashReporter() { notAvailable("Crash reporter"); }
+
+void StartupSteps::initializeHostedAuthentication(ServiceRegistry &)
+{
+    notAvailable("Hosted authentication");
+}
+
+void StartupSteps::registerUpdateService(ServiceRegistry &) { notAvailable("Update service"); }
+
+void StartupSteps::resetGlobalHotKeys() { notAvailable("Global hot keys"); }
+
+void StartupSteps::addBackupLifecycleObserver(ServiceRegistry &)
+{
+    notAvailable("Backup lifecycle observer");
+}
+
+StartupSteps &defaultStartupSteps()
+{
+    static StartupSteps steps;
+    return steps;
+}
+
+} // namespace velmora
