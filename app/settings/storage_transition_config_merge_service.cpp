@@ -64,9 +64,13 @@ Result<ValueMap> athleteSettingsCodec(const ValueMap &record)
     return settings.value().toMap();
 }
 
-// Missing file or blank text: nothing. Broken JSON: a failure.
-Result<std::optional<Value>> readJsonText(const QString &path)
+// Missing file or blank text: nothing. Broken JSON: a failure. A file missing beside the
+// ".bak" of an interrupted replace is read from that copy, so its records take part in the
+// merge instead of being recovered only to be overwritten.
+Result<std::optional<Value>> readJsonText(const QString &target)
 {
+    const QString backup = target + QStringLiteral(".bak");
+    const QString path = !QFileInfo::exists(target) && QFileInfo::exists(backup) ? backup : target;
     QFile file(path);
     if (!file.exists())
         return std::optional<Value>();
@@ -264,8 +268,16 @@ private:
         const QDir folder(QDir(directory).filePath(fileNameOf(StorageTransitionConfigType::dashboards)));
         if (!folder.exists())
             return dashboards;
-        const auto entries = folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-        for (const QFileInfo &entry : entries) {
+        QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        // A dashboard whose replace was interrupted is only its ".bak" copy.
+        for (const QString &backup :
+             folder.entryList({QStringLiteral("*.json.bak")}, QDir::Files, QDir::Name)) {
+            const QString target = backup.chopped(4);
+            if (!files.contains(target))
+                files.append(target);
+        }
+        for (const QString &file : files) {
+            const QFileInfo entry(folder.filePath(file));
             auto text = readJsonText(entry.filePath());
             if (text.isFailure())
                 return text.error();
