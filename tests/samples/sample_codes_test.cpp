@@ -1,0 +1,77 @@
+#include "data/domain_type.h"
+#include "data/duckdb/duckdb_util.h"
+#include "data/duckdb/mapping/sample_mapping.h"
+#include "sample_store_fixture.h"
+
+namespace velmora {
+namespace {
+
+using test::SampleStoreTest;
+
+TEST(SampleCodes, source_keys_and_codes_round_trip)
+{
+    const std::vector<std::pair<QString, int>> table = {
+        {"polar", 0}, {"oura", 1}, {"garmin", 2}, {"velmora", 3}, {"apple_health", 4}, {"intervals", 5}};
+    for (const auto &[key, code] : table) {
+        EXPECT_EQ(sourceToInt(key), code);
+        EXPECT_EQ(intToSource(code), key);
+        EXPECT_EQ(IntegrationTypeConverter().toSql(key), code);
+    }
+    EXPECT_EQ(formatSourceInt("apple_health"), "4");
+    EXPECT_EQ(sourceToInt("Polar"), 6);
+    EXPECT_EQ(intToSource(6), "unknown");
+    EXPECT_EQ(intToSource(-1), "unknown");
+    EXPECT_EQ(escapeSql("a'b''c"), "a''b''''c");
+}
+
+TEST(SampleCodes, sleep_phase_codes_round_trip_from_every_input_form)
+{
+    for (SleepPhase p : {SleepPhase::rem, SleepPhase::deep, SleepPhase::light, SleepPhase::awake}) {
+        EXPECT_EQ(sleepPhaseFromCode(sleepPhaseToCode(p)), p);
+        EXPECT_EQ(sleepPhaseFromPosition(int(p)), p);
+        EXPECT_EQ(sleepPhaseFromName(sleepPhaseName(p)), p);
+    }
+    EXPECT_EQ(sleepPhaseFromCode(0), SleepPhase::awake);
+    EXPECT_EQ(sleepPhaseFromPosition(4), std::nullopt);
+}
+
+TEST(SampleCodes, activity_class_names_and_digits_share_one_code)
+{
+    const std::vector<std::pair<QString, int>> table = {
+        {"non_wear", 0}, {"rest", 1}, {"inactive", 2}, {"low", 3}, {"medium", 4}, {"high", 5}};
+    for (const auto &[name, code] : table) {
+        EXPECT_EQ(activityClassToCode(*activityClassFromText(name)), code);
+        EXPECT_EQ(activityClassToCode(*activityClassFromText(QString::number(code))), code);
+        EXPECT_EQ(activityClassName(*activityClassFromCode(code)), name);
+    }
+    EXPECT_EQ(activityClassFromText(" High "), ActivityClass::high);
+    EXPECT_EQ(activityClassFromText("6"), std::nullopt);
+}
+
+TEST(SampleCodes, domain_type_text_form)
+{
+    EXPECT_EQ(domainTypeText(DomainType::activity), "DomainType.activity");
+    EXPECT_EQ(int(DomainType::activity), 2);
+    EXPECT_EQ(domainTypeFromText("DomainType.stress"), DomainType::stress);
+    EXPECT_EQ(domainTypeFromText("stress"), std::nullopt);
+}
+
+TEST_F(SampleStoreTest, mapping_ids_are_stable_per_key_and_scoped_by_source)
+{
+    auto con = service->getConnection().value();
+    EXPECT_EQ(getOrCreateDuckDbSessionId(*con, "s1").value(), 1);
+    EXPECT_EQ(getOrCreateDuckDbSessionId(*con, "s1").value(), 1);
+    EXPECT_EQ(count("session_mapping"), 1);
+    const int64_t oura = getOrCreateDuckDbSleepId(*con, "oura", "n1").value();
+    const int64_t garmin = getOrCreateDuckDbSleepId(*con, "garmin", "n1").value();
+    EXPECT_NE(oura, garmin);
+    EXPECT_EQ(getOrCreateDuckDbSleepId(*con, "oura", "n1").value(), oura);
+    const int64_t quoted = getOrCreateDuckDbActivityId(*con, "polar", "a'b").value();
+    auto r = rows("SELECT sqlite_activity_id, source FROM activity_mapping WHERE duckdb_activity_id = ?",
+                  {Value(quoted)});
+    EXPECT_EQ(r.rows[0][0].toString(), "a'b");
+    EXPECT_EQ(r.rows[0][1].toInt(), 0);
+}
+
+} // namespace
+} // namespace velmora

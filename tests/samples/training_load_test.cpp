@@ -1,0 +1,107 @@
+#include "data/duckdb/training/training_load_repository.h"
+#include "data/duckdb/training/training_samples_repository.h"
+#include "sample_store_fixture.h"
+
+namespace velmora {
+namespace {
+
+using test::SampleStoreTest;
+
+class TrainingLoadTest : public SampleStoreTest
+{
+protected:
+    void effort(const QString &session, const DateTime &t, double score)
+    {
+        LapSampleMaps lap;
+        lap.effortScoreSamples[t] = score;
+        ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(
+                        *service, TrainingSessionSamples{session, {TrainingSubSessionSamples{{lap}}}})
+                        .isSuccess());
+    }
+};
+
+TEST_F(TrainingLoadTest, daily_effort_is_the_largest_of_the_users_local_day)
+{
+    effort("a", DateTime::local(2024, 5, 1, 8, 0), 80);
+    effort("b", DateTime::local(2024, 5, 1, 18, 0), 120);
+    // 22:30 UTC on 1 May is 01:30 on 2 May in Helsinki.
+    effort("c", DateTime::utc(2024, 5, 1, 22, 30), 50);
+    TrainingLoadRepository repo(*service);
+    auto efforts = repo.getDailyEfforts(DateTime::local(2024, 4, 30), DateTime::local(2024, 5, 3));
+    ASSERT_TRUE(efforts.isSuccess()) << efforts.error().message.toStdString();
+    ASSERT_EQ(efforts.value().size(), 2u);
+    EXPECT_DOUBLE_EQ(efforts.value().at(DateTime::local(2024, 5, 1)), 120);
+    EXPECT_DOUBLE_EQ(efforts.value().at(DateTime::local(2024, 5, 2)), 50);
+}
+
+TEST_F(TrainingLoadTest, bounds_are_inclusive_to_the_microsecond)
+{
+    const DateTime end = DateTime::utc(2024, 5, 1, 12, 0);
+    effort("a", end, 10);
+    effort("b", end.add(Duration::microseconds(1)), 99);
+    TrainingLoadRepository repo(*service);
+    auto efforts = repo.getDailyEfforts(end.subtract(Duration::hours(1)), end);
+    ASSERT_EQ(efforts.value().size(), 1u);
+    EXPECT_DOUBLE_EQ(efforts.value().begin()->second, 10);
+}
+
+TEST_F(TrainingLoadTest, days_without_efforts_count_as_zero_in_the_averages)
+{
+    effort("a", DateTime::local(2024, 5, 1, 8, 0), 100);
+    TrainingLoadRepository repo(*service);
+    auto data = repo.getTrainingLoadData(DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 8, 12));
+    ASSERT_TRUE(data.isSuccess());
+    const auto &atl = data.value().atl;
+    // Every day of the lead-in and the window is present: 60 × 86400 s before local midnight
+    // of 1 May lands on 23:00 of 1 March, across the spring-forward change.
+    EXPECT_EQ(atl.begin()->first, DateTime::local(2024, 3, 1));
+    EXPECT_EQ(atl.size(), 69u);
+    const double k = 2.0 / 8;
+    EXPECT_NEAR(atl.at(DateTime::local(2024, 5, 1)), 100 * k, 1e-9);
+    EXPECT_NEAR(atl.at(DateTime::local(2024, 5, 2)), 100 * k * (1 - k), 1e-9);
+    const TrainingLoadSnapshot latest = data.value().getLatest();
+    EXPECT_EQ(latest.date, DateTime::local(2024, 5, 8));
+    EXPECT_DOUBLE_EQ(latest.dailyEffort, 0);
+    EXPECT_NEAR(latest.tsb, latest.ctl - latest.atl, 1e-12);
+}
+
+TEST_F(TrainingLoadTest, empty_store_gives_zero_snapshot_and_closed_store_fails)
+{
+    FixedClock clock(DateTime::local(2024, 6, 1, 10));
+    TrainingLoadRepository repo(*service, clock);
+    auto latest = repo.getLatestTrainingLoad();
+    ASSERT_TRUE(latest.isSuccess());
+    EXPECT_DOUBLE_EQ(latest.value().atl, 0);
+    EXPECT_DOUBLE_EQ(latest.value().acwr, 0);
+    EXPECT_TRUE(DailyEffortAggregator::calculateTrainingLoad({}).getLatest().ctl == 0);
+
+    service->close();
+    auto failed = repo.getDailyEfforts(DateTime::local(2024, 1, 1), DateTime::local(2024, 2, 1));
+    ASSERT_TRUE(failed.isFailure());
+    EXPECT_EQ(failed.error().message, "DuckDB is not initialized");
+}
+
+TEST(TrainingLoadSnapshot, json_and_text_forms)
+{
+    TrainingLoadSnapshot s{DateTime::local(2024, 5, 1), 80, 12.345, 40, -27.66, 0.31};
+    EXPECT_EQ(s.toString(), "TrainingLoadSnapshot(date: 2024-05-01 00:00:00.000, ATL: 12.3, CTL: 40.0, TSB: -27.7)");
+    const ValueMap json = s.toJson();
+    EXPECT_EQ(json.keys(), (QStringList{"date", "dailyEffort", "atl", "ctl", "tsb", "acwr"}));
+    EXPECT_EQ(json["date"].toString(), "2024-05-01T00:00:00.000");
+    EXPECT_TRUE(json["ctl"].isDouble());
+}
+
+TEST(TrainingLoadRows, unreadable_rows_are_skipped)
+{
+    const auto efforts = TrainingLoadRepository::parseDailyEffortsRows(
+        {{Value(DateTime::utc(2024, 5, 1, 6)), Value(3)},
+         {Value("not a time"), Value(5.0)},
+         {Value("2024-05-02T10:00:00Z"), Value(7.5)},
+         {Value(DateTime::utc(2024, 5, 3)), Value("x")},
+         {Value(DateTime::utc(2024, 5, 4))}});
+    ASSERT_EQ(efforts.size(), 2u);
+    EXPECT_DOUBLE_EQ(efforts.at(DateTime::local(2024, 5, 2)), 7.5);
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,166 @@
+#include "data/duckdb/training/training_samples_repository.h"
+#include "sample_store_fixture.h"
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using test::SampleStoreTest;
+
+const DateTime kT0 = DateTime::utc(2024, 5, 1, 6, 30);
+
+TrainingSessionSamples sessionWith(const QString &id, std::vector<LapSampleMaps> laps)
+{
+    return TrainingSessionSamples{id, {TrainingSubSessionSamples{std::move(laps)}}};
+}
+
+const std::set<SampleColumn> kAllColumns = {
+    SampleColumn::hr, SampleColumn::altitude, SampleColumn::position, SampleColumn::distance,
+    SampleColumn::speed, SampleColumn::steps, SampleColumn::activeEnergy, SampleColumn::cadence,
+    SampleColumn::power};
+
+TEST_F(SampleStoreTest, training_samples_store_all_columns_and_read_back_by_session)
+{
+    LapSampleMaps lap;
+    lap.hrSamples[kT0] = 142;
+    lap.altitudeSamples[kT0] = 120.5;
+    lap.positionSamples[kT0] = GeoPosition{60.1699, 24.9384};
+    lap.distanceSamples[kT0] = 1000.25;
+    lap.speedSamples[kT0] = 3.5;
+    lap.stepSamples[kT0] = 12;
+    lap.activeEnergySamples[kT0] = 4.25;
+    lap.cadenceSamples[kT0] = 88;
+    lap.powerSamples[kT0] = 250;
+    lap.effortScoreSamples[kT0] = 55.5;
+    lap.estimatedEffortScoreSamples[kT0] = 54.5;
+    lap.physicalEffortSamples[kT0] = 6.5;
+    lap.runningStrideLengthSamples[kT0] = 1.25;
+    lap.runningGroundContactTimeSamples[kT0] = 240.5;
+    lap.runningVerticalOscillationSamples[kT0] = 8.5;
+    lap.stanceTimeBalanceSamples[kT0] = 50.5;
+    lap.leftRightBalanceSamples[kT0] = 49.5;
+    lap.leftTorqueEffectivenessSamples[kT0] = 70.5;
+    lap.rightTorqueEffectivenessSamples[kT0] = 71.5;
+    lap.leftPedalSmoothnessSamples[kT0] = 20.5;
+    lap.rightPedalSmoothnessSamples[kT0] = 21.5;
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s1", {lap})).isSuccess());
+
+    auto stored = rows("SELECT * EXCLUDE (duckdb_session_id, rr_interval) FROM training_samples");
+    ASSERT_EQ(stored.rows.size(), 1u);
+    const ValueList &r = stored.rows[0];
+    EXPECT_EQ(r[0].toDateTime(), kT0);
+    const std::vector<double> expected = {142, 120.5, 60.1699, 24.9384, 1000.25, 3.5, 88, 250, 12,
+                                          4.25, 55.5, 54.5, 6.5, 1.25, 240.5, 8.5, 50.5, 49.5,
+                                          70.5, 71.5, 20.5, 21.5};
+    ASSERT_EQ(r.size(), expected.size() + 1);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ(float(r[i + 1].toDouble()), float(expected[i])) << stored.columns[int(i) + 1].toStdString();
+
+    auto read = getSessionSamplesFromDuckDB(*service, {"s1", "s1", "none"}, kAllColumns);
+    ASSERT_TRUE(read.isSuccess());
+    ASSERT_EQ(read.value().size(), 2u);
+    const LapSamplesData &d = read.value().at("s1");
+    EXPECT_EQ(d.hrSamples.at(kT0), 142);
+    EXPECT_FLOAT_EQ(float(d.altitudeSamples.at(kT0)), 120.5f);
+    EXPECT_EQ(d.positionSamples.at(kT0), (GeoPosition{60.1699, 24.9384}));
+    EXPECT_DOUBLE_EQ(d.cadenceSamples.at(kT0), 88);
+    EXPECT_DOUBLE_EQ(d.powerSamples.at(kT0), 250);
+    EXPECT_TRUE(d.stepSamples.empty());
+    EXPECT_TRUE(d.activeEnergySamples.empty());
+    EXPECT_TRUE(d.hrSamples.begin()->first.isUtc());
+    EXPECT_TRUE(read.value().at("none").isEmpty());
+}
+
+TEST_F(SampleStoreTest, training_samples_first_lap_wins_and_sparse_columns_stay_null)
+{
+    LapSampleMaps a, b;
+    a.hrSamples[kT0] = 100;
+    b.hrSamples[kT0] = 150;
+    b.powerSamples[kT0.add(Duration::seconds(1))] = 300;
+    a.positionSamples[kT0.add(Duration::seconds(2))] = GeoPosition{1.5, 2.5};
+    a.hrSamples[kT0.add(Duration::seconds(3))] = std::nullopt; // a time with no value
+    b.hrSamples[kT0.add(Duration::seconds(3))] = 90;
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {a, b})).isSuccess());
+
+    auto r = rows("SELECT hr, power, latitude FROM training_samples ORDER BY timestamp");
+    ASSERT_EQ(r.rows.size(), 4u);
+    EXPECT_EQ(r.rows[0][0].toInt(), 100);
+    EXPECT_TRUE(r.rows[1][0].isNull());
+    EXPECT_EQ(r.rows[1][1].toInt(), 300);
+    EXPECT_TRUE(r.rows[2][0].isNull());
+    EXPECT_DOUBLE_EQ(r.rows[2][2].toDouble(), 1.5);
+    EXPECT_EQ(r.rows[3][0].toInt(), 90);
+
+    auto read = getSessionSamplesFromDuckDB(*service, {"s"}, {SampleColumn::hr, SampleColumn::position});
+    const LapSamplesData &d = read.value().at("s");
+    EXPECT_EQ(d.hrSamples.size(), 2u);
+    EXPECT_EQ(d.positionSamples.size(), 1u);
+    EXPECT_FALSE(d.hrSamples.count(kT0.add(Duration::seconds(2))));
+
+    auto effortOnly = getSessionSamplesFromDuckDB(*service, {"s"}, {SampleColumn::effortScore});
+    EXPECT_TRUE(effortOnly.value().at("s").isEmpty());
+}
+
+TEST_F(SampleStoreTest, training_samples_local_times_are_stored_as_their_utc_instant)
+{
+    LapSampleMaps lap;
+    const DateTime local = DateTime::local(2024, 5, 1, 9, 30); // Helsinki, UTC+3 in May
+    lap.hrSamples[local] = 120;
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {lap})).isSuccess());
+    auto r = rows("SELECT strftime(timestamp, '%H:%M') FROM training_samples");
+    EXPECT_EQ(r.rows[0][0].toString(), "06:30");
+    auto read = getSessionSamplesFromDuckDB(*service, {"s"}, {SampleColumn::hr});
+    const DateTime back = read.value().at("s").hrSamples.begin()->first;
+    EXPECT_TRUE(back.isAtSameMomentAs(local));
+    EXPECT_EQ(back, DateTime::utc(2024, 5, 1, 6, 30));
+}
+
+TEST_F(SampleStoreTest, training_samples_resave_replaces_and_empty_save_clears)
+{
+    LapSampleMaps first, second;
+    for (int i = 0; i < 10; ++i)
+        first.hrSamples[kT0.add(Duration::seconds(i))] = 100 + i;
+    second.hrSamples[kT0.add(Duration::seconds(5))] = 77;
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {first})).isSuccess());
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {second})).isSuccess());
+    auto r = rows("SELECT hr FROM training_samples");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0].toInt(), 77);
+    EXPECT_EQ(count("session_mapping"), 1);
+
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {LapSampleMaps{}})).isSuccess());
+    EXPECT_EQ(count("training_samples"), 0);
+}
+
+TEST_F(SampleStoreTest, training_samples_out_of_range_values_are_nulled_not_failing_the_write)
+{
+    LapSampleMaps lap;
+    lap.hrSamples[kT0] = 300;
+    lap.powerSamples[kT0] = -5;
+    lap.speedSamples[kT0] = std::nan("");
+    lap.hrSamples[kT0.add(Duration::seconds(1))] = 120;
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {lap})).isSuccess());
+    auto r = rows("SELECT hr, power, speed FROM training_samples ORDER BY timestamp");
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_TRUE(r.rows[0][0].isNull());
+    EXPECT_TRUE(r.rows[0][1].isNull());
+    EXPECT_TRUE(r.rows[0][2].isNull());
+    EXPECT_EQ(r.rows[1][0].toInt(), 120);
+}
+
+TEST_F(SampleStoreTest, training_samples_writer_and_reader_on_a_closed_store)
+{
+    service->close();
+    auto saved = saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {LapSampleMaps{}}));
+    ASSERT_TRUE(saved.isFailure());
+    EXPECT_EQ(saved.error().message, "DuckDB is not initialized");
+    // The reader opens the store again.
+    auto read = getSessionSamplesFromDuckDB(*service, {}, {SampleColumn::hr});
+    ASSERT_TRUE(read.isSuccess());
+    EXPECT_TRUE(read.value().empty());
+    EXPECT_TRUE(service->isInitialized());
+}
+
+} // namespace
+} // namespace velmora
