@@ -83,6 +83,11 @@ TableDescriptor::TableDescriptor(const TableSpec &spec)
     }
     for (const char *k : spec.primaryKey)
         m_primaryKey << QString::fromUtf8(k);
+    if (m_primaryKey.size() == 1) {
+        const int key = indexOfColumn(m_primaryKey.front());
+        if (key >= 0 && m_columns[size_t(key)].kind == ColumnKind::Integer)
+            m_columns[size_t(key)].rowidAlias = true;
+    }
     for (const auto &key : spec.uniqueKeys) {
         QStringList names;
         for (const char *k : key)

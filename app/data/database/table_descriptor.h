@@ -63,10 +63,14 @@ struct Column
     QString constraint;
     bool autoIncrement;
     bool validated;
+    bool rowidAlias = false; // the single INTEGER key column: SQLite fills it when left out
 
     bool hasDefault() const { return !defaultSql.isEmpty(); }
-    /// NOT NULL, no default, not an auto-increment key.
-    bool requiredOnInsert() const { return !nullable && !hasDefault() && !autoIncrement; }
+    /// NOT NULL, no default, not a key that SQLite assigns.
+    bool requiredOnInsert() const
+    {
+        return !nullable && !hasDefault() && !autoIncrement && !rowidAlias;
+    }
 };
 
 /// "serial_number" -> "serialNumber", "hr_zone1" -> "hrZone1", "avg_sleeping_h_r" -> "avgSleepingHR".
