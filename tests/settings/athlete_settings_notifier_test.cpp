@@ -1,0 +1,192 @@
+#include "common/storage/in_memory_stores.h"
+#include "core/registry/service_registry.h"
+#include "features/settings/data/repositories/athlete_settings_holder_repository.h"
+#include "features/settings/data/repositories/file_athlete_settings_repository.h"
+#include "features/settings/data/use_cases/update_athlete_settings_use_case.h"
+#include "features/settings/providers/athlete_settings_notifier.h"
+#include "features/settings/providers/locale_provider.h"
+#include "settings/settings_services.h"
+#include "settings_test_support.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace velmora {
+namespace {
+
+/// A store that counts its calls and can be told to fail.
+class CountingStore final : public AbstractAthleteSettingsRepository
+{
+public:
+    Result<AthleteSettings> loadAthleteSettings() override
+    {
+        ++loads;
+        if (failLoad)
+            return Failure(QStringLiteral("corrupt file"), QStringLiteral("corrupt"));
+        return stored;
+    }
+    VoidResult saveAthleteSettings(const AthleteSettings &s) override
+    {
+        ++saves;
+        stored = s;
+        return {};
+    }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+
+    AthleteSettings stored = AthleteSettings::defaultSettings();
+    bool failLoad = false;
+    int loads = 0;
+    int saves = 0;
+};
+
+class AthleteHolderTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<CountingStore> store = std::make_shared<CountingStore>();
+    test::RecordingLogger logger;
+    AthleteSettingsNotifier holder{AthleteSettings::defaultSettings(), store, logger};
+    int notified = 0;
+    void SetUp() override
+    {
+        QObject::connect(&holder, &AthleteSettingsNotifier::changed, &holder, [this] { ++notified; });
+    }
+};
+
+TEST_F(AthleteHolderTest, reading_before_the_load_schedules_exactly_one_load)
+{
+    (void)holder.settings();
+    (void)holder.settings();
+    (void)holder.settings();
+    EXPECT_EQ(store->loads, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store->loads, 1);
+    EXPECT_TRUE(holder.isLoaded());
+    EXPECT_EQ(notified, 2); // start and end of the load
+    holder.initialize();
+    EXPECT_EQ(store->loads, 1);
+}
+
+TEST_F(AthleteHolderTest, a_failed_load_keeps_the_profile_counts_as_loaded_and_is_reported)
+{
+    store->failLoad = true;
+    holder.initialize();
+    EXPECT_TRUE(holder.isLoaded());
+    EXPECT_FALSE(holder.isLoading());
+    EXPECT_EQ(holder.settings().maxHeartRate, 180);
+    ASSERT_TRUE(holder.lastLoadFailure().has_value());
+    EXPECT_TRUE(logger.contains("Failed to load athlete settings, using defaults"));
+}
+
+TEST_F(AthleteHolderTest, the_very_same_profile_is_neither_announced_nor_saved)
+{
+    holder.initialize();
+    notified = 0;
+    const AthleteSettings current = holder.settings();
+    EXPECT_TRUE(holder.updateSettings(current).isSuccess());
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(store->saves, 0);
+    AthleteSettings changed = current;
+    changed.ftp = 300;
+    EXPECT_TRUE(holder.updateSettings(changed).isSuccess());
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(store->saves, 1);
+}
+
+class AthleteSettingsWiringTest : public test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        deps.preferences = prefs;
+        deps.secureStorage = std::make_shared<InMemorySecureStorage>();
+        deps.documentsFolder = [this] { return path(QStringLiteral("Documents")); };
+        registerSettingsServices(registry, deps);
+    }
+    ServiceRegistry registry;
+    std::shared_ptr<InMemoryPreferencesStore> prefs = std::make_shared<InMemoryPreferencesStore>();
+    SettingsServiceDependencies deps;
+};
+
+TEST_F(AthleteSettingsWiringTest, registration_fills_the_registry_and_stores_the_first_record)
+{
+    EXPECT_TRUE(registry.isRegistered<AbstractSettingsRepository>());
+    EXPECT_TRUE(registry.isRegistered<VelmoraDirectories>());
+    EXPECT_TRUE(registry.isRegistered<AthleteSettingsNotifier>());
+    EXPECT_TRUE(registry.isRegistered<AbstractAthleteSettingsRepository>());
+    EXPECT_TRUE(registry.isRegistered<SaveAthleteSettingsUseCase>());
+    EXPECT_TRUE(registry.isRegistered<SyncAthleteSettingsUseCase>());
+    EXPECT_TRUE(registry.isRegistered<UpdateAthleteSettingsUseCase>());
+    EXPECT_TRUE(prefs->contains(QStringLiteral("beta-app_settings")));
+    EXPECT_EQ(registry.find<AbstractAthleteSettingsRepository>(), registry.find<AbstractAthleteSettingsRepository>());
+
+    auto holder = loadSettingsNotifier(registry);
+    ASSERT_TRUE(holder.isSuccess());
+    EXPECT_EQ(registry.find<SettingsNotifier>(), holder.value());
+    EXPECT_EQ(holder.value()->databasePath(), path("Documents/beta-velmora/beta-velmora.sqlite"));
+}
+
+TEST_F(AthleteSettingsWiringTest, every_writer_goes_through_the_one_holder_so_none_reverts_another)
+{
+    auto holder = registry.find<AthleteSettingsNotifier>();
+    holder->initialize();
+    // An import replaces the heart-rate zones through the registered use case...
+    auto useCase = registry.find<UpdateAthleteSettingsUseCase>();
+    const ZoneList<HeartRateZone> zones{makeZone<HeartRateZone>("G1", 0, 120)};
+    ASSERT_TRUE(useCase->updateHeartRateZones({zones, 192}).isSuccess());
+    EXPECT_EQ(holder->settings().maxHeartRate, 192);
+
+    // ...and a page's later edit is applied to the profile that holds them.
+    ASSERT_TRUE(holder->modifySettings([&](const AthleteSettings &current) -> Result<AthleteSettings> {
+        AthleteSettingsChanges c;
+        c.weightKg = 64.5;
+        return current.copyWith(c);
+    }).isSuccess());
+    const auto reread = FileAthleteSettingsRepository(path("Documents/beta-velmora")).loadAthleteSettings();
+    ASSERT_TRUE(reread.isSuccess());
+    EXPECT_EQ(reread.value().maxHeartRate, 192);
+    EXPECT_EQ(reread.value().weightKg, 64.5);
+    EXPECT_EQ(reread.value().heartRateZones[0]->name, "G1");
+
+    // A save through the registered repository reaches the holder too.
+    auto repository = registry.find<AbstractAthleteSettingsRepository>();
+    AthleteSettings next = holder->settings();
+    next.ftp = 333;
+    ASSERT_TRUE(repository->saveAthleteSettings(next).isSuccess());
+    EXPECT_EQ(holder->settings().ftp, 333);
+}
+
+TEST_F(AthleteSettingsWiringTest, the_use_case_reports_failures_with_its_message)
+{
+    auto useCase = registry.find<UpdateAthleteSettingsUseCase>();
+    auto result = useCase->updatePowerZones({});
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_TRUE(result.error().message.startsWith("Failed to update power zones: "));
+}
+
+TEST(LocaleProviderTest, the_choice_is_stored_cleared_and_announced)
+{
+    auto prefs = std::make_shared<InMemoryPreferencesStore>();
+    (void)prefs->setString(QStringLiteral("locale_code"), QString());
+    LocaleProvider provider(prefs);
+    EXPECT_FALSE(provider.locale().has_value()); // an empty stored text is no choice
+    int notified = 0;
+    QObject::connect(&provider, &LocaleProvider::changed, &provider, [&] { ++notified; });
+
+    EXPECT_TRUE(provider.setLocaleCode(QStringLiteral("fi")).isSuccess());
+    EXPECT_EQ(provider.locale(), QStringLiteral("fi"));
+    EXPECT_EQ(LocaleProvider(prefs).locale(), QStringLiteral("fi"));
+    EXPECT_TRUE(provider.setLocaleCode(QString()).isSuccess());
+    EXPECT_FALSE(prefs->contains(QStringLiteral("locale_code")));
+    EXPECT_EQ(notified, 2);
+
+    prefs->setFailWrites(true);
+    EXPECT_TRUE(provider.setLocaleCode(QStringLiteral("en")).isFailure());
+    EXPECT_EQ(notified, 2);
+}
+
+} // namespace
+} // namespace velmora
