@@ -1,0 +1,190 @@
+// Damaged and hostile files: each gives a clear failure (or is read soundly), never a read past
+// the bytes given.
+
+#include "raw_fit.h"
+
+#include "features/training/fit/codec/fit_file.h"
+#include "features/training/fit/codec/profile/messages/activity_messages.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::le;
+using test::RawFit;
+
+QByteArray sampleFile()
+{
+    RawFit raw;
+    raw.definition(0, 20, {{253, 4, 0x86}, {3, 1, 0x02}})
+        .data(0, le(1000, 4) + le(100, 1))
+        .data(0, le(1001, 4) + le(101, 1));
+    return raw.file();
+}
+
+QByteArray withFixedCrc(QByteArray bytes)
+{
+    bytes.chop(2);
+    bytes.append(le(crc16(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), 2));
+    return bytes;
+}
+
+TEST(FitBadInput, every_truncation_of_a_file_fails_cleanly)
+{
+    const QByteArray full = sampleFile();
+    for (int n = 0; n < full.size(); ++n) {
+        // A detached copy of exactly n bytes, so that a read past them is caught by the sanitizers.
+        const QByteArray cut(full.constData(), n);
+        auto file = FitFile::fromBytes(cut);
+        ASSERT_FALSE(file) << n;
+        EXPECT_FALSE(file.error().message.isEmpty());
+    }
+    EXPECT_TRUE(FitFile::fromBytes(full));
+}
+
+TEST(FitBadInput, truncation_failures_say_so)
+{
+    const QByteArray full = sampleFile();
+    auto file = FitFile::fromBytes(full.left(full.size() - 1));
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().kind, QStringLiteral("fit_truncated"));
+    EXPECT_TRUE(file.error().message.startsWith(QStringLiteral("Truncated FIT file")));
+    EXPECT_EQ(FitFile::fromBytes(QByteArray()).error().kind, QStringLiteral("fit_truncated"));
+    auto small = FitFile::fromBytes(QByteArray("\x05\x10\x00\x00\x00", 5));
+    ASSERT_FALSE(small);
+    EXPECT_EQ(small.error().message, QStringLiteral("FIT header size 5 is below 12"));
+}
+
+TEST(FitBadInput, a_wrong_crc_names_both_values)
+{
+    QByteArray bytes = sampleFile();
+    const auto *d = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const uint16_t good = crc16(d, size_t(bytes.size() - 2));
+    bytes[bytes.size() - 2] = char(bytes[bytes.size() - 2] ^ 0x01);
+    auto file = FitFile::fromBytes(bytes);
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().kind, QStringLiteral("fit_crc"));
+    EXPECT_EQ(file.error().message,
+              QStringLiteral("FIT file CRC mismatch: computed 0x%1, stored 0x%2")
+                  .arg(QString::number(good, 16), QString::number(good ^ 0x01, 16)));
+    // The lenient walk takes the records all the same.
+    auto records = FitFile::recordsFromBytesLenient(bytes);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records.value().size(), 3u);
+}
+
+TEST(FitBadInput, a_data_record_of_an_undefined_local_type_fails)
+{
+    RawFit raw;
+    raw.definition(0, 20, {{3, 1, 0x02}}).data(0, le(100, 1)).data(5, le(100, 1));
+    auto file = FitFile::fromBytes(raw.file());
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().message, QStringLiteral("DefinitionMessage not defined for localId: 5"));
+
+    RawFit none;
+    none.data(0, QByteArray());
+    EXPECT_EQ(FitFile::fromBytes(none.file()).error().message,
+              QStringLiteral("DefinitionMessage not defined for localId: 0"));
+}
+
+TEST(FitBadInput, a_record_that_crosses_the_records_length_fails)
+{
+    QByteArray bytes = sampleFile();
+    // Announce one byte less of records: the last data record now runs past them.
+    const uint32_t length = uint32_t(uint8_t(bytes[4])) - 1;
+    bytes[4] = char(length);
+    bytes.insert(14 + int(length), '\0'); // keep a CRC slot after the announced records
+    auto file = FitFile::fromBytes(withFixedCrc(bytes));
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().kind, QStringLiteral("fit_truncated"));
+}
+
+TEST(FitBadInput, trailing_garbage_inside_the_records_fails_and_after_the_crc_is_ignored)
+{
+    RawFit raw;
+    raw.definition(0, 20, {{3, 1, 0x02}}).data(0, le(100, 1));
+    raw.records.append(QByteArray("\x07\x07\x07", 3)); // a data header of undefined local type 7
+    EXPECT_FALSE(FitFile::fromBytes(raw.file()));
+
+    const QByteArray good = sampleFile();
+    EXPECT_TRUE(FitFile::fromBytes(good + QByteArray(100, '\xFF')));
+}
+
+TEST(FitBadInput, an_unknown_base_type_byte_fails)
+{
+    RawFit raw;
+    raw.definition(0, 20, {{3, 1, 0x03}}).data(0, le(100, 1));
+    auto file = FitFile::fromBytes(raw.file());
+    ASSERT_FALSE(file);
+    EXPECT_TRUE(file.error().message.endsWith(QStringLiteral("Not a valid base type: 3")));
+    EXPECT_EQ(file.error().kind, QStringLiteral("fit_base_type"));
+}
+
+TEST(FitBadInput, a_developer_field_without_its_description_is_skipped)
+{
+    RawFit raw;
+    raw.definition(0, 20, {{3, 1, 0x02}}, {{1, 2, 0}}).data(0, le(100, 1) + le(7, 2)).data(0,
+        le(101, 1) + le(8, 2));
+    auto file = FitFile::fromBytes(raw.file());
+    ASSERT_TRUE(file) << file.error().message.toStdString();
+    const auto records = file.value().messages<RecordMessage>();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].heartRate(), 101);
+    EXPECT_TRUE(records[1].developerFields().empty());
+}
+
+TEST(FitBadInput, a_description_that_arrives_later_applies_to_the_records_after_it)
+{
+    RawFit raw;
+    raw.definition(0, 20, {{3, 1, 0x02}}, {{1, 2, 0}})
+        .data(0, le(100, 1) + le(7, 2))
+        .definition(1, 206, {{0, 1, 0x02}, {1, 1, 0x02}, {2, 1, 0x02}})
+        .data(1, le(0, 1) + le(1, 1) + le(0x84, 1))
+        .data(0, le(101, 1) + le(8, 2));
+    auto file = FitFile::fromBytes(raw.file());
+    ASSERT_TRUE(file) << file.error().message.toStdString();
+    const auto records = file.value().messages<RecordMessage>();
+    EXPECT_TRUE(records[0].developerFields().empty());
+    ASSERT_EQ(records[1].developerFields().size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(*records[1].developerFields()[0].getValue()), 8);
+    EXPECT_EQ(records[1].developerFields()[0].name(), QStringLiteral("field_description"));
+}
+
+TEST(FitBadInput, a_developer_field_size_that_does_not_fit_its_type_reads_no_value)
+{
+    RawFit raw;
+    raw.definition(1, 206, {{0, 1, 0x02}, {1, 1, 0x02}, {2, 1, 0x02}})
+        .data(1, le(0, 1) + le(1, 1) + le(0x86, 1))
+        .definition(0, 20, {{3, 1, 0x02}}, {{1, 3, 0}})
+        .data(0, le(100, 1) + le(7, 3));
+    auto file = FitFile::fromBytes(raw.file());
+    ASSERT_TRUE(file) << file.error().message.toStdString();
+    const auto record = file.value().messages<RecordMessage>().at(0);
+    ASSERT_EQ(record.developerFields().size(), 1u);
+    EXPECT_FALSE(record.developerFields()[0].getValue());
+    EXPECT_EQ(record.heartRate(), 100);
+}
+
+TEST(FitBadInput, a_description_with_an_unknown_base_type_fails)
+{
+    RawFit raw;
+    raw.definition(1, 206, {{0, 1, 0x02}, {1, 1, 0x02}, {2, 1, 0x02}})
+        .data(1, le(0, 1) + le(1, 1) + le(3, 1));
+    auto file = FitFile::fromBytes(raw.file());
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().message, QStringLiteral("Not a valid base type: 3"));
+}
+
+TEST(FitBadInput, a_definition_cut_short_by_the_records_length_fails)
+{
+    RawFit raw;
+    raw.definition(0, 20, {{3, 1, 0x02}, {4, 1, 0x02}});
+    raw.records.chop(2);
+    auto file = FitFile::fromBytes(raw.file());
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().kind, QStringLiteral("fit_truncated"));
+}
+
+} // namespace
+} // namespace velmora
