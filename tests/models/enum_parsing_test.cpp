@@ -1,5 +1,7 @@
 #include "ui_library/common/models/shared_enumerations.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora;

@@ -2,6 +2,8 @@
 #include "core/types/json.h"
 #include "ui_library/common/models/velmora_time_range.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -140,10 +142,11 @@ TEST(TimeRangeMap, stored_dates_are_read_tolerantly)
         ValueMap map{{"start", c.start}, {"end", c.end}, {"type", "custom"}};
         const VelmoraTimeRange range = VelmoraTimeRange::fromMap(map, clock).value();
         EXPECT_TRUE(range.start()->isAtSameMomentAs(c.wantStart)) << c.start.toDisplayString().toStdString();
-        if (c.end.isNull())
+        if (c.end.isNull()) {
             EXPECT_FALSE(range.end().has_value());
-        else
+        } else {
             EXPECT_TRUE(range.end()->isAtSameMomentAs(c.wantEnd)) << c.end.toDisplayString().toStdString();
+        }
     }
 }
 

@@ -27,7 +27,7 @@ struct VelmoraVariable
     uint32_t colorArgb = 0xFF000000u;
     GraphType type = GraphType::line;
     CalculationType calculationType = CalculationType::sum;
-    std::optional<QString> stackedColumn;
+    std::optional<QString> stackedColumn = QString(); // reading never leaves it unset
     int64_t position = 0;
     std::vector<GraphLimit> limits;
     bool showAverage = false;
