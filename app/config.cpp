@@ -38,8 +38,8 @@ VelmoraConfig VelmoraConfig::fromBuildAndEnvironment()
     config.webBaseUrl = buildOrEnvironment("VELMORA_WEB_BASE_URL", VELMORA_BUILD_WEB_BASE_URL);
     config.environment = Environment::development;
     config.environmentName = velmora::environmentName(config.environment);
-    config.authServiceUrl =
-        buildOrEnvironment("VELMORA_AUTH_SERVICE_URL", VELMORA_BUILD_AUTH_SERVICE_URL);
+    config.authServiceUrl
+        = buildOrEnvironment("VELMORA_AUTH_SERVICE_URL", VELMORA_BUILD_AUTH_SERVICE_URL);
     // The key is a deployment secret of the build only: no run-time override.
     config.authAnonKey = QString::fromUtf8(VELMORA_BUILD_AUTH_ANON_KEY);
     config.assistantPathPrefix = QStringLiteral("/api");

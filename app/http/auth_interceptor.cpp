@@ -10,9 +10,9 @@ namespace {
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
-                  == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+        == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 bool skipsAuth(const HttpRequest &request)
@@ -60,8 +60,8 @@ void AuthInterceptor::onRequest(HttpRequest &request)
         failure = currentExceptionText();
     }
     if (!failure.isEmpty())
-        getLogger().error(QStringLiteral("AuthInterceptor: Error adding auth token to request"),
-                          failure);
+        getLogger().error(
+            QStringLiteral("AuthInterceptor: Error adding auth token to request"), failure);
 }
 
 int AuthInterceptor::refreshAttempts() const
@@ -76,15 +76,15 @@ void AuthInterceptor::endRefresh()
     m_refreshing = false;
 }
 
-void AuthInterceptor::onResult(const HttpRequest &request, HttpResult &result,
-                               const HttpResend &resend)
+void AuthInterceptor::onResult(
+    const HttpRequest &request, HttpResult &result, const HttpResend &resend)
 {
     const bool replied = result.isSuccess() || result.error().kind == HttpErrorKind::badResponse;
     if (!replied || result.statusCode() != 401 || !carriesToken(request))
         return;
     Logger &log = getLogger();
     log.warning(QStringLiteral("AuthInterceptor: Received 401 for ")
-                + request.resolvedUrl(m_baseUrl).toString());
+        + request.resolvedUrl(m_baseUrl).toString());
 
     int attempt = 0;
     {
@@ -111,19 +111,20 @@ void AuthInterceptor::onResult(const HttpRequest &request, HttpResult &result,
         const VoidResult refreshed = m_repository->refreshSession();
         if (refreshed.isFailure()) {
             log.error(QStringLiteral("AuthInterceptor: Token refresh failed: ")
-                      + refreshed.error().message);
+                + refreshed.error().message);
             endRefresh();
             return;
         }
         const auto token = m_repository->getCurrentToken();
         if (token.isFailure()) {
             log.error(QStringLiteral("AuthInterceptor: Error during token refresh"),
-                      token.error().message);
+                token.error().message);
             endRefresh();
             return;
         }
         if (!token.value() || token.value()->isEmpty()) {
-            log.error(QStringLiteral("AuthInterceptor: Token refresh succeeded but no token returned"));
+            log.error(
+                QStringLiteral("AuthInterceptor: Token refresh succeeded but no token returned"));
             endRefresh();
             return;
         }
@@ -147,7 +148,7 @@ void AuthInterceptor::onResult(const HttpRequest &request, HttpResult &result,
         result = std::move(retried);
     else
         log.error(QStringLiteral("AuthInterceptor: Retry after refresh failed"),
-                  retried.error().toString());
+            retried.error().toString());
     endRefresh();
 }
 

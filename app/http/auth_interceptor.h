@@ -23,7 +23,8 @@ public:
     AuthInterceptor(std::shared_ptr<AuthRepository> repository, QUrl backendBaseUrl);
 
     void onRequest(HttpRequest &request) override;
-    void onResult(const HttpRequest &request, HttpResult &result, const HttpResend &resend) override;
+    void onResult(
+        const HttpRequest &request, HttpResult &result, const HttpResend &resend) override;
 
     /// Refreshes since the last refresh that produced a token.
     int refreshAttempts() const;

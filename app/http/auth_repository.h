@@ -25,7 +25,10 @@ public:
 class SignedOutAuthRepository final : public AuthRepository
 {
 public:
-    Result<std::optional<QString>> getCurrentToken() const override { return std::optional<QString>(); }
+    Result<std::optional<QString>> getCurrentToken() const override
+    {
+        return std::optional<QString>();
+    }
     VoidResult refreshSession() override
     {
         return Failure(QStringLiteral("No session to refresh"), QStringLiteral("signed_out"));

@@ -5,8 +5,8 @@ namespace velmora {
 bool isSensitiveHeader(QByteArrayView name)
 {
     const QByteArray lower = name.toByteArray().toLower();
-    static const QByteArrayView exact[] = {"authorization", "proxy-authorization", "cookie",
-                                           "set-cookie", "set-cookie2"};
+    static const QByteArrayView exact[]
+        = {"authorization", "proxy-authorization", "cookie", "set-cookie", "set-cookie2"};
     for (QByteArrayView candidate : exact) {
         if (lower == candidate)
             return true;

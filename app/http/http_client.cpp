@@ -72,8 +72,8 @@ HttpResult HttpClient::sendPlain(const HttpRequest &request, const LineHandler *
     if (request.receiveTimeout)
         timeouts.receive = *request.receiveTimeout;
     const StatusRule &rule = request.statusRule ? request.statusRule : m_options.statusRule;
-    return m_transport->execute(request, request.resolvedUrl(m_options.baseUrl), timeouts, rule,
-                                onLine);
+    return m_transport->execute(
+        request, request.resolvedUrl(m_options.baseUrl), timeouts, rule, onLine);
 }
 
 HttpResult HttpClient::run(HttpRequest request, const LineHandler *onLine)
@@ -82,9 +82,8 @@ HttpResult HttpClient::run(HttpRequest request, const LineHandler *onLine)
     for (const auto &interceptor : m_interceptors)
         interceptor->onRequest(request);
     HttpResult result = sendPlain(request, onLine);
-    const HttpResend resend = [this, onLine](const HttpRequest &again) {
-        return sendPlain(again, onLine);
-    };
+    const HttpResend resend
+        = [this, onLine](const HttpRequest &again) { return sendPlain(again, onLine); };
     for (const auto &interceptor : m_interceptors)
         interceptor->onResult(request, result, resend);
     return result;

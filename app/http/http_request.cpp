@@ -21,9 +21,8 @@ void setHeader(HttpHeaders &headers, const QByteArray &name, const QByteArray &v
 
 void removeHeader(HttpHeaders &headers, QByteArrayView name)
 {
-    headers.removeIf([&](const auto &entry) {
-        return entry.first.compare(name, Qt::CaseInsensitive) == 0;
-    });
+    headers.removeIf(
+        [&](const auto &entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 void HttpRequest::setJsonBody(const Value &value)

@@ -47,7 +47,10 @@ struct HttpRequest
 
     /// Encodes the value as JSON text and sets "Content-Type: application/json".
     void setJsonBody(const Value &value);
-    std::optional<QByteArray> header(QByteArrayView name) const { return headerValue(headers, name); }
+    std::optional<QByteArray> header(QByteArrayView name) const
+    {
+        return headerValue(headers, name);
+    }
     void setHeader(const QByteArray &name, const QByteArray &value)
     {
         velmora::setHeader(headers, name, value);

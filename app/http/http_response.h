@@ -22,7 +22,10 @@ struct HttpResponse
     QByteArray body;
     QUrl url;
 
-    std::optional<QByteArray> header(QByteArrayView name) const { return headerValue(headers, name); }
+    std::optional<QByteArray> header(QByteArrayView name) const
+    {
+        return headerValue(headers, name);
+    }
     /// The body decoded as JSON; failure kind "parse".
     Result<Value> json() const;
     /// The body as UTF-8 text.
@@ -58,8 +61,8 @@ struct HttpError
 class [[nodiscard]] HttpResult
 {
 public:
-    HttpResult(HttpResponse response) : m_data(std::move(response)) {}
-    HttpResult(HttpError error) : m_data(std::move(error)) {}
+    HttpResult(HttpResponse response) : m_data(std::move(response)) { }
+    HttpResult(HttpError error) : m_data(std::move(error)) { }
 
     bool isSuccess() const { return m_data.index() == 0; }
     bool isFailure() const { return m_data.index() == 1; }

@@ -203,22 +203,25 @@ void HttpTransport::Impl::probeConnection(Flight &flight)
     });
     QObject::connect(probe, &QTcpSocket::errorOccurred, probe, unreachable);
     QObject::connect(probeTimer, &QTimer::timeout, probe, unreachable);
-    probeTimer->start(std::min<std::chrono::milliseconds>(flight.timeouts.connect, std::chrono::seconds(2)));
+    probeTimer->start(
+        std::min<std::chrono::milliseconds>(flight.timeouts.connect, std::chrono::seconds(2)));
     probe->connectToHost(flight.url.host(), quint16(flight.url.port(80)));
 }
 
-void HttpTransport::Impl::start(const std::shared_ptr<Flight> &flight, const HttpRequest &request,
-                                const QUrl &url)
+void HttpTransport::Impl::start(
+    const std::shared_ptr<Flight> &flight, const HttpRequest &request, const QUrl &url)
 {
     QNetworkRequest networkRequest(url);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
     if (!request.body.isEmpty() && !request.header("Content-Type"))
         networkRequest.setRawHeader("Content-Type", "application/octet-stream");
-    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                                QNetworkRequest::AlwaysNetwork);
+    networkRequest.setAttribute(
+        QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(
+        QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(
+        QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     if (flight->streaming)
         networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
@@ -241,24 +244,24 @@ void HttpTransport::Impl::start(const std::shared_ptr<Flight> &flight, const Htt
     QObject::connect(reply, &QNetworkReply::requestSent, reply, connected);
     QObject::connect(reply, &QNetworkReply::encrypted, reply, connected);
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                     [this, f, connected](qint64 sent, qint64 total) {
-                         if (sent <= 0)
-                             return;
-                         connected();
-                         if (f->phase != Phase::sending)
-                             return;
-                         if (total > 0 && sent >= total)
-                             enterPhase(*f, Phase::receiving);
-                         else
-                             enterPhase(*f, Phase::sending);
-                     });
+        [this, f, connected](qint64 sent, qint64 total) {
+            if (sent <= 0)
+                return;
+            connected();
+            if (f->phase != Phase::sending)
+                return;
+            if (total > 0 && sent >= total)
+                enterPhase(*f, Phase::receiving);
+            else
+                enterPhase(*f, Phase::sending);
+        });
     auto received = [this, f] { enterPhase(*f, Phase::receiving); };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [f, received] {
         received();
         const QVariant status = f->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int statusCode = status.isValid() ? status.toInt() : 0;
         f->streamingBody = f->streaming && statusCode >= 200 && statusCode < 300
-                           && (!f->statusRule || f->statusRule(statusCode));
+            && (!f->statusRule || f->statusRule(statusCode));
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, received);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [f, received] {
@@ -296,13 +299,14 @@ void HttpTransport::Impl::complete(const std::shared_ptr<Flight> &flight)
         for (const auto &[name, value] : reply->rawHeaderPairs())
             r.headers.append({name, value});
         r.url = reply->url();
-        if (flight->streamingBody) {
+        // An aborted reply is closed and has nothing left to read.
+        if (reply->isOpen() && flight->streamingBody) {
             QByteArray rest = reply->readAll();
             if (!rest.isEmpty()) {
                 std::lock_guard lock(flight->exchange->mutex);
                 flight->exchange->chunks.push_back(std::move(rest));
             }
-        } else {
+        } else if (reply->isOpen()) {
             r.body = reply->readAll();
         }
         response = std::move(r);
@@ -314,7 +318,7 @@ void HttpTransport::Impl::complete(const std::shared_ptr<Flight> &flight)
         stopRequested = flight->exchange->stopRequested;
     }
     auto fail = [&](HttpErrorKind kind, QString message) {
-        finishExchange(*flight->exchange, HttpError{kind, std::move(message), response});
+        finishExchange(*flight->exchange, HttpError {kind, std::move(message), response});
     };
 
     if (flight->abortedFor == HttpErrorKind::cancelled) {
@@ -332,7 +336,7 @@ void HttpTransport::Impl::complete(const std::shared_ptr<Flight> &flight)
     if (error != QNetworkReply::NoError && !(response && isHttpStatusError(error))) {
         fail(error == QNetworkReply::OperationCanceledError ? HttpErrorKind::cancelled
                                                             : HttpErrorKind::connectionError,
-             reply->errorString());
+            reply->errorString());
         return;
     }
     if (!response) {
@@ -341,22 +345,21 @@ void HttpTransport::Impl::complete(const std::shared_ptr<Flight> &flight)
     }
     if (flight->statusRule && !flight->statusRule(response->statusCode)) {
         fail(HttpErrorKind::badResponse,
-             QStringLiteral("The server answered with status ")
-                 + QString::number(response->statusCode));
+            QStringLiteral("The server answered with status ")
+                + QString::number(response->statusCode));
         return;
     }
     finishExchange(*flight->exchange, *response);
 }
 
 HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
-                                  const HttpTimeouts &timeouts, const StatusRule &statusRule,
-                                  const LineHandler *onLine)
+    const HttpTimeouts &timeouts, const StatusRule &statusRule, const LineHandler *onLine)
 {
     if (QThread::currentThread() == &d->thread)
-        return HttpError{HttpErrorKind::unknown,
-                         QStringLiteral("Blocking HTTP call made on the network thread"), {}};
+        return HttpError {HttpErrorKind::unknown,
+            QStringLiteral("Blocking HTTP call made on the network thread"), {}};
     if (request.cancelToken && request.cancelToken->isCancelled())
-        return HttpError{HttpErrorKind::cancelled, request.cancelToken->reason(), {}};
+        return HttpError {HttpErrorKind::cancelled, request.cancelToken->reason(), {}};
 
     auto flight = std::make_shared<Flight>();
     flight->exchange = std::make_shared<Exchange>();
@@ -407,8 +410,8 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
                 return;
             QString line = decoder.decode(bytes);
             if (decoder.hasError()) {
-                lineError = HttpError{HttpErrorKind::badData,
-                                      QStringLiteral("The streamed body is not valid UTF-8"), {}};
+                lineError = HttpError {HttpErrorKind::badData,
+                    QStringLiteral("The streamed body is not valid UTF-8"), {}};
                 stopped = true;
             } else if (!(*onLine)(line)) {
                 stopped = true;
@@ -429,7 +432,8 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
         bool finished = false;
         {
             std::unique_lock lock(exchange->mutex);
-            exchange->changed.wait(lock, [&] { return !exchange->chunks.empty() || exchange->result; });
+            exchange->changed.wait(
+                lock, [&] { return !exchange->chunks.empty() || exchange->result; });
             chunks.swap(exchange->chunks);
             finished = exchange->result.has_value();
             if (finished)

@@ -19,9 +19,9 @@ using LineHandler = std::function<bool(const QString &line)>;
 /// send and receive limit the silence between two chunks of the upload or of the reply.
 struct HttpTimeouts
 {
-    std::chrono::milliseconds connect{20000};
-    std::chrono::milliseconds send{120000};
-    std::chrono::milliseconds receive{120000};
+    std::chrono::milliseconds connect {20000};
+    std::chrono::milliseconds send {120000};
+    std::chrono::milliseconds receive {120000};
 };
 
 /// Runs exchanges on one QNetworkAccessManager that lives on its own thread. Calls block their
@@ -40,7 +40,7 @@ public:
     /// delivered line by line (server-sent events) and its body stays empty; other replies
     /// keep their body whole.
     HttpResult execute(const HttpRequest &request, const QUrl &url, const HttpTimeouts &timeouts,
-                       const StatusRule &statusRule, const LineHandler *onLine = nullptr);
+        const StatusRule &statusRule, const LineHandler *onLine = nullptr);
 
 private:
     struct Impl;

@@ -17,27 +17,24 @@ void TimingTraceInterceptor::onRequest(HttpRequest &request)
     request.extra.insert(QStringLiteral("startTime"), QDateTime::currentMSecsSinceEpoch());
 }
 
-QStringList TimingTraceInterceptor::traceLines(const HttpRequest &request,
-                                               const HttpResult &result,
-                                               int64_t nowMs) const
+QStringList TimingTraceInterceptor::traceLines(
+    const HttpRequest &request, const HttpResult &result, int64_t nowMs) const
 {
     QStringList lines;
     const QString uri = QStringLiteral("uri: ") + request.resolvedUrl(m_baseUrl).toString();
     const Value &start = request.extra.value(u"startTime");
-    const QString duration = start.isInt()
-                                 ? QStringLiteral("duration: %1ms").arg(nowMs - start.toInt())
-                                 : QString();
+    const QString duration
+        = start.isInt() ? QStringLiteral("duration: %1ms").arg(nowMs - start.toInt()) : QString();
     if (result.isSuccess()) {
         const HttpResponse &response = result.response();
-        lines << QStringLiteral("*** Response ***")
-              << uri
+        lines << QStringLiteral("*** Response ***") << uri
               << QStringLiteral("statusCode: ") + QString::number(response.statusCode);
         if (!duration.isEmpty())
             lines << duration;
         lines << QStringLiteral("headers:");
         for (const auto &[name, value] : response.headers)
             lines << u' ' + QString::fromUtf8(name) + QStringLiteral(": ")
-                         + loggableHeaderValue(name, value);
+                    + loggableHeaderValue(name, value);
         return lines;
     }
     const HttpError &error = result.error();
@@ -52,8 +49,8 @@ QStringList TimingTraceInterceptor::traceLines(const HttpRequest &request,
     return lines;
 }
 
-void TimingTraceInterceptor::onResult(const HttpRequest &request, HttpResult &result,
-                                      const HttpResend &)
+void TimingTraceInterceptor::onResult(
+    const HttpRequest &request, HttpResult &result, const HttpResend &)
 {
     if (!lcHttpTrace().isInfoEnabled())
         return;

@@ -13,14 +13,15 @@ namespace velmora {
 class TimingTraceInterceptor final : public HttpInterceptor
 {
 public:
-    explicit TimingTraceInterceptor(QUrl baseUrl) : m_baseUrl(std::move(baseUrl)) {}
+    explicit TimingTraceInterceptor(QUrl baseUrl) : m_baseUrl(std::move(baseUrl)) { }
 
     void onRequest(HttpRequest &request) override;
-    void onResult(const HttpRequest &request, HttpResult &result, const HttpResend &resend) override;
+    void onResult(
+        const HttpRequest &request, HttpResult &result, const HttpResend &resend) override;
 
     /// The lines printed for one outcome; for tests.
-    QStringList traceLines(const HttpRequest &request, const HttpResult &result,
-                           int64_t nowMs) const;
+    QStringList traceLines(
+        const HttpRequest &request, const HttpResult &result, int64_t nowMs) const;
 
 private:
     QUrl m_baseUrl;

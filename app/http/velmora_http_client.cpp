@@ -8,12 +8,11 @@
 namespace velmora {
 
 std::shared_ptr<HttpClient> createVelmoraHttpClient(std::shared_ptr<RequestLogProvider> requestLog,
-                                                    std::shared_ptr<AuthRepository> auth,
-                                                    const QUrl &apiBaseUrl)
+    std::shared_ptr<AuthRepository> auth, const QUrl &apiBaseUrl)
 {
     HttpClient::Options options;
     options.baseUrl = apiBaseUrl.isEmpty() ? QUrl(VelmoraConfig::beta().apiBaseUrl) : apiBaseUrl;
-    options.timeouts = HttpTimeouts{};
+    options.timeouts = HttpTimeouts {};
     options.statusRule = &HttpClient::statusBelow500;
     auto client = std::make_shared<HttpClient>(options);
     client->addInterceptor(std::make_shared<AuthInterceptor>(std::move(auth), options.baseUrl));

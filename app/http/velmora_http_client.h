@@ -16,7 +16,6 @@ class RequestLogProvider;
 /// the interceptors bearer token and refresh, timing trace, request log, in that order.
 /// Performs no request.
 std::shared_ptr<HttpClient> createVelmoraHttpClient(std::shared_ptr<RequestLogProvider> requestLog,
-                                                    std::shared_ptr<AuthRepository> auth,
-                                                    const QUrl &apiBaseUrl = {});
+    std::shared_ptr<AuthRepository> auth, const QUrl &apiBaseUrl = {});
 
 } // namespace velmora

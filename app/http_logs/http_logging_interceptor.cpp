@@ -25,9 +25,8 @@ LoggedHeaders loggedReplyHeaders(const HttpHeaders &headers)
     for (const auto &[name, value] : headers) {
         const QString key = QString::fromUtf8(name);
         const QString text = loggableHeaderValue(name, value);
-        auto it = std::find_if(logged.begin(), logged.end(), [&](const auto &entry) {
-            return entry.first.compare(key, Qt::CaseInsensitive) == 0;
-        });
+        auto it = std::find_if(logged.begin(), logged.end(),
+            [&](const auto &entry) { return entry.first.compare(key, Qt::CaseInsensitive) == 0; });
         if (it == logged.end())
             logged.append({key, text});
         else if (!isSensitiveHeader(name))
@@ -38,8 +37,8 @@ LoggedHeaders loggedReplyHeaders(const HttpHeaders &headers)
 
 } // namespace
 
-HttpLoggingInterceptor::HttpLoggingInterceptor(std::shared_ptr<RequestLogProvider> provider,
-                                               QUrl baseUrl)
+HttpLoggingInterceptor::HttpLoggingInterceptor(
+    std::shared_ptr<RequestLogProvider> provider, QUrl baseUrl)
     : m_provider(std::move(provider)), m_baseUrl(std::move(baseUrl))
 {
 }
@@ -60,8 +59,8 @@ void HttpLoggingInterceptor::onRequest(HttpRequest &request)
     m_provider->addLog(std::move(record));
 }
 
-void HttpLoggingInterceptor::onResult(const HttpRequest &request, HttpResult &result,
-                                      const HttpResend &)
+void HttpLoggingInterceptor::onResult(
+    const HttpRequest &request, HttpResult &result, const HttpResend &)
 {
     const Value &id = request.extra.value(u"requestLogId");
     if (!id.isString())
@@ -77,22 +76,22 @@ void HttpLoggingInterceptor::onResult(const HttpRequest &request, HttpResult &re
     if (result.isSuccess()) {
         const HttpResponse &response = result.response();
         m_provider->updateLog(id.toString(),
-                              existing->copyWith(response.statusCode, duration,
-                                                 loggedReplyHeaders(response.headers)));
+            existing->copyWith(
+                response.statusCode, duration, loggedReplyHeaders(response.headers)));
         return;
     }
     const HttpError &error = result.error();
     if (error.response) {
         const QString text = QStringLiteral("HTTP ") + QString::number(error.response->statusCode)
-                             + QStringLiteral(": ") + error.message;
+            + QStringLiteral(": ") + error.message;
         m_provider->updateLog(id.toString(),
-                              existing->copyWith(error.response->statusCode, duration,
-                                                 loggedReplyHeaders(error.response->headers),
-                                                 text));
+            existing->copyWith(error.response->statusCode, duration,
+                loggedReplyHeaders(error.response->headers), text));
         return;
     }
     const QString text = error.message.isEmpty() ? QStringLiteral("Unknown error") : error.message;
-    m_provider->updateLog(id.toString(), existing->copyWith(std::nullopt, duration, std::nullopt, text));
+    m_provider->updateLog(
+        id.toString(), existing->copyWith(std::nullopt, duration, std::nullopt, text));
 }
 
 } // namespace velmora

@@ -20,7 +20,8 @@ public:
     HttpLoggingInterceptor(std::shared_ptr<RequestLogProvider> provider, QUrl baseUrl);
 
     void onRequest(HttpRequest &request) override;
-    void onResult(const HttpRequest &request, HttpResult &result, const HttpResend &resend) override;
+    void onResult(
+        const HttpRequest &request, HttpResult &result, const HttpResend &resend) override;
 
 private:
     std::shared_ptr<RequestLogProvider> m_provider;

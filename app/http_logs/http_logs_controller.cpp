@@ -2,7 +2,9 @@
 
 namespace velmora {
 
-HttpLogsController::HttpLogsController(QObject *parent) : QObject(parent) {}
+HttpLogsController::HttpLogsController(QObject *parent) : QObject(parent)
+{
+}
 
 void HttpLogsController::setSearchText(const QString &text)
 {

@@ -3,9 +3,8 @@
 namespace velmora {
 
 HttpRequestLog HttpRequestLog::copyWith(std::optional<int> newStatusCode,
-                                        std::optional<Duration> newDuration,
-                                        std::optional<LoggedHeaders> newResponseHeaders,
-                                        std::optional<QString> newErrorMessage) const
+    std::optional<Duration> newDuration, std::optional<LoggedHeaders> newResponseHeaders,
+    std::optional<QString> newErrorMessage) const
 {
     HttpRequestLog copy = *this;
     if (newStatusCode)

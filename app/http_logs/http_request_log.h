@@ -31,9 +31,9 @@ struct HttpRequestLog
     /// A copy with each given value replaced; id, method, url, timestamp and request headers
     /// never change.
     HttpRequestLog copyWith(std::optional<int> newStatusCode = {},
-                            std::optional<Duration> newDuration = {},
-                            std::optional<LoggedHeaders> newResponseHeaders = {},
-                            std::optional<QString> newErrorMessage = {}) const;
+        std::optional<Duration> newDuration = {},
+        std::optional<LoggedHeaders> newResponseHeaders = {},
+        std::optional<QString> newErrorMessage = {}) const;
 };
 
 } // namespace velmora

@@ -2,7 +2,9 @@
 
 namespace velmora {
 
-RequestLogProvider::RequestLogProvider(QObject *parent) : QObject(parent) {}
+RequestLogProvider::RequestLogProvider(QObject *parent) : QObject(parent)
+{
+}
 
 QList<HttpRequestLog> RequestLogProvider::logs() const
 {
@@ -36,7 +38,7 @@ void RequestLogProvider::updateLog(const QString &id, HttpRequestLog record)
     {
         std::lock_guard lock(m_mutex);
         auto it = std::find_if(m_records.begin(), m_records.end(),
-                               [&](const HttpRequestLog &r) { return r.id == id; });
+            [&](const HttpRequestLog &r) { return r.id == id; });
         if (it == m_records.end())
             return;
         *it = std::move(record);

@@ -42,9 +42,11 @@ protected:
     }
 
     FakeBackend backend;
-    std::shared_ptr<test::ScriptedAuthRepository> auth = std::make_shared<test::ScriptedAuthRepository>();
+    std::shared_ptr<test::ScriptedAuthRepository> auth
+        = std::make_shared<test::ScriptedAuthRepository>();
     std::shared_ptr<RequestLogProvider> requestLog = std::make_shared<RequestLogProvider>();
-    std::shared_ptr<HttpClient> client = createVelmoraHttpClient(requestLog, auth, QUrl(backend.baseUrl()));
+    std::shared_ptr<HttpClient> client
+        = createVelmoraHttpClient(requestLog, auth, QUrl(backend.baseUrl()));
 };
 
 TEST_F(AuthInterceptorTest, the_current_token_goes_out_as_a_bearer_header)
@@ -53,7 +55,8 @@ TEST_F(AuthInterceptorTest, the_current_token_goes_out_as_a_bearer_header)
     HttpResult result = getMe();
     ASSERT_TRUE(result.isSuccess());
     EXPECT_EQ(result.response().statusCode, 200);
-    EXPECT_EQ(sentAuthorizations(), (QList<std::optional<QByteArray>>{QByteArray("Bearer fresh")}));
+    EXPECT_EQ(
+        sentAuthorizations(), (QList<std::optional<QByteArray>> {QByteArray("Bearer fresh")}));
     EXPECT_EQ(auth->refreshCount(), 0);
 }
 
@@ -67,11 +70,11 @@ TEST_F(AuthInterceptorTest, only_the_boolean_true_in_skip_auth_leaves_the_token_
         bool tokenSent;
     };
     const QList<Case> cases = {{"true", true, false}, {"text true", "true", true}, {"one", 1, true},
-                               {"false", false, true}};
+        {"false", false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         backend.clearRequests();
-        HttpResult result = client->get("/api/users/me", ValueMap{{"skip_auth", c.skip}});
+        HttpResult result = client->get("/api/users/me", ValueMap {{"skip_auth", c.skip}});
         ASSERT_EQ(backend.requests().size(), 1);
         EXPECT_EQ(backend.requests()[0].hasHeader("Authorization"), c.tokenSent);
         // A request that skipped authentication is never refreshed and retried with a token.
@@ -88,8 +91,7 @@ TEST_F(AuthInterceptorTest, without_a_usable_token_the_request_goes_out_without_
         bool lookupFails;
     };
     const QList<Case> cases = {{"signed out", std::nullopt, false},
-                               {"empty token", QString(), false},
-                               {"lookup fails", QStringLiteral("fresh"), true}};
+        {"empty token", QString(), false}, {"lookup fails", QStringLiteral("fresh"), true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         backend.clearRequests();
@@ -126,15 +128,15 @@ TEST_F(AuthInterceptorTest, a_401_refreshes_once_and_the_retry_reply_reaches_the
     backend.on("POST", "/api/user", FakeResponse::json(401, "{}"));
     backend.onRequest("POST", "/api/user", [](const RecordedRequest &request) {
         return request.header("Authorization") == QByteArray("Bearer fresh")
-                   ? FakeResponse::json(201, R"({"created":true})")
-                   : FakeResponse::json(401, "{}");
+            ? FakeResponse::json(201, R"({"created":true})")
+            : FakeResponse::json(401, "{}");
     });
     auth->scriptRefreshes({VoidResult()});
     HttpRequest request;
     request.method = "POST";
     request.url = "/api/user";
     request.setHeader("X-Client", "desktop");
-    request.setJsonBody(ValueMap{{"email", "a@b.c"}});
+    request.setJsonBody(ValueMap {{"email", "a@b.c"}});
 
     HttpResult result = client->send(request);
     ASSERT_TRUE(result.isSuccess());
@@ -165,9 +167,10 @@ TEST_F(AuthInterceptorTest, a_refresh_that_fails_or_brings_no_token_hands_back_t
         VoidResult refresh;
         std::optional<QString> tokenAfterRefresh;
     };
-    const QList<Case> cases = {{"refresh fails", Failure(QStringLiteral("Invalid Refresh Token")), "fresh"},
-                               {"no token after refresh", VoidResult(), std::nullopt},
-                               {"empty token after refresh", VoidResult(), QString()}};
+    const QList<Case> cases
+        = {{"refresh fails", Failure(QStringLiteral("Invalid Refresh Token")), "fresh"},
+            {"no token after refresh", VoidResult(), std::nullopt},
+            {"empty token after refresh", VoidResult(), QString()}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         backend.clearRequests();
@@ -193,21 +196,22 @@ TEST_F(AuthInterceptorTest, after_three_failed_refreshes_one_401_passes_without_
         EXPECT_EQ(result.statusCode(), 401);
         refreshesAfterEach << auth->refreshCount();
     }
-    EXPECT_EQ(refreshesAfterEach, (QList<int>{1, 2, 3, 3, 4}));
+    EXPECT_EQ(refreshesAfterEach, (QList<int> {1, 2, 3, 3, 4}));
 }
 
 TEST_F(AuthInterceptorTest, a_successful_refresh_resets_the_count_even_when_the_retry_fails)
 {
     backend.onRequest("GET", "/api/users/me", [](const RecordedRequest &request) {
         return request.header("Authorization") == QByteArray("Bearer fresh")
-                   ? FakeResponse::json(503, "down")
-                   : FakeResponse::json(401, R"({"error":"expired"})");
+            ? FakeResponse::json(503, "down")
+            : FakeResponse::json(401, R"({"error":"expired"})");
     });
     auto interceptor = std::make_shared<AuthInterceptor>(auth, QUrl(backend.baseUrl()));
-    HttpClient plain(HttpClient::Options{QUrl(backend.baseUrl()), {}, {}});
+    HttpClient plain(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}});
     plain.addInterceptor(interceptor);
 
-    auth->scriptRefreshes({Failure(QStringLiteral("x")), Failure(QStringLiteral("y")), VoidResult()});
+    auth->scriptRefreshes(
+        {Failure(QStringLiteral("x")), Failure(QStringLiteral("y")), VoidResult()});
     EXPECT_EQ(plain.get("/api/users/me").statusCode(), 401);
     EXPECT_EQ(plain.get("/api/users/me").statusCode(), 401);
     EXPECT_EQ(interceptor->refreshAttempts(), 2);
@@ -223,8 +227,8 @@ TEST_F(AuthInterceptorTest, a_retry_answered_401_again_reaches_the_caller_withou
 {
     backend.onRequest("GET", "/api/users/me", [](const RecordedRequest &request) {
         return request.header("Authorization") == QByteArray("Bearer fresh")
-                   ? FakeResponse::json(401, R"({"error":"still no"})")
-                   : FakeResponse::json(401, R"({"error":"expired"})");
+            ? FakeResponse::json(401, R"({"error":"still no"})")
+            : FakeResponse::json(401, R"({"error":"expired"})");
     });
     auth->scriptRefreshes({VoidResult(), VoidResult()});
     HttpResult result = getMe();

@@ -1,6 +1,6 @@
-#include "support/fake_backend.h"
 #include "http/cancel_token.h"
 #include "http/http_client.h"
+#include "support/fake_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ TEST(HttpTransport, statuses_below_500_are_responses_and_500_up_are_bad_response
     FakeBackend backend;
     backend.on("GET", "/ok", FakeResponse::json(200, R"({"a":1})"));
     backend.on("GET", "/missing", FakeResponse::json(404, R"({"error":"nope"})"));
-    backend.on("GET", "/down", FakeResponse::json(503, "maintenance").withHeader("Retry-After", "5"));
+    backend.on(
+        "GET", "/down", FakeResponse::json(503, "maintenance").withHeader("Retry-After", "5"));
     HttpClient client = makeClient(backend.baseUrl());
 
     HttpResult ok = client.get("/ok");
@@ -61,7 +62,7 @@ TEST(HttpTransport, sends_method_headers_and_json_body_to_the_path_under_the_bas
     request.method = "post";
     request.url = "/api/user?x=1";
     request.setHeader("X-Trace", "abc");
-    request.setJsonBody(ValueMap{{"email", "a@b.c"}});
+    request.setJsonBody(ValueMap {{"email", "a@b.c"}});
 
     HttpResult result = client.send(request);
     ASSERT_TRUE(result.isSuccess()) << result.error().toString().toStdString();
@@ -97,7 +98,8 @@ TEST(HttpTransport, connect_timeout_ends_a_connection_that_never_opens)
     timer.start();
     HttpResult result = client.get("/x");
     ASSERT_TRUE(result.isFailure());
-    EXPECT_EQ(result.error().kind, HttpErrorKind::connectionTimeout) << result.error().toString().toStdString();
+    EXPECT_EQ(result.error().kind, HttpErrorKind::connectionTimeout)
+        << result.error().toString().toStdString();
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
@@ -111,7 +113,8 @@ TEST(HttpTransport, send_timeout_ends_an_upload_the_server_stops_reading)
     request.body = QByteArray(64 * 1024 * 1024, 'x');
     HttpResult result = client.send(request);
     ASSERT_TRUE(result.isFailure());
-    EXPECT_EQ(result.error().kind, HttpErrorKind::sendTimeout) << result.error().toString().toStdString();
+    EXPECT_EQ(result.error().kind, HttpErrorKind::sendTimeout)
+        << result.error().toString().toStdString();
 }
 
 TEST(HttpTransport, receive_timeout_ends_a_reply_that_does_not_come)
@@ -128,7 +131,7 @@ TEST(HttpTransport, receive_timeout_ends_a_reply_that_does_not_come)
         request.method = method;
         request.url = "/slow";
         if (method == "POST")
-            request.setJsonBody(ValueMap{{"a", 1}});
+            request.setJsonBody(ValueMap {{"a", 1}});
         QElapsedTimer timer;
         timer.start();
         HttpResult result = client.send(request);
@@ -142,7 +145,8 @@ TEST(HttpTransport, receive_timeout_ends_a_reply_that_does_not_come)
 TEST(HttpTransport, receive_timeout_counts_silence_between_chunks_not_the_whole_reply)
 {
     FakeBackend backend;
-    backend.on("GET", "/drip", FakeResponse::eventStream({"a\n", "b\n", "c\n", "d\n", "e\n"}, 150ms));
+    backend.on(
+        "GET", "/drip", FakeResponse::eventStream({"a\n", "b\n", "c\n", "d\n", "e\n"}, 150ms));
     backend.on("GET", "/stall", FakeResponse::eventStream({"a\n", "b\n"}, 1500ms));
     HttpClient client = makeClient(backend.baseUrl(), {5s, 5s, 500ms});
 
@@ -227,7 +231,8 @@ TEST(HttpTransport, redirects_to_another_origin_are_not_followed)
     FakeBackend other;
     other.on("GET", "/landing", FakeResponse::json(200, "{}"));
     FakeBackend backend;
-    backend.on("GET", "/jump", FakeResponse::json(302, "").withHeader("Location", other.url("/landing").toUtf8()));
+    backend.on("GET", "/jump",
+        FakeResponse::json(302, "").withHeader("Location", other.url("/landing").toUtf8()));
     HttpClient client = makeClient(backend.baseUrl());
     HttpRequest request;
     request.url = "/jump";

@@ -63,13 +63,13 @@ TEST(RequestLogProvider, updating_an_unknown_id_changes_nothing_and_notifies_nob
 
 TEST(HttpRequestLog, copy_with_replaces_only_what_it_is_given)
 {
-    HttpRequestLog original = record("x").copyWith(200, Duration::milliseconds(5),
-                                                  LoggedHeaders{{"a", "1"}}, QStringLiteral("e"));
+    HttpRequestLog original = record("x").copyWith(
+        200, Duration::milliseconds(5), LoggedHeaders {{"a", "1"}}, QStringLiteral("e"));
     HttpRequestLog copy = original.copyWith(std::nullopt, Duration::milliseconds(9));
     EXPECT_EQ(copy.id, "x");
     EXPECT_EQ(copy.statusCode, 200);
     EXPECT_EQ(copy.duration, Duration::milliseconds(9));
-    EXPECT_EQ(copy.responseHeaders, (LoggedHeaders{{"a", "1"}}));
+    EXPECT_EQ(copy.responseHeaders, (LoggedHeaders {{"a", "1"}}));
     EXPECT_EQ(copy.errorMessage, QStringLiteral("e"));
 }
 
@@ -79,17 +79,19 @@ protected:
     RequestLogTest() { auth->setToken(QStringLiteral("secret-token")); }
 
     FakeBackend backend;
-    std::shared_ptr<test::ScriptedAuthRepository> auth = std::make_shared<test::ScriptedAuthRepository>();
+    std::shared_ptr<test::ScriptedAuthRepository> auth
+        = std::make_shared<test::ScriptedAuthRepository>();
     std::shared_ptr<RequestLogProvider> requestLog = std::make_shared<RequestLogProvider>();
-    std::shared_ptr<HttpClient> client = createVelmoraHttpClient(requestLog, auth, QUrl(backend.baseUrl()));
+    std::shared_ptr<HttpClient> client
+        = createVelmoraHttpClient(requestLog, auth, QUrl(backend.baseUrl()));
 };
 
 TEST_F(RequestLogTest, an_exchange_is_recorded_with_credentials_masked)
 {
     backend.on("GET", "/api/users/me",
-               FakeResponse::json(200, R"({"email":"a@b.c"})")
-                   .withHeader("Set-Cookie", "session=abc123")
-                   .withHeader("X-Request-Id", "r-1"));
+        FakeResponse::json(200, R"({"email":"a@b.c"})")
+            .withHeader("Set-Cookie", "session=abc123")
+            .withHeader("X-Request-Id", "r-1"));
     HttpRequest request;
     request.url = "/api/users/me?full=1";
     request.setHeader("Cookie", "session=abc123");
@@ -122,7 +124,7 @@ TEST_F(RequestLogTest, an_exchange_is_recorded_with_credentials_masked)
     // Nothing of a credential reaches the record in any field.
     for (const auto &[name, value] : entry.requestHeaders + *entry.responseHeaders) {
         EXPECT_FALSE(value.contains("secret-token") || value.contains("abc123")
-                     || value.contains("key-123") || value.contains("anon-456"))
+            || value.contains("key-123") || value.contains("anon-456"))
             << name.toStdString();
     }
 }
@@ -157,7 +159,8 @@ TEST_F(RequestLogTest, an_error_without_a_reply_records_only_its_message)
 
 TEST_F(RequestLogTest, an_error_with_a_503_reply_records_status_headers_and_http_text)
 {
-    backend.on("GET", "/down", FakeResponse::json(503, "maintenance").withHeader("Retry-After", "30"));
+    backend.on(
+        "GET", "/down", FakeResponse::json(503, "maintenance").withHeader("Retry-After", "30"));
     HttpResult result = client->get("/down");
     ASSERT_TRUE(result.isFailure());
     const auto entry = requestLog->logs().value(0);
@@ -186,7 +189,7 @@ TEST(TimingTrace, prints_status_and_duration_but_no_body_and_no_credential)
     EXPECT_FALSE(printed.contains("abc123"));
     EXPECT_FALSE(printed.contains("private@example.com"));
 
-    HttpError error{HttpErrorKind::badResponse, "The server answered with status 503", response};
+    HttpError error {HttpErrorKind::badResponse, "The server answered with status 503", response};
     error.response->statusCode = 503;
     const QString printedError = trace.traceLines(request, HttpResult(error), 1250).join('\n');
     EXPECT_TRUE(printedError.contains("*** Error Response ***"));

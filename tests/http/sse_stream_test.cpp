@@ -47,9 +47,9 @@ TEST(SseLineSplitter, every_cut_of_the_body_gives_the_same_lines)
 TEST(SseLineSplitter, a_crlf_split_between_chunks_ends_one_line_not_two)
 {
     SseLineSplitter splitter;
-    EXPECT_EQ(splitter.feed("data: a\r"), QList<QByteArray>{"data: a"});
-    EXPECT_EQ(splitter.feed("\ndata: b\r"), QList<QByteArray>{"data: b"});
-    EXPECT_EQ(splitter.feed("\r"), QList<QByteArray>{""});
+    EXPECT_EQ(splitter.feed("data: a\r"), QList<QByteArray> {"data: a"});
+    EXPECT_EQ(splitter.feed("\ndata: b\r"), QList<QByteArray> {"data: b"});
+    EXPECT_EQ(splitter.feed("\r"), QList<QByteArray> {""});
     EXPECT_TRUE(splitter.finish().isEmpty());
 }
 
@@ -66,15 +66,15 @@ TEST(SseStream, lines_split_across_network_chunks_arrive_whole_and_in_order)
     FakeBackend backend;
     // "ä" (c3 a4) is cut between two chunks, and so is a "\r\n" pair.
     backend.on("POST", "/api/agentic/chat/stream",
-               FakeResponse::eventStream({"data: {\"type\":\"te", "xt\",\"v\":\"\xc3", "\xa4\"}\r",
-                                          "\n\r\n", "data: {\"type\":\"done\"}\n\n"},
-                                         40ms));
+        FakeResponse::eventStream({"data: {\"type\":\"te", "xt\",\"v\":\"\xc3", "\xa4\"}\r",
+                                      "\n\r\n", "data: {\"type\":\"done\"}\n\n"},
+            40ms));
     HttpClient client = clientFor(backend);
     HttpRequest request;
     request.method = "POST";
     request.url = "/api/agentic/chat/stream";
     request.setHeader("Accept", "text/event-stream");
-    request.setJsonBody(ValueMap{{"input", "hi"}});
+    request.setJsonBody(ValueMap {{"input", "hi"}});
 
     QStringList lines;
     HttpResult result = client.stream(request, [&](const QString &line) {
@@ -84,15 +84,16 @@ TEST(SseStream, lines_split_across_network_chunks_arrive_whole_and_in_order)
     ASSERT_TRUE(result.isSuccess()) << result.error().toString().toStdString();
     EXPECT_EQ(result.response().statusCode, 200);
     EXPECT_TRUE(result.response().body.isEmpty());
-    EXPECT_EQ(lines, (QStringList{QString::fromUtf8("data: {\"type\":\"text\",\"v\":\"\xc3\xa4\"}"), "",
-                                  "data: {\"type\":\"done\"}", ""}));
+    EXPECT_EQ(lines,
+        (QStringList {QString::fromUtf8("data: {\"type\":\"text\",\"v\":\"\xc3\xa4\"}"), "",
+            "data: {\"type\":\"done\"}", ""}));
 }
 
 TEST(SseStream, returning_false_stops_reading_and_keeps_the_response)
 {
     FakeBackend backend;
     backend.on("GET", "/events",
-               FakeResponse::eventStream({"data: 1\n", "data: 2\n", "data: 3\n", "data: 4\n"}, 200ms));
+        FakeResponse::eventStream({"data: 1\n", "data: 2\n", "data: 3\n", "data: 4\n"}, 200ms));
     HttpClient client = clientFor(backend);
     HttpRequest request;
     request.url = "/events";
@@ -102,7 +103,7 @@ TEST(SseStream, returning_false_stops_reading_and_keeps_the_response)
         return line != "data: 2";
     });
     ASSERT_TRUE(result.isSuccess()) << result.error().toString().toStdString();
-    EXPECT_EQ(lines, (QStringList{"data: 1", "data: 2"}));
+    EXPECT_EQ(lines, (QStringList {"data: 1", "data: 2"}));
 }
 
 TEST(SseStream, a_reply_that_is_not_2xx_keeps_its_body_whole_and_gives_no_lines)
@@ -146,7 +147,7 @@ TEST(SseStream, malformed_utf8_in_a_line_fails_the_stream)
     });
     ASSERT_TRUE(result.isFailure());
     EXPECT_EQ(result.error().kind, HttpErrorKind::badData);
-    EXPECT_EQ(lines, QStringList{"data: ok"});
+    EXPECT_EQ(lines, QStringList {"data: ok"});
 }
 
 } // namespace

@@ -29,7 +29,8 @@ TEST_F(QSettingsPreferencesStoreTest, values_survive_a_new_store_on_the_same_fil
         ASSERT_TRUE(store.remove("gone").isSuccess());
     }
     QSettingsPreferencesStore reopened(file);
-    EXPECT_EQ(reopened.getString("beta-app_settings").value(), QStringLiteral(R"({"theme":"dark"})"));
+    EXPECT_EQ(
+        reopened.getString("beta-app_settings").value(), QStringLiteral(R"({"theme":"dark"})"));
     EXPECT_EQ(reopened.getBool("flag"), true);
     EXPECT_EQ(reopened.getInt("count"), -42);
     EXPECT_FALSE(reopened.contains("gone"));
@@ -43,7 +44,8 @@ TEST_F(QSettingsPreferencesStoreTest, values_survive_a_new_store_on_the_same_fil
 TEST(KeychainSecureStorage, answers_within_its_timeout_and_never_mistakes_failure_for_absence)
 {
     KeychainSecureStorage storage(QStringLiteral("velmora-tests"), 5s);
-    const QString key = QStringLiteral("probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString key
+        = QStringLiteral("probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto outcome = std::async(std::launch::async, [&] {
         VoidResult written = storage.write(key, QStringLiteral("s3cret"));
         auto read = storage.read(key);

@@ -17,7 +17,7 @@
 
 // Debian's libcpp-httplib is built with these; a translation unit compiled without them sees
 // other struct layouts and crashes. The flags come from pkg-config through PkgConfig::HTTPLIB.
-#if !defined(CPPHTTPLIB_OPENSSL_SUPPORT) || !defined(CPPHTTPLIB_ZLIB_SUPPORT) \
+#if !defined(CPPHTTPLIB_OPENSSL_SUPPORT) || !defined(CPPHTTPLIB_ZLIB_SUPPORT)                      \
     || !defined(CPPHTTPLIB_BROTLI_SUPPORT)
 #error "cpp-httplib must be compiled with the flags of its pkg-config file"
 #endif
@@ -48,7 +48,8 @@ FakeResponse FakeResponse::text(int status, QByteArray body)
     return response;
 }
 
-FakeResponse FakeResponse::eventStream(QList<QByteArray> chunks, std::chrono::milliseconds chunkDelay)
+FakeResponse FakeResponse::eventStream(
+    QList<QByteArray> chunks, std::chrono::milliseconds chunkDelay)
 {
     FakeResponse response;
     response.contentType = "text/event-stream";
@@ -105,7 +106,8 @@ struct FakeBackend::Impl
         if (question != std::string::npos)
             recorded.query = QString::fromStdString(req.target.substr(question + 1));
         for (const auto &[name, value] : req.headers)
-            recorded.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+            recorded.headers.append(
+                {QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
         recorded.body = QByteArray::fromStdString(req.body);
 
         std::optional<FakeResponse> response;
@@ -119,7 +121,8 @@ struct FakeBackend::Impl
                 if (script.handler) {
                     handler = script.handler;
                 } else if (!script.responses.isEmpty()) {
-                    response = script.responses[std::min<qsizetype>(script.next, script.responses.size() - 1)];
+                    response = script.responses[std::min<qsizetype>(
+                        script.next, script.responses.size() - 1)];
                     ++script.next;
                 }
             }
@@ -127,8 +130,8 @@ struct FakeBackend::Impl
         if (handler)
             response = handler(recorded);
         if (!response)
-            response = FakeResponse::text(404, "No scripted route for " + recorded.method.toUtf8()
-                                                   + ' ' + recorded.path.toUtf8());
+            response = FakeResponse::text(404,
+                "No scripted route for " + recorded.method.toUtf8() + ' ' + recorded.path.toUtf8());
         if (!pause(response->delay))
             return;
         res.status = response->status;
@@ -141,17 +144,17 @@ struct FakeBackend::Impl
         }
         auto chunks = *response->chunks;
         const auto chunkDelay = response->chunkDelay;
-        res.set_chunked_content_provider(contentType,
-                                         [this, chunks, chunkDelay](size_t, httplib::DataSink &sink) {
-                                             for (const QByteArray &chunk : chunks) {
-                                                 if (!pause(chunkDelay))
-                                                     return false;
-                                                 if (!sink.write(chunk.constData(), size_t(chunk.size())))
-                                                     return false;
-                                             }
-                                             sink.done();
-                                             return true;
-                                         });
+        res.set_chunked_content_provider(
+            contentType, [this, chunks, chunkDelay](size_t, httplib::DataSink &sink) {
+                for (const QByteArray &chunk : chunks) {
+                    if (!pause(chunkDelay))
+                        return false;
+                    if (!sink.write(chunk.constData(), size_t(chunk.size())))
+                        return false;
+                }
+                sink.done();
+                return true;
+            });
     }
 };
 
@@ -208,16 +211,17 @@ void FakeBackend::on(const QString &method, const QString &path, FakeResponse re
     onSequence(method, path, {std::move(response)});
 }
 
-void FakeBackend::onSequence(const QString &method, const QString &path, QList<FakeResponse> responses)
+void FakeBackend::onSequence(
+    const QString &method, const QString &path, QList<FakeResponse> responses)
 {
     std::lock_guard lock(d->mutex);
-    d->scripts[{method.toUpper(), path}] = Impl::Script{std::move(responses), 0, {}};
+    d->scripts[{method.toUpper(), path}] = Impl::Script {std::move(responses), 0, {}};
 }
 
 void FakeBackend::onRequest(const QString &method, const QString &path, Handler handler)
 {
     std::lock_guard lock(d->mutex);
-    d->scripts[{method.toUpper(), path}] = Impl::Script{{}, 0, std::move(handler)};
+    d->scripts[{method.toUpper(), path}] = Impl::Script {{}, 0, std::move(handler)};
 }
 
 QList<RecordedRequest> FakeBackend::requests() const
@@ -251,7 +255,7 @@ int listeningSocket(int backlog, int &port, int receiveBufferBytes = 0)
         throw std::runtime_error("loopback socket");
     if (receiveBufferBytes > 0) // inherited by accepted sockets, set before the handshake
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
@@ -277,7 +281,7 @@ UnreachablePort::UnreachablePort()
 {
     // Backlog 0 queues a single connection; once it is taken, Linux drops further SYNs.
     m_listener = listeningSocket(0, m_port);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(uint16_t(m_port));
@@ -306,7 +310,7 @@ struct SilentServer::Impl
 {
     int listener = -1;
     int port = 0;
-    std::atomic<bool> stopping{false};
+    std::atomic<bool> stopping {false};
     std::thread thread;
     std::mutex mutex;
     QList<int> accepted;

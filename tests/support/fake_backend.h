@@ -16,7 +16,7 @@ namespace velmora::test {
 struct RecordedRequest
 {
     QString method;
-    QString path;  // without the query
+    QString path; // without the query
     QString query; // raw, without "?"
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -33,17 +33,17 @@ struct FakeResponse
     QByteArray body;
     QByteArray contentType = "application/json";
     /// Waited before the reply starts (its status line and headers).
-    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds delay {0};
     /// When set, the body goes out chunked, one chunk per entry, with chunkDelay before each;
     /// body is then ignored.
     std::optional<QList<QByteArray>> chunks;
-    std::chrono::milliseconds chunkDelay{0};
+    std::chrono::milliseconds chunkDelay {0};
 
     static FakeResponse json(int status, QByteArray body);
     static FakeResponse text(int status, QByteArray body);
     /// A "text/event-stream" reply in these chunks.
     static FakeResponse eventStream(QList<QByteArray> chunks,
-                                    std::chrono::milliseconds chunkDelay = std::chrono::milliseconds(20));
+        std::chrono::milliseconds chunkDelay = std::chrono::milliseconds(20));
     FakeResponse &withHeader(QByteArray name, QByteArray value);
     FakeResponse &withDelay(std::chrono::milliseconds wait);
 };

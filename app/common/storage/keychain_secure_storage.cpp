@@ -30,8 +30,8 @@ struct KeychainSecureStorage::Impl
     Result<JobOutcome> run(const std::function<QKeychain::Job *(QObject *parent)> &makeJob) const
     {
         if (QThread::currentThread() == &thread)
-            return Failure(QStringLiteral("Keychain call made on the keychain thread"),
-                           QStringLiteral("io"));
+            return Failure(
+                QStringLiteral("Keychain call made on the keychain thread"), QStringLiteral("io"));
         auto promise = std::make_shared<std::promise<JobOutcome>>();
         std::future<JobOutcome> future = promise->get_future();
         QMetaObject::invokeMethod(
@@ -51,14 +51,14 @@ struct KeychainSecureStorage::Impl
             },
             Qt::QueuedConnection);
         if (future.wait_for(timeout) != std::future_status::ready)
-            return Failure(QStringLiteral("The keychain did not answer in time"),
-                           QStringLiteral("timeout"));
+            return Failure(
+                QStringLiteral("The keychain did not answer in time"), QStringLiteral("timeout"));
         return future.get();
     }
 };
 
-KeychainSecureStorage::KeychainSecureStorage(const QString &serviceName,
-                                             std::chrono::milliseconds timeout)
+KeychainSecureStorage::KeychainSecureStorage(
+    const QString &serviceName, std::chrono::milliseconds timeout)
     : d(std::make_unique<Impl>())
 {
     d->service = serviceName;
@@ -71,8 +71,8 @@ KeychainSecureStorage::KeychainSecureStorage(const QString &serviceName,
 
 KeychainSecureStorage::~KeychainSecureStorage()
 {
-    QMetaObject::invokeMethod(d->context, [ctx = d->context] { delete ctx; },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        d->context, [ctx = d->context] { delete ctx; }, Qt::BlockingQueuedConnection);
     d->thread.quit();
     d->thread.wait();
 }
@@ -91,7 +91,7 @@ Result<std::optional<QString>> KeychainSecureStorage::read(const QString &key) c
         return std::optional<QString>();
     if (outcome.value().error != QKeychain::NoError)
         return Failure(QStringLiteral("Keychain cannot be read: ") + outcome.value().errorText,
-                       QStringLiteral("io"));
+            QStringLiteral("io"));
     return std::optional<QString>(outcome.value().text);
 }
 
@@ -108,7 +108,7 @@ VoidResult KeychainSecureStorage::write(const QString &key, const QString &value
         return outcome.error();
     if (outcome.value().error != QKeychain::NoError)
         return Failure(QStringLiteral("Keychain cannot be written: ") + outcome.value().errorText,
-                       QStringLiteral("io"));
+            QStringLiteral("io"));
     return {};
 }
 
@@ -124,9 +124,9 @@ VoidResult KeychainSecureStorage::remove(const QString &key)
         return outcome.error();
     const QKeychain::Error error = outcome.value().error;
     if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
-        return Failure(QStringLiteral("Keychain entry cannot be removed: ")
-                           + outcome.value().errorText,
-                       QStringLiteral("io"));
+        return Failure(
+            QStringLiteral("Keychain entry cannot be removed: ") + outcome.value().errorText,
+            QStringLiteral("io"));
     return {};
 }
 

@@ -14,8 +14,8 @@ namespace velmora {
 class KeychainSecureStorage final : public SecureStorage
 {
 public:
-    explicit KeychainSecureStorage(const QString &serviceName,
-                                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    explicit KeychainSecureStorage(
+        const QString &serviceName, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     ~KeychainSecureStorage() override;
 
     Result<std::optional<QString>> read(const QString &key) const override;

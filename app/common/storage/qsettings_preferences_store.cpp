@@ -8,16 +8,18 @@ namespace {
 Failure settingsFailure(const QSettings &settings, const QString &what)
 {
     const QString reason = settings.status() == QSettings::FormatError
-                               ? QStringLiteral("the file is malformed")
-                               : QStringLiteral("access was denied");
-    return Failure(what + QStringLiteral(": ") + reason + QStringLiteral(" (") + settings.fileName()
-                       + u')',
-                   QStringLiteral("io"));
+        ? QStringLiteral("the file is malformed")
+        : QStringLiteral("access was denied");
+    return Failure(
+        what + QStringLiteral(": ") + reason + QStringLiteral(" (") + settings.fileName() + u')',
+        QStringLiteral("io"));
 }
 
 } // namespace
 
-QSettingsPreferencesStore::QSettingsPreferencesStore() : m_settings(std::make_unique<QSettings>()) {}
+QSettingsPreferencesStore::QSettingsPreferencesStore() : m_settings(std::make_unique<QSettings>())
+{
+}
 
 QSettingsPreferencesStore::QSettingsPreferencesStore(const QString &filePath)
     : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
