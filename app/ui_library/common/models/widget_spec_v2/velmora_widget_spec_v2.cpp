@@ -104,9 +104,15 @@ VelmoraWidgetSpecV2 VelmoraWidgetSpecV2::read(const ValueMap &map)
     if (std::optional<ValueMap> contentMap = optMap(map, u"content"))
         content = WidgetContent::read(*contentMap);
     // A document without a range has the empty one, not the 30-day default of a stored range.
+    // The empty range is written as three nulls; reading that back as a stored range would
+    // freeze its start at the time of reading, so it stays the empty range.
     VelmoraTimeRange timeRange;
-    if (std::optional<ValueMap> rangeMap = optMap(map, u"timeRange"))
-        timeRange = VelmoraTimeRange::read(*rangeMap);
+    if (std::optional<ValueMap> rangeMap = optMap(map, u"timeRange")) {
+        const bool allNull = rangeMap->value(u"start").isNull() && rangeMap->value(u"end").isNull()
+                          && rangeMap->value(u"type").isNull();
+        if (!allNull)
+            timeRange = VelmoraTimeRange::read(*rangeMap);
+    }
     std::vector<VelmoraFilter> filters = optMapList<VelmoraFilter>(map, u"filters", &VelmoraFilter::read);
     return VelmoraWidgetSpecV2(id, title, kind.value_or(WidgetKind::visualization), layout, data,
                                presentation, timeRange, content, std::move(filters));
