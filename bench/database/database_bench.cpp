@@ -17,23 +17,22 @@ using DB = VelmoraDatabase;
 int64_t addDevice(VelmoraDatabase &db)
 {
     return db
-        .insert(Companion::insert(DB::devices(), {{"serialNumber", "SN"},
-                                                  {"manufacturer", "Garmin"},
-                                                  {"product", "Edge 540"},
-                                                  {"deviceType", "bike_computer"}}))
+        .insert(Companion::insert(DB::devices(),
+            {{"serialNumber", "SN"}, {"manufacturer", "Garmin"}, {"product", "Edge 540"},
+                {"deviceType", "bike_computer"}}))
         .value();
 }
 
 TableRow lapRow(int i, const DateTime &start)
 {
-    return TableRow::fromFields(
-        DB::trainingSessionLaps(),
+    return TableRow::fromFields(DB::trainingSessionLaps(),
         {{"id", QStringLiteral("lap-%1").arg(i)}, {"sessionId", QStringLiteral("s-%1").arg(i / 20)},
-         {"subSessionId", QStringLiteral("s-%1").arg(i / 20)}, {"startTime", start.add(Duration::seconds(i * 60))},
-         {"endTime", start.add(Duration::seconds(i * 60 + 59))}, {"type", "cycling"},
-         {"durationSeconds", 59}, {"caloriesTotal", 12}, {"cadenceAverage", 88.5},
-         {"totalDistance", 612.3}, {"speedAvg", 10.4}, {"powerAverage", 231.0},
-         {"hrAverage", 142}, {"hrMax", 155}});
+            {"subSessionId", QStringLiteral("s-%1").arg(i / 20)},
+            {"startTime", start.add(Duration::seconds(i * 60))},
+            {"endTime", start.add(Duration::seconds(i * 60 + 59))}, {"type", "cycling"},
+            {"durationSeconds", 59}, {"caloriesTotal", 12}, {"cadenceAverage", 88.5},
+            {"totalDistance", 612.3}, {"speedAvg", 10.4}, {"powerAverage", 231.0},
+            {"hrAverage", 142}, {"hrMax", 155}});
 }
 
 // 100,000 laps (5,000 sessions of 20) written in one transaction.
@@ -79,11 +78,10 @@ struct TenYears
         const DateTime day0 = DateTime::local(2015, 1, 1);
         auto done = db->transaction([&](DatabaseExecutor &tx) -> VoidResult {
             for (int i = 0; i < 4500; ++i) {
-                auto ok = tx.insert(TableRow::fromFields(
-                    DB::trainingSessions(),
+                auto ok = tx.insert(TableRow::fromFields(DB::trainingSessions(),
                     {{"id", QStringLiteral("s-%1").arg(i)}, {"type", "cycling"},
-                     {"integration", i % 2 ? "polar" : "velmora"}, {"deviceId", device},
-                     {"startTime", day0.addDays(i * 3650 / 4500)}}));
+                        {"integration", i % 2 ? "polar" : "velmora"}, {"deviceId", device},
+                        {"startTime", day0.addDays(i * 3650 / 4500)}}));
                 if (!ok)
                     return ok.error();
             }
@@ -99,13 +97,15 @@ struct TenYears
                     "INSERT INTO polar_sleeps (date, start_time, end_time, device_id, continuity, "
                     "continuity_class, light_sleep, deep_sleep, rem_sleep, unrecognized_sleep, "
                     "sleep_score, total_interruption_duration, short_interruption_duration, "
-                    "long_interruption_duration, sleep_charde, sleep_goal) VALUES (?, ?, ?, ?, 3.1, "
+                    "long_interruption_duration, sleep_charde, sleep_goal) VALUES (?, ?, ?, ?, "
+                    "3.1, "
                     "3, 1, 1, 1, 0, 80, 0, 0, 0, 3, 28800)",
                     "INSERT INTO garmin_sleeps (summary_id, calendar_date, duration_in_seconds, "
                     "total_nap_duration_in_seconds, start_time, end_time, "
                     "start_time_offset_in_seconds, unmeasurable_sleep_in_seconds, "
                     "deep_sleep_duration_in_seconds, light_sleep_duration_in_seconds, "
-                    "rem_sleep_in_seconds, awake_duration_in_seconds, sleep_levels_map, validation) "
+                    "rem_sleep_in_seconds, awake_duration_in_seconds, sleep_levels_map, "
+                    "validation) "
                     "VALUES (?, ?, 28000, 0, ?, ?, 7200, 0, 1, 1, 1, 1, '{}', 'DEVICE')",
                     "INSERT INTO apple_health_sleeps (id, bedtime_start, bedtime_end, day, "
                     "total_sleep_duration, time_in_bed, source_device_id, source_name, "

@@ -21,20 +21,18 @@ protected:
     int64_t insertDevice(const QString &serial = QStringLiteral("SN1"))
     {
         auto id = db->insert(Companion::insert(DB::devices(),
-                                               {{"serialNumber", serial},
-                                                {"manufacturer", "Garmin"},
-                                                {"product", "Edge 540"},
-                                                {"deviceType", "bike_computer"}}));
+            {{"serialNumber", serial}, {"manufacturer", "Garmin"}, {"product", "Edge 540"},
+                {"deviceType", "bike_computer"}}));
         EXPECT_TRUE(id) << id.error().message.toStdString();
         return id ? id.value() : -1;
     }
 
-    void insertSession(const QString &id, int64_t deviceId,
-                       const QString &integration = QStringLiteral("garmin"))
+    void insertSession(
+        const QString &id, int64_t deviceId, const QString &integration = QStringLiteral("garmin"))
     {
-        auto done = db->insert(TableRow::fromFields(
-            DB::trainingSessions(),
-            {{"id", id}, {"type", "cycling"}, {"integration", integration}, {"deviceId", deviceId}}));
+        auto done = db->insert(TableRow::fromFields(DB::trainingSessions(),
+            {{"id", id}, {"type", "cycling"}, {"integration", integration},
+                {"deviceId", deviceId}}));
         ASSERT_TRUE(done) << done.error().message.toStdString();
     }
 

@@ -13,16 +13,14 @@ using DB = VelmoraDatabase;
 
 TEST(DeviceService, device_types_come_from_names_case_insensitively)
 {
-    const std::pair<const char *, const char *> garmin[] = {
-        {"Edge 540", "bike_computer"}, {"EDGE 1040", "bike_computer"},
-        {"Forerunner 265", "watch"}, {"fenix 7", "watch"}, {"Instinct 2", "watch"},
-        {"vivoactive 5", "watch"}, {"MARQ", "watch"}, {"Venu 3", "unknown"},
-        {"My Edge", "unknown"}};
+    const std::pair<const char *, const char *> garmin[] = {{"Edge 540", "bike_computer"},
+        {"EDGE 1040", "bike_computer"}, {"Forerunner 265", "watch"}, {"fenix 7", "watch"},
+        {"Instinct 2", "watch"}, {"vivoactive 5", "watch"}, {"MARQ", "watch"},
+        {"Venu 3", "unknown"}, {"My Edge", "unknown"}};
     for (const auto &[name, type] : garmin)
         EXPECT_EQ(DeviceService::inferGarminDeviceType(name), type) << name;
-    const std::pair<const char *, const char *> apple[] = {
-        {"Apple Watch", "watch"}, {"John's iPhone", "phone"}, {"iPhone WATCH", "watch"},
-        {"iPad", "unknown"}};
+    const std::pair<const char *, const char *> apple[] = {{"Apple Watch", "watch"},
+        {"John's iPhone", "phone"}, {"iPhone WATCH", "watch"}, {"iPad", "unknown"}};
     for (const auto &[name, type] : apple)
         EXPECT_EQ(DeviceService::appleHealthDeviceType(name), type) << name;
 }
@@ -46,12 +44,14 @@ TEST_F(DatabaseTest, find_or_create_matches_serials_models_and_apple_health_sour
     EXPECT_EQ(ring.value()->value(u"serialNumber"), Value(""));
     EXPECT_TRUE(ring.value()->value(u"manufacturerId").isNull());
 
-    const int64_t watch = devices.getOrCreateAppleHealthDevice(QString("uuid-1"), "Apple Watch").value();
-    EXPECT_EQ(devices.getOrCreateAppleHealthDevice(QString("uuid-2"), "Apple Watch").value(), watch);
+    const int64_t watch
+        = devices.getOrCreateAppleHealthDevice(QString("uuid-1"), "Apple Watch").value();
+    EXPECT_EQ(
+        devices.getOrCreateAppleHealthDevice(QString("uuid-2"), "Apple Watch").value(), watch);
     const int64_t edge = devices.getOrCreateGarminDeviceFromName("Edge 540").value();
     auto edgeRow = db->selectFirst(DB::devices(), Where::equals({{"id", edge}}));
     EXPECT_EQ(Device::fromRow(*edgeRow.value()),
-              Device(edge, "", std::nullopt, "Garmin", "Edge 540", "bike_computer"));
+        Device(edge, "", std::nullopt, "Garmin", "Edge 540", "bike_computer"));
     EXPECT_EQ(count("devices"), 5);
 }
 
@@ -78,10 +78,11 @@ TEST(DeviceRecord, map_text_and_equality_leave_out_the_manufacturer_id)
     const Device b(7, "SN", QString("m-2"), "Polar", "Vantage", "watch");
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.hash(), b.hash());
-    EXPECT_EQ(a.toString(), "Device(id: 7, serialNumber: SN, manufacturer: Polar, product: "
-                            "Vantage, deviceType: watch)");
+    EXPECT_EQ(a.toString(),
+        "Device(id: 7, serialNumber: SN, manufacturer: Polar, product: "
+        "Vantage, deviceType: watch)");
     EXPECT_EQ(a.toMap().keys(),
-              QStringList({"id", "serial_number", "manufacturer", "product", "device_type"}));
+        QStringList({"id", "serial_number", "manufacturer", "product", "device_type"}));
     const Device unsaved(std::nullopt, "", std::nullopt, "Oura", "Oura Ring", "ring");
     EXPECT_TRUE(unsaved.toMap().value(u"id").isNull());
     EXPECT_NE(unsaved, unsaved.copyWith(3));
@@ -103,10 +104,9 @@ TEST_F(DatabaseTest, polar_sensing_rows_keep_one_key_per_date_whatever_comes_fir
     EXPECT_EQ(polarSensingEntityKey(day.toUtc(), "dev-1"), key);
     for (const char *firstType : {"body_temp", "spo2"}) {
         SCOPED_TRACE(firstType);
-        ASSERT_TRUE(db->upsert(Companion::insert(
-            DB::polarSensingEntities(),
+        ASSERT_TRUE(db->upsert(Companion::insert(DB::polarSensingEntities(),
             {{"id", polarSensingEntityKey(day, "dev-1")}, {"date", day},
-             {"sourceDeviceId", "dev-1"}, {"measurementType", firstType}})));
+                {"sourceDeviceId", "dev-1"}, {"measurementType", firstType}})));
     }
     EXPECT_EQ(count("polar_sensing_entities"), 1);
 }

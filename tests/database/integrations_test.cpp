@@ -33,18 +33,21 @@ TEST_F(DatabaseTest, integrations_with_data_follow_the_questions_in_fixed_order)
         {"garmin sessions", {kDevice, sessionRow("garmin")}, {"garmin"}},
         {"capitalised Garmin does not count", {kDevice, sessionRow("Garmin")}, {}},
         {"intervals sleeps only",
-         {"INSERT INTO intervals_sleeps (id, date) VALUES ('2024-05-01', 0)"}, {}},
+            {"INSERT INTO intervals_sleeps (id, date) VALUES ('2024-05-01', 0)"}, {}},
         {"intervals sessions", {kDevice, sessionRow("intervals")}, {"intervals"}},
         {"every source",
-         {kDevice, sessionRow("apple_health"), sessionRow("intervals"),
-          "INSERT INTO garmin_stress_entities (id, date, start_time, start_time_offset_in_seconds, "
-          "time_offset_stress_level_values, time_offset_body_battery_values) VALUES ('g', 0, 0, 0, "
-          "'null', 'null')",
-          "INSERT INTO oura_sensing_entities (date) VALUES (0)",
-          "INSERT INTO polar_cardio_load_entities (id, date, cardio_load_status, cardio_load, "
-          "strain, tolerance, cardio_load_ratio, very_low_level, low_level, medium_level, "
-          "high_level, very_high_level) VALUES ('p', 0, '', 0, 0, 0, 0, 0, 0, 0, 0, 0)"},
-         {"oura", "polar", "garmin", "intervals", "apple_health"}},
+            {kDevice, sessionRow("apple_health"), sessionRow("intervals"),
+                "INSERT INTO garmin_stress_entities (id, date, start_time, "
+                "start_time_offset_in_seconds, "
+                "time_offset_stress_level_values, time_offset_body_battery_values) VALUES ('g', 0, "
+                "0, 0, "
+                "'null', 'null')",
+                "INSERT INTO oura_sensing_entities (date) VALUES (0)",
+                "INSERT INTO polar_cardio_load_entities (id, date, cardio_load_status, "
+                "cardio_load, "
+                "strain, tolerance, cardio_load_ratio, very_low_level, low_level, medium_level, "
+                "high_level, very_high_level) VALUES ('p', 0, '', 0, 0, 0, 0, 0, 0, 0, 0, 0)"},
+            {"oura", "polar", "garmin", "intervals", "apple_health"}},
     };
     for (const PresenceCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +66,7 @@ TEST_F(DatabaseTest, integrations_with_data_follow_the_questions_in_fixed_order)
 class CountingExecutor : public DatabaseExecutor
 {
 public:
-    explicit CountingExecutor(DatabaseExecutor &inner) : m_inner(inner) {}
+    explicit CountingExecutor(DatabaseExecutor &inner) : m_inner(inner) { }
     Result<QList<ValueMap>> select(const QString &sql, const ValueList &params) override
     {
         ++selects;
@@ -75,7 +78,7 @@ public:
     {
         return m_inner.execute(sql, params);
     }
-    std::atomic<int> selects{0};
+    std::atomic<int> selects {0};
     bool failing = false;
 
 private:
@@ -124,7 +127,7 @@ TEST_F(DatabaseTest, racing_first_calls_share_one_fetch_and_its_answer)
     IntegrationsCache cache(clock);
     CountingExecutor counting(*db);
     std::vector<std::thread> threads;
-    std::atomic<int> empty{0};
+    std::atomic<int> empty {0};
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&] {
             auto keys = cache.get(counting);

@@ -22,26 +22,24 @@ struct MapCase
 TEST(ColumnMap, full_rows_leave_out_nullable_nulls_only_when_asked)
 {
     const DateTime t = DateTime::local(2024, 5, 1, 8);
-    const TableRow session = TableRow::fromFields(
-        DB::trainingSessions(),
+    const TableRow session = TableRow::fromFields(DB::trainingSessions(),
         {{"id", "s"}, {"type", "running"}, {"integration", "polar"}, {"deviceId", 1}});
-    const TableRow route = TableRow::fromFields(
-        DB::savedRoutes(), {{"id", "r"}, {"name", "Loop"}, {"sportType", "cycling"},
-                            {"routeHash", "h"}, {"createdAt", t}, {"updatedAt", t}});
+    const TableRow route = TableRow::fromFields(DB::savedRoutes(),
+        {{"id", "r"}, {"name", "Loop"}, {"sportType", "cycling"}, {"routeHash", "h"},
+            {"createdAt", t}, {"updatedAt", t}});
     const TableRow routeWithDistance = route.copyWith({{"totalDistance", 1200.5}});
     const TableRow polarNight = TableRow::fromFields(DB::polarSleeps(), {{"date", "2024-05-01"}});
-    const QStringList allRouteColumns = {
-        "id", "name", "sport_type", "source_session_id", "route_hash", "total_distance",
-        "elevation_gain", "elevation_loss", "start_lat", "start_lon", "end_lat", "end_lon",
-        "garmin_course_id", "created_at", "updated_at"};
+    const QStringList allRouteColumns = {"id", "name", "sport_type", "source_session_id",
+        "route_hash", "total_distance", "elevation_gain", "elevation_loss", "start_lat",
+        "start_lon", "end_lat", "end_lon", "garmin_course_id", "created_at", "updated_at"};
     const MapCase cases[] = {
         {"session with nulls", session, true, {"id", "type", "integration", "device_id"}},
         {"route with nulls", route, true,
-         {"id", "name", "sport_type", "route_hash", "created_at", "updated_at"}},
+            {"id", "name", "sport_type", "route_hash", "created_at", "updated_at"}},
         {"route with nulls, flag off", route, false, allRouteColumns},
         {"route with a distance", routeWithDistance, true,
-         {"id", "name", "sport_type", "route_hash", "total_distance", "created_at",
-          "updated_at"}},
+            {"id", "name", "sport_type", "route_hash", "total_distance", "created_at",
+                "updated_at"}},
     };
     for (const MapCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,14 +62,13 @@ TEST(ColumnMap, companions_write_present_slots_only_and_never_rowid)
     EXPECT_TRUE(presentNull.columnMap().value(u"session_id").isNull());
     EXPECT_NE(absent, presentNull);
 
-    const Companion device = Companion::insert(
-        DB::devices(),
+    const Companion device = Companion::insert(DB::devices(),
         {{"serialNumber", "S"}, {"manufacturer", "M"}, {"product", "P"}, {"deviceType", "watch"}});
     EXPECT_EQ(device.columnMap().keys(),
-              QStringList({"serial_number", "manufacturer", "product", "device_type"}));
-    const Companion estimate = Companion::insert(
-        DB::capacityEstimates(), {{"id", "c"}, {"metricType", "lthr"}, {"value", 171.0},
-                                  {"source", "session_hr"}, {"recordedAt", DateTime::local(2024)}});
+        QStringList({"serial_number", "manufacturer", "product", "device_type"}));
+    const Companion estimate = Companion::insert(DB::capacityEstimates(),
+        {{"id", "c"}, {"metricType", "lthr"}, {"value", 171.0}, {"source", "session_hr"},
+            {"recordedAt", DateTime::local(2024)}});
     EXPECT_FALSE(estimate.columnMap().contains(u"created_at"));
     EXPECT_FALSE(estimate.columnMap().contains(u"rowid"));
     EXPECT_TRUE(Companion(DB::sessionLinks()).columnMap().isEmpty());
@@ -103,34 +100,32 @@ TEST(ColumnMap, values_are_stored_in_their_column_encoding)
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored.value(), c.stored);
     }
-    EXPECT_FALSE(toStoredValue(ValueList{1, 2}));
+    EXPECT_FALSE(toStoredValue(ValueList {1, 2}));
 }
 
 TEST(TextForm, full_rows_print_class_fields_and_value_texts)
 {
-    const TableRow link = TableRow::fromFields(
-        DB::sessionLinks(),
+    const TableRow link = TableRow::fromFields(DB::sessionLinks(),
         {{"id", "l1"}, {"plannedSessionId", "p1"}, {"trainingSessionId", "s1"},
-         {"linkType", int64_t(SessionLinkType::manual)},
-         {"createdDate", DateTime::local(2024, 5, 1, 8)}});
+            {"linkType", int64_t(SessionLinkType::manual)},
+            {"createdDate", DateTime::local(2024, 5, 1, 8)}});
     EXPECT_EQ(link.toString(),
-              "SessionLinkEntity(id: l1, plannedSessionId: p1, trainingSessionId: s1, linkType: "
-              "SessionLinkType.manual, createdDate: 2024-05-01 08:00:00.000, notes: null)");
+        "SessionLinkEntity(id: l1, plannedSessionId: p1, trainingSessionId: s1, linkType: "
+        "SessionLinkType.manual, createdDate: 2024-05-01 08:00:00.000, notes: null)");
 
-    const TableRow match = TableRow::fromFields(
-        DB::routeSessionMatches(),
-        {{"routeId", "r"}, {"sessionId", "s"}, {"matchedAt", DateTime::utc(2024, 5, 1, 8, 0, 0, 5, 7)}});
-    EXPECT_EQ(match.toString(), "RouteSessionMatch(routeId: r, sessionId: s, similarityScore: "
-                                "null, matchedAt: 2024-05-01 08:00:00.005007Z)");
+    const TableRow match = TableRow::fromFields(DB::routeSessionMatches(),
+        {{"routeId", "r"}, {"sessionId", "s"},
+            {"matchedAt", DateTime::utc(2024, 5, 1, 8, 0, 0, 5, 7)}});
+    EXPECT_EQ(match.toString(),
+        "RouteSessionMatch(routeId: r, sessionId: s, similarityScore: "
+        "null, matchedAt: 2024-05-01 08:00:00.005007Z)");
 
-    const TableRow effort = TableRow::fromFields(
-        DB::sectionEfforts(), {{"id", "e"}, {"powerAverage", 250.0}, {"paceAverage", 1e21},
-                               {"speedAverage", 1e-7}, {"cadenceAverage", std::nan("")},
-                               {"isPersonalBest", true}, {"hrAverage", -3}});
+    const TableRow effort = TableRow::fromFields(DB::sectionEfforts(),
+        {{"id", "e"}, {"powerAverage", 250.0}, {"paceAverage", 1e21}, {"speedAverage", 1e-7},
+            {"cadenceAverage", std::nan("")}, {"isPersonalBest", true}, {"hrAverage", -3}});
     const QString text = effort.toString();
     for (const char *part : {"powerAverage: 250.0", "paceAverage: 1e+21", "speedAverage: 1e-7",
-                             "cadenceAverage: NaN", "isPersonalBest: true", "hrAverage: -3",
-                             "startTime: null"})
+             "cadenceAverage: NaN", "isPersonalBest: true", "hrAverage: -3", "startTime: null"})
         EXPECT_TRUE(text.contains(part)) << part << " in " << text.toStdString();
 }
 
@@ -144,10 +139,10 @@ TEST(TextForm, companions_print_value_wrappers_and_rowid_last)
     EXPECT_TRUE(presentNull.toString().startsWith("TagsCompanion(id: Value(t), "));
 
     EXPECT_EQ(Companion(DB::intervalsSleeps()).toString(),
-              "IntervalsSleepsCompanion(id: Value.absent(), date: Value.absent(), sleepSecs: "
-              "Value.absent(), sleepScore: Value.absent(), sleepQuality: Value.absent(), "
-              "avgSleepingHR: Value.absent(), readiness: Value.absent(), syncedAt: "
-              "Value.absent(), rowid: Value.absent())");
+        "IntervalsSleepsCompanion(id: Value.absent(), date: Value.absent(), sleepSecs: "
+        "Value.absent(), sleepScore: Value.absent(), sleepQuality: Value.absent(), "
+        "avgSleepingHR: Value.absent(), readiness: Value.absent(), syncedAt: "
+        "Value.absent(), rowid: Value.absent())");
     EXPECT_EQ(Companion(DB::ouraSleeps()).toString().count("Value.absent()"), 48);
     // The devices companion has no rowid slot.
     EXPECT_FALSE(Companion(DB::devices()).toString().contains("rowid"));
@@ -156,8 +151,8 @@ TEST(TextForm, companions_print_value_wrappers_and_rowid_last)
 TEST(RowEquality, rows_compare_field_by_field_by_kind)
 {
     const auto row = [](ValueMap fields) {
-        ValueMap base{{"routeId", "r"}, {"sessionId", "s"},
-                      {"matchedAt", DateTime::local(2024, 5, 1, 8)}};
+        ValueMap base {
+            {"routeId", "r"}, {"sessionId", "s"}, {"matchedAt", DateTime::local(2024, 5, 1, 8)}};
         for (const auto &[k, v] : fields)
             base.insert(k, v);
         return TableRow::fromFields(DB::routeSessionMatches(), base);
@@ -168,12 +163,13 @@ TEST(RowEquality, rows_compare_field_by_field_by_kind)
     EXPECT_EQ(row({{"similarityScore", 0.0}}), row({{"similarityScore", -0.0}}));
     EXPECT_EQ(row({{"similarityScore", 0.0}}).hash(), row({{"similarityScore", -0.0}}).hash());
     EXPECT_NE(row({{"matchedAt", DateTime::utc(2024, 5, 1, 5)}}),
-              row({{"matchedAt", DateTime::utc(2024, 5, 1, 5).toLocal()}}));
+        row({{"matchedAt", DateTime::utc(2024, 5, 1, 5).toLocal()}}));
     EXPECT_NE(row({{"sessionId", "S"}}), row({}));
     EXPECT_EQ(row({}), row({}));
     EXPECT_EQ(row({}).hash(), row({}).hash());
 
-    const TableRow a = TableRow::fromFields(DB::enabledProIntegrations(), {{"id", 1}, {"name", "x"}});
+    const TableRow a
+        = TableRow::fromFields(DB::enabledProIntegrations(), {{"id", 1}, {"name", "x"}});
     EXPECT_EQ(a, TableRow::fromFields(DB::enabledProIntegrations(), {{"id", 1}, {"name", "x"}}));
     EXPECT_NE(a, TableRow::fromFields(DB::enabledProIntegrations(), {{"id", 2}, {"name", "x"}}));
     EXPECT_EQ(a.columnMap(true).keys(), QStringList({"id", "name"}));
@@ -185,9 +181,9 @@ TEST(RowEquality, rows_compare_field_by_field_by_kind)
 
 TEST(RowJson, json_form_uses_field_or_json_keys_and_milliseconds)
 {
-    const TableRow session = TableRow::fromFields(
-        DB::trainingSessions(), {{"id", "s"}, {"type", "running"}, {"integration", "polar"},
-                                 {"deviceId", 1}, {"startTime", DateTime::fromSecondsSinceEpoch(1700000000)}});
+    const TableRow session = TableRow::fromFields(DB::trainingSessions(),
+        {{"id", "s"}, {"type", "running"}, {"integration", "polar"}, {"deviceId", 1},
+            {"startTime", DateTime::fromSecondsSinceEpoch(1700000000)}});
     const ValueMap json = session.toJson();
     EXPECT_EQ(json.size(), 59);
     EXPECT_EQ(json.value(u"startTime"), Value(int64_t(1700000000000)));
@@ -203,9 +199,9 @@ TEST_F(DatabaseTest, rows_read_back_as_local_whole_seconds_with_kind_rules)
 {
     const int64_t device = insertDevice();
     const DateTime start = DateTime::local(2024, 5, 1, 12, 0, 0, 750);
-    const TableRow written = TableRow::fromFields(
-        DB::trainingSessions(), {{"id", "s"}, {"type", "running"}, {"integration", "polar"},
-                                 {"deviceId", device}, {"startTime", start}, {"totalDistance", 5000.0}});
+    const TableRow written = TableRow::fromFields(DB::trainingSessions(),
+        {{"id", "s"}, {"type", "running"}, {"integration", "polar"}, {"deviceId", device},
+            {"startTime", start}, {"totalDistance", 5000.0}});
     ASSERT_TRUE(db->insert(written));
     auto read = db->selectFirst(DB::trainingSessions(), Where::equals({{"id", "s"}}));
     ASSERT_TRUE(read && read.value());
@@ -233,13 +229,13 @@ TEST_F(DatabaseTest, rows_read_back_as_local_whole_seconds_with_kind_rules)
 
 TEST(RowMapping, a_null_in_a_not_null_column_fails_and_prefixes_are_honoured)
 {
-    ValueMap row{{"s.id", "x"}, {"s.session_id", "p"}, {"s.type", "run"}};
+    ValueMap row {{"s.id", "x"}, {"s.session_id", "p"}, {"s.type", "run"}};
     auto mapped = DB::trainingSessionSessions().mapRowValues(row, "s");
     ASSERT_TRUE(mapped);
     EXPECT_EQ(mapped.value()[0], Value("x"));
     EXPECT_FALSE(DB::trainingSessionSessions().mapRowValues(row));
-    ValueMap device{{"id", 1}, {"serial_number", "s"}, {"manufacturer", "m"}, {"product", Value()},
-                    {"device_type", "t"}};
+    ValueMap device {{"id", 1}, {"serial_number", "s"}, {"manufacturer", "m"}, {"product", Value()},
+        {"device_type", "t"}};
     EXPECT_FALSE(DB::devices().mapRowValues(device));
     const TableDescriptor excluded = DB::ouraSleeps().aliased("excluded");
     EXPECT_EQ(excluded.aliasName(), "excluded");

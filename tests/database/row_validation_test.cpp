@@ -32,61 +32,64 @@ TEST(RowValidation, companions_report_missing_and_null_columns_in_column_order)
 {
     const ValidationCase cases[] = {
         {"device without id is valid", &DB::devices,
-         {{"serialNumber", "S"}, {"manufacturer", "M"}, {"product", "P"}, {"deviceType", "watch"}},
-         true, {}},
+            {{"serialNumber", "S"}, {"manufacturer", "M"}, {"product", "P"},
+                {"deviceType", "watch"}},
+            true, {}},
         {"device without serial and product", &DB::devices,
-         {{"manufacturer", "M"}, {"deviceType", "watch"}}, true, {"serialNumber", "product"}},
+            {{"manufacturer", "M"}, {"deviceType", "watch"}}, true, {"serialNumber", "product"}},
         {"abstract tag update with only colour", &DB::abstractTags, {{"color", "#808080"}}, false,
-         {}},
+            {}},
         {"abstract tag insert with only colour", &DB::abstractTags, {{"color", "#808080"}}, true,
-         {"id", "tagTypeCode", "integration"}},
+            {"id", "tagTypeCode", "integration"}},
         {"session link without link type", &DB::sessionLinks,
-         {{"id", "l"}, {"plannedSessionId", "p"}, {"trainingSessionId", "s"}, {"createdDate", t0}},
-         true, {}},
+            {{"id", "l"}, {"plannedSessionId", "p"}, {"trainingSessionId", "s"},
+                {"createdDate", t0}},
+            true, {}},
         {"section without sort order", &DB::routeSections,
-         {{"id", "s"}, {"routeId", "r"}, {"name", "n"}, {"startIndex", 0}, {"endIndex", 5},
-          {"startLat", 60.0}, {"startLon", 24.0}, {"endLat", 60.1}, {"endLon", 24.1},
-          {"createdAt", t0}},
-         true, {}},
+            {{"id", "s"}, {"routeId", "r"}, {"name", "n"}, {"startIndex", 0}, {"endIndex", 5},
+                {"startLat", 60.0}, {"startLon", 24.0}, {"endLat", 60.1}, {"endLon", 24.1},
+                {"createdAt", t0}},
+            true, {}},
         {"effort without personal best", &DB::sectionEfforts,
-         {{"id", "e"}, {"sectionId", "s"}, {"sessionId", "x"}, {"createdAt", t0}}, true, {}},
+            {{"id", "e"}, {"sectionId", "s"}, {"sessionId", "x"}, {"createdAt", t0}}, true, {}},
         {"capacity estimate without created at", &DB::capacityEstimates,
-         {{"id", "c"}, {"metricType", "lthr"}, {"value", 170.0}, {"source", "session_hr"},
-          {"recordedAt", t0}},
-         true, {}},
+            {{"id", "c"}, {"metricType", "lthr"}, {"value", 170.0}, {"source", "session_hr"},
+                {"recordedAt", t0}},
+            true, {}},
         {"tag with a null comment", &DB::tags,
-         {{"id", "t"}, {"abstractTagId", "a"}, {"startTime", t0}, {"endTime", t0},
-          {"startDay", t0}, {"endDay", t0}, {"comment", Value()}, {"integration", "velmora"}},
-         true, {}},
+            {{"id", "t"}, {"abstractTagId", "a"}, {"startTime", t0}, {"endTime", t0},
+                {"startDay", t0}, {"endDay", t0}, {"comment", Value()}, {"integration", "velmora"}},
+            true, {}},
         {"null in a not-null column on update", &DB::tags, {{"integration", Value()}}, false,
-         {"integration"}},
+            {"integration"}},
         {"oura sleep with only id", &DB::ouraSleeps, {{"id", "o"}}, true,
-         {"averageBreath", "averageHeartRate", "awakeTime", "bedtimeEnd", "bedtimeStart", "day",
-          "deepSleepDuration", "efficiency", "latency", "lightSleepDuration", "lowBatteryAlert",
-          "remSleepDuration", "restlessPeriods", "sleepPhase5Min", "timeInBed",
-          "totalSleepDuration", "type"}},
+            {"averageBreath", "averageHeartRate", "awakeTime", "bedtimeEnd", "bedtimeStart", "day",
+                "deepSleepDuration", "efficiency", "latency", "lightSleepDuration",
+                "lowBatteryAlert", "remSleepDuration", "restlessPeriods", "sleepPhase5Min",
+                "timeInBed", "totalSleepDuration", "type"}},
         {"oura sleep with only id as update", &DB::ouraSleeps, {{"id", "o"}}, false, {}},
         {"oura sleep with a null min heart rate", &DB::ouraSleeps, {{"minHeartRate", Value()}},
-         false, {}},
+            false, {}},
         {"polar sleep with only date", &DB::polarSleeps, {{"date", "2024-05-01"}}, true,
-         {"startTime", "endTime", "deviceId", "continuity", "continuityClass", "lightSleep",
-          "deepSleep", "remSleep", "unrecognizedSleep", "sleepScore", "totalInterruptionDuration",
-          "shortInterruptionDuration", "longInterruptionDuration", "sleepCharde", "sleepGoal"}},
+            {"startTime", "endTime", "deviceId", "continuity", "continuityClass", "lightSleep",
+                "deepSleep", "remSleep", "unrecognizedSleep", "sleepScore",
+                "totalInterruptionDuration", "shortInterruptionDuration",
+                "longInterruptionDuration", "sleepCharde", "sleepGoal"}},
         {"apple health sleep with only id", &DB::appleHealthSleeps, {{"id", "a"}}, true,
-         {"bedtimeStart", "bedtimeEnd", "day", "totalSleepDuration", "timeInBed",
-          "sourceDeviceId", "sourceName", "recordingMethod"}},
+            {"bedtimeStart", "bedtimeEnd", "day", "totalSleepDuration", "timeInBed",
+                "sourceDeviceId", "sourceName", "recordingMethod"}},
         {"intervals sleep with id and date", &DB::intervalsSleeps,
-         {{"id", "2024-05-01"}, {"date", t0}}, true, {}},
+            {{"id", "2024-05-01"}, {"date", t0}}, true, {}},
         {"oura activity without day", &DB::ouraActivitySummary, {{"id", "x"}}, true, {}},
         {"polar activity without id", &DB::polarActivitySummary,
-         {{"date", t0}, {"created", t0}, {"calories", 1}, {"activeCalories", 1},
-          {"duration", "PT1S"}, {"activeSteps", 1}, {"stepSamples", ""}, {"zoneSamples", ""}},
-         true, {}},
+            {{"date", t0}, {"created", t0}, {"calories", 1}, {"activeCalories", 1},
+                {"duration", "PT1S"}, {"activeSteps", 1}, {"stepSamples", ""}, {"zoneSamples", ""}},
+            true, {}},
         {"oura sensing with only date", &DB::ouraSensingEntities, {{"date", t0}}, true, {}},
         {"apple activity without source devices", &DB::appleHealthActivities,
-         {{"id", "a"}, {"day", "2024-05-01"}, {"date", t0}}, true, {"sourceDevices"}},
+            {{"id", "a"}, {"day", "2024-05-01"}, {"date", t0}}, true, {"sourceDevices"}},
         {"intervals stress with a null mood", &DB::intervalsStresses,
-         {{"id", "d"}, {"date", t0}, {"mood", Value()}}, true, {}},
+            {{"id", "d"}, {"date", t0}, {"mood", Value()}}, true, {}},
     };
     for (const ValidationCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,8 +109,7 @@ TEST(RowValidation, companions_report_missing_and_null_columns_in_column_order)
 
 TEST(RowValidation, full_rows_always_pass_and_nullable_nulls_are_left_out)
 {
-    const TableRow session = TableRow::fromFields(
-        DB::trainingSessions(),
+    const TableRow session = TableRow::fromFields(DB::trainingSessions(),
         {{"id", "s"}, {"type", "running"}, {"integration", "polar"}, {"deviceId", 1}});
     EXPECT_TRUE(validateRow(session, true).isValid());
 }
@@ -117,11 +119,11 @@ TEST(RowValidation, the_refusal_text_lists_each_failure_on_its_own_line)
     const Companion companion(DB::devices(), {{"manufacturer", "M"}, {"deviceType", "watch"}});
     const auto error = invalidRowDataError(companion.toString(), validateRow(companion, true));
     EXPECT_EQ(error.message,
-              "Sorry, DevicesCompanion(id: Value.absent(), serialNumber: Value.absent(), "
-              "manufacturerId: Value.absent(), manufacturer: Value(M), product: Value.absent(), "
-              "deviceType: Value(watch)) cannot be used for that because: \n"
-              "• serialNumber: This value was required, but isn't present\n"
-              "• product: This value was required, but isn't present\n");
+        "Sorry, DevicesCompanion(id: Value.absent(), serialNumber: Value.absent(), "
+        "manufacturerId: Value.absent(), manufacturer: Value(M), product: Value.absent(), "
+        "deviceType: Value(watch)) cannot be used for that because: \n"
+        "• serialNumber: This value was required, but isn't present\n"
+        "• product: This value was required, but isn't present\n");
 }
 
 TEST_F(DatabaseTest, a_refused_row_writes_nothing_and_reaches_no_sql)
@@ -134,10 +136,9 @@ TEST_F(DatabaseTest, a_refused_row_writes_nothing_and_reaches_no_sql)
 
     // A batch in a transaction: the first invalid row stops it and nothing stays.
     auto batch = db->transaction([&](DatabaseExecutor &tx) -> VoidResult {
-        if (auto ok = tx.insert(Companion::insert(DB::devices(), {{"serialNumber", "a"},
-                                                                  {"manufacturer", "M"},
-                                                                  {"product", "P"},
-                                                                  {"deviceType", "t"}}));
+        if (auto ok = tx.insert(Companion::insert(DB::devices(),
+                {{"serialNumber", "a"}, {"manufacturer", "M"}, {"product", "P"},
+                    {"deviceType", "t"}}));
             !ok)
             return ok.error();
         if (auto ok = tx.insert(companion); !ok)
@@ -151,10 +152,8 @@ TEST_F(DatabaseTest, a_refused_row_writes_nothing_and_reaches_no_sql)
 TEST_F(DatabaseTest, sqlite_refuses_what_validation_leaves_to_it)
 {
     // link_type is never examined; NOT NULL refuses it.
-    auto link = db->insert(Companion(DB::sessionLinks(), {{"id", "l"},
-                                                          {"plannedSessionId", "p"},
-                                                          {"trainingSessionId", "s"},
-                                                          {"createdDate", t0}}));
+    auto link = db->insert(Companion(DB::sessionLinks(),
+        {{"id", "l"}, {"plannedSessionId", "p"}, {"trainingSessionId", "s"}, {"createdDate", t0}}));
     ASSERT_FALSE(link);
     EXPECT_EQ(link.error().kind, "sqlite");
     EXPECT_TRUE(link.error().message.contains("NOT NULL"));
@@ -165,8 +164,7 @@ TEST_F(DatabaseTest, sqlite_refuses_what_validation_leaves_to_it)
     ASSERT_FALSE(check);
 
     // A device id that names no device.
-    auto fk = db->insert(TableRow::fromFields(
-        DB::trainingSessions(),
+    auto fk = db->insert(TableRow::fromFields(DB::trainingSessions(),
         {{"id", "s"}, {"type", "running"}, {"integration", "polar"}, {"deviceId", 99}}));
     ASSERT_FALSE(fk);
     EXPECT_TRUE(fk.error().message.contains("FOREIGN KEY"));
@@ -174,18 +172,19 @@ TEST_F(DatabaseTest, sqlite_refuses_what_validation_leaves_to_it)
 
 TEST(RowValidation, insert_constructors_need_their_required_fields_and_preset_garmin_offsets)
 {
-    EXPECT_THROW(Companion::insert(DB::intervalsSleeps(), {{"id", "2024-05-01"}}),
-                 std::invalid_argument);
-    const Companion intervals =
-        Companion::insert(DB::intervalsSleeps(), {{"id", "2024-05-01"}, {"date", t0}});
+    EXPECT_THROW(
+        Companion::insert(DB::intervalsSleeps(), {{"id", "2024-05-01"}}), std::invalid_argument);
+    const Companion intervals
+        = Companion::insert(DB::intervalsSleeps(), {{"id", "2024-05-01"}, {"date", t0}});
     EXPECT_EQ(intervals.columnMap().keys(), QStringList({"id", "date"}));
 
     ValueMap garmin;
     for (int i = 0; i < 14; ++i) {
         const Column &c = DB::garminSleeps().column(i);
-        garmin.insert(c.fieldName, c.kind == ColumnKind::Text ? Value("x")
-                                   : c.kind == ColumnKind::DateTime ? Value(t0)
-                                                                    : Value(1));
+        garmin.insert(c.fieldName,
+            c.kind == ColumnKind::Text           ? Value("x")
+                : c.kind == ColumnKind::DateTime ? Value(t0)
+                                                 : Value(1));
     }
     const Companion companion = Companion::insert(DB::garminSleeps(), garmin);
     const ValueMap map = companion.columnMap();

@@ -42,12 +42,11 @@ TEST_F(DatabaseTest, fresh_database_creates_the_35_tables_in_creation_order_then
     QStringList indexes;
     for (const ValueMap &r : rows.value())
         (r.value(u"type").toString() == "table" ? tables : indexes) << r.value(u"name").toString();
-    const QStringList expected = {
-        "devices", "oura_sleeps", "training_sessions", "training_session_sessions",
-        "training_session_laps", "training_session_devices", "polar_sleeps", "garmin_sleeps",
-        "apple_health_sleeps", "apple_health_vitals", "apple_health_activities",
-        "oura_activity_summary", "enabled_pro_integrations", "tags", "abstract_tags",
-        "oura_stress_entities", "oura_sensing_entities", "polar_activity_summary",
+    const QStringList expected = {"devices", "oura_sleeps", "training_sessions",
+        "training_session_sessions", "training_session_laps", "training_session_devices",
+        "polar_sleeps", "garmin_sleeps", "apple_health_sleeps", "apple_health_vitals",
+        "apple_health_activities", "oura_activity_summary", "enabled_pro_integrations", "tags",
+        "abstract_tags", "oura_stress_entities", "oura_sensing_entities", "polar_activity_summary",
         "polar_cardio_load_entities", "polar_sensing_entities", "intervals_stresses",
         "intervals_sensing_entities", "intervals_sleeps", "intervals_activity_metrics",
         "garmin_daily_activity_entities", "garmin_stress_entities",
@@ -55,8 +54,9 @@ TEST_F(DatabaseTest, fresh_database_creates_the_35_tables_in_creation_order_then
         "route_sections", "section_efforts", "route_session_matches", "power_best_efforts",
         "capacity_estimates"};
     EXPECT_EQ(tables, expected);
-    EXPECT_EQ(indexes, QStringList({"idx_power_best_efforts_session_id",
-                                    "idx_power_best_efforts_sport_duration_start"}));
+    EXPECT_EQ(indexes,
+        QStringList(
+            {"idx_power_best_efforts_session_id", "idx_power_best_efforts_sport_duration_start"}));
     EXPECT_EQ(count("enabled_pro_integrations"), 0);
 }
 
@@ -69,76 +69,80 @@ struct DdlCase
 // The stored creation statements, written out by hand from the table definitions.
 const DdlCase kDdlCases[] = {
     {"devices",
-     "CREATE TABLE \"devices\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
-     "\"serial_number\" TEXT NOT NULL, \"manufacturer_id\" TEXT NULL, \"manufacturer\" TEXT NOT "
-     "NULL, \"product\" TEXT NOT NULL, \"device_type\" TEXT NOT NULL)"},
+        "CREATE TABLE \"devices\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+        "\"serial_number\" TEXT NOT NULL, \"manufacturer_id\" TEXT NULL, \"manufacturer\" TEXT NOT "
+        "NULL, \"product\" TEXT NOT NULL, \"device_type\" TEXT NOT NULL)"},
     {"enabled_pro_integrations",
-     "CREATE TABLE \"enabled_pro_integrations\" (\"id\" INTEGER NOT NULL PRIMARY KEY "
-     "AUTOINCREMENT, \"name\" TEXT NOT NULL UNIQUE)"},
+        "CREATE TABLE \"enabled_pro_integrations\" (\"id\" INTEGER NOT NULL PRIMARY KEY "
+        "AUTOINCREMENT, \"name\" TEXT NOT NULL UNIQUE)"},
     {"training_session_devices",
-     "CREATE TABLE \"training_session_devices\" (\"session_id\" TEXT NOT NULL REFERENCES "
-     "training_sessions (id) ON DELETE CASCADE, \"device_id\" INTEGER NOT NULL REFERENCES "
-     "devices (id), \"device_role\" TEXT NOT NULL, \"source_device_name\" TEXT NULL, "
-     "\"source_device_serial\" TEXT NULL, PRIMARY KEY (\"session_id\", \"device_id\"))"},
+        "CREATE TABLE \"training_session_devices\" (\"session_id\" TEXT NOT NULL REFERENCES "
+        "training_sessions (id) ON DELETE CASCADE, \"device_id\" INTEGER NOT NULL REFERENCES "
+        "devices (id), \"device_role\" TEXT NOT NULL, \"source_device_name\" TEXT NULL, "
+        "\"source_device_serial\" TEXT NULL, PRIMARY KEY (\"session_id\", \"device_id\"))"},
     {"template_tags",
-     "CREATE TABLE \"template_tags\" (\"id\" TEXT NOT NULL, \"template_id\" TEXT NOT NULL, "
-     "\"abstract_tag_id\" TEXT NOT NULL REFERENCES abstract_tags (id), \"created_date\" INTEGER "
-     "NOT NULL, PRIMARY KEY (\"id\"))"},
+        "CREATE TABLE \"template_tags\" (\"id\" TEXT NOT NULL, \"template_id\" TEXT NOT NULL, "
+        "\"abstract_tag_id\" TEXT NOT NULL REFERENCES abstract_tags (id), \"created_date\" INTEGER "
+        "NOT NULL, PRIMARY KEY (\"id\"))"},
     {"session_links",
-     "CREATE TABLE \"session_links\" (\"id\" TEXT NOT NULL, \"planned_session_id\" TEXT NOT "
-     "NULL, \"training_session_id\" TEXT NOT NULL, \"link_type\" INTEGER NOT NULL, "
-     "\"created_date\" INTEGER NOT NULL, \"notes\" TEXT NULL, PRIMARY KEY (\"id\"))"},
+        "CREATE TABLE \"session_links\" (\"id\" TEXT NOT NULL, \"planned_session_id\" TEXT NOT "
+        "NULL, \"training_session_id\" TEXT NOT NULL, \"link_type\" INTEGER NOT NULL, "
+        "\"created_date\" INTEGER NOT NULL, \"notes\" TEXT NULL, PRIMARY KEY (\"id\"))"},
     {"route_sections",
-     "CREATE TABLE \"route_sections\" (\"id\" TEXT NOT NULL, \"route_id\" TEXT NOT NULL "
-     "REFERENCES saved_routes (id), \"name\" TEXT NOT NULL, \"start_index\" INTEGER NOT NULL, "
-     "\"end_index\" INTEGER NOT NULL, \"start_lat\" REAL NOT NULL, \"start_lon\" REAL NOT NULL, "
-     "\"end_lat\" REAL NOT NULL, \"end_lon\" REAL NOT NULL, \"distance\" REAL NULL, "
-     "\"elevation_gain\" REAL NULL, \"sort_order\" INTEGER NOT NULL DEFAULT 0, \"created_at\" "
-     "INTEGER NOT NULL, PRIMARY KEY (\"id\"))"},
+        "CREATE TABLE \"route_sections\" (\"id\" TEXT NOT NULL, \"route_id\" TEXT NOT NULL "
+        "REFERENCES saved_routes (id), \"name\" TEXT NOT NULL, \"start_index\" INTEGER NOT NULL, "
+        "\"end_index\" INTEGER NOT NULL, \"start_lat\" REAL NOT NULL, \"start_lon\" REAL NOT NULL, "
+        "\"end_lat\" REAL NOT NULL, \"end_lon\" REAL NOT NULL, \"distance\" REAL NULL, "
+        "\"elevation_gain\" REAL NULL, \"sort_order\" INTEGER NOT NULL DEFAULT 0, \"created_at\" "
+        "INTEGER NOT NULL, PRIMARY KEY (\"id\"))"},
     {"section_efforts",
-     "CREATE TABLE \"section_efforts\" (\"id\" TEXT NOT NULL, \"section_id\" TEXT NOT NULL "
-     "REFERENCES route_sections (id), \"session_id\" TEXT NOT NULL, \"start_time\" INTEGER NULL, "
-     "\"end_time\" INTEGER NULL, \"duration_seconds\" INTEGER NULL, \"pace_average\" REAL NULL, "
-     "\"speed_average\" REAL NULL, \"hr_average\" INTEGER NULL, \"hr_max\" INTEGER NULL, "
-     "\"power_average\" REAL NULL, \"cadence_average\" REAL NULL, \"is_personal_best\" INTEGER "
-     "NOT NULL DEFAULT 0 CHECK (\"is_personal_best\" IN (0, 1)), \"pr_rank\" INTEGER NULL, "
-     "\"created_at\" INTEGER NOT NULL, PRIMARY KEY (\"id\"))"},
+        "CREATE TABLE \"section_efforts\" (\"id\" TEXT NOT NULL, \"section_id\" TEXT NOT NULL "
+        "REFERENCES route_sections (id), \"session_id\" TEXT NOT NULL, \"start_time\" INTEGER "
+        "NULL, "
+        "\"end_time\" INTEGER NULL, \"duration_seconds\" INTEGER NULL, \"pace_average\" REAL NULL, "
+        "\"speed_average\" REAL NULL, \"hr_average\" INTEGER NULL, \"hr_max\" INTEGER NULL, "
+        "\"power_average\" REAL NULL, \"cadence_average\" REAL NULL, \"is_personal_best\" INTEGER "
+        "NOT NULL DEFAULT 0 CHECK (\"is_personal_best\" IN (0, 1)), \"pr_rank\" INTEGER NULL, "
+        "\"created_at\" INTEGER NOT NULL, PRIMARY KEY (\"id\"))"},
     {"route_session_matches",
-     "CREATE TABLE \"route_session_matches\" (\"route_id\" TEXT NOT NULL REFERENCES saved_routes "
-     "(id), \"session_id\" TEXT NOT NULL, \"similarity_score\" REAL NULL, \"matched_at\" INTEGER "
-     "NOT NULL, PRIMARY KEY (\"route_id\", \"session_id\"))"},
+        "CREATE TABLE \"route_session_matches\" (\"route_id\" TEXT NOT NULL REFERENCES "
+        "saved_routes "
+        "(id), \"session_id\" TEXT NOT NULL, \"similarity_score\" REAL NULL, \"matched_at\" "
+        "INTEGER "
+        "NOT NULL, PRIMARY KEY (\"route_id\", \"session_id\"))"},
     {"power_best_efforts",
-     QStringLiteral("CREATE TABLE \"power_best_efforts\" (\"id\" TEXT NOT NULL, \"session_id\" "
-                    "TEXT NOT NULL REFERENCES training_sessions (id) ON DELETE CASCADE, "
-                    "\"sport_type\" TEXT NOT NULL, \"duration_seconds\" INTEGER NOT NULL, "
-                    "\"avg_power_w\" REAL NOT NULL, \"effort_start_at\" INTEGER NOT NULL, "
-                    "\"session_start_at\" INTEGER NOT NULL, \"created_at\" INTEGER NOT NULL "
-                    "DEFAULT %1, PRIMARY KEY (\"id\"), UNIQUE (\"session_id\", \"sport_type\", "
-                    "\"duration_seconds\"))")
-         .arg(QString::fromUtf8(kNow))},
+        QStringLiteral("CREATE TABLE \"power_best_efforts\" (\"id\" TEXT NOT NULL, \"session_id\" "
+                       "TEXT NOT NULL REFERENCES training_sessions (id) ON DELETE CASCADE, "
+                       "\"sport_type\" TEXT NOT NULL, \"duration_seconds\" INTEGER NOT NULL, "
+                       "\"avg_power_w\" REAL NOT NULL, \"effort_start_at\" INTEGER NOT NULL, "
+                       "\"session_start_at\" INTEGER NOT NULL, \"created_at\" INTEGER NOT NULL "
+                       "DEFAULT %1, PRIMARY KEY (\"id\"), UNIQUE (\"session_id\", \"sport_type\", "
+                       "\"duration_seconds\"))")
+            .arg(QString::fromUtf8(kNow))},
     {"capacity_estimates",
-     QStringLiteral("CREATE TABLE \"capacity_estimates\" (\"id\" TEXT NOT NULL, \"metric_type\" "
-                    "TEXT NOT NULL, \"value\" REAL NOT NULL, \"source\" TEXT NOT NULL, "
-                    "\"session_id\" TEXT NULL REFERENCES training_sessions (id) ON DELETE SET "
-                    "NULL, \"recorded_at\" INTEGER NOT NULL, \"created_at\" INTEGER NOT NULL "
-                    "DEFAULT %1, PRIMARY KEY (\"id\"))")
-         .arg(QString::fromUtf8(kNow))},
+        QStringLiteral("CREATE TABLE \"capacity_estimates\" (\"id\" TEXT NOT NULL, \"metric_type\" "
+                       "TEXT NOT NULL, \"value\" REAL NOT NULL, \"source\" TEXT NOT NULL, "
+                       "\"session_id\" TEXT NULL REFERENCES training_sessions (id) ON DELETE SET "
+                       "NULL, \"recorded_at\" INTEGER NOT NULL, \"created_at\" INTEGER NOT NULL "
+                       "DEFAULT %1, PRIMARY KEY (\"id\"))")
+            .arg(QString::fromUtf8(kNow))},
     {"intervals_sleeps",
-     QStringLiteral("CREATE TABLE \"intervals_sleeps\" (\"id\" TEXT NOT NULL, \"date\" INTEGER "
-                    "NOT NULL, \"sleep_secs\" INTEGER NULL, \"sleep_score\" REAL NULL, "
-                    "\"sleep_quality\" INTEGER NULL, \"avg_sleeping_h_r\" REAL NULL, "
-                    "\"readiness\" REAL NULL, \"synced_at\" INTEGER NOT NULL DEFAULT %1, "
-                    "PRIMARY KEY (\"id\"))")
-         .arg(QString::fromUtf8(kNow))},
+        QStringLiteral("CREATE TABLE \"intervals_sleeps\" (\"id\" TEXT NOT NULL, \"date\" INTEGER "
+                       "NOT NULL, \"sleep_secs\" INTEGER NULL, \"sleep_score\" REAL NULL, "
+                       "\"sleep_quality\" INTEGER NULL, \"avg_sleeping_h_r\" REAL NULL, "
+                       "\"readiness\" REAL NULL, \"synced_at\" INTEGER NOT NULL DEFAULT %1, "
+                       "PRIMARY KEY (\"id\"))")
+            .arg(QString::fromUtf8(kNow))},
     {"oura_sensing_entities",
-     "CREATE TABLE \"oura_sensing_entities\" (\"date\" INTEGER NOT NULL, \"timestamp\" INTEGER "
-     "NULL, \"cardiovascular_age\" REAL NULL, \"vo2_max\" REAL NULL, \"spo2_percentage\" REAL "
-     "NULL, \"breathing_disturbance_index\" REAL NULL, PRIMARY KEY (\"timestamp\"))"},
+        "CREATE TABLE \"oura_sensing_entities\" (\"date\" INTEGER NOT NULL, \"timestamp\" INTEGER "
+        "NULL, \"cardiovascular_age\" REAL NULL, \"vo2_max\" REAL NULL, \"spo2_percentage\" REAL "
+        "NULL, \"breathing_disturbance_index\" REAL NULL, PRIMARY KEY (\"timestamp\"))"},
     {"intervals_activity_metrics",
-     QStringLiteral("CREATE TABLE \"intervals_activity_metrics\" (\"id\" TEXT NOT NULL, \"date\" "
-                    "INTEGER NOT NULL, \"steps\" INTEGER NULL, \"synced_at\" INTEGER NOT NULL "
-                    "DEFAULT %1, PRIMARY KEY (\"id\"))")
-         .arg(QString::fromUtf8(kNow))},
+        QStringLiteral(
+            "CREATE TABLE \"intervals_activity_metrics\" (\"id\" TEXT NOT NULL, \"date\" "
+            "INTEGER NOT NULL, \"steps\" INTEGER NULL, \"synced_at\" INTEGER NOT NULL "
+            "DEFAULT %1, PRIMARY KEY (\"id\"))")
+            .arg(QString::fromUtf8(kNow))},
 };
 
 TEST_F(DatabaseTest, stored_creation_statements_match_the_table_definitions)
@@ -146,7 +150,7 @@ TEST_F(DatabaseTest, stored_creation_statements_match_the_table_definitions)
     for (const DdlCase &c : kDdlCases) {
         SCOPED_TRACE(c.table);
         auto rows = db->select("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
-                               {QString::fromUtf8(c.table)});
+            {QString::fromUtf8(c.table)});
         ASSERT_TRUE(rows);
         ASSERT_EQ(rows.value().size(), 1);
         EXPECT_EQ(rows.value().front().value(u"sql").toString(), c.sql);
@@ -168,9 +172,8 @@ TEST_F(DatabaseTest, every_stored_statement_is_the_one_its_description_builds)
 
 TEST(TableCatalogue, tables_have_the_column_counts_of_their_definitions)
 {
-    const std::pair<const char *, int> cases[] = {
-        {"devices", 6}, {"oura_sleeps", 47}, {"training_sessions", 59},
-        {"training_session_sessions", 32}, {"training_session_laps", 28},
+    const std::pair<const char *, int> cases[] = {{"devices", 6}, {"oura_sleeps", 47},
+        {"training_sessions", 59}, {"training_session_sessions", 32}, {"training_session_laps", 28},
         {"training_session_devices", 5}, {"polar_sleeps", 37}, {"garmin_sleeps", 33},
         {"apple_health_sleeps", 32}, {"apple_health_vitals", 9}, {"apple_health_activities", 12},
         {"oura_activity_summary", 36}, {"enabled_pro_integrations", 2}, {"tags", 9},
@@ -194,10 +197,10 @@ TEST(TableCatalogue, tables_have_the_column_counts_of_their_definitions)
 
 TEST(TableCatalogue, field_names_are_the_lower_camel_case_of_the_columns)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"serial_number", "serialNumber"}, {"vo2_max", "vo2Max"}, {"hr_zone1", "hrZone1"},
-        {"start_time_utc_offset", "startTimeUtcOffset"}, {"avg_power_w", "avgPowerW"},
-        {"datetime", "datetime"}, {"avg_sleeping_h_r", "avgSleepingHR"}, {"sp_o2", "spO2"}};
+    const std::pair<const char *, const char *> cases[]
+        = {{"serial_number", "serialNumber"}, {"vo2_max", "vo2Max"}, {"hr_zone1", "hrZone1"},
+            {"start_time_utc_offset", "startTimeUtcOffset"}, {"avg_power_w", "avgPowerW"},
+            {"datetime", "datetime"}, {"avg_sleeping_h_r", "avgSleepingHR"}, {"sp_o2", "spO2"}};
     for (const auto &[column, field] : cases)
         EXPECT_EQ(lowerCamelCase(column), field);
     EXPECT_EQ(VelmoraDatabase::ouraSleeps().column(41).jsonKey, "sleep_phase_5_min");
@@ -251,10 +254,10 @@ TEST_F(OpeningTest, an_older_schema_version_fails_clearly_and_leaves_the_file_un
         const QString file = QDir(dir).filePath(VelmoraDatabase::getDatabaseFileName());
         sqlite3 *raw = nullptr;
         ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
-        const QByteArray setup =
-            QStringLiteral("CREATE TABLE devices (id INTEGER PRIMARY KEY); PRAGMA user_version = %1;")
-                .arg(version)
-                .toUtf8();
+        const QByteArray setup = QStringLiteral(
+            "CREATE TABLE devices (id INTEGER PRIMARY KEY); PRAGMA user_version = %1;")
+                                     .arg(version)
+                                     .toUtf8();
         ASSERT_EQ(sqlite3_exec(raw, setup.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw);
         const QByteArray before = fileHash(file);
@@ -277,9 +280,10 @@ TEST_F(OpeningTest, an_older_schema_version_fails_clearly_and_leaves_the_file_un
 void expectCannotAccess(VelmoraDatabase &db)
 {
     const QString message = cannotAccessDatabaseMessage(db.databaseFilePath());
-    EXPECT_EQ(message, "Cannot access database file at " + db.databaseFilePath()
-                           + ". Please check app permissions or choose a different location in "
-                             "settings.");
+    EXPECT_EQ(message,
+        "Cannot access database file at " + db.databaseFilePath()
+            + ". Please check app permissions or choose a different location in "
+              "settings.");
     auto first = db.select("SELECT 1");
     ASSERT_FALSE(first);
     EXPECT_EQ(first.error().message, message);
@@ -314,8 +318,8 @@ TEST_F(OpeningTest, a_read_only_directory_fails_with_the_message)
     QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     VelmoraDatabase db(path("ro"));
     expectCannotAccess(db);
-    QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(OpeningTest, a_closed_database_refuses_statements)

@@ -15,15 +15,25 @@ protected:
     {
         insertSession(id, device);
         const QStringList statements = {
-            "INSERT INTO training_session_sessions (id, session_id, type) VALUES ('%1-sub', '%1', 'run')",
-            "INSERT INTO training_session_laps (id, session_id, sub_session_id) VALUES ('%1-lap', '%1', '%1-sub')",
-            "INSERT INTO training_session_devices (session_id, device_id, device_role) VALUES ('%1', %2, 'recorder')",
-            "INSERT INTO power_best_efforts (id, session_id, sport_type, duration_seconds, avg_power_w, effort_start_at, session_start_at) VALUES ('%1-pbe', '%1', 'cycling', 60, 300, 0, 0)",
-            "INSERT INTO capacity_estimates (id, metric_type, value, source, session_id, recorded_at) VALUES ('%1-cap', 'lthr', 170, 'session_hr', '%1', 0)",
-            "INSERT INTO route_session_matches (route_id, session_id, similarity_score, matched_at) VALUES ('r', '%1', 1.0, 0)",
-            "INSERT INTO section_efforts (id, section_id, session_id, created_at) VALUES ('%1-eff', 's', '%1', 0)",
-            "INSERT INTO tags (id, abstract_tag_id, start_time, end_time, start_day, end_day, session_id, integration) VALUES ('%1-tag', 'a', 0, 0, 0, 0, '%1', 'velmora')",
-            "INSERT INTO session_links (id, planned_session_id, training_session_id, link_type, created_date) VALUES ('%1-link', 'p', '%1', 1, 0)",
+            "INSERT INTO training_session_sessions (id, session_id, type) VALUES ('%1-sub', '%1', "
+            "'run')",
+            "INSERT INTO training_session_laps (id, session_id, sub_session_id) VALUES ('%1-lap', "
+            "'%1', '%1-sub')",
+            "INSERT INTO training_session_devices (session_id, device_id, device_role) VALUES "
+            "('%1', %2, 'recorder')",
+            "INSERT INTO power_best_efforts (id, session_id, sport_type, duration_seconds, "
+            "avg_power_w, effort_start_at, session_start_at) VALUES ('%1-pbe', '%1', 'cycling', "
+            "60, 300, 0, 0)",
+            "INSERT INTO capacity_estimates (id, metric_type, value, source, session_id, "
+            "recorded_at) VALUES ('%1-cap', 'lthr', 170, 'session_hr', '%1', 0)",
+            "INSERT INTO route_session_matches (route_id, session_id, similarity_score, "
+            "matched_at) VALUES ('r', '%1', 1.0, 0)",
+            "INSERT INTO section_efforts (id, section_id, session_id, created_at) VALUES "
+            "('%1-eff', 's', '%1', 0)",
+            "INSERT INTO tags (id, abstract_tag_id, start_time, end_time, start_day, end_day, "
+            "session_id, integration) VALUES ('%1-tag', 'a', 0, 0, 0, 0, '%1', 'velmora')",
+            "INSERT INTO session_links (id, planned_session_id, training_session_id, link_type, "
+            "created_date) VALUES ('%1-link', 'p', '%1', 1, 0)",
         };
         for (const QString &s : statements) {
             auto done = db->execute(s.arg(id).arg(device));
@@ -51,9 +61,8 @@ TEST_F(SessionDeletionTest, deleting_a_session_deletes_everything_that_hangs_on_
 {
     ASSERT_TRUE(deleteTrainingSessionWithDependents(*db, "gone"));
     const char *tables[] = {"training_sessions", "training_session_sessions",
-                            "training_session_laps", "training_session_devices",
-                            "power_best_efforts", "capacity_estimates", "route_session_matches",
-                            "section_efforts", "tags", "session_links"};
+        "training_session_laps", "training_session_devices", "power_best_efforts",
+        "capacity_estimates", "route_session_matches", "section_efforts", "tags", "session_links"};
     for (const char *table : tables)
         EXPECT_EQ(count(table), 1) << table; // the other session's row stays
     EXPECT_EQ(count("devices"), 1);

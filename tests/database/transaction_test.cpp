@@ -11,10 +11,8 @@ using DB = VelmoraDatabase;
 
 Companion tagType(const QString &id, const QString &color = QStringLiteral("#808080"))
 {
-    return Companion::insert(DB::abstractTags(), {{"id", id},
-                                                  {"tagTypeCode", "x"},
-                                                  {"integration", "velmora"},
-                                                  {"color", color}});
+    return Companion::insert(DB::abstractTags(),
+        {{"id", id}, {"tagTypeCode", "x"}, {"integration", "velmora"}, {"color", color}});
 }
 
 TEST_F(DatabaseTest, a_transaction_commits_or_rolls_back_as_a_whole)
@@ -27,8 +25,7 @@ TEST_F(DatabaseTest, a_transaction_commits_or_rolls_back_as_a_whole)
         int64_t rowsAfter;
     };
     const Case cases[] = {{"success commits", false, false, 2},
-                          {"failure rolls back", true, false, 0},
-                          {"exception rolls back", false, true, 0}};
+        {"failure rolls back", true, false, 0}, {"exception rolls back", false, true, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(db->execute("DELETE FROM abstract_tags"));
@@ -78,10 +75,10 @@ TEST_F(DatabaseTest, readers_see_a_consistent_snapshot_while_a_write_transaction
 {
     constexpr int kRows = 500;
     ASSERT_TRUE(db->select("SELECT 1")); // open before the threads start
-    std::atomic<bool> writerInside{false};
-    std::atomic<bool> readersDone{false};
-    std::atomic<int> readsDuringWrite{0};
-    std::atomic<int> inconsistent{0};
+    std::atomic<bool> writerInside {false};
+    std::atomic<bool> readersDone {false};
+    std::atomic<int> readsDuringWrite {0};
+    std::atomic<int> inconsistent {0};
 
     std::thread writer([&] {
         auto done = db->transaction([&](DatabaseExecutor &tx) -> VoidResult {
@@ -143,8 +140,7 @@ TEST_F(DatabaseTest, writes_from_many_threads_are_serialised_on_the_writer)
 TEST_F(DatabaseTest, upsert_sets_present_columns_and_keeps_absent_ones)
 {
     const DateTime day = DateTime::local(2024, 5, 1);
-    ASSERT_TRUE(db->upsert(Companion::insert(
-        DB::intervalsSensingEntities(),
+    ASSERT_TRUE(db->upsert(Companion::insert(DB::intervalsSensingEntities(),
         {{"id", "2024-05-01"}, {"date", day}, {"hrv", 50.0}, {"rhr", 48.0}})));
     auto first = db->selectFirst(DB::intervalsSensingEntities());
     ASSERT_TRUE(first && first.value());
@@ -152,8 +148,8 @@ TEST_F(DatabaseTest, upsert_sets_present_columns_and_keeps_absent_ones)
     EXPECT_TRUE(syncedAt.isDateTime());
 
     // hrv present and null clears; rhr absent keeps; synced_at never written keeps.
-    ASSERT_TRUE(db->upsert(Companion::insert(DB::intervalsSensingEntities(),
-                                             {{"id", "2024-05-01"}, {"date", day}, {"hrv", Value()}})));
+    ASSERT_TRUE(db->upsert(Companion::insert(
+        DB::intervalsSensingEntities(), {{"id", "2024-05-01"}, {"date", day}, {"hrv", Value()}})));
     auto second = db->selectFirst(DB::intervalsSensingEntities());
     EXPECT_EQ(count("intervals_sensing_entities"), 1);
     EXPECT_TRUE(second.value()->value(u"hrv").isNull());
@@ -161,9 +157,9 @@ TEST_F(DatabaseTest, upsert_sets_present_columns_and_keeps_absent_ones)
     EXPECT_EQ(second.value()->value(u"syncedAt"), syncedAt);
 
     // insert-or-replace drops what the new row lacks.
-    ASSERT_TRUE(db->insert(Companion::insert(DB::intervalsSensingEntities(),
-                                             {{"id", "2024-05-01"}, {"date", day}}),
-                           InsertMode::OrReplace));
+    ASSERT_TRUE(db->insert(
+        Companion::insert(DB::intervalsSensingEntities(), {{"id", "2024-05-01"}, {"date", day}}),
+        InsertMode::OrReplace));
     EXPECT_TRUE(db->selectFirst(DB::intervalsSensingEntities()).value()->value(u"rhr").isNull());
 }
 
@@ -179,8 +175,8 @@ TEST_F(DatabaseTest, sqlite_assigns_integer_keys_and_never_reuses_autoincrement_
     // The sensing timestamp is the row id: left out, it is one past the largest.
     const DateTime day = DateTime::local(2024, 5, 1);
     ASSERT_TRUE(db->insert(Companion::insert(DB::ouraSensingEntities(), {{"date", day}})));
-    ASSERT_TRUE(db->insert(Companion::insert(
-        DB::ouraSensingEntities(), {{"date", day}, {"timestamp", DateTime::fromSecondsSinceEpoch(100)}})));
+    ASSERT_TRUE(db->insert(Companion::insert(DB::ouraSensingEntities(),
+        {{"date", day}, {"timestamp", DateTime::fromSecondsSinceEpoch(100)}})));
     ASSERT_TRUE(db->insert(Companion::insert(DB::ouraSensingEntities(), {{"date", day}})));
     auto rows = db->selectRows(DB::ouraSensingEntities(), {}, "\"timestamp\"");
     ASSERT_TRUE(rows);
@@ -194,8 +190,8 @@ TEST_F(DatabaseTest, updates_and_replaces_touch_only_what_they_name)
 {
     ASSERT_TRUE(db->insert(tagType("a", "#000000")));
     ASSERT_TRUE(db->insert(tagType("b", "#000000")));
-    auto changed = db->update(Companion(DB::abstractTags(), {{"color", "#ffffff"}}),
-                              Where::equals({{"id", "a"}}));
+    auto changed = db->update(
+        Companion(DB::abstractTags(), {{"color", "#ffffff"}}), Where::equals({{"id", "a"}}));
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed.value(), 1);
     auto none = db->update(Companion(DB::abstractTags()), {});
@@ -210,9 +206,9 @@ TEST_F(DatabaseTest, updates_and_replaces_touch_only_what_they_name)
     ASSERT_TRUE(db->execute("INSERT INTO route_sections (id, route_id, name, start_index, "
                             "end_index, start_lat, start_lon, end_lat, end_lon, created_at) "
                             "VALUES ('s', 'r', 'n', 0, 1, 0, 0, 0, 0, 0)"));
-    const TableRow effort = TableRow::fromFields(
-        DB::sectionEfforts(), {{"id", "e"}, {"sectionId", "s"}, {"sessionId", "x"},
-                               {"isPersonalBest", true}, {"prRank", 1}, {"createdAt", t}});
+    const TableRow effort = TableRow::fromFields(DB::sectionEfforts(),
+        {{"id", "e"}, {"sectionId", "s"}, {"sessionId", "x"}, {"isPersonalBest", true},
+            {"prRank", 1}, {"createdAt", t}});
     ASSERT_TRUE(db->insert(effort));
     ASSERT_TRUE(db->replace(effort.copyWith({{"isPersonalBest", false}, {"prRank", Value()}})));
     auto back = db->selectFirst(DB::sectionEfforts());

@@ -56,7 +56,8 @@ QString upsertClause(const TableDescriptor &table, const ValueMap &columns)
             continue;
         sets << quoteIdentifier(column) + QStringLiteral(" = excluded.") + quoteIdentifier(column);
     }
-    const QString target = QStringLiteral(" ON CONFLICT (%1) ").arg(keys.join(QStringLiteral(", ")));
+    const QString target
+        = QStringLiteral(" ON CONFLICT (%1) ").arg(keys.join(QStringLiteral(", ")));
     if (sets.isEmpty())
         return target + QStringLiteral("DO NOTHING");
     return target + QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
@@ -70,8 +71,7 @@ QString whereSql(const Where &where)
 } // namespace
 
 Result<int64_t> DatabaseExecutor::insertColumns(const TableDescriptor &table,
-                                                const ValueMap &columns, const QString &verb,
-                                                const QString &upsert)
+    const ValueMap &columns, const QString &verb, const QString &upsert)
 {
     QString sql = verb + quoteIdentifier(table.sqlName());
     ValueList params;
@@ -118,8 +118,8 @@ Result<int64_t> DatabaseExecutor::upsert(const TableRow &row)
     if (!report.isValid())
         return invalidRowDataError(row.toString(), report);
     const ValueMap columns = row.columnMap(true);
-    return insertColumns(row.table(), columns, verbFor(InsertMode::Plain),
-                         upsertClause(row.table(), columns));
+    return insertColumns(
+        row.table(), columns, verbFor(InsertMode::Plain), upsertClause(row.table(), columns));
 }
 
 Result<int64_t> DatabaseExecutor::upsert(const Companion &companion)
@@ -129,7 +129,7 @@ Result<int64_t> DatabaseExecutor::upsert(const Companion &companion)
         return invalidRowDataError(companion.toString(), report);
     const ValueMap columns = companion.columnMap();
     return insertColumns(companion.table(), columns, verbFor(InsertMode::Plain),
-                         upsertClause(companion.table(), columns));
+        upsertClause(companion.table(), columns));
 }
 
 Result<int64_t> DatabaseExecutor::update(const Companion &companion, const Where &where)
@@ -149,8 +149,8 @@ Result<int64_t> DatabaseExecutor::update(const Companion &companion, const Where
     params.insert(params.end(), where.params.begin(), where.params.end());
     auto outcome = execute(QStringLiteral("UPDATE %1 SET %2%3")
                                .arg(quoteIdentifier(companion.table().sqlName()),
-                                    sets.join(QStringLiteral(", ")), whereSql(where)),
-                           params);
+                                   sets.join(QStringLiteral(", ")), whereSql(where)),
+        params);
     if (!outcome)
         return outcome.error();
     return outcome.value().changes;
@@ -178,8 +178,8 @@ Result<int64_t> DatabaseExecutor::replace(const TableRow &row)
     params.insert(params.end(), where.params.begin(), where.params.end());
     auto outcome = execute(QStringLiteral("UPDATE %1 SET %2%3")
                                .arg(quoteIdentifier(table.sqlName()),
-                                    sets.join(QStringLiteral(", ")), whereSql(where)),
-                           params);
+                                   sets.join(QStringLiteral(", ")), whereSql(where)),
+        params);
     if (!outcome)
         return outcome.error();
     return outcome.value().changes;
@@ -187,17 +187,16 @@ Result<int64_t> DatabaseExecutor::replace(const TableRow &row)
 
 Result<int64_t> DatabaseExecutor::deleteWhere(const TableDescriptor &table, const Where &where)
 {
-    auto outcome = execute(QStringLiteral("DELETE FROM %1%2")
-                               .arg(quoteIdentifier(table.sqlName()), whereSql(where)),
-                           where.params);
+    auto outcome = execute(
+        QStringLiteral("DELETE FROM %1%2").arg(quoteIdentifier(table.sqlName()), whereSql(where)),
+        where.params);
     if (!outcome)
         return outcome.error();
     return outcome.value().changes;
 }
 
-Result<QList<TableRow>> DatabaseExecutor::selectRows(const TableDescriptor &table,
-                                                     const Where &where,
-                                                     const QString &orderBy, int limit)
+Result<QList<TableRow>> DatabaseExecutor::selectRows(
+    const TableDescriptor &table, const Where &where, const QString &orderBy, int limit)
 {
     QString sql = QStringLiteral("SELECT * FROM %1%2")
                       .arg(quoteIdentifier(table.sqlName()), whereSql(where));
@@ -219,8 +218,8 @@ Result<QList<TableRow>> DatabaseExecutor::selectRows(const TableDescriptor &tabl
     return out;
 }
 
-Result<std::optional<TableRow>> DatabaseExecutor::selectFirst(const TableDescriptor &table,
-                                                              const Where &where)
+Result<std::optional<TableRow>> DatabaseExecutor::selectFirst(
+    const TableDescriptor &table, const Where &where)
 {
     auto rows = selectRows(table, where, {}, 1);
     if (!rows)
@@ -234,7 +233,7 @@ Result<bool> DatabaseExecutor::exists(const TableDescriptor &table, const Where 
 {
     auto rows = select(QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1")
                            .arg(quoteIdentifier(table.sqlName()), whereSql(where)),
-                       where.params);
+        where.params);
     if (!rows)
         return rows.error();
     return !rows.value().isEmpty();

@@ -68,15 +68,15 @@ public:
 
     /// Typed reads; an empty condition selects every row.
     Result<QList<TableRow>> selectRows(const TableDescriptor &table, const Where &where = {},
-                                       const QString &orderBy = {}, int limit = -1);
-    Result<std::optional<TableRow>> selectFirst(const TableDescriptor &table,
-                                                const Where &where = {});
+        const QString &orderBy = {}, int limit = -1);
+    Result<std::optional<TableRow>> selectFirst(
+        const TableDescriptor &table, const Where &where = {});
     /// Whether at least one row meets the condition; reads at most one row.
     Result<bool> exists(const TableDescriptor &table, const Where &where = {});
 
 private:
     Result<int64_t> insertColumns(const TableDescriptor &table, const ValueMap &columns,
-                                  const QString &verb, const QString &upsertClause);
+        const QString &verb, const QString &upsertClause);
 };
 
 } // namespace velmora

@@ -40,8 +40,7 @@ DatabaseOpener::DatabaseOpener(QString directory, QString filePath)
 }
 
 VoidResult DatabaseOpener::open(SqliteConnection &writer,
-                                std::vector<std::unique_ptr<SqliteConnection>> &readers,
-                                int readerCount)
+    std::vector<std::unique_ptr<SqliteConnection>> &readers, int readerCount)
 {
     if (auto ok = prepareDirectory(); !ok)
         return ok;
@@ -112,18 +111,18 @@ Result<int> DatabaseOpener::checkStoredVersion()
     auto rows = inspect.query(QStringLiteral("PRAGMA user_version"));
     if (!rows)
         return rows.error();
-    const int version = rows.value().isEmpty() ? 0 : int(rows.value().front().begin()->second.toInt());
+    const int version
+        = rows.value().isEmpty() ? 0 : int(rows.value().front().begin()->second.toInt());
     if (version == 0 || version == VelmoraDatabase::kSchemaVersion)
         return version;
-    const QString reason =
-        version < VelmoraDatabase::kSchemaVersion
-            ? QStringLiteral("Unknown migration from %1: the database at %2 has schema version %1 "
-                             "and this version of the application cannot upgrade it to %3 yet; "
-                             "the file was left unchanged.")
-            : QStringLiteral("The database at %2 has schema version %1, newer than the version "
-                             "%3 this application knows; the file was left unchanged.");
+    const QString reason = version < VelmoraDatabase::kSchemaVersion
+        ? QStringLiteral("Unknown migration from %1: the database at %2 has schema version %1 "
+                         "and this version of the application cannot upgrade it to %3 yet; "
+                         "the file was left unchanged.")
+        : QStringLiteral("The database at %2 has schema version %1, newer than the version "
+                         "%3 this application knows; the file was left unchanged.");
     return Failure(reason.arg(version).arg(m_filePath).arg(VelmoraDatabase::kSchemaVersion),
-                   QStringLiteral("unsupported_schema_version"));
+        QStringLiteral("unsupported_schema_version"));
 }
 
 void DatabaseOpener::presetJournalMode(bool emptyFile)
@@ -138,8 +137,9 @@ void DatabaseOpener::presetJournalMode(bool emptyFile)
             ok = rows.error();
     }
     if (!ok)
-        getLogger().warning(QStringLiteral("Failed to pre-set WAL mode, pool will attempt to set it"),
-                            ok.error().message);
+        getLogger().warning(
+            QStringLiteral("Failed to pre-set WAL mode, pool will attempt to set it"),
+            ok.error().message);
 }
 
 VoidResult DatabaseOpener::setUpWriter(SqliteConnection &writer, int storedVersion)

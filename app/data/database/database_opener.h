@@ -19,7 +19,7 @@ public:
     DatabaseOpener(QString directory, QString filePath);
 
     VoidResult open(SqliteConnection &writer,
-                    std::vector<std::unique_ptr<SqliteConnection>> &readers, int readerCount);
+        std::vector<std::unique_ptr<SqliteConnection>> &readers, int readerCount);
 
 private:
     VoidResult prepareDirectory();

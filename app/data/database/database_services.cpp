@@ -5,8 +5,7 @@
 
 namespace velmora {
 
-void registerDatabaseServices(ServiceRegistry &registry,
-                              std::shared_ptr<VelmoraDatabase> database)
+void registerDatabaseServices(ServiceRegistry &registry, std::shared_ptr<VelmoraDatabase> database)
 {
     registry.put<VelmoraDatabase>(std::move(database));
 }

@@ -16,11 +16,11 @@ struct Question
 {
     const TableDescriptor &(*table)();
     const char *integrationEquals; // nullptr: any row counts
-    int key;                       // index into kKeys
+    int key; // index into kKeys
 };
 
-constexpr std::array<const char *, 5> kKeys = {"oura", "polar", "garmin", "intervals",
-                                               "apple_health"};
+constexpr std::array<const char *, 5> kKeys
+    = {"oura", "polar", "garmin", "intervals", "apple_health"};
 
 // Every question is asked on each call, in this order; only then is the list built.
 const std::array<Question, 17> kQuestions = {{
@@ -47,12 +47,12 @@ const std::array<Question, 17> kQuestions = {{
 
 Result<QStringList> getIntegrationsBasedOnDbData(DatabaseExecutor &database)
 {
-    std::array<bool, kKeys.size()> present{};
+    std::array<bool, kKeys.size()> present {};
     for (const Question &q : kQuestions) {
         Where where;
         if (q.integrationEquals)
-            where = Where::equals({{QStringLiteral("integration"),
-                                    QString::fromUtf8(q.integrationEquals)}});
+            where = Where::equals(
+                {{QStringLiteral("integration"), QString::fromUtf8(q.integrationEquals)}});
         auto any = database.exists(q.table(), where);
         if (!any)
             return any.error();
@@ -65,7 +65,9 @@ Result<QStringList> getIntegrationsBasedOnDbData(DatabaseExecutor &database)
     return keys;
 }
 
-IntegrationsCache::IntegrationsCache(const Clock &clock) : m_clock(clock) {}
+IntegrationsCache::IntegrationsCache(const Clock &clock) : m_clock(clock)
+{
+}
 
 Result<QStringList> IntegrationsCache::get(DatabaseExecutor &database)
 {

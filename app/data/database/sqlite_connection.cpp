@@ -30,9 +30,9 @@ VoidResult SqliteConnection::open(const QString &path, bool readOnly, bool creat
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        Failure failure = m_db ? lastError(QStringLiteral("open"))
-                               : Failure(QString::fromUtf8(sqlite3_errstr(rc)),
-                                         QStringLiteral("sqlite"));
+        Failure failure = m_db
+            ? lastError(QStringLiteral("open"))
+            : Failure(QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("sqlite"));
         sqlite3_close(m_db);
         m_db = nullptr;
         return failure;
@@ -56,17 +56,16 @@ Failure SqliteConnection::lastError(const QString &context) const
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     Q_UNUSED(context);
-    return Failure(QStringLiteral("SqliteException(%1): %2")
-                       .arg(sqlite3_extended_errcode(m_db))
-                       .arg(message),
-                   QStringLiteral("sqlite"));
+    return Failure(
+        QStringLiteral("SqliteException(%1): %2").arg(sqlite3_extended_errcode(m_db)).arg(message),
+        QStringLiteral("sqlite"));
 }
 
 Result<sqlite3_stmt *> SqliteConnection::prepare(const QString &sql, const ValueList &params)
 {
     if (!m_db)
-        return Failure(QStringLiteral("The database connection is closed"),
-                       QStringLiteral("closed"));
+        return Failure(
+            QStringLiteral("The database connection is closed"), QStringLiteral("closed"));
     sqlite3_stmt *stmt = m_statements.value(sql, nullptr);
     if (!stmt) {
         const QByteArray text = sql.toUtf8();
@@ -89,7 +88,7 @@ Result<sqlite3_stmt *> SqliteConnection::prepare(const QString &sql, const Value
         return Failure(QStringLiteral("The statement takes %1 values, %2 were given")
                            .arg(sqlite3_bind_parameter_count(stmt))
                            .arg(params.size()),
-                       QStringLiteral("sqlite"));
+            QStringLiteral("sqlite"));
     for (int i = 0; i < int(params.size()); ++i) {
         auto stored = toStoredValue(params[size_t(i)]);
         if (!stored)
@@ -108,8 +107,8 @@ Result<sqlite3_stmt *> SqliteConnection::prepare(const QString &sql, const Value
             break;
         default: {
             const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()),
-                                   SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(
+                stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
         }
         if (rc != SQLITE_OK)
@@ -153,8 +152,7 @@ Result<QList<ValueMap>> SqliteConnection::query(const QString &sql, const ValueL
                 break;
             default: {
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                row.insert(names[c],
-                           Value(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c))));
+                row.insert(names[c], Value(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c))));
             }
             }
         }
@@ -171,25 +169,25 @@ Result<StatementOutcome> SqliteConnection::execute(const QString &sql, const Val
         return prepared.error();
     sqlite3_stmt *stmt = prepared.value();
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) { }
     if (rc != SQLITE_DONE) {
         Failure failure = lastError(QStringLiteral("step"));
         sqlite3_reset(stmt);
         return failure;
     }
     sqlite3_reset(stmt);
-    return StatementOutcome{sqlite3_changes64(m_db), sqlite3_last_insert_rowid(m_db)};
+    return StatementOutcome {sqlite3_changes64(m_db), sqlite3_last_insert_rowid(m_db)};
 }
 
 VoidResult SqliteConnection::executeScript(const QString &sql)
 {
     if (!m_db)
-        return Failure(QStringLiteral("The database connection is closed"),
-                       QStringLiteral("closed"));
+        return Failure(
+            QStringLiteral("The database connection is closed"), QStringLiteral("closed"));
     char *error = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        Failure failure(QString::fromUtf8(error ? error : "SQLite error"), QStringLiteral("sqlite"));
+        Failure failure(
+            QString::fromUtf8(error ? error : "SQLite error"), QStringLiteral("sqlite"));
         sqlite3_free(error);
         return failure;
     }

@@ -56,12 +56,10 @@ QString quotedList(const QStringList &names)
 } // namespace
 
 TableDescriptor::TableDescriptor(const TableSpec &spec)
-    : m_sqlName(QString::fromUtf8(spec.sqlName)),
-      m_tableClass(QString::fromUtf8(spec.tableClass)),
+    : m_sqlName(QString::fromUtf8(spec.sqlName)), m_tableClass(QString::fromUtf8(spec.tableClass)),
       m_rowClass(QString::fromUtf8(spec.rowClass)),
       m_companionClass(spec.companionClass ? QString::fromUtf8(spec.companionClass) : QString()),
-      m_accessor(QString::fromUtf8(spec.accessor)),
-      m_companionHasRowid(spec.companionHasRowid)
+      m_accessor(QString::fromUtf8(spec.accessor)), m_companionHasRowid(spec.companionHasRowid)
 {
     m_columns.reserve(spec.columns.size());
     for (const ColumnSpec &c : spec.columns) {
@@ -128,7 +126,7 @@ QString TableDescriptor::createTableSql() const
     QStringList parts;
     for (const Column &c : m_columns) {
         QString def = quoteIdentifier(c.name) + u' ' + sqlType(c.kind)
-                      + (c.nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+            + (c.nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
         if (c.autoIncrement)
             def += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
         if (c.hasDefault())
@@ -152,19 +150,19 @@ QString TableDescriptor::qualified(QStringView sqlName) const
     return quoteIdentifier(aliasName()) + u'.' + quoteIdentifier(sqlName);
 }
 
-Result<std::vector<Value>> TableDescriptor::mapRowValues(const ValueMap &resultRow,
-                                                         const QString &tablePrefix) const
+Result<std::vector<Value>> TableDescriptor::mapRowValues(
+    const ValueMap &resultRow, const QString &tablePrefix) const
 {
     std::vector<Value> values;
     values.reserve(m_columns.size());
     const QString prefix = tablePrefix.isEmpty() ? QString() : tablePrefix + u'.';
     for (const Column &c : m_columns) {
-        const Value &stored = prefix.isEmpty() ? resultRow.value(c.name)
-                                               : resultRow.value(prefix + c.name);
+        const Value &stored
+            = prefix.isEmpty() ? resultRow.value(c.name) : resultRow.value(prefix + c.name);
         if (stored.isNull() && !c.nullable)
             return Failure(QStringLiteral("Null or missing value in the non-nullable column %1.%2")
                                .arg(aliasName(), c.name),
-                           QStringLiteral("null_in_not_null_column"));
+                QStringLiteral("null_in_not_null_column"));
         values.push_back(fromStoredValue(stored, c.kind));
     }
     return values;

@@ -12,11 +12,11 @@ namespace velmora {
 
 /// How a column's values are held in rows and stored in SQLite.
 enum class ColumnKind {
-    Text,     // TEXT
-    Integer,  // INTEGER, 64-bit
-    Real,     // REAL
+    Text, // TEXT
+    Integer, // INTEGER, 64-bit
+    Real, // REAL
     DateTime, // INTEGER whole Unix seconds, read back as local time
-    Boolean,  // INTEGER 0/1 with a CHECK constraint
+    Boolean, // INTEGER 0/1 with a CHECK constraint
     LinkType, // INTEGER index of SessionLinkType
 };
 
@@ -27,12 +27,12 @@ struct ColumnSpec
     const char *name = nullptr;
     ColumnKind kind = ColumnKind::Text;
     bool nullable = false;
-    const char *defaultSql = nullptr;  // text after DEFAULT, e.g. "0"
-    const char *constraint = nullptr;  // e.g. "REFERENCES devices (id)"
-    bool autoIncrement = false;        // INTEGER PRIMARY KEY AUTOINCREMENT on the column itself
+    const char *defaultSql = nullptr; // text after DEFAULT, e.g. "0"
+    const char *constraint = nullptr; // e.g. "REFERENCES devices (id)"
+    bool autoIncrement = false; // INTEGER PRIMARY KEY AUTOINCREMENT on the column itself
     const char *fieldName = nullptr;
     const char *jsonKey = nullptr;
-    bool validated = true;             // false for the one column validation never examines
+    bool validated = true; // false for the one column validation never examines
 };
 
 /// A table as data: everything the schema, the row classes and the statements need.
@@ -42,7 +42,7 @@ struct TableSpec
     const char *tableClass = nullptr;
     const char *rowClass = nullptr;
     const char *companionClass = nullptr; // nullptr: written through full rows only
-    const char *accessor = nullptr;       // member name on the database object
+    const char *accessor = nullptr; // member name on the database object
     std::vector<ColumnSpec> columns = {};
     std::vector<const char *> primaryKey = {}; // table-level key; empty when on the column
     std::vector<std::vector<const char *>> uniqueKeys = {};
@@ -73,7 +73,8 @@ struct Column
     }
 };
 
-/// "serial_number" -> "serialNumber", "hr_zone1" -> "hrZone1", "avg_sleeping_h_r" -> "avgSleepingHR".
+/// "serial_number" -> "serialNumber", "hr_zone1" -> "hrZone1", "avg_sleeping_h_r" ->
+/// "avgSleepingHR".
 QString lowerCamelCase(const QString &sqlName);
 
 /// The runtime description of one table, built from its TableSpec: names, columns, keys, the
@@ -118,8 +119,8 @@ public:
 
     /// Turns a result row into stored-kind values in column order; reads "<prefix>.<column>"
     /// when a prefix is given. Fails on a missing or NULL value in a NOT NULL column.
-    Result<std::vector<Value>> mapRowValues(const ValueMap &resultRow,
-                                            const QString &tablePrefix = {}) const;
+    Result<std::vector<Value>> mapRowValues(
+        const ValueMap &resultRow, const QString &tablePrefix = {}) const;
 
 private:
     QString m_sqlName;

@@ -42,9 +42,8 @@ QString dateTimeText(const DateTime &dt)
     QString year = dt.year() < 0 ? QStringLiteral("-%1").arg(-dt.year(), 4, 10, QLatin1Char('0'))
                                  : QStringLiteral("%1").arg(dt.year(), 4, 10, QLatin1Char('0'));
     QString text = year + u'-' + twoDigits(dt.month()) + u'-' + twoDigits(dt.day()) + u' '
-                   + twoDigits(dt.hour()) + u':' + twoDigits(dt.minute()) + u':'
-                   + twoDigits(dt.second()) + u'.'
-                   + QStringLiteral("%1").arg(dt.millisecond(), 3, 10, QLatin1Char('0'));
+        + twoDigits(dt.hour()) + u':' + twoDigits(dt.minute()) + u':' + twoDigits(dt.second())
+        + u'.' + QStringLiteral("%1").arg(dt.millisecond(), 3, 10, QLatin1Char('0'));
     if (dt.microsecond() != 0)
         text += QStringLiteral("%1").arg(dt.microsecond(), 3, 10, QLatin1Char('0'));
     if (dt.isUtc())
@@ -121,8 +120,8 @@ TableRow TableRow::fromFields(const TableDescriptor &table, const ValueMap &fiel
     for (const auto &[field, value] : fields) {
         const int i = table.indexOfField(field);
         if (i < 0)
-            throw std::invalid_argument("Unknown field " + field.toStdString() + " of "
-                                        + table.rowClass().toStdString());
+            throw std::invalid_argument(
+                "Unknown field " + field.toStdString() + " of " + table.rowClass().toStdString());
         values[size_t(i)] = value;
     }
     return TableRow(table, std::move(values));
@@ -168,7 +167,7 @@ ValueMap TableRow::toJson() const
     for (int i = 0; i < m_table->columnCount(); ++i) {
         const Value &v = m_values[size_t(i)];
         map.insert(m_table->column(i).jsonKey,
-                   v.isDateTime() ? Value(v.toDateTime().millisecondsSinceEpoch()) : v);
+            v.isDateTime() ? Value(v.toDateTime().millisecondsSinceEpoch()) : v);
     }
     return map;
 }
@@ -210,8 +209,7 @@ Companion::Companion(const TableDescriptor &table)
 {
 }
 
-Companion::Companion(const TableDescriptor &table, const ValueMap &presentFields)
-    : Companion(table)
+Companion::Companion(const TableDescriptor &table, const ValueMap &presentFields) : Companion(table)
 {
     for (const auto &[field, value] : presentFields) {
         if (field == u"rowid" && table.companionHasRowid()) {
@@ -221,7 +219,7 @@ Companion::Companion(const TableDescriptor &table, const ValueMap &presentFields
         const int i = table.indexOfField(field);
         if (i < 0)
             throw std::invalid_argument("Unknown field " + field.toStdString() + " of "
-                                        + table.companionClass().toStdString());
+                + table.companionClass().toStdString());
         m_slots[size_t(i)] = value;
     }
 }
@@ -230,8 +228,8 @@ Companion Companion::insert(const TableDescriptor &table, const ValueMap &fields
 {
     for (const Column &c : table.columns())
         if (c.requiredOnInsert() && c.validated && !fields.contains(c.fieldName))
-            throw std::invalid_argument(table.companionClass().toStdString()
-                                        + ".insert needs " + c.fieldName.toStdString());
+            throw std::invalid_argument(table.companionClass().toStdString() + ".insert needs "
+                + c.fieldName.toStdString());
     Companion companion(table, fields);
     for (const QString &field : table.insertNullFields()) {
         const int i = table.indexOfField(field);
@@ -323,13 +321,13 @@ bool Companion::operator==(const Companion &other) const
     if (this == &other)
         return true;
     return m_table->sqlName() == other.m_table->sqlName() && m_slots == other.m_slots
-           && m_rowid == other.m_rowid;
+        && m_rowid == other.m_rowid;
 }
 
 // --- validation ---
 
-RowValidationReport validateRow(const TableDescriptor &table, const ValueMap &columnMap,
-                                bool forInsert)
+RowValidationReport validateRow(
+    const TableDescriptor &table, const ValueMap &columnMap, bool forInsert)
 {
     RowValidationReport report;
     for (const Column &c : table.columns()) {
@@ -359,7 +357,7 @@ RowValidationReport validateRow(const Companion &companion, bool forInsert)
 Failure invalidRowDataError(const QString &rowText, const RowValidationReport &report)
 {
     QString text = QStringLiteral("Sorry, ") + rowText
-                   + QStringLiteral(" cannot be used for that because: \n");
+        + QStringLiteral(" cannot be used for that because: \n");
     for (const auto &f : report.failures())
         text += QStringLiteral("• ") + f.fieldName + QStringLiteral(": ") + f.message + u'\n';
     return Failure(text, kInvalidRowDataKind);

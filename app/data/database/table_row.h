@@ -22,7 +22,7 @@ public:
         QString message;
     };
 
-    static const QString &requiredMessage();     // "This value was required, but isn't present"
+    static const QString &requiredMessage(); // "This value was required, but isn't present"
     static const QString &nullNotAllowedMessage();
 
     bool isValid() const { return m_failures.empty(); }
@@ -111,8 +111,8 @@ private:
 
 /// Checks presence and nullability against the table's columns. forInsert adds the columns
 /// required on insert that the map lacks.
-RowValidationReport validateRow(const TableDescriptor &table, const ValueMap &columnMap,
-                                bool forInsert);
+RowValidationReport validateRow(
+    const TableDescriptor &table, const ValueMap &columnMap, bool forInsert);
 RowValidationReport validateRow(const TableRow &row, bool forInsert);
 RowValidationReport validateRow(const Companion &companion, bool forInsert);
 

@@ -29,8 +29,7 @@ const Dependent kDependents[] = {
 
 } // namespace
 
-VoidResult deleteTrainingSessionWithDependents(VelmoraDatabase &database,
-                                               const QString &sessionId)
+VoidResult deleteTrainingSessionWithDependents(VelmoraDatabase &database, const QString &sessionId)
 {
     return database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
         for (const Dependent &d : kDependents) {

@@ -11,7 +11,6 @@ class VelmoraDatabase;
 /// Deletes a training session and, in the same transaction, everything that hangs on it: its
 /// sub-sessions, laps, device links, best efforts, capacity estimates, route matches and
 /// section efforts, the tags placed on it and its session links.
-VoidResult deleteTrainingSessionWithDependents(VelmoraDatabase &database,
-                                               const QString &sessionId);
+VoidResult deleteTrainingSessionWithDependents(VelmoraDatabase &database, const QString &sessionId);
 
 } // namespace velmora

@@ -35,7 +35,7 @@ class VelmoraDatabase::Impl
 public:
     enum class State { Built, Open, Failed, Closed };
 
-    explicit Impl(QString appDirectory) : m_appDirectory(std::move(appDirectory)) {}
+    explicit Impl(QString appDirectory) : m_appDirectory(std::move(appDirectory)) { }
 
     QString filePath() const { return QDir(m_appDirectory).filePath(getDatabaseFileName()); }
 
@@ -80,7 +80,7 @@ public:
     bool inTransactionOnThisThread() const
     {
         return std::find(transactionStack().begin(), transactionStack().end(), this)
-               != transactionStack().end();
+            != transactionStack().end();
     }
 
     static std::vector<const Impl *> &transactionStack()
@@ -149,7 +149,7 @@ namespace {
 class WriterExecutor final : public DatabaseExecutor
 {
 public:
-    explicit WriterExecutor(SqliteConnection &writer) : m_writer(writer) {}
+    explicit WriterExecutor(SqliteConnection &writer) : m_writer(writer) { }
     Result<QList<ValueMap>> select(const QString &sql, const ValueList &params) override
     {
         return m_writer.query(sql, params);
@@ -219,8 +219,8 @@ VoidResult VelmoraDatabase::transaction(const std::function<VoidResult(DatabaseE
 
     const bool nested = m_impl->inTransactionOnThisThread();
     const QString savepoint = QStringLiteral("velmora_savepoint_%1").arg(m_impl->m_savepointDepth);
-    auto begin = writer.executeScript(nested ? QStringLiteral("SAVEPOINT ") + savepoint
-                                             : QStringLiteral("BEGIN IMMEDIATE"));
+    auto begin = writer.executeScript(
+        nested ? QStringLiteral("SAVEPOINT ") + savepoint : QStringLiteral("BEGIN IMMEDIATE"));
     if (!begin)
         return begin;
     if (nested)
@@ -250,8 +250,8 @@ VoidResult VelmoraDatabase::transaction(const std::function<VoidResult(DatabaseE
         rollback();
         return outcome;
     }
-    auto commit = writer.executeScript(nested ? QStringLiteral("RELEASE ") + savepoint
-                                              : QStringLiteral("COMMIT"));
+    auto commit = writer.executeScript(
+        nested ? QStringLiteral("RELEASE ") + savepoint : QStringLiteral("COMMIT"));
     if (!commit) {
         rollback();
         return commit;

@@ -17,7 +17,7 @@ class Device
 {
 public:
     Device(std::optional<int64_t> id, QString serialNumber, std::optional<QString> manufacturerId,
-           QString manufacturer, QString product, QString deviceType);
+        QString manufacturer, QString product, QString deviceType);
 
     std::optional<int64_t> id() const { return m_id; }
     const QString &serialNumber() const { return m_serialNumber; }

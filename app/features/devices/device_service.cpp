@@ -20,17 +20,16 @@ Result<std::optional<int64_t>> findId(DatabaseExecutor &db, const ValueMap &colu
 
 } // namespace
 
-DeviceService::DeviceService(VelmoraDatabase &database) : m_database(database) {}
+DeviceService::DeviceService(VelmoraDatabase &database) : m_database(database)
+{
+}
 
 Result<int64_t> DeviceService::findOrCreateDevice(const QString &deviceType,
-                                                  const QString &manufacturer,
-                                                  const QString &product,
-                                                  const std::optional<QString> &serialNumber)
+    const QString &manufacturer, const QString &product, const std::optional<QString> &serialNumber)
 {
     const QString serial = serialNumber.value_or(QString());
-    const ValueMap model{{QStringLiteral("manufacturer"), manufacturer},
-                         {QStringLiteral("product"), product},
-                         {QStringLiteral("device_type"), deviceType}};
+    const ValueMap model {{QStringLiteral("manufacturer"), manufacturer},
+        {QStringLiteral("product"), product}, {QStringLiteral("device_type"), deviceType}};
     int64_t id = 0;
     // Look-up and insert in one write transaction: two savers finding the same new device at
     // once get one row, also across processes sharing the file.
@@ -53,11 +52,10 @@ Result<int64_t> DeviceService::findOrCreateDevice(const QString &deviceType,
             id = *found;
             return {};
         }
-        auto inserted = tx.insert(Companion::insert(
-            VelmoraDatabase::devices(), {{QStringLiteral("serialNumber"), serial},
-                                         {QStringLiteral("manufacturer"), manufacturer},
-                                         {QStringLiteral("product"), product},
-                                         {QStringLiteral("deviceType"), deviceType}}));
+        auto inserted = tx.insert(Companion::insert(VelmoraDatabase::devices(),
+            {{QStringLiteral("serialNumber"), serial},
+                {QStringLiteral("manufacturer"), manufacturer},
+                {QStringLiteral("product"), product}, {QStringLiteral("deviceType"), deviceType}}));
         if (!inserted)
             return inserted.error();
         id = inserted.value();
@@ -83,8 +81,8 @@ QString DeviceService::inferGarminDeviceType(const QString &name)
     const QString lower = name.toLower();
     if (lower.startsWith(QLatin1String("edge")))
         return QStringLiteral("bike_computer");
-    for (const char *family : {"forerunner", "fenix", "instinct", "vivoactive", "vivo", "marq",
-                               "desire"})
+    for (const char *family :
+        {"forerunner", "fenix", "instinct", "vivoactive", "vivo", "marq", "desire"})
         if (lower.contains(QLatin1String(family)))
             return QStringLiteral("watch");
     return QStringLiteral("unknown");
@@ -93,26 +91,26 @@ QString DeviceService::inferGarminDeviceType(const QString &name)
 Result<int64_t> DeviceService::getOrCreateAppleHealthDevice(
     const std::optional<QString> &sourceDeviceId, const QString &sourceName)
 {
-    return findOrCreateDevice(appleHealthDeviceType(sourceName), kAppleHealth, sourceName,
-                              sourceDeviceId);
+    return findOrCreateDevice(
+        appleHealthDeviceType(sourceName), kAppleHealth, sourceName, sourceDeviceId);
 }
 
 Result<int64_t> DeviceService::getOrCreateGarminDeviceFromName(const QString &productName)
 {
-    return findOrCreateDevice(inferGarminDeviceType(productName), QStringLiteral("Garmin"),
-                              productName);
+    return findOrCreateDevice(
+        inferGarminDeviceType(productName), QStringLiteral("Garmin"), productName);
 }
 
 Result<int64_t> DeviceService::getOrCreatePolarDevice(const std::optional<QString> &serialNumber)
 {
     return findOrCreateDevice(QStringLiteral("unknown"), QStringLiteral("Polar"),
-                              QStringLiteral("Unknown Polar Device"), serialNumber);
+        QStringLiteral("Unknown Polar Device"), serialNumber);
 }
 
 Result<int64_t> DeviceService::getOrCreateOuraDevice()
 {
-    return findOrCreateDevice(QStringLiteral("ring"), QStringLiteral("Oura"),
-                              QStringLiteral("Oura Ring"));
+    return findOrCreateDevice(
+        QStringLiteral("ring"), QStringLiteral("Oura"), QStringLiteral("Oura Ring"));
 }
 
 } // namespace velmora

@@ -23,10 +23,9 @@ public:
     /// non-empty serial number; a serial number that matches no row creates a new device.
     /// Without a serial number they match on manufacturer, product and type.
     Result<int64_t> findOrCreateDevice(const QString &deviceType, const QString &manufacturer,
-                                       const QString &product,
-                                       const std::optional<QString> &serialNumber = {});
-    Result<int64_t> getOrCreateAppleHealthDevice(const std::optional<QString> &sourceDeviceId,
-                                                 const QString &sourceName);
+        const QString &product, const std::optional<QString> &serialNumber = {});
+    Result<int64_t> getOrCreateAppleHealthDevice(
+        const std::optional<QString> &sourceDeviceId, const QString &sourceName);
     Result<int64_t> getOrCreateGarminDeviceFromName(const QString &productName);
     Result<int64_t> getOrCreatePolarDevice(const std::optional<QString> &serialNumber);
     Result<int64_t> getOrCreateOuraDevice();
