@@ -46,18 +46,18 @@ QString buildStyleSheet(const AppTheme &theme, const ComponentKitTheme &kit)
     const ColorScheme &s = theme.scheme;
     const bool dark = s.brightness == Brightness::Dark;
     QString css;
-    css += QStringLiteral("QWidget { font-family: \"%1\"; font-size: %2pt; color: %3; }\n")
+    css += QStringLiteral("QWidget { font-family: \"%1\"; font-size: %2px; color: %3; }\n")
                .arg(theme.fontFamily)
                .arg(theme.bodyMedium.sizePt)
                .arg(cssColor(theme.bodyMedium.color));
     css += QStringLiteral("QWidget#VelmoraPage, QWidget#VelmoraRoot { background: %1; }\n")
                .arg(cssColor(theme.scaffoldBackground));
     css += QStringLiteral("QToolTip { background: %1; color: %2; border: none; border-radius: 4px;"
-                          " font-size: 11pt; }\n")
+                          " font-size: 11px; }\n")
                .arg(cssColor(theme.tooltipBackground), cssColor(theme.tooltipText));
     // Buttons: text, filled and outlined styles of the application theme, radius 2, text 12/500.
     css += QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                          " border-radius: 2px; font-size: 12pt; font-weight: 500;"
+                          " border-radius: 2px; font-size: 12px; font-weight: 500;"
                           " padding: 4px 10px; }\n"
                           "QPushButton:hover { background: %2; }\n")
                .arg(cssColor(s.primary), cssColor(theme.hoverColor));
@@ -73,9 +73,9 @@ QString buildStyleSheet(const AppTheme &theme, const ComponentKitTheme &kit)
                .arg(kit.radiusPx)
                .arg(cssColor(kit.selection));
     css += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
-    css += QStringLiteral("QLabel[role=\"titleLarge\"] { font-size: %1pt; font-weight: %2; }\n"
-                          "QLabel[role=\"titleMedium\"] { font-size: %3pt; font-weight: %4; }\n"
-                          "QLabel[role=\"bodySmall\"] { font-family: \"%5\"; font-size: %6pt; }\n")
+    css += QStringLiteral("QLabel[role=\"titleLarge\"] { font-size: %1px; font-weight: %2; }\n"
+                          "QLabel[role=\"titleMedium\"] { font-size: %3px; font-weight: %4; }\n"
+                          "QLabel[role=\"bodySmall\"] { font-family: \"%5\"; font-size: %6px; }\n")
                .arg(theme.titleLarge.sizePt)
                .arg(theme.titleLarge.weight)
                .arg(theme.titleMedium.sizePt)
@@ -83,7 +83,7 @@ QString buildStyleSheet(const AppTheme &theme, const ComponentKitTheme &kit)
                .arg(theme.bodySmall.family)
                .arg(theme.bodySmall.sizePt);
     css += QStringLiteral("QMenu { background: %1; color: %2; border: 0.5px solid %3;"
-                          " border-radius: 4px; font-size: 12pt; }\n")
+                          " border-radius: 4px; font-size: 12px; }\n")
                .arg(cssColor(dark ? QColor::fromRgba(0xFF09090B) : s.surface),
                     cssColor(kit.popoverForeground), cssColor(QColor::fromRgba(0xB3FFFFFF)));
     return css;

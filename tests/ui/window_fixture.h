@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/registry/service_registry.h"
+#include "navigation/app_initialization.h"
+#include "navigation/base_navigation.h"
+#include "navigation/main_navigation_controller.h"
+#include "navigation/velmora_app.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velmora::test {
+
+/// Initialisation steps whose answers and failures a test sets.
+class ScriptedSteps : public AppInitializationSteps
+{
+public:
+    QStringList throwIn;
+    std::optional<bool> aiFlag = true;
+    int defaultSettingsProvided = 0;
+    QString language;
+
+    void fail(const QString &step) const
+    {
+        if (throwIn.contains(step))
+            throw std::runtime_error(("injected failure in " + step).toStdString());
+    }
+    void openRelationalDatabase(ServiceRegistry &) override { fail("database"); }
+    bool initializeSampleStore(ServiceRegistry &) override
+    {
+        fail("sampleStore");
+        return true;
+    }
+    void initializeDependencies(ServiceRegistry &) override { fail("dependencies"); }
+    void loadSettingsHolder(ServiceRegistry &) override { fail("settings"); }
+    void provideDefaultSettingsHolder(ServiceRegistry &) override { ++defaultSettingsProvided; }
+    void loadAthleteProfile(ServiceRegistry &) override { fail("athleteProfile"); }
+    void initializeAuthentication(ServiceRegistry &) override { fail("authentication"); }
+    void initializeAssistantTools(ServiceRegistry &) override { fail("assistantTools"); }
+    QString loadLanguageCode(ServiceRegistry &) override
+    {
+        fail("locale");
+        return language.isEmpty() ? QStringLiteral("en") : language;
+    }
+    std::optional<bool> aiFeaturesEnabled(ServiceRegistry &) override { return aiFlag; }
+};
+
+/// A root widget on a fresh registry, shown offscreen at a given size.
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ServiceRegistry::instance().clear(); }
+    void TearDown() override
+    {
+        app.reset();
+        ServiceRegistry::instance().clear();
+    }
+
+    VelmoraApp *start(int widthPx = 1200, int heightPx = 800)
+    {
+        app = std::make_unique<VelmoraApp>(steps, ServiceRegistry::instance());
+        app->resize(widthPx, heightPx);
+        app->show();
+        if (!app->isInitialized()) {
+            QSignalSpy ready(app.get(), &VelmoraApp::initialized);
+            EXPECT_TRUE(ready.wait(5000));
+        }
+        QApplication::processEvents();
+        return app.get();
+    }
+
+    BaseNavigation *frame() const { return app->navigation(); }
+    MainNavigationController *controller() const { return app->navigationController().get(); }
+
+    /// Resizes and lets the width debounce settle.
+    void resizeTo(int widthPx)
+    {
+        app->resize(widthPx, app->height());
+        QApplication::processEvents();
+        QTest::qWait(MainNavigationController::widthDebounceMs + 60);
+        QApplication::processEvents();
+    }
+
+    std::shared_ptr<ScriptedSteps> steps = std::make_shared<ScriptedSteps>();
+    std::unique_ptr<VelmoraApp> app;
+};
+
+} // namespace velmora::test

@@ -1,0 +1,182 @@
+#include "common/storage/in_memory_stores.h"
+#include "navigation/dashboard_refresh_target.h"
+#include "navigation/ios_tab_bar.h"
+#include "navigation/lazy_indexed_stack.h"
+#include "navigation/navigation_top_bar.h"
+#include "navigation/placeholder_page.h"
+#include "navigation/velmora_destination.h"
+#include "ui_library/theme/theme_controller.h"
+#include "ui_library/theme/theme_style.h"
+#include "ui_library/theme/velmora_theme_notifier.h"
+#include "ui_library/theme/velmora_theme_provider.h"
+#include "window_fixture.h"
+
+#include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+
+#include <atomic>
+
+namespace velmora::test {
+namespace {
+
+class FakeDashboard : public DashboardRefreshTarget
+{
+public:
+    bool loading = false;
+    bool failReload = false;
+    std::atomic<int> refreshes{0};
+    std::atomic<int> reloads{0};
+    bool isLoading() const override { return loading; }
+    void refreshIntegrations() override
+    {
+        ++refreshes;
+        QThread::msleep(50); // long enough for a second key press to arrive meanwhile
+    }
+    void reloadWidgetQueries() override
+    {
+        ++reloads;
+        if (failReload)
+            throw std::runtime_error("query failed");
+    }
+};
+
+class HotKeyTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        dashboard = std::make_shared<FakeDashboard>();
+        ServiceRegistry::instance().put<DashboardRefreshTarget>(dashboard);
+        start(1200);
+        app->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    }
+    std::shared_ptr<FakeDashboard> dashboard;
+};
+
+// Qt maps Control to the Command key on macOS, so these are Command + Shift + P and Command + R
+// there.
+TEST_F(HotKeyTest, command_shift_p_opens_the_command_palette)
+{
+    QSignalSpy palette(frame(), &BaseNavigation::commandPaletteRequested);
+    QTest::keyClick(app.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(palette.count(), 1);
+    QTest::keyClick(app.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(palette.count(), 1) << "only the exact modifiers act";
+    QTest::mouseClick(frame()->topBar()->searchBox(), Qt::LeftButton);
+    EXPECT_EQ(palette.count(), 2) << "the search box opens the palette too";
+}
+
+TEST_F(HotKeyTest, command_r_refreshes_the_home_dashboard_once_at_a_time)
+{
+    QSignalSpy done(controller(), &MainNavigationController::dashboardRefreshFinished);
+    QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(done.wait(3000));
+    EXPECT_EQ(dashboard->refreshes.load(), 1);
+    EXPECT_EQ(dashboard->reloads.load(), 1);
+    EXPECT_TRUE(done.at(0).at(0).toBool());
+    EXPECT_FALSE(controller()->isDashboardRefreshRunning());
+}
+
+TEST_F(HotKeyTest, command_r_does_nothing_off_home_or_while_loading_and_reports_failures)
+{
+    controller()->handleScreenChanged(page::planning);
+    QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);
+    controller()->handleScreenChanged(page::home);
+    dashboard->loading = true;
+    QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);
+    QTest::qWait(100);
+    EXPECT_EQ(dashboard->refreshes.load(), 0);
+
+    dashboard->loading = false;
+    dashboard->failReload = true;
+    QSignalSpy snackbar(controller(), &MainNavigationController::errorSnackbarRequested);
+    QSignalSpy done(controller(), &MainNavigationController::dashboardRefreshFinished);
+    QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(done.wait(3000));
+    EXPECT_FALSE(done.at(0).at(0).toBool());
+    ASSERT_EQ(snackbar.count(), 1);
+    EXPECT_EQ(snackbar.at(0).at(0).toString(), "Dashboard");
+    EXPECT_EQ(snackbar.at(0).at(1).toString(), "Could not refresh dashboard data.");
+    EXPECT_FALSE(controller()->isDashboardRefreshRunning()) << "the next Cmd+R may try again";
+}
+
+TEST_F(HotKeyTest, after_the_close_hook_the_hot_keys_are_gone)
+{
+    QSignalSpy palette(frame(), &BaseNavigation::commandPaletteRequested);
+    controller()->onClose();
+    QTest::keyClick(app.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);
+    QTest::qWait(100);
+    EXPECT_EQ(palette.count(), 0);
+    EXPECT_EQ(dashboard->refreshes.load(), 0);
+}
+
+TEST_F(WindowTest, the_application_starts_dark_and_toggles_to_light)
+{
+    start(1200);
+    auto theme = app->themeController();
+    EXPECT_TRUE(theme->isDarkMode());
+    EXPECT_EQ(frame()->palette().color(QPalette::Window).rgba(), 0xFF09090Bu);
+    EXPECT_EQ(getGreen(frame()).rgba(), 0xFF69F0AEu);
+    theme->toggleTheme();
+    QApplication::processEvents();
+    EXPECT_FALSE(theme->isDarkMode());
+    EXPECT_EQ(frame()->palette().color(QPalette::Window).rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(getGreen(frame()).rgba(), 0xFF388E3Cu);
+    EXPECT_TRUE(qApp->styleSheet().contains("Inter"));
+    theme->toggleTheme();
+}
+
+TEST_F(WindowTest, a_stored_user_theme_reaches_the_pages)
+{
+    auto prefs = std::make_shared<InMemoryPreferencesStore>();
+    (void)prefs->setString("velmora_themes",
+                           R"([{"id":"a","name":"A","metricColors":{"hr":4294901760},"isActive":false,"premadeThemeType":null,"dateFormat":"yyyy-MM-dd"},)"
+                           R"({"id":"b","name":"B","metricColors":{"training.hr":4278255360},"isActive":false,"premadeThemeType":null,"dateFormat":"d.M.yyyy"}])");
+    (void)prefs->setString("active_velmora_theme", "b");
+    ServiceRegistry::instance().put<PreferencesStore>(prefs);
+    start(1200);
+    QWidget *home = frame()->pageStack()->page(0);
+    const auto theme = VelmoraThemeProvider::of(home);
+    ASSERT_TRUE(theme.has_value());
+    EXPECT_EQ(theme->id, "b");
+    EXPECT_EQ(VelmoraThemeProvider::dateFormatOf(home), "d.M.yyyy");
+    EXPECT_EQ(theme->getColorForMetric("training.hr")->rgba(), 0xFF00FF00u);
+    app->initializationData().themeHolder->updateDateFormat("yyyy/MM/dd");
+    EXPECT_EQ(VelmoraThemeProvider::dateFormatOf(home), "yyyy/MM/dd");
+}
+
+TEST_F(WindowTest, english_and_finnish_texts_switch_at_run_time)
+{
+    start(500);
+    controller()->handleScreenChanged(3); // the settings tab
+    EXPECT_EQ(frame()->compactTitle(), "Settings");
+    auto *settings = qobject_cast<PlaceholderPage *>(frame()->pageStack()->page(page::settings));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->titleText(), "Settings");
+    app->setLanguageCode("fi_FI");
+    EXPECT_EQ(frame()->compactTitle(), "Asetukset");
+    EXPECT_EQ(settings->titleText(), "Asetukset");
+    EXPECT_EQ(settings->noteText(), "Tämä sivu ei ole vielä käytettävissä.");
+    EXPECT_EQ(frame()->findChild<QToolButton *>("compact_account_button")->toolTip(),
+              "Kirjaudu sisään");
+    controller()->handleScreenChanged(2);
+    EXPECT_EQ(frame()->compactTitle(), "Integraatiot");
+    app->setLanguageCode("sv");
+    EXPECT_EQ(frame()->compactTitle(), "Integrations") << "unsupported languages give English";
+}
+
+TEST_F(WindowTest, a_saved_finnish_language_wins_at_start)
+{
+    steps->language = "fi";
+    start(500);
+    controller()->handleScreenChanged(3);
+    EXPECT_EQ(frame()->compactTitle(), "Asetukset");
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,79 @@
+#include "common/storage/in_memory_stores.h"
+#include "navigation/placeholder_page.h"
+#include "navigation/lazy_indexed_stack.h"
+#include "ui_library/theme/velmora_theme_notifier.h"
+#include "ui_library/theme/velmora_theme_provider.h"
+#include "window_fixture.h"
+
+#include <QLabel>
+
+namespace velmora::test {
+namespace {
+
+TEST_F(WindowTest, start_up_shows_the_loading_placeholder_then_the_main_navigation)
+{
+    app = std::make_unique<VelmoraApp>(steps, ServiceRegistry::instance());
+    app->resize(1200, 800);
+    app->show();
+    ASSERT_FALSE(app->isInitialized());
+    auto *text = app->loadingPlaceholder()->findChild<QLabel *>("loading_text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Syncing your data...");
+    EXPECT_TRUE(app->loadingPlaceholder()->isVisible());
+    EXPECT_EQ(app->navigation(), nullptr);
+
+    QSignalSpy ready(app.get(), &VelmoraApp::initialized);
+    ASSERT_TRUE(ready.wait(5000));
+    ASSERT_NE(frame(), nullptr);
+    EXPECT_TRUE(frame()->isVisible());
+    EXPECT_FALSE(app->loadingPlaceholder()->isVisible());
+    EXPECT_TRUE(app->initializationData().failedSteps.isEmpty());
+    // The home page is a labelled placeholder inside the real page stack.
+    auto *home = qobject_cast<PlaceholderPage *>(frame()->pageStack()->page(0));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->titleText(), "Home");
+    EXPECT_TRUE(ServiceRegistry::instance().isRegistered<MainNavigationController>());
+}
+
+TEST_F(WindowTest, failing_steps_fall_back_one_by_one_and_the_window_still_opens)
+{
+    auto prefs = std::make_shared<InMemoryPreferencesStore>();
+    (void)prefs->setString("velmora_themes",
+                           R"([{"id":"mine","name":"Mine","metricColors":{},"isActive":true,"premadeThemeType":null,"dateFormat":"dd.MM.yyyy"}])");
+    ServiceRegistry::instance().put<PreferencesStore>(prefs);
+    steps->throwIn = {"database", "settings", "assistantTools", "authentication"};
+    start();
+    ASSERT_NE(frame(), nullptr) << "the main navigation opens despite the failures";
+    const auto &data = app->initializationData();
+    EXPECT_EQ(data.failedSteps,
+              (QStringList{"database", "settings", "authentication", "assistantTools"}));
+    // A failure after the themes were loaded keeps them: the user's theme stays active.
+    ASSERT_TRUE(data.themeHolder->activeTheme().has_value());
+    EXPECT_EQ(VelmoraThemeProvider::dateFormatOf(frame()), "dd.MM.yyyy");
+    // One default settings holder, provided only because loading failed.
+    EXPECT_EQ(steps->defaultSettingsProvided, 1);
+    EXPECT_FALSE(data.authenticationAvailable);
+}
+
+TEST_F(WindowTest, loaded_settings_are_never_doubled_by_a_default_holder)
+{
+    steps->throwIn = {"assistantTools", "locale"};
+    start();
+    EXPECT_EQ(steps->defaultSettingsProvided, 0);
+    EXPECT_EQ(app->initializationData().failedSteps, (QStringList{"assistantTools", "locale"}));
+}
+
+TEST_F(WindowTest, missing_authentication_asks_for_the_error_snackbar)
+{
+    steps->throwIn = {"authentication"};
+    app = std::make_unique<VelmoraApp>(steps, ServiceRegistry::instance());
+    QSignalSpy snackbar(app.get(), &VelmoraApp::errorSnackbarRequested);
+    app->show();
+    ASSERT_TRUE(snackbar.wait(5000));
+    EXPECT_EQ(snackbar.at(0).at(0).toString(), "Authentication Error");
+    EXPECT_EQ(snackbar.at(0).at(1).toString(),
+              "Failed to check sign-in state. Running in local-only mode.");
+}
+
+} // namespace
+} // namespace velmora::test
