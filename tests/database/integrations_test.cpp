@@ -78,6 +78,10 @@ public:
     {
         return m_inner.execute(sql, params);
     }
+    VoidResult transaction(const std::function<VoidResult(DatabaseExecutor &)> &work) override
+    {
+        return m_inner.transaction(work);
+    }
     std::atomic<int> selects {0};
     bool failing = false;
 

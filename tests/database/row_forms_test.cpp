@@ -230,9 +230,10 @@ TEST_F(DatabaseTest, rows_read_back_as_local_whole_seconds_with_kind_rules)
 TEST(RowMapping, a_null_in_a_not_null_column_fails_and_prefixes_are_honoured)
 {
     ValueMap row {{"s.id", "x"}, {"s.session_id", "p"}, {"s.type", "run"}};
-    auto mapped = DB::trainingSessionSessions().mapRowValues(row, "s");
+    auto mapped = mapRow(DB::trainingSessionSessions(), row, "s");
     ASSERT_TRUE(mapped);
-    EXPECT_EQ(mapped.value()[0], Value("x"));
+    EXPECT_EQ(mapped.value().value(u"id"), Value("x"));
+    EXPECT_TRUE(mapped.value().value(u"startTime").isNull());
     EXPECT_FALSE(DB::trainingSessionSessions().mapRowValues(row));
     ValueMap device {{"id", 1}, {"serial_number", "s"}, {"manufacturer", "m"}, {"product", Value()},
         {"device_type", "t"}};

@@ -1,5 +1,7 @@
 #include "database_fixture.h"
 
+#include "core/registry/service_registry.h"
+#include "data/database/database_services.h"
 #include "data/database/table_descriptor.h"
 
 #include <QCryptographicHash>
@@ -329,6 +331,16 @@ TEST_F(OpeningTest, a_closed_database_refuses_statements)
     db.close();
     EXPECT_FALSE(db.select("SELECT 1"));
     EXPECT_FALSE(db.execute("DELETE FROM devices"));
+}
+
+TEST_F(OpeningTest, the_registered_database_is_the_one_start_up_built)
+{
+    ServiceRegistry registry;
+    auto database = std::make_shared<VelmoraDatabase>(path());
+    registerDatabaseServices(registry, database);
+    EXPECT_EQ(registry.find<VelmoraDatabase>(), database);
+    // Registering builds nothing on disk.
+    EXPECT_FALSE(QFileInfo::exists(database->databaseFilePath()));
 }
 
 } // namespace

@@ -137,6 +137,27 @@ TEST_F(DatabaseTest, writes_from_many_threads_are_serialised_on_the_writer)
     EXPECT_EQ(count("abstract_tags"), 400);
 }
 
+TEST_F(DatabaseTest, a_batch_with_one_refused_or_failing_row_writes_none)
+{
+    const std::vector<Companion> refused
+        = {tagType("a"), Companion(DB::abstractTags(), {{"id", "b"}})};
+    auto first = db->insertBatch(refused);
+    ASSERT_FALSE(first);
+    EXPECT_EQ(first.error().kind, kInvalidRowDataKind);
+    const std::vector<Companion> duplicate = {tagType("a"), tagType("b"), tagType("a")};
+    EXPECT_FALSE(db->insertBatch(duplicate));
+    EXPECT_EQ(count("abstract_tags"), 0);
+    EXPECT_TRUE(db->insertBatch(duplicate, InsertMode::OrReplace));
+    EXPECT_EQ(count("abstract_tags"), 2);
+    // Inside a transaction the batch is a savepoint of it.
+    auto outer = db->transaction([&](DatabaseExecutor &tx) -> VoidResult {
+        EXPECT_FALSE(tx.insertBatch(duplicate));
+        return tx.insertBatch(std::vector<Companion> {tagType("c")});
+    });
+    EXPECT_TRUE(outer);
+    EXPECT_EQ(count("abstract_tags"), 3);
+}
+
 TEST_F(DatabaseTest, upsert_sets_present_columns_and_keeps_absent_ones)
 {
     const DateTime day = DateTime::local(2024, 5, 1);

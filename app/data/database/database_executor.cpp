@@ -112,6 +112,36 @@ Result<int64_t> DatabaseExecutor::insert(const Companion &companion, InsertMode 
     return insertColumns(companion.table(), companion.columnMap(), verbFor(mode), {});
 }
 
+namespace {
+
+template<typename Row>
+VoidResult insertAll(DatabaseExecutor &executor, const std::vector<Row> &rows, InsertMode mode)
+{
+    for (const Row &row : rows) {
+        const auto report = validateRow(row, true);
+        if (!report.isValid())
+            return invalidRowDataError(row.toString(), report);
+    }
+    return executor.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+        for (const Row &row : rows)
+            if (auto inserted = tx.insert(row, mode); !inserted)
+                return inserted.error();
+        return {};
+    });
+}
+
+} // namespace
+
+VoidResult DatabaseExecutor::insertBatch(const std::vector<TableRow> &rows, InsertMode mode)
+{
+    return insertAll(*this, rows, mode);
+}
+
+VoidResult DatabaseExecutor::insertBatch(const std::vector<Companion> &companions, InsertMode mode)
+{
+    return insertAll(*this, companions, mode);
+}
+
 Result<int64_t> DatabaseExecutor::upsert(const TableRow &row)
 {
     const auto report = validateRow(row, true);

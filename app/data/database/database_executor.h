@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -50,6 +52,9 @@ public:
     virtual Result<QList<ValueMap>> select(const QString &sql, const ValueList &params = {}) = 0;
     /// A statement that is not a query (always on the writer).
     virtual Result<StatementOutcome> execute(const QString &sql, const ValueList &params = {}) = 0;
+    /// Runs work in one transaction (a savepoint when one is already open): committed when it
+    /// succeeds, rolled back as a whole when it fails or throws.
+    virtual VoidResult transaction(const std::function<VoidResult(DatabaseExecutor &)> &work) = 0;
 
     /// Validates, then inserts; the new row's rowid. Refused rows fail with kInvalidRowDataKind
     /// before any SQL runs.
@@ -57,6 +62,11 @@ public:
     Result<int64_t> insert(const Companion &companion, InsertMode mode = InsertMode::Plain);
     /// Insert; on a conflict of the primary key the present columns of the existing row are
     /// set to the new values and the others keep theirs.
+    /// Every row is validated before the first is written; then all are inserted in one
+    /// transaction, so a refused or failing row leaves none of them.
+    VoidResult insertBatch(const std::vector<TableRow> &rows, InsertMode mode = InsertMode::Plain);
+    VoidResult insertBatch(
+        const std::vector<Companion> &companions, InsertMode mode = InsertMode::Plain);
     Result<int64_t> upsert(const TableRow &row);
     Result<int64_t> upsert(const Companion &companion);
     /// Sets the companion's present columns on every row meeting the condition; the number
@@ -66,7 +76,8 @@ public:
     Result<int64_t> replace(const TableRow &row);
     Result<int64_t> deleteWhere(const TableDescriptor &table, const Where &where);
 
-    /// Typed reads; an empty condition selects every row.
+    /// Typed reads; an empty condition selects every row. orderBy is SQL text written in code
+    /// (quoted column names), never text from outside.
     Result<QList<TableRow>> selectRows(const TableDescriptor &table, const Where &where = {},
         const QString &orderBy = {}, int limit = -1);
     Result<std::optional<TableRow>> selectFirst(

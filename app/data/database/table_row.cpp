@@ -324,6 +324,15 @@ bool Companion::operator==(const Companion &other) const
         && m_rowid == other.m_rowid;
 }
 
+Result<TableRow> mapRow(
+    const TableDescriptor &table, const ValueMap &resultRow, const QString &tablePrefix)
+{
+    auto values = table.mapRowValues(resultRow, tablePrefix);
+    if (!values)
+        return values.error();
+    return TableRow(table, std::move(values).value());
+}
+
 // --- validation ---
 
 RowValidationReport validateRow(

@@ -109,6 +109,10 @@ private:
     Slot m_rowid;
 };
 
+/// Reads a result row into a full row of the table (convention of TableDescriptor::mapRowValues).
+Result<TableRow> mapRow(
+    const TableDescriptor &table, const ValueMap &resultRow, const QString &tablePrefix = {});
+
 /// Checks presence and nullability against the table's columns. forInsert adds the columns
 /// required on insert that the map lacks.
 RowValidationReport validateRow(

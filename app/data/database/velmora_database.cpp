@@ -149,7 +149,10 @@ namespace {
 class WriterExecutor final : public DatabaseExecutor
 {
 public:
-    explicit WriterExecutor(SqliteConnection &writer) : m_writer(writer) { }
+    WriterExecutor(VelmoraDatabase &database, SqliteConnection &writer)
+        : m_database(database), m_writer(writer)
+    {
+    }
     Result<QList<ValueMap>> select(const QString &sql, const ValueList &params) override
     {
         return m_writer.query(sql, params);
@@ -158,8 +161,13 @@ public:
     {
         return m_writer.execute(sql, params);
     }
+    VoidResult transaction(const std::function<VoidResult(DatabaseExecutor &)> &work) override
+    {
+        return m_database.transaction(work); // on this thread: a savepoint
+    }
 
 private:
+    VelmoraDatabase &m_database;
     SqliteConnection &m_writer;
 };
 
@@ -238,7 +246,7 @@ VoidResult VelmoraDatabase::transaction(const std::function<VoidResult(DatabaseE
         }
     };
 
-    WriterExecutor executor(writer);
+    WriterExecutor executor(*this, writer);
     VoidResult outcome;
     try {
         outcome = work(executor);

@@ -41,7 +41,7 @@ public:
     /// Runs work on the writer inside one transaction: committed when it succeeds, rolled back
     /// as a whole when it fails or throws (the exception is passed on). A transaction started
     /// inside another becomes a savepoint of it.
-    VoidResult transaction(const std::function<VoidResult(DatabaseExecutor &)> &work);
+    VoidResult transaction(const std::function<VoidResult(DatabaseExecutor &)> &work) override;
 
     /// Ends every connection; later statements fail.
     void close();
