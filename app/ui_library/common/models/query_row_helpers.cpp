@@ -89,10 +89,13 @@ namespace {
 // Hex ARGB text; six digits carry no alpha and are taken as opaque.
 std::optional<uint32_t> parseHexArgb(const QString &digits)
 {
-    bool ok = false;
-    const quint64 number = digits.toULongLong(&ok, 16);
-    if (!ok || digits.isEmpty())
+    // Plain hex digits only: the number parser would take a "0X" prefix the writers never meant.
+    if (digits.isEmpty() || digits.size() > 16)
         return std::nullopt;
+    for (QChar c : digits)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))))
+            return std::nullopt;
+    const quint64 number = digits.toULongLong(nullptr, 16);
     uint32_t argb = uint32_t(number & 0xFFFFFFFFu);
     if (digits.size() == 6)
         argb |= 0xFF000000u;

@@ -1,0 +1,121 @@
+#include "ui_library/common/models/value_formatting.h"
+
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace velmora;
+
+TEST(VariableFormatting, texts_by_field_name)
+{
+    const qint64 evening = DateTime::local(2024, 3, 5, 22, 45).millisecondsSinceEpoch();
+    struct Case { const char *metric; Value value; bool imperial; const char *text; };
+    const Case cases[] = {
+        {"activity.distance", 12345, false, "12.3 km"},
+        {"activity.distance", 12345, true, "7.7 mi"},
+        {"distance", 12345, false, "12.3 km"},
+        {"polar.training.distance.max", 999.6, false, "1000 m"},
+        {"training.total_distance", 1000, false, "1.0 km"},
+        {"training.distance", 1610, true, "1.0 mi"},
+        {"training.distance", 1609, true, "5279 ft"},
+        {"sleep.duration", 27000, false, "07:30:00"},
+        {"sleep.duration", 27000.9, false, "07:30:00"},
+        {"training.hr_zone_3", 3909, false, "01:05:09"},
+        {"training.distance.sum", 12345.0, false, "12345.00"},
+        {"training.distance.sum", 12345, false, "12345"},
+        {"sleep.latency", 540, false, "0h 9m"},
+        {"activity.recovery_high", 5400, false, "1h 30m"},
+        {"stress.stress_high", 95, false, "1h 35m"},
+        {"training.speed_avg", 3.0, false, "10.8 km/h"},
+        {"training.speed_avg", 3.0, true, "6.7 mph"},
+        {"training.speed_max", 3, false, "10.8 km/h"},
+        {"sleep.start_time", "abc", false, "abc"},
+        {"sleep.start_time", Value(evening), false, "22:45"},
+        {"sleep.end_time", QString::number(evening), false, "22:45"},
+        {"sleep.end_time", std::numeric_limits<double>::quiet_NaN(), false, "NaN"},
+        {"sleep.start_time_from_midnight_hours", 23.99, false, "23:59"},
+        {"sleep.start_time_from_midnight_hours", 22.999, false, "23:00"},
+        {"sleep.start_time_from_midnight_hours", 7.5, false, "07:30"},
+        {"sleep.end_time_from_midnight_hours", 25.25, false, "01:15"},
+        {"sleep.start_time_from_midnight_minutes", 1410, false, "23:30"},
+        {"sleep.start_time_from_midnight_seconds", 3661.9, false, "01:01"},
+        {"training.avg_hr", 142, false, "142"},
+        {"training.avg_hr", 142.456, false, "142.46"},
+        {"training.avg_hr", 0.125, false, "0.13"},
+        {"training.avg_hr", "n/a", false, "n/a"},
+        {"sleep.duration", Value(), false, "null"},
+        {"sleep.duration", "long", false, "long"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(attemptToFormatVariableData(QString::fromLatin1(c.metric), c.value, c.imperial),
+                  QString::fromLatin1(c.text))
+            << c.metric << " " << c.value.toDisplayString().toStdString();
+}
+
+TEST(VariableFormatting, field_names_of_metric_keys)
+{
+    struct Case { const char *metric; const char *field; };
+    const Case cases[] = {
+        {"training.distance", "distance"}, {"polar.training.distance", "distance"},
+        {"polar.training.distance.max", "distance"}, {"training.distance.sum", "sum"},
+        {"garmin.training.duration.count", "garmin.training.duration.count"},
+        {"a.b.duration.x.average", "duration"}, {"distance", "distance"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formatterFieldName(QString::fromLatin1(c.metric)), QString::fromLatin1(c.field)) << c.metric;
+}
+
+TEST(DurationFormatting, clock_and_short_forms)
+{
+    struct Case { Duration d; const char *print; const char *pretty; const char *brief; };
+    const Case cases[] = {
+        {Duration::seconds(3909), "01:05:09", "01:05:09", "1h 5m"},
+        {Duration::hours(123), "123:00:00", "123:00:00", "123h 0m"},
+        {Duration::seconds(-30), "-00:00:30", "-0:00:30", "-30s"},
+        {Duration::seconds(-3661), "-01:01:01", "-1:01:01", "-1s"},
+        {Duration::seconds(3723), "01:02:03", "01:02:03", "1h 2m"},
+        {Duration::seconds(5), "00:00:05", "00:00:05", "5s"},
+        {Duration::milliseconds(5900), "00:00:05", "00:00:05", "5s"},
+        {Duration::minutes(2), "00:02:00", "00:02:00", "2m"},
+        {Duration(), "00:00:00", "00:00:00", "0s"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(printDuration(c.d), QString::fromLatin1(c.print));
+        EXPECT_EQ(prettyFormat(c.d), QString::fromLatin1(c.pretty));
+        EXPECT_EQ(formatDuration(c.d), QString::fromLatin1(c.brief));
+    }
+}
+
+TEST(SmallFormatters, percentages_progress_distances_names_and_dates)
+{
+    EXPECT_EQ(formatPercentage(0.456), QStringLiteral("46%"));
+    EXPECT_EQ(formatPercentage(0.125), QStringLiteral("13%"));
+    EXPECT_EQ(formatProgressValue(12500), QStringLiteral("12.5k"));
+    EXPECT_EQ(formatProgressValue(42.0), QStringLiteral("42"));
+    EXPECT_EQ(formatProgressValue(42.46), QStringLiteral("42.5"));
+    EXPECT_EQ(formatProgressValue(std::nan("")), QStringLiteral("NaN"));
+    EXPECT_EQ(formatDistance(999.6), QStringLiteral("1000 m"));
+    EXPECT_EQ(formatDistance(12345), QStringLiteral("12.3 km"));
+    EXPECT_EQ(cap(QStringLiteral("deep_SLEEP")), QStringLiteral("Deep_sleep"));
+    EXPECT_EQ(cap(QString()), QString());
+    EXPECT_EQ(getVariableFieldName(QStringLiteral("training.avg_HR")), QStringLiteral("Avg_hr"));
+    EXPECT_EQ(getVariableFieldName(QStringLiteral("polar.training.distance")), QStringLiteral("Distance"));
+    EXPECT_EQ(getVariableFieldName(QStringLiteral("score")), QStringLiteral("Score"));
+    EXPECT_EQ(formatDate(DateTime::local(2026, 12, 13, 21, 5), QStringLiteral("dd.MM.yyyy HH:mm")),
+              QStringLiteral("13.12.2026 21:05"));
+}
+
+TEST(SmallFormatters, fixed_decimals_round_exact_ties_away_from_zero)
+{
+    struct Case { double value; int decimals; const char *text; };
+    const Case cases[] = {
+        {0.125, 2, "0.13"}, {-0.125, 2, "-0.13"}, {2.5, 0, "3"}, {-2.5, 0, "-3"}, {1.005, 2, "1.00"},
+        {9.995, 2, "9.99"}, {9.9951, 2, "10.00"}, {-0.001, 2, "0.00"}, {12345.0, 2, "12345.00"},
+        {1e21, 1, "1000000000000000000000.0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(toFixed(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
+}
