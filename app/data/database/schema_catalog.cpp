@@ -1,4 +1,4 @@
-#include "data/database/schema/table_specs.h"
+#include "data/database/schema/table_definitions.h"
 #include "data/database/velmora_database.h"
 
 #include <QHash>
@@ -61,15 +61,16 @@ const Catalog &catalog()
 {
     static const Catalog instance = [] {
         Catalog c;
-        QHash<QString, TableSpec> specs;
-        for (auto group : {coreTableSpecs(), sleepTableSpecs(), dailyTableSpecs()})
-            for (TableSpec &spec : group)
-                specs.insert(QString::fromUtf8(spec.sqlName), std::move(spec));
-        if (specs.size() != qsizetype(kCreationOrder.size()))
+        QHash<QString, TableDefinition> definitions;
+        for (auto group :
+            {coreTableDefinitions(), sleepTableDefinitions(), dailyTableDefinitions()})
+            for (TableDefinition &definition : group)
+                definitions.insert(QString::fromUtf8(definition.sqlName), std::move(definition));
+        if (definitions.size() != qsizetype(kCreationOrder.size()))
             throw std::logic_error("The table catalogue and the creation order disagree");
         for (const char *name : kCreationOrder) {
-            auto it = specs.find(QString::fromUtf8(name));
-            if (it == specs.end())
+            auto it = definitions.find(QString::fromUtf8(name));
+            if (it == definitions.end())
                 throw std::logic_error(std::string("No description of table ") + name);
             c.owned.push_back(std::make_unique<TableDescriptor>(*it));
             c.ordered.push_back(c.owned.back().get());

@@ -55,14 +55,17 @@ QString quotedList(const QStringList &names)
 
 } // namespace
 
-TableDescriptor::TableDescriptor(const TableSpec &spec)
-    : m_sqlName(QString::fromUtf8(spec.sqlName)), m_tableClass(QString::fromUtf8(spec.tableClass)),
-      m_rowClass(QString::fromUtf8(spec.rowClass)),
-      m_companionClass(spec.companionClass ? QString::fromUtf8(spec.companionClass) : QString()),
-      m_accessor(QString::fromUtf8(spec.accessor)), m_companionHasRowid(spec.companionHasRowid)
+TableDescriptor::TableDescriptor(const TableDefinition &definition)
+    : m_sqlName(QString::fromUtf8(definition.sqlName)),
+      m_tableClass(QString::fromUtf8(definition.tableClass)),
+      m_rowClass(QString::fromUtf8(definition.rowClass)),
+      m_companionClass(
+          definition.companionClass ? QString::fromUtf8(definition.companionClass) : QString()),
+      m_accessor(QString::fromUtf8(definition.accessor)),
+      m_companionHasRowid(definition.companionHasRowid)
 {
-    m_columns.reserve(spec.columns.size());
-    for (const ColumnSpec &c : spec.columns) {
+    m_columns.reserve(definition.columns.size());
+    for (const ColumnDefinition &c : definition.columns) {
         Column col;
         col.name = QString::fromUtf8(c.name);
         col.fieldName = c.fieldName ? QString::fromUtf8(c.fieldName) : lowerCamelCase(col.name);
@@ -79,22 +82,22 @@ TableDescriptor::TableDescriptor(const TableSpec &spec)
         }
         m_columns.push_back(std::move(col));
     }
-    for (const char *k : spec.primaryKey)
+    for (const char *k : definition.primaryKey)
         m_primaryKey << QString::fromUtf8(k);
     if (m_primaryKey.size() == 1) {
         const int key = indexOfColumn(m_primaryKey.front());
         if (key >= 0 && m_columns[size_t(key)].kind == ColumnKind::Integer)
             m_columns[size_t(key)].rowidAlias = true;
     }
-    for (const auto &key : spec.uniqueKeys) {
+    for (const auto &key : definition.uniqueKeys) {
         QStringList names;
         for (const char *k : key)
             names << QString::fromUtf8(k);
         m_uniqueKeys.push_back(names);
     }
-    for (const char *sql : spec.indexes)
+    for (const char *sql : definition.indexes)
         m_indexes << QString::fromUtf8(sql);
-    for (const char *f : spec.insertNullFields)
+    for (const char *f : definition.insertNullFields)
         m_insertNullFields << QString::fromUtf8(f);
 }
 

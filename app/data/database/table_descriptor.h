@@ -22,7 +22,7 @@ enum class ColumnKind {
 
 /// One column as the table lists it. Field name and JSON key default to the lower camel case
 /// of the SQL name.
-struct ColumnSpec
+struct ColumnDefinition
 {
     const char *name = nullptr;
     ColumnKind kind = ColumnKind::Text;
@@ -36,14 +36,14 @@ struct ColumnSpec
 };
 
 /// A table as data: everything the schema, the row classes and the statements need.
-struct TableSpec
+struct TableDefinition
 {
     const char *sqlName = nullptr;
     const char *tableClass = nullptr;
     const char *rowClass = nullptr;
     const char *companionClass = nullptr; // nullptr: written through full rows only
     const char *accessor = nullptr; // member name on the database object
-    std::vector<ColumnSpec> columns = {};
+    std::vector<ColumnDefinition> columns = {};
     std::vector<const char *> primaryKey = {}; // table-level key; empty when on the column
     std::vector<std::vector<const char *>> uniqueKeys = {};
     std::vector<const char *> indexes = {}; // full CREATE INDEX statements
@@ -77,13 +77,13 @@ struct Column
 /// "avgSleepingHR".
 QString lowerCamelCase(const QString &sqlName);
 
-/// The runtime description of one table, built from its TableSpec: names, columns, keys, the
+/// The runtime description of one table, built from its TableDefinition: names, columns, keys, the
 /// creation statement and the row mapping. Aliased copies share the columns and differ in the
 /// name SQL uses for the table.
 class TableDescriptor
 {
 public:
-    explicit TableDescriptor(const TableSpec &spec);
+    explicit TableDescriptor(const TableDefinition &definition);
 
     const QString &sqlName() const { return m_sqlName; }
     /// The alias when one was given, else the SQL name.

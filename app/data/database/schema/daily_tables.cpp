@@ -1,10 +1,10 @@
-#include "data/database/schema/table_specs.h"
+#include "data/database/schema/table_definitions.h"
 
 namespace velmora {
 
 // Daily activity, stress, sensing and vitals tables of every source.
 // Columns stand in creation order; names, kinds and keys are part of the file format.
-std::vector<TableSpec> dailyTableSpecs()
+std::vector<TableDefinition> dailyTableDefinitions()
 {
     using K = ColumnKind;
     return {

@@ -7,8 +7,8 @@
 namespace velmora {
 
 // The tables of each group in creation order; the catalogue interleaves them.
-std::vector<TableSpec> coreTableSpecs();
-std::vector<TableSpec> sleepTableSpecs();
-std::vector<TableSpec> dailyTableSpecs();
+std::vector<TableDefinition> coreTableDefinitions();
+std::vector<TableDefinition> sleepTableDefinitions();
+std::vector<TableDefinition> dailyTableDefinitions();
 
 } // namespace velmora

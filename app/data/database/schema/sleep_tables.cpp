@@ -1,10 +1,10 @@
-#include "data/database/schema/table_specs.h"
+#include "data/database/schema/table_definitions.h"
 
 namespace velmora {
 
 // One table per sleep source.
 // Columns stand in creation order; names, kinds and keys are part of the file format.
-std::vector<TableSpec> sleepTableSpecs()
+std::vector<TableDefinition> sleepTableDefinitions()
 {
     using K = ColumnKind;
     return {

@@ -1,10 +1,10 @@
-#include "data/database/schema/table_specs.h"
+#include "data/database/schema/table_definitions.h"
 
 namespace velmora {
 
 // Training sessions, devices, tags, routes, links and the other core tables.
 // Columns stand in creation order; names, kinds and keys are part of the file format.
-std::vector<TableSpec> coreTableSpecs()
+std::vector<TableDefinition> coreTableDefinitions()
 {
     using K = ColumnKind;
     return {
