@@ -227,6 +227,29 @@ TEST_F(DatabaseTest, rows_read_back_as_local_whole_seconds_with_kind_rules)
     EXPECT_EQ(fromStoredValue(int64_t(0), ColumnKind::Boolean), Value(false));
 }
 
+TEST(CopyWith, copies_replace_only_the_fields_given_and_an_absent_slot_clears)
+{
+    const Companion sleep = Companion::insert(DB::appleHealthSleeps(),
+        {{"id", "a"}, {"bedtimeStart", DateTime::local(2024, 5, 1, 23)},
+            {"bedtimeEnd", DateTime::local(2024, 5, 2, 7)}, {"day", "2024-05-02"},
+            {"totalSleepDuration", 420}, {"timeInBed", 480}, {"sourceDeviceId", "w"},
+            {"sourceName", "Apple Watch"}, {"recordingMethod", "auto"}});
+    const Companion withDevice = sleep.withValues({{"deviceId", 3}});
+    const Companion withStats = withDevice.withValues({{"heartRateAvg", 52}});
+    EXPECT_EQ(withStats.slot(u"deviceId"), Companion::Slot(Value(3)));
+    EXPECT_FALSE(withStats.slot(u"hrvAvg"));
+    const Companion cleared = withStats.copyWith({{"heartRateAvg", std::nullopt}});
+    EXPECT_FALSE(cleared.slot(u"heartRateAvg"));
+    EXPECT_EQ(cleared, withDevice);
+    EXPECT_FALSE(sleep.slot(u"deviceId")); // the original is unchanged
+
+    const TableRow lap = TableRow::fromFields(
+        DB::trainingSessionLaps(), {{"id", "l"}, {"sessionId", "s"}, {"subSessionId", ""}});
+    const TableRow attached = lap.copyWith({{"subSessionId", "s"}});
+    EXPECT_EQ(attached.value(u"subSessionId"), Value("s"));
+    EXPECT_EQ(attached.copyWith({{"subSessionId", ""}}), lap);
+}
+
 TEST(RowMapping, a_null_in_a_not_null_column_fails_and_prefixes_are_honoured)
 {
     ValueMap row {{"s.id", "x"}, {"s.session_id", "p"}, {"s.type", "run"}};
