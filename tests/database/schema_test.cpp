@@ -3,6 +3,7 @@
 #include "core/registry/service_registry.h"
 #include "data/database/database_services.h"
 #include "data/database/table_descriptor.h"
+#include "logger.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -225,6 +226,20 @@ TEST_F(OpeningTest, building_the_object_touches_nothing_and_the_first_statement_
     ASSERT_TRUE(rows) << rows.error().message.toStdString();
     EXPECT_EQ(rows.value().front().value(u"n").toInt(), 35);
     EXPECT_TRUE(QFileInfo::exists(db.databaseFilePath()));
+}
+
+TEST_F(OpeningTest, a_first_start_logs_the_created_directory_and_file)
+{
+    LogManager::initialize(false, path("logs"));
+    const QString dir = path("first start");
+    VelmoraDatabase db(dir);
+    ASSERT_TRUE(db.select("SELECT 1"));
+    QFile log(LogManager::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    LogManager::reset();
+    EXPECT_TRUE(text.contains("Created database directory: " + dir));
+    EXPECT_TRUE(text.contains("Created database file: " + db.databaseFilePath()));
 }
 
 TEST_F(OpeningTest, reopening_a_current_file_keeps_its_rows)
