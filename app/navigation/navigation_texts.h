@@ -24,7 +24,8 @@ private:
     QString m_code = QStringLiteral("en");
 };
 
-/// The window's texts in English and Finnish, by key; an unknown key gives the key itself.
+/// A text of the main window (l10n/texts/navigation_texts.h) by key; an unknown key gives the
+/// key itself.
 QString navigationText(QStringView key, const QString &languageCode);
 
 /// The supported language for a locale name ("fi_FI" -> "fi", "sv" -> "en").

@@ -1,6 +1,7 @@
 #include "navigation/velmora_app.h"
 
 #include "core/registry/service_registry.h"
+#include "features/settings/providers/locale_provider.h"
 #include "logger.h"
 #include "navigation/app_initialization.h"
 #include "navigation/base_navigation.h"
@@ -84,6 +85,12 @@ void VelmoraApp::runInitialization()
     *m_data = initializeApp(*m_steps, m_registry, true);
     if (!m_data->languageCode.isEmpty())
         m_language->setCode(m_data->languageCode);
+    // A language chosen later (settings page) switches the interface at once.
+    if (auto locale = m_registry.tryFind<LocaleProvider>()) {
+        connect(locale.get(), &LocaleProvider::changed, this, [this, locale] {
+            m_language->setCode(locale->locale().value_or(QLocale::system().name()));
+        });
+    }
 
     auto steps = m_steps;
     ServiceRegistry *registry = &m_registry;

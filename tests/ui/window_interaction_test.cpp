@@ -1,4 +1,6 @@
 #include "common/storage/in_memory_stores.h"
+#include "features/settings/providers/locale_provider.h"
+#include "l10n/app_localizations.h"
 #include "navigation/dashboard_refresh_target.h"
 #include "navigation/ios_tab_bar.h"
 #include "navigation/lazy_indexed_stack.h"
@@ -176,6 +178,20 @@ TEST_F(WindowTest, a_saved_finnish_language_wins_at_start)
     start(500);
     controller()->handleScreenChanged(3);
     EXPECT_EQ(frame()->compactTitle(), "Asetukset");
+}
+
+TEST_F(WindowTest, a_language_chosen_in_the_preferences_switches_the_window)
+{
+    auto locale = std::make_shared<LocaleProvider>(std::make_shared<InMemoryPreferencesStore>());
+    ServiceRegistry::instance().put(locale);
+    start(500);
+    controller()->handleScreenChanged(3);
+    EXPECT_EQ(frame()->compactTitle(), "Settings");
+    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("fi")).isSuccess());
+    EXPECT_EQ(frame()->compactTitle(), "Asetukset");
+    EXPECT_EQ(AppLocalizations::current().localeName(), "fi") << "the shared catalogue follows";
+    ASSERT_TRUE(locale->setLocaleCode(QStringLiteral("en")).isSuccess());
+    EXPECT_EQ(frame()->compactTitle(), "Settings");
 }
 
 } // namespace
