@@ -101,9 +101,9 @@ TEST(SmallFormatters, percentages_progress_distances_names_and_dates)
     EXPECT_EQ(formatDistance(12345), QStringLiteral("12.3 km"));
     EXPECT_EQ(cap(QStringLiteral("deep_SLEEP")), QStringLiteral("Deep_sleep"));
     EXPECT_EQ(cap(QString()), QString());
-    EXPECT_EQ(getVariableFieldName(QStringLiteral("training.avg_HR")), QStringLiteral("Avg_hr"));
-    EXPECT_EQ(getVariableFieldName(QStringLiteral("polar.training.distance")), QStringLiteral("Distance"));
-    EXPECT_EQ(getVariableFieldName(QStringLiteral("score")), QStringLiteral("Score"));
+    EXPECT_EQ(formatting::getVariableFieldName(QStringLiteral("training.avg_HR")), QStringLiteral("Avg_hr"));
+    EXPECT_EQ(formatting::getVariableFieldName(QStringLiteral("polar.training.distance")), QStringLiteral("Distance"));
+    EXPECT_EQ(formatting::getVariableFieldName(QStringLiteral("score")), QStringLiteral("Score"));
     EXPECT_EQ(formatDate(DateTime::local(2026, 12, 13, 21, 5), QStringLiteral("dd.MM.yyyy HH:mm")),
               QStringLiteral("13.12.2026 21:05"));
 }

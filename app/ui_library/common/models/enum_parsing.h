@@ -15,7 +15,7 @@ namespace velmora {
 /// The name table of one enumeration: its type name and its value names in index order.
 /// Every stored enumeration specialises this once, beside its declaration.
 template<typename E>
-struct EnumNames;
+struct EnumNameTable;
 
 namespace enum_detail {
 /// Index of the value a stored text names, tolerantly: the full "Type.value" form first, then
@@ -29,14 +29,14 @@ int exactIndex(QStringView text, std::span<const char *const> names);
 template<typename E>
 QString enumName(E value)
 {
-    return QString::fromLatin1(EnumNames<E>::names[static_cast<size_t>(value)]);
+    return QString::fromLatin1(EnumNameTable<E>::names[static_cast<size_t>(value)]);
 }
 
 /// The full text form "<EnumName>.<valueName>".
 template<typename E>
 QString enumText(E value)
 {
-    return QString::fromLatin1(EnumNames<E>::typeName) + QLatin1Char('.') + enumName(value);
+    return QString::fromLatin1(EnumNameTable<E>::typeName) + QLatin1Char('.') + enumName(value);
 }
 
 /// All values in index order.
@@ -44,7 +44,7 @@ template<typename E>
 std::vector<E> enumValues()
 {
     std::vector<E> values;
-    for (size_t i = 0; i < EnumNames<E>::names.size(); ++i)
+    for (size_t i = 0; i < EnumNameTable<E>::names.size(); ++i)
         values.push_back(static_cast<E>(i));
     return values;
 }
@@ -53,7 +53,7 @@ std::vector<E> enumValues()
 template<typename E>
 std::optional<E> enumFromExactName(QStringView text)
 {
-    int index = enum_detail::exactIndex(text, EnumNames<E>::names);
+    int index = enum_detail::exactIndex(text, EnumNameTable<E>::names);
     return index < 0 ? std::nullopt : std::optional<E>(static_cast<E>(index));
 }
 
@@ -65,8 +65,8 @@ std::optional<E> attemptToParseEnum(const Value &value, std::optional<E> default
 {
     if (value.isNull())
         return defaultValue;
-    int index = enum_detail::tolerantIndex(value.toDisplayString(), EnumNames<E>::typeName,
-                                           EnumNames<E>::names);
+    int index = enum_detail::tolerantIndex(value.toDisplayString(), EnumNameTable<E>::typeName,
+                                           EnumNameTable<E>::names);
     return index < 0 ? defaultValue : std::optional<E>(static_cast<E>(index));
 }
 

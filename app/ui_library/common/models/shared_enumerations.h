@@ -7,7 +7,7 @@
 // Declares the name table of an enumeration; the names must follow the enumerators' order.
 #define VELMORA_ENUM_NAMES(E, ...)                                                                 \
     template<>                                                                                     \
-    struct EnumNames<E>                                                                            \
+    struct EnumNameTable<E>                                                                            \
     {                                                                                              \
         static constexpr const char *typeName = #E;                                                \
         static constexpr std::array names{__VA_ARGS__};                                            \

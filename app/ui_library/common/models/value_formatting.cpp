@@ -263,7 +263,7 @@ QString formatProgressValue(double value)
     return toFixed(value, 1);
 }
 
-QString getVariableFieldName(const QString &metricName)
+QString formatting::getVariableFieldName(const QString &metricName)
 {
     const QStringList parts = metricName.split(QLatin1Char('.'));
     const QString field = parts.size() == 1 ? metricName : parts.size() == 2 ? parts[1] : parts[2];

@@ -28,8 +28,6 @@ QString cap(const QString &text);
 QString formatPercentage(double fraction);
 /// "12.5k" from 1000 up, whole numbers as integers, else one decimal.
 QString formatProgressValue(double value);
-/// The capitalised field part of a metric name, as column titles show it.
-QString getVariableFieldName(const QString &metricName);
 /// "<h>h <m>m", "<m>m" or "<s>s".
 QString formatDuration(Duration d);
 /// "<x.y> km" from 1000 m up, else "<n> m".
@@ -41,5 +39,12 @@ QString formatDate(const DateTime &date, const QString &pattern);
 QString toFixed(double value, int decimals);
 /// "HH:mm" of a time of day counted from midnight in the given unit; wraps around the clock.
 QString formatTimeOfDay(double value, TimeUnit unit);
+
+// The shared utilities have their own getVariableFieldName (the part after the last dot); this
+// one is the capitalised column title, so it lives in its own namespace.
+namespace formatting {
+/// The capitalised field part of a metric name, as column titles show it.
+QString getVariableFieldName(const QString &metricName);
+} // namespace formatting
 
 } // namespace velmora

@@ -5,21 +5,11 @@
 #include "core/types/result.h"
 #include "core/types/value.h"
 #include "ui_library/common/models/shared_enumerations.h"
+#include "utils/date_time_range.h"
 
 #include <optional>
 
 namespace velmora {
-
-/// A concrete pair of instants, the resolution of a time range.
-struct DateTimeRange
-{
-    DateTime start;
-    DateTime end;
-    bool operator==(const DateTimeRange &o) const
-    {
-        return start.isAtSameMomentAs(o.start) && end.isAtSameMomentAs(o.end);
-    }
-};
 
 /// The time range of widgets, queries and variables: custom dates and/or a quick selection
 /// that is resolved against today every time the range is used.
