@@ -40,7 +40,8 @@ struct Flight
     QTimer *timer = nullptr;
     Phase phase = Phase::connecting;
     bool hasBody = false;
-    // Qt signals no established connection for a plain-HTTP request without a body.
+    // Qt signals the established connection only through requestSent for a request with a
+    // body (and encrypted for a fresh TLS connection, not for a reused one).
     bool connectObservable = false;
     bool probing = false;
     QUrl url;
@@ -205,7 +206,8 @@ void HttpTransport::Impl::probeConnection(Flight &flight)
     QObject::connect(probeTimer, &QTimer::timeout, probe, unreachable);
     probeTimer->start(
         std::min<std::chrono::milliseconds>(flight.timeouts.connect, std::chrono::seconds(2)));
-    probe->connectToHost(flight.url.host(), quint16(flight.url.port(80)));
+    const int defaultPort = flight.url.scheme() == QLatin1String("https") ? 443 : 80;
+    probe->connectToHost(flight.url.host(), quint16(flight.url.port(defaultPort)));
 }
 
 void HttpTransport::Impl::start(
@@ -229,7 +231,7 @@ void HttpTransport::Impl::start(
     flight->reply = reply;
     flight->hasBody = !request.body.isEmpty();
     flight->url = url;
-    flight->connectObservable = flight->hasBody || url.scheme() == QLatin1String("https");
+    flight->connectObservable = flight->hasBody;
     flight->timer = new QTimer(reply);
     flight->timer->setSingleShot(true);
     flights.insert(flight);

@@ -142,6 +142,15 @@ TEST(HttpTransport, receive_timeout_ends_a_reply_that_does_not_come)
     }
 }
 
+TEST(HttpTransport, a_reply_slower_than_the_connect_timeout_is_not_a_connection_timeout)
+{
+    FakeBackend backend;
+    backend.on("GET", "/slow", FakeResponse::json(200, "{}").withDelay(800ms));
+    HttpClient client = makeClient(backend.baseUrl(), {200ms, 5s, 3s});
+    HttpResult result = client.get("/slow");
+    EXPECT_TRUE(result.isSuccess()) << result.error().toString().toStdString();
+}
+
 TEST(HttpTransport, receive_timeout_counts_silence_between_chunks_not_the_whole_reply)
 {
     FakeBackend backend;
