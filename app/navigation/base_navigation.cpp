@@ -4,6 +4,7 @@
 #include "navigation/ios_tab_bar.h"
 #include "navigation/lazy_indexed_stack.h"
 #include "navigation/main_navigation_controller.h"
+#include "navigation/mobile_add_sheet.h"
 #include "navigation/navigation_pages.h"
 #include "navigation/navigation_texts.h"
 #include "navigation/navigation_top_bar.h"
@@ -13,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -62,7 +64,19 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     m_addButton->setFixedSize(56, 56);
     m_addButton->setProperty("kind", QStringLiteral("filled"));
     m_addButton->hide();
-    connect(m_addButton, &QPushButton::clicked, this, &BaseNavigation::addRequested);
+    connect(m_addButton, &QPushButton::clicked, this, [this] {
+        QPointer<BaseNavigation> self(this);
+        showMobileAddSheet(
+            this, m_language ? m_language->code() : QStringLiteral("en"),
+            [self](QWidget *) {
+                if (self)
+                    Q_EMIT self->addDashboardRequested();
+            },
+            [self](QWidget *) {
+                if (self)
+                    Q_EMIT self->addWidgetRequested();
+            });
+    });
 
     auto *c = m_controller.get();
     connect(c, &MainNavigationController::selectedIndexChanged, this, [this] { rebuild(); });

@@ -46,7 +46,9 @@ public:
 Q_SIGNALS:
     void commandPaletteRequested();
     void signInRequested();
-    void addRequested();
+    /// From the compact add sheet; the home page's controller answers them.
+    void addDashboardRequested();
+    void addWidgetRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -81,6 +81,8 @@ inline constexpr LocalizedText navPageCustomScripts{
     "pageCustomScripts", u"Custom Scripts",
     u"Omat skriptit"};
 inline constexpr LocalizedText navPageAssistant{"pageAssistant", u"Assistant", u"Avustaja"};
+inline constexpr LocalizedText navAddWidget{"addWidget", u"Add widget", u"Lisää widget"};
+inline constexpr LocalizedText navAddDashboard{"addDashboard", u"Add dashboard", u"Lisää koontinäyttö"};
 
 /// Every text of the main window, for lookup by key.
 inline constexpr const LocalizedText *navigationTexts[] = {
@@ -119,6 +121,8 @@ inline constexpr const LocalizedText *navigationTexts[] = {
     &navPageTags,
     &navPageCustomScripts,
     &navPageAssistant,
+    &navAddWidget,
+    &navAddDashboard,
 };
 
 } // namespace velmora::l10n
