@@ -48,6 +48,10 @@ TEST(VariableFormatting, texts_by_field_name)
         {"training.avg_hr", "n/a", false, "n/a"},
         {"sleep.duration", Value(), false, "null"},
         {"sleep.duration", "long", false, "long"},
+        {"training.distance", std::numeric_limits<double>::quiet_NaN(), false, "NaN"},
+        {"training.distance", std::numeric_limits<double>::infinity(), false, "Infinity km"},
+        {"sleep.start_time_from_midnight_hours", std::numeric_limits<double>::infinity(), false, "Infinity"},
+        {"training.speed_avg", "fast", false, "fast"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(attemptToFormatVariableData(QString::fromLatin1(c.metric), c.value, c.imperial),

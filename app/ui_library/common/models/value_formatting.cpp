@@ -27,6 +27,15 @@ double asReal(const Value &v)
     return v.toDouble();
 }
 
+// Rounding and truncating need a finite number; anything else shows as its text form.
+double asFiniteReal(const Value &v)
+{
+    const double d = asReal(v);
+    if (!std::isfinite(d) || std::fabs(d) > 9e15)
+        throw Unformattable{};
+    return d;
+}
+
 int64_t wholeUnits(const Value &v)
 {
     if (v.isInt())
@@ -75,8 +84,12 @@ QString distanceText(double meters, bool imperial)
         const double miles = meters * 0.000621371;
         if (miles >= 1)
             return toFixed(miles, 1) + QStringLiteral(" mi");
+        if (!std::isfinite(meters))
+            throw Unformattable{};
         return QString::number(std::llround(meters * 3.28084)) + QStringLiteral(" ft");
     }
+    if (!(meters >= 1000) && !std::isfinite(meters))
+        throw Unformattable{};
     return formatDistance(meters);
 }
 
@@ -111,13 +124,13 @@ QString formatByField(const QString &field, const Value &value, bool imperial)
         return startTimeText(value);
     if (field == QLatin1String("start_time_from_midnight_hours")
         || field == QLatin1String("end_time_from_midnight_hours"))
-        return formatTimeOfDay(asReal(value), TimeUnit::hours);
+        return formatTimeOfDay(asFiniteReal(value), TimeUnit::hours);
     if (field == QLatin1String("start_time_from_midnight_minutes")
         || field == QLatin1String("end_time_from_midnight_minutes"))
-        return formatTimeOfDay(asReal(value), TimeUnit::minutes);
+        return formatTimeOfDay(asFiniteReal(value), TimeUnit::minutes);
     if (field == QLatin1String("start_time_from_midnight_seconds")
         || field == QLatin1String("end_time_from_midnight_seconds"))
-        return formatTimeOfDay(asReal(value), TimeUnit::seconds);
+        return formatTimeOfDay(asFiniteReal(value), TimeUnit::seconds);
     if (durationFields().count(field))
         return printDuration(Duration::seconds(wholeUnits(value)));
     if (field == QLatin1String("recovery_high") || field == QLatin1String("latency"))
@@ -286,6 +299,8 @@ QString formatDistance(double meters)
 {
     if (meters >= 1000)
         return toFixed(meters / 1000, 1) + QStringLiteral(" km");
+    if (!std::isfinite(meters))
+        return doubleToString(meters) + QStringLiteral(" m");
     return QString::number(std::llround(meters)) + QStringLiteral(" m");
 }
 
