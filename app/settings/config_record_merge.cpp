@@ -7,8 +7,8 @@
 namespace velmora {
 namespace {
 
-std::optional<Failure> readDate(const ValueMap &record, const QString &key,
-                                std::optional<DateTime> &out)
+std::optional<Failure> readDate(
+    const ValueMap &record, const QString &key, std::optional<DateTime> &out)
 {
     const Value &v = record.value(key);
     if (v.isNull())
@@ -18,16 +18,18 @@ std::optional<Failure> readDate(const ValueMap &record, const QString &key,
         return std::nullopt;
     }
     if (!v.isString())
-        return Failure(QStringLiteral("\"%1\" is not a date-time text").arg(key), QStringLiteral("type"));
+        return Failure(
+            QStringLiteral("\"%1\" is not a date-time text").arg(key), QStringLiteral("type"));
     out = DateTime::tryParse(v.toString());
     if (!out)
         return Failure(QStringLiteral("\"%1\" is not a date-time: %2").arg(key, v.toString()),
-                       QStringLiteral("type"));
+            QStringLiteral("type"));
     return std::nullopt;
 }
 
 // Strictly later on both sides decides; nothing to compare gives nothing.
-std::optional<bool> laterOf(const std::optional<DateTime> &local, const std::optional<DateTime> &cloud)
+std::optional<bool> laterOf(
+    const std::optional<DateTime> &local, const std::optional<DateTime> &cloud)
 {
     if (!local || !cloud)
         return std::nullopt;
@@ -53,7 +55,7 @@ Result<RecordVersion> parseRecordVersion(const ValueMap &record)
 }
 
 bool isCloudCopyNewer(const VersionedConfigRecord &local, const VersionedConfigRecord &cloud,
-                      MissingVersionResolution resolution)
+    MissingVersionResolution resolution)
 {
     if (auto decided = laterOf(local.version.updatedAt, cloud.version.updatedAt))
         return *decided;
@@ -62,7 +64,7 @@ bool isCloudCopyNewer(const VersionedConfigRecord &local, const VersionedConfigR
     if (auto decided = laterOf(local.version.createdAt, cloud.version.createdAt))
         return *decided;
     return resolution == MissingVersionResolution::preferCloudWhenBothVersioned
-           && cloud.version.fileVersion.has_value();
+        && cloud.version.fileVersion.has_value();
 }
 
 std::vector<VersionedConfigRecord> collapseDuplicateKeys(std::vector<VersionedConfigRecord> records)
@@ -81,10 +83,9 @@ std::vector<VersionedConfigRecord> collapseDuplicateKeys(std::vector<VersionedCo
     return unique;
 }
 
-std::vector<VersionedConfigRecord>
-mergeVersionedRecordsByKey(const std::vector<VersionedConfigRecord> &localInput,
-                           const std::vector<VersionedConfigRecord> &cloudInput,
-                           MissingVersionResolution resolution)
+std::vector<VersionedConfigRecord> mergeVersionedRecordsByKey(
+    const std::vector<VersionedConfigRecord> &localInput,
+    const std::vector<VersionedConfigRecord> &cloudInput, MissingVersionResolution resolution)
 {
     const auto local = collapseDuplicateKeys(localInput);
     const auto cloud = collapseDuplicateKeys(cloudInput);
@@ -109,7 +110,7 @@ mergeVersionedRecordsByKey(const std::vector<VersionedConfigRecord> &localInput,
 }
 
 int countConflicts(const std::vector<VersionedConfigRecord> &local,
-                   const std::vector<VersionedConfigRecord> &cloud)
+    const std::vector<VersionedConfigRecord> &cloud)
 {
     QHash<QString, QByteArray> cloudText;
     for (const auto &record : cloud)

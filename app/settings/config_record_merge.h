@@ -39,21 +39,22 @@ struct VersionedConfigRecord
 /// both; else createdAt on both (each strictly later, compared as instants); else the
 /// resolution. Equal times keep the local copy.
 bool isCloudCopyNewer(const VersionedConfigRecord &local, const VersionedConfigRecord &cloud,
-                      MissingVersionResolution resolution = MissingVersionResolution::preferLocal);
+    MissingVersionResolution resolution = MissingVersionResolution::preferLocal);
 
 /// Each key once: later copies of a key fold into its first place, a later copy winning only
 /// when strictly newer.
-std::vector<VersionedConfigRecord> collapseDuplicateKeys(std::vector<VersionedConfigRecord> records);
+std::vector<VersionedConfigRecord> collapseDuplicateKeys(
+    std::vector<VersionedConfigRecord> records);
 
 /// Newest-wins merge by key: the local records in local order (each replaced by its cloud copy
 /// when that is newer), then the cloud-only records in cloud order. Every key appears once.
-std::vector<VersionedConfigRecord>
-mergeVersionedRecordsByKey(const std::vector<VersionedConfigRecord> &local,
-                           const std::vector<VersionedConfigRecord> &cloud,
-                           MissingVersionResolution resolution = MissingVersionResolution::preferLocal);
+std::vector<VersionedConfigRecord> mergeVersionedRecordsByKey(
+    const std::vector<VersionedConfigRecord> &local,
+    const std::vector<VersionedConfigRecord> &cloud,
+    MissingVersionResolution resolution = MissingVersionResolution::preferLocal);
 
 /// Records present on both sides whose JSON texts differ.
 int countConflicts(const std::vector<VersionedConfigRecord> &local,
-                   const std::vector<VersionedConfigRecord> &cloud);
+    const std::vector<VersionedConfigRecord> &cloud);
 
 } // namespace velmora

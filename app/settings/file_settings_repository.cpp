@@ -10,8 +10,7 @@
 namespace velmora {
 
 FileSettingsRepository::FileSettingsRepository(std::shared_ptr<PreferencesStore> preferences,
-                                               std::shared_ptr<SecureStorage> secureStorage,
-                                               Logger &logger)
+    std::shared_ptr<SecureStorage> secureStorage, Logger &logger)
     : m_preferences(std::move(preferences)), m_secureStorage(std::move(secureStorage)),
       m_logger(logger)
 {
@@ -62,8 +61,9 @@ SettingsModel FileSettingsRepository::loadSettings()
     if (!settings.httpServer.password) {
         const auto secret = m_secureStorage->read(passwordKey());
         if (secret.isFailure()) {
-            m_logger.error(QStringLiteral("Could not read the HTTP API password from secure storage: ")
-                           + secret.error().message);
+            m_logger.error(
+                QStringLiteral("Could not read the HTTP API password from secure storage: ")
+                + secret.error().message);
             m_passwordUnknown = true;
         } else {
             settings.httpServer.password = secret.value();
@@ -107,7 +107,8 @@ VoidResult FileSettingsRepository::saveLocked(const SettingsModel &input)
             return fail(QStringLiteral("secure storage: ") + removed.error().message);
     }
 
-    if (auto written = m_preferences->setString(settingsKey(), settings.toJson()); written.isFailure())
+    if (auto written = m_preferences->setString(settingsKey(), settings.toJson());
+        written.isFailure())
         return fail(written.error().message);
     m_passwordUnknown = !passwordKnownAfterSave;
     m_cache = settings;
@@ -121,7 +122,7 @@ VoidResult FileSettingsRepository::keepStoredTextAside(const QString &text)
     auto written = m_preferences->setString(key, text);
     if (written.isFailure()) {
         m_logger.error(QStringLiteral("Could not keep the unreadable settings aside: ")
-                       + written.error().message);
+            + written.error().message);
         return written;
     }
     m_logger.warning(QStringLiteral("Unreadable settings kept aside under ") + key);
@@ -134,13 +135,13 @@ VoidResult FileSettingsRepository::keepPendingTextAside()
     if (stored.isFailure())
         return VoidResult::failure(QStringLiteral("the stored settings cannot be read, so they are "
                                                   "not replaced: ")
-                                   + stored.error().message);
+            + stored.error().message);
     // Whatever is stored now was never loaded into this process: keep it before replacing it.
     if (stored.value() && !stored.value()->isEmpty()) {
         if (auto kept = keepStoredTextAside(*stored.value()); kept.isFailure())
             return VoidResult::failure(QStringLiteral("the stored settings could not be kept "
                                                       "aside: ")
-                                       + kept.error().message);
+                + kept.error().message);
     }
     m_storedTextPending = false;
     return {};
@@ -159,9 +160,10 @@ bool FileSettingsRepository::validateDirectory(const QString &path)
     ls.start(QStringLiteral("ls"), {QStringLiteral("-la"), path});
     if (ls.waitForFinished(5000) && ls.exitStatus() == QProcess::NormalExit)
         m_logger.debug(QStringLiteral("Directory permissions: ")
-                       + QString::fromLocal8Bit(ls.readAllStandardOutput()));
+            + QString::fromLocal8Bit(ls.readAllStandardOutput()));
     else
-        m_logger.error(QStringLiteral("Could not check directory permissions: ") + ls.errorString());
+        m_logger.error(
+            QStringLiteral("Could not check directory permissions: ") + ls.errorString());
     return true;
 }
 

@@ -8,8 +8,8 @@ MacOSBookmarkService &MacOSBookmarkService::instance()
     return service;
 }
 
-MacOSBookmarkService::MacOSBookmarkService(std::unique_ptr<FolderBookmarkPlatform> platform,
-                                           Logger &logger)
+MacOSBookmarkService::MacOSBookmarkService(
+    std::unique_ptr<FolderBookmarkPlatform> platform, Logger &logger)
     : m_platform(std::move(platform)), m_logger(logger)
 {
 }
@@ -20,14 +20,15 @@ bool MacOSBookmarkService::activateBookmark(const QString &bookmark, const QStri
     stopLocked();
     const auto resolved = m_platform->resolveBookmark(bookmark);
     if (resolved.isFailure()) {
-        m_logger.error(QStringLiteral("Error activating security-scoped bookmark"),
-                       resolved.error().message);
+        m_logger.error(
+            QStringLiteral("Error activating security-scoped bookmark"), resolved.error().message);
         return false;
     }
     // Exact text comparison: a path that differs even by a trailing "/" is another grant.
     if (resolved.value() != expectedPath) {
-        m_logger.error(QStringLiteral("Resolved bookmark path (%1) does not match expected path (%2)")
-                           .arg(resolved.value(), expectedPath));
+        m_logger.error(
+            QStringLiteral("Resolved bookmark path (%1) does not match expected path (%2)")
+                .arg(resolved.value(), expectedPath));
         return false;
     }
     (void)m_platform->startAccessing(resolved.value());
@@ -47,7 +48,7 @@ void MacOSBookmarkService::stopLocked()
         return;
     if (auto stopped = m_platform->stopAccessing(*m_current); stopped.isFailure()) {
         m_logger.error(QStringLiteral("Error stopping access to security-scoped resource"),
-                       stopped.error().message);
+            stopped.error().message);
         return;
     }
     m_logger.info(QStringLiteral("Stopped accessing security-scoped resource: ") + *m_current);

@@ -38,8 +38,8 @@ public:
     /// The process-wide service, on the platform of this build.
     static MacOSBookmarkService &instance();
 
-    explicit MacOSBookmarkService(std::unique_ptr<FolderBookmarkPlatform> platform,
-                                  Logger &logger = getLogger());
+    explicit MacOSBookmarkService(
+        std::unique_ptr<FolderBookmarkPlatform> platform, Logger &logger = getLogger());
 
     /// True when the bookmark resolves to exactly expectedPath, which is then in access.
     bool activateBookmark(const QString &bookmark, const QString &expectedPath);

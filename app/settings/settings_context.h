@@ -19,7 +19,9 @@ public:
     virtual bool isFinnish() const { return false; }
     virtual void showSnackbar(const QString &title, const QString &message, SnackbarType type) = 0;
     /// The decision dialog of a switch to iCloud Drive; closing it is decideLater.
-    virtual StorageTransitionAction chooseStorageTransitionAction(const StorageTransitionAnalysis &analysis) = 0;
+    virtual StorageTransitionAction chooseStorageTransitionAction(
+        const StorageTransitionAnalysis &analysis)
+        = 0;
     /// The restore dialog for iCloud backups; true only for a completed restore.
     virtual bool showRestoreDialog() = 0;
 };

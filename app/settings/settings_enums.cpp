@@ -5,8 +5,7 @@
 namespace velmora {
 namespace {
 
-template<typename E, size_t N>
-struct EnumTable
+template<typename E, size_t N> struct EnumTable
 {
     const char *typeName;
     std::array<const char *, N> names;
@@ -14,7 +13,7 @@ struct EnumTable
     QString text(E value) const
     {
         return QString::fromLatin1(typeName) + QLatin1Char('.')
-               + QString::fromLatin1(names[size_t(value)]);
+            + QString::fromLatin1(names[size_t(value)]);
     }
     std::optional<E> parse(const QString &text) const
     {
@@ -28,17 +27,26 @@ struct EnumTable
     }
 };
 
-constexpr EnumTable<StorageLocation, 3> kStorageLocation{
+constexpr EnumTable<StorageLocation, 3> kStorageLocation {
     "StorageLocation", {"defaultLocation", "custom", "iCloudDrive"}};
-constexpr EnumTable<BackupLocation, 2> kBackupLocation{"BackupLocation", {"none", "iCloud"}};
-constexpr EnumTable<ICloudBackupFrequency, 4> kFrequency{
+constexpr EnumTable<BackupLocation, 2> kBackupLocation {"BackupLocation", {"none", "iCloud"}};
+constexpr EnumTable<ICloudBackupFrequency, 4> kFrequency {
     "ICloudBackupFrequency", {"afterSync", "onAppClose", "manual", "daily"}};
 
 } // namespace
 
-QString toText(StorageLocation value) { return kStorageLocation.text(value); }
-QString toText(BackupLocation value) { return kBackupLocation.text(value); }
-QString toText(ICloudBackupFrequency value) { return kFrequency.text(value); }
+QString toText(StorageLocation value)
+{
+    return kStorageLocation.text(value);
+}
+QString toText(BackupLocation value)
+{
+    return kBackupLocation.text(value);
+}
+QString toText(ICloudBackupFrequency value)
+{
+    return kFrequency.text(value);
+}
 
 std::optional<StorageLocation> parseStorageLocation(const QString &text)
 {

@@ -44,7 +44,8 @@ std::optional<Failure> readBool(const ValueMap &map, const QString &key, bool &o
     return std::nullopt;
 }
 
-std::optional<Failure> readText(const ValueMap &map, const QString &key, std::optional<QString> &out)
+std::optional<Failure> readText(
+    const ValueMap &map, const QString &key, std::optional<QString> &out)
 {
     const Value &v = map.value(key);
     if (v.isNull())
@@ -56,7 +57,8 @@ std::optional<Failure> readText(const ValueMap &map, const QString &key, std::op
 }
 
 // A text that is no date-time reads as absent; any other type makes the record unreadable.
-std::optional<Failure> readDate(const ValueMap &map, const QString &key, std::optional<DateTime> &out)
+std::optional<Failure> readDate(
+    const ValueMap &map, const QString &key, std::optional<DateTime> &out)
 {
     const Value &v = map.value(key);
     if (v.isNull())
@@ -69,8 +71,8 @@ std::optional<Failure> readDate(const ValueMap &map, const QString &key, std::op
 }
 
 template<typename E>
-std::optional<Failure> readEnum(const ValueMap &map, const QString &key, E &out,
-                                std::optional<E> (*parse)(const QString &))
+std::optional<Failure> readEnum(
+    const ValueMap &map, const QString &key, E &out, std::optional<E> (*parse)(const QString &))
 {
     const Value &v = map.value(key);
     if (v.isNull())
@@ -80,7 +82,7 @@ std::optional<Failure> readEnum(const ValueMap &map, const QString &key, E &out,
     auto parsed = parse(v.toString());
     if (!parsed)
         return Failure(QStringLiteral("\"%1\" names no value: %2").arg(key, v.toString()),
-                       QStringLiteral("type"));
+            QStringLiteral("type"));
     out = *parsed;
     return std::nullopt;
 }
@@ -112,9 +114,8 @@ Result<HttpServerSettings> readHttpServer(const Value &v)
 
 ValueMap HttpServerSettings::toMap() const
 {
-    return ValueMap{{QStringLiteral("enabled"), enabled},
-                    {QStringLiteral("port"), port},
-                    {QStringLiteral("username"), Value(username)}};
+    return ValueMap {{QStringLiteral("enabled"), enabled}, {QStringLiteral("port"), port},
+        {QStringLiteral("username"), Value(username)}};
 }
 
 QString HttpServerSettings::toString() const
@@ -127,7 +128,7 @@ QString HttpServerSettings::toString() const
 
 ValueMap SettingsModel::toMap() const
 {
-    return ValueMap{
+    return ValueMap {
         {QStringLiteral("storageLocation"), toText(storageLocation)},
         {QStringLiteral("customDirectoryPath"), Value(customDirectoryPath)},
         {QStringLiteral("customDirectoryBookmark"), Value(customDirectoryBookmark)},
@@ -152,12 +153,13 @@ QString SettingsModel::toJson() const
 Result<SettingsModel> SettingsModel::fromMap(const ValueMap &map)
 {
     SettingsModel s;
-    if (auto f = readEnum(map, QStringLiteral("storageLocation"), s.storageLocation,
-                          &parseStorageLocation))
+    if (auto f = readEnum(
+            map, QStringLiteral("storageLocation"), s.storageLocation, &parseStorageLocation))
         return *f;
     if (auto f = readText(map, QStringLiteral("customDirectoryPath"), s.customDirectoryPath))
         return *f;
-    if (auto f = readText(map, QStringLiteral("customDirectoryBookmark"), s.customDirectoryBookmark))
+    if (auto f
+        = readText(map, QStringLiteral("customDirectoryBookmark"), s.customDirectoryBookmark))
         return *f;
     if (auto f = readText(map, QStringLiteral("customLLMUrl"), s.customLLMUrl))
         return *f;
@@ -167,20 +169,20 @@ Result<SettingsModel> SettingsModel::fromMap(const ValueMap &map)
     s.httpServer = http.value();
     if (auto f = readBool(map, QStringLiteral("iCloudBackupEnabled"), s.iCloudBackupEnabled))
         return *f;
-    if (auto f = readEnum(map, QStringLiteral("backupFrequency"), s.backupFrequency,
-                          &parseICloudBackupFrequency))
+    if (auto f = readEnum(
+            map, QStringLiteral("backupFrequency"), s.backupFrequency, &parseICloudBackupFrequency))
         return *f;
     if (auto f = readDate(map, QStringLiteral("lastICloudBackup"), s.lastICloudBackup))
         return *f;
     if (auto f = readDate(map, QStringLiteral("lastICloudRestore"), s.lastICloudRestore))
         return *f;
-    if (auto f = readEnum(map, QStringLiteral("backupLocation"), s.backupLocation,
-                          &parseBackupLocation))
+    if (auto f
+        = readEnum(map, QStringLiteral("backupLocation"), s.backupLocation, &parseBackupLocation))
         return *f;
     if (auto f = readBool(map, QStringLiteral("hasSeenWelcomeDialog"), s.hasSeenWelcomeDialog))
         return *f;
-    if (auto f = readBool(map, QStringLiteral("allowAiToolCallsByDefault"),
-                          s.allowAiToolCallsByDefault))
+    if (auto f
+        = readBool(map, QStringLiteral("allowAiToolCallsByDefault"), s.allowAiToolCallsByDefault))
         return *f;
     if (auto f = readBool(map, QStringLiteral("aiFeaturesEnabled"), s.aiFeaturesEnabled))
         return *f;
@@ -220,7 +222,8 @@ SettingsModel SettingsModel::copyWith(const SettingsModelChanges &c) const
         copy.lastICloudRestore = c.lastICloudRestore;
     copy.backupLocation = c.backupLocation.value_or(backupLocation);
     copy.hasSeenWelcomeDialog = c.hasSeenWelcomeDialog.value_or(hasSeenWelcomeDialog);
-    copy.allowAiToolCallsByDefault = c.allowAiToolCallsByDefault.value_or(allowAiToolCallsByDefault);
+    copy.allowAiToolCallsByDefault
+        = c.allowAiToolCallsByDefault.value_or(allowAiToolCallsByDefault);
     copy.aiFeaturesEnabled = c.aiFeaturesEnabled.value_or(aiFeaturesEnabled);
     return copy;
 }
@@ -233,14 +236,14 @@ QString SettingsModel::toString() const
                           "iCloudBackupEnabled: %6, backupFrequency: %7, lastICloudBackup: %8, "
                           "lastICloudRestore: %9, ")
                .arg(toText(storageLocation), quotedOrNull(customDirectoryPath),
-                    maskedOrNull(customDirectoryBookmark, "[BOOKMARK_DATA]"),
-                    quotedOrNull(customLLMUrl), httpServer.toString(), flag(iCloudBackupEnabled),
-                    toText(backupFrequency), dateOrNull(lastICloudBackup),
-                    dateOrNull(lastICloudRestore))
-           + QStringLiteral("backupLocation: %1, hasSeenWelcomeDialog: %2, "
-                            "allowAiToolCallsByDefault: %3, aiFeaturesEnabled: %4)")
-                 .arg(toText(backupLocation), flag(hasSeenWelcomeDialog),
-                      flag(allowAiToolCallsByDefault), flag(aiFeaturesEnabled));
+                   maskedOrNull(customDirectoryBookmark, "[BOOKMARK_DATA]"),
+                   quotedOrNull(customLLMUrl), httpServer.toString(), flag(iCloudBackupEnabled),
+                   toText(backupFrequency), dateOrNull(lastICloudBackup),
+                   dateOrNull(lastICloudRestore))
+        + QStringLiteral("backupLocation: %1, hasSeenWelcomeDialog: %2, "
+                         "allowAiToolCallsByDefault: %3, aiFeaturesEnabled: %4)")
+              .arg(toText(backupLocation), flag(hasSeenWelcomeDialog),
+                  flag(allowAiToolCallsByDefault), flag(aiFeaturesEnabled));
 }
 
 } // namespace velmora

@@ -51,7 +51,7 @@ struct SettingsModel
     HttpServerSettings httpServer;
     bool iCloudBackupEnabled = false;
     ICloudBackupFrequency backupFrequency = ICloudBackupFrequency::afterSync;
-    std::optional<DateTime> lastICloudBackup;  // local time
+    std::optional<DateTime> lastICloudBackup; // local time
     std::optional<DateTime> lastICloudRestore; // local time
     BackupLocation backupLocation = BackupLocation::none;
     bool hasSeenWelcomeDialog = false;

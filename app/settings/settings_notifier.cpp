@@ -10,10 +10,9 @@
 namespace velmora {
 
 SettingsNotifier::SettingsNotifier(SettingsModel settings,
-                                   std::shared_ptr<AbstractSettingsRepository> repository,
-                                   std::shared_ptr<VelmoraDirectories> directories,
-                                   SettingsNotifierServices services, const Clock &clock,
-                                   Logger &logger, QObject *parent)
+    std::shared_ptr<AbstractSettingsRepository> repository,
+    std::shared_ptr<VelmoraDirectories> directories, SettingsNotifierServices services,
+    const Clock &clock, Logger &logger, QObject *parent)
     : QObject(parent), m_repository(std::move(repository)), m_directories(std::move(directories)),
       m_services(std::move(services)), m_clock(clock), m_logger(logger),
       m_settings(settings.normalizedCloudLocationSettings())
@@ -27,8 +26,8 @@ SettingsNotifier::~SettingsNotifier()
     QObject::disconnect(m_authConnection);
 }
 
-void SettingsNotifier::report(SettingsContext *context, const QString &title,
-                              const QString &message, SnackbarType type) const
+void SettingsNotifier::report(
+    SettingsContext *context, const QString &title, const QString &message, SnackbarType type) const
 {
     if (context && context->isMounted())
         context->showSnackbar(title, message, type);
@@ -51,7 +50,8 @@ VoidResult SettingsNotifier::saveSettings(const SettingsModel &settings, Setting
     auto saved = m_repository->saveSettings(normalized);
     if (saved.isFailure()) {
         report(context, QStringLiteral("Error"),
-               QStringLiteral("Failed to save settings: ") + saved.error().message, SnackbarType::error);
+            QStringLiteral("Failed to save settings: ") + saved.error().message,
+            SnackbarType::error);
         return saved;
     }
     m_settings = normalized;
@@ -60,7 +60,7 @@ VoidResult SettingsNotifier::saveSettings(const SettingsModel &settings, Setting
     loadDatabasePath();
     Q_EMIT changed();
     report(context, QStringLiteral("Success"), QStringLiteral("Settings saved successfully"),
-           SnackbarType::success);
+        SnackbarType::success);
     return {};
 }
 
@@ -85,9 +85,9 @@ void SettingsNotifier::computeAppDirectory()
     m_logger.error(QStringLiteral("Failed to compute app directory"), directory.error().message);
     auto documents = m_directories->documentsFolder();
     m_appDirectory = documents.isSuccess()
-                         ? std::optional<QString>(VelmoraDirectories::joinDirectory(
-                               documents.value(), QStringLiteral("velmora")))
-                         : std::nullopt;
+        ? std::optional<QString>(
+            VelmoraDirectories::joinDirectory(documents.value(), QStringLiteral("velmora")))
+        : std::nullopt;
 }
 
 void SettingsNotifier::computeSettingsDirectory()
@@ -96,16 +96,18 @@ void SettingsNotifier::computeSettingsDirectory()
         return;
     auto directory = m_directories->resolveSettingsDirectory(m_settings);
     if (directory.isFailure())
-        m_logger.error(QStringLiteral("Failed to compute settings directory"), directory.error().message);
+        m_logger.error(
+            QStringLiteral("Failed to compute settings directory"), directory.error().message);
 }
 
 void SettingsNotifier::loadDatabasePath()
 {
     const QString fileName = m_services.databaseFileName.isEmpty()
-                                 ? namespacedStorageName(QStringLiteral("velmora.sqlite"))
-                                 : m_services.databaseFileName;
+        ? namespacedStorageName(QStringLiteral("velmora.sqlite"))
+        : m_services.databaseFileName;
     const QString directory = m_directories->appDirectory();
-    m_databasePath = directory.isEmpty() ? QString() : VelmoraDirectories::joinDirectory(directory, fileName);
+    m_databasePath
+        = directory.isEmpty() ? QString() : VelmoraDirectories::joinDirectory(directory, fileName);
     Q_EMIT changed();
 }
 
@@ -133,35 +135,35 @@ void SettingsNotifier::performManualBackup(SettingsContext *context)
     Q_EMIT changed();
     if (m_settings.backupLocation != BackupLocation::iCloud) {
         report(context, QStringLiteral("No Backup Location"),
-               QStringLiteral("Please select a backup location first"), SnackbarType::error);
+            QStringLiteral("Please select a backup location first"), SnackbarType::error);
     } else if (!m_services.backup) {
         m_logger.error(QStringLiteral("Error performing manual backup: no backup service"));
         report(context, QStringLiteral("Backup Error"),
-               QStringLiteral("Failed to create backup: no backup service"), SnackbarType::error);
+            QStringLiteral("Failed to create backup: no backup service"), SnackbarType::error);
     } else {
         m_backupStatus = QStringLiteral("Creating iCloud backup...");
         Q_EMIT changed();
         report(context, QStringLiteral("Backing up..."), QStringLiteral("Creating iCloud backup"),
-               SnackbarType::info);
+            SnackbarType::info);
         auto backedUp = m_services.backup->backupDatabaseToICloud();
         if (backedUp.isFailure()) {
             m_logger.error(QStringLiteral("Error performing manual iCloud backup: ")
-                           + backedUp.error().message);
+                + backedUp.error().message);
             m_backupStatus = QStringLiteral("Backup error: ") + backedUp.error().message;
             report(context, QStringLiteral("Backup Error"),
-                   QStringLiteral("Failed to create iCloud backup: ") + backedUp.error().message,
-                   SnackbarType::error);
+                QStringLiteral("Failed to create iCloud backup: ") + backedUp.error().message,
+                SnackbarType::error);
         } else if (backedUp.value()) {
             SettingsModelChanges changes;
             changes.lastICloudBackup = m_clock.now();
             (void)saveSettings(m_settings.copyWith(changes), context);
             m_backupStatus = QStringLiteral("Backup complete");
             report(context, QStringLiteral("Backup Complete"),
-                   QStringLiteral("Database backed up to iCloud successfully"), SnackbarType::success);
+                QStringLiteral("Database backed up to iCloud successfully"), SnackbarType::success);
         } else {
             m_backupStatus = QStringLiteral("Backup failed");
             report(context, QStringLiteral("Backup Failed"),
-                   QStringLiteral("Failed to backup database to iCloud"), SnackbarType::error);
+                QStringLiteral("Failed to backup database to iCloud"), SnackbarType::error);
         }
     }
     m_isBackingUp = false;
@@ -175,7 +177,8 @@ void SettingsNotifier::setAiFeaturesEnabled(bool enabled, SettingsContext *conte
     (void)saveSettings(m_settings.copyWith(changes), context);
 }
 
-void SettingsNotifier::updateBackupFrequency(ICloudBackupFrequency frequency, SettingsContext *context)
+void SettingsNotifier::updateBackupFrequency(
+    ICloudBackupFrequency frequency, SettingsContext *context)
 {
     SettingsModelChanges changes;
     changes.backupFrequency = frequency;
@@ -186,17 +189,18 @@ void SettingsNotifier::updateBackupFrequency(ICloudBackupFrequency frequency, Se
 void SettingsNotifier::updateDateFormat(const QString &pattern, SettingsContext *context)
 {
     auto updated = m_services.updateDateFormat
-                       ? m_services.updateDateFormat(pattern)
-                       : VoidResult::failure(QStringLiteral("no theme holder"));
+        ? m_services.updateDateFormat(pattern)
+        : VoidResult::failure(QStringLiteral("no theme holder"));
     if (updated.isFailure()) {
-        m_logger.error(QStringLiteral("Error updating date format in theme"), updated.error().message);
+        m_logger.error(
+            QStringLiteral("Error updating date format in theme"), updated.error().message);
         report(context, QStringLiteral("Error"),
-               QStringLiteral("Failed to update date format: ") + updated.error().message,
-               SnackbarType::error);
+            QStringLiteral("Failed to update date format: ") + updated.error().message,
+            SnackbarType::error);
         return;
     }
     report(context, QStringLiteral("Success"), QStringLiteral("Date format updated successfully"),
-           SnackbarType::success);
+        SnackbarType::success);
 }
 
 void SettingsNotifier::checkForUpdatesNow(SettingsContext *context)
@@ -206,16 +210,16 @@ void SettingsNotifier::checkForUpdatesNow(SettingsContext *context)
     m_isCheckingUpdates = true;
     Q_EMIT changed();
     auto checked = m_services.checkForUpdates
-                       ? m_services.checkForUpdates()
-                       : VoidResult::failure(QStringLiteral("no update service"));
+        ? m_services.checkForUpdates()
+        : VoidResult::failure(QStringLiteral("no update service"));
     if (checked.isSuccess()) {
         report(context, QStringLiteral("Update Check"), QStringLiteral("Checking for updates..."),
-               SnackbarType::success);
+            SnackbarType::success);
     } else {
         m_logger.error(QStringLiteral("Error checking for updates: ") + checked.error().message);
         report(context, QStringLiteral("Error"),
-               QStringLiteral("Failed to check for updates. Make sure you are running on desktop."),
-               SnackbarType::error);
+            QStringLiteral("Failed to check for updates. Make sure you are running on desktop."),
+            SnackbarType::error);
     }
     m_isCheckingUpdates = false;
     Q_EMIT changed();
@@ -226,34 +230,36 @@ void SettingsNotifier::toggleAutoCheckUpdates(bool enabled, SettingsContext *con
     m_autoCheckUpdates = enabled;
     Q_EMIT changed();
     auto stored = m_services.setAutoCheckEnabled
-                      ? m_services.setAutoCheckEnabled(enabled)
-                      : VoidResult::failure(QStringLiteral("no update preference store"));
+        ? m_services.setAutoCheckEnabled(enabled)
+        : VoidResult::failure(QStringLiteral("no update preference store"));
     if (stored.isFailure()) {
         m_logger.error(QStringLiteral("Error toggling auto-update: ") + stored.error().message);
         report(context, QStringLiteral("Error"),
-               QStringLiteral("Failed to update auto-update setting: ") + stored.error().message,
-               SnackbarType::error);
+            QStringLiteral("Failed to update auto-update setting: ") + stored.error().message,
+            SnackbarType::error);
         return;
     }
     if (enabled)
         report(context, QStringLiteral("Auto-update Enabled"),
-               QStringLiteral("The app will automatically check for updates"), SnackbarType::success);
+            QStringLiteral("The app will automatically check for updates"), SnackbarType::success);
     else
         report(context, QStringLiteral("Auto-update Disabled"),
-               QStringLiteral("Automatic update checking is disabled"), SnackbarType::success);
+            QStringLiteral("Automatic update checking is disabled"), SnackbarType::success);
 }
 
 void SettingsNotifier::useDefaultDirectory()
 {
     auto documents = m_directories->documentsFolder();
     if (documents.isFailure()) {
-        m_logger.error(QStringLiteral("Error setting default directory: ") + documents.error().message);
+        m_logger.error(
+            QStringLiteral("Error setting default directory: ") + documents.error().message);
         return;
     }
     SettingsModelChanges changes;
     changes.storageLocation = StorageLocation::defaultLocation;
     changes.backupLocation = BackupLocation::none;
-    changes.customDirectoryPath = VelmoraDirectories::joinDirectory(documents.value(), QStringLiteral("velmora"));
+    changes.customDirectoryPath
+        = VelmoraDirectories::joinDirectory(documents.value(), QStringLiteral("velmora"));
     const SettingsModel next = m_settings.copyWith(changes);
     if (auto saved = m_repository->saveSettings(next); saved.isFailure()) {
         m_logger.error(QStringLiteral("Error setting default directory: ") + saved.error().message);
@@ -274,11 +280,12 @@ void SettingsNotifier::deleteAccount(SettingsContext *context)
     if (auto deleted = m_deleteSelf(); deleted.isFailure()) {
         m_logger.error(QStringLiteral("Failed to delete account: ") + deleted.error().message);
         report(context, QStringLiteral("Error"),
-               QStringLiteral("Failed to delete account. Please try again later."), SnackbarType::error);
+            QStringLiteral("Failed to delete account. Please try again later."),
+            SnackbarType::error);
         return;
     }
-    report(context, QStringLiteral("Account deleted"), QStringLiteral("Your account has been deleted"),
-           SnackbarType::success);
+    report(context, QStringLiteral("Account deleted"),
+        QStringLiteral("Your account has been deleted"), SnackbarType::success);
 }
 
 void SettingsNotifier::dispose()

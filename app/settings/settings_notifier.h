@@ -42,9 +42,9 @@ class SettingsNotifier : public QObject
 
 public:
     SettingsNotifier(SettingsModel settings, std::shared_ptr<AbstractSettingsRepository> repository,
-                     std::shared_ptr<VelmoraDirectories> directories,
-                     SettingsNotifierServices services = {}, const Clock &clock = Clock::system(),
-                     Logger &logger = getLogger(), QObject *parent = nullptr);
+        std::shared_ptr<VelmoraDirectories> directories, SettingsNotifierServices services = {},
+        const Clock &clock = Clock::system(), Logger &logger = getLogger(),
+        QObject *parent = nullptr);
     ~SettingsNotifier() override;
 
     const SettingsModel &settings() const { return m_settings; }
@@ -86,14 +86,14 @@ Q_SIGNALS:
 
 private:
     void report(SettingsContext *context, const QString &title, const QString &message,
-                SnackbarType type) const;
-    VoidResult persistStorageTransitionSettings(const SettingsModel &settings, SettingsContext *context,
-                                                const QString &title, const QString &message,
-                                                bool showSuccessSnackbar);
-    VoidResult handleUseLocalAndUploadTransition(SettingsContext *context,
-                                                 const StorageTransitionCoordinator &coordinator);
-    VoidResult handleRestoreFromICloudTransition(SettingsContext *context,
-                                                 const StorageTransitionCoordinator &coordinator);
+        SnackbarType type) const;
+    VoidResult persistStorageTransitionSettings(const SettingsModel &settings,
+        SettingsContext *context, const QString &title, const QString &message,
+        bool showSuccessSnackbar);
+    VoidResult handleUseLocalAndUploadTransition(
+        SettingsContext *context, const StorageTransitionCoordinator &coordinator);
+    VoidResult handleRestoreFromICloudTransition(
+        SettingsContext *context, const StorageTransitionCoordinator &coordinator);
     std::unique_ptr<StorageTransitionCoordinator> makeCoordinator() const;
 
     std::shared_ptr<AbstractSettingsRepository> m_repository;

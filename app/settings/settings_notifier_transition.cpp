@@ -16,8 +16,9 @@ QString pick(SettingsContext *context, const char *english, const char *finnish)
 
 std::unique_ptr<StorageTransitionCoordinator> SettingsNotifier::makeCoordinator() const
 {
-    auto merge = m_services.makeMergeService ? m_services.makeMergeService()
-                                             : std::make_shared<StorageTransitionConfigMergeService>();
+    auto merge = m_services.makeMergeService
+        ? m_services.makeMergeService()
+        : std::make_shared<StorageTransitionConfigMergeService>();
     auto directories = m_directories;
     return std::make_unique<StorageTransitionCoordinator>(
         m_services.backup, std::move(merge),
@@ -33,14 +34,14 @@ void SettingsNotifier::useICloudDrive(SettingsContext *context)
         return;
     const auto fail = [&](const QString &error) {
         m_logger.error(QStringLiteral("Error setting iCloud Drive: ") + error);
-        report(context, QStringLiteral("Error"), QStringLiteral("Failed to enable iCloud Drive: ") + error,
-               SnackbarType::error);
+        report(context, QStringLiteral("Error"),
+            QStringLiteral("Failed to enable iCloud Drive: ") + error, SnackbarType::error);
     };
     if (!m_services.backup || !m_services.backup->isICloudAvailable()) {
         report(context, QStringLiteral("iCloud Not Available"),
-               QStringLiteral("iCloud is not available on this device. Please enable iCloud Drive "
-                              "in System Settings."),
-               SnackbarType::error);
+            QStringLiteral("iCloud is not available on this device. Please enable iCloud Drive "
+                           "in System Settings."),
+            SnackbarType::error);
         return;
     }
     const auto coordinator = makeCoordinator();
@@ -48,9 +49,9 @@ void SettingsNotifier::useICloudDrive(SettingsContext *context)
     if (analysis.isFailure())
         return fail(analysis.error().message);
 
-    const StorageTransitionAction action =
-        context ? context->chooseStorageTransitionAction(analysis.value())
-                : StorageTransitionAction::decideLater;
+    const StorageTransitionAction action = context
+        ? context->chooseStorageTransitionAction(analysis.value())
+        : StorageTransitionAction::decideLater;
     m_logger.info(QStringLiteral("Storage transition action selected: ") + toText(action));
     VoidResult outcome;
     switch (action) {
@@ -72,10 +73,9 @@ VoidResult SettingsNotifier::handleUseLocalAndUploadTransition(
     SettingsContext *context, const StorageTransitionCoordinator &coordinator)
 {
     report(context, pick(context, "Preparing iCloud Drive", "Valmistellaan iCloud Drivea"),
-           pick(context,
-                "Merging local configuration and uploading the current database to iCloud.",
-                "Yhdistetään paikalliset asetustiedostot ja ladataan nykyinen tietokanta iCloudiin."),
-           SnackbarType::info);
+        pick(context, "Merging local configuration and uploading the current database to iCloud.",
+            "Yhdistetään paikalliset asetustiedostot ja ladataan nykyinen tietokanta iCloudiin."),
+        SnackbarType::info);
     auto merged = coordinator.mergeLocalConfigIntoICloud(m_settings);
     if (merged.isFailure())
         return merged.error();
@@ -86,11 +86,11 @@ VoidResult SettingsNotifier::handleUseLocalAndUploadTransition(
         return uploaded.error();
     if (!uploaded.value()) {
         report(context, pick(context, "iCloud Transition Failed", "iCloud-siirtymä epäonnistui"),
-               pick(context,
-                    "The current database could not be uploaded to iCloud. Storage settings were "
-                    "not changed.",
-                    "Nykyistä tietokantaa ei voitu ladata iCloudiin. Tallennusasetuksia ei muutettu."),
-               SnackbarType::error);
+            pick(context,
+                "The current database could not be uploaded to iCloud. Storage settings were "
+                "not changed.",
+                "Nykyistä tietokantaa ei voitu ladata iCloudiin. Tallennusasetuksia ei muutettu."),
+            SnackbarType::error);
         return {};
     }
     SettingsModelChanges changes;
@@ -99,10 +99,10 @@ VoidResult SettingsNotifier::handleUseLocalAndUploadTransition(
         StorageTransitionCoordinator::iCloudSettings(m_settings).copyWith(changes), context,
         pick(context, "iCloud Drive Enabled", "iCloud Drive käytössä"),
         pick(context,
-             "Local configuration was merged into iCloud and the current database was uploaded. "
-             "Restart the app to finish switching storage.",
-             "Paikalliset asetustiedostot yhdistettiin iCloudiin ja nykyinen tietokanta ladattiin "
-             "sinne. Käynnistä sovellus uudelleen viimeistelläksesi vaihdon."),
+            "Local configuration was merged into iCloud and the current database was uploaded. "
+            "Restart the app to finish switching storage.",
+            "Paikalliset asetustiedostot yhdistettiin iCloudiin ja nykyinen tietokanta ladattiin "
+            "sinne. Käynnistä sovellus uudelleen viimeistelläksesi vaihdon."),
         true);
 }
 
@@ -115,7 +115,7 @@ VoidResult SettingsNotifier::handleRestoreFromICloudTransition(
     auto merged = coordinator.mergeLocalConfigIntoICloud(previous);
     if (merged.isFailure())
         m_logger.error(QStringLiteral("Config merge into iCloud before restore failed"),
-                       merged.error().message);
+            merged.error().message);
     else
         m_logger.info(QStringLiteral("Local config merged into iCloud before restore: conflicts=%1")
                           .arg(merged.value().totalConflictCount()));
@@ -134,10 +134,8 @@ VoidResult SettingsNotifier::handleRestoreFromICloudTransition(
 }
 
 VoidResult SettingsNotifier::persistStorageTransitionSettings(const SettingsModel &settings,
-                                                              SettingsContext *context,
-                                                              const QString &title,
-                                                              const QString &message,
-                                                              bool showSuccessSnackbar)
+    SettingsContext *context, const QString &title, const QString &message,
+    bool showSuccessSnackbar)
 {
     const SettingsModel normalized = settings.normalizedCloudLocationSettings();
     if (auto saved = m_repository->saveSettings(normalized); saved.isFailure())

@@ -25,36 +25,40 @@ void registerSettingsServices(ServiceRegistry &registry, const SettingsServiceDe
 
     // Bound once: a change of storage location takes effect at the next start.
     const QString settingsDirectory = directories->settingsDirectory();
-    auto holder = registry.put(std::make_shared<AthleteSettingsNotifier>(
-        AthleteSettings::defaultSettings(),
-        std::make_shared<FileAthleteSettingsRepository>(settingsDirectory, clock,
-                                                        deps.athleteSettingsWithoutDisk)));
+    auto holder
+        = registry.put(std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(),
+            std::make_shared<FileAthleteSettingsRepository>(
+                settingsDirectory, clock, deps.athleteSettingsWithoutDisk)));
     registry.lazyPut<AbstractAthleteSettingsRepository>(
         [holder] { return std::make_shared<AthleteSettingsHolderRepository>(holder); });
-    registry.lazyPut<SaveAthleteSettingsUseCase>([] { return std::make_shared<SaveAthleteSettingsUseCase>(); });
-    registry.lazyPut<SyncAthleteSettingsUseCase>([] { return std::make_shared<SyncAthleteSettingsUseCase>(); });
+    registry.lazyPut<SaveAthleteSettingsUseCase>(
+        [] { return std::make_shared<SaveAthleteSettingsUseCase>(); });
+    registry.lazyPut<SyncAthleteSettingsUseCase>(
+        [] { return std::make_shared<SyncAthleteSettingsUseCase>(); });
     registry.lazyPut<UpdateAthleteSettingsUseCase>([&registry] {
         auto store = registry.find<AbstractAthleteSettingsRepository>();
         return std::make_shared<UpdateAthleteSettingsUseCase>(store, store);
     });
 }
 
-Result<std::shared_ptr<SettingsNotifier>> loadSettingsNotifier(ServiceRegistry &registry,
-                                                               SettingsNotifierServices services)
+Result<std::shared_ptr<SettingsNotifier>> loadSettingsNotifier(
+    ServiceRegistry &registry, SettingsNotifierServices services)
 {
     QElapsedTimer stopwatch;
     stopwatch.start();
     const auto logTime = [&] {
-        getLogger().info(QStringLiteral("Time taken to load settings: %1ms").arg(stopwatch.elapsed()));
+        getLogger().info(
+            QStringLiteral("Time taken to load settings: %1ms").arg(stopwatch.elapsed()));
     };
     auto repository = registry.tryFind<AbstractSettingsRepository>();
     auto directories = registry.tryFind<VelmoraDirectories>();
     if (!repository || !directories) {
         logTime();
-        return Failure(QStringLiteral("Settings repository is not registered"), QStringLiteral("not_found"));
+        return Failure(
+            QStringLiteral("Settings repository is not registered"), QStringLiteral("not_found"));
     }
-    auto holder = std::make_shared<SettingsNotifier>(repository->loadSettings(), repository,
-                                                     directories, std::move(services));
+    auto holder = std::make_shared<SettingsNotifier>(
+        repository->loadSettings(), repository, directories, std::move(services));
     holder->loadDatabasePath();
     holder->loadAutoUpdatePreference();
     holder = registry.put(holder);

@@ -33,12 +33,13 @@ struct SettingsServiceDependencies
 /// directory of the loaded settings, the one AthleteSettingsNotifier and, built on first
 /// lookup, AbstractAthleteSettingsRepository (every save through that holder),
 /// SaveAthleteSettingsUseCase, SyncAthleteSettingsUseCase and UpdateAthleteSettingsUseCase.
-void registerSettingsServices(ServiceRegistry &registry, const SettingsServiceDependencies &dependencies);
+void registerSettingsServices(
+    ServiceRegistry &registry, const SettingsServiceDependencies &dependencies);
 
 /// Builds the settings holder from the registered repository, computes its folders and registers
 /// it; falls back to the default record when that fails. A failure only when no repository is
 /// registered.
-Result<std::shared_ptr<SettingsNotifier>> loadSettingsNotifier(ServiceRegistry &registry,
-                                                               SettingsNotifierServices services = {});
+Result<std::shared_ptr<SettingsNotifier>> loadSettingsNotifier(
+    ServiceRegistry &registry, SettingsNotifierServices services = {});
 
 } // namespace velmora

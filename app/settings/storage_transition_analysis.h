@@ -15,7 +15,7 @@ enum class StorageTransitionRecommendation { restoreFromICloud, useLocalAndUploa
 /// The user's choice in the transition dialog.
 enum class StorageTransitionAction { restoreFromICloud, useLocalAndUpload, decideLater };
 QString toText(StorageTransitionRecommendation value); // "StorageTransitionRecommendation.<name>"
-QString toText(StorageTransitionAction value);         // "StorageTransitionAction.<name>"
+QString toText(StorageTransitionAction value); // "StorageTransitionAction.<name>"
 
 /// What the transition compares of a database: the local file, or the newest backup set.
 /// The backup service's metadata record maps onto it.
@@ -47,7 +47,8 @@ struct StorageTransitionAnalysis
     std::optional<StorageTransitionDatabaseInfo> localDatabase;
     std::optional<StorageTransitionDatabaseInfo> latestICloudBackup;
     bool isICloudBackupNewer = false;
-    StorageTransitionRecommendation recommendation = StorageTransitionRecommendation::useLocalAndUpload;
+    StorageTransitionRecommendation recommendation
+        = StorageTransitionRecommendation::useLocalAndUpload;
     std::vector<StorageTransitionConfigConflictSummary> configConflicts;
 
     int totalConflictCount() const;
@@ -56,6 +57,6 @@ struct StorageTransitionAnalysis
 /// A backup counts as newer only when it is strictly later, of other content and from another
 /// machine; with no local database any backup is newer.
 bool isLatestICloudBackupNewerThanLocal(const std::optional<StorageTransitionDatabaseInfo> &latest,
-                                        const std::optional<StorageTransitionDatabaseInfo> &local);
+    const std::optional<StorageTransitionDatabaseInfo> &local);
 
 } // namespace velmora

@@ -23,15 +23,20 @@ const QUuid kStableIdNamespace(QStringLiteral("{6f1f8a52-3c2e-4c3b-9a55-2f6f0d3e
 QString fileNameOf(StorageTransitionConfigType type)
 {
     switch (type) {
-    case StorageTransitionConfigType::dashboards: return QStringLiteral("dashboards");
-    case StorageTransitionConfigType::customMetrics: return QStringLiteral("custom_metrics.json");
-    case StorageTransitionConfigType::filters: return QStringLiteral("saved_filters.json");
-    case StorageTransitionConfigType::customScripts: return QStringLiteral("custom_scripts.json");
+    case StorageTransitionConfigType::dashboards:
+        return QStringLiteral("dashboards");
+    case StorageTransitionConfigType::customMetrics:
+        return QStringLiteral("custom_metrics.json");
+    case StorageTransitionConfigType::filters:
+        return QStringLiteral("saved_filters.json");
+    case StorageTransitionConfigType::customScripts:
+        return QStringLiteral("custom_scripts.json");
     case StorageTransitionConfigType::trainingTemplates:
         return QStringLiteral("training_session_templates.json");
     case StorageTransitionConfigType::plannedSessions:
         return QStringLiteral("planned_training_sessions.json");
-    case StorageTransitionConfigType::savedViews: return QStringLiteral("saved_views.json");
+    case StorageTransitionConfigType::savedViews:
+        return QStringLiteral("saved_views.json");
     case StorageTransitionConfigType::athleteSettings:
         return QStringLiteral("settings/athlete_settings.json");
     case StorageTransitionConfigType::planningSettings:
@@ -52,7 +57,7 @@ Result<ValueMap> checkSavedView(const ValueMap &record)
     const Value &updatedAt = record.value(QStringLiteral("updatedAt"));
     if (!updatedAt.isNull() && !updatedAt.isInt())
         return Failure(QStringLiteral("saved view \"updatedAt\" is not whole milliseconds"),
-                       QStringLiteral("type"));
+            QStringLiteral("type"));
     return record;
 }
 
@@ -82,7 +87,7 @@ Result<std::optional<Value>> readJsonText(const QString &target)
     auto parsed = parseJson(QByteArrayView(text));
     if (parsed.isFailure())
         return Failure(QStringLiteral("Invalid JSON in %1: %2").arg(path, parsed.error().message),
-                       QStringLiteral("corrupt"));
+            QStringLiteral("corrupt"));
     return std::optional<Value>(parsed.value());
 }
 
@@ -101,9 +106,9 @@ std::optional<DateTime> timeValue(const Value &v)
 
 QString toText(StorageTransitionConfigType type)
 {
-    static const char *const names[] = {"dashboards",    "customMetrics",     "filters",
-                                        "customScripts", "trainingTemplates", "plannedSessions",
-                                        "savedViews",    "athleteSettings",   "planningSettings"};
+    static const char *const names[]
+        = {"dashboards", "customMetrics", "filters", "customScripts", "trainingTemplates",
+            "plannedSessions", "savedViews", "athleteSettings", "planningSettings"};
     return QStringLiteral("StorageTransitionConfigType.") + QLatin1String(names[size_t(type)]);
 }
 
@@ -129,8 +134,8 @@ StorageTransitionConfigMergeService::StorageTransitionConfigMergeService()
     m_codecs[size_t(StorageTransitionConfigType::athleteSettings)] = athleteSettingsCodec;
 }
 
-void StorageTransitionConfigMergeService::setRecordCodec(StorageTransitionConfigType type,
-                                                         ConfigRecordCodec codec)
+void StorageTransitionConfigMergeService::setRecordCodec(
+    StorageTransitionConfigType type, ConfigRecordCodec codec)
 {
     m_codecs[size_t(type)] = std::move(codec);
 }
@@ -139,7 +144,8 @@ void StorageTransitionConfigMergeService::setRecordCodec(StorageTransitionConfig
 class StorageTransitionConfigMergeService::Run
 {
 public:
-    Run(const StorageTransitionConfigMergeService &service, QString iCloud, QString local, bool write)
+    Run(const StorageTransitionConfigMergeService &service, QString iCloud, QString local,
+        bool write)
         : m_service(service), m_iCloud(std::move(iCloud)), m_local(std::move(local)), m_write(write)
     {
     }
@@ -149,11 +155,19 @@ public:
         for (auto type : kStorageTransitionConfigTypes) {
             Result<int> conflicts = 0;
             switch (type) {
-            case StorageTransitionConfigType::dashboards: conflicts = mergeDashboards(); break;
-            case StorageTransitionConfigType::savedViews: conflicts = mergeSavedViews(); break;
+            case StorageTransitionConfigType::dashboards:
+                conflicts = mergeDashboards();
+                break;
+            case StorageTransitionConfigType::savedViews:
+                conflicts = mergeSavedViews();
+                break;
             case StorageTransitionConfigType::athleteSettings:
-            case StorageTransitionConfigType::planningSettings: conflicts = mergeSingleton(type); break;
-            default: conflicts = mergeList(type); break;
+            case StorageTransitionConfigType::planningSettings:
+                conflicts = mergeSingleton(type);
+                break;
+            default:
+                conflicts = mergeList(type);
+                break;
             }
             if (conflicts.isFailure())
                 return conflicts.error();
@@ -182,9 +196,9 @@ private:
     {
         const Value &id = raw.value(QStringLiteral("id"));
         if (id.isNull() || (id.isString() && id.toString().isEmpty())) {
-            const QString stableId =
-                QUuid::createUuidV5(kStableIdNamespace, toJsonBytes(raw)).toString(QUuid::WithoutBraces);
-            ValueMap withId{{QStringLiteral("id"), stableId}};
+            const QString stableId = QUuid::createUuidV5(kStableIdNamespace, toJsonBytes(raw))
+                                         .toString(QUuid::WithoutBraces);
+            ValueMap withId {{QStringLiteral("id"), stableId}};
             for (const auto &[key, value] : raw) {
                 if (key != QLatin1String("id"))
                     withId.insert(key, value);
@@ -192,12 +206,12 @@ private:
             raw = std::move(withId);
         } else if (!id.isString()) {
             return Failure(QStringLiteral("%1: \"id\" is not a text").arg(fileNameOf(type)),
-                           QStringLiteral("type"));
+                QStringLiteral("type"));
         }
         auto record = codec(type)(raw);
         if (record.isFailure())
             return Failure(QStringLiteral("%1: %2").arg(fileNameOf(type), record.error().message),
-                           record.error().kind);
+                record.error().kind);
         auto version = parseRecordVersion(record.value());
         VersionedConfigRecord out;
         out.key = record.value().value(QStringLiteral("id")).toString();
@@ -209,8 +223,8 @@ private:
         return out;
     }
 
-    Result<std::vector<VersionedConfigRecord>> readList(StorageTransitionConfigType type,
-                                                        const QString &path) const
+    Result<std::vector<VersionedConfigRecord>> readList(
+        StorageTransitionConfigType type, const QString &path) const
     {
         std::vector<VersionedConfigRecord> records;
         auto text = readJsonText(path);
@@ -265,13 +279,14 @@ private:
     Result<std::vector<VersionedConfigRecord>> loadDashboards(const QString &directory)
     {
         std::vector<VersionedConfigRecord> dashboards;
-        const QDir folder(QDir(directory).filePath(fileNameOf(StorageTransitionConfigType::dashboards)));
+        const QDir folder(
+            QDir(directory).filePath(fileNameOf(StorageTransitionConfigType::dashboards)));
         if (!folder.exists())
             return dashboards;
         QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
         // A dashboard whose replace was interrupted is only its ".bak" copy.
         for (const QString &backup :
-             folder.entryList({QStringLiteral("*.json.bak")}, QDir::Files, QDir::Name)) {
+            folder.entryList({QStringLiteral("*.json.bak")}, QDir::Files, QDir::Name)) {
             const QString target = backup.chopped(4);
             if (!files.contains(target))
                 files.append(target);
@@ -284,8 +299,9 @@ private:
             if (!text.value())
                 continue;
             if (!text.value()->isMap())
-                return Failure(entry.filePath() + QStringLiteral(" does not hold a dashboard object"),
-                               QStringLiteral("type"));
+                return Failure(
+                    entry.filePath() + QStringLiteral(" does not hold a dashboard object"),
+                    QStringLiteral("type"));
             auto record = idRecord(StorageTransitionConfigType::dashboards, text.value()->toMap());
             if (record.isFailure())
                 return record.error();
@@ -293,8 +309,9 @@ private:
             // clash with another file is refused.
             if (!isFileNameSafeId(record.value().key)) {
                 const QString name = QStringLiteral("dashboards/") + record.value().key;
-                getLogger().warning(QStringLiteral("Dashboard refused: its id is not a plain file name: ")
-                                    + entry.filePath());
+                getLogger().warning(
+                    QStringLiteral("Dashboard refused: its id is not a plain file name: ")
+                    + entry.filePath());
                 if (!m_result.refusedRecords.contains(name))
                     m_result.refusedRecords.append(name);
                 continue;
@@ -342,7 +359,7 @@ private:
             auto record = codec(StorageTransitionConfigType::savedViews)(element.toMap());
             if (record.isFailure())
                 return Failure(QStringLiteral("saved_views.json: ") + record.error().message,
-                               record.error().kind);
+                    record.error().kind);
             VersionedConfigRecord view;
             view.key = record.value().value(QStringLiteral("name")).toString();
             view.record = record.value();
@@ -390,8 +407,8 @@ private:
             for (const auto &view : localViews) {
                 const auto *other = iCloudByName.value(view.key);
                 merged.push_back(other && other->version.updatedAt->isAfter(*view.version.updatedAt)
-                                     ? *other
-                                     : view);
+                        ? *other
+                        : view);
                 taken.insert(view.key, true);
             }
             for (const auto &view : iCloudViews) {
@@ -404,8 +421,8 @@ private:
         return conflicts;
     }
 
-    Result<std::optional<VersionedConfigRecord>> readSingleton(StorageTransitionConfigType type,
-                                                               const QString &path) const
+    Result<std::optional<VersionedConfigRecord>> readSingleton(
+        StorageTransitionConfigType type, const QString &path) const
     {
         auto text = readJsonText(path);
         if (text.isFailure())
@@ -415,7 +432,7 @@ private:
         auto record = codec(type)(text.value()->toMap());
         if (record.isFailure())
             return Failure(QStringLiteral("%1: %2").arg(fileNameOf(type), record.error().message),
-                           record.error().kind);
+                record.error().kind);
         VersionedConfigRecord out;
         out.record = record.value();
         if (auto version = parseRecordVersion(out.record); version.isSuccess())
@@ -462,9 +479,8 @@ private:
     StorageTransitionConfigMergeResult m_result;
 };
 
-Result<StorageTransitionConfigMergeResult>
-StorageTransitionConfigMergeService::process(const QString &iCloudDirectory,
-                                             const QString &localDirectory, bool write) const
+Result<StorageTransitionConfigMergeResult> StorageTransitionConfigMergeService::process(
+    const QString &iCloudDirectory, const QString &localDirectory, bool write) const
 {
     if (iCloudDirectory.isEmpty() || localDirectory.isEmpty())
         return Failure(QStringLiteral("No configuration directory to merge"), QStringLiteral("io"));
@@ -476,20 +492,19 @@ StorageTransitionConfigMergeService::process(const QString &iCloudDirectory,
             == QDir::cleanPath(QFileInfo(localDirectory).absoluteFilePath())
         || (!iCloudCanonical.isEmpty() && iCloudCanonical == localCanonical))
         return Failure(QStringLiteral("The iCloud configuration directory is the local one"),
-                       QStringLiteral("icloud_unavailable"));
+            QStringLiteral("icloud_unavailable"));
     return Run(*this, iCloudDirectory, localDirectory, write).run();
 }
 
-Result<StorageTransitionConfigMergeResult>
-StorageTransitionConfigMergeService::analyze(const QString &iCloudDirectory,
-                                             const QString &localDirectory) const
+Result<StorageTransitionConfigMergeResult> StorageTransitionConfigMergeService::analyze(
+    const QString &iCloudDirectory, const QString &localDirectory) const
 {
     return process(iCloudDirectory, localDirectory, false);
 }
 
 Result<StorageTransitionConfigMergeResult>
-StorageTransitionConfigMergeService::mergeLocalIntoICloud(const QString &iCloudDirectory,
-                                                          const QString &localDirectory) const
+StorageTransitionConfigMergeService::mergeLocalIntoICloud(
+    const QString &iCloudDirectory, const QString &localDirectory) const
 {
     return process(iCloudDirectory, localDirectory, true);
 }

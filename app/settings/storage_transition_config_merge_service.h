@@ -15,21 +15,25 @@ namespace velmora {
 
 /// The configuration file kinds, in the order the merge runs.
 enum class StorageTransitionConfigType {
-    dashboards,        // dashboards/<id>.json, keyed by id
-    customMetrics,     // custom_metrics.json, keyed by id
-    filters,           // saved_filters.json, keyed by id
-    customScripts,     // custom_scripts.json, keyed by id
+    dashboards, // dashboards/<id>.json, keyed by id
+    customMetrics, // custom_metrics.json, keyed by id
+    filters, // saved_filters.json, keyed by id
+    customScripts, // custom_scripts.json, keyed by id
     trainingTemplates, // training_session_templates.json, keyed by id
-    plannedSessions,   // planned_training_sessions.json, keyed by id, modifiedDate as tie-break
-    savedViews,        // saved_views.json, keyed by name, newer updatedAt (epoch ms)
-    athleteSettings,   // settings/athlete_settings.json, one record
-    planningSettings,  // settings/planning_settings.json, one record
+    plannedSessions, // planned_training_sessions.json, keyed by id, modifiedDate as tie-break
+    savedViews, // saved_views.json, keyed by name, newer updatedAt (epoch ms)
+    athleteSettings, // settings/athlete_settings.json, one record
+    planningSettings, // settings/planning_settings.json, one record
 };
 inline constexpr std::array kStorageTransitionConfigTypes = {
-    StorageTransitionConfigType::dashboards,        StorageTransitionConfigType::customMetrics,
-    StorageTransitionConfigType::filters,           StorageTransitionConfigType::customScripts,
-    StorageTransitionConfigType::trainingTemplates, StorageTransitionConfigType::plannedSessions,
-    StorageTransitionConfigType::savedViews,        StorageTransitionConfigType::athleteSettings,
+    StorageTransitionConfigType::dashboards,
+    StorageTransitionConfigType::customMetrics,
+    StorageTransitionConfigType::filters,
+    StorageTransitionConfigType::customScripts,
+    StorageTransitionConfigType::trainingTemplates,
+    StorageTransitionConfigType::plannedSessions,
+    StorageTransitionConfigType::savedViews,
+    StorageTransitionConfigType::athleteSettings,
     StorageTransitionConfigType::planningSettings,
 };
 QString toText(StorageTransitionConfigType type);
@@ -66,10 +70,10 @@ class StorageTransitionConfigMergeService
 public:
     StorageTransitionConfigMergeService();
 
-    Result<StorageTransitionConfigMergeResult> analyze(const QString &iCloudDirectory,
-                                                       const QString &localDirectory) const;
-    Result<StorageTransitionConfigMergeResult> mergeLocalIntoICloud(const QString &iCloudDirectory,
-                                                                    const QString &localDirectory) const;
+    Result<StorageTransitionConfigMergeResult> analyze(
+        const QString &iCloudDirectory, const QString &localDirectory) const;
+    Result<StorageTransitionConfigMergeResult> mergeLocalIntoICloud(
+        const QString &iCloudDirectory, const QString &localDirectory) const;
 
     void setRecordCodec(StorageTransitionConfigType type, ConfigRecordCodec codec);
     AtomicTextFileWriter &writer() { return m_writer; }
@@ -79,9 +83,8 @@ public:
 
 private:
     class Run;
-    Result<StorageTransitionConfigMergeResult> process(const QString &iCloudDirectory,
-                                                       const QString &localDirectory,
-                                                       bool write) const;
+    Result<StorageTransitionConfigMergeResult> process(
+        const QString &iCloudDirectory, const QString &localDirectory, bool write) const;
 
     std::array<ConfigRecordCodec, kStorageTransitionConfigTypes.size()> m_codecs;
     AtomicTextFileWriter m_writer;

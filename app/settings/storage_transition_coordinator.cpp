@@ -5,8 +5,8 @@ namespace velmora {
 QString toText(StorageTransitionRecommendation value)
 {
     return value == StorageTransitionRecommendation::restoreFromICloud
-               ? QStringLiteral("StorageTransitionRecommendation.restoreFromICloud")
-               : QStringLiteral("StorageTransitionRecommendation.useLocalAndUpload");
+        ? QStringLiteral("StorageTransitionRecommendation.restoreFromICloud")
+        : QStringLiteral("StorageTransitionRecommendation.useLocalAndUpload");
 }
 
 QString toText(StorageTransitionAction value)
@@ -16,7 +16,8 @@ QString toText(StorageTransitionAction value)
         return QStringLiteral("StorageTransitionAction.restoreFromICloud");
     case StorageTransitionAction::useLocalAndUpload:
         return QStringLiteral("StorageTransitionAction.useLocalAndUpload");
-    case StorageTransitionAction::decideLater: return QStringLiteral("StorageTransitionAction.decideLater");
+    case StorageTransitionAction::decideLater:
+        return QStringLiteral("StorageTransitionAction.decideLater");
     }
     return {};
 }
@@ -30,21 +31,21 @@ int StorageTransitionAnalysis::totalConflictCount() const
 }
 
 bool isLatestICloudBackupNewerThanLocal(const std::optional<StorageTransitionDatabaseInfo> &latest,
-                                        const std::optional<StorageTransitionDatabaseInfo> &local)
+    const std::optional<StorageTransitionDatabaseInfo> &local)
 {
     if (!latest)
         return false;
     if (!local)
         return true;
     return latest->timestamp.isAfter(local->timestamp) && latest->dbChecksum != local->dbChecksum
-           && latest->deviceId != local->deviceId;
+        && latest->deviceId != local->deviceId;
 }
 
 StorageTransitionCoordinator::StorageTransitionCoordinator(
     std::shared_ptr<ICloudBackupAccess> backup,
     std::shared_ptr<StorageTransitionConfigMergeService> merge,
-    SettingsDirectoryResolver resolveSettingsDirectory, ICloudDirectoryResolver resolveICloudDirectory,
-    Logger &logger)
+    SettingsDirectoryResolver resolveSettingsDirectory,
+    ICloudDirectoryResolver resolveICloudDirectory, Logger &logger)
     : m_backup(std::move(backup)), m_merge(std::move(merge)),
       m_resolveSettingsDirectory(std::move(resolveSettingsDirectory)),
       m_resolveICloudDirectory(std::move(resolveICloudDirectory)), m_logger(logger)
@@ -59,8 +60,8 @@ SettingsModel StorageTransitionCoordinator::iCloudSettings(const SettingsModel &
     return settings.copyWith(changes);
 }
 
-Result<std::pair<QString, QString>>
-StorageTransitionCoordinator::directories(const SettingsModel &settings) const
+Result<std::pair<QString, QString>> StorageTransitionCoordinator::directories(
+    const SettingsModel &settings) const
 {
     auto local = m_resolveSettingsDirectory(settings);
     if (local.isFailure())
@@ -68,11 +69,11 @@ StorageTransitionCoordinator::directories(const SettingsModel &settings) const
     auto iCloud = m_resolveICloudDirectory();
     if (iCloud.isFailure())
         return iCloud.error();
-    return std::pair{iCloud.value(), local.value()};
+    return std::pair {iCloud.value(), local.value()};
 }
 
-Result<StorageTransitionAnalysis>
-StorageTransitionCoordinator::analyzeSwitchToICloud(const SettingsModel &settings) const
+Result<StorageTransitionAnalysis> StorageTransitionCoordinator::analyzeSwitchToICloud(
+    const SettingsModel &settings) const
 {
     StorageTransitionAnalysis analysis;
     analysis.localDatabase = m_backup->loadLocalDatabaseMetadata();
@@ -84,24 +85,24 @@ StorageTransitionCoordinator::analyzeSwitchToICloud(const SettingsModel &setting
     if (conflicts.isFailure())
         return conflicts.error();
     analysis.configConflicts = conflicts.value().summaries;
-    analysis.isICloudBackupNewer =
-        isLatestICloudBackupNewerThanLocal(analysis.latestICloudBackup, analysis.localDatabase);
+    analysis.isICloudBackupNewer
+        = isLatestICloudBackupNewerThanLocal(analysis.latestICloudBackup, analysis.localDatabase);
     analysis.recommendation = analysis.isICloudBackupNewer
-                                  ? StorageTransitionRecommendation::restoreFromICloud
-                                  : StorageTransitionRecommendation::useLocalAndUpload;
+        ? StorageTransitionRecommendation::restoreFromICloud
+        : StorageTransitionRecommendation::useLocalAndUpload;
     const auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-    m_logger.info(QStringLiteral("Storage transition analysis complete: localDb=%1, iCloudBackup=%2, "
-                                 "backupNewer=%3, configConflicts=%4, recommendation=%5")
-                      .arg(flag(analysis.localDatabase.has_value()),
-                           flag(analysis.latestICloudBackup.has_value()),
-                           flag(analysis.isICloudBackupNewer))
-                      .arg(analysis.totalConflictCount())
-                      .arg(toText(analysis.recommendation)));
+    m_logger.info(
+        QStringLiteral("Storage transition analysis complete: localDb=%1, iCloudBackup=%2, "
+                       "backupNewer=%3, configConflicts=%4, recommendation=%5")
+            .arg(flag(analysis.localDatabase.has_value()),
+                flag(analysis.latestICloudBackup.has_value()), flag(analysis.isICloudBackupNewer))
+            .arg(analysis.totalConflictCount())
+            .arg(toText(analysis.recommendation)));
     return analysis;
 }
 
-Result<StorageTransitionConfigMergeResult>
-StorageTransitionCoordinator::mergeLocalConfigIntoICloud(const SettingsModel &settings) const
+Result<StorageTransitionConfigMergeResult> StorageTransitionCoordinator::mergeLocalConfigIntoICloud(
+    const SettingsModel &settings) const
 {
     auto dirs = directories(settings);
     if (dirs.isFailure())

@@ -22,14 +22,14 @@ public:
     using ICloudDirectoryResolver = std::function<Result<QString>()>;
 
     StorageTransitionCoordinator(std::shared_ptr<ICloudBackupAccess> backup,
-                                 std::shared_ptr<StorageTransitionConfigMergeService> merge,
-                                 SettingsDirectoryResolver resolveSettingsDirectory,
-                                 ICloudDirectoryResolver resolveICloudDirectory,
-                                 Logger &logger = getLogger());
+        std::shared_ptr<StorageTransitionConfigMergeService> merge,
+        SettingsDirectoryResolver resolveSettingsDirectory,
+        ICloudDirectoryResolver resolveICloudDirectory, Logger &logger = getLogger());
 
     /// settings describe the local side. Writes nothing.
     Result<StorageTransitionAnalysis> analyzeSwitchToICloud(const SettingsModel &settings) const;
-    Result<StorageTransitionConfigMergeResult> mergeLocalConfigIntoICloud(const SettingsModel &settings) const;
+    Result<StorageTransitionConfigMergeResult> mergeLocalConfigIntoICloud(
+        const SettingsModel &settings) const;
     Result<bool> backupLocalDatabaseToICloud() const;
 
     /// The iCloud side of settings: iCloud Drive with iCloud backups.

@@ -15,7 +15,7 @@ namespace {
 Failure noDocumentsFolder()
 {
     return Failure(QStringLiteral("Failed to get application documents directory"),
-                   QStringLiteral("no_documents"));
+        QStringLiteral("no_documents"));
 }
 
 bool makeDirectory(const QString &path)
@@ -31,8 +31,7 @@ QString standardDocumentsFolder()
 }
 
 VelmoraDirectories::VelmoraDirectories(std::shared_ptr<PreferencesStore> preferences,
-                                       const ICloudService &iCloud,
-                                       std::function<QString()> documentsFolder, Logger &logger)
+    const ICloudService &iCloud, std::function<QString()> documentsFolder, Logger &logger)
     : m_preferences(std::move(preferences)), m_iCloud(iCloud),
       m_documentsFolder(std::move(documentsFolder)), m_logger(logger)
 {
@@ -66,9 +65,9 @@ Result<QString> VelmoraDirectories::customDirectory(const QString &path) const
 {
     if (!makeDirectory(path) || !QFileInfo(path).isWritable()) {
         m_logger.error(QStringLiteral("Failed to access custom directory"),
-                       QStringLiteral("cannot create or write ") + path);
+            QStringLiteral("cannot create or write ") + path);
         return Failure(QStringLiteral("Failed to access custom directory: ") + path,
-                       kCustomDirectoryUnreachable);
+            kCustomDirectoryUnreachable);
     }
     return joinDirectory(path, velmoraStorageDirectoryName());
 }
@@ -105,13 +104,14 @@ Result<QString> VelmoraDirectories::resolveICloudSettingsDirectory() const
     const auto path = m_iCloud.getICloudDocumentsPath();
     if (path.isFailure())
         return Failure(QStringLiteral("iCloud path unavailable: ") + path.error().message,
-                       QStringLiteral("icloud_unavailable"));
+            QStringLiteral("icloud_unavailable"));
     if (!path.value() || path.value()->isEmpty())
-        return Failure(QStringLiteral("iCloud is not available"), QStringLiteral("icloud_unavailable"));
+        return Failure(
+            QStringLiteral("iCloud is not available"), QStringLiteral("icloud_unavailable"));
     const QString directory = joinDirectory(*path.value(), velmoraStorageDirectoryName());
     if (!makeDirectory(directory))
         return Failure(QStringLiteral("Failed to create iCloud directory: ") + directory,
-                       QStringLiteral("icloud_unavailable"));
+            QStringLiteral("icloud_unavailable"));
     return directory;
 }
 
@@ -124,8 +124,8 @@ Result<QString> VelmoraDirectories::resolveSettingsDirectory(
     } else {
         auto stored = storedSettings();
         if (stored.isFailure()) {
-            m_logger.error(QStringLiteral("Error in getVelmoraSettingsDirectory"),
-                           stored.error().message);
+            m_logger.error(
+                QStringLiteral("Error in getVelmoraSettingsDirectory"), stored.error().message);
             return stored.error();
         }
         settings = stored.value();
@@ -136,7 +136,7 @@ Result<QString> VelmoraDirectories::resolveSettingsDirectory(
     const auto path = m_iCloud.getICloudDocumentsPath();
     if (path.isFailure()) {
         m_logger.error(QStringLiteral("Failed to get iCloud path, falling back to local"),
-                       path.error().message);
+            path.error().message);
     } else if (path.value() && !path.value()->isEmpty()) {
         const QString directory = joinDirectory(*path.value(), velmoraStorageDirectoryName());
         if (makeDirectory(directory))
@@ -164,7 +164,7 @@ Result<QString> VelmoraDirectories::holderAppDirectory(const SettingsModel &sett
         && !settings.customDirectoryPath->isEmpty()) {
         if (!makeDirectory(*settings.customDirectoryPath))
             return Failure(QStringLiteral("Cannot create ") + *settings.customDirectoryPath,
-                           kCustomDirectoryUnreachable);
+                kCustomDirectoryUnreachable);
         return *settings.customDirectoryPath;
     }
     auto documents = documentsFolder();
@@ -178,7 +178,7 @@ QString getVelmoraAppDirectory(ServiceRegistry &registry)
     auto directories = registry.tryFind<VelmoraDirectories>();
     if (!directories) {
         getLogger().error(QStringLiteral("Error in getVelmoraAppDirectory"),
-                          QStringLiteral("no directories registered"));
+            QStringLiteral("no directories registered"));
         return {};
     }
     return directories->appDirectory();
@@ -189,13 +189,13 @@ QString getVelmoraAppDirectory()
     return getVelmoraAppDirectory(ServiceRegistry::instance());
 }
 
-QString getVelmoraSettingsDirectory(ServiceRegistry &registry,
-                                    const std::optional<SettingsModel> &settings)
+QString getVelmoraSettingsDirectory(
+    ServiceRegistry &registry, const std::optional<SettingsModel> &settings)
 {
     auto directories = registry.tryFind<VelmoraDirectories>();
     if (!directories) {
         getLogger().error(QStringLiteral("Error in getVelmoraSettingsDirectory"),
-                          QStringLiteral("no directories registered"));
+            QStringLiteral("no directories registered"));
         return {};
     }
     return directories->settingsDirectory(settings);

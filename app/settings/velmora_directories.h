@@ -36,15 +36,16 @@ class VelmoraDirectories
 {
 public:
     VelmoraDirectories(std::shared_ptr<PreferencesStore> preferences, const ICloudService &iCloud,
-                       std::function<QString()> documentsFolder = standardDocumentsFolder,
-                       Logger &logger = getLogger());
+        std::function<QString()> documentsFolder = standardDocumentsFolder,
+        Logger &logger = getLogger());
 
     /// The data directory. A custom folder that cannot be reached is a failure
     /// ("Failed to access custom directory"), never a quiet switch to the documents folder: a
     /// fresh empty database there would later prune the good backups.
     Result<QString> resolveAppDirectory() const;
     /// The configuration directory for the stored record, or for settings when given.
-    Result<QString> resolveSettingsDirectory(const std::optional<SettingsModel> &settings = {}) const;
+    Result<QString> resolveSettingsDirectory(
+        const std::optional<SettingsModel> &settings = {}) const;
     /// The iCloud configuration directory with no local fallback: a failure when the container
     /// cannot be reached. For moves into iCloud, which must never write the local files.
     Result<QString> resolveICloudSettingsDirectory() const;
@@ -74,8 +75,8 @@ private:
 QString getVelmoraAppDirectory(ServiceRegistry &registry);
 QString getVelmoraAppDirectory();
 /// The configuration directory from the registered VelmoraDirectories.
-QString getVelmoraSettingsDirectory(ServiceRegistry &registry,
-                                    const std::optional<SettingsModel> &settings = {});
+QString getVelmoraSettingsDirectory(
+    ServiceRegistry &registry, const std::optional<SettingsModel> &settings = {});
 QString getVelmoraSettingsDirectory(const std::optional<SettingsModel> &settings = {});
 
 } // namespace velmora

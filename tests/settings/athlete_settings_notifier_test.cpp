@@ -34,8 +34,14 @@ public:
         stored = s;
         return {};
     }
-    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
-    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
 
     AthleteSettings stored = AthleteSettings::defaultSettings();
     bool failLoad = false;
@@ -48,11 +54,12 @@ class AthleteHolderTest : public ::testing::Test
 protected:
     std::shared_ptr<CountingStore> store = std::make_shared<CountingStore>();
     test::RecordingLogger logger;
-    AthleteSettingsNotifier holder{AthleteSettings::defaultSettings(), store, logger};
+    AthleteSettingsNotifier holder {AthleteSettings::defaultSettings(), store, logger};
     int notified = 0;
     void SetUp() override
     {
-        QObject::connect(&holder, &AthleteSettingsNotifier::changed, &holder, [this] { ++notified; });
+        QObject::connect(
+            &holder, &AthleteSettingsNotifier::changed, &holder, [this] { ++notified; });
     }
 };
 
@@ -121,7 +128,8 @@ TEST_F(AthleteSettingsWiringTest, registration_fills_the_registry_and_stores_the
     EXPECT_TRUE(registry.isRegistered<SyncAthleteSettingsUseCase>());
     EXPECT_TRUE(registry.isRegistered<UpdateAthleteSettingsUseCase>());
     EXPECT_TRUE(prefs->contains(QStringLiteral("beta-app_settings")));
-    EXPECT_EQ(registry.find<AbstractAthleteSettingsRepository>(), registry.find<AbstractAthleteSettingsRepository>());
+    EXPECT_EQ(registry.find<AbstractAthleteSettingsRepository>(),
+        registry.find<AbstractAthleteSettingsRepository>());
 
     auto holder = loadSettingsNotifier(registry);
     ASSERT_TRUE(holder.isSuccess());
@@ -135,17 +143,21 @@ TEST_F(AthleteSettingsWiringTest, every_writer_goes_through_the_one_holder_so_no
     holder->initialize();
     // An import replaces the heart-rate zones through the registered use case...
     auto useCase = registry.find<UpdateAthleteSettingsUseCase>();
-    const ZoneList<HeartRateZone> zones{makeZone<HeartRateZone>("G1", 0, 120)};
+    const ZoneList<HeartRateZone> zones {makeZone<HeartRateZone>("G1", 0, 120)};
     ASSERT_TRUE(useCase->updateHeartRateZones({zones, 192}).isSuccess());
     EXPECT_EQ(holder->settings().maxHeartRate, 192);
 
     // ...and a page's later edit is applied to the profile that holds them.
-    ASSERT_TRUE(holder->modifySettings([&](const AthleteSettings &current) -> Result<AthleteSettings> {
-        AthleteSettingsChanges c;
-        c.weightKg = 64.5;
-        return current.copyWith(c);
-    }).isSuccess());
-    const auto reread = FileAthleteSettingsRepository(path("Documents/beta-velmora")).loadAthleteSettings();
+    ASSERT_TRUE(
+        holder
+            ->modifySettings([&](const AthleteSettings &current) -> Result<AthleteSettings> {
+                AthleteSettingsChanges c;
+                c.weightKg = 64.5;
+                return current.copyWith(c);
+            })
+            .isSuccess());
+    const auto reread
+        = FileAthleteSettingsRepository(path("Documents/beta-velmora")).loadAthleteSettings();
     ASSERT_TRUE(reread.isSuccess());
     EXPECT_EQ(reread.value().maxHeartRate, 192);
     EXPECT_EQ(reread.value().weightKg, 64.5);

@@ -24,13 +24,17 @@ Result<AthleteSettings> fromJson(const char *json)
 TEST(AthleteSettingsRecord, defaults_are_written_with_the_file_keys_and_number_forms)
 {
     const QString json = toJsonText(AthleteSettings::defaultSettings().toMap());
-    EXPECT_TRUE(json.startsWith(R"({"heartRateZones":[{"name":"Zone 1","lowerBound":0,"upperBound":117,"color":4294198070},)"));
-    EXPECT_TRUE(json.contains(R"("paceZones":[{"name":"Zone 1","lowerBound":7.47,"upperBound":6.07,"color":4280391411},)"));
-    EXPECT_TRUE(json.contains(R"({"name":"SS Sweet Spot","lowerBound":84.0,"upperBound":97.0,"color":4294940672}])"));
-    EXPECT_TRUE(json.endsWith(R"("maxHeartRate":180,"ftp":250,"weightKg":70.0,"speedUnit":"meters",)"
-                              R"("sessionSpecificHeartRateZones":{},"sessionSpecificPaceZones":{},)"
-                              R"("sessionSpecificPowerZones":{},"onboardingCompleted":false,)"
-                              R"("acuteLoadMetric":null,"chronicLoadMetric":null,"ftpa":null,"lthr":null,"vo2max":null})"));
+    EXPECT_TRUE(json.startsWith(
+        R"({"heartRateZones":[{"name":"Zone 1","lowerBound":0,"upperBound":117,"color":4294198070},)"));
+    EXPECT_TRUE(json.contains(
+        R"("paceZones":[{"name":"Zone 1","lowerBound":7.47,"upperBound":6.07,"color":4280391411},)"));
+    EXPECT_TRUE(json.contains(
+        R"({"name":"SS Sweet Spot","lowerBound":84.0,"upperBound":97.0,"color":4294940672}])"));
+    EXPECT_TRUE(json.endsWith(
+        R"("maxHeartRate":180,"ftp":250,"weightKg":70.0,"speedUnit":"meters",)"
+        R"("sessionSpecificHeartRateZones":{},"sessionSpecificPaceZones":{},)"
+        R"("sessionSpecificPowerZones":{},"onboardingCompleted":false,)"
+        R"("acuteLoadMetric":null,"chronicLoadMetric":null,"ftpa":null,"lthr":null,"vo2max":null})"));
     EXPECT_EQ(AthleteSettings::getDefaultPowerZones().size(), 8u);
     EXPECT_EQ(AthleteSettings::getDefaultPaceZones(SpeedUnit::miles)[0]->lowerBound, 11.25);
 }
@@ -50,9 +54,10 @@ TEST(AthleteSettingsRecord, an_empty_object_reads_the_reading_defaults_not_the_d
 
 TEST(AthleteSettingsRecord, reading_rules_for_zones_and_numbers)
 {
-    auto s = fromJson(R"({"heartRateZones":[{"name":"Z","lowerBound":1,"upperBound":2}],)"
-                      R"("paceZones":[{"name":"P","lowerBound":null,"upperBound":5}],"weightKg":72,"vo2max":55,)"
-                      R"("sessionSpecificPaceZones":{"running":null},"updatedAt":"2025-01-01T10:00:00.000"})");
+    auto s = fromJson(
+        R"({"heartRateZones":[{"name":"Z","lowerBound":1,"upperBound":2}],)"
+        R"("paceZones":[{"name":"P","lowerBound":null,"upperBound":5}],"weightKg":72,"vo2max":55,)"
+        R"("sessionSpecificPaceZones":{"running":null},"updatedAt":"2025-01-01T10:00:00.000"})");
     ASSERT_TRUE(s.isSuccess()) << s.error().message.toStdString();
     EXPECT_EQ(s.value().heartRateZones[0]->color, HeartRateZone::kDefaultColor);
     EXPECT_EQ(s.value().paceZones[0]->lowerBound, 0.0);
@@ -102,7 +107,7 @@ TEST(AthleteSettingsRecord, zones_compare_by_identity)
 class AthleteSettingsFileTest : public test::TempDirTest
 {
 protected:
-    FixedClock clock{DateTime::local(2025, 3, 1, 8, 0)};
+    FixedClock clock {DateTime::local(2025, 3, 1, 8, 0)};
     test::RecordingLogger logger;
     QString file() const { return path(QStringLiteral("settings/athlete_settings.json")); }
     FileAthleteSettingsRepository repository()
@@ -131,7 +136,8 @@ TEST_F(AthleteSettingsFileTest, saving_stamps_the_version_dates_and_round_trips)
     ASSERT_TRUE(repo.saveAthleteSettings(s).isSuccess());
     const QByteArray text = test::readAll(file());
     EXPECT_TRUE(text.contains(R"("weightKg":70.0,)"));
-    EXPECT_TRUE(text.endsWith(R"("updatedAt":"2025-03-01T08:00:00.000","createdAt":"2025-03-01T08:00:00.000"})"));
+    EXPECT_TRUE(text.endsWith(
+        R"("updatedAt":"2025-03-01T08:00:00.000","createdAt":"2025-03-01T08:00:00.000"})"));
     EXPECT_FALSE(text.contains('\n')); // compact
 
     clock.advance(Duration::hours(2));
@@ -149,7 +155,8 @@ TEST_F(AthleteSettingsFileTest, a_corrupt_file_is_reported_kept_aside_and_saving
     auto loaded = repo.loadAthleteSettings();
     ASSERT_TRUE(loaded.isFailure());
     EXPECT_EQ(loaded.error().kind, "corrupt");
-    const auto aside = QDir(path("settings")).entryList({"athlete_settings.json.corrupt-*"}, QDir::Files);
+    const auto aside
+        = QDir(path("settings")).entryList({"athlete_settings.json.corrupt-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(test::readAll(path("settings/" + aside[0])), R"({"maxHeartRate":180.0,"ftp":300})");
 
@@ -159,7 +166,9 @@ TEST_F(AthleteSettingsFileTest, a_corrupt_file_is_reported_kept_aside_and_saving
     // A corrupt file met by a save (without a load first) is kept aside too.
     test::writeText(file(), "{broken");
     EXPECT_TRUE(repo.saveAthleteSettings(AthleteSettings::defaultSettings()).isSuccess());
-    EXPECT_EQ(QDir(path("settings")).entryList({"athlete_settings.json.corrupt-*"}, QDir::Files).size(), 2);
+    EXPECT_EQ(
+        QDir(path("settings")).entryList({"athlete_settings.json.corrupt-*"}, QDir::Files).size(),
+        2);
 }
 
 TEST_F(AthleteSettingsFileTest, a_write_interrupted_before_the_rename_leaves_the_old_file)
@@ -173,15 +182,16 @@ TEST_F(AthleteSettingsFileTest, a_write_interrupted_before_the_rename_leaves_the
     EXPECT_TRUE(repo.saveAthleteSettings(changed).isFailure());
     setAtomicWriteFaultHookForTesting({});
     EXPECT_EQ(test::readAll(file()), before);
-    EXPECT_EQ(QDir(path("settings")).entryList(QDir::Files), QStringList{"athlete_settings.json"});
+    EXPECT_EQ(QDir(path("settings")).entryList(QDir::Files), QStringList {"athlete_settings.json"});
 }
 
 TEST_F(AthleteSettingsFileTest, garmin_power_zones_take_the_cycling_set_else_the_first)
 {
     auto repo = repository();
-    const ZoneList<PowerZone> running{makeZone<PowerZone>("R", 0, 50)};
-    const ZoneList<PowerZone> cycling{makeZone<PowerZone>("C", 0, 60)};
-    ASSERT_TRUE(repo.updatePowerZonesFromGarmin({{"running", running}, {"cycling", cycling}}, 280).isSuccess());
+    const ZoneList<PowerZone> running {makeZone<PowerZone>("R", 0, 50)};
+    const ZoneList<PowerZone> cycling {makeZone<PowerZone>("C", 0, 60)};
+    ASSERT_TRUE(repo.updatePowerZonesFromGarmin({{"running", running}, {"cycling", cycling}}, 280)
+                    .isSuccess());
     auto stored = repo.loadAthleteSettings().value();
     EXPECT_EQ(stored.powerZones[0]->name, "C");
     EXPECT_EQ(stored.ftp, 280);

@@ -42,8 +42,9 @@ protected:
     StorageTransitionConfigMergeResult merge()
     {
         auto result = service.mergeLocalIntoICloud(iCloud, local);
-        EXPECT_TRUE(result.isSuccess()) << (result.isFailure() ? result.error().message.toStdString() : "");
-        return result.isSuccess() ? result.value() : StorageTransitionConfigMergeResult{};
+        EXPECT_TRUE(result.isSuccess())
+            << (result.isFailure() ? result.error().message.toStdString() : "");
+        return result.isSuccess() ? result.value() : StorageTransitionConfigMergeResult {};
     }
 
     StorageTransitionConfigMergeService service;
@@ -57,8 +58,8 @@ TEST_F(ConfigMergeTest, empty_folders_give_no_conflicts_and_empty_lists)
     ASSERT_EQ(result.summaries.size(), 9u);
     EXPECT_EQ(result.totalConflictCount(), 0);
     for (const char *file : {"custom_metrics.json", "saved_filters.json", "custom_scripts.json",
-                             "training_session_templates.json", "planned_training_sessions.json",
-                             "saved_views.json"})
+             "training_session_templates.json", "planned_training_sessions.json",
+             "saved_views.json"})
         EXPECT_EQ(at(iCloud, file), "[]") << file;
     EXPECT_TRUE(QFileInfo(iCloud + "/dashboards").isDir());
     EXPECT_FALSE(QFileInfo::exists(iCloud + "/settings/athlete_settings.json"));
@@ -79,7 +80,7 @@ TEST_F(ConfigMergeTest, newest_copy_wins_and_one_sided_records_stay_in_order)
     const auto result = merge();
     EXPECT_EQ(count(result, Type::customMetrics), 1); // the analysis and the merge agree
     EXPECT_EQ(at(iCloud, "custom_metrics.json"),
-              R"([{"id":"A","name":"new","updatedAt":"2025-01-01T11:00:00.000"},{"id":"B","name":"b"},{"id":"C","name":"c"}])");
+        R"([{"id":"A","name":"new","updatedAt":"2025-01-01T11:00:00.000"},{"id":"B","name":"b"},{"id":"C","name":"c"}])");
     EXPECT_EQ(at(local, "custom_metrics.json"), localBefore); // local files are never changed
 }
 
@@ -93,11 +94,15 @@ TEST_F(ConfigMergeTest, version_rules_decide_between_two_copies)
         const char *winner;
     };
     const Case cases[] = {
-        {"equal updatedAt keeps local", R"({"id":"K","v":"L","updatedAt":"2025-01-01T10:00:00.000","createdAt":"2020-01-01T00:00:00.000"})",
-         R"({"id":"K","v":"C","updatedAt":"2025-01-01T08:00:00.000Z","createdAt":"2024-01-01T00:00:00.000"})", "L"},
-        {"createdAt decides when updatedAt is one-sided", R"({"id":"K","v":"L","updatedAt":"2025-01-01T10:00:00.000","createdAt":"2020-01-01T00:00:00.000"})",
-         R"({"id":"K","v":"C","createdAt":"2021-01-01T00:00:00.000"})", "C"},
-        {"no times keeps local", R"({"id":"K","v":"L","fileVersion":"1"})", R"({"id":"K","v":"C","fileVersion":"2"})", "L"},
+        {"equal updatedAt keeps local",
+            R"({"id":"K","v":"L","updatedAt":"2025-01-01T10:00:00.000","createdAt":"2020-01-01T00:00:00.000"})",
+            R"({"id":"K","v":"C","updatedAt":"2025-01-01T08:00:00.000Z","createdAt":"2024-01-01T00:00:00.000"})",
+            "L"},
+        {"createdAt decides when updatedAt is one-sided",
+            R"({"id":"K","v":"L","updatedAt":"2025-01-01T10:00:00.000","createdAt":"2020-01-01T00:00:00.000"})",
+            R"({"id":"K","v":"C","createdAt":"2021-01-01T00:00:00.000"})", "C"},
+        {"no times keeps local", R"({"id":"K","v":"L","fileVersion":"1"})",
+            R"({"id":"K","v":"C","fileVersion":"2"})", "L"},
     };
     for (const Case &c : cases) {
         put(local, "saved_filters.json", QByteArray("[") + c.local + "]");
@@ -158,7 +163,7 @@ TEST_F(ConfigMergeTest, dashboards_are_written_under_their_id_and_unsafe_ids_are
     put(iCloud, "dashboards/keep.txt", "untouched");
     const auto result = merge();
     EXPECT_EQ(at(iCloud, "dashboards/x.json"), R"({"id":"x","title":"Home"})");
-    EXPECT_EQ(result.refusedRecords, QStringList{QStringLiteral("dashboards/../../escape")});
+    EXPECT_EQ(result.refusedRecords, QStringList {QStringLiteral("dashboards/../../escape")});
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("icloud/escape.json"))));
     EXPECT_FALSE(QFileInfo::exists(iCloud + "/dashboards/.json"));
     const auto files = QDir(iCloud + "/dashboards").entryList({"*.json"}, QDir::Files);
@@ -168,12 +173,14 @@ TEST_F(ConfigMergeTest, dashboards_are_written_under_their_id_and_unsafe_ids_are
 
 TEST_F(ConfigMergeTest, saved_views_keep_the_later_updated_at_counting_missing_as_epoch)
 {
-    put(local, "saved_views.json", R"([{"name":"a","v":"L","updatedAt":100},{"name":"b","v":"L"}])");
-    put(iCloud, "saved_views.json", R"([{"name":"a","v":"C","updatedAt":100},{"name":"b","v":"C","updatedAt":1},{"name":"c"}])");
+    put(local, "saved_views.json",
+        R"([{"name":"a","v":"L","updatedAt":100},{"name":"b","v":"L"}])");
+    put(iCloud, "saved_views.json",
+        R"([{"name":"a","v":"C","updatedAt":100},{"name":"b","v":"C","updatedAt":1},{"name":"c"}])");
     const auto result = merge();
     EXPECT_EQ(count(result, Type::savedViews), 2);
     EXPECT_EQ(at(iCloud, "saved_views.json"),
-              R"([{"name":"a","v":"L","updatedAt":100},{"name":"b","v":"C","updatedAt":1},{"name":"c"}])");
+        R"([{"name":"a","v":"L","updatedAt":100},{"name":"b","v":"C","updatedAt":1},{"name":"c"}])");
 }
 
 TEST_F(ConfigMergeTest, single_records_take_the_newer_copy_or_the_only_one)
@@ -186,11 +193,14 @@ TEST_F(ConfigMergeTest, single_records_take_the_newer_copy_or_the_only_one)
     EXPECT_TRUE(written.contains(R"("maxHeartRate":190)"));
     EXPECT_TRUE(written.contains(R"("weightKg":72.0)"));
 
-    put(local, "settings/planning_settings.json", R"({"a":1,"updatedAt":"2025-03-01T00:00:00.000"})");
-    put(iCloud, "settings/planning_settings.json", R"({"a":2,"updatedAt":"2025-02-01T00:00:00.000"})");
+    put(local, "settings/planning_settings.json",
+        R"({"a":1,"updatedAt":"2025-03-01T00:00:00.000"})");
+    put(iCloud, "settings/planning_settings.json",
+        R"({"a":2,"updatedAt":"2025-02-01T00:00:00.000"})");
     result = merge();
     EXPECT_EQ(count(result, Type::planningSettings), 1);
-    EXPECT_EQ(at(iCloud, "settings/planning_settings.json"), R"({"a":1,"updatedAt":"2025-03-01T00:00:00.000"})");
+    EXPECT_EQ(at(iCloud, "settings/planning_settings.json"),
+        R"({"a":1,"updatedAt":"2025-03-01T00:00:00.000"})");
 }
 
 TEST_F(ConfigMergeTest, file_shapes_read_leniently_but_broken_json_fails_the_run)
@@ -229,14 +239,15 @@ TEST_F(ConfigMergeTest, a_failure_during_the_replace_leaves_the_old_or_the_new_f
 {
     const QByteArray old = R"([{"id":"OLD"}])";
     for (auto stage : {AtomicTextFileWriter::Stage::TemporaryWritten,
-                       AtomicTextFileWriter::Stage::TargetMovedAside}) {
+             AtomicTextFileWriter::Stage::TargetMovedAside}) {
         put(iCloud, "custom_metrics.json", old);
         put(local, "custom_metrics.json", R"([{"id":"NEW"}])");
-        service.writer().setFaultHook([stage](AtomicTextFileWriter::Stage at, const QString &target) {
-            if (at == stage && target.endsWith(QLatin1String("custom_metrics.json")))
-                return VoidResult::failure(QStringLiteral("injected"));
-            return VoidResult();
-        });
+        service.writer().setFaultHook(
+            [stage](AtomicTextFileWriter::Stage at, const QString &target) {
+                if (at == stage && target.endsWith(QLatin1String("custom_metrics.json")))
+                    return VoidResult::failure(QStringLiteral("injected"));
+                return VoidResult();
+            });
         EXPECT_TRUE(service.mergeLocalIntoICloud(iCloud, local).isFailure());
         EXPECT_EQ(at(iCloud, "custom_metrics.json"), old) << int(stage);
         EXPECT_FALSE(QFileInfo::exists(iCloud + "/custom_metrics.json.tmp"));
@@ -253,9 +264,12 @@ TEST_F(ConfigMergeTest, a_failure_during_the_replace_leaves_the_old_or_the_new_f
 TEST(ConfigMergeIds, file_name_safe_ids)
 {
     for (const char *ok : {"x", "3f2b8c1e-aaaa-4bbb-8ccc-1234567890ab", "premade_running", "v1.2"})
-        EXPECT_TRUE(StorageTransitionConfigMergeService::isFileNameSafeId(QString::fromLatin1(ok))) << ok;
+        EXPECT_TRUE(StorageTransitionConfigMergeService::isFileNameSafeId(QString::fromLatin1(ok)))
+            << ok;
     for (const char *bad : {"", ".", "..", "../x", "a/b", "a\\b", ".hidden", "x.", "with space"})
-        EXPECT_FALSE(StorageTransitionConfigMergeService::isFileNameSafeId(QString::fromLatin1(bad))) << bad;
+        EXPECT_FALSE(
+            StorageTransitionConfigMergeService::isFileNameSafeId(QString::fromLatin1(bad)))
+            << bad;
 }
 
 } // namespace

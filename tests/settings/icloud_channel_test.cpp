@@ -16,17 +16,21 @@ class ICloudChannelTest : public test::TempDirTest
 protected:
     MethodChannelRegistry channels;
     test::RecordingLogger logger;
-    ICloudService client{channels, logger};
+    ICloudService client {channels, logger};
     QString container;
 
-    void registerHost() { registerICloudChannelHandler(channels, [this] { return container; }); }
+    void registerHost()
+    {
+        registerICloudChannelHandler(channels, [this] { return container; });
+    }
 };
 
 TEST_F(ICloudChannelTest, without_a_named_folder_icloud_is_unavailable_with_the_host_error)
 {
     registerHost();
     EXPECT_FALSE(client.isICloudAvailable().value());
-    const auto reply = channels.invokeMethod(kICloudChannelName, QStringLiteral("getICloudDocumentsPath"));
+    const auto reply
+        = channels.invokeMethod(kICloudChannelName, QStringLiteral("getICloudDocumentsPath"));
     ASSERT_TRUE(reply.isFailure());
     EXPECT_EQ(reply.error().kind, "ICLOUD_UNAVAILABLE");
     EXPECT_EQ(reply.error().message, "iCloud is not available");
@@ -74,9 +78,11 @@ TEST_F(ICloudChannelTest, a_documents_folder_that_cannot_be_made_is_a_directory_
     container = path(QStringLiteral("drive"));
     QDir().mkpath(container);
     // A dangling link holds the name: nothing "exists" there, yet no folder can be made.
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("missing/target")), QDir(container).filePath("Documents")));
+    ASSERT_TRUE(
+        QFile::link(path(QStringLiteral("missing/target")), QDir(container).filePath("Documents")));
     registerHost();
-    const auto reply = channels.invokeMethod(kICloudChannelName, QStringLiteral("getICloudDocumentsPath"));
+    const auto reply
+        = channels.invokeMethod(kICloudChannelName, QStringLiteral("getICloudDocumentsPath"));
     ASSERT_TRUE(reply.isFailure());
     EXPECT_EQ(reply.error().kind, "DIRECTORY_ERROR");
     EXPECT_EQ(reply.error().message, "Failed to create iCloud directory");
@@ -102,18 +108,18 @@ TEST_F(ICloudChannelTest, a_host_without_the_channel_fails_both_calls_unlogged)
 
 TEST_F(ICloudChannelTest, client_reads_error_replies_as_no_and_wrong_kinds_as_failures)
 {
-    channels.setMethodCallHandler(kICloudChannelName, [](const QString &method, const Value &) -> Result<Value> {
-        if (method == QLatin1String("isICloudAvailable"))
-            return Failure(QStringLiteral("boom"), QStringLiteral("SOME_ERROR"));
-        return Value(42);
-    });
+    channels.setMethodCallHandler(
+        kICloudChannelName, [](const QString &method, const Value &) -> Result<Value> {
+            if (method == QLatin1String("isICloudAvailable"))
+                return Failure(QStringLiteral("boom"), QStringLiteral("SOME_ERROR"));
+            return Value(42);
+        });
     EXPECT_FALSE(client.isICloudAvailable().value());
     EXPECT_EQ(logger.lines().at(0).message, "Error checking iCloud availability: boom");
     EXPECT_TRUE(client.getICloudDocumentsPath().isFailure());
 
-    channels.setMethodCallHandler(kICloudChannelName, [](const QString &, const Value &) -> Result<Value> {
-        return Value();
-    });
+    channels.setMethodCallHandler(kICloudChannelName,
+        [](const QString &, const Value &) -> Result<Value> { return Value(); });
     EXPECT_TRUE(client.isICloudAvailable().isFailure()); // an empty answer is not "false"
     EXPECT_FALSE(client.getICloudDocumentsPath().value().has_value());
 }

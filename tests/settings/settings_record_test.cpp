@@ -9,13 +9,13 @@
 namespace velmora {
 namespace {
 
-const char kFirstStartRecord[] =
-    R"({"storageLocation":"StorageLocation.defaultLocation","customDirectoryPath":null,)"
-    R"("customDirectoryBookmark":null,"customLLMUrl":null,)"
-    R"("httpServer":{"enabled":false,"port":19001,"username":null},"iCloudBackupEnabled":false,)"
-    R"("backupFrequency":"ICloudBackupFrequency.afterSync","lastICloudBackup":null,)"
-    R"("lastICloudRestore":null,"backupLocation":"BackupLocation.none",)"
-    R"("hasSeenWelcomeDialog":false,"allowAiToolCallsByDefault":false,"aiFeaturesEnabled":true})";
+const char kFirstStartRecord[]
+    = R"({"storageLocation":"StorageLocation.defaultLocation","customDirectoryPath":null,)"
+      R"("customDirectoryBookmark":null,"customLLMUrl":null,)"
+      R"("httpServer":{"enabled":false,"port":19001,"username":null},"iCloudBackupEnabled":false,)"
+      R"("backupFrequency":"ICloudBackupFrequency.afterSync","lastICloudBackup":null,)"
+      R"("lastICloudRestore":null,"backupLocation":"BackupLocation.none",)"
+      R"("hasSeenWelcomeDialog":false,"allowAiToolCallsByDefault":false,"aiFeaturesEnabled":true})";
 
 class SettingsRepositoryTest : public ::testing::Test
 {
@@ -29,7 +29,10 @@ protected:
     {
         return prefs->getString(QStringLiteral("beta-app_settings")).value().value_or(QString());
     }
-    void store(const QString &json) { (void)prefs->setString(QStringLiteral("beta-app_settings"), json); }
+    void store(const QString &json)
+    {
+        (void)prefs->setString(QStringLiteral("beta-app_settings"), json);
+    }
     std::optional<QString> storedPassword() const
     {
         return secrets->read(QStringLiteral("beta-http_api_password")).value();
@@ -50,7 +53,8 @@ TEST(SettingsModelTest, bare_enum_names_load_and_backup_location_follows_storage
     ASSERT_TRUE(parsed.isSuccess());
     EXPECT_EQ(parsed.value().storageLocation, StorageLocation::iCloudDrive);
     EXPECT_EQ(parsed.value().backupFrequency, ICloudBackupFrequency::daily);
-    EXPECT_EQ(parsed.value().normalizedCloudLocationSettings().backupLocation, BackupLocation::iCloud);
+    EXPECT_EQ(
+        parsed.value().normalizedCloudLocationSettings().backupLocation, BackupLocation::iCloud);
 }
 
 TEST(SettingsModelTest, values_of_the_wrong_kind_make_the_record_unreadable)
@@ -72,12 +76,13 @@ TEST(SettingsModelTest, values_of_the_wrong_kind_make_the_record_unreadable)
 
 TEST(SettingsModelTest, a_date_text_that_is_no_date_reads_as_absent_and_unknown_keys_are_ignored)
 {
-    auto parsed = SettingsModel::fromJson(
-        QStringLiteral(R"({"lastICloudBackup":"yesterday","lastICloudRestore":"2025-03-01T14:30:05.123","extra":1})"));
+    auto parsed = SettingsModel::fromJson(QStringLiteral(
+        R"({"lastICloudBackup":"yesterday","lastICloudRestore":"2025-03-01T14:30:05.123","extra":1})"));
     ASSERT_TRUE(parsed.isSuccess());
     EXPECT_FALSE(parsed.value().lastICloudBackup.has_value());
     ASSERT_TRUE(parsed.value().lastICloudRestore.has_value());
-    EXPECT_EQ(parsed.value().toMap().value(QStringLiteral("lastICloudRestore")).toString(), QStringLiteral("2025-03-01T14:30:05.123"));
+    EXPECT_EQ(parsed.value().toMap().value(QStringLiteral("lastICloudRestore")).toString(),
+        QStringLiteral("2025-03-01T14:30:05.123"));
 }
 
 TEST(SettingsModelTest, log_text_hides_the_password_and_the_bookmark)
@@ -86,7 +91,8 @@ TEST(SettingsModelTest, log_text_hides_the_password_and_the_bookmark)
     s.httpServer.password = QStringLiteral("s3cret-pass");
     s.customDirectoryBookmark = QStringLiteral("bookmark-bytes");
     const QString text = s.toString();
-    EXPECT_TRUE(text.startsWith("SettingsModel(storageLocation: StorageLocation.defaultLocation, "));
+    EXPECT_TRUE(
+        text.startsWith("SettingsModel(storageLocation: StorageLocation.defaultLocation, "));
     EXPECT_TRUE(text.contains("password: [HIDDEN]"));
     EXPECT_TRUE(text.contains("customDirectoryBookmark: [BOOKMARK_DATA]"));
     EXPECT_FALSE(text.contains("s3cret-pass"));
@@ -109,7 +115,8 @@ TEST(SettingsModelTest, copy_with_keeps_what_is_not_given_and_carries_the_rest)
 
 TEST_F(SettingsRepositoryTest, bare_icloud_location_is_normalised_and_written_back_at_once)
 {
-    store(QStringLiteral(R"({"storageLocation":"iCloudDrive","backupLocation":"BackupLocation.none"})"));
+    store(QStringLiteral(
+        R"({"storageLocation":"iCloudDrive","backupLocation":"BackupLocation.none"})"));
     auto repo = repository();
     EXPECT_EQ(repo.loadSettings().backupLocation, BackupLocation::iCloud);
     EXPECT_TRUE(stored().contains(R"("storageLocation":"StorageLocation.iCloudDrive")"));
@@ -118,7 +125,8 @@ TEST_F(SettingsRepositoryTest, bare_icloud_location_is_normalised_and_written_ba
 
 TEST_F(SettingsRepositoryTest, a_clear_password_in_an_old_record_moves_to_secure_storage)
 {
-    store(QStringLiteral(R"({"httpServer":{"enabled":true,"port":19002,"username":"me","password":"pw-123"}})"));
+    store(QStringLiteral(
+        R"({"httpServer":{"enabled":true,"port":19002,"username":"me","password":"pw-123"}})"));
     auto repo = repository();
     const SettingsModel loaded = repo.loadSettings();
     EXPECT_EQ(loaded.httpServer.password, QStringLiteral("pw-123"));
@@ -173,7 +181,8 @@ TEST_F(SettingsRepositoryTest, a_secure_storage_read_failure_never_deletes_the_s
     EXPECT_FALSE(storedPassword().has_value());
 }
 
-TEST_F(SettingsRepositoryTest, a_failed_preferences_write_is_reported_and_the_cache_keeps_the_old_record)
+TEST_F(SettingsRepositoryTest,
+    a_failed_preferences_write_is_reported_and_the_cache_keeps_the_old_record)
 {
     auto repo = repository();
     (void)repo.loadSettings();
@@ -188,7 +197,8 @@ TEST_F(SettingsRepositoryTest, a_failed_preferences_write_is_reported_and_the_ca
 
 TEST_F(SettingsRepositoryTest, an_unreadable_record_is_kept_aside_and_survives_the_next_save)
 {
-    const QString broken = QStringLiteral(R"({"storageLocation":"StorageLocation.nowhere","customDirectoryPath":"/mine"})");
+    const QString broken = QStringLiteral(
+        R"({"storageLocation":"StorageLocation.nowhere","customDirectoryPath":"/mine"})");
     store(broken);
     auto repo = repository();
     EXPECT_EQ(repo.loadSettings(), SettingsModel());

@@ -72,7 +72,8 @@ public:
     {
         snackbars.push_back({title, message, type});
     }
-    StorageTransitionAction chooseStorageTransitionAction(const StorageTransitionAnalysis &a) override
+    StorageTransitionAction chooseStorageTransitionAction(
+        const StorageTransitionAnalysis &a) override
     {
         analyses.push_back(a);
         return action;
@@ -108,8 +109,14 @@ class FakeBackupAccess final : public ICloudBackupAccess
 {
 public:
     bool isICloudAvailable() override { return available; }
-    std::optional<StorageTransitionDatabaseInfo> loadLocalDatabaseMetadata() override { return local; }
-    std::optional<StorageTransitionDatabaseInfo> loadLatestBackupMetadata() override { return latest; }
+    std::optional<StorageTransitionDatabaseInfo> loadLocalDatabaseMetadata() override
+    {
+        return local;
+    }
+    std::optional<StorageTransitionDatabaseInfo> loadLatestBackupMetadata() override
+    {
+        return latest;
+    }
     Result<bool> backupDatabaseToICloud() override
     {
         ++backups;

@@ -18,8 +18,8 @@ namespace {
 
 StorageTransitionDatabaseInfo info(const char *device, int64_t ms, const char *checksum)
 {
-    return {QString::fromLatin1(device), QStringLiteral("Mac"), DateTime::fromMillisecondsSinceEpoch(ms, true),
-            QString::fromLatin1(checksum), 1024};
+    return {QString::fromLatin1(device), QStringLiteral("Mac"),
+        DateTime::fromMillisecondsSinceEpoch(ms, true), QString::fromLatin1(checksum), 1024};
 }
 
 TEST(StorageTransitionRule, an_icloud_backup_is_newer_only_when_later_different_and_foreign)
@@ -38,7 +38,8 @@ TEST(StorageTransitionRule, an_icloud_backup_is_newer_only_when_later_different_
         {"same content", info("other", 2000, "a"), info("this", 1000, "a"), false},
         {"equal timestamps", info("other", 1000, "b"), info("this", 1000, "a"), false},
         {"older", info("other", 500, "b"), info("this", 1000, "a"), false},
-        {"later, other machine, other content", info("other", 2000, "b"), info("this", 1000, "a"), true},
+        {"later, other machine, other content", info("other", 2000, "b"), info("this", 1000, "a"),
+            true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(isLatestICloudBackupNewerThanLocal(c.latest, c.local), c.newer) << c.name;
@@ -56,14 +57,15 @@ protected:
         localConfig = documents + "/beta-velmora";
         iCloudConfig = container + "/Documents/beta-velmora";
         registerICloudChannelHandler(channels, [this] { return container; });
-        directories = std::make_shared<VelmoraDirectories>(prefs, iCloud, [this] { return documents; }, logger);
+        directories = std::make_shared<VelmoraDirectories>(
+            prefs, iCloud, [this] { return documents; }, logger);
         repository = std::make_shared<FileSettingsRepository>(prefs, secrets, logger);
         SettingsNotifierServices services;
         services.backup = backup;
-        holder = std::make_unique<SettingsNotifier>(repository->loadSettings(), repository, directories,
-                                                    services, clock, logger);
+        holder = std::make_unique<SettingsNotifier>(
+            repository->loadSettings(), repository, directories, services, clock, logger);
         test::writeText(localConfig + "/custom_metrics.json",
-                        R"([{"id":"A","v":"local","updatedAt":"2025-01-01T10:00:00.000"},{"id":"B"}])");
+            R"([{"id":"A","v":"local","updatedAt":"2025-01-01T10:00:00.000"},{"id":"B"}])");
     }
     QString storedSettings() const
     {
@@ -72,7 +74,7 @@ protected:
     void putICloudMetrics()
     {
         test::writeText(iCloudConfig + "/custom_metrics.json",
-                        R"([{"id":"A","v":"cloud","updatedAt":"2025-01-01T11:00:00.000"},{"id":"C"}])");
+            R"([{"id":"A","v":"cloud","updatedAt":"2025-01-01T11:00:00.000"},{"id":"C"}])");
     }
 
     std::shared_ptr<InMemoryPreferencesStore> prefs = std::make_shared<InMemoryPreferencesStore>();
@@ -80,8 +82,8 @@ protected:
     std::shared_ptr<test::FakeBackupAccess> backup = std::make_shared<test::FakeBackupAccess>();
     MethodChannelRegistry channels;
     test::RecordingLogger logger;
-    ICloudService iCloud{channels, logger};
-    FixedClock clock{DateTime::local(2025, 5, 4, 12, 30)};
+    ICloudService iCloud {channels, logger};
+    FixedClock clock {DateTime::local(2025, 5, 4, 12, 30)};
     std::shared_ptr<VelmoraDirectories> directories;
     std::shared_ptr<FileSettingsRepository> repository;
     std::unique_ptr<SettingsNotifier> holder;
@@ -101,9 +103,10 @@ TEST_F(StorageTransitionTest, analysis_counts_conflicts_recommends_and_writes_no
     EXPECT_TRUE(analysis.isICloudBackupNewer);
     EXPECT_EQ(analysis.recommendation, StorageTransitionRecommendation::restoreFromICloud);
     EXPECT_EQ(analysis.totalConflictCount(), 1);
-    EXPECT_TRUE(logger.contains("Storage transition analysis complete: localDb=true, iCloudBackup=true, "
-                                "backupNewer=true, configConflicts=1, "
-                                "recommendation=StorageTransitionRecommendation.restoreFromICloud"));
+    EXPECT_TRUE(
+        logger.contains("Storage transition analysis complete: localDb=true, iCloudBackup=true, "
+                        "backupNewer=true, configConflicts=1, "
+                        "recommendation=StorageTransitionRecommendation.restoreFromICloud"));
     // Decide Later: only the log lines remain.
     EXPECT_TRUE(logger.contains("Storage transition cancelled by user"));
     EXPECT_EQ(test::readAll(iCloudConfig + "/custom_metrics.json"), iCloudBefore);
@@ -118,7 +121,7 @@ TEST_F(StorageTransitionTest, upload_transition_merges_into_icloud_uploads_then_
     view.action = StorageTransitionAction::useLocalAndUpload;
     holder->useICloudDrive(&view);
     EXPECT_EQ(test::readAll(iCloudConfig + "/custom_metrics.json"),
-              R"([{"id":"A","v":"cloud","updatedAt":"2025-01-01T11:00:00.000"},{"id":"B"},{"id":"C"}])");
+        R"([{"id":"A","v":"cloud","updatedAt":"2025-01-01T11:00:00.000"},{"id":"B"},{"id":"C"}])");
     EXPECT_EQ(backup->backups, 1);
     EXPECT_EQ(holder->settings().storageLocation, StorageLocation::iCloudDrive);
     EXPECT_EQ(holder->settings().backupLocation, BackupLocation::iCloud);
@@ -126,7 +129,7 @@ TEST_F(StorageTransitionTest, upload_transition_merges_into_icloud_uploads_then_
     EXPECT_TRUE(holder->needsRestart());
     EXPECT_TRUE(storedSettings().contains(R"("storageLocation":"StorageLocation.iCloudDrive")"));
     EXPECT_TRUE(storedSettings().contains(R"("lastICloudBackup":"2025-05-04T12:30:00.000")"));
-    EXPECT_EQ(view.titles(), (QStringList{"Preparing iCloud Drive", "iCloud Drive Enabled"}));
+    EXPECT_EQ(view.titles(), (QStringList {"Preparing iCloud Drive", "iCloud Drive Enabled"}));
     // The configuration directory now follows the stored record.
     EXPECT_EQ(directories->settingsDirectory(), iCloudConfig);
     EXPECT_EQ(directories->appDirectory(), localConfig); // the databases stay on this machine
@@ -173,7 +176,7 @@ TEST_F(StorageTransitionTest, icloud_not_available_changes_nothing)
 {
     backup->available = false;
     holder->useICloudDrive(&view);
-    EXPECT_EQ(view.titles(), QStringList{"iCloud Not Available"});
+    EXPECT_EQ(view.titles(), QStringList {"iCloud Not Available"});
     EXPECT_TRUE(view.analyses.empty());
 }
 
@@ -182,7 +185,8 @@ TEST_F(StorageTransitionTest, an_unreachable_icloud_folder_never_rewrites_the_lo
     container = path(QStringLiteral("gone")); // reachable a moment ago, not any more
     view.action = StorageTransitionAction::useLocalAndUpload;
     const QByteArray before = test::readAll(localConfig + "/custom_metrics.json");
-    const qint64 mtimeBefore = QFileInfo(localConfig + "/custom_metrics.json").lastModified().toMSecsSinceEpoch();
+    const qint64 mtimeBefore
+        = QFileInfo(localConfig + "/custom_metrics.json").lastModified().toMSecsSinceEpoch();
     holder->useICloudDrive(&view);
     EXPECT_TRUE(view.analyses.empty());
     ASSERT_EQ(view.snackbars.size(), 1u);
@@ -190,7 +194,8 @@ TEST_F(StorageTransitionTest, an_unreachable_icloud_folder_never_rewrites_the_lo
     EXPECT_TRUE(view.snackbars[0].message.startsWith("Failed to enable iCloud Drive: "));
     EXPECT_TRUE(logger.contains("Error setting iCloud Drive: "));
     EXPECT_EQ(test::readAll(localConfig + "/custom_metrics.json"), before);
-    EXPECT_EQ(QFileInfo(localConfig + "/custom_metrics.json").lastModified().toMSecsSinceEpoch(), mtimeBefore);
+    EXPECT_EQ(QFileInfo(localConfig + "/custom_metrics.json").lastModified().toMSecsSinceEpoch(),
+        mtimeBefore);
     EXPECT_FALSE(QFileInfo::exists(localConfig + "/saved_views.json"));
     EXPECT_EQ(holder->settings().storageLocation, StorageLocation::defaultLocation);
 }
@@ -201,7 +206,7 @@ TEST_F(StorageTransitionTest, a_broken_configuration_file_stops_the_switch_befor
     view.action = StorageTransitionAction::useLocalAndUpload;
     holder->useICloudDrive(&view);
     EXPECT_TRUE(view.analyses.empty());
-    EXPECT_EQ(view.titles(), QStringList{"Error"});
+    EXPECT_EQ(view.titles(), QStringList {"Error"});
     EXPECT_EQ(backup->backups, 0);
     EXPECT_EQ(holder->settings().storageLocation, StorageLocation::defaultLocation);
 }
@@ -241,7 +246,7 @@ TEST_F(StorageTransitionTest, update_settings_ignores_a_change_of_the_derived_ba
 TEST_F(StorageTransitionTest, manual_backup_records_its_time_only_when_it_succeeded)
 {
     holder->performManualBackup(&view);
-    EXPECT_EQ(view.titles(), QStringList{"No Backup Location"});
+    EXPECT_EQ(view.titles(), QStringList {"No Backup Location"});
     EXPECT_FALSE(holder->isBackingUp());
 
     view.action = StorageTransitionAction::useLocalAndUpload;

@@ -30,14 +30,18 @@ protected:
     }
     VelmoraDirectories directories()
     {
-        return VelmoraDirectories(prefs, iCloud, [this] { return documents; }, logger);
+        return VelmoraDirectories(
+            prefs, iCloud, [this] { return documents; }, logger);
     }
-    QString iCloudDocuments() const { return QDir(container).filePath(QStringLiteral("Documents")); }
+    QString iCloudDocuments() const
+    {
+        return QDir(container).filePath(QStringLiteral("Documents"));
+    }
 
     std::shared_ptr<InMemoryPreferencesStore> prefs = std::make_shared<InMemoryPreferencesStore>();
     MethodChannelRegistry channels;
     test::RecordingLogger logger;
-    ICloudService iCloud{channels, logger};
+    ICloudService iCloud {channels, logger};
     QString documents;
     QString container; // empty: iCloud signed out
 };
@@ -57,12 +61,13 @@ TEST_F(DirectoriesTest, each_storage_location_gives_its_data_and_configuration_f
     };
     const Case cases[] = {
         {"default", StorageLocation::defaultLocation, std::nullopt, documents + "/beta-velmora",
-         documents + "/beta-velmora"},
-        {"custom with path", StorageLocation::custom, custom, custom + "/beta-velmora", custom + "/beta-velmora"},
+            documents + "/beta-velmora"},
+        {"custom with path", StorageLocation::custom, custom, custom + "/beta-velmora",
+            custom + "/beta-velmora"},
         {"custom without path", StorageLocation::custom, QString(), documents + "/beta-velmora",
-         documents + "/beta-velmora"},
+            documents + "/beta-velmora"},
         {"iCloud Drive", StorageLocation::iCloudDrive, std::nullopt, documents + "/beta-velmora",
-         iCloudDocuments() + "/beta-velmora"},
+            iCloudDocuments() + "/beta-velmora"},
     };
     for (const Case &c : cases) {
         SettingsModel s;
@@ -142,7 +147,8 @@ TEST_F(DirectoriesTest, an_unreadable_record_or_no_documents_folder_gives_no_fol
 
 TEST_F(DirectoriesTest, the_holder_keeps_its_own_unprefixed_app_directory)
 {
-    auto dirs = std::make_shared<VelmoraDirectories>(prefs, iCloud, [this] { return documents; }, logger);
+    auto dirs = std::make_shared<VelmoraDirectories>(
+        prefs, iCloud, [this] { return documents; }, logger);
     SettingsNotifier holder(SettingsModel(), nullptr, dirs, {}, Clock::system(), logger);
     EXPECT_EQ(holder.appDirectory(), documents + "/velmora");
     SettingsModel custom;
@@ -156,7 +162,8 @@ TEST_F(DirectoriesTest, registry_lookups_use_the_registered_directories)
 {
     ServiceRegistry registry;
     EXPECT_EQ(getVelmoraAppDirectory(registry), QString());
-    registry.put(std::make_shared<VelmoraDirectories>(prefs, iCloud, [this] { return documents; }, logger));
+    registry.put(std::make_shared<VelmoraDirectories>(
+        prefs, iCloud, [this] { return documents; }, logger));
     EXPECT_EQ(getVelmoraAppDirectory(registry), documents + "/beta-velmora");
     SettingsModel s;
     s.storageLocation = StorageLocation::iCloudDrive;

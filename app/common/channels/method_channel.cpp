@@ -23,8 +23,8 @@ bool MethodChannelRegistry::hasHandler(const QString &channel) const
     return m_handlers.contains(channel);
 }
 
-Result<Value> MethodChannelRegistry::invokeMethod(const QString &channel, const QString &method,
-                                                  const Value &arguments) const
+Result<Value> MethodChannelRegistry::invokeMethod(
+    const QString &channel, const QString &method, const Value &arguments) const
 {
     MethodCallHandler handler;
     {
@@ -34,15 +34,16 @@ Result<Value> MethodChannelRegistry::invokeMethod(const QString &channel, const 
     // Called outside the lock so a handler may itself use channels.
     if (!handler)
         return Result<Value>::failure(
-            QStringLiteral("No implementation found for method %1 on channel %2").arg(method, channel),
+            QStringLiteral("No implementation found for method %1 on channel %2")
+                .arg(method, channel),
             kMethodNotImplemented);
     return handler(method, arguments);
 }
 
 Result<Value> MethodChannel::notImplemented(const QString &method)
 {
-    return Result<Value>::failure(QStringLiteral("Method not implemented: ") + method,
-                                  kMethodNotImplemented);
+    return Result<Value>::failure(
+        QStringLiteral("Method not implemented: ") + method, kMethodNotImplemented);
 }
 
 } // namespace velmora

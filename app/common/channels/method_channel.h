@@ -18,7 +18,8 @@ inline constexpr char kMethodNotImplemented[] = "notImplemented";
 
 /// The handler of one channel: gets the method name and its argument, answers a value or a
 /// channel error (Failure whose kind is the error code, e.g. "ICLOUD_UNAVAILABLE").
-using MethodCallHandler = std::function<Result<Value>(const QString &method, const Value &arguments)>;
+using MethodCallHandler
+    = std::function<Result<Value>(const QString &method, const Value &arguments)>;
 
 /// Named method channels between the host program and the library, in one process. The host
 /// registers handlers; the library calls them. A later registration for a name replaces the
@@ -34,8 +35,8 @@ public:
     bool hasHandler(const QString &channel) const;
 
     /// One call; "notImplemented" when the channel has no handler.
-    Result<Value> invokeMethod(const QString &channel, const QString &method,
-                               const Value &arguments = {}) const;
+    Result<Value> invokeMethod(
+        const QString &channel, const QString &method, const Value &arguments = {}) const;
 
 private:
     mutable std::mutex m_mutex;
@@ -46,8 +47,8 @@ private:
 class MethodChannel
 {
 public:
-    explicit MethodChannel(QString name,
-                           MethodChannelRegistry &registry = MethodChannelRegistry::instance())
+    explicit MethodChannel(
+        QString name, MethodChannelRegistry &registry = MethodChannelRegistry::instance())
         : m_name(std::move(name)), m_registry(&registry)
     {
     }

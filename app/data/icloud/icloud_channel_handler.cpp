@@ -12,12 +12,13 @@ Result<Value> documentsPath(const ICloudContainerLocator &locator)
 {
     const QString container = locator ? locator() : QString();
     if (container.isEmpty() || !QFileInfo(container).isDir())
-        return Failure(QStringLiteral("iCloud is not available"), QStringLiteral("ICLOUD_UNAVAILABLE"));
+        return Failure(
+            QStringLiteral("iCloud is not available"), QStringLiteral("ICLOUD_UNAVAILABLE"));
     const QString documents = QDir(container).filePath(QStringLiteral("Documents"));
     // Only the existence of an item counts: a file standing there is answered unchanged.
     if (!QFileInfo::exists(documents) && !QDir().mkpath(documents))
-        return Failure(QStringLiteral("Failed to create iCloud directory"),
-                       QStringLiteral("DIRECTORY_ERROR"));
+        return Failure(
+            QStringLiteral("Failed to create iCloud directory"), QStringLiteral("DIRECTORY_ERROR"));
     return Value(QDir::cleanPath(QFileInfo(documents).absoluteFilePath()));
 }
 
@@ -28,8 +29,8 @@ QString iCloudContainerFromEnvironment()
     return qEnvironmentVariable(kICloudDirectoryEnvironmentVariable);
 }
 
-Result<Value> handleICloudChannelCall(const QString &method, const Value &,
-                                      const ICloudContainerLocator &locator)
+Result<Value> handleICloudChannelCall(
+    const QString &method, const Value &, const ICloudContainerLocator &locator)
 {
     if (method == QLatin1String("isICloudAvailable"))
         return Value(locator && !locator().isEmpty());
@@ -40,8 +41,7 @@ Result<Value> handleICloudChannelCall(const QString &method, const Value &,
 
 void registerICloudChannelHandler(MethodChannelRegistry &registry, ICloudContainerLocator locator)
 {
-    registry.setMethodCallHandler(
-        QString::fromLatin1(kICloudChannelName),
+    registry.setMethodCallHandler(QString::fromLatin1(kICloudChannelName),
         [locator = std::move(locator)](const QString &method, const Value &arguments) {
             return handleICloudChannelCall(method, arguments, locator);
         });

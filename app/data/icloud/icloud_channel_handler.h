@@ -29,12 +29,13 @@ QString iCloudContainerFromEnvironment();
 /// - any other method, matched case-sensitively: not implemented.
 ///
 /// Apple builds answer through the native container API in the host program instead.
-Result<Value> handleICloudChannelCall(const QString &method, const Value &arguments,
-                                      const ICloudContainerLocator &locator);
+Result<Value> handleICloudChannelCall(
+    const QString &method, const Value &arguments, const ICloudContainerLocator &locator);
 
 /// Registers the handler on "com.velmora/icloud". The host calls this at start-up on builds
 /// without the native channel; a later registration replaces an earlier one.
-void registerICloudChannelHandler(MethodChannelRegistry &registry = MethodChannelRegistry::instance(),
-                                  ICloudContainerLocator locator = iCloudContainerFromEnvironment);
+void registerICloudChannelHandler(
+    MethodChannelRegistry &registry = MethodChannelRegistry::instance(),
+    ICloudContainerLocator locator = iCloudContainerFromEnvironment);
 
 } // namespace velmora

@@ -27,14 +27,15 @@ Result<bool> ICloudService::isICloudAvailable() const
     if (reply.isFailure()) {
         if (!isChannelErrorReply(reply.error()))
             return reply.error();
-        m_logger.error(QStringLiteral("Error checking iCloud availability: ") + reply.error().message,
-                       reply.error().kind);
+        m_logger.error(
+            QStringLiteral("Error checking iCloud availability: ") + reply.error().message,
+            reply.error().kind);
         return false;
     }
     // An empty answer is not "false": the host must say yes or no.
     if (!reply.value().isBool())
         return Failure(QStringLiteral("isICloudAvailable answered a value that is not a boolean"),
-                       QStringLiteral("type"));
+            QStringLiteral("type"));
     return reply.value().toBool();
 }
 
@@ -45,14 +46,14 @@ Result<std::optional<QString>> ICloudService::getICloudDocumentsPath() const
         if (!isChannelErrorReply(reply.error()))
             return reply.error();
         m_logger.error(QStringLiteral("Error getting iCloud path: ") + reply.error().message,
-                       reply.error().kind);
+            reply.error().kind);
         return std::optional<QString>();
     }
     if (reply.value().isNull())
         return std::optional<QString>();
     if (!reply.value().isString())
         return Failure(QStringLiteral("getICloudDocumentsPath answered a value that is not a text"),
-                       QStringLiteral("type"));
+            QStringLiteral("type"));
     return std::optional<QString>(reply.value().toString());
 }
 

@@ -10,17 +10,15 @@ Failure typeError(const QString &what)
     return Failure(QStringLiteral("Athlete settings: ") + what, QStringLiteral("type"));
 }
 
-template<typename Zone>
-ValueMap zoneToMap(const Zone &zone)
+template<typename Zone> ValueMap zoneToMap(const Zone &zone)
 {
-    return ValueMap{{QStringLiteral("name"), zone.name},
-                    {QStringLiteral("lowerBound"), zone.lowerBound},
-                    {QStringLiteral("upperBound"), zone.upperBound},
-                    {QStringLiteral("color"), int64_t(zone.color)}};
+    return ValueMap {{QStringLiteral("name"), zone.name},
+        {QStringLiteral("lowerBound"), zone.lowerBound},
+        {QStringLiteral("upperBound"), zone.upperBound},
+        {QStringLiteral("color"), int64_t(zone.color)}};
 }
 
-template<typename Zone>
-Value zonesToValue(const ZoneList<Zone> &zones)
+template<typename Zone> Value zonesToValue(const ZoneList<Zone> &zones)
 {
     ValueList list;
     for (const auto &zone : zones)
@@ -28,8 +26,7 @@ Value zonesToValue(const ZoneList<Zone> &zones)
     return list;
 }
 
-template<typename Zone>
-Value zoneSetsToValue(const ZoneSets<Zone> &sets)
+template<typename Zone> Value zoneSetsToValue(const ZoneSets<Zone> &sets)
 {
     ValueMap map;
     for (const auto &[sport, zones] : sets)
@@ -53,8 +50,7 @@ Result<int64_t> intBound(const Value &v, const QString &key)
     return v.toInt();
 }
 
-template<typename Zone>
-Result<std::shared_ptr<const Zone>> zoneFromValue(const Value &v)
+template<typename Zone> Result<std::shared_ptr<const Zone>> zoneFromValue(const Value &v)
 {
     if (!v.isMap())
         return typeError(QStringLiteral("a zone is not an object"));
@@ -93,8 +89,7 @@ Result<std::shared_ptr<const Zone>> zoneFromValue(const Value &v)
     return std::shared_ptr<const Zone>(std::make_shared<const Zone>(std::move(zone)));
 }
 
-template<typename Zone>
-Result<ZoneList<Zone>> zonesFromValue(const Value &v, const QString &key)
+template<typename Zone> Result<ZoneList<Zone>> zonesFromValue(const Value &v, const QString &key)
 {
     ZoneList<Zone> zones;
     if (v.isNull())
@@ -110,8 +105,7 @@ Result<ZoneList<Zone>> zonesFromValue(const Value &v, const QString &key)
     return zones;
 }
 
-template<typename Zone>
-Result<ZoneSets<Zone>> zoneSetsFromValue(const Value &v, const QString &key)
+template<typename Zone> Result<ZoneSets<Zone>> zoneSetsFromValue(const Value &v, const QString &key)
 {
     ZoneSets<Zone> sets;
     if (v.isNull())
@@ -127,14 +121,13 @@ Result<ZoneSets<Zone>> zoneSetsFromValue(const Value &v, const QString &key)
     return sets;
 }
 
-template<typename Zone>
-bool sameZones(const ZoneList<Zone> &a, const ZoneList<Zone> &b)
+template<typename Zone> bool sameZones(const ZoneList<Zone> &a, const ZoneList<Zone> &b)
 {
     return a == b; // element-wise pointer comparison
 }
 
-std::optional<Failure> readOptionalText(const ValueMap &m, const QString &key,
-                                        std::optional<QString> &out)
+std::optional<Failure> readOptionalText(
+    const ValueMap &m, const QString &key, std::optional<QString> &out)
 {
     const Value &v = m.value(key);
     if (v.isNull())
@@ -145,8 +138,8 @@ std::optional<Failure> readOptionalText(const ValueMap &m, const QString &key,
     return std::nullopt;
 }
 
-std::optional<Failure> readOptionalInt(const ValueMap &m, const QString &key,
-                                       std::optional<int64_t> &out)
+std::optional<Failure> readOptionalInt(
+    const ValueMap &m, const QString &key, std::optional<int64_t> &out)
 {
     const Value &v = m.value(key);
     if (v.isNull())
@@ -172,37 +165,37 @@ QString toText(SpeedUnit unit)
 ZoneList<HeartRateZone> AthleteSettings::getDefaultHeartRateZones()
 {
     return {makeZone<HeartRateZone>(QStringLiteral("Zone 1"), 0, 117),
-            makeZone<HeartRateZone>(QStringLiteral("Zone 2"), 118, 135),
-            makeZone<HeartRateZone>(QStringLiteral("Zone 3"), 136, 153),
-            makeZone<HeartRateZone>(QStringLiteral("Zone 4"), 154, 171),
-            makeZone<HeartRateZone>(QStringLiteral("Zone 5"), 172, 180)};
+        makeZone<HeartRateZone>(QStringLiteral("Zone 2"), 118, 135),
+        makeZone<HeartRateZone>(QStringLiteral("Zone 3"), 136, 153),
+        makeZone<HeartRateZone>(QStringLiteral("Zone 4"), 154, 171),
+        makeZone<HeartRateZone>(QStringLiteral("Zone 5"), 172, 180)};
 }
 
 ZoneList<PaceZone> AthleteSettings::getDefaultPaceZones(SpeedUnit unit)
 {
     if (unit == SpeedUnit::miles)
         return {makeZone<PaceZone>(QStringLiteral("Zone 1"), 11.25, 12.83),
-                makeZone<PaceZone>(QStringLiteral("Zone 2"), 9.67, 11.25),
-                makeZone<PaceZone>(QStringLiteral("Zone 3"), 8.83, 9.67),
-                makeZone<PaceZone>(QStringLiteral("Zone 4"), 8.0, 8.83),
-                makeZone<PaceZone>(QStringLiteral("Zone 5"), 6.42, 8.0)};
+            makeZone<PaceZone>(QStringLiteral("Zone 2"), 9.67, 11.25),
+            makeZone<PaceZone>(QStringLiteral("Zone 3"), 8.83, 9.67),
+            makeZone<PaceZone>(QStringLiteral("Zone 4"), 8.0, 8.83),
+            makeZone<PaceZone>(QStringLiteral("Zone 5"), 6.42, 8.0)};
     return {makeZone<PaceZone>(QStringLiteral("Zone 1"), 7.47, 6.07),
-            makeZone<PaceZone>(QStringLiteral("Zone 2"), 6.08, 5.02),
-            makeZone<PaceZone>(QStringLiteral("Zone 3"), 5.03, 4.17),
-            makeZone<PaceZone>(QStringLiteral("Zone 4"), 4.18, 3.44),
-            makeZone<PaceZone>(QStringLiteral("Zone 5"), 3.45, 0.1)};
+        makeZone<PaceZone>(QStringLiteral("Zone 2"), 6.08, 5.02),
+        makeZone<PaceZone>(QStringLiteral("Zone 3"), 5.03, 4.17),
+        makeZone<PaceZone>(QStringLiteral("Zone 4"), 4.18, 3.44),
+        makeZone<PaceZone>(QStringLiteral("Zone 5"), 3.45, 0.1)};
 }
 
 ZoneList<PowerZone> AthleteSettings::getDefaultPowerZones()
 {
     return {makeZone<PowerZone>(QStringLiteral("Z1 Active Recovery"), 0, 55),
-            makeZone<PowerZone>(QStringLiteral("Z2 Endurance"), 56, 75),
-            makeZone<PowerZone>(QStringLiteral("Z3 Tempo"), 76, 90),
-            makeZone<PowerZone>(QStringLiteral("Z4 Threshold"), 91, 105),
-            makeZone<PowerZone>(QStringLiteral("Z5 VO2 Max"), 106, 120),
-            makeZone<PowerZone>(QStringLiteral("Z6 Anaerobic"), 121, 150),
-            makeZone<PowerZone>(QStringLiteral("Z7 Neuromuscular"), 151, 200),
-            makeZone<PowerZone>(QStringLiteral("SS Sweet Spot"), 84, 97)};
+        makeZone<PowerZone>(QStringLiteral("Z2 Endurance"), 56, 75),
+        makeZone<PowerZone>(QStringLiteral("Z3 Tempo"), 76, 90),
+        makeZone<PowerZone>(QStringLiteral("Z4 Threshold"), 91, 105),
+        makeZone<PowerZone>(QStringLiteral("Z5 VO2 Max"), 106, 120),
+        makeZone<PowerZone>(QStringLiteral("Z6 Anaerobic"), 121, 150),
+        makeZone<PowerZone>(QStringLiteral("Z7 Neuromuscular"), 151, 200),
+        makeZone<PowerZone>(QStringLiteral("SS Sweet Spot"), 84, 97)};
 }
 
 AthleteSettings AthleteSettings::defaultSettings()
@@ -216,7 +209,7 @@ AthleteSettings AthleteSettings::defaultSettings()
 
 ValueMap AthleteSettings::toMap() const
 {
-    ValueMap m{
+    ValueMap m {
         {QStringLiteral("heartRateZones"), zonesToValue(heartRateZones)},
         {QStringLiteral("paceZones"), zonesToValue(paceZones)},
         {QStringLiteral("powerZones"), zonesToValue(powerZones)},
@@ -224,7 +217,8 @@ ValueMap AthleteSettings::toMap() const
         {QStringLiteral("ftp"), ftp},
         {QStringLiteral("weightKg"), weightKg},
         {QStringLiteral("speedUnit"), speedUnitName(speedUnit)},
-        {QStringLiteral("sessionSpecificHeartRateZones"), zoneSetsToValue(sessionSpecificHeartRateZones)},
+        {QStringLiteral("sessionSpecificHeartRateZones"),
+            zoneSetsToValue(sessionSpecificHeartRateZones)},
         {QStringLiteral("sessionSpecificPaceZones"), zoneSetsToValue(sessionSpecificPaceZones)},
         {QStringLiteral("sessionSpecificPowerZones"), zoneSetsToValue(sessionSpecificPowerZones)},
         {QStringLiteral("onboardingCompleted"), onboardingCompleted},
@@ -246,23 +240,24 @@ ValueMap AthleteSettings::toMap() const
 Result<AthleteSettings> AthleteSettings::fromMap(const ValueMap &m)
 {
     AthleteSettings s;
-    auto hr = zonesFromValue<HeartRateZone>(m.value(QStringLiteral("heartRateZones")),
-                                            QStringLiteral("heartRateZones"));
+    auto hr = zonesFromValue<HeartRateZone>(
+        m.value(QStringLiteral("heartRateZones")), QStringLiteral("heartRateZones"));
     if (hr.isFailure())
         return hr.error();
     s.heartRateZones = hr.value();
-    auto pace = zonesFromValue<PaceZone>(m.value(QStringLiteral("paceZones")), QStringLiteral("paceZones"));
+    auto pace = zonesFromValue<PaceZone>(
+        m.value(QStringLiteral("paceZones")), QStringLiteral("paceZones"));
     if (pace.isFailure())
         return pace.error();
     s.paceZones = pace.value();
-    auto power = zonesFromValue<PowerZone>(m.value(QStringLiteral("powerZones")),
-                                           QStringLiteral("powerZones"));
+    auto power = zonesFromValue<PowerZone>(
+        m.value(QStringLiteral("powerZones")), QStringLiteral("powerZones"));
     if (power.isFailure())
         return power.error();
     s.powerZones = power.value();
 
-    for (auto [key, field] : {std::pair{QStringLiteral("maxHeartRate"), &s.maxHeartRate},
-                              std::pair{QStringLiteral("ftp"), &s.ftp}}) {
+    for (auto [key, field] : {std::pair {QStringLiteral("maxHeartRate"), &s.maxHeartRate},
+             std::pair {QStringLiteral("ftp"), &s.ftp}}) {
         const Value &v = m.value(key);
         if (v.isNull())
             continue;
@@ -286,18 +281,20 @@ Result<AthleteSettings> AthleteSettings::fromMap(const ValueMap &m)
         else
             return typeError(QStringLiteral("\"speedUnit\" names no unit: ") + u.toString());
     }
-    auto hrSets = zoneSetsFromValue<HeartRateZone>(m.value(QStringLiteral("sessionSpecificHeartRateZones")),
-                                                   QStringLiteral("sessionSpecificHeartRateZones"));
+    auto hrSets
+        = zoneSetsFromValue<HeartRateZone>(m.value(QStringLiteral("sessionSpecificHeartRateZones")),
+            QStringLiteral("sessionSpecificHeartRateZones"));
     if (hrSets.isFailure())
         return hrSets.error();
     s.sessionSpecificHeartRateZones = hrSets.value();
     auto paceSets = zoneSetsFromValue<PaceZone>(m.value(QStringLiteral("sessionSpecificPaceZones")),
-                                                QStringLiteral("sessionSpecificPaceZones"));
+        QStringLiteral("sessionSpecificPaceZones"));
     if (paceSets.isFailure())
         return paceSets.error();
     s.sessionSpecificPaceZones = paceSets.value();
-    auto powerSets = zoneSetsFromValue<PowerZone>(m.value(QStringLiteral("sessionSpecificPowerZones")),
-                                                  QStringLiteral("sessionSpecificPowerZones"));
+    auto powerSets
+        = zoneSetsFromValue<PowerZone>(m.value(QStringLiteral("sessionSpecificPowerZones")),
+            QStringLiteral("sessionSpecificPowerZones"));
     if (powerSets.isFailure())
         return powerSets.error();
     s.sessionSpecificPowerZones = powerSets.value();
@@ -365,14 +362,14 @@ AthleteSettings AthleteSettings::copyWith(const AthleteSettingsChanges &c) const
 bool AthleteSettings::operator==(const AthleteSettings &o) const
 {
     return sameZones(heartRateZones, o.heartRateZones) && sameZones(paceZones, o.paceZones)
-           && sameZones(powerZones, o.powerZones) && maxHeartRate == o.maxHeartRate && ftp == o.ftp
-           && weightKg == o.weightKg && speedUnit == o.speedUnit
-           && sessionSpecificHeartRateZones == o.sessionSpecificHeartRateZones
-           && sessionSpecificPaceZones == o.sessionSpecificPaceZones
-           && sessionSpecificPowerZones == o.sessionSpecificPowerZones
-           && onboardingCompleted == o.onboardingCompleted && acuteLoadMetric == o.acuteLoadMetric
-           && chronicLoadMetric == o.chronicLoadMetric && ftpa == o.ftpa && lthr == o.lthr
-           && vo2max == o.vo2max;
+        && sameZones(powerZones, o.powerZones) && maxHeartRate == o.maxHeartRate && ftp == o.ftp
+        && weightKg == o.weightKg && speedUnit == o.speedUnit
+        && sessionSpecificHeartRateZones == o.sessionSpecificHeartRateZones
+        && sessionSpecificPaceZones == o.sessionSpecificPaceZones
+        && sessionSpecificPowerZones == o.sessionSpecificPowerZones
+        && onboardingCompleted == o.onboardingCompleted && acuteLoadMetric == o.acuteLoadMetric
+        && chronicLoadMetric == o.chronicLoadMetric && ftpa == o.ftpa && lthr == o.lthr
+        && vo2max == o.vo2max;
 }
 
 } // namespace velmora

@@ -17,7 +17,7 @@ namespace velmora {
 /// Unit of every pace of the profile: per kilometre ("/km") or per mile ("/mi").
 enum class SpeedUnit { meters, miles };
 QString speedUnitName(SpeedUnit unit); // "meters", "miles"
-QString toText(SpeedUnit unit);        // "SpeedUnit.meters"
+QString toText(SpeedUnit unit); // "SpeedUnit.meters"
 
 /// A heart-rate zone in whole beats per minute.
 struct HeartRateZone
@@ -51,17 +51,15 @@ struct PowerZone
 
 // Zones are shared, immutable objects and compare by identity: a profile whose zone lists were
 // rebuilt counts as changed, one that shares them does not.
-template<typename Zone>
-using ZoneList = std::vector<std::shared_ptr<const Zone>>;
+template<typename Zone> using ZoneList = std::vector<std::shared_ptr<const Zone>>;
 template<typename Zone>
 using ZoneSets = std::vector<std::pair<QString, ZoneList<Zone>>>; // sport name -> zones, in order
 
 template<typename Zone>
 std::shared_ptr<const Zone> makeZone(QString name, decltype(Zone::lowerBound) lower,
-                                     decltype(Zone::upperBound) upper,
-                                     uint32_t color = Zone::kDefaultColor)
+    decltype(Zone::upperBound) upper, uint32_t color = Zone::kDefaultColor)
 {
-    return std::make_shared<const Zone>(Zone{std::move(name), lower, upper, color});
+    return std::make_shared<const Zone>(Zone {std::move(name), lower, upper, color});
 }
 
 /// Changes for AthleteSettings::copyWith. An absent field keeps the value; for ftpa, lthr and

@@ -4,18 +4,17 @@
 
 namespace velmora {
 
-AthleteSettingsNotifier::AthleteSettingsNotifier(
-    AthleteSettings settings, std::shared_ptr<AbstractAthleteSettingsRepository> store,
-    Logger &logger, QObject *parent)
+AthleteSettingsNotifier::AthleteSettingsNotifier(AthleteSettings settings,
+    std::shared_ptr<AbstractAthleteSettingsRepository> store, Logger &logger, QObject *parent)
     : QObject(parent), m_store(std::move(store)), m_logger(logger), m_settings(std::move(settings))
 {
 }
 
-std::unique_ptr<AthleteSettingsNotifier>
-AthleteSettingsNotifier::withDefaults(std::shared_ptr<AbstractAthleteSettingsRepository> store)
+std::unique_ptr<AthleteSettingsNotifier> AthleteSettingsNotifier::withDefaults(
+    std::shared_ptr<AbstractAthleteSettingsRepository> store)
 {
-    return std::make_unique<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(),
-                                                     std::move(store));
+    return std::make_unique<AthleteSettingsNotifier>(
+        AthleteSettings::defaultSettings(), std::move(store));
 }
 
 AthleteSettings AthleteSettingsNotifier::settings()
@@ -74,7 +73,7 @@ void AthleteSettingsNotifier::load()
             m_lastLoadFailure.reset();
         } else {
             m_logger.warning(QStringLiteral("Failed to load athlete settings, using defaults"),
-                             stored.error().message);
+                stored.error().message);
             m_lastLoadFailure = stored.error();
         }
         m_isLoaded = true;

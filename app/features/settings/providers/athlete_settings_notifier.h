@@ -23,10 +23,10 @@ class AthleteSettingsNotifier : public QObject
 
 public:
     AthleteSettingsNotifier(AthleteSettings settings,
-                            std::shared_ptr<AbstractAthleteSettingsRepository> store,
-                            Logger &logger = getLogger(), QObject *parent = nullptr);
-    static std::unique_ptr<AthleteSettingsNotifier>
-    withDefaults(std::shared_ptr<AbstractAthleteSettingsRepository> store);
+        std::shared_ptr<AbstractAthleteSettingsRepository> store, Logger &logger = getLogger(),
+        QObject *parent = nullptr);
+    static std::unique_ptr<AthleteSettingsNotifier> withDefaults(
+        std::shared_ptr<AbstractAthleteSettingsRepository> store);
 
     /// The current profile; the first read of a holder that has not loaded schedules the load
     /// on the event loop.
@@ -42,7 +42,8 @@ public:
     /// is returned; the held profile is already the new one.
     VoidResult updateSettings(const AthleteSettings &settings);
     /// Applies change to the profile held now (loading it first when needed) and saves.
-    VoidResult modifySettings(const std::function<Result<AthleteSettings>(const AthleteSettings &)> &change);
+    VoidResult modifySettings(
+        const std::function<Result<AthleteSettings>(const AthleteSettings &)> &change);
 
 Q_SIGNALS:
     void changed();

@@ -21,7 +21,8 @@ public:
     static constexpr const char *kLocaleCodeKey = "locale_code";
 
     /// Reads the stored choice at once; an empty stored text is no choice.
-    explicit LocaleProvider(std::shared_ptr<PreferencesStore> preferences, QObject *parent = nullptr);
+    explicit LocaleProvider(
+        std::shared_ptr<PreferencesStore> preferences, QObject *parent = nullptr);
 
     /// The language code ("en", "fi"), or nothing to follow the system.
     std::optional<QString> locale() const { return m_locale; }

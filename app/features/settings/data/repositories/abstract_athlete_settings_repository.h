@@ -16,14 +16,16 @@ public:
     virtual VoidResult saveAthleteSettings(const AthleteSettings &settings) = 0;
     /// powerZones become the "cycling" set (else the first one), ftp and the per-sport sets
     /// replaced. An empty map fails.
-    virtual VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &zonesBySport,
-                                                  int64_t ftp) = 0;
-    virtual VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &zones,
-                                                      int64_t maxHeartRate) = 0;
+    virtual VoidResult updatePowerZonesFromGarmin(
+        const ZoneSets<PowerZone> &zonesBySport, int64_t ftp)
+        = 0;
+    virtual VoidResult updateHeartRateZonesFromGarmin(
+        const ZoneList<HeartRateZone> &zones, int64_t maxHeartRate)
+        = 0;
 };
 
 /// The profile with Garmin power zones applied; a failure for an empty map.
-Result<AthleteSettings> withGarminPowerZones(const AthleteSettings &settings,
-                                             const ZoneSets<PowerZone> &zonesBySport, int64_t ftp);
+Result<AthleteSettings> withGarminPowerZones(
+    const AthleteSettings &settings, const ZoneSets<PowerZone> &zonesBySport, int64_t ftp);
 
 } // namespace velmora

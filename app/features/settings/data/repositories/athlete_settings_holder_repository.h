@@ -19,10 +19,10 @@ public:
     /// The held profile, loading it first; the load's failure while nothing better is known.
     Result<AthleteSettings> loadAthleteSettings() override;
     VoidResult saveAthleteSettings(const AthleteSettings &settings) override;
-    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &zonesBySport,
-                                          int64_t ftp) override;
-    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &zones,
-                                              int64_t maxHeartRate) override;
+    VoidResult updatePowerZonesFromGarmin(
+        const ZoneSets<PowerZone> &zonesBySport, int64_t ftp) override;
+    VoidResult updateHeartRateZonesFromGarmin(
+        const ZoneList<HeartRateZone> &zones, int64_t maxHeartRate) override;
 
 private:
     std::shared_ptr<AthleteSettingsNotifier> m_holder;

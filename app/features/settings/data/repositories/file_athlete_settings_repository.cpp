@@ -9,8 +9,8 @@
 
 namespace velmora {
 
-Result<AthleteSettings> withGarminPowerZones(const AthleteSettings &settings,
-                                             const ZoneSets<PowerZone> &zonesBySport, int64_t ftp)
+Result<AthleteSettings> withGarminPowerZones(
+    const AthleteSettings &settings, const ZoneSets<PowerZone> &zonesBySport, int64_t ftp)
 {
     if (zonesBySport.empty())
         return Failure(QStringLiteral("No power zones given"), QStringLiteral("validation"));
@@ -28,9 +28,8 @@ Result<AthleteSettings> withGarminPowerZones(const AthleteSettings &settings,
     return settings.copyWith(changes);
 }
 
-FileAthleteSettingsRepository::FileAthleteSettingsRepository(QString baseDirectory,
-                                                             const Clock &clock,
-                                                             bool defaultsWithoutDisk, Logger &logger)
+FileAthleteSettingsRepository::FileAthleteSettingsRepository(
+    QString baseDirectory, const Clock &clock, bool defaultsWithoutDisk, Logger &logger)
     : m_baseDirectory(std::move(baseDirectory)), m_clock(clock),
       m_defaultsWithoutDisk(defaultsWithoutDisk), m_logger(logger)
 {
@@ -60,7 +59,7 @@ Result<AthleteSettings> FileAthleteSettingsRepository::loadLocked()
         return AthleteSettings::defaultSettings();
     if (!file.open(QIODevice::ReadOnly))
         return Failure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()),
-                       kJsonFileUnreadable);
+            kJsonFileUnreadable);
     const QByteArray text = file.readAll();
     file.close();
     if (text.trimmed().isEmpty())
@@ -81,15 +80,17 @@ Result<AthleteSettings> FileAthleteSettingsRepository::loadLocked()
     // Kept aside rather than overwritten: the next save starts a fresh file.
     auto aside = keepFileAside(path);
     const QString where = aside.isSuccess() ? aside.value() : QString();
-    m_logger.error(QStringLiteral("Athlete settings file is corrupt") +
-                       (where.isEmpty() ? QString() : QStringLiteral(", kept as ") + where),
-                   problem);
+    m_logger.error(QStringLiteral("Athlete settings file is corrupt")
+            + (where.isEmpty() ? QString() : QStringLiteral(", kept as ") + where),
+        problem);
     if (aside.isFailure())
-        return Failure(QStringLiteral("Athlete settings file is corrupt and could not be moved aside: ")
-                           + problem,
-                       kJsonFileUnreadable);
-    return Failure(QStringLiteral("Athlete settings file is corrupt (kept as %1): %2").arg(where, problem),
-                   kJsonFileCorrupt);
+        return Failure(
+            QStringLiteral("Athlete settings file is corrupt and could not be moved aside: ")
+                + problem,
+            kJsonFileUnreadable);
+    return Failure(
+        QStringLiteral("Athlete settings file is corrupt (kept as %1): %2").arg(where, problem),
+        kJsonFileCorrupt);
 }
 
 VoidResult FileAthleteSettingsRepository::saveAthleteSettings(const AthleteSettings &settings)
@@ -106,8 +107,9 @@ VoidResult FileAthleteSettingsRepository::saveLocked(const AthleteSettings &sett
         return VoidResult::failure(QStringLiteral("No settings directory"), QStringLiteral("io"));
     const QString path = filePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return VoidResult::failure(QStringLiteral("Cannot create ") + QFileInfo(path).absolutePath(),
-                                   QStringLiteral("io"));
+        return VoidResult::failure(
+            QStringLiteral("Cannot create ") + QFileInfo(path).absolutePath(),
+            QStringLiteral("io"));
     std::optional<DateTime> storedCreatedAt;
     if (QFileInfo::exists(path)) {
         auto stored = loadLocked();

@@ -19,16 +19,16 @@ class FileAthleteSettingsRepository final : public AbstractAthleteSettingsReposi
 public:
     /// With defaultsWithoutDisk (under the UI test runner) loads give the defaults and saves
     /// write nothing.
-    explicit FileAthleteSettingsRepository(QString baseDirectory, const Clock &clock = Clock::system(),
-                                           bool defaultsWithoutDisk = false,
-                                           Logger &logger = getLogger());
+    explicit FileAthleteSettingsRepository(QString baseDirectory,
+        const Clock &clock = Clock::system(), bool defaultsWithoutDisk = false,
+        Logger &logger = getLogger());
 
     Result<AthleteSettings> loadAthleteSettings() override;
     VoidResult saveAthleteSettings(const AthleteSettings &settings) override;
-    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &zonesBySport,
-                                          int64_t ftp) override;
-    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &zones,
-                                              int64_t maxHeartRate) override;
+    VoidResult updatePowerZonesFromGarmin(
+        const ZoneSets<PowerZone> &zonesBySport, int64_t ftp) override;
+    VoidResult updateHeartRateZonesFromGarmin(
+        const ZoneList<HeartRateZone> &zones, int64_t maxHeartRate) override;
 
     QString filePath() const;
 

@@ -26,8 +26,8 @@ class UpdateAthleteSettingsUseCase
 {
 public:
     UpdateAthleteSettingsUseCase(std::shared_ptr<AbstractAthleteSettingsRepository> localRepository,
-                                 std::shared_ptr<AbstractAthleteSettingsRepository> cloudRepository,
-                                 Logger &logger = getLogger());
+        std::shared_ptr<AbstractAthleteSettingsRepository> cloudRepository,
+        Logger &logger = getLogger());
 
     VoidResult updatePowerZones(const UpdatePowerZonesParams &params);
     VoidResult updateHeartRateZones(const UpdateHeartRateZonesParams &params);
