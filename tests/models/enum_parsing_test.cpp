@@ -15,7 +15,11 @@ using namespace velmora;
 
 TEST(EnumParsing, reads_type_qualified_bare_and_foreign_qualified_names)
 {
-    struct Case { Value stored; std::optional<LimitType> expected; };
+    struct Case
+    {
+        Value stored;
+        std::optional<LimitType> expected;
+    };
     const Case cases[] = {
         {"lessThan", LimitType::lessThan},
         {"LimitType.lessThan", LimitType::lessThan},
@@ -39,7 +43,7 @@ TEST(EnumParsing, without_a_default_an_unknown_value_gives_none)
     EXPECT_EQ(attemptToParseEnum<QS>(Value("Custom")), std::nullopt);
     EXPECT_EQ(attemptToParseEnum<SourceMergeStrategy>(Value(2)), std::nullopt);
     EXPECT_EQ(attemptToParseEnum<SourceMergeStrategy>(Value("SourceMergeStrategy.sum")),
-              SourceMergeStrategy::sum);
+        SourceMergeStrategy::sum);
     EXPECT_EQ(attemptToParseEnum<SourceMergeStrategy>(Value("SUM")), std::nullopt);
 }
 
@@ -47,7 +51,7 @@ TEST(EnumParsing, names_and_text_forms_follow_declaration)
 {
     EXPECT_EQ(enumText(WidgetView::readiness), QStringLiteral("WidgetView.readiness"));
     EXPECT_EQ(enumName(VelmoraTimeRangeQuickSelection::pastRolling7days),
-              QStringLiteral("pastRolling7days"));
+        QStringLiteral("pastRolling7days"));
     EXPECT_EQ(enumValues<WidgetView>().size(), 16u);
     EXPECT_EQ(enumValues<VelmoraTimeRangeQuickSelection>().size(), 17u);
     EXPECT_EQ(enumName(XAxisType::month), QStringLiteral("month"));
@@ -56,8 +60,7 @@ TEST(EnumParsing, names_and_text_forms_follow_declaration)
 }
 
 // Every stored enumeration must read back its own written name, whatever the table order.
-template<typename E>
-void expectNamesRoundTrip()
+template<typename E> void expectNamesRoundTrip()
 {
     for (E value : enumValues<E>()) {
         EXPECT_EQ(attemptToParseEnum<E>(Value(enumName(value))), value);

@@ -28,14 +28,22 @@ std::vector<ValueMap> rowsOf(const char *json)
 // The same number of the same kind: aggregates keep integers and reals apart.
 void expectSameNumber(const Value &actual, const Value &expected, const char *label)
 {
-    EXPECT_EQ(actual.type(), expected.type()) << label << ": " << actual.toDisplayString().toStdString();
-    EXPECT_TRUE(valuesEqualByNumber(actual, expected)) << label << ": " << actual.toDisplayString().toStdString();
+    EXPECT_EQ(actual.type(), expected.type())
+        << label << ": " << actual.toDisplayString().toStdString();
+    EXPECT_TRUE(valuesEqualByNumber(actual, expected))
+        << label << ": " << actual.toDisplayString().toStdString();
 }
 } // namespace
 
 TEST(NumberListAggregates, keep_integer_and_real_apart_and_give_integer_zero_for_nothing)
 {
-    struct Case { const char *label; Value (*aggregate)(const ValueList &); ValueList input; Value expected; };
+    struct Case
+    {
+        const char *label;
+        Value (*aggregate)(const ValueList &);
+        ValueList input;
+        Value expected;
+    };
     const Case cases[] = {
         {"sum ints", getSumForNumberList, {1, 2}, Value(3)},
         {"sum mixed", getSumForNumberList, {1, 2.5}, Value(3.5)},
@@ -61,14 +69,16 @@ TEST(VariableAggregates, map_values_count_and_other_kinds_are_skipped)
     expectSameNumber(getMaxForVariable(u"m", rows), Value(3), "max");
     expectSameNumber(getMinForVariable(u"m", rows), Value(2), "min");
     expectSameNumber(getAverageForVariable(u"m", rows), Value(2.5), "average");
-    expectSameNumber(getSumForVariable(u"m", rowsOf(R"([{"m":{"a":2,"b":3}}])")), Value(5), "single map row");
+    expectSameNumber(
+        getSumForVariable(u"m", rowsOf(R"([{"m":{"a":2,"b":3}}])")), Value(5), "single map row");
     expectSameNumber(getAverageForVariable(u"none", rows), Value(0), "no contributions");
 }
 
 TEST(MetricStatistics, extremes_keep_their_first_dates)
 {
-    const auto rows = rowsOf(R"([{"date":"2024-03-01","v":5},{"date":"2024-03-02","v":3},{"date":"2024-03-03","v":3},)"
-                             R"({"date":"2024-03-04","v":8},{"date":"2024-03-05","v":8}])");
+    const auto rows = rowsOf(
+        R"([{"date":"2024-03-01","v":5},{"date":"2024-03-02","v":3},{"date":"2024-03-03","v":3},)"
+        R"({"date":"2024-03-04","v":8},{"date":"2024-03-05","v":8}])");
     const MetricStatistics s = MetricStatistics::fromData(rows, u"v");
     expectSameNumber(s.average, Value(5.4), "average");
     expectSameNumber(s.min, Value(3), "min");
@@ -76,23 +86,25 @@ TEST(MetricStatistics, extremes_keep_their_first_dates)
     EXPECT_EQ(s.minDate, DateTime::local(2024, 3, 2));
     EXPECT_EQ(s.maxDate, DateTime::local(2024, 3, 4));
     EXPECT_EQ(toJsonText(Value(s.toMap())),
-              QStringLiteral(R"({"average":5.4,"min":3,"max":8,"minDate":"2024-03-02T00:00:00.000","maxDate":"2024-03-04T00:00:00.000"})"));
+        QStringLiteral(
+            R"({"average":5.4,"min":3,"max":8,"minDate":"2024-03-02T00:00:00.000","maxDate":"2024-03-04T00:00:00.000"})"));
 }
 
 TEST(MetricStatistics, map_values_timestamps_and_empty_inputs)
 {
-    const MetricStatistics split = MetricStatistics::fromData(rowsOf(R"([{"v":{"a":2,"b":4}},{"v":6}])"), u"v");
+    const MetricStatistics split
+        = MetricStatistics::fromData(rowsOf(R"([{"v":{"a":2,"b":4}},{"v":6}])"), u"v");
     expectSameNumber(split.average, Value(4.0), "average");
     expectSameNumber(split.min, Value(2), "min");
     expectSameNumber(split.max, Value(6), "max");
 
-    std::vector<ValueMap> nan{ValueMap{{"v", kNaN}}, ValueMap{{"v", "7"}}};
+    std::vector<ValueMap> nan {ValueMap {{"v", kNaN}}, ValueMap {{"v", "7"}}};
     EXPECT_EQ(MetricStatistics::fromData(nan, u"v"), MetricStatistics::empty());
     EXPECT_EQ(MetricStatistics::fromData({}, u"v"), MetricStatistics::empty());
     EXPECT_TRUE(MetricStatistics::empty().average.isInt());
 
-    const MetricStatistics stamped = MetricStatistics::fromData(
-        rowsOf(R"([{"timestamp":1709251200000,"v":1.5}])"), u"v");
+    const MetricStatistics stamped
+        = MetricStatistics::fromData(rowsOf(R"([{"timestamp":1709251200000,"v":1.5}])"), u"v");
     EXPECT_EQ(stamped.minDate, DateTime::fromMillisecondsSinceEpoch(1709251200000));
     EXPECT_EQ(stamped.maxDate, stamped.minDate);
 
@@ -122,49 +134,62 @@ TEST(VariableWithData, statistics_for_the_variable_and_each_child)
     expectSameNumber(withData.childMetricStatistics->at(1).second.max, Value(9), "child max");
 
     const ValueMap map = withData.toMap();
-    EXPECT_EQ(map.keys(), (QStringList{"variable", "data", "seriesData", "statistics",
-                                       "childMetricStatistics", "dataPointCount"}));
+    EXPECT_EQ(map.keys(),
+        (QStringList {"variable", "data", "seriesData", "statistics", "childMetricStatistics",
+            "dataPointCount"}));
     auto other = withData;
     other.dataPointCount = 5;
     EXPECT_EQ(other, withData);
 
-    const auto empty = VelmoraVariableWithData::fromSeries(VelmoraVariable{}, {}, {});
+    const auto empty = VelmoraVariableWithData::fromSeries(VelmoraVariable {}, {}, {});
     EXPECT_EQ(empty.statistics, MetricStatistics::empty());
     EXPECT_FALSE(empty.childMetricStatistics.has_value());
 }
 
 TEST(RowDates, keys_in_priority_order_and_failures)
 {
-    struct Case { const char *row; std::optional<DateTime> expected; };
+    struct Case
+    {
+        const char *row;
+        std::optional<DateTime> expected;
+    };
     const Case cases[] = {
         {R"({"date":"2024-03-06","week":"2024-03-04"})", DateTime::local(2024, 3, 4)},
-        {R"({"sleep.score":80,"sleep.start_time":"2024-03-05T22:30:00"})", DateTime::local(2024, 3, 5, 22, 30)},
-        {R"({"x.created_at":"not a date","y.timestamp":1709251200000})", DateTime::fromMillisecondsSinceEpoch(1709251200000)},
-        {R"({"time":null,"date":1709251200000})", DateTime::fromMillisecondsSinceEpoch(1709251200000)},
+        {R"({"sleep.score":80,"sleep.start_time":"2024-03-05T22:30:00"})",
+            DateTime::local(2024, 3, 5, 22, 30)},
+        {R"({"x.created_at":"not a date","y.timestamp":1709251200000})",
+            DateTime::fromMillisecondsSinceEpoch(1709251200000)},
+        {R"({"time":null,"date":1709251200000})",
+            DateTime::fromMillisecondsSinceEpoch(1709251200000)},
         {R"({"startTime":"2024-03-05"})", std::nullopt},
     };
     for (const Case &c : cases) {
-        const auto result = getSuitableDateTimeFromDataPoint(parseJson(QByteArrayView(c.row)).value().toMap());
+        const auto result
+            = getSuitableDateTimeFromDataPoint(parseJson(QByteArrayView(c.row)).value().toMap());
         ASSERT_TRUE(result.isSuccess()) << c.row;
         EXPECT_EQ(result.value(), c.expected) << c.row;
     }
     EXPECT_TRUE(getSuitableDateTimeFromDataPoint({{"date", "Tuesday"}}).error().is(u"format"));
-    EXPECT_TRUE(getSuitableDateTimeFromDataPoint({{"date", Value(int64_t(9e15))}}).error().is(u"range"));
+    EXPECT_TRUE(
+        getSuitableDateTimeFromDataPoint({{"date", Value(int64_t(9e15))}}).error().is(u"range"));
 }
 
 TEST(RowLookups, find_value_group_and_id_key)
 {
-    const ValueMap row{{"training.Type", 7}, {"training.id", "s1"}, {"domainType", "training"}};
+    const ValueMap row {{"training.Type", 7}, {"training.id", "s1"}, {"domainType", "training"}};
     EXPECT_EQ(findValueFromMap(row, u"type", Value::Type::String).value(), Value("7"));
     EXPECT_EQ(findValueFromMap(row, u"missing", Value::Type::String).value(), std::nullopt);
     EXPECT_TRUE(findValueFromMap(row, u"type", Value::Type::Double).error().is(u"type"));
 
-    EXPECT_EQ(getIdKey({{"domainType", "training"}, {"training.type", 1}, {"training.id", 2}}), QStringLiteral("training.id"));
-    EXPECT_EQ(getIdKey({{"sleep.score", 1}, {"sleep.sleep_id", 2}}), QStringLiteral("sleep.sleep_id"));
+    EXPECT_EQ(getIdKey({{"domainType", "training"}, {"training.type", 1}, {"training.id", 2}}),
+        QStringLiteral("training.id"));
+    EXPECT_EQ(
+        getIdKey({{"sleep.score", 1}, {"sleep.sleep_id", 2}}), QStringLiteral("sleep.sleep_id"));
     EXPECT_EQ(getIdKey({{"a", 1}}), QStringLiteral("id"));
 
     const auto rows = rowsOf(R"([{"k":"b","n":1},{"k":"a","n":2},{"k":"b","n":3}])");
-    const auto groups = groupBy<QString>(rows, [](const ValueMap &r) { return r.value(u"k").toString(); });
+    const auto groups
+        = groupBy<QString>(rows, [](const ValueMap &r) { return r.value(u"k").toString(); });
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].first, QStringLiteral("b"));
     EXPECT_EQ(groups[0].second.size(), 2u);
@@ -180,15 +205,15 @@ TEST(RowTags, names_colours_and_prefixes)
         R"({"tag.tag":"Sauna","tag.color":"0xFF000000"},{"tag.abstractTagId":"Lower","tag.tagColor":"0xff112233"},)"
         R"({"tag.tag":null,"tag.color":"0xFF000000"}])");
     const auto tags = getUniqueTags(rows).value();
-    const std::vector<std::pair<QString, uint32_t>> expected{
-        {"Sauna", 0xFF00FF00u},   // the first colour of a name wins
-        {"Sick", 0xFFFF5722u},    // six digits are opaque
+    const std::vector<std::pair<QString, uint32_t>> expected {
+        {"Sauna", 0xFF00FF00u}, // the first colour of a name wins
+        {"Sick", 0xFFFF5722u}, // six digits are opaque
         {"Bad", kDefaultTagColorArgb},
         {"Flat", kDefaultTagColorArgb}, // flat columns drop only a lower-case prefix
         {"Lower", 0xFF112233u},
     };
     EXPECT_EQ(tags, expected);
-    EXPECT_TRUE(getUniqueTags({ValueMap{{"_tagObjects", "x"}}}).error().is(u"type"));
+    EXPECT_TRUE(getUniqueTags({ValueMap {{"_tagObjects", "x"}}}).error().is(u"type"));
 }
 
 TEST(WeekFunctions, mondays_and_iso_weeks)
@@ -199,5 +224,6 @@ TEST(WeekFunctions, mondays_and_iso_weeks)
     EXPECT_EQ(getMondayOfIsoWeek(14, 2024), DateTime::local(2024, 4, 1)); // after the DST change
     EXPECT_EQ(getMondayOfIsoWeek(14, 2024).hour(), 0);
     EXPECT_EQ(getIsoWeekAndYear(DateTime::local(2021, 1, 3)), std::make_pair(53, 2020));
-    EXPECT_EQ(normalizeWeekToReferenceYear(DateTime::local(2023, 3, 8), 2024), DateTime::local(2024, 3, 4));
+    EXPECT_EQ(normalizeWeekToReferenceYear(DateTime::local(2023, 3, 8), 2024),
+        DateTime::local(2024, 3, 4));
 }

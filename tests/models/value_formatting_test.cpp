@@ -12,7 +12,13 @@ using namespace velmora;
 TEST(VariableFormatting, texts_by_field_name)
 {
     const qint64 evening = DateTime::local(2024, 3, 5, 22, 45).millisecondsSinceEpoch();
-    struct Case { const char *metric; Value value; bool imperial; const char *text; };
+    struct Case
+    {
+        const char *metric;
+        Value value;
+        bool imperial;
+        const char *text;
+    };
     const Case cases[] = {
         {"activity.distance", 12345, false, "12.3 km"},
         {"activity.distance", 12345, true, "7.7 mi"},
@@ -50,31 +56,46 @@ TEST(VariableFormatting, texts_by_field_name)
         {"sleep.duration", "long", false, "long"},
         {"training.distance", std::numeric_limits<double>::quiet_NaN(), false, "NaN"},
         {"training.distance", std::numeric_limits<double>::infinity(), false, "Infinity km"},
-        {"sleep.start_time_from_midnight_hours", std::numeric_limits<double>::infinity(), false, "Infinity"},
+        {"sleep.start_time_from_midnight_hours", std::numeric_limits<double>::infinity(), false,
+            "Infinity"},
         {"training.speed_avg", "fast", false, "fast"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(attemptToFormatVariableData(QString::fromLatin1(c.metric), c.value, c.imperial),
-                  QString::fromLatin1(c.text))
+            QString::fromLatin1(c.text))
             << c.metric << " " << c.value.toDisplayString().toStdString();
 }
 
 TEST(VariableFormatting, field_names_of_metric_keys)
 {
-    struct Case { const char *metric; const char *field; };
+    struct Case
+    {
+        const char *metric;
+        const char *field;
+    };
     const Case cases[] = {
-        {"training.distance", "distance"}, {"polar.training.distance", "distance"},
-        {"polar.training.distance.max", "distance"}, {"training.distance.sum", "sum"},
+        {"training.distance", "distance"},
+        {"polar.training.distance", "distance"},
+        {"polar.training.distance.max", "distance"},
+        {"training.distance.sum", "sum"},
         {"garmin.training.duration.count", "garmin.training.duration.count"},
-        {"a.b.duration.x.average", "duration"}, {"distance", "distance"},
+        {"a.b.duration.x.average", "duration"},
+        {"distance", "distance"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(formatterFieldName(QString::fromLatin1(c.metric)), QString::fromLatin1(c.field)) << c.metric;
+        EXPECT_EQ(formatterFieldName(QString::fromLatin1(c.metric)), QString::fromLatin1(c.field))
+            << c.metric;
 }
 
 TEST(DurationFormatting, clock_and_short_forms)
 {
-    struct Case { Duration d; const char *print; const char *pretty; const char *brief; };
+    struct Case
+    {
+        Duration d;
+        const char *print;
+        const char *pretty;
+        const char *brief;
+    };
     const Case cases[] = {
         {Duration::seconds(3909), "01:05:09", "01:05:09", "1h 5m"},
         {Duration::hours(123), "123:00:00", "123:00:00", "123h 0m"},
@@ -105,19 +126,33 @@ TEST(SmallFormatters, percentages_progress_distances_names_and_dates)
     EXPECT_EQ(formatDistance(12345), QStringLiteral("12.3 km"));
     EXPECT_EQ(cap(QStringLiteral("deep_SLEEP")), QStringLiteral("Deep_sleep"));
     EXPECT_EQ(cap(QString()), QString());
-    EXPECT_EQ(formatting::getVariableFieldName(QStringLiteral("training.avg_HR")), QStringLiteral("Avg_hr"));
-    EXPECT_EQ(formatting::getVariableFieldName(QStringLiteral("polar.training.distance")), QStringLiteral("Distance"));
+    EXPECT_EQ(formatting::getVariableFieldName(QStringLiteral("training.avg_HR")),
+        QStringLiteral("Avg_hr"));
+    EXPECT_EQ(formatting::getVariableFieldName(QStringLiteral("polar.training.distance")),
+        QStringLiteral("Distance"));
     EXPECT_EQ(formatting::getVariableFieldName(QStringLiteral("score")), QStringLiteral("Score"));
     EXPECT_EQ(formatDate(DateTime::local(2026, 12, 13, 21, 5), QStringLiteral("dd.MM.yyyy HH:mm")),
-              QStringLiteral("13.12.2026 21:05"));
+        QStringLiteral("13.12.2026 21:05"));
 }
 
 TEST(SmallFormatters, fixed_decimals_round_exact_ties_away_from_zero)
 {
-    struct Case { double value; int decimals; const char *text; };
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char *text;
+    };
     const Case cases[] = {
-        {0.125, 2, "0.13"}, {-0.125, 2, "-0.13"}, {2.5, 0, "3"}, {-2.5, 0, "-3"}, {1.005, 2, "1.00"},
-        {9.995, 2, "9.99"}, {9.9951, 2, "10.00"}, {-0.001, 2, "0.00"}, {12345.0, 2, "12345.00"},
+        {0.125, 2, "0.13"},
+        {-0.125, 2, "-0.13"},
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {1.005, 2, "1.00"},
+        {9.995, 2, "9.99"},
+        {9.9951, 2, "10.00"},
+        {-0.001, 2, "0.00"},
+        {12345.0, 2, "12345.00"},
         {1e21, 1, "1000000000000000000000.0"},
     };
     for (const Case &c : cases)

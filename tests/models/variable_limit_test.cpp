@@ -26,23 +26,27 @@ TEST(GraphLimitMap, empty_map_defaults_and_key_order)
     EXPECT_EQ(limit.value(), 0.0);
     EXPECT_EQ(limit.colorArgb(), 0xFF000000u);
     EXPECT_EQ(limit.type(), LimitType::moreThan);
-    EXPECT_EQ(limit.toJson(), QStringLiteral(R"({"value":0.0,"color":4278190080,"type":"moreThan","id":""})"));
+    EXPECT_EQ(limit.toJson(),
+        QStringLiteral(R"({"value":0.0,"color":4278190080,"type":"moreThan","id":""})"));
 }
 
 TEST(GraphLimitMap, values_types_and_errors)
 {
     EXPECT_EQ(GraphLimit::fromMap({{"value", 120}}).value().toMap().value(u"value"), Value(120.0));
-    EXPECT_EQ(GraphLimit::fromMap({{"type", "LimitType.lessThan"}}).value().type(), LimitType::lessThan);
+    EXPECT_EQ(
+        GraphLimit::fromMap({{"type", "LimitType.lessThan"}}).value().type(), LimitType::lessThan);
     EXPECT_EQ(GraphLimit::fromMap({{"type", "lessThan"}}).value().type(), LimitType::lessThan);
     EXPECT_EQ(GraphLimit::fromMap({{"type", "above"}}).value().type(), LimitType::moreThan);
-    for (const ValueMap &bad : {ValueMap{{"value", "120"}}, ValueMap{{"color", 1.5}}, ValueMap{{"id", 4}}})
+    for (const ValueMap &bad :
+        {ValueMap {{"value", "120"}}, ValueMap {{"color", 1.5}}, ValueMap {{"id", 4}}})
         EXPECT_TRUE(GraphLimit::fromMap(bad).error().is(u"type"));
 
     const GraphLimit a(QStringLiteral("a"), 1.5, 0xFFFF0000u, LimitType::lessThan);
     const GraphLimit b(QStringLiteral("b"), 1.5, 0xFFFF0000u, LimitType::lessThan);
     EXPECT_NE(a, b);
     EXPECT_EQ(a.toString(), b.toString());
-    EXPECT_EQ(a.toString(), QStringLiteral("GraphLimit(value: 1.5, color: 0xFFFF0000, type: LimitType.lessThan)"));
+    EXPECT_EQ(a.toString(),
+        QStringLiteral("GraphLimit(value: 1.5, color: 0xFFFF0000, type: LimitType.lessThan)"));
     EXPECT_EQ(a.copyWith({.value = 2.0}).id(), QStringLiteral("a"));
 }
 
@@ -57,28 +61,33 @@ TEST(VariableMap, empty_map_defaults)
     EXPECT_EQ(v.xAxisSide, XAxisSide::bottom);
     EXPECT_FALSE(v.timeRange.has_value());
     EXPECT_EQ(v.toJson(),
-              QStringLiteral(R"({"key":"","metric":"","name":"","color":4278190080,"position":0,"type":"line",)"
-                             R"("calculationType":"sum","showAverage":false,"stackedColumn":"","showLabel":false,)"
-                             R"("showMin":false,"showMax":false,"showMovingAverage":false,"limits":[],)"
-                             R"("showLinearTrend":false,"yAxisSide":"left","xAxisSide":"bottom","children":[],)"
-                             R"("filters":[],"timeRange":null,"overrideThemeColor":false})"));
+        QStringLiteral(
+            R"({"key":"","metric":"","name":"","color":4278190080,"position":0,"type":"line",)"
+            R"("calculationType":"sum","showAverage":false,"stackedColumn":"","showLabel":false,)"
+            R"("showMin":false,"showMax":false,"showMovingAverage":false,"limits":[],)"
+            R"("showLinearTrend":false,"yAxisSide":"left","xAxisSide":"bottom","children":[],)"
+            R"("filters":[],"timeRange":null,"overrideThemeColor":false})"));
 }
 
 TEST(VariableMap, legacy_keys_are_read_and_never_written)
 {
-    EXPECT_EQ(VelmoraVariable::fromMap({{"variable", "sleep.score"}}).value().metric, QStringLiteral("sleep.score"));
-    const VelmoraVariable both = VelmoraVariable::fromMap({{"metric", "a.b"}, {"variable", "c.d"}}).value();
+    EXPECT_EQ(VelmoraVariable::fromMap({{"variable", "sleep.score"}}).value().metric,
+        QStringLiteral("sleep.score"));
+    const VelmoraVariable both
+        = VelmoraVariable::fromMap({{"metric", "a.b"}, {"variable", "c.d"}}).value();
     EXPECT_EQ(both.metric, QStringLiteral("a.b"));
     EXPECT_FALSE(both.toMap().contains(u"variable"));
 
-    const ValueMap child{{"key", "c1"}};
-    const VelmoraVariable legacy = VelmoraVariable::fromMap({{"rangeMetrics", ValueList{Value(child)}}}).value();
+    const ValueMap child {{"key", "c1"}};
+    const VelmoraVariable legacy
+        = VelmoraVariable::fromMap({{"rangeMetrics", ValueList {Value(child)}}}).value();
     ASSERT_EQ(legacy.children.size(), 1u);
     EXPECT_EQ(legacy.children[0].key, QStringLiteral("c1"));
     EXPECT_FALSE(legacy.toMap().contains(u"rangeMetrics"));
 
     const VelmoraVariable wins = VelmoraVariable::fromMap(
-        {{"children", ValueList{}}, {"rangeMetrics", ValueList{Value(child)}}}).value();
+        {{"children", ValueList {}}, {"rangeMetrics", ValueList {Value(child)}}})
+                                     .value();
     EXPECT_TRUE(wins.children.empty());
 }
 
@@ -90,12 +99,13 @@ TEST(VariableMap, full_variable_round_trips_with_children_limits_filters_and_ran
     v.colorArgb = 0x80112233u;
     v.limits = {GraphLimit(QStringLiteral("l1"), 150.0, 0xFFFF0000u, LimitType::moreThan)};
     v.filters = {VelmoraFilter(QStringLiteral("training.type"), QuerableItemFilterComparison::equal,
-                               {Value("Running")}, QStringLiteral("f1"))};
+        {Value("Running")}, QStringLiteral("f1"))};
     v.timeRange = velmoraWidgetTimeRangeFromQuickSelection(VelmoraTimeRangeQuickSelection::allTime);
     v.children = {variableNamed("lo"), variableNamed("hi", {variableNamed("deep")})};
     v.showMax = true;
     v.overrideThemeColor = true;
-    const VelmoraVariable back = VelmoraVariable::fromMap(parseJson(v.toJson()).value().toMap()).value();
+    const VelmoraVariable back
+        = VelmoraVariable::fromMap(parseJson(v.toJson()).value().toMap()).value();
     EXPECT_EQ(back, v);
     EXPECT_EQ(back.toJson(), v.toJson());
 }
@@ -103,12 +113,17 @@ TEST(VariableMap, full_variable_round_trips_with_children_limits_filters_and_ran
 TEST(VariableMap, wrong_kinds_fail_the_whole_read)
 {
     const ValueMap cases[] = {
-        {{"position", "1"}}, {{"color", 1.0}}, {{"children", "x"}}, {{"filters", ValueList{Value(1)}}},
-        {{"filters", ValueList{Value(ValueMap{{"comparison", "=="}})}}}, {{"showMin", 1}},
+        {{"position", "1"}},
+        {{"color", 1.0}},
+        {{"children", "x"}},
+        {{"filters", ValueList {Value(1)}}},
+        {{"filters", ValueList {Value(ValueMap {{"comparison", "=="}})}}},
+        {{"showMin", 1}},
         {{"timeRange", "allTime"}},
     };
     for (const ValueMap &map : cases)
-        EXPECT_TRUE(VelmoraVariable::fromMap(map).isFailure()) << toJsonText(Value(map)).toStdString();
+        EXPECT_TRUE(VelmoraVariable::fromMap(map).isFailure())
+            << toJsonText(Value(map)).toStdString();
     EXPECT_EQ(VelmoraVariable::fromMap({{"type", "GraphType.bar"}}).value().type, GraphType::bar);
     EXPECT_EQ(VelmoraVariable::fromMap({{"type", "pie"}}).value().type, GraphType::line);
 }
@@ -122,13 +137,15 @@ TEST(VariableKeys, series_raw_and_cumulative_keys)
     v.key.clear();
     EXPECT_EQ(velmoraVariableSeriesValueKey(v, true), QStringLiteral("training.distance.average"));
     v.metric = QStringLiteral("activity.steps");
-    EXPECT_EQ(velmoraVariableCumulativeRawValueKey(v, true), QStringLiteral("activity.steps.cumulative"));
+    EXPECT_EQ(
+        velmoraVariableCumulativeRawValueKey(v, true), QStringLiteral("activity.steps.cumulative"));
     EXPECT_EQ(velmoraVariableRawValueKey(v, false), QStringLiteral("activity.steps"));
 }
 
 TEST(VariableTree, query_variables_flatten_and_depth_limited_equality)
 {
-    VelmoraVariable stack = variableNamed("s", {variableNamed("a", {variableNamed("x")}), variableNamed("b")});
+    VelmoraVariable stack
+        = variableNamed("s", {variableNamed("a", {variableNamed("x")}), variableNamed("b")});
     stack.type = GraphType::stackedBar;
     ASSERT_EQ(stack.queryVariables().size(), 2u);
     EXPECT_EQ(stack.queryVariables()[0].key, QStringLiteral("a"));
@@ -147,7 +164,7 @@ TEST(VariableTree, query_variables_flatten_and_depth_limited_equality)
     EXPECT_EQ(tree("one", 1).hash(), tree("other", 1).hash());
     EXPECT_NE(tree("one", 1), tree("one", 2));
     EXPECT_NE(variableNamed("r", {variableNamed("c", {variableNamed("g1")})}),
-              variableNamed("r", {variableNamed("c", {variableNamed("g2")})}));
+        variableNamed("r", {variableNamed("c", {variableNamed("g2")})}));
 }
 
 TEST(VariableCopies, clone_with_fresh_keys_and_copy_with)
@@ -177,21 +194,23 @@ TEST(VariableCopies, clone_with_fresh_keys_and_copy_with)
 TEST(CalendarConfigurations, progress_configuration_map_and_equality)
 {
     EXPECT_EQ(ProgressCalendarConfiguration().toJson(),
-              QStringLiteral(R"({"target":0.0,"metric":"","limitType":"lessThan","type":"sum","startOnMonday":false,)"
-                             R"("showWeekDayLabels":true,"showTargetInfo":true,"showYearToggle":false,"calendarType":"monthly"})"));
+        QStringLiteral(
+            R"({"target":0.0,"metric":"","limitType":"lessThan","type":"sum","startOnMonday":false,)"
+            R"("showWeekDayLabels":true,"showTargetInfo":true,"showYearToggle":false,"calendarType":"monthly"})"));
     ProgressCalendarPresentation presentation;
     presentation.target = 10;
     presentation.calculationType = CalculationType::max;
     presentation.calendarType = CalendarType::yearly;
     const auto fromPresentation = ProgressCalendarConfiguration::fromPresentation(presentation);
     EXPECT_EQ(fromPresentation.toJson(),
-              QStringLiteral(R"({"target":10.0,"metric":"","limitType":null,"type":"max","startOnMonday":false,)"
-                             R"("showWeekDayLabels":true,"showTargetInfo":true,"showYearToggle":false,"calendarType":"yearly"})"));
+        QStringLiteral(
+            R"({"target":10.0,"metric":"","limitType":null,"type":"max","startOnMonday":false,)"
+            R"("showWeekDayLabels":true,"showTargetInfo":true,"showYearToggle":false,"calendarType":"yearly"})"));
     EXPECT_EQ(fromPresentation.copyWith({.metric = QStringLiteral("ignored")}), fromPresentation);
     EXPECT_TRUE(fromPresentation.copyWith({.showYearToggle = true}).showYearToggle);
     EXPECT_EQ(fromPresentation.toString(),
-              QStringLiteral("ProgressCalendarConfiguration(target: 10.0, metric: , limitType: null, "
-                             "type: CalculationType.max, calendarType: CalendarType.yearly)"));
+        QStringLiteral("ProgressCalendarConfiguration(target: 10.0, metric: , limitType: null, "
+                       "type: CalculationType.max, calendarType: CalendarType.yearly)"));
 }
 
 TEST(CalendarConfigurations, basic_configuration_map_order_and_presentation_round_trip)
@@ -199,9 +218,9 @@ TEST(CalendarConfigurations, basic_configuration_map_order_and_presentation_roun
     BasicCalendarConfiguration config;
     config.selectedMetrics = {variableNamed("a"), variableNamed("b")};
     config.viewMode = BasicCalendarViewMode::week;
-    EXPECT_EQ(config.toMap().keys(), (QStringList{"selectedMetrics", "showPlannedSessions",
-                                                  "showCompletedSessions", "viewMode", "startOnMonday",
-                                                  "showWeekDayLabels", "calendarType"}));
+    EXPECT_EQ(config.toMap().keys(),
+        (QStringList {"selectedMetrics", "showPlannedSessions", "showCompletedSessions", "viewMode",
+            "startOnMonday", "showWeekDayLabels", "calendarType"}));
     EXPECT_EQ(config.toMap().value(u"viewMode"), Value("week"));
     EXPECT_EQ(BasicCalendarConfiguration::fromPresentation(config.toPresentation()), config);
 
@@ -209,7 +228,8 @@ TEST(CalendarConfigurations, basic_configuration_map_order_and_presentation_roun
     std::swap(reversed.selectedMetrics[0], reversed.selectedMetrics[1]);
     EXPECT_NE(reversed, config);
     EXPECT_EQ(BasicCalendarConfiguration().toString(),
-              QStringLiteral("BasicCalendarConfiguration(selectedMetrics: 0, showPlannedSessions: true, "
-                             "showCompletedSessions: true, viewMode: BasicCalendarViewMode.month, "
-                             "startOnMonday: false, showWeekDayLabels: true, calendarType: CalendarType.monthly)"));
+        QStringLiteral(
+            "BasicCalendarConfiguration(selectedMetrics: 0, showPlannedSessions: true, "
+            "showCompletedSessions: true, viewMode: BasicCalendarViewMode.month, "
+            "startOnMonday: false, showWeekDayLabels: true, calendarType: CalendarType.monthly)"));
 }

@@ -10,11 +10,14 @@ namespace velmora {
 using namespace map_reading;
 
 namespace {
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
 } // namespace
 
-ProgressCalendarConfiguration
-ProgressCalendarConfiguration::fromPresentation(const ProgressCalendarPresentation &p)
+ProgressCalendarConfiguration ProgressCalendarConfiguration::fromPresentation(
+    const ProgressCalendarPresentation &p)
 {
     ProgressCalendarConfiguration c;
     c.target = p.target;
@@ -30,31 +33,41 @@ ProgressCalendarConfiguration::fromPresentation(const ProgressCalendarPresentati
 
 ValueMap ProgressCalendarConfiguration::toMap() const
 {
-    return ValueMap{{QStringLiteral("target"), target},
-                    {QStringLiteral("metric"), metric},
-                    {QStringLiteral("limitType"), limitType ? Value(enumName(*limitType)) : Value()},
-                    {QStringLiteral("type"), enumName(type)},
-                    {QStringLiteral("startOnMonday"), startOnMonday},
-                    {QStringLiteral("showWeekDayLabels"), showWeekDayLabels},
-                    {QStringLiteral("showTargetInfo"), showTargetInfo},
-                    {QStringLiteral("showYearToggle"), showYearToggle},
-                    {QStringLiteral("calendarType"), enumName(calendarType)}};
+    return ValueMap {{QStringLiteral("target"), target}, {QStringLiteral("metric"), metric},
+        {QStringLiteral("limitType"), limitType ? Value(enumName(*limitType)) : Value()},
+        {QStringLiteral("type"), enumName(type)}, {QStringLiteral("startOnMonday"), startOnMonday},
+        {QStringLiteral("showWeekDayLabels"), showWeekDayLabels},
+        {QStringLiteral("showTargetInfo"), showTargetInfo},
+        {QStringLiteral("showYearToggle"), showYearToggle},
+        {QStringLiteral("calendarType"), enumName(calendarType)}};
 }
 
-QString ProgressCalendarConfiguration::toJson() const { return toJsonText(Value(toMap())); }
+QString ProgressCalendarConfiguration::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 ProgressCalendarConfiguration ProgressCalendarConfiguration::copyWith(const Changes &c) const
 {
     ProgressCalendarConfiguration r = *this;
-    if (c.target) r.target = *c.target;
-    if (c.metric) r.metric = *c.metric;
-    if (c.limitType) r.limitType = *c.limitType;
-    if (c.type) r.type = *c.type;
-    if (c.startOnMonday) r.startOnMonday = *c.startOnMonday;
-    if (c.showWeekDayLabels) r.showWeekDayLabels = *c.showWeekDayLabels;
-    if (c.showTargetInfo) r.showTargetInfo = *c.showTargetInfo;
-    if (c.showYearToggle) r.showYearToggle = *c.showYearToggle;
-    if (c.calendarType) r.calendarType = *c.calendarType;
+    if (c.target)
+        r.target = *c.target;
+    if (c.metric)
+        r.metric = *c.metric;
+    if (c.limitType)
+        r.limitType = *c.limitType;
+    if (c.type)
+        r.type = *c.type;
+    if (c.startOnMonday)
+        r.startOnMonday = *c.startOnMonday;
+    if (c.showWeekDayLabels)
+        r.showWeekDayLabels = *c.showWeekDayLabels;
+    if (c.showTargetInfo)
+        r.showTargetInfo = *c.showTargetInfo;
+    if (c.showYearToggle)
+        r.showYearToggle = *c.showYearToggle;
+    if (c.calendarType)
+        r.calendarType = *c.calendarType;
     return r;
 }
 
@@ -82,12 +95,12 @@ QString ProgressCalendarConfiguration::toString() const
     return QStringLiteral("ProgressCalendarConfiguration(target: %1, metric: %2, limitType: %3, "
                           "type: %4, calendarType: %5)")
         .arg(doubleToString(target), metric,
-             limitType ? enumText(*limitType) : QStringLiteral("null"), enumText(type),
-             enumText(calendarType));
+            limitType ? enumText(*limitType) : QStringLiteral("null"), enumText(type),
+            enumText(calendarType));
 }
 
-BasicCalendarConfiguration
-BasicCalendarConfiguration::fromPresentation(const BasicCalendarPresentation &p)
+BasicCalendarConfiguration BasicCalendarConfiguration::fromPresentation(
+    const BasicCalendarPresentation &p)
 {
     BasicCalendarConfiguration c;
     c.selectedMetrics = p.selectedMetrics;
@@ -118,25 +131,32 @@ ValueMap BasicCalendarConfiguration::toMap() const
     ValueList metrics;
     for (const VelmoraVariable &v : selectedMetrics)
         metrics.push_back(Value(v.toMap()));
-    return ValueMap{{QStringLiteral("selectedMetrics"), std::move(metrics)},
-                    {QStringLiteral("showPlannedSessions"), showPlannedSessions},
-                    {QStringLiteral("showCompletedSessions"), showCompletedSessions},
-                    {QStringLiteral("viewMode"), enumName(viewMode)},
-                    {QStringLiteral("startOnMonday"), startOnMonday},
-                    {QStringLiteral("showWeekDayLabels"), showWeekDayLabels},
-                    {QStringLiteral("calendarType"), enumName(calendarType)}};
+    return ValueMap {{QStringLiteral("selectedMetrics"), std::move(metrics)},
+        {QStringLiteral("showPlannedSessions"), showPlannedSessions},
+        {QStringLiteral("showCompletedSessions"), showCompletedSessions},
+        {QStringLiteral("viewMode"), enumName(viewMode)},
+        {QStringLiteral("startOnMonday"), startOnMonday},
+        {QStringLiteral("showWeekDayLabels"), showWeekDayLabels},
+        {QStringLiteral("calendarType"), enumName(calendarType)}};
 }
 
 BasicCalendarConfiguration BasicCalendarConfiguration::copyWith(const Changes &c) const
 {
     BasicCalendarConfiguration r = *this;
-    if (c.selectedMetrics) r.selectedMetrics = *c.selectedMetrics;
-    if (c.showPlannedSessions) r.showPlannedSessions = *c.showPlannedSessions;
-    if (c.showCompletedSessions) r.showCompletedSessions = *c.showCompletedSessions;
-    if (c.viewMode) r.viewMode = *c.viewMode;
-    if (c.startOnMonday) r.startOnMonday = *c.startOnMonday;
-    if (c.showWeekDayLabels) r.showWeekDayLabels = *c.showWeekDayLabels;
-    if (c.calendarType) r.calendarType = *c.calendarType;
+    if (c.selectedMetrics)
+        r.selectedMetrics = *c.selectedMetrics;
+    if (c.showPlannedSessions)
+        r.showPlannedSessions = *c.showPlannedSessions;
+    if (c.showCompletedSessions)
+        r.showCompletedSessions = *c.showCompletedSessions;
+    if (c.viewMode)
+        r.viewMode = *c.viewMode;
+    if (c.startOnMonday)
+        r.startOnMonday = *c.startOnMonday;
+    if (c.showWeekDayLabels)
+        r.showWeekDayLabels = *c.showWeekDayLabels;
+    if (c.calendarType)
+        r.calendarType = *c.calendarType;
     return r;
 }
 
@@ -154,12 +174,13 @@ size_t BasicCalendarConfiguration::hash() const
 
 QString BasicCalendarConfiguration::toString() const
 {
-    return QStringLiteral("BasicCalendarConfiguration(selectedMetrics: %1, showPlannedSessions: %2, "
-                          "showCompletedSessions: %3, viewMode: %4, startOnMonday: %5, "
-                          "showWeekDayLabels: %6, calendarType: %7)")
+    return QStringLiteral(
+        "BasicCalendarConfiguration(selectedMetrics: %1, showPlannedSessions: %2, "
+        "showCompletedSessions: %3, viewMode: %4, startOnMonday: %5, "
+        "showWeekDayLabels: %6, calendarType: %7)")
         .arg(QString::number(selectedMetrics.size()), boolText(showPlannedSessions),
-             boolText(showCompletedSessions), enumText(viewMode), boolText(startOnMonday),
-             boolText(showWeekDayLabels), enumText(calendarType));
+            boolText(showCompletedSessions), enumText(viewMode), boolText(startOnMonday),
+            boolText(showWeekDayLabels), enumText(calendarType));
 }
 
 } // namespace velmora

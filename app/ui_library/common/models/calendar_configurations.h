@@ -36,15 +36,15 @@ struct ProgressCalendarConfiguration
 
     struct Changes
     {
-        std::optional<double> target{};
-        std::optional<QString> metric{};
-        std::optional<LimitType> limitType{};
-        std::optional<CalculationType> type{};
-        std::optional<bool> startOnMonday{};
-        std::optional<bool> showWeekDayLabels{};
-        std::optional<bool> showTargetInfo{};
-        std::optional<bool> showYearToggle{};
-        std::optional<CalendarType> calendarType{};
+        std::optional<double> target {};
+        std::optional<QString> metric {};
+        std::optional<LimitType> limitType {};
+        std::optional<CalculationType> type {};
+        std::optional<bool> startOnMonday {};
+        std::optional<bool> showWeekDayLabels {};
+        std::optional<bool> showTargetInfo {};
+        std::optional<bool> showYearToggle {};
+        std::optional<CalendarType> calendarType {};
     };
     ProgressCalendarConfiguration copyWith(const Changes &changes) const;
 
@@ -73,13 +73,13 @@ struct BasicCalendarConfiguration
 
     struct Changes
     {
-        std::optional<std::vector<VelmoraVariable>> selectedMetrics{};
-        std::optional<bool> showPlannedSessions{};
-        std::optional<bool> showCompletedSessions{};
-        std::optional<BasicCalendarViewMode> viewMode{};
-        std::optional<bool> startOnMonday{};
-        std::optional<bool> showWeekDayLabels{};
-        std::optional<CalendarType> calendarType{};
+        std::optional<std::vector<VelmoraVariable>> selectedMetrics {};
+        std::optional<bool> showPlannedSessions {};
+        std::optional<bool> showCompletedSessions {};
+        std::optional<BasicCalendarViewMode> viewMode {};
+        std::optional<bool> startOnMonday {};
+        std::optional<bool> showWeekDayLabels {};
+        std::optional<CalendarType> calendarType {};
     };
     BasicCalendarConfiguration copyWith(const Changes &changes) const;
 

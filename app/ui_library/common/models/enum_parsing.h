@@ -14,8 +14,7 @@ namespace velmora {
 
 /// The name table of one enumeration: its type name and its value names in index order.
 /// Every stored enumeration specialises this once, beside its declaration.
-template<typename E>
-struct EnumNameTable;
+template<typename E> struct EnumNameTable;
 
 namespace enum_detail {
 /// Index of the value a stored text names, tolerantly: the full "Type.value" form first, then
@@ -26,22 +25,19 @@ int exactIndex(QStringView text, std::span<const char *const> names);
 } // namespace enum_detail
 
 /// The bare value name, as maps and JSON files store it ("smoothLine").
-template<typename E>
-QString enumName(E value)
+template<typename E> QString enumName(E value)
 {
     return QString::fromLatin1(EnumNameTable<E>::names[static_cast<size_t>(value)]);
 }
 
 /// The full text form "<EnumName>.<valueName>".
-template<typename E>
-QString enumText(E value)
+template<typename E> QString enumText(E value)
 {
     return QString::fromLatin1(EnumNameTable<E>::typeName) + QLatin1Char('.') + enumName(value);
 }
 
 /// All values in index order.
-template<typename E>
-std::vector<E> enumValues()
+template<typename E> std::vector<E> enumValues()
 {
     std::vector<E> values;
     for (size_t i = 0; i < EnumNameTable<E>::names.size(); ++i)
@@ -50,8 +46,7 @@ std::vector<E> enumValues()
 }
 
 /// The value whose bare name is exactly text; for readers that do not accept other forms.
-template<typename E>
-std::optional<E> enumFromExactName(QStringView text)
+template<typename E> std::optional<E> enumFromExactName(QStringView text)
 {
     int index = enum_detail::exactIndex(text, EnumNameTable<E>::names);
     return index < 0 ? std::nullopt : std::optional<E>(static_cast<E>(index));
@@ -61,18 +56,18 @@ std::optional<E> enumFromExactName(QStringView text)
 /// taken in its text form and matched by full name, then by the part after its last ".".
 /// Never fails: anything unrecognised gives the default (absent when none is given).
 template<typename E>
-std::optional<E> attemptToParseEnum(const Value &value, std::optional<E> defaultValue = std::nullopt)
+std::optional<E> attemptToParseEnum(
+    const Value &value, std::optional<E> defaultValue = std::nullopt)
 {
     if (value.isNull())
         return defaultValue;
-    int index = enum_detail::tolerantIndex(value.toDisplayString(), EnumNameTable<E>::typeName,
-                                           EnumNameTable<E>::names);
+    int index = enum_detail::tolerantIndex(
+        value.toDisplayString(), EnumNameTable<E>::typeName, EnumNameTable<E>::names);
     return index < 0 ? defaultValue : std::optional<E>(static_cast<E>(index));
 }
 
 /// The same with a default that is always there, for fields that cannot be unset.
-template<typename E>
-E attemptToParseEnum(const Value &value, E defaultValue)
+template<typename E> E attemptToParseEnum(const Value &value, E defaultValue)
 {
     return *attemptToParseEnum<E>(value, std::optional<E>(defaultValue));
 }

@@ -24,18 +24,20 @@ Result<GraphLimit> GraphLimit::fromMap(const ValueMap &map)
 
 ValueMap GraphLimit::toMap() const
 {
-    return ValueMap{{QStringLiteral("value"), m_value},
-                    {QStringLiteral("color"), int64_t(m_colorArgb)},
-                    {QStringLiteral("type"), enumName(m_type)},
-                    {QStringLiteral("id"), m_id}};
+    return ValueMap {{QStringLiteral("value"), m_value},
+        {QStringLiteral("color"), int64_t(m_colorArgb)}, {QStringLiteral("type"), enumName(m_type)},
+        {QStringLiteral("id"), m_id}};
 }
 
-QString GraphLimit::toJson() const { return toJsonText(Value(toMap())); }
+QString GraphLimit::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 GraphLimit GraphLimit::copyWith(const Changes &changes) const
 {
     return GraphLimit(m_id, changes.value.value_or(m_value),
-                      changes.colorArgb.value_or(m_colorArgb), changes.type.value_or(m_type));
+        changes.colorArgb.value_or(m_colorArgb), changes.type.value_or(m_type));
 }
 
 size_t GraphLimit::hash() const
@@ -49,8 +51,10 @@ size_t GraphLimit::hash() const
 
 QString argbLogText(uint32_t argb)
 {
-    return QStringLiteral("0x%1").arg(argb, 8, 16, QLatin1Char('0')).toUpper().replace(
-        QStringLiteral("0X"), QStringLiteral("0x"));
+    return QStringLiteral("0x%1")
+        .arg(argb, 8, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QStringLiteral("0X"), QStringLiteral("0x"));
 }
 
 QString GraphLimit::toString() const

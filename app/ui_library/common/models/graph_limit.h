@@ -20,7 +20,8 @@ public:
 
     GraphLimit(QString id, double value, uint32_t colorArgb, LimitType type)
         : m_id(std::move(id)), m_value(value), m_colorArgb(colorArgb), m_type(type)
-    {}
+    {
+    }
 
     static Result<GraphLimit> fromMap(const ValueMap &map);
     static GraphLimit read(const ValueMap &map); // throws ModelError
@@ -30,9 +31,9 @@ public:
 
     struct Changes
     {
-        std::optional<double> value{};
-        std::optional<uint32_t> colorArgb{};
-        std::optional<LimitType> type{};
+        std::optional<double> value {};
+        std::optional<uint32_t> colorArgb {};
+        std::optional<LimitType> type {};
     };
     /// The id is always kept.
     GraphLimit copyWith(const Changes &changes) const;

@@ -34,15 +34,16 @@ std::optional<DateTime> parseIsoDateTimeRollingOver(QStringView text)
     // Fields past their range (hour 24, minute 60) roll over through the epoch arithmetic.
     // Fields past their range (hour 24, minute 60) roll over like the date does.
     if (zone.isEmpty())
-        return DateTime::local(date.year(), date.month(), date.day(), hour, minute, second, 0,
-                               microsecond);
-    DateTime utcValue = DateTime::utc(date.year(), date.month(), date.day(), hour, minute, second,
-                                      0, microsecond);
+        return DateTime::local(
+            date.year(), date.month(), date.day(), hour, minute, second, 0, microsecond);
+    DateTime utcValue = DateTime::utc(
+        date.year(), date.month(), date.day(), hour, minute, second, 0, microsecond);
     if (zone == QLatin1String("Z") || zone == QLatin1String("z"))
         return utcValue;
     const int sign = zone[0] == QLatin1Char('-') ? -1 : 1;
     const QString digits = zone.mid(1).remove(QLatin1Char(':'));
-    const int offsetMin = digits.left(2).toInt() * 60 + (digits.size() > 2 ? digits.mid(2, 2).toInt() : 0);
+    const int offsetMin
+        = digits.left(2).toInt() * 60 + (digits.size() > 2 ? digits.mid(2, 2).toInt() : 0);
     return utcValue.subtract(Duration::minutes(sign * offsetMin));
 }
 

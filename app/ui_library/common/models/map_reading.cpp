@@ -10,14 +10,22 @@ namespace {
 const char *kindName(const Value &value)
 {
     switch (value.type()) {
-    case Value::Type::Null: return "null";
-    case Value::Type::Bool: return "a boolean";
-    case Value::Type::Int: return "an integer";
-    case Value::Type::Double: return "a real";
-    case Value::Type::String: return "a text";
-    case Value::Type::DateTime: return "a date-time";
-    case Value::Type::List: return "a list";
-    case Value::Type::Map: return "a map";
+    case Value::Type::Null:
+        return "null";
+    case Value::Type::Bool:
+        return "a boolean";
+    case Value::Type::Int:
+        return "an integer";
+    case Value::Type::Double:
+        return "a real";
+    case Value::Type::String:
+        return "a text";
+    case Value::Type::DateTime:
+        return "a date-time";
+    case Value::Type::List:
+        return "a list";
+    case Value::Type::Map:
+        return "a map";
     }
     return "a value";
 }
@@ -26,8 +34,8 @@ const char *kindName(const Value &value)
 void throwTypeError(QStringView key, const char *expected, const Value &found)
 {
     throw ModelError(QStringLiteral("type"),
-                     QStringLiteral("\"%1\" must hold %2, not %3")
-                         .arg(key, QLatin1String(expected), QLatin1String(kindName(found))));
+        QStringLiteral("\"%1\" must hold %2, not %3")
+            .arg(key, QLatin1String(expected), QLatin1String(kindName(found))));
 }
 
 std::optional<QString> optString(const ValueMap &map, QStringView key)
@@ -104,7 +112,10 @@ std::optional<QStringList> optStringList(const ValueMap &map, QStringView key)
     return out;
 }
 
-size_t hashOf(const QString &text) { return qHash(text); }
+size_t hashOf(const QString &text)
+{
+    return qHash(text);
+}
 
 size_t hashOf(const Value &value)
 {
@@ -112,7 +123,7 @@ size_t hashOf(const Value &value)
     case Value::Type::Int:
     case Value::Type::Double: {
         double d = value.toDouble();
-        return d == 0.0 ? 0 : std::hash<double>{}(d); // 0.0 and -0.0 are equal
+        return d == 0.0 ? 0 : std::hash<double> {}(d); // 0.0 and -0.0 are equal
     }
     case Value::Type::String:
         return qHash(value.toString());

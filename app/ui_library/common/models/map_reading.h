@@ -45,11 +45,14 @@ template<typename T, typename Read>
 std::vector<T> optMapList(const ValueMap &map, QStringView key, Read &&read)
 {
     std::optional<ValueList> list = optList(map, key);
-    return list ? readMapList<T>(*list, key, read) : std::vector<T>{};
+    return list ? readMapList<T>(*list, key, read) : std::vector<T> {};
 }
 
 /// Colours are stored as one 32-bit ARGB whole number; higher bits are dropped.
-inline uint32_t argbFromStored(int64_t stored) { return uint32_t(uint64_t(stored) & 0xFFFFFFFFu); }
+inline uint32_t argbFromStored(int64_t stored)
+{
+    return uint32_t(uint64_t(stored) & 0xFFFFFFFFu);
+}
 
 /// Hash mixing for records whose equal values must hash equally.
 inline void hashCombine(size_t &seed, size_t value)

@@ -33,7 +33,10 @@ std::optional<DateTime> statisticsRowDate(const ValueMap &row)
     return std::nullopt;
 }
 
-Value isoOrNull(const std::optional<DateTime> &t) { return t ? Value(t->toIso8601String()) : Value(); }
+Value isoOrNull(const std::optional<DateTime> &t)
+{
+    return t ? Value(t->toIso8601String()) : Value();
+}
 
 bool sameInstant(const std::optional<DateTime> &a, const std::optional<DateTime> &b)
 {
@@ -82,11 +85,9 @@ MetricStatistics MetricStatistics::fromData(const std::vector<ValueMap> &rows, Q
 
 ValueMap MetricStatistics::toMap() const
 {
-    return ValueMap{{QStringLiteral("average"), average},
-                    {QStringLiteral("min"), min},
-                    {QStringLiteral("max"), max},
-                    {QStringLiteral("minDate"), isoOrNull(minDate)},
-                    {QStringLiteral("maxDate"), isoOrNull(maxDate)}};
+    return ValueMap {{QStringLiteral("average"), average}, {QStringLiteral("min"), min},
+        {QStringLiteral("max"), max}, {QStringLiteral("minDate"), isoOrNull(minDate)},
+        {QStringLiteral("maxDate"), isoOrNull(maxDate)}};
 }
 
 bool MetricStatistics::operator==(const MetricStatistics &o) const
@@ -111,9 +112,10 @@ QString MetricStatistics::toString() const
     auto date = [](const std::optional<DateTime> &t) {
         return t ? t->toString() : QStringLiteral("null");
     };
-    return QStringLiteral("MetricStatistics(average: %1, min: %2, max: %3, minDate: %4, maxDate: %5)")
+    return QStringLiteral(
+        "MetricStatistics(average: %1, min: %2, max: %3, minDate: %4, maxDate: %5)")
         .arg(average.toDisplayString(), min.toDisplayString(), max.toDisplayString(), date(minDate),
-             date(maxDate));
+            date(maxDate));
 }
 
 bool rowsShallowEqual(const ValueMap &a, const ValueMap &b)
@@ -148,9 +150,8 @@ ValueList rowValues(const std::vector<ValueMap> &rows)
 }
 } // namespace
 
-VelmoraVariableWithData VelmoraVariableWithData::fromSeries(VelmoraVariable variable,
-                                                            std::vector<ValueMap> data,
-                                                            std::vector<ValueMap> seriesData)
+VelmoraVariableWithData VelmoraVariableWithData::fromSeries(
+    VelmoraVariable variable, std::vector<ValueMap> data, std::vector<ValueMap> seriesData)
 {
     VelmoraVariableWithData result;
     result.statistics = seriesData.empty()
@@ -179,15 +180,18 @@ ValueMap VelmoraVariableWithData::toMap() const
             m.insert(key, stats.toMap());
         children = Value(std::move(m));
     }
-    return ValueMap{{QStringLiteral("variable"), variable.toMap()},
-                    {QStringLiteral("data"), rowValues(data)},
-                    {QStringLiteral("seriesData"), rowValues(seriesData)},
-                    {QStringLiteral("statistics"), statistics ? Value(statistics->toMap()) : Value()},
-                    {QStringLiteral("childMetricStatistics"), children},
-                    {QStringLiteral("dataPointCount"), dataPointCount}};
+    return ValueMap {{QStringLiteral("variable"), variable.toMap()},
+        {QStringLiteral("data"), rowValues(data)},
+        {QStringLiteral("seriesData"), rowValues(seriesData)},
+        {QStringLiteral("statistics"), statistics ? Value(statistics->toMap()) : Value()},
+        {QStringLiteral("childMetricStatistics"), children},
+        {QStringLiteral("dataPointCount"), dataPointCount}};
 }
 
-QString VelmoraVariableWithData::toJson() const { return toJsonText(Value(toMap())); }
+QString VelmoraVariableWithData::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 bool VelmoraVariableWithData::operator==(const VelmoraVariableWithData &o) const
 {
@@ -202,7 +206,7 @@ bool VelmoraVariableWithData::operator==(const VelmoraVariableWithData &o) const
         return false;
     for (const auto &[key, stats] : *childMetricStatistics) {
         auto it = std::find_if(o.childMetricStatistics->begin(), o.childMetricStatistics->end(),
-                               [&](const auto &entry) { return entry.first == key; });
+            [&](const auto &entry) { return entry.first == key; });
         if (it == o.childMetricStatistics->end() || !(it->second == stats))
             return false;
     }
@@ -229,8 +233,8 @@ QString VelmoraVariableWithData::toString() const
     return QStringLiteral("VelmoraVariableWithData(variable: %1, data: %2 items, seriesData: %3 "
                           "items, statistics: %4, dataPointCount: %5)")
         .arg(variable.toString(), QString::number(data.size()), QString::number(seriesData.size()),
-             statistics ? statistics->toString() : QStringLiteral("null"),
-             QString::number(dataPointCount));
+            statistics ? statistics->toString() : QStringLiteral("null"),
+            QString::number(dataPointCount));
 }
 
 } // namespace velmora

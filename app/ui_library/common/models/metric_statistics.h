@@ -47,8 +47,8 @@ struct VelmoraVariableWithData
     int64_t dataPointCount = 0;
 
     /// Statistics under the variable's series value key, and per child for a composite.
-    static VelmoraVariableWithData fromSeries(VelmoraVariable variable, std::vector<ValueMap> data,
-                                              std::vector<ValueMap> seriesData);
+    static VelmoraVariableWithData fromSeries(
+        VelmoraVariable variable, std::vector<ValueMap> data, std::vector<ValueMap> seriesData);
 
     ValueMap toMap() const;
     QString toJson() const;

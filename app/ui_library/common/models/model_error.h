@@ -16,7 +16,8 @@ class ModelError : public std::exception
 public:
     // Kinds: "type" (a value of the wrong kind), "invalid_argument" (an unknown "type"/"view" or
     // comparison), "range" (an instant outside the representable span), "format" (a date text).
-    ModelError(QString kind, QString message) : m_kind(std::move(kind)), m_message(std::move(message))
+    ModelError(QString kind, QString message)
+        : m_kind(std::move(kind)), m_message(std::move(message))
     {
         m_what = m_message.toUtf8();
     }
@@ -32,8 +33,7 @@ private:
 };
 
 /// Runs a throwing reader and returns its record, or the failure it raised.
-template<typename Reader>
-auto catchModelError(Reader &&reader) -> Result<decltype(reader())>
+template<typename Reader> auto catchModelError(Reader &&reader) -> Result<decltype(reader())>
 {
     try {
         return reader();

@@ -28,7 +28,7 @@ Result<std::optional<DateTime>> getSuitableDateTimeFromDataPoint(const ValueMap 
                 if (auto parsed = parseIsoDateTimeRollingOver(v.toString()))
                     return parsed;
                 throw ModelError(QStringLiteral("format"),
-                                 QStringLiteral("Invalid date format: ") + v.toString());
+                    QStringLiteral("Invalid date format: ") + v.toString());
             }
             if (v.isInt())
                 return epochMillis(v.toInt());
@@ -54,8 +54,8 @@ Result<std::optional<DateTime>> getSuitableDateTimeFromDataPoint(const ValueMap 
     });
 }
 
-Result<std::optional<Value>> findValueFromMap(const ValueMap &row, QStringView keyFragment,
-                                              Value::Type wanted)
+Result<std::optional<Value>> findValueFromMap(
+    const ValueMap &row, QStringView keyFragment, Value::Type wanted)
 {
     const QString fragment = keyFragment.toString().toLower();
     for (const auto &[key, v] : row) {
@@ -65,7 +65,7 @@ Result<std::optional<Value>> findValueFromMap(const ValueMap &row, QStringView k
             return std::optional<Value>(v.isString() ? v : Value(v.toDisplayString()));
         if (v.type() != wanted)
             return Failure(QStringLiteral("\"%1\" holds a value of another kind").arg(key),
-                           QStringLiteral("type"));
+                QStringLiteral("type"));
         return std::optional<Value>(v);
     }
     return std::optional<Value>();
@@ -93,7 +93,8 @@ std::optional<uint32_t> parseHexArgb(const QString &digits)
     if (digits.isEmpty() || digits.size() > 16)
         return std::nullopt;
     for (QChar c : digits)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))))
             return std::nullopt;
     const quint64 number = digits.toULongLong(nullptr, 16);
     uint32_t argb = uint32_t(number & 0xFFFFFFFFu);
@@ -141,7 +142,8 @@ Result<std::vector<std::pair<QString, uint32_t>>> getUniqueTags(const std::vecto
     for (const ValueMap &row : rows) {
         const Value &objects = row.value(u"_tagObjects");
         if (!objects.isNull() && !objects.isList())
-            return Failure(QStringLiteral("\"_tagObjects\" must hold a list"), QStringLiteral("type"));
+            return Failure(
+                QStringLiteral("\"_tagObjects\" must hold a list"), QStringLiteral("type"));
         for (const Value &element : objects.toList()) {
             if (!element.isMap())
                 continue;
@@ -161,7 +163,8 @@ Result<std::vector<std::pair<QString, uint32_t>>> getUniqueTags(const std::vecto
             addTag(tags, *name, argb);
         }
 
-        const Value *name = firstPresent(row, {"tag.tag", "tag.abstractTagId", "tag.abstract_tag_id"});
+        const Value *name
+            = firstPresent(row, {"tag.tag", "tag.abstractTagId", "tag.abstract_tag_id"});
         if (!name || name->isNull())
             continue;
         const Value *color = firstPresent(row, {"tag.color", "tag.tagColor", "tag.tag_color"});
@@ -180,7 +183,8 @@ Result<std::vector<std::pair<QString, uint32_t>>> getUniqueTags(const std::vecto
 DateTime weekOnly(const DateTime &date)
 {
     const QDate day = date.date();
-    return DateTime::fromLocalDate(rolledOverDate(day.year(), day.month(), day.day() - date.weekday() + 1));
+    return DateTime::fromLocalDate(
+        rolledOverDate(day.year(), day.month(), day.day() - date.weekday() + 1));
 }
 
 DateTime getMondayOfIsoWeek(int week, int year)

@@ -22,13 +22,13 @@ Result<std::optional<DateTime>> getSuitableDateTimeFromDataPoint(const ValueMap 
 /// The value of the first key, in row order, whose lower-case form contains the fragment.
 /// Wanting a text turns any value into its text form ("null" for null); wanting another kind
 /// fails with a "type" error when the value is of a different kind.
-Result<std::optional<Value>> findValueFromMap(const ValueMap &row, QStringView keyFragment,
-                                              Value::Type wanted);
+Result<std::optional<Value>> findValueFromMap(
+    const ValueMap &row, QStringView keyFragment, Value::Type wanted);
 
 /// The rows grouped by key, groups in order of first appearance, rows in input order.
 template<typename Key, typename KeyOf>
-std::vector<std::pair<Key, std::vector<ValueMap>>> groupBy(const std::vector<ValueMap> &rows,
-                                                           KeyOf keyOf)
+std::vector<std::pair<Key, std::vector<ValueMap>>> groupBy(
+    const std::vector<ValueMap> &rows, KeyOf keyOf)
 {
     std::vector<std::pair<Key, std::vector<ValueMap>>> groups;
     std::map<Key, size_t> index;
@@ -36,7 +36,7 @@ std::vector<std::pair<Key, std::vector<ValueMap>>> groupBy(const std::vector<Val
         Key key = keyOf(row);
         auto [it, inserted] = index.try_emplace(key, groups.size());
         if (inserted)
-            groups.emplace_back(std::move(key), std::vector<ValueMap>{});
+            groups.emplace_back(std::move(key), std::vector<ValueMap> {});
         groups[it->second].second.push_back(row);
     }
     return groups;

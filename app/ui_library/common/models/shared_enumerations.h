@@ -6,11 +6,10 @@
 
 // Declares the name table of an enumeration; the names must follow the enumerators' order.
 #define VELMORA_ENUM_NAMES(E, ...)                                                                 \
-    template<>                                                                                     \
-    struct EnumNameTable<E>                                                                            \
+    template<> struct EnumNameTable<E>                                                             \
     {                                                                                              \
         static constexpr const char *typeName = #E;                                                \
-        static constexpr std::array names{__VA_ARGS__};                                            \
+        static constexpr std::array names {__VA_ARGS__};                                           \
     };
 
 namespace velmora {
@@ -19,28 +18,53 @@ namespace velmora {
 // Values are stored by their bare names, so the order here is the offering order, not a format.
 
 enum class WidgetView {
-    chart, statCard, progressBar, progressCalendar, table, basicCalendar, clockGraph, sessionMap,
-    trainingSessionSamples, trainingSessionTemplate, recentTraining, recentSleep, note, markdown,
-    performanceManagement, readiness
+    chart,
+    statCard,
+    progressBar,
+    progressCalendar,
+    table,
+    basicCalendar,
+    clockGraph,
+    sessionMap,
+    trainingSessionSamples,
+    trainingSessionTemplate,
+    recentTraining,
+    recentSleep,
+    note,
+    markdown,
+    performanceManagement,
+    readiness
 };
 VELMORA_ENUM_NAMES(WidgetView, "chart", "statCard", "progressBar", "progressCalendar", "table",
-                   "basicCalendar", "clockGraph", "sessionMap", "trainingSessionSamples",
-                   "trainingSessionTemplate", "recentTraining", "recentSleep", "note", "markdown",
-                   "performanceManagement", "readiness")
+    "basicCalendar", "clockGraph", "sessionMap", "trainingSessionSamples",
+    "trainingSessionTemplate", "recentTraining", "recentSleep", "note", "markdown",
+    "performanceManagement", "readiness")
 
 enum class WidgetKind { visualization, content };
 VELMORA_ENUM_NAMES(WidgetKind, "visualization", "content")
 
 enum class GraphType {
-    line, smoothLine, bar, area, point, range, stackedBar, stackedBar100, stackedArea, stackedArea100
+    line,
+    smoothLine,
+    bar,
+    area,
+    point,
+    range,
+    stackedBar,
+    stackedBar100,
+    stackedArea,
+    stackedArea100
 };
 VELMORA_ENUM_NAMES(GraphType, "line", "smoothLine", "bar", "area", "point", "range", "stackedBar",
-                   "stackedBar100", "stackedArea", "stackedArea100")
+    "stackedBar100", "stackedArea", "stackedArea100")
 
 /// A composite graph type draws from a metric's children (a range band or a stack).
 bool isComposite(GraphType type);
 /// Limits and overlays of a metric itself are offered only for non-composite graph types.
-inline bool supportsParentOnlyOverlays(GraphType type) { return !isComposite(type); }
+inline bool supportsParentOnlyOverlays(GraphType type)
+{
+    return !isComposite(type);
+}
 
 enum class XAxisSide { bottom, top };
 VELMORA_ENUM_NAMES(XAxisSide, "bottom", "top")
@@ -56,25 +80,42 @@ VELMORA_ENUM_NAMES(CalendarType, "monthly", "yearly")
 
 /// Stored as symbols ("<", ">=") by filters, never by name.
 enum class QuerableItemFilterComparison {
-    lessThan, moreThan, equal, notEqual, lessThanOrEqual, moreThanOrEqual
+    lessThan,
+    moreThan,
+    equal,
+    notEqual,
+    lessThanOrEqual,
+    moreThanOrEqual
 };
 VELMORA_ENUM_NAMES(QuerableItemFilterComparison, "lessThan", "moreThan", "equal", "notEqual",
-                   "lessThanOrEqual", "moreThanOrEqual")
+    "lessThanOrEqual", "moreThanOrEqual")
 
 // "pastRolling7days" is spelt with a lower-case "days" in stored documents.
 enum class VelmoraTimeRangeQuickSelection {
-    currentCalendarWeek, previousCalendarWeek, previousYearCurrentCalendarWeek, pastRolling7days,
-    currentCalendarMonth, previousCalendarMonth, previousYearCurrentCalendarMonth,
-    pastRolling28Days, pastRolling6Months, previousYearPastRolling6Months, currentCalendarYear,
-    currentCalendarYearToDate, previousCalendarYear, pastRolling365Days, allTime,
-    customDynamicFromCurrentDate, custom
+    currentCalendarWeek,
+    previousCalendarWeek,
+    previousYearCurrentCalendarWeek,
+    pastRolling7days,
+    currentCalendarMonth,
+    previousCalendarMonth,
+    previousYearCurrentCalendarMonth,
+    pastRolling28Days,
+    pastRolling6Months,
+    previousYearPastRolling6Months,
+    currentCalendarYear,
+    currentCalendarYearToDate,
+    previousCalendarYear,
+    pastRolling365Days,
+    allTime,
+    customDynamicFromCurrentDate,
+    custom
 };
 VELMORA_ENUM_NAMES(VelmoraTimeRangeQuickSelection, "currentCalendarWeek", "previousCalendarWeek",
-                   "previousYearCurrentCalendarWeek", "pastRolling7days", "currentCalendarMonth",
-                   "previousCalendarMonth", "previousYearCurrentCalendarMonth", "pastRolling28Days",
-                   "pastRolling6Months", "previousYearPastRolling6Months", "currentCalendarYear",
-                   "currentCalendarYearToDate", "previousCalendarYear", "pastRolling365Days",
-                   "allTime", "customDynamicFromCurrentDate", "custom")
+    "previousYearCurrentCalendarWeek", "pastRolling7days", "currentCalendarMonth",
+    "previousCalendarMonth", "previousYearCurrentCalendarMonth", "pastRolling28Days",
+    "pastRolling6Months", "previousYearPastRolling6Months", "currentCalendarYear",
+    "currentCalendarYearToDate", "previousCalendarYear", "pastRolling365Days", "allTime",
+    "customDynamicFromCurrentDate", "custom")
 
 enum class SourceMergeStrategy { raw, merge, sum };
 VELMORA_ENUM_NAMES(SourceMergeStrategy, "raw", "merge", "sum")
@@ -86,8 +127,8 @@ VELMORA_ENUM_NAMES(TimeUnit, "hours", "minutes", "seconds")
 // Chart settings of the graphs.
 
 enum class BaseGraphType { basic, stackedBar, stackedBar100, stackedArea, stackedArea100 };
-VELMORA_ENUM_NAMES(BaseGraphType, "basic", "stackedBar", "stackedBar100", "stackedArea",
-                   "stackedArea100")
+VELMORA_ENUM_NAMES(
+    BaseGraphType, "basic", "stackedBar", "stackedBar100", "stackedArea", "stackedArea100")
 
 enum class CoordinatesType { box, polar };
 VELMORA_ENUM_NAMES(CoordinatesType, "box", "polar")
@@ -117,11 +158,17 @@ enum class ClockFormat { hour12, hour24 };
 VELMORA_ENUM_NAMES(ClockFormat, "hour12", "hour24")
 
 enum class ClockGraphViewMode {
-    sleepStartTime, sleepEndTime, sleepStartAndEnd, sleepPhases, deepSleep, remSleep, lightSleep,
+    sleepStartTime,
+    sleepEndTime,
+    sleepStartAndEnd,
+    sleepPhases,
+    deepSleep,
+    remSleep,
+    lightSleep,
     sleepDisruptions
 };
 VELMORA_ENUM_NAMES(ClockGraphViewMode, "sleepStartTime", "sleepEndTime", "sleepStartAndEnd",
-                   "sleepPhases", "deepSleep", "remSleep", "lightSleep", "sleepDisruptions")
+    "sleepPhases", "deepSleep", "remSleep", "lightSleep", "sleepDisruptions")
 
 enum class ClockGraphDisplayMode { circular, linear };
 VELMORA_ENUM_NAMES(ClockGraphDisplayMode, "circular", "linear")

@@ -7,7 +7,10 @@
 
 namespace velmora {
 
-QString newUuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString newUuidV4()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 namespace {
 // 100-nanosecond intervals between 1582-10-15 (the Gregorian reform) and the Unix epoch.
@@ -45,7 +48,7 @@ QString newUuidV1()
     const uint8_t clockHi = uint8_t(((state.clockSequence >> 8) & 0x3F) | 0x80);
     const uint8_t clockLow = uint8_t(state.clockSequence & 0xFF);
     const QUuid uuid(timeLow, timeMid, timeHiAndVersion, clockHi, clockLow, state.node[0],
-                     state.node[1], state.node[2], state.node[3], state.node[4], state.node[5]);
+        state.node[1], state.node[2], state.node[3], state.node[4], state.node[5]);
     return uuid.toString(QUuid::WithoutBraces);
 }
 

@@ -32,8 +32,7 @@ Value getSumForNumberList(const ValueList &values)
 }
 
 namespace {
-template<typename Better>
-Value extreme(const ValueList &values, double start, Better better)
+template<typename Better> Value extreme(const ValueList &values, double start, Better better)
 {
     double best = start;
     const Value *found = nullptr;
@@ -49,14 +48,14 @@ Value extreme(const ValueList &values, double start, Better better)
 
 Value getMaxForNumberList(const ValueList &values)
 {
-    return extreme(values, -std::numeric_limits<double>::infinity(),
-                   [](double a, double b) { return a > b; });
+    return extreme(
+        values, -std::numeric_limits<double>::infinity(), [](double a, double b) { return a > b; });
 }
 
 Value getMinForNumberList(const ValueList &values)
 {
-    return extreme(values, std::numeric_limits<double>::infinity(),
-                   [](double a, double b) { return a < b; });
+    return extreme(
+        values, std::numeric_limits<double>::infinity(), [](double a, double b) { return a < b; });
 }
 
 Value getAverageForNumberList(const ValueList &values)

@@ -18,12 +18,13 @@ constexpr int64_t kMaxEpochMs = 8640000000000000LL;
 
 // Thrown inside attemptToFormatVariableData when a rule cannot use the value.
 struct Unformattable
-{};
+{
+};
 
 double asReal(const Value &v)
 {
     if (!v.isNumber())
-        throw Unformattable{};
+        throw Unformattable {};
     return v.toDouble();
 }
 
@@ -32,7 +33,7 @@ double asFiniteReal(const Value &v)
 {
     const double d = asReal(v);
     if (!std::isfinite(d) || std::fabs(d) > 9e15)
-        throw Unformattable{};
+        throw Unformattable {};
     return d;
 }
 
@@ -42,7 +43,7 @@ int64_t wholeUnits(const Value &v)
         return v.toInt();
     if (v.isDouble() && std::isfinite(v.toDouble()) && std::fabs(v.toDouble()) < 9.2e18)
         return int64_t(std::trunc(v.toDouble()));
-    throw Unformattable{};
+    throw Unformattable {};
 }
 
 QString hoursAndMinutes(Duration d)
@@ -54,7 +55,10 @@ QString hoursAndMinutes(Duration d)
     return QStringLiteral("%1h %2m").arg(hours).arg(minutes);
 }
 
-QString clockTime(const DateTime &t) { return t.toLocal().time().toString(u"HH:mm"); }
+QString clockTime(const DateTime &t)
+{
+    return t.toLocal().time().toString(u"HH:mm");
+}
 
 QString startTimeText(const Value &value)
 {
@@ -69,12 +73,12 @@ QString startTimeText(const Value &value)
         bool ok = false;
         ms = value.toString().toLongLong(&ok);
         if (!ok)
-            throw Unformattable{};
+            throw Unformattable {};
     } else {
-        throw Unformattable{};
+        throw Unformattable {};
     }
     if (ms > kMaxEpochMs || ms < -kMaxEpochMs)
-        throw Unformattable{};
+        throw Unformattable {};
     return clockTime(DateTime::fromMillisecondsSinceEpoch(ms, false));
 }
 
@@ -85,11 +89,11 @@ QString distanceText(double meters, bool imperial)
         if (miles >= 1)
             return toFixed(miles, 1) + QStringLiteral(" mi");
         if (!std::isfinite(meters))
-            throw Unformattable{};
+            throw Unformattable {};
         return QString::number(std::llround(meters * 3.28084)) + QStringLiteral(" ft");
     }
     if (!(meters >= 1000) && !std::isfinite(meters))
-        throw Unformattable{};
+        throw Unformattable {};
     return formatDistance(meters);
 }
 
@@ -102,11 +106,11 @@ QString speedText(double metersPerSecond, bool imperial)
 const std::set<QString> &durationFields()
 {
     static const std::set<QString> fields = [] {
-        std::set<QString> f{QStringLiteral("duration"), QStringLiteral("awake_duration"),
-                            QStringLiteral("deep_sleep_duration"), QStringLiteral("light_sleep_duration"),
-                            QStringLiteral("rem_sleep_duration"), QStringLiteral("medium_activity_time"),
-                            QStringLiteral("high_activity_time"), QStringLiteral("low_activity_time"),
-                            QStringLiteral("sedentary_time"), QStringLiteral("non_wear_time")};
+        std::set<QString> f {QStringLiteral("duration"), QStringLiteral("awake_duration"),
+            QStringLiteral("deep_sleep_duration"), QStringLiteral("light_sleep_duration"),
+            QStringLiteral("rem_sleep_duration"), QStringLiteral("medium_activity_time"),
+            QStringLiteral("high_activity_time"), QStringLiteral("low_activity_time"),
+            QStringLiteral("sedentary_time"), QStringLiteral("non_wear_time")};
         for (int i = 1; i <= 8; ++i)
             f.insert(QStringLiteral("hr_zone_%1").arg(i));
         for (int i = 1; i <= 5; ++i)
@@ -189,7 +193,7 @@ QString formatTimeOfDay(double value, TimeUnit unit)
         break;
     case TimeUnit::hours:
         offset = Duration::hours(int64_t(std::trunc(value)))
-               + Duration::minutes(std::llround((value - std::floor(value)) * 60));
+            + Duration::minutes(std::llround((value - std::floor(value)) * 60));
         break;
     }
     return clockTime(DateTime::local(2024, 1, 1).add(offset));
@@ -223,8 +227,8 @@ QString formatterFieldName(const QString &metricName)
     return metricName;
 }
 
-QString attemptToFormatVariableData(const QString &metricName, const Value &value,
-                                    bool useImperialUnits)
+QString attemptToFormatVariableData(
+    const QString &metricName, const Value &value, bool useImperialUnits)
 {
     try {
         return formatByField(formatterFieldName(metricName), value, useImperialUnits);

@@ -12,8 +12,8 @@ namespace velmora {
 /// Display text of one metric value, chosen by the metric's field name: distances, clock times,
 /// times of day, durations, speeds, else two decimals for reals. Never fails: a value the rule
 /// cannot use is shown in its plain text form.
-QString attemptToFormatVariableData(const QString &metricName, const Value &value,
-                                    bool useImperialUnits = false);
+QString attemptToFormatVariableData(
+    const QString &metricName, const Value &value, bool useImperialUnits = false);
 
 /// The field name formatting looks up ("polar.training.distance.max" gives "distance").
 QString formatterFieldName(const QString &metricName);

@@ -12,10 +12,11 @@ namespace velmora {
 
 namespace {
 using C = QuerableItemFilterComparison;
-constexpr std::array<const char *, 6> kSymbols{"<", ">", "=", "!=", "<=", ">="};
+constexpr std::array<const char *, 6> kSymbols {"<", ">", "=", "!=", "<=", ">="};
 } // namespace
 
-std::optional<QuerableItemFilterComparison> getQuerableItemFilterComparisonFromString(QStringView text)
+std::optional<QuerableItemFilterComparison> getQuerableItemFilterComparisonFromString(
+    QStringView text)
 {
     for (size_t i = 0; i < kSymbols.size(); ++i)
         if (text == QLatin1String(kSymbols[i]))
@@ -47,13 +48,17 @@ bool valueListsEqualByNumber(const ValueList &a, const ValueList &b)
     return true;
 }
 
-VelmoraFilter::VelmoraFilter(QString metric, QuerableItemFilterComparison comparison,
-                             ValueList values, QString id)
+VelmoraFilter::VelmoraFilter(
+    QString metric, QuerableItemFilterComparison comparison, ValueList values, QString id)
     : m_metric(std::move(metric)), m_comparison(comparison), m_values(std::move(values)),
       m_id(id.isEmpty() ? newUuidV1() : std::move(id))
-{}
+{
+}
 
-VelmoraFilter VelmoraFilter::empty() { return VelmoraFilter({}, C::lessThan, {}); }
+VelmoraFilter VelmoraFilter::empty()
+{
+    return VelmoraFilter({}, C::lessThan, {});
+}
 
 VelmoraFilter VelmoraFilter::read(const ValueMap &map)
 {
@@ -72,10 +77,11 @@ VelmoraFilter VelmoraFilter::read(const ValueMap &map)
     const Value &rawComparison = map.value(u"comparison");
     if (!rawComparison.isString())
         map_reading::throwTypeError(u"comparison", "a text", rawComparison);
-    std::optional<C> comparison = getQuerableItemFilterComparisonFromString(rawComparison.toString());
+    std::optional<C> comparison
+        = getQuerableItemFilterComparisonFromString(rawComparison.toString());
     if (!comparison)
         throw ModelError(QStringLiteral("invalid_argument"),
-                         QStringLiteral("Invalid comparison string: ") + rawComparison.toString());
+            QStringLiteral("Invalid comparison string: ") + rawComparison.toString());
 
     const QString id = map_reading::optString(map, u"id").value_or(QString());
     return VelmoraFilter(metric, *comparison, std::move(values), id);
@@ -98,7 +104,10 @@ ValueMap VelmoraFilter::toMap() const
     return map;
 }
 
-QString VelmoraFilter::toJson() const { return toJsonText(Value(toMap())); }
+QString VelmoraFilter::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 VelmoraFilter VelmoraFilter::copyWith(const Changes &changes) const
 {

@@ -15,8 +15,8 @@ class VelmoraFilter
 {
 public:
     /// An empty id gets a new time-based UUID.
-    VelmoraFilter(QString metric, QuerableItemFilterComparison comparison, ValueList values,
-                  QString id = {});
+    VelmoraFilter(
+        QString metric, QuerableItemFilterComparison comparison, ValueList values, QString id = {});
 
     /// A new filter for the editors: comparison lessThan, no metric, no values.
     static VelmoraFilter empty();
@@ -32,8 +32,8 @@ public:
 
     struct Changes
     {
-        std::optional<QString> id{};
-        std::optional<QString> metric{};
+        std::optional<QString> id {};
+        std::optional<QString> metric {};
     };
     VelmoraFilter copyWith(const Changes &changes) const;
 
@@ -55,7 +55,8 @@ private:
 };
 
 /// The comparison whose symbol is exactly text ("<=" and so on); none for anything else.
-std::optional<QuerableItemFilterComparison> getQuerableItemFilterComparisonFromString(QStringView text);
+std::optional<QuerableItemFilterComparison> getQuerableItemFilterComparisonFromString(
+    QStringView text);
 QString getQuerableItemFilterComparisonString(QuerableItemFilterComparison comparison);
 
 /// Element-wise equality of value lists where numbers compare by value.

@@ -15,18 +15,24 @@ using QS = VelmoraTimeRangeQuickSelection;
 constexpr int64_t kMaxEpochMs = 8640000000000000LL;
 
 // Day steps are calendar steps: across a daylight-saving change a bound keeps now's wall clock.
-DateTime daysBefore(const DateTime &t, int days) { return t.addDays(-days); }
+DateTime daysBefore(const DateTime &t, int days)
+{
+    return t.addDays(-days);
+}
 
 DateTime lastMomentOfDay(const DateTime &day)
 {
     return day.startOfDay().addDays(1).subtract(Duration::milliseconds(1));
 }
 
-DateTime localMidnight(QDate date) { return DateTime::fromLocalDate(date); }
+DateTime localMidnight(QDate date)
+{
+    return DateTime::fromLocalDate(date);
+}
 
 DateTimeRange ordered(const DateTime &a, const DateTime &b)
 {
-    return a.isAfter(b) ? DateTimeRange{b, a} : DateTimeRange{a, b};
+    return a.isAfter(b) ? DateTimeRange {b, a} : DateTimeRange {a, b};
 }
 
 DateTime dateFromMapItem(const Value &value, const DateTime &fallback)
@@ -34,8 +40,8 @@ DateTime dateFromMapItem(const Value &value, const DateTime &fallback)
     if (value.isInt()) {
         const int64_t ms = value.toInt();
         if (ms > kMaxEpochMs || ms < -kMaxEpochMs)
-            throw ModelError(QStringLiteral("range"),
-                             QStringLiteral("Invalid time value: %1").arg(ms));
+            throw ModelError(
+                QStringLiteral("range"), QStringLiteral("Invalid time value: %1").arg(ms));
         return DateTime::fromMillisecondsSinceEpoch(ms, false);
     }
     if (!value.isString())
@@ -71,8 +77,9 @@ VelmoraTimeRange VelmoraTimeRange::read(const ValueMap &map, const Clock &clock)
     const DateTime now = clock.now();
     const DateTime monthAgo = daysBefore(now, 30);
     const Value &typeValue = map.value(u"type");
-    std::optional<QS> type = typeValue.isNull() ? std::optional<QS>(QS::customDynamicFromCurrentDate)
-                                                : attemptToParseEnum<QS>(typeValue);
+    std::optional<QS> type = typeValue.isNull()
+        ? std::optional<QS>(QS::customDynamicFromCurrentDate)
+        : attemptToParseEnum<QS>(typeValue);
     std::optional<DateTime> start;
     const Value &startValue = map.value(u"start");
     if (!startValue.isNull())
@@ -94,14 +101,17 @@ Result<VelmoraTimeRange> VelmoraTimeRange::fromMap(const ValueMap &map, const Cl
 ValueMap VelmoraTimeRange::toMap() const
 {
     ValueMap map;
-    map.insert(QStringLiteral("start"),
-               m_start ? Value(m_start->millisecondsSinceEpoch()) : Value());
+    map.insert(
+        QStringLiteral("start"), m_start ? Value(m_start->millisecondsSinceEpoch()) : Value());
     map.insert(QStringLiteral("end"), m_end ? Value(m_end->millisecondsSinceEpoch()) : Value());
     map.insert(QStringLiteral("type"), m_type ? Value(enumName(*m_type)) : Value());
     return map;
 }
 
-QString VelmoraTimeRange::toJson() const { return toJsonText(Value(toMap())); }
+QString VelmoraTimeRange::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 DateTimeRange VelmoraTimeRange::toDateTimeRange(bool isDynamic, const Clock &clock) const
 {
@@ -138,17 +148,18 @@ DateTimeRange VelmoraTimeRange::toDateTimeRange(bool isDynamic, const Clock &clo
     case QS::pastRolling6Months:
         return {daysBefore(now, 180), now};
     case QS::previousYearPastRolling6Months: {
-        const DateTime a = localMidnight(rolledOverDate(today.year() - 1, today.month(), today.day()));
+        const DateTime a
+            = localMidnight(rolledOverDate(today.year() - 1, today.month(), today.day()));
         return {daysBefore(a, 180), a};
     }
     case QS::currentCalendarYear:
         return {localMidnight(QDate(today.year(), 1, 1)),
-                lastMomentOfDay(localMidnight(QDate(today.year(), 12, 31)))};
+            lastMomentOfDay(localMidnight(QDate(today.year(), 12, 31)))};
     case QS::currentCalendarYearToDate:
         return {localMidnight(QDate(today.year(), 1, 1)), now};
     case QS::previousCalendarYear:
         return {localMidnight(QDate(today.year() - 1, 1, 1)),
-                lastMomentOfDay(localMidnight(QDate(today.year() - 1, 12, 31)))};
+            lastMomentOfDay(localMidnight(QDate(today.year() - 1, 12, 31)))};
     case QS::pastRolling365Days:
         return {daysBefore(now, 365), now};
     case QS::allTime:
@@ -183,7 +194,7 @@ bool sameInstant(const std::optional<DateTime> &a, const std::optional<DateTime>
 }
 size_t instantHash(const std::optional<DateTime> &t)
 {
-    return t ? std::hash<int64_t>{}(t->microsecondsSinceEpoch()) : 0x2545f491u;
+    return t ? std::hash<int64_t> {}(t->microsecondsSinceEpoch()) : 0x2545f491u;
 }
 } // namespace
 
@@ -204,7 +215,7 @@ size_t VelmoraTimeRange::hash() const
 QString dateTimeLogText(const DateTime &value)
 {
     QString text = value.date().toString(u"yyyy-MM-dd") + QLatin1Char(' ')
-                 + value.time().toString(u"HH:mm:ss.zzz");
+        + value.time().toString(u"HH:mm:ss.zzz");
     return value.isUtc() ? text + QLatin1Char('Z') : text;
 }
 
@@ -214,8 +225,7 @@ QString VelmoraTimeRange::toString() const
         return t ? dateTimeLogText(*t) : QStringLiteral("null");
     };
     return QStringLiteral("VelmoraWidgetTimeRange(start: %1, end: %2, type: %3)")
-        .arg(instant(m_start), instant(m_end),
-             m_type ? enumText(*m_type) : QStringLiteral("null"));
+        .arg(instant(m_start), instant(m_end), m_type ? enumText(*m_type) : QStringLiteral("null"));
 }
 
 } // namespace velmora

@@ -21,14 +21,15 @@ public:
     /// The empty range: no start, no end, no quick selection.
     VelmoraTimeRange() = default;
     VelmoraTimeRange(std::optional<DateTime> start, std::optional<DateTime> end,
-                     std::optional<QuickSelection> type)
+        std::optional<QuickSelection> type)
         : m_start(start), m_end(end), m_type(type)
-    {}
+    {
+    }
 
     /// Reads the stored form; unreadable dates fall back to their defaults, but an integer
     /// instant outside the representable span fails with a "range" error.
-    static Result<VelmoraTimeRange> fromMap(const ValueMap &map,
-                                            const Clock &clock = Clock::system());
+    static Result<VelmoraTimeRange> fromMap(
+        const ValueMap &map, const Clock &clock = Clock::system());
     /// As fromMap, throwing ModelError; for readers of containing documents.
     static VelmoraTimeRange read(const ValueMap &map, const Clock &clock = Clock::system());
     /// Always the three keys "start", "end" (epoch milliseconds or null) and "type" (or null).
@@ -37,7 +38,8 @@ public:
 
     /// The concrete range. Calendar bounds are whole days: weeks start Monday 00:00 and an end
     /// that closes a week, month or year is the last millisecond of its last day.
-    DateTimeRange toDateTimeRange(bool isDynamic = false, const Clock &clock = Clock::system()) const;
+    DateTimeRange toDateTimeRange(
+        bool isDynamic = false, const Clock &clock = Clock::system()) const;
 
     /// The last 30 days up to now, following the current date.
     static VelmoraTimeRange defaultTimeRange(const Clock &clock = Clock::system());

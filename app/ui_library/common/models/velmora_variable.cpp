@@ -46,8 +46,7 @@ Result<VelmoraVariable> VelmoraVariable::fromMap(const ValueMap &map)
 }
 
 namespace {
-template<typename T>
-ValueList mapsOf(const std::vector<T> &items)
+template<typename T> ValueList mapsOf(const std::vector<T> &items)
 {
     ValueList list;
     list.reserve(items.size());
@@ -84,28 +83,48 @@ ValueMap VelmoraVariable::toMap() const
     return m;
 }
 
-QString VelmoraVariable::toJson() const { return toJsonText(Value(toMap())); }
+QString VelmoraVariable::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 VelmoraVariable VelmoraVariable::copyWith(const Changes &c) const
 {
     VelmoraVariable v = *this;
-    if (c.calculationType) v.calculationType = *c.calculationType;
-    if (c.children) v.children = *c.children;
-    if (c.colorArgb) v.colorArgb = *c.colorArgb;
-    if (c.filters) v.filters = *c.filters;
-    if (c.key) v.key = *c.key;
-    if (c.limits) v.limits = *c.limits;
-    if (c.metric) v.metric = *c.metric;
-    if (c.name) v.name = *c.name;
-    if (c.position) v.position = *c.position;
-    if (c.showAverage) v.showAverage = *c.showAverage;
-    if (c.showLabel) v.showLabel = *c.showLabel;
-    if (c.showLinearTrend) v.showLinearTrend = *c.showLinearTrend;
-    if (c.showMovingAverage) v.showMovingAverage = *c.showMovingAverage;
-    if (c.timeRange) v.timeRange = *c.timeRange;
-    if (c.type) v.type = *c.type;
-    if (c.xAxisSide) v.xAxisSide = *c.xAxisSide;
-    if (c.yAxisSide) v.yAxisSide = *c.yAxisSide;
+    if (c.calculationType)
+        v.calculationType = *c.calculationType;
+    if (c.children)
+        v.children = *c.children;
+    if (c.colorArgb)
+        v.colorArgb = *c.colorArgb;
+    if (c.filters)
+        v.filters = *c.filters;
+    if (c.key)
+        v.key = *c.key;
+    if (c.limits)
+        v.limits = *c.limits;
+    if (c.metric)
+        v.metric = *c.metric;
+    if (c.name)
+        v.name = *c.name;
+    if (c.position)
+        v.position = *c.position;
+    if (c.showAverage)
+        v.showAverage = *c.showAverage;
+    if (c.showLabel)
+        v.showLabel = *c.showLabel;
+    if (c.showLinearTrend)
+        v.showLinearTrend = *c.showLinearTrend;
+    if (c.showMovingAverage)
+        v.showMovingAverage = *c.showMovingAverage;
+    if (c.timeRange)
+        v.timeRange = *c.timeRange;
+    if (c.type)
+        v.type = *c.type;
+    if (c.xAxisSide)
+        v.xAxisSide = *c.xAxisSide;
+    if (c.yAxisSide)
+        v.yAxisSide = *c.yAxisSide;
     return v;
 }
 
@@ -144,7 +163,7 @@ size_t VelmoraVariable::hash() const
     for (const GraphLimit &l : limits)
         hashCombine(seed, l.hash());
     for (bool flag : {showAverage, showLinearTrend, showMovingAverage, showLabel, showMin, showMax,
-                      overrideThemeColor})
+             overrideThemeColor})
         hashCombine(seed, flag ? 1 : 2);
     hashCombine(seed, size_t(yAxisSide));
     hashCombine(seed, size_t(xAxisSide));
@@ -171,14 +190,14 @@ QString VelmoraVariable::toString() const
                           "showMax: %10, stackedColumn: %11, position: %12, limits: [%13], "
                           "children: [%14])")
         .arg(key, metric, name, argbLogText(colorArgb), enumText(type), enumText(calculationType),
-             b(showAverage), b(showLabel), b(showMin))
+            b(showAverage), b(showLabel), b(showMin))
         .arg(b(showMax), stackedColumn.value_or(QStringLiteral("null")), QString::number(position),
-             limitTexts.join(QStringLiteral(", ")), childTexts.join(QStringLiteral(", ")));
+            limitTexts.join(QStringLiteral(", ")), childTexts.join(QStringLiteral(", ")));
 }
 
 std::vector<VelmoraVariable> VelmoraVariable::flattenTree() const
 {
-    std::vector<VelmoraVariable> out{*this};
+    std::vector<VelmoraVariable> out {*this};
     for (const VelmoraVariable &child : children) {
         std::vector<VelmoraVariable> sub = child.flattenTree();
         out.insert(out.end(), sub.begin(), sub.end());
@@ -188,7 +207,7 @@ std::vector<VelmoraVariable> VelmoraVariable::flattenTree() const
 
 std::vector<VelmoraVariable> VelmoraVariable::queryVariables() const
 {
-    return isComposite() ? children : std::vector<VelmoraVariable>{*this};
+    return isComposite() ? children : std::vector<VelmoraVariable> {*this};
 }
 
 QString velmoraVariableSeriesValueKey(const VelmoraVariable &variable, bool preferKey)
@@ -209,20 +228,19 @@ QString velmoraVariableCumulativeRawValueKey(const VelmoraVariable &variable, bo
 }
 
 VelmoraVariable cloneVelmoraVariableWithFreshKeys(const VelmoraVariable &variable,
-                                                  const std::function<QString()> &newKey,
-                                                  std::optional<int64_t> position,
-                                                  std::optional<uint32_t> colorArgb)
+    const std::function<QString()> &newKey, std::optional<int64_t> position,
+    std::optional<uint32_t> colorArgb)
 {
     const QString key = newKey();
     std::vector<VelmoraVariable> children;
     children.reserve(variable.children.size());
     for (size_t i = 0; i < variable.children.size(); ++i)
-        children.push_back(cloneVelmoraVariableWithFreshKeys(variable.children[i], newKey,
-                                                             int64_t(i)));
+        children.push_back(
+            cloneVelmoraVariableWithFreshKeys(variable.children[i], newKey, int64_t(i)));
     return variable.copyWith({.children = std::move(children),
-                              .colorArgb = colorArgb.value_or(variable.colorArgb),
-                              .key = key,
-                              .position = position.value_or(variable.position)});
+        .colorArgb = colorArgb.value_or(variable.colorArgb),
+        .key = key,
+        .position = position.value_or(variable.position)});
 }
 
 } // namespace velmora

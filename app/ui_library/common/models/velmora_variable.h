@@ -21,7 +21,7 @@ namespace velmora {
 /// A plain value: copies never share state that can change.
 struct VelmoraVariable
 {
-    QString key;    // identity within its graph; may be empty
+    QString key; // identity within its graph; may be empty
     QString metric; // metric variable string, "<domain>.<field>[suffixes]"
     QString name;
     uint32_t colorArgb = 0xFF000000u;
@@ -51,23 +51,23 @@ struct VelmoraVariable
 
     struct Changes
     {
-        std::optional<CalculationType> calculationType{};
-        std::optional<std::vector<VelmoraVariable>> children{};
-        std::optional<uint32_t> colorArgb{};
-        std::optional<std::vector<VelmoraFilter>> filters{};
-        std::optional<QString> key{};
-        std::optional<std::vector<GraphLimit>> limits{};
-        std::optional<QString> metric{};
-        std::optional<QString> name{};
-        std::optional<int64_t> position{};
-        std::optional<bool> showAverage{};
-        std::optional<bool> showLabel{};
-        std::optional<bool> showLinearTrend{};
-        std::optional<bool> showMovingAverage{};
-        std::optional<VelmoraTimeRange> timeRange{}; // replaces; a range cannot be removed here
-        std::optional<GraphType> type{};
-        std::optional<XAxisSide> xAxisSide{};
-        std::optional<YAxisSide> yAxisSide{};
+        std::optional<CalculationType> calculationType {};
+        std::optional<std::vector<VelmoraVariable>> children {};
+        std::optional<uint32_t> colorArgb {};
+        std::optional<std::vector<VelmoraFilter>> filters {};
+        std::optional<QString> key {};
+        std::optional<std::vector<GraphLimit>> limits {};
+        std::optional<QString> metric {};
+        std::optional<QString> name {};
+        std::optional<int64_t> position {};
+        std::optional<bool> showAverage {};
+        std::optional<bool> showLabel {};
+        std::optional<bool> showLinearTrend {};
+        std::optional<bool> showMovingAverage {};
+        std::optional<VelmoraTimeRange> timeRange {}; // replaces; a range cannot be removed here
+        std::optional<GraphType> type {};
+        std::optional<XAxisSide> xAxisSide {};
+        std::optional<YAxisSide> yAxisSide {};
     };
     VelmoraVariable copyWith(const Changes &changes) const;
 
@@ -96,8 +96,7 @@ QString velmoraVariableCumulativeRawValueKey(const VelmoraVariable &variable, bo
 /// A deep copy in which every variable of the tree gets a key from newKey; children are
 /// renumbered 0, 1, 2... and keep their colours.
 VelmoraVariable cloneVelmoraVariableWithFreshKeys(const VelmoraVariable &variable,
-                                                  const std::function<QString()> &newKey,
-                                                  std::optional<int64_t> position = std::nullopt,
-                                                  std::optional<uint32_t> colorArgb = std::nullopt);
+    const std::function<QString()> &newKey, std::optional<int64_t> position = std::nullopt,
+    std::optional<uint32_t> colorArgb = std::nullopt);
 
 } // namespace velmora

@@ -7,8 +7,7 @@ namespace velmora {
 using namespace map_reading;
 
 namespace {
-template<typename T>
-ValueList mapsOf(const std::vector<T> &items)
+template<typename T> ValueList mapsOf(const std::vector<T> &items)
 {
     ValueList list;
     list.reserve(items.size());
@@ -42,10 +41,9 @@ ChartSeriesChild ChartSeriesChild::read(const ValueMap &map)
 
 ValueMap ChartSeriesChild::toMap() const
 {
-    return ValueMap{{QStringLiteral("key"), key},
-                    {QStringLiteral("color"), int64_t(colorArgb)},
-                    {QStringLiteral("position"), position},
-                    {QStringLiteral("overrideThemeColor"), overrideThemeColor}};
+    return ValueMap {{QStringLiteral("key"), key}, {QStringLiteral("color"), int64_t(colorArgb)},
+        {QStringLiteral("position"), position},
+        {QStringLiteral("overrideThemeColor"), overrideThemeColor}};
 }
 
 size_t ChartSeriesChild::hash() const
@@ -108,8 +106,9 @@ size_t ChartSeries::hash() const
     hashCombine(seed, colorArgb);
     hashCombine(seed, size_t(yAxisSide) * 3 + size_t(xAxisSide));
     hashCombine(seed, size_t(position));
-    hashCombine(seed, flagHash({showAverage, showLinearTrend, showMovingAverage, showLabel,
-                                showMin, showMax, overrideThemeColor}));
+    hashCombine(seed,
+        flagHash({showAverage, showLinearTrend, showMovingAverage, showLabel, showMin, showMax,
+            overrideThemeColor}));
     for (const GraphLimit &l : limits)
         hashCombine(seed, l.hash());
     for (const ChartSeriesChild &c : children)
@@ -133,7 +132,8 @@ ChartPresentation ChartPresentation::read(const ValueMap &map)
     p.periodOverPeriodComparison = optBool(map, u"periodOverPeriodComparison").value_or(false);
     p.showCorrelations = optBool(map, u"showCorrelations").value_or(false);
     p.correlationMode = attemptToParseEnum(map.value(u"correlationMode"), CorrelationMode::none);
-    p.selectedCorrelationMetrics = optStringList(map, u"selectedCorrelationMetrics").value_or(QStringList());
+    p.selectedCorrelationMetrics
+        = optStringList(map, u"selectedCorrelationMetrics").value_or(QStringList());
     p.showTags = optBool(map, u"showTags").value_or(false);
     p.showMissingPoints = optBool(map, u"showMissingPoints").value_or(false);
     p.series = optMapList<ChartSeries>(map, u"series", &ChartSeries::read);
@@ -142,7 +142,7 @@ ChartPresentation ChartPresentation::read(const ValueMap &map)
 
 ValueMap ChartPresentation::toMap() const
 {
-    ValueMap m{{QStringLiteral("view"), enumName(kView)}};
+    ValueMap m {{QStringLiteral("view"), enumName(kView)}};
     m.insert(QStringLiteral("coordinatesType"), enumName(coordinatesType));
     m.insert(QStringLiteral("xAxisType"), enumName(xAxisType));
     if (xAxis)
@@ -174,9 +174,9 @@ size_t ChartPresentation::hash() const
     hashCombine(seed, stackedColumn ? hashOf(*stackedColumn) : 1);
     hashCombine(seed, size_t(legendStyle));
     hashCombine(seed, size_t(correlationMode));
-    hashCombine(seed, flagHash({startYAxisFromZero, showLegend, showYLabels, showXLabels,
-                                periodOverPeriodComparison, showCorrelations, showTags,
-                                showMissingPoints}));
+    hashCombine(seed,
+        flagHash({startYAxisFromZero, showLegend, showYLabels, showXLabels,
+            periodOverPeriodComparison, showCorrelations, showTags, showMissingPoints}));
     for (const QString &metric : selectedCorrelationMetrics)
         hashCombine(seed, hashOf(metric));
     for (const ChartSeries &s : series)
@@ -187,23 +187,40 @@ size_t ChartPresentation::hash() const
 ChartPresentation ChartPresentation::copyWith(const Changes &c) const
 {
     ChartPresentation p = *this;
-    if (c.baseGraphType) p.baseGraphType = *c.baseGraphType;
-    if (c.coordinatesType) p.coordinatesType = *c.coordinatesType;
-    if (c.xAxisType) p.xAxisType = *c.xAxisType;
-    if (c.xAxis) p.xAxis = *c.xAxis;
-    if (c.stackedColumn) p.stackedColumn = *c.stackedColumn;
-    if (c.startYAxisFromZero) p.startYAxisFromZero = *c.startYAxisFromZero;
-    if (c.showLegend) p.showLegend = *c.showLegend;
-    if (c.legendStyle) p.legendStyle = *c.legendStyle;
-    if (c.showYLabels) p.showYLabels = *c.showYLabels;
-    if (c.showXLabels) p.showXLabels = *c.showXLabels;
-    if (c.periodOverPeriodComparison) p.periodOverPeriodComparison = *c.periodOverPeriodComparison;
-    if (c.showCorrelations) p.showCorrelations = *c.showCorrelations;
-    if (c.correlationMode) p.correlationMode = *c.correlationMode;
-    if (c.selectedCorrelationMetrics) p.selectedCorrelationMetrics = *c.selectedCorrelationMetrics;
-    if (c.showTags) p.showTags = *c.showTags;
-    if (c.showMissingPoints) p.showMissingPoints = *c.showMissingPoints;
-    if (c.series) p.series = *c.series;
+    if (c.baseGraphType)
+        p.baseGraphType = *c.baseGraphType;
+    if (c.coordinatesType)
+        p.coordinatesType = *c.coordinatesType;
+    if (c.xAxisType)
+        p.xAxisType = *c.xAxisType;
+    if (c.xAxis)
+        p.xAxis = *c.xAxis;
+    if (c.stackedColumn)
+        p.stackedColumn = *c.stackedColumn;
+    if (c.startYAxisFromZero)
+        p.startYAxisFromZero = *c.startYAxisFromZero;
+    if (c.showLegend)
+        p.showLegend = *c.showLegend;
+    if (c.legendStyle)
+        p.legendStyle = *c.legendStyle;
+    if (c.showYLabels)
+        p.showYLabels = *c.showYLabels;
+    if (c.showXLabels)
+        p.showXLabels = *c.showXLabels;
+    if (c.periodOverPeriodComparison)
+        p.periodOverPeriodComparison = *c.periodOverPeriodComparison;
+    if (c.showCorrelations)
+        p.showCorrelations = *c.showCorrelations;
+    if (c.correlationMode)
+        p.correlationMode = *c.correlationMode;
+    if (c.selectedCorrelationMetrics)
+        p.selectedCorrelationMetrics = *c.selectedCorrelationMetrics;
+    if (c.showTags)
+        p.showTags = *c.showTags;
+    if (c.showMissingPoints)
+        p.showMissingPoints = *c.showMissingPoints;
+    if (c.series)
+        p.series = *c.series;
     return p;
 }
 

@@ -83,23 +83,23 @@ struct ChartPresentation final : PresentationKind<ChartPresentation, WidgetView:
 
     struct Changes
     {
-        std::optional<BaseGraphType> baseGraphType{};
-        std::optional<CoordinatesType> coordinatesType{};
-        std::optional<XAxisType> xAxisType{};
-        std::optional<QString> xAxis{};
-        std::optional<QString> stackedColumn{};
-        std::optional<bool> startYAxisFromZero{};
-        std::optional<bool> showLegend{};
-        std::optional<GraphLegendStyle> legendStyle{};
-        std::optional<bool> showYLabels{};
-        std::optional<bool> showXLabels{};
-        std::optional<bool> periodOverPeriodComparison{};
-        std::optional<bool> showCorrelations{};
-        std::optional<CorrelationMode> correlationMode{};
-        std::optional<QStringList> selectedCorrelationMetrics{};
-        std::optional<bool> showTags{};
-        std::optional<bool> showMissingPoints{};
-        std::optional<std::vector<ChartSeries>> series{};
+        std::optional<BaseGraphType> baseGraphType {};
+        std::optional<CoordinatesType> coordinatesType {};
+        std::optional<XAxisType> xAxisType {};
+        std::optional<QString> xAxis {};
+        std::optional<QString> stackedColumn {};
+        std::optional<bool> startYAxisFromZero {};
+        std::optional<bool> showLegend {};
+        std::optional<GraphLegendStyle> legendStyle {};
+        std::optional<bool> showYLabels {};
+        std::optional<bool> showXLabels {};
+        std::optional<bool> periodOverPeriodComparison {};
+        std::optional<bool> showCorrelations {};
+        std::optional<CorrelationMode> correlationMode {};
+        std::optional<QStringList> selectedCorrelationMetrics {};
+        std::optional<bool> showTags {};
+        std::optional<bool> showMissingPoints {};
+        std::optional<std::vector<ChartSeries>> series {};
     };
     ChartPresentation copyWith(const Changes &c) const;
 };

@@ -25,11 +25,8 @@ WidgetLayout WidgetLayout::read(const ValueMap &map)
 
 ValueMap WidgetLayout::toMap() const
 {
-    ValueMap m{{QStringLiteral("x"), x},
-               {QStringLiteral("y"), y},
-               {QStringLiteral("z"), z},
-               {QStringLiteral("width"), width},
-               {QStringLiteral("height"), height}};
+    ValueMap m {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}, {QStringLiteral("z"), z},
+        {QStringLiteral("width"), width}, {QStringLiteral("height"), height}};
     auto insertSet = [&m](const char *key, const std::optional<int64_t> &v) {
         if (v)
             m.insert(QString::fromLatin1(key), *v);
@@ -61,30 +58,33 @@ WidgetLayout WidgetLayout::copyWith(const Changes &c) const
     l.z = c.z.value_or(z);
     l.width = c.width.value_or(width);
     l.height = c.height.value_or(height);
-    if (c.smallScreenX) l.smallScreenX = c.smallScreenX;
-    if (c.smallScreenY) l.smallScreenY = c.smallScreenY;
-    if (c.smallScreenWidth) l.smallScreenWidth = c.smallScreenWidth;
-    if (c.smallScreenHeight) l.smallScreenHeight = c.smallScreenHeight;
+    if (c.smallScreenX)
+        l.smallScreenX = c.smallScreenX;
+    if (c.smallScreenY)
+        l.smallScreenY = c.smallScreenY;
+    if (c.smallScreenWidth)
+        l.smallScreenWidth = c.smallScreenWidth;
+    if (c.smallScreenHeight)
+        l.smallScreenHeight = c.smallScreenHeight;
     l.hideHeader = c.hideHeader.value_or(hideHeader);
     return l;
 }
 
 WidgetContent WidgetContent::read(const ValueMap &map)
 {
-    return WidgetContent{optString(map, u"text").value_or(QString())};
+    return WidgetContent {optString(map, u"text").value_or(QString())};
 }
 
 VelmoraWidgetSpecV2::VelmoraWidgetSpecV2(QString id, QString title, WidgetKind kind,
-                                         WidgetLayout layout, WidgetDataPtr data,
-                                         WidgetPresentationPtr presentation,
-                                         VelmoraTimeRange timeRange,
-                                         std::optional<WidgetContent> content,
-                                         std::vector<VelmoraFilter> filters)
+    WidgetLayout layout, WidgetDataPtr data, WidgetPresentationPtr presentation,
+    VelmoraTimeRange timeRange, std::optional<WidgetContent> content,
+    std::vector<VelmoraFilter> filters)
     : m_id(std::move(id)), m_title(std::move(title)), m_kind(kind), m_layout(layout),
       m_data(data ? std::move(data) : StaticContentData::shared()),
       m_presentation(presentation ? std::move(presentation) : NotePresentation::shared()),
       m_content(std::move(content)), m_timeRange(timeRange), m_filters(std::move(filters))
-{}
+{
+}
 
 VelmoraWidgetSpecV2 VelmoraWidgetSpecV2::read(const ValueMap &map)
 {
@@ -92,14 +92,15 @@ VelmoraWidgetSpecV2 VelmoraWidgetSpecV2::read(const ValueMap &map)
     const QString title = optString(map, u"title").value_or(QString());
     // Only the bare names count here; "WidgetKind.content" is not a kind of this document.
     const Value &kindValue = map.value(u"kind");
-    const std::optional<WidgetKind> kind = kindValue.isString()
-        ? enumFromExactName<WidgetKind>(kindValue.toString())
-        : std::nullopt;
+    const std::optional<WidgetKind> kind
+        = kindValue.isString() ? enumFromExactName<WidgetKind>(kindValue.toString()) : std::nullopt;
     const WidgetLayout layout = WidgetLayout::read(optMap(map, u"layout").value_or(ValueMap()));
     const WidgetDataPtr data = WidgetData::read(
-        optMap(map, u"data").value_or(ValueMap{{QStringLiteral("type"), QStringLiteral("staticContent")}}));
+        optMap(map, u"data")
+            .value_or(ValueMap {{QStringLiteral("type"), QStringLiteral("staticContent")}}));
     const WidgetPresentationPtr presentation = WidgetPresentation::read(
-        optMap(map, u"presentation").value_or(ValueMap{{QStringLiteral("view"), QStringLiteral("note")}}));
+        optMap(map, u"presentation")
+            .value_or(ValueMap {{QStringLiteral("view"), QStringLiteral("note")}}));
     std::optional<WidgetContent> content;
     if (std::optional<ValueMap> contentMap = optMap(map, u"content"))
         content = WidgetContent::read(*contentMap);
@@ -109,13 +110,14 @@ VelmoraWidgetSpecV2 VelmoraWidgetSpecV2::read(const ValueMap &map)
     VelmoraTimeRange timeRange;
     if (std::optional<ValueMap> rangeMap = optMap(map, u"timeRange")) {
         const bool allNull = rangeMap->value(u"start").isNull() && rangeMap->value(u"end").isNull()
-                          && rangeMap->value(u"type").isNull();
+            && rangeMap->value(u"type").isNull();
         if (!allNull)
             timeRange = VelmoraTimeRange::read(*rangeMap);
     }
-    std::vector<VelmoraFilter> filters = optMapList<VelmoraFilter>(map, u"filters", &VelmoraFilter::read);
+    std::vector<VelmoraFilter> filters
+        = optMapList<VelmoraFilter>(map, u"filters", &VelmoraFilter::read);
     return VelmoraWidgetSpecV2(id, title, kind.value_or(WidgetKind::visualization), layout, data,
-                               presentation, timeRange, content, std::move(filters));
+        presentation, timeRange, content, std::move(filters));
 }
 
 Result<VelmoraWidgetSpecV2> VelmoraWidgetSpecV2::fromMap(const ValueMap &map)
@@ -143,19 +145,30 @@ ValueMap VelmoraWidgetSpecV2::toMap() const
     return m;
 }
 
-QString VelmoraWidgetSpecV2::toJson() const { return toJsonText(Value(toMap())); }
+QString VelmoraWidgetSpecV2::toJson() const
+{
+    return toJsonText(Value(toMap()));
+}
 
 VelmoraWidgetSpecV2 VelmoraWidgetSpecV2::copyWith(const Changes &c) const
 {
     VelmoraWidgetSpecV2 d = *this;
-    if (c.id) d.m_id = *c.id;
-    if (c.title) d.m_title = *c.title;
-    if (c.layout) d.m_layout = *c.layout;
-    if (c.data && *c.data) d.m_data = *c.data;
-    if (c.presentation && *c.presentation) d.m_presentation = *c.presentation;
-    if (c.content) d.m_content = *c.content;
-    if (c.timeRange) d.m_timeRange = *c.timeRange;
-    if (c.filters) d.m_filters = *c.filters;
+    if (c.id)
+        d.m_id = *c.id;
+    if (c.title)
+        d.m_title = *c.title;
+    if (c.layout)
+        d.m_layout = *c.layout;
+    if (c.data && *c.data)
+        d.m_data = *c.data;
+    if (c.presentation && *c.presentation)
+        d.m_presentation = *c.presentation;
+    if (c.content)
+        d.m_content = *c.content;
+    if (c.timeRange)
+        d.m_timeRange = *c.timeRange;
+    if (c.filters)
+        d.m_filters = *c.filters;
     return d;
 }
 
@@ -167,22 +180,38 @@ VelmoraWidgetSpecV2 VelmoraWidgetSpecV2::copyWithLayout(const WidgetLayout::Chan
 VelmoraWidgetDimensions VelmoraWidgetSpecV2::getDefaultDimensions(WidgetView view)
 {
     switch (view) {
-    case WidgetView::chart: return {8, 4, 4, 4};
-    case WidgetView::statCard: return {1, 1, 1, 1};
-    case WidgetView::progressBar: return {6, 2, 1, 1};
-    case WidgetView::progressCalendar: return {6, 8, 6, 8};
-    case WidgetView::table: return {4, 4, 2, 2};
-    case WidgetView::basicCalendar: return {6, 8, 6, 8};
-    case WidgetView::clockGraph: return {6, 6, 4, 4};
-    case WidgetView::sessionMap: return {6, 4, 2, 2};
-    case WidgetView::trainingSessionSamples: return {8, 4, 4, 4};
-    case WidgetView::trainingSessionTemplate: return {4, 4, 2, 2};
-    case WidgetView::recentTraining: return {2, 3, 2, 2};
-    case WidgetView::recentSleep: return {2, 3, 2, 2};
-    case WidgetView::note: return {2, 2, 1, 1};
-    case WidgetView::markdown: return {4, 2, 2, 2};
-    case WidgetView::performanceManagement: return {4, 4, 2, 2};
-    case WidgetView::readiness: return {3, 3, 2, 2};
+    case WidgetView::chart:
+        return {8, 4, 4, 4};
+    case WidgetView::statCard:
+        return {1, 1, 1, 1};
+    case WidgetView::progressBar:
+        return {6, 2, 1, 1};
+    case WidgetView::progressCalendar:
+        return {6, 8, 6, 8};
+    case WidgetView::table:
+        return {4, 4, 2, 2};
+    case WidgetView::basicCalendar:
+        return {6, 8, 6, 8};
+    case WidgetView::clockGraph:
+        return {6, 6, 4, 4};
+    case WidgetView::sessionMap:
+        return {6, 4, 2, 2};
+    case WidgetView::trainingSessionSamples:
+        return {8, 4, 4, 4};
+    case WidgetView::trainingSessionTemplate:
+        return {4, 4, 2, 2};
+    case WidgetView::recentTraining:
+        return {2, 3, 2, 2};
+    case WidgetView::recentSleep:
+        return {2, 3, 2, 2};
+    case WidgetView::note:
+        return {2, 2, 1, 1};
+    case WidgetView::markdown:
+        return {4, 2, 2, 2};
+    case WidgetView::performanceManagement:
+        return {4, 4, 2, 2};
+    case WidgetView::readiness:
+        return {3, 3, 2, 2};
     }
     return {2, 2, 1, 1};
 }

@@ -37,9 +37,10 @@ struct WidgetLayout
 
     struct Changes
     {
-        std::optional<int64_t> x{}, y{}, z{}, width{}, height{};
-        std::optional<int64_t> smallScreenX{}, smallScreenY{}, smallScreenWidth{}, smallScreenHeight{};
-        std::optional<bool> hideHeader{};
+        std::optional<int64_t> x {}, y {}, z {}, width {}, height {};
+        std::optional<int64_t> smallScreenX {}, smallScreenY {}, smallScreenWidth {},
+            smallScreenHeight {};
+        std::optional<bool> hideHeader {};
     };
     WidgetLayout copyWith(const Changes &c) const;
 };
@@ -50,7 +51,7 @@ struct WidgetContent
     QString text;
 
     static WidgetContent read(const ValueMap &map); // throws ModelError
-    ValueMap toMap() const { return ValueMap{{QStringLiteral("text"), text}}; }
+    ValueMap toMap() const { return ValueMap {{QStringLiteral("text"), text}}; }
     bool operator==(const WidgetContent &) const = default;
 };
 
@@ -72,9 +73,8 @@ public:
     static constexpr int kVersion = 2;
 
     VelmoraWidgetSpecV2(QString id, QString title, WidgetKind kind, WidgetLayout layout,
-                        WidgetDataPtr data, WidgetPresentationPtr presentation,
-                        VelmoraTimeRange timeRange, std::optional<WidgetContent> content = {},
-                        std::vector<VelmoraFilter> filters = {});
+        WidgetDataPtr data, WidgetPresentationPtr presentation, VelmoraTimeRange timeRange,
+        std::optional<WidgetContent> content = {}, std::vector<VelmoraFilter> filters = {});
 
     /// Any version is read as version 2. Wrong kinds under known keys fail the whole read.
     static Result<VelmoraWidgetSpecV2> fromMap(const ValueMap &map);
@@ -84,14 +84,14 @@ public:
 
     struct Changes
     {
-        std::optional<QString> id{};
-        std::optional<QString> title{};
-        std::optional<WidgetLayout> layout{};
-        std::optional<WidgetDataPtr> data{};
-        std::optional<WidgetPresentationPtr> presentation{};
-        std::optional<WidgetContent> content{};
-        std::optional<VelmoraTimeRange> timeRange{};
-        std::optional<std::vector<VelmoraFilter>> filters{};
+        std::optional<QString> id {};
+        std::optional<QString> title {};
+        std::optional<WidgetLayout> layout {};
+        std::optional<WidgetDataPtr> data {};
+        std::optional<WidgetPresentationPtr> presentation {};
+        std::optional<WidgetContent> content {};
+        std::optional<VelmoraTimeRange> timeRange {};
+        std::optional<std::vector<VelmoraFilter>> filters {};
     };
     /// The kind never changes, and content cannot be cleared through a copy.
     VelmoraWidgetSpecV2 copyWith(const Changes &changes) const;

@@ -7,8 +7,7 @@ namespace velmora {
 using namespace map_reading;
 
 namespace {
-template<typename T>
-ValueList mapsOf(const std::vector<T> &items)
+template<typename T> ValueList mapsOf(const std::vector<T> &items)
 {
     ValueList list;
     list.reserve(items.size());
@@ -23,18 +22,23 @@ std::optional<VelmoraTimeRange> optTimeRange(const ValueMap &map)
     return range ? std::optional<VelmoraTimeRange>(VelmoraTimeRange::read(*range)) : std::nullopt;
 }
 
-template<typename T>
-void hashList(size_t &seed, const std::vector<T> &items)
+template<typename T> void hashList(size_t &seed, const std::vector<T> &items)
 {
     hashCombine(seed, items.size());
     for (const T &item : items)
         hashCombine(seed, item.hash());
 }
 
-size_t rangeHash(const std::optional<VelmoraTimeRange> &r) { return r ? r->hash() : 0x1b873593u; }
+size_t rangeHash(const std::optional<VelmoraTimeRange> &r)
+{
+    return r ? r->hash() : 0x1b873593u;
+}
 } // namespace
 
-bool operator==(const WidgetData &a, const WidgetData &b) { return a.equals(b); }
+bool operator==(const WidgetData &a, const WidgetData &b)
+{
+    return a.equals(b);
+}
 
 WidgetDataPtr WidgetData::read(const ValueMap &map)
 {
@@ -48,8 +52,8 @@ WidgetDataPtr WidgetData::read(const ValueMap &map)
         return std::make_shared<EntitySelectionData>(EntitySelectionData::read(map));
     if (name == QLatin1String("staticContent"))
         return StaticContentData::shared();
-    throw ModelError(QStringLiteral("invalid_argument"),
-                     QStringLiteral("Unknown WidgetData type: ") + name);
+    throw ModelError(
+        QStringLiteral("invalid_argument"), QStringLiteral("Unknown WidgetData type: ") + name);
 }
 
 Result<WidgetDataPtr> WidgetData::fromMap(const ValueMap &map)
@@ -71,11 +75,10 @@ QueryMetric QueryMetric::read(const ValueMap &map)
 
 ValueMap QueryMetric::toMap() const
 {
-    ValueMap m{{QStringLiteral("key"), key},
-               {QStringLiteral("metric"), metric},
-               {QStringLiteral("name"), name},
-               {QStringLiteral("calculationType"), enumName(calculationType)},
-               {QStringLiteral("filters"), mapsOf(filters)}};
+    ValueMap m {{QStringLiteral("key"), key}, {QStringLiteral("metric"), metric},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("calculationType"), enumName(calculationType)},
+        {QStringLiteral("filters"), mapsOf(filters)}};
     if (timeRange)
         m.insert(QStringLiteral("timeRange"), timeRange->toMap());
     return m;
@@ -99,7 +102,8 @@ AnalyticsQueryData AnalyticsQueryData::read(const ValueMap &map)
     d.metrics = optMapList<QueryMetric>(map, u"metrics", &QueryMetric::read);
     d.filters = optMapList<VelmoraFilter>(map, u"filters", &VelmoraFilter::read);
     d.timeRange = optTimeRange(map);
-    d.sourceMergeStrategy = attemptToParseEnum<SourceMergeStrategy>(map.value(u"sourceMergeStrategy"));
+    d.sourceMergeStrategy
+        = attemptToParseEnum<SourceMergeStrategy>(map.value(u"sourceMergeStrategy"));
     d.fillMissingPoints = optBool(map, u"fillMissingPoints").value_or(false);
     d.includeTags = optBool(map, u"includeTags").value_or(false);
     return d;
@@ -107,7 +111,7 @@ AnalyticsQueryData AnalyticsQueryData::read(const ValueMap &map)
 
 ValueMap AnalyticsQueryData::toMap() const
 {
-    ValueMap m{{QStringLiteral("type"), QStringLiteral("analyticsQuery")}};
+    ValueMap m {{QStringLiteral("type"), QStringLiteral("analyticsQuery")}};
     if (dataset)
         m.insert(QStringLiteral("dataset"), *dataset);
     m.insert(QStringLiteral("metrics"), mapsOf(metrics));
@@ -146,9 +150,12 @@ bool AnalyticsQueryData::equals(const WidgetData &other) const
 AnalyticsQueryData AnalyticsQueryData::copyWith(const Changes &c) const
 {
     AnalyticsQueryData d = *this;
-    if (c.metrics) d.metrics = *c.metrics;
-    if (c.filters) d.filters = *c.filters;
-    if (c.timeRange) d.timeRange = *c.timeRange;
+    if (c.metrics)
+        d.metrics = *c.metrics;
+    if (c.filters)
+        d.filters = *c.filters;
+    if (c.timeRange)
+        d.timeRange = *c.timeRange;
     return d;
 }
 
@@ -170,8 +177,8 @@ EntitySelectionData EntitySelectionData::read(const ValueMap &map)
 
 ValueMap EntitySelectionData::toMap() const
 {
-    ValueMap m{{QStringLiteral("type"), QStringLiteral("entitySelection")},
-               {QStringLiteral("source"), source}};
+    ValueMap m {{QStringLiteral("type"), QStringLiteral("entitySelection")},
+        {QStringLiteral("source"), source}};
     if (entityIds)
         m.insert(QStringLiteral("entityIds"), Value(*entityIds));
     m.insert(QStringLiteral("filters"), mapsOf(filters));
@@ -205,8 +212,10 @@ bool EntitySelectionData::equals(const WidgetData &other) const
 EntitySelectionData EntitySelectionData::copyWith(const Changes &c) const
 {
     EntitySelectionData d = *this;
-    if (c.filters) d.filters = *c.filters;
-    if (c.timeRange) d.timeRange = *c.timeRange;
+    if (c.filters)
+        d.filters = *c.filters;
+    if (c.timeRange)
+        d.timeRange = *c.timeRange;
     return d;
 }
 
@@ -218,7 +227,7 @@ WidgetDataPtr StaticContentData::shared()
 
 ValueMap StaticContentData::toMap() const
 {
-    return ValueMap{{QStringLiteral("type"), QStringLiteral("staticContent")}};
+    return ValueMap {{QStringLiteral("type"), QStringLiteral("staticContent")}};
 }
 
 } // namespace velmora

@@ -73,9 +73,9 @@ struct AnalyticsQueryData final : WidgetData
 
     struct Changes
     {
-        std::optional<std::vector<QueryMetric>> metrics{};
-        std::optional<std::vector<VelmoraFilter>> filters{};
-        std::optional<VelmoraTimeRange> timeRange{};
+        std::optional<std::vector<QueryMetric>> metrics {};
+        std::optional<std::vector<VelmoraFilter>> filters {};
+        std::optional<VelmoraTimeRange> timeRange {};
     };
     AnalyticsQueryData copyWith(const Changes &changes) const;
 };
@@ -97,8 +97,8 @@ struct EntitySelectionData final : WidgetData
 
     struct Changes
     {
-        std::optional<std::vector<VelmoraFilter>> filters{};
-        std::optional<VelmoraTimeRange> timeRange{};
+        std::optional<std::vector<VelmoraFilter>> filters {};
+        std::optional<VelmoraTimeRange> timeRange {};
     };
     EntitySelectionData copyWith(const Changes &changes) const;
 };

@@ -8,22 +8,31 @@ namespace velmora {
 using namespace map_reading;
 
 namespace {
-template<typename Kind>
-WidgetPresentationPtr make(const ValueMap &map)
+template<typename Kind> WidgetPresentationPtr make(const ValueMap &map)
 {
     return std::make_shared<Kind>(Kind::read(map));
 }
 
-ValueMap startMap(WidgetView view) { return ValueMap{{QStringLiteral("view"), enumName(view)}}; }
+ValueMap startMap(WidgetView view)
+{
+    return ValueMap {{QStringLiteral("view"), enumName(view)}};
+}
 
-template<typename E>
-size_t optEnumHash(const std::optional<E> &v) { return v ? size_t(*v) + 1 : 0; }
+template<typename E> size_t optEnumHash(const std::optional<E> &v)
+{
+    return v ? size_t(*v) + 1 : 0;
+}
 
-size_t optHash(const std::optional<QString> &v) { return v ? hashOf(*v) : 1; }
-size_t optHash(const std::optional<int64_t> &v) { return v ? size_t(*v) * 31 + 7 : 1; }
+size_t optHash(const std::optional<QString> &v)
+{
+    return v ? hashOf(*v) : 1;
+}
+size_t optHash(const std::optional<int64_t> &v)
+{
+    return v ? size_t(*v) * 31 + 7 : 1;
+}
 
-template<typename E>
-void insertOptEnum(ValueMap &m, const char *key, const std::optional<E> &v)
+template<typename E> void insertOptEnum(ValueMap &m, const char *key, const std::optional<E> &v)
 {
     if (v)
         m.insert(QString::fromLatin1(key), enumName(*v));
@@ -38,24 +47,40 @@ WidgetPresentationPtr WidgetPresentation::read(const ValueMap &map)
     const std::optional<WidgetView> view = enumFromExactName<WidgetView>(viewValue.toString());
     if (!view)
         throw ModelError(QStringLiteral("invalid_argument"),
-                         QStringLiteral("Unknown WidgetView: ") + viewValue.toString());
+            QStringLiteral("Unknown WidgetView: ") + viewValue.toString());
     switch (*view) {
-    case WidgetView::chart: return make<ChartPresentation>(map);
-    case WidgetView::statCard: return make<StatCardPresentation>(map);
-    case WidgetView::progressBar: return make<ProgressBarPresentation>(map);
-    case WidgetView::progressCalendar: return make<ProgressCalendarPresentation>(map);
-    case WidgetView::table: return make<TablePresentation>(map);
-    case WidgetView::basicCalendar: return make<BasicCalendarPresentation>(map);
-    case WidgetView::clockGraph: return make<ClockGraphPresentation>(map);
-    case WidgetView::sessionMap: return make<SessionMapPresentation>(map);
-    case WidgetView::trainingSessionSamples: return make<TrainingSessionSamplesPresentation>(map);
-    case WidgetView::trainingSessionTemplate: return TrainingSessionTemplatePresentation::shared();
-    case WidgetView::recentTraining: return RecentTrainingPresentation::shared();
-    case WidgetView::recentSleep: return RecentSleepPresentation::shared();
-    case WidgetView::note: return NotePresentation::shared();
-    case WidgetView::markdown: return MarkdownPresentation::shared();
-    case WidgetView::performanceManagement: return PerformanceManagementPresentation::shared();
-    case WidgetView::readiness: return ReadinessPresentation::shared();
+    case WidgetView::chart:
+        return make<ChartPresentation>(map);
+    case WidgetView::statCard:
+        return make<StatCardPresentation>(map);
+    case WidgetView::progressBar:
+        return make<ProgressBarPresentation>(map);
+    case WidgetView::progressCalendar:
+        return make<ProgressCalendarPresentation>(map);
+    case WidgetView::table:
+        return make<TablePresentation>(map);
+    case WidgetView::basicCalendar:
+        return make<BasicCalendarPresentation>(map);
+    case WidgetView::clockGraph:
+        return make<ClockGraphPresentation>(map);
+    case WidgetView::sessionMap:
+        return make<SessionMapPresentation>(map);
+    case WidgetView::trainingSessionSamples:
+        return make<TrainingSessionSamplesPresentation>(map);
+    case WidgetView::trainingSessionTemplate:
+        return TrainingSessionTemplatePresentation::shared();
+    case WidgetView::recentTraining:
+        return RecentTrainingPresentation::shared();
+    case WidgetView::recentSleep:
+        return RecentSleepPresentation::shared();
+    case WidgetView::note:
+        return NotePresentation::shared();
+    case WidgetView::markdown:
+        return MarkdownPresentation::shared();
+    case WidgetView::performanceManagement:
+        return PerformanceManagementPresentation::shared();
+    case WidgetView::readiness:
+        return ReadinessPresentation::shared();
     }
     return NotePresentation::shared();
 }
@@ -94,8 +119,10 @@ size_t StatCardPresentation::hash() const
 StatCardPresentation StatCardPresentation::copyWith(const Changes &c) const
 {
     StatCardPresentation p = *this;
-    if (c.calculationType) p.calculationType = *c.calculationType;
-    if (c.timeType) p.timeType = *c.timeType;
+    if (c.calculationType)
+        p.calculationType = *c.calculationType;
+    if (c.timeType)
+        p.timeType = *c.timeType;
     return p;
 }
 
@@ -134,10 +161,14 @@ size_t ProgressBarPresentation::hash() const
 ProgressBarPresentation ProgressBarPresentation::copyWith(const Changes &c) const
 {
     ProgressBarPresentation p = *this;
-    if (c.target) p.target = *c.target;
-    if (c.limitType) p.limitType = *c.limitType;
-    if (c.calculationType) p.calculationType = *c.calculationType;
-    if (c.circular) p.circular = *c.circular;
+    if (c.target)
+        p.target = *c.target;
+    if (c.limitType)
+        p.limitType = *c.limitType;
+    if (c.calculationType)
+        p.calculationType = *c.calculationType;
+    if (c.circular)
+        p.circular = *c.circular;
     return p;
 }
 
@@ -186,14 +217,22 @@ size_t ProgressCalendarPresentation::hash() const
 ProgressCalendarPresentation ProgressCalendarPresentation::copyWith(const Changes &c) const
 {
     ProgressCalendarPresentation p = *this;
-    if (c.target) p.target = *c.target;
-    if (c.limitType) p.limitType = *c.limitType;
-    if (c.calculationType) p.calculationType = *c.calculationType;
-    if (c.startOnMonday) p.startOnMonday = *c.startOnMonday;
-    if (c.showWeekDayLabels) p.showWeekDayLabels = *c.showWeekDayLabels;
-    if (c.showTargetInfo) p.showTargetInfo = *c.showTargetInfo;
-    if (c.showYearToggle) p.showYearToggle = *c.showYearToggle;
-    if (c.calendarType) p.calendarType = *c.calendarType;
+    if (c.target)
+        p.target = *c.target;
+    if (c.limitType)
+        p.limitType = *c.limitType;
+    if (c.calculationType)
+        p.calculationType = *c.calculationType;
+    if (c.startOnMonday)
+        p.startOnMonday = *c.startOnMonday;
+    if (c.showWeekDayLabels)
+        p.showWeekDayLabels = *c.showWeekDayLabels;
+    if (c.showTargetInfo)
+        p.showTargetInfo = *c.showTargetInfo;
+    if (c.showYearToggle)
+        p.showYearToggle = *c.showYearToggle;
+    if (c.calendarType)
+        p.calendarType = *c.calendarType;
     return p;
 }
 
@@ -238,11 +277,16 @@ size_t TablePresentation::hash() const
 TablePresentation TablePresentation::copyWith(const Changes &c) const
 {
     TablePresentation p = *this;
-    if (c.columns) p.columns = *c.columns;
-    if (c.maxItems) p.maxItems = *c.maxItems;
-    if (c.orderBy) p.orderBy = *c.orderBy;
-    if (c.orderType) p.orderType = *c.orderType;
-    if (c.showTags) p.showTags = *c.showTags;
+    if (c.columns)
+        p.columns = *c.columns;
+    if (c.maxItems)
+        p.maxItems = *c.maxItems;
+    if (c.orderBy)
+        p.orderBy = *c.orderBy;
+    if (c.orderType)
+        p.orderType = *c.orderType;
+    if (c.showTags)
+        p.showTags = *c.showTags;
     return p;
 }
 
@@ -251,7 +295,8 @@ TablePresentation TablePresentation::copyWith(const Changes &c) const
 BasicCalendarPresentation BasicCalendarPresentation::read(const ValueMap &map)
 {
     BasicCalendarPresentation p;
-    p.selectedMetrics = optMapList<VelmoraVariable>(map, u"selectedMetrics", &VelmoraVariable::read);
+    p.selectedMetrics
+        = optMapList<VelmoraVariable>(map, u"selectedMetrics", &VelmoraVariable::read);
     p.showPlannedSessions = optBool(map, u"showPlannedSessions").value_or(true);
     p.showCompletedSessions = optBool(map, u"showCompletedSessions").value_or(true);
     p.viewMode = attemptToParseEnum(map.value(u"viewMode"), BasicCalendarViewMode::month);
@@ -328,9 +373,12 @@ size_t ClockGraphPresentation::hash() const
 ClockGraphPresentation ClockGraphPresentation::copyWith(const Changes &c) const
 {
     ClockGraphPresentation p = *this;
-    if (c.viewMode) p.viewMode = *c.viewMode;
-    if (c.displayMode) p.displayMode = *c.displayMode;
-    if (c.selectedIntegration) p.selectedIntegration = *c.selectedIntegration;
+    if (c.viewMode)
+        p.viewMode = *c.viewMode;
+    if (c.displayMode)
+        p.displayMode = *c.displayMode;
+    if (c.selectedIntegration)
+        p.selectedIntegration = *c.selectedIntegration;
     return p;
 }
 
@@ -386,8 +434,8 @@ TrainingSessionSamplesPresentation TrainingSessionSamplesPresentation::read(cons
         p.sampleVariables = *variables;
     p.showAverages = optBool(map, u"showAverages").value_or(false);
     p.showMultipleGraphs = optBool(map, u"showMultipleGraphs").value_or(false);
-    p.xAxisMode = attemptToParseEnum(map.value(u"xAxisMode"),
-                                     TrainingSessionSamplesXAxisMode::timeFromStart);
+    p.xAxisMode = attemptToParseEnum(
+        map.value(u"xAxisMode"), TrainingSessionSamplesXAxisMode::timeFromStart);
     return p;
 }
 

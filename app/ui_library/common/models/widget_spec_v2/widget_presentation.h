@@ -39,8 +39,7 @@ public:
 };
 
 /// Shared plumbing of the kinds: equality through the concrete type's operator==.
-template<typename Self, WidgetView View>
-struct PresentationKind : WidgetPresentation
+template<typename Self, WidgetView View> struct PresentationKind : WidgetPresentation
 {
     static constexpr WidgetView kView = View;
     WidgetView view() const override { return View; }
@@ -65,8 +64,8 @@ struct StatCardPresentation final : PresentationKind<StatCardPresentation, Widge
 
     struct Changes
     {
-        std::optional<CalculationType> calculationType{};
-        std::optional<CalculationTimeType> timeType{};
+        std::optional<CalculationType> calculationType {};
+        std::optional<CalculationTimeType> timeType {};
     };
     StatCardPresentation copyWith(const Changes &c) const;
 };
@@ -86,10 +85,10 @@ struct ProgressBarPresentation final
 
     struct Changes
     {
-        std::optional<double> target{};
-        std::optional<LimitType> limitType{};
-        std::optional<CalculationType> calculationType{};
-        std::optional<bool> circular{};
+        std::optional<double> target {};
+        std::optional<LimitType> limitType {};
+        std::optional<CalculationType> calculationType {};
+        std::optional<bool> circular {};
     };
     ProgressBarPresentation copyWith(const Changes &c) const;
 };
@@ -113,14 +112,14 @@ struct ProgressCalendarPresentation final
 
     struct Changes
     {
-        std::optional<double> target{};
-        std::optional<LimitType> limitType{};
-        std::optional<CalculationType> calculationType{};
-        std::optional<bool> startOnMonday{};
-        std::optional<bool> showWeekDayLabels{};
-        std::optional<bool> showTargetInfo{};
-        std::optional<bool> showYearToggle{};
-        std::optional<CalendarType> calendarType{};
+        std::optional<double> target {};
+        std::optional<LimitType> limitType {};
+        std::optional<CalculationType> calculationType {};
+        std::optional<bool> startOnMonday {};
+        std::optional<bool> showWeekDayLabels {};
+        std::optional<bool> showTargetInfo {};
+        std::optional<bool> showYearToggle {};
+        std::optional<CalendarType> calendarType {};
     };
     ProgressCalendarPresentation copyWith(const Changes &c) const;
 };
@@ -141,11 +140,11 @@ struct TablePresentation final : PresentationKind<TablePresentation, WidgetView:
 
     struct Changes
     {
-        std::optional<QStringList> columns{};
-        std::optional<int64_t> maxItems{};
-        std::optional<QString> orderBy{};
-        std::optional<OrderType> orderType{};
-        std::optional<bool> showTags{};
+        std::optional<QStringList> columns {};
+        std::optional<int64_t> maxItems {};
+        std::optional<QString> orderBy {};
+        std::optional<OrderType> orderType {};
+        std::optional<bool> showTags {};
     };
     TablePresentation copyWith(const Changes &c) const;
 };
@@ -183,10 +182,10 @@ struct ClockGraphPresentation final
 
     struct Changes
     {
-        std::optional<ClockGraphViewMode> viewMode{};
-        std::optional<ClockGraphDisplayMode> displayMode{};
+        std::optional<ClockGraphViewMode> viewMode {};
+        std::optional<ClockGraphDisplayMode> displayMode {};
         // The one field a copy can clear: the editor's "All" choice sets it back to unset.
-        std::optional<std::optional<QString>> selectedIntegration{};
+        std::optional<std::optional<QString>> selectedIntegration {};
     };
     ClockGraphPresentation copyWith(const Changes &c) const;
 };
@@ -212,8 +211,8 @@ struct SessionMapPresentation final
 struct TrainingSessionSamplesPresentation final
     : PresentationKind<TrainingSessionSamplesPresentation, WidgetView::trainingSessionSamples>
 {
-    QStringList sampleVariables{QStringLiteral("hr"), QStringLiteral("speed"),
-                                QStringLiteral("pace"), QStringLiteral("power")};
+    QStringList sampleVariables {QStringLiteral("hr"), QStringLiteral("speed"),
+        QStringLiteral("pace"), QStringLiteral("power")};
     bool showAverages = false;
     bool showMultipleGraphs = false;
     TrainingSessionSamplesXAxisMode xAxisMode = TrainingSessionSamplesXAxisMode::timeFromStart;
@@ -233,12 +232,13 @@ struct FieldlessPresentation final : PresentationKind<FieldlessPresentation<View
         static const WidgetPresentationPtr instance = std::make_shared<FieldlessPresentation>();
         return instance;
     }
-    ValueMap toMap() const override { return ValueMap{{QStringLiteral("view"), enumName(View)}}; }
+    ValueMap toMap() const override { return ValueMap {{QStringLiteral("view"), enumName(View)}}; }
     size_t hash() const override { return 0x9e3779b9u + size_t(View); }
     bool operator==(const FieldlessPresentation &) const { return true; }
 };
 
-using TrainingSessionTemplatePresentation = FieldlessPresentation<WidgetView::trainingSessionTemplate>;
+using TrainingSessionTemplatePresentation
+    = FieldlessPresentation<WidgetView::trainingSessionTemplate>;
 using RecentTrainingPresentation = FieldlessPresentation<WidgetView::recentTraining>;
 using RecentSleepPresentation = FieldlessPresentation<WidgetView::recentSleep>;
 using NotePresentation = FieldlessPresentation<WidgetView::note>;
