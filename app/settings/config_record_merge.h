@@ -3,41 +3,37 @@
 #include "core/types/date_time.h"
 #include "core/types/result.h"
 #include "core/types/value.h"
+#include "utils/versioned_record.h"
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace velmora {
 
-/// The three version fields every record of a configuration file may carry.
-struct RecordVersion
+/// The version fields of a configuration record.
+using RecordVersion = VersionFields;
+
+/// Reads "fileVersion", "updatedAt" and "createdAt" (see VersionFields::parse).
+inline Result<RecordVersion> parseRecordVersion(const ValueMap &record)
 {
-    std::optional<QString> fileVersion;
-    std::optional<DateTime> updatedAt;
-    std::optional<DateTime> createdAt;
-};
+    return VersionFields::parse(record);
+}
 
-/// Reads "fileVersion", "updatedAt" and "createdAt"; missing and null are absent. Fails when
-/// "fileVersion" is not text or a date is not an ISO-8601 text.
-Result<RecordVersion> parseRecordVersion(const ValueMap &record);
-
-enum class MissingVersionResolution { preferLocal, preferCloudWhenBothVersioned };
-
-/// One record of a list as the merge sees it: its key, its JSON object and its version.
-struct VersionedConfigRecord
+/// One record of a configuration file as the merge sees it: its key, its JSON object and its
+/// version.
+struct VersionedConfigRecord : public Versionable
 {
     QString key;
     ValueMap record;
     RecordVersion version;
     std::optional<DateTime> secondaryTimestamp;
+
+    VersionFields versionFields() const override { return version; }
 };
 
-/// True when the cloud copy is the newer one: updatedAt on both; else the secondary time on
-/// both; else createdAt on both (each strictly later, compared as instants); else the
-/// resolution. Equal times keep the local copy.
+/// True when the cloud copy is the newer one, by the shared newest-wins rule.
 bool isCloudCopyNewer(const VersionedConfigRecord &local, const VersionedConfigRecord &cloud,
     MissingVersionResolution resolution = MissingVersionResolution::preferLocal);
 
