@@ -1,0 +1,141 @@
+#include "data/backup/file_verification_utils.h"
+
+#include "logger.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+constexpr int kTimeoutMs = 500;
+constexpr int kPauseMs = 50;
+const QString kTimeoutText = QStringLiteral("0:00:00.500000");
+
+template<typename F>
+int attempt(F &&once)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int count = 0;
+    while (true) {
+        ++count;
+        if (once(count))
+            return count;
+        if (timer.elapsed() >= kTimeoutMs)
+            return 0;
+        QThread::msleep(kPauseMs);
+        if (timer.elapsed() >= kTimeoutMs)
+            return 0;
+    }
+}
+
+} // namespace
+
+bool FileVerificationUtils::waitForDatabaseReady(const std::function<bool()> &isReady)
+{
+    Logger &log = getLogger();
+    log.debug(QStringLiteral("Waiting for SQLite to be ready"));
+    const int count = attempt([&](int) { return isReady(); });
+    if (count) {
+        log.info(QStringLiteral("SQLite ready after %1ms").arg(count * kPauseMs));
+        return true;
+    }
+    log.error(QStringLiteral("SQLite ready timeout after ") + kTimeoutText);
+    return false;
+}
+
+bool FileVerificationUtils::waitForFileHandleRelease(const QString &path)
+{
+    Logger &log = getLogger();
+    log.debug(QStringLiteral("Waiting for file handle release: ") + path);
+    const int count = attempt([&](int) {
+        QFile f(path);
+        const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Append);
+        f.close();
+        return ok;
+    });
+    if (count) {
+        log.debug(QStringLiteral("File handle released after %1ms").arg(count * kPauseMs));
+        return true;
+    }
+    log.warning(QStringLiteral("File handle release timeout after %1 - proceeding anyway").arg(kTimeoutText));
+    return false;
+}
+
+bool FileVerificationUtils::verifyFileCopy(const QString &path, int64_t expectedBytes)
+{
+    Logger &log = getLogger();
+    log.debug(QStringLiteral("Verifying file copy: ") + path);
+    int64_t length = 0;
+    const int count = attempt([&](int) {
+        QFileInfo info(path);
+        if (!info.exists() || info.size() == 0)
+            return false;
+        length = info.size();
+        if (length != expectedBytes) {
+            log.warning(QStringLiteral("File size mismatch: expected %1, got %2").arg(expectedBytes).arg(length));
+            return false;
+        }
+        return true;
+    });
+    if (count) {
+        log.info(QStringLiteral("File copy verified: %1 (%2 bytes) after %3ms").arg(path).arg(length).arg(count * kPauseMs));
+        return true;
+    }
+    log.error(QStringLiteral("File copy verification timeout after ") + kTimeoutText);
+    return false;
+}
+
+void FileVerificationUtils::syncFileToDisk(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND);
+    if (fd < 0) {
+        getLogger().warning(QStringLiteral("Failed to sync file to disk (non-critical): cannot open ") + path);
+        return;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    if (ok)
+        getLogger().debug(QStringLiteral("File synced to disk: ") + path);
+    else
+        getLogger().warning(QStringLiteral("Failed to sync file to disk (non-critical): fsync failed for ") + path);
+}
+
+QString sha256OfFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    while (!f.atEnd()) {
+        const QByteArray chunk = f.read(1 << 20);
+        if (chunk.isEmpty() && f.error() != QFile::NoError)
+            return {};
+        hash.addData(chunk);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool replaceFileWithCopy(const QString &from, const QString &to)
+{
+    // Copy beside the target first, so a failed copy never leaves the target half-written.
+    const QString staging = to + QStringLiteral(".incoming");
+    QFile::remove(staging);
+    if (!QFile::copy(from, staging))
+        return false;
+    if (QFile::exists(to) && !QFile::remove(to)) {
+        QFile::remove(staging);
+        return false;
+    }
+    return QFile::rename(staging, to);
+}
+
+} // namespace velmora

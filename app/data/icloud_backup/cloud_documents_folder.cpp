@@ -1,0 +1,17 @@
+#include "data/icloud_backup/cloud_documents_folder.h"
+
+#include "data/icloud/icloud_service.h"
+
+namespace velmora {
+
+Result<bool> ICloudChannelFolder::isICloudAvailable() const
+{
+    return ICloudService::instance().isICloudAvailable();
+}
+
+Result<std::optional<QString>> ICloudChannelFolder::getICloudDocumentsPath() const
+{
+    return ICloudService::instance().getICloudDocumentsPath();
+}
+
+} // namespace velmora

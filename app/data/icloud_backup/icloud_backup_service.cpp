@@ -1,0 +1,387 @@
+#include "data/icloud_backup/icloud_backup_service.h"
+
+#include "common/storage/preferences_store.h"
+#include "core/types/json.h"
+#include "core/types/json_file.h"
+#include "data/backup/database_backup_utils.h"
+#include "data/backup/file_verification_utils.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/icloud_backup/cloud_documents_folder.h"
+#include "logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+const QString kMigratedKey = QStringLiteral("icloud_backup_dir_migrated_v1");
+
+QString uniqueBackupName(const DateTime &now)
+{
+    // UTC time plus a random suffix: two backups in one second, or two Macs in different zones,
+    // never share a name.
+    const DateTime t = now.toUtc();
+    return QStringLiteral("velmora_backup_%1-%2-%3_%4%5%6Z_%7")
+        .arg(t.year(), 4, 10, QLatin1Char('0'))
+        .arg(t.month(), 2, 10, QLatin1Char('0'))
+        .arg(t.day(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour(), 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.second(), 2, 10, QLatin1Char('0'))
+        .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
+}
+} // namespace
+
+std::recursive_mutex &backupOperationMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+BackupEnvironment BackupEnvironment::forThisMachine(const QString &appDataDirectory)
+{
+    BackupEnvironment env;
+    env.appDataDirectory = appDataDirectory;
+    env.tempDirectory = QDir(QDir::tempPath()).filePath(QStringLiteral("velmora"));
+    const QByteArray guid = QSysInfo::machineUniqueId();
+    env.deviceId = guid.isEmpty() ? QStringLiteral("unknown-macos") : QString::fromLatin1(guid);
+    const QString host = QSysInfo::machineHostName();
+    if (!host.isEmpty())
+        env.deviceName = host;
+    return env;
+}
+
+QString LocalFileMetadata::toString() const
+{
+    return QStringLiteral("LocalFileMetadata(timestamp: %1, sizeBytes: %2)").arg(timestamp.toString()).arg(sizeBytes);
+}
+
+ICloudBackupService::ICloudBackupService(ServiceRegistry &registry, const CloudDocumentsFolder &cloud,
+                                         PreferencesStore &preferences, BackupEnvironment environment,
+                                         const Clock &clock)
+    : m_registry(registry), m_cloud(cloud), m_preferences(preferences), m_env(std::move(environment)),
+      m_clock(clock)
+{
+}
+
+void ICloudBackupService::setRestoreFaultForTesting(std::function<bool(const QString &)> fault)
+{
+    m_fault = std::move(fault);
+}
+
+bool ICloudBackupService::isICloudAvailable()
+{
+    if (m_available)
+        return *m_available;
+    Result<bool> answer = m_cloud.isICloudAvailable();
+    if (answer.isFailure()) {
+        getLogger().error(QStringLiteral("Error checking iCloud availability"), answer.error().message);
+        return false;
+    }
+    m_available = answer.value();
+    return *m_available;
+}
+
+std::optional<QString> ICloudBackupService::documentsPath()
+{
+    auto path = m_cloud.getICloudDocumentsPath();
+    if (path.isFailure() || !path.value() || path.value()->isEmpty())
+        return std::nullopt;
+    return *path.value();
+}
+
+QString ICloudBackupService::liveSqlitePath() const
+{
+    return QDir(m_env.appDataDirectory).filePath(VelmoraDatabase::getDatabaseFileName());
+}
+
+bool ICloudBackupService::isMigrated() const
+{
+    return m_preferences.getBool(kMigratedKey).value_or(false);
+}
+
+Result<QString> ICloudBackupService::calculateChecksum(const QString &path)
+{
+    const QString digest = sha256OfFile(path);
+    if (digest.isEmpty()) {
+        getLogger().error(QStringLiteral("Error calculating checksum"), path);
+        return Failure(QStringLiteral("Checksum calculation did not produce a digest"), QStringLiteral("io"));
+    }
+    return digest;
+}
+
+bool ICloudBackupService::backupDatabaseToiCloud()
+{
+    std::lock_guard lock(backupOperationMutex());
+    return backupUnlocked();
+}
+
+bool ICloudBackupService::backupUnlocked()
+{
+    Logger &log = getLogger();
+    log.info(QStringLiteral("Starting iCloud backup..."));
+    if (!isICloudAvailable()) {
+        log.warning(QStringLiteral("iCloud is not available, skipping backup"));
+        return false;
+    }
+    QStringList temporary;
+    auto cleanup = [&] {
+        for (const QString &f : temporary)
+            if (QFile::exists(f) && !QFile::remove(f))
+                log.warning(QStringLiteral("Failed to delete temporary backup files"), f);
+    };
+    auto fail = [&](const QString &message) {
+        log.error(QStringLiteral("Error backing up to iCloud"), message);
+        cleanup();
+        return false;
+    };
+
+    auto database = m_registry.tryFind<VelmoraDatabase>();
+    if (!database)
+        return fail(QStringLiteral("The relational database is not open"));
+    const bool emptyDatabase = DatabaseBackupUtils::isEmptyDatabase(*database);
+    Result<QString> sqliteCopy = DatabaseBackupUtils::createOptimizedBackup(*database, m_env.tempDirectory);
+    if (sqliteCopy.isFailure())
+        return fail(sqliteCopy.error().message);
+    temporary << sqliteCopy.value();
+    auto sqliteSum = calculateChecksum(sqliteCopy.value());
+    if (sqliteSum.isFailure())
+        return fail(sqliteSum.error().message);
+
+    std::optional<QString> duckCopy;
+    if (auto samples = m_registry.tryFind<DuckDBService>())
+        duckCopy = DatabaseBackupUtils::createDuckDBBackup(*samples, m_env.tempDirectory);
+    std::optional<QString> duckSum;
+    if (duckCopy) {
+        temporary << *duckCopy;
+        auto sum = calculateChecksum(*duckCopy);
+        if (sum.isFailure())
+            duckCopy.reset();
+        else
+            duckSum = sum.value();
+    }
+    if (!duckCopy)
+        log.debug(QStringLiteral("DuckDB backup skipped (not initialized or file missing)"));
+
+    ICloudBackupMetadata meta;
+    meta.deviceId = m_env.deviceId;
+    meta.deviceName = m_env.deviceName;
+    meta.timestamp = m_clock.now().toLocal();
+    meta.dbChecksum = sqliteSum.value();
+    meta.dbSizeBytes = QFileInfo(sqliteCopy.value()).size();
+    meta.schemaVersion = VelmoraDatabase::kSchemaVersion;
+    meta.hasDuckDB = duckCopy.has_value();
+    if (duckCopy) {
+        meta.duckDbChecksum = duckSum;
+        meta.duckDbSizeBytes = QFileInfo(*duckCopy).size();
+    }
+    meta.generation = DatabaseBackupUtils::readGeneration(sqliteCopy.value());
+    meta.backupName = uniqueBackupName(m_clock.now());
+
+    auto docs = documentsPath();
+    if (!docs) {
+        log.error(QStringLiteral("Failed to get iCloud path"));
+        cleanup();
+        return false;
+    }
+    const QDir folder(QDir(*docs).filePath(QStringLiteral("Backups")));
+    if (!QDir().mkpath(folder.path()))
+        return fail(QStringLiteral("Cannot create ") + folder.path());
+    const QString stem = meta.stem();
+    const QString sqliteTarget = folder.filePath(stem + QStringLiteral(".sqlite"));
+    if (!replaceFileWithCopy(sqliteCopy.value(), sqliteTarget))
+        return fail(QStringLiteral("Cannot copy the SQLite backup to ") + sqliteTarget);
+    log.info(QStringLiteral("SQLite backup copied to ") + sqliteTarget);
+    if (duckCopy) {
+        const QString duckTarget = folder.filePath(stem + QStringLiteral(".duckdb"));
+        if (!replaceFileWithCopy(*duckCopy, duckTarget))
+            return fail(QStringLiteral("Cannot copy the DuckDB backup to ") + duckTarget);
+        log.info(QStringLiteral("DuckDB backup copied to ") + duckTarget);
+    }
+    const QString metaTarget = folder.filePath(stem + QStringLiteral(".meta.json"));
+    if (VoidResult w = writeFileAtomically(metaTarget, meta.toJsonString().toUtf8()); w.isFailure())
+        return fail(w.error().message);
+    log.info(QStringLiteral("Metadata saved to ") + metaTarget);
+    log.info(QStringLiteral("iCloud backup completed successfully (DuckDB: %1)")
+                 .arg(duckCopy ? QStringLiteral("included") : QStringLiteral("not included")));
+    cleanup();
+    if (emptyDatabase)
+        log.info(QStringLiteral("Backup of an empty database: older backups are kept"));
+    else
+        cleanupOldBackups();
+    return true;
+}
+
+std::vector<ICloudBackupMetadata> ICloudBackupService::listBackups()
+{
+    std::lock_guard lock(backupOperationMutex());
+    return listUnlocked();
+}
+
+std::vector<ICloudBackupMetadata> ICloudBackupService::listUnlocked()
+{
+    std::vector<ICloudBackupMetadata> out;
+    if (!isICloudAvailable())
+        return out;
+    ensureMigrationComplete();
+    auto docs = documentsPath();
+    if (!docs)
+        return out;
+    auto readFolder = [&](const QString &path) {
+        const QDir dir(path);
+        if (!dir.exists())
+            return;
+        for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.meta.json")}, QDir::Files)) {
+            Result<Value> json = readJsonFile(info.filePath());
+            Result<ICloudBackupMetadata> meta = json.isSuccess() && json.value().isMap()
+                                                    ? ICloudBackupMetadata::fromJson(json.value().toMap())
+                                                    : Result<ICloudBackupMetadata>(Failure(
+                                                          json.isFailure() ? json.error().message
+                                                                           : QStringLiteral("not an object")));
+            if (meta.isFailure()) {
+                getLogger().warning(QStringLiteral("Failed to parse metadata file: ") + info.filePath(),
+                                    meta.error().message);
+                continue;
+            }
+            out.push_back(meta.value());
+        }
+    };
+    readFolder(QDir(*docs).filePath(QStringLiteral("Backups")));
+    if (!isMigrated())
+        readFolder(QDir(*docs).filePath(QStringLiteral("Velmora/Backups")));
+    std::sort(out.begin(), out.end(), [](const ICloudBackupMetadata &a, const ICloudBackupMetadata &b) {
+        if (!a.timestamp.isAtSameMomentAs(b.timestamp))
+            return a.timestamp.isAfter(b.timestamp);
+        return a.stem() > b.stem();
+    });
+    return out;
+}
+
+void ICloudBackupService::cleanupOldBackups()
+{
+    std::lock_guard lock(backupOperationMutex());
+    Logger &log = getLogger();
+    const auto sets = listUnlocked();
+    if (sets.size() <= 2)
+        return;
+    auto docs = documentsPath();
+    if (!docs)
+        return;
+    QStringList folders{QDir(*docs).filePath(QStringLiteral("Backups"))};
+    if (!isMigrated())
+        folders << QDir(*docs).filePath(QStringLiteral("Velmora/Backups"));
+    for (size_t i = 2; i < sets.size(); ++i) {
+        const QString stem = sets[i].stem();
+        bool ok = true;
+        for (const QString &folder : folders)
+            for (const char *ext : {".sqlite", ".meta.json", ".duckdb"}) {
+                const QString f = QDir(folder).filePath(stem + QLatin1String(ext));
+                if (QFile::exists(f) && !QFile::remove(f))
+                    ok = false;
+            }
+        if (ok)
+            log.info(QStringLiteral("Deleted old backup: ") + stem + QStringLiteral(".sqlite"));
+        else
+            log.warning(QStringLiteral("Failed to delete backup"), stem);
+    }
+}
+
+void ICloudBackupService::ensureMigrationComplete()
+{
+    Logger &log = getLogger();
+    if (m_migrated)
+        return;
+    if (isMigrated()) {
+        m_migrated = true;
+        return;
+    }
+    auto docs = documentsPath();
+    if (!docs) {
+        m_migrated = true;
+        return;
+    }
+    const QDir old(QDir(*docs).filePath(QStringLiteral("Velmora/Backups")));
+    if (!old.exists()) {
+        if (m_preferences.setBool(kMigratedKey, true).isFailure()) {
+            log.warning(QStringLiteral("Backup migration encountered an error, will retry on next run"));
+            return;
+        }
+        m_migrated = true;
+        return;
+    }
+    log.info(QStringLiteral("Starting backup directory migration from Velmora/Backups to Backups..."));
+    const QDir target(QDir(*docs).filePath(QStringLiteral("Backups")));
+    QDir().mkpath(target.path());
+    int moved = 0;
+    for (const QFileInfo &info : old.entryInfoList(QDir::Files)) {
+        const QString to = target.filePath(info.fileName());
+        if (QFile::rename(info.filePath(), to)) {
+            ++moved;
+            log.debug(QStringLiteral("Migrated: ") + info.fileName());
+            continue;
+        }
+        log.warning(QStringLiteral("Failed to move file, trying copy+delete: ") + info.filePath());
+        if (replaceFileWithCopy(info.filePath(), to) && QFile::remove(info.filePath()))
+            ++moved;
+        else
+            log.error(QStringLiteral("Failed to migrate file: ") + info.filePath());
+    }
+    if (!QDir().rmdir(old.path()))
+        log.warning(QStringLiteral("Failed to delete old backup directory, may not be empty"));
+    if (m_preferences.setBool(kMigratedKey, true).isFailure()) {
+        log.warning(QStringLiteral("Backup migration encountered an error, will retry on next run"));
+        m_migrated = false;
+        return;
+    }
+    m_migrated = true;
+    log.info(QStringLiteral("Backup directory migration completed: %1 files moved").arg(moved));
+}
+
+std::optional<ICloudBackupMetadata> ICloudBackupService::getLatestBackupMetadata()
+{
+    auto sets = listBackups();
+    if (sets.empty())
+        return std::nullopt;
+    return sets.front();
+}
+
+std::optional<LocalFileMetadata> ICloudBackupService::getLocalFileMetadata() const
+{
+    const QFileInfo info(liveSqlitePath());
+    if (!info.exists())
+        return std::nullopt;
+    return LocalFileMetadata{DateTime::fromQDateTime(info.lastModified()).toLocal(), info.size()};
+}
+
+std::optional<ICloudBackupMetadata> ICloudBackupService::getLocalDatabaseMetadata()
+{
+    const QString path = liveSqlitePath();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        getLogger().info(QStringLiteral("Local database file not found"));
+        return std::nullopt;
+    }
+    auto sum = calculateChecksum(path);
+    if (sum.isFailure()) {
+        getLogger().error(QStringLiteral("Error getting local database metadata"), sum.error().message);
+        return std::nullopt;
+    }
+    ICloudBackupMetadata m;
+    m.deviceId = m_env.deviceId;
+    m.deviceName = m_env.deviceName;
+    m.timestamp = DateTime::fromQDateTime(info.lastModified()).toLocal();
+    m.dbChecksum = sum.value();
+    m.dbSizeBytes = info.size();
+    m.schemaVersion = VelmoraDatabase::kSchemaVersion;
+    m.generation = DatabaseBackupUtils::readGeneration(path);
+    return m;
+}
+
+} // namespace velmora
