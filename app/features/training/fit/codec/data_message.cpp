@@ -113,19 +113,6 @@ DataMessage::~DataMessage() = default;
 DataMessage::DataMessage(DataMessage &&) noexcept = default;
 DataMessage &DataMessage::operator=(DataMessage &&) noexcept = default;
 
-DataMessage::DataMessage(const DataMessage &other)
-    : m_layout(other.m_layout)
-    , m_developer(other.m_developer)
-    , m_built(other.m_built ? std::make_unique<BuiltStorage>(*other.m_built) : nullptr)
-    , m_profile(other.m_profile)
-    , m_body(other.m_body)
-    , m_globalId(other.m_globalId)
-    , m_endian(other.m_endian)
-    , m_hasCompressedTime(other.m_hasCompressedTime)
-{
-    std::memcpy(m_compressedTime, other.m_compressedTime, sizeof m_compressedTime);
-}
-
 DataMessage &DataMessage::operator=(const DataMessage &other)
 {
     if (this != &other) {
@@ -358,8 +345,22 @@ std::optional<FitValue> DataMessage::getValue(int fieldId) const
     return field->getValue(getValidSubField(*field));
 }
 
-std::optional<int64_t> DataMessage::integerValue(int fieldId) const
+std::optional<int64_t> DataMessage::integerValueSlow(int fieldId) const
 {
+    int64_t raw = 0;
+    const void *slotPtr = nullptr;
+    switch (fastRaw(fieldId, raw, slotPtr)) {
+    case Fast::Absent:
+        return std::nullopt;
+    case Fast::Value: {
+        const auto &slot = *static_cast<const FieldSlot *>(slotPtr);
+        if (slot.neutralScaling)
+            return raw;
+        return std::llround(double(raw) / slot.scale - slot.valueOffset);
+    }
+    case Fast::No:
+        break;
+    }
     const auto v = getValue(fieldId);
     if (!v)
         return std::nullopt;
@@ -375,8 +376,23 @@ std::optional<int64_t> DataMessage::integerValue(int fieldId) const
     return std::nullopt;
 }
 
-std::optional<double> DataMessage::realValue(int fieldId) const
+std::optional<double> DataMessage::realValueSlow(int fieldId) const
 {
+    int64_t raw = 0;
+    const void *slotPtr = nullptr;
+    switch (fastRaw(fieldId, raw, slotPtr)) {
+    case Fast::Absent:
+        return std::nullopt;
+    case Fast::Value: {
+        const auto &slot = *static_cast<const FieldSlot *>(slotPtr);
+        if (slot.neutralScaling)
+            return double(raw);
+        const double v = double(raw) / slot.scale - slot.valueOffset;
+        return slot.dateTime ? double(std::llround(v)) : v;
+    }
+    case Fast::No:
+        break;
+    }
     const auto v = getValue(fieldId);
     if (!v || isText(*v))
         return std::nullopt;
@@ -389,14 +405,6 @@ std::optional<QString> DataMessage::textValue(int fieldId) const
     if (!v || !isText(*v))
         return std::nullopt;
     return std::get<QString>(*v);
-}
-
-std::optional<DateTime> DataMessage::dateTimeValue(int fieldId) const
-{
-    const auto ms = integerValue(fieldId);
-    if (!ms)
-        return std::nullopt;
-    return DateTime::fromMillisecondsSinceEpoch(*ms, true);
 }
 
 void DataMessage::setEndian(Endian endian)

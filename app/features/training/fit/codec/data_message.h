@@ -5,10 +5,15 @@
 #include "features/training/fit/codec/definition_message.h"
 #include "features/training/fit/codec/developer_field.h"
 #include "features/training/fit/codec/field.h"
+#include "features/training/fit/codec/message_storage.h"
+
+#include "features/training/fit/codec/utils/byte_io.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,7 +36,18 @@ class DataMessage
 public:
     DataMessage();
     ~DataMessage();
-    DataMessage(const DataMessage &other);
+    DataMessage(const DataMessage &other)
+        : m_layout(other.m_layout)
+        , m_developer(other.m_developer)
+        , m_built(other.m_built ? std::make_unique<fit_detail::BuiltStorage>(*other.m_built) : nullptr)
+        , m_profile(other.m_profile)
+        , m_body(other.m_body)
+        , m_globalId(other.m_globalId)
+        , m_endian(other.m_endian)
+        , m_hasCompressedTime(other.m_hasCompressedTime)
+    {
+        std::memcpy(m_compressedTime, other.m_compressedTime, sizeof m_compressedTime);
+    }
     DataMessage &operator=(const DataMessage &other);
     DataMessage(DataMessage &&) noexcept;
     DataMessage &operator=(DataMessage &&) noexcept;
@@ -73,7 +89,12 @@ public:
     std::optional<double> realValue(int fieldId) const;
     std::optional<QString> textValue(int fieldId) const;
     /// A date_time field as a UTC instant.
-    std::optional<DateTime> dateTimeValue(int fieldId) const;
+    std::optional<DateTime> dateTimeValue(int fieldId) const
+    {
+        const auto ms = integerValue(fieldId);
+        return ms ? std::optional<DateTime>(DateTime::fromMillisecondsSinceEpoch(*ms, true))
+                  : std::nullopt;
+    }
 
     // Writing: messages built with forWriting().
 
@@ -104,6 +125,10 @@ private:
     fit_detail::StoredField *storedDeveloperField(int developerDataIndex, int id);
     VoidResult storeRaw(fit_detail::StoredField &field, int index, const FitValue &raw);
     Field timestampFromHeader(const FieldProfile *profile) const;
+    enum class Fast { No, Absent, Value };
+    Fast fastRaw(int fieldId, int64_t &raw, const void *&slot) const;
+    std::optional<int64_t> integerValueSlow(int fieldId) const;
+    std::optional<double> realValueSlow(int fieldId) const;
 
     std::shared_ptr<const fit_detail::MessageLayout> m_layout;
     std::shared_ptr<const fit_detail::ResolvedDeveloperFields> m_developer;
@@ -115,5 +140,83 @@ private:
     bool m_hasCompressedTime = false;
     uint8_t m_compressedTime[4] = {};
 };
+
+// Getters run once per field per record: decoded plain integer fields skip the general path's
+// Field view, sub-field search and variant.
+inline DataMessage::Fast DataMessage::fastRaw(int fieldId, int64_t &raw, const void *&slotOut) const
+{
+    if (!m_layout || fieldId < 0 || fieldId > 255)
+        return Fast::No;
+    const int index = m_layout->slotById[fieldId];
+    if (index < 0)
+        return Fast::No;
+    const fit_detail::FieldSlot &slot = m_layout->slots[index];
+    if (!slot.fastInteger)
+        return Fast::No;
+    const int width = slot.width;
+    const uint8_t *p = m_body + slot.offset;
+    uint64_t bits;
+    if (m_endian == Endian::Little) {
+        switch (width) {
+        case 1:
+            bits = p[0];
+            break;
+        case 2:
+            bits = uint64_t(p[0]) | uint64_t(p[1]) << 8;
+            break;
+        case 4:
+            bits = uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24;
+            break;
+        default:
+            bits = fit_bytes::readUnsigned(p, width, m_endian);
+        }
+    } else {
+        bits = fit_bytes::readUnsigned(p, width, m_endian);
+    }
+    if (bits == slot.invalidBits)
+        return Fast::Absent;
+    if (slot.isSigned) {
+        const int shift = 64 - 8 * width;
+        raw = int64_t(bits << shift) >> shift;
+    } else {
+        raw = int64_t(bits);
+    }
+    slotOut = &slot;
+    return Fast::Value;
+}
+
+
+inline std::optional<int64_t> DataMessage::integerValue(int fieldId) const
+{
+    int64_t raw = 0;
+    const void *slotPtr = nullptr;
+    const Fast fast = fastRaw(fieldId, raw, slotPtr);
+    if (fast == Fast::Absent)
+        return std::nullopt;
+    if (fast == Fast::Value) {
+        const auto &slot = *static_cast<const fit_detail::FieldSlot *>(slotPtr);
+        if (slot.neutralScaling)
+            return raw;
+        return std::llround(double(raw) / slot.scale - slot.valueOffset);
+    }
+    return integerValueSlow(fieldId);
+}
+
+inline std::optional<double> DataMessage::realValue(int fieldId) const
+{
+    int64_t raw = 0;
+    const void *slotPtr = nullptr;
+    const Fast fast = fastRaw(fieldId, raw, slotPtr);
+    if (fast == Fast::Absent)
+        return std::nullopt;
+    if (fast == Fast::Value) {
+        const auto &slot = *static_cast<const fit_detail::FieldSlot *>(slotPtr);
+        if (slot.neutralScaling)
+            return double(raw);
+        if (!slot.dateTime)
+            return double(raw) / slot.scale - slot.valueOffset;
+    }
+    return realValueSlow(fieldId);
+}
 
 } // namespace velmora

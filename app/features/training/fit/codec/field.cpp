@@ -86,6 +86,11 @@ bool isInvalidInteger(BaseType type, uint64_t bits)
 
 } // namespace
 
+bool isInvalidRawBits(BaseType type, uint64_t bits)
+{
+    return isInvalidInteger(type, bits);
+}
+
 bool isInvalidRawValue(BaseType type, const FitValue &raw)
 {
     if (type == BaseType::STRING) {

@@ -81,5 +81,7 @@ public:
 
 /// Whether a raw value is the base type's invalid value.
 bool isInvalidRawValue(BaseType type, const FitValue &raw);
+/// The same for an integer type's raw bits (the value's width, zero-extended).
+bool isInvalidRawBits(BaseType type, uint64_t bits);
 
 } // namespace velmora

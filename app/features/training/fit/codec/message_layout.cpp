@@ -1,5 +1,7 @@
 #include "features/training/fit/codec/message_storage.h"
 
+#include "features/training/fit/codec/field.h"
+
 namespace velmora::fit_detail {
 
 std::shared_ptr<MessageLayout> MessageLayout::make(QByteArray buffer,
@@ -24,6 +26,22 @@ std::shared_ptr<MessageLayout> MessageLayout::make(QByteArray buffer,
         const int width = baseTypeSize(type);
         const bool fits = fd.size > 0 && (type == BaseType::STRING || fd.size % width == 0);
         FieldSlot slot{fd.id, offset, fits ? fd.size : 0, type, row};
+        const bool hasSubFields = layout->profile && !layout->profile->subFields(fd.id).empty();
+        slot.fastInteger = slot.size > 0 && isIntegerType(type) && !isUnsigned64(type) && !hasSubFields;
+        slot.isSigned = baseTypeInfo(type).isSigned;
+        slot.width = uint8_t(width);
+        for (uint64_t candidate : {uint64_t(0), uint64_t(0xFF), uint64_t(0x7F), uint64_t(0xFFFF),
+                                   uint64_t(0x7FFF), uint64_t(0xFFFFFFFF), uint64_t(0x7FFFFFFF),
+                                   uint64_t(0x7FFFFFFFFFFFFFFF)}) {
+            if (isInvalidRawBits(type, candidate))
+                slot.invalidBits = candidate;
+        }
+        if (row) {
+            slot.scale = row->scale;
+            slot.valueOffset = row->offset;
+            slot.neutralScaling = row->hasNeutralScaling();
+            slot.dateTime = row->isDateTime();
+        }
         if (layout->slotById[fd.id] < 0) {
             layout->slotById[fd.id] = int16_t(layout->slots.size());
             if (fd.id == 253 && slot.size >= 4 && type == BaseType::UINT32)

@@ -24,6 +24,15 @@ struct FieldSlot
     int size = 0;               // 0 when the field cannot be read (see MessageLayout::make)
     BaseType type = BaseType::ENUM;
     const FieldProfile *profile = nullptr;
+    // The getters' fast path: a plain integer field without sub-fields, with its scaling.
+    bool fastInteger = false;
+    bool isSigned = false;
+    uint8_t width = 1;
+    uint64_t invalidBits = 0;
+    bool neutralScaling = true;
+    bool dateTime = false;
+    double scale = 1.0;
+    double valueOffset = 0.0;
 };
 
 /// What one definition means for its data messages, worked out once per definition record so that
