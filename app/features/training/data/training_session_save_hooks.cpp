@@ -1,0 +1,12 @@
+#include "features/training/data/training_session_save_hooks.h"
+
+#include "features/training/model/training_session.h"
+
+namespace velmora {
+
+TrainingSession TrainingSessionSaveHooks::computeLoad(const TrainingSession &session)
+{
+    return session;
+}
+
+} // namespace velmora

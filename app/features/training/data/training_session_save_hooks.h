@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/types/result.h"
+
+#include <optional>
+
+namespace velmora {
+
+class DatabaseExecutor;
+class DuckDBService;
+class VelmoraDatabase;
+struct TrainingSession;
+
+/// Efficiency figures the analytics compute for a session; each may be absent.
+struct SessionEfficiencyMetrics
+{
+    std::optional<double> hrPaceFactor;
+    std::optional<double> hrPowerFactor;
+    std::optional<double> decoupling;
+    std::optional<double> runningEconomy;
+};
+
+/// The analytics and route matching a save calls, in this order. Every step does nothing by
+/// default, so a save works before those parts are wired in.
+class TrainingSessionSaveHooks
+{
+public:
+    virtual ~TrainingSessionSaveHooks() = default;
+
+    /// Before the rows are written; none when nothing can be computed.
+    virtual std::optional<SessionEfficiencyMetrics> computeEfficiency(const TrainingSession &)
+    {
+        return std::nullopt;
+    }
+    /// Before the rows are written: a copy whose laps carry their effort samples.
+    virtual TrainingSession computeLoad(const TrainingSession &session);
+    /// After the relational commit; a failure is logged and the save goes on.
+    virtual VoidResult upsertBestEfforts(VelmoraDatabase &, const TrainingSession &) { return {}; }
+    /// After the best efforts; a failure is logged and the save goes on.
+    virtual VoidResult upsertCapacity(VelmoraDatabase &, const TrainingSession &) { return {}; }
+    /// After the samples are stored; a failure is logged, never passed on.
+    virtual VoidResult matchRoutes(VelmoraDatabase &, DuckDBService &, const TrainingSession &)
+    {
+        return {};
+    }
+};
+
+} // namespace velmora

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "features/devices/device.h"
+#include "features/training/model/session_device.h"
+#include "features/training/model/training_sub_session.h"
+
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+/// One recorded workout: its summary, sport segments (with laps and samples) and devices.
+/// An immutable value; build a changed session by copying it and assigning the copy's fields.
+/// Distances are in metres and speeds in km/h as stored; display conversion happens once, in the
+/// readers that show them.
+struct TrainingSession
+{
+    QString id;
+    QString type;
+    QString integration;
+    int64_t startTimeUtcOffset = 0; // seconds
+    std::vector<TrainingSubSession> sessions;
+    DateTime date;
+    DateTime startTime;
+    DateTime endTime;
+    double totalDistance = 0;
+    QString distanceUnits;
+    Duration duration;
+    QString durationUnits;
+    int64_t caloriesTotal = 0;
+    double paceAverage = 0;
+    double paceMax = 0;
+    double altitudeAverage = 0;
+    double altitudeMax = 0;
+    double altitudeMin = 0;
+    double ascentTotal = 0;
+    double descentTotal = 0;
+    double cadenceAverage = 0;
+    double cadenceMax = 0;
+    double speedMax = 0;
+    double speedAvg = 0;
+    QString notes;
+    double powerAverage = 0;
+    double powerMax = 0;
+    QString triggerMethod;
+    int64_t stepsTotal = 0;
+    int64_t stridesTotal = 0;
+    double strideLengthAverage = 0;
+    int64_t hrAverage = 0;
+    int64_t hrMax = 0;
+    std::optional<QString> deviceId;
+    std::optional<Device> device;
+    std::optional<std::vector<SessionDevice>> sessionDevices;
+    std::optional<double> polarCardioLoad;
+    std::optional<double> polarMuscleLoad;
+    std::optional<double> polarPerceivedLoad;
+    std::optional<QString> polarCardioLoadInterpretation;
+    std::optional<QString> polarMuscleLoadInterpretation;
+    std::optional<QString> polarPerceivedLoadInterpretation;
+    std::optional<QString> userRpe;
+    std::optional<int64_t> proteinPercentage;
+    std::optional<int64_t> fatPercentage;
+    std::optional<int64_t> carbsPercentage;
+    std::optional<int64_t> runningIndex;
+    std::optional<double> hrPaceFactor;
+    std::optional<double> hrPowerFactor;
+    std::optional<double> decoupling;
+    std::optional<double> runningEconomy;
+    std::optional<int64_t> hrZone1, hrZone2, hrZone3, hrZone4, hrZone5, hrZone6, hrZone7, hrZone8;
+    std::optional<int64_t> paceZone1, paceZone2, paceZone3, paceZone4, paceZone5;
+    std::optional<double> exerciseLoad = 0.0;
+    std::optional<double> aerobicTrainingEffect = 0.0;
+    std::optional<double> anaerobicTrainingEffect = 0.0;
+    QString primaryBenefit;
+    std::optional<double> vo2Max;
+    ZoneMap<Duration> hrDurationInZones;
+    ZoneMap<double> pacePercentageInZones;
+    ZoneMap<Duration> paceDurationInZones;
+
+    TrainingSession() = default;
+    TrainingSession(QString sessionId, QString sessionType, QString source, DateTime day,
+        DateTime start, DateTime end, Duration sessionDuration)
+        : id(std::move(sessionId)), type(std::move(sessionType)), integration(std::move(source)),
+          date(day), startTime(start), endTime(end), duration(sessionDuration)
+    {
+    }
+
+    /// True when some lap of some segment holds a position.
+    bool hasPositionSamples() const;
+
+    /// The plain map (70 keys) and its JSON text.
+    ValueMap toMap() const;
+    QString toJson() const;
+    /// The flat map of metric queries and scripts: "<integration>.training.<name>" keys (88).
+    ValueMap toMapDomainPrefixed() const;
+    /// Reads what toMap writes (nothing is lost: a details window rebuilds a session from it).
+    static Result<TrainingSession> fromMap(const ValueMap &map);
+
+    /// Value equality over every field, segments, laps and samples included.
+    bool operator==(const TrainingSession &other) const;
+    bool operator!=(const TrainingSession &other) const { return !(*this == other); }
+    size_t hash() const;
+    QString toString() const;
+};
+
+} // namespace velmora
