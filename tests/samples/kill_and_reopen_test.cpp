@@ -1,0 +1,72 @@
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/training/training_samples_repository.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <signal.h>
+
+namespace velmora {
+namespace {
+
+using KillAndReopenTest = test::TempDirTest;
+
+// The writer stores round i as `rows(i)` samples of value 1 + i % 250; a reopened store must
+// hold exactly one whole round, never a mix or a part.
+int rowsOfRound(int i) { return 3000 + (i % 7) * 500; }
+
+TEST_F(KillAndReopenTest, killed_writer_leaves_both_stores_at_a_whole_write)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const QString dir = path(QString::number(attempt));
+        QDir().mkpath(dir);
+        QProcess child;
+        child.start(QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD), {dir});
+        ASSERT_TRUE(child.waitForStarted());
+        // Let a few rounds complete, then kill it in the middle of a later one.
+        int rounds = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (rounds < 3 + attempt * 2 && timer.elapsed() < 30000) {
+            child.waitForReadyRead(200);
+            rounds += int(child.readAllStandardOutput().count('\n'));
+        }
+        ASSERT_GE(rounds, 1) << child.readAllStandardError().toStdString();
+        QThread::msleep(7 * attempt);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+
+        DuckDBService service(dir);
+        ASSERT_TRUE(service.initialize().isSuccess());
+        auto read = getSessionSamplesFromDuckDB(service, {"s"}, {SampleColumn::hr});
+        ASSERT_TRUE(read.isSuccess());
+        const auto &hrs = read.value().at("s").hrSamples;
+        ASSERT_FALSE(hrs.empty());
+        const int64_t value = hrs.begin()->second;
+        for (const auto &[t, hr] : hrs)
+            ASSERT_EQ(hr, value);
+        bool matchesARound = false;
+        for (int i = 1; i < 2000 && !matchesARound; ++i)
+            matchesARound = 1 + i % 250 == value && int(hrs.size()) == rowsOfRound(i);
+        EXPECT_TRUE(matchesARound) << hrs.size() << " rows of " << value;
+
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QDir(dir).filePath("rows.sqlite").toLocal8Bit().constData(), &db), SQLITE_OK);
+        sqlite3_stmt *stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT v FROM r WHERE id = 1", -1, &stmt, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        const int stored = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        EXPECT_GE(stored, rounds - 1);
+    }
+}
+
+} // namespace
+} // namespace velmora
