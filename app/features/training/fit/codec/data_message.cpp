@@ -196,7 +196,7 @@ Field DataMessage::fieldAt(const StoredField &stored) const
 
 Field DataMessage::decodedField(int slotIndex, const FieldProfile *profile) const
 {
-    const auto &slot = m_layout->slots[slotIndex];
+    const auto &slot = m_layout->fieldSlots[slotIndex];
     Field f;
     f.m_id = slot.id;
     f.m_type = slot.type;
@@ -272,8 +272,8 @@ std::vector<Field> DataMessage::fields() const
             result.push_back(*getField(row.id));
         return result;
     }
-    for (size_t i = 0; i < m_layout->slots.size(); ++i) {
-        if (m_layout->slotById[m_layout->slots[i].id] == int(i))
+    for (size_t i = 0; i < m_layout->fieldSlots.size(); ++i) {
+        if (m_layout->slotById[m_layout->fieldSlots[i].id] == int(i))
             result.push_back(decodedField(int(i), nullptr));
     }
     if (m_hasCompressedTime && m_layout->slotById[253] < 0)

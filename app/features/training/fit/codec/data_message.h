@@ -150,7 +150,7 @@ inline DataMessage::Fast DataMessage::fastRaw(int fieldId, int64_t &raw, const v
     const int index = m_layout->slotById[fieldId];
     if (index < 0)
         return Fast::No;
-    const fit_detail::FieldSlot &slot = m_layout->slots[index];
+    const fit_detail::FieldSlot &slot = m_layout->fieldSlots[index];
     if (!slot.fastInteger)
         return Fast::No;
     const int width = slot.width;

@@ -153,7 +153,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
         // header's offset, and an offset below them means the 32-second window rolled over.
         const int tsSlot = local.layout->timestampSlot;
         if (tsSlot >= 0) {
-            const auto &slot = local.layout->slots[tsSlot];
+            const auto &slot = local.layout->fieldSlots[tsSlot];
             const uint32_t ts = readU32(body + slot.offset, message.endian());
             if (ts != kInvalidTimestamp)
                 lastTimestamp = ts;

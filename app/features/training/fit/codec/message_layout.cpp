@@ -43,11 +43,11 @@ std::shared_ptr<MessageLayout> MessageLayout::make(QByteArray buffer,
             slot.dateTime = row->isDateTime();
         }
         if (layout->slotById[fd.id] < 0) {
-            layout->slotById[fd.id] = int16_t(layout->slots.size());
+            layout->slotById[fd.id] = int16_t(layout->fieldSlots.size());
             if (fd.id == 253 && slot.size >= 4 && type == BaseType::UINT32)
-                layout->timestampSlot = int(layout->slots.size());
+                layout->timestampSlot = int(layout->fieldSlots.size());
         }
-        layout->slots.push_back(slot);
+        layout->fieldSlots.push_back(slot);
         offset += fd.size;
     }
     for (const auto &dd : definition->developerFieldDefinitions()) {

@@ -42,7 +42,7 @@ struct MessageLayout
     QByteArray buffer; // keeps the decoded file's bytes alive
     std::shared_ptr<const DefinitionMessage> definition;
     const MessageProfile *profile = nullptr; // null: a generic message
-    std::vector<FieldSlot> slots;            // one per field the message can read
+    std::vector<FieldSlot> fieldSlots;            // one per field the message can read
     std::array<int16_t, 256> slotById{};     // first slot of a field number, or -1
     std::vector<int> developerOffsets;       // per developer field definition
     int timestampSlot = -1;                  // field 253 when it reads as a uint32

@@ -1,0 +1,43 @@
+// Feeds arbitrary bytes to the FIT decoder and reads every value of what it accepts.
+
+#include "features/training/fit/codec/fit_file.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace velmora;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // A detached copy of exactly `size` bytes, so that any read past them is caught.
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (const bool lenient : {false, true}) {
+        std::vector<FitRecord> records;
+        if (lenient) {
+            auto r = FitFile::recordsFromBytesLenient(bytes);
+            if (!r)
+                continue;
+            records = std::move(r).value();
+        } else {
+            auto file = FitFile::fromBytes(bytes);
+            if (!file)
+                continue;
+            (void)file.value().toBytes();
+            records = file.value().records();
+        }
+        for (const auto &record : records) {
+            const DataMessage &m = record.message();
+            for (const auto &field : m.fields()) {
+                (void)field.getValue(m.getValidSubField(field));
+                (void)field.getValues();
+            }
+            for (const auto &field : m.developerFields())
+                (void)field.getValues();
+            (void)m.integerValue(253);
+            (void)m.realValue(0);
+        }
+    }
+    return 0;
+}
