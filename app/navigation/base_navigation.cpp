@@ -12,6 +12,7 @@
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -214,6 +215,14 @@ void BaseNavigation::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     rebuild();
+}
+
+void BaseNavigation::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Glyph icons are drawn in the palette's colours, so a theme switch redraws them.
+    if (event->type() == QEvent::PaletteChange)
+        retranslate();
 }
 
 } // namespace velmora

@@ -51,6 +51,7 @@ Q_SIGNALS:
     void addWidgetRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

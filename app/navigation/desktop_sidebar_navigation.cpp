@@ -5,6 +5,7 @@
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 
+#include <QEvent>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -370,6 +371,14 @@ void DesktopSidebarNavigation::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void DesktopSidebarNavigation::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Glyph icons are drawn in the palette's colours, so a theme switch redraws them.
+    if (event->type() == QEvent::PaletteChange)
+        refreshAccount();
 }
 
 } // namespace velmora

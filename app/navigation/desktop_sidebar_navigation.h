@@ -50,6 +50,7 @@ Q_SIGNALS:
     void signOutRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "ui_library/theme/ui_fonts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -54,6 +55,14 @@ void IOSTabBar::refreshIcons()
         m_buttons[size_t(i)]->setIconSize(QSize(size, size));
         m_buttons[size_t(i)]->setChecked(selected);
     }
+}
+
+void IOSTabBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Glyph icons are drawn in the palette's colours, so a theme switch redraws them.
+    if (event->type() == QEvent::PaletteChange)
+        refreshIcons();
 }
 
 } // namespace velmora

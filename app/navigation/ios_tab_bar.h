@@ -26,6 +26,9 @@ public:
 Q_SIGNALS:
     void tapped(int tab);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refreshIcons();
 

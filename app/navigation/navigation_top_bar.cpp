@@ -4,6 +4,7 @@
 #include "navigation/velmora_destination.h"
 #include "ui_library/theme/ui_fonts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
@@ -60,6 +61,14 @@ void NavigationTopBar::retranslate()
     m_search->setText(navigationText(u"searchPlaceholder", lang));
     m_toggle->setToolTip(navigationText(m_expanded ? u"collapseSidebar" : u"expandSidebar", lang));
     m_toggle->setIcon(lucideIcon(glyph::panelLeft, 16, palette().color(QPalette::WindowText)));
+}
+
+void NavigationTopBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Glyph icons are drawn in the palette's colours, so a theme switch redraws them.
+    if (event->type() == QEvent::PaletteChange)
+        retranslate();
 }
 
 } // namespace velmora

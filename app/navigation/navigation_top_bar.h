@@ -27,6 +27,9 @@ Q_SIGNALS:
     void searchRequested();
     void sidebarToggleRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void retranslate();
 

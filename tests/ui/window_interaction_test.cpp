@@ -124,12 +124,15 @@ TEST_F(WindowTest, the_application_starts_dark_and_toggles_to_light)
     EXPECT_TRUE(theme->isDarkMode());
     EXPECT_EQ(frame()->palette().color(QPalette::Window).rgba(), 0xFF09090Bu);
     EXPECT_EQ(getGreen(frame()).rgba(), 0xFF69F0AEu);
+    const QImage darkIcon = frame()->topBar()->sidebarToggle()->icon().pixmap(16).toImage();
     theme->toggleTheme();
     QApplication::processEvents();
     EXPECT_FALSE(theme->isDarkMode());
     EXPECT_EQ(frame()->palette().color(QPalette::Window).rgba(), 0xFFFFFFFFu);
     EXPECT_EQ(getGreen(frame()).rgba(), 0xFF388E3Cu);
     EXPECT_TRUE(qApp->styleSheet().contains("Inter"));
+    EXPECT_NE(frame()->topBar()->sidebarToggle()->icon().pixmap(16).toImage(), darkIcon)
+        << "glyph icons are redrawn in the new theme's colours";
     theme->toggleTheme();
 }
 

@@ -15,9 +15,11 @@
 namespace velmora::test {
 namespace {
 
+// Waits for the end of the animation: the width rounds to its end value a little earlier.
 void waitForSidebar(DesktopSidebarNavigation *sidebar, int widthPx)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), widthPx, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(sidebar->animationValue(), widthPx == 250 ? 1.0 : 0.0, 2000);
+    EXPECT_EQ(sidebar->width(), widthPx);
 }
 
 void hover(QWidget *widget, bool inside)
