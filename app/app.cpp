@@ -69,8 +69,8 @@ public:
 
 QWidget *createVelmoraRootWidget(QWidget *parent)
 {
-    return new VelmoraApp(std::make_shared<ShellInitializationSteps>(), ServiceRegistry::instance(),
-                          parent);
+    return new VelmoraApp(
+        std::make_shared<ShellInitializationSteps>(), ServiceRegistry::instance(), parent);
 }
 
 } // namespace velmora

@@ -52,7 +52,8 @@ Result<Value> ScreenshotWindowChannel::setSize(QWidget *window, const Value &arg
 {
     const Value &width = arguments["width"];
     const Value &height = arguments["height"];
-    if (!arguments.isMap() || arguments.toMap().isEmpty() || !width.isNumber() || !height.isNumber())
+    if (!arguments.isMap() || arguments.toMap().isEmpty() || !width.isNumber()
+        || !height.isNumber())
         return channelError("INVALID_ARGUMENTS", "Expected width and height as numbers");
     const double w = width.toDouble();
     const double h = height.toDouble();
@@ -74,7 +75,8 @@ Result<Value> ScreenshotWindowChannel::setSize(QWidget *window, const Value &arg
 Result<Value> ScreenshotWindowChannel::capturePng(QWidget *window) const
 {
     if (window->width() <= 0 || window->height() <= 0)
-        return channelError("INVALID_WINDOW_SIZE", "Window has invalid size for screenshot capture");
+        return channelError(
+            "INVALID_WINDOW_SIZE", "Window has invalid size for screenshot capture");
     const QPixmap pixmap = window->grab();
     if (pixmap.isNull())
         return channelError("CAPTURE_FAILED", "Failed to initialize bitmap for screenshot capture");
@@ -88,10 +90,10 @@ Result<Value> ScreenshotWindowChannel::capturePng(QWidget *window) const
 void ScreenshotWindowChannel::registerOn(MethodChannelRegistry &registry, QWidget *window)
 {
     ScreenshotWindowChannel channel(window);
-    registry.setMethodCallHandler(QLatin1String(channelName),
-                                  [channel](const QString &method, const Value &arguments) {
-                                      return channel.handle(method, arguments);
-                                  });
+    registry.setMethodCallHandler(
+        QLatin1String(channelName), [channel](const QString &method, const Value &arguments) {
+            return channel.handle(method, arguments);
+        });
 }
 
 } // namespace velmora

@@ -23,7 +23,7 @@ public:
     static constexpr double minSizePx = 1;
     static constexpr double maxSizePx = 16384;
 
-    explicit ScreenshotWindowChannel(QWidget *window) : m_window(window) {}
+    explicit ScreenshotWindowChannel(QWidget *window) : m_window(window) { }
 
     Result<Value> handle(const QString &method, const Value &arguments) const;
 

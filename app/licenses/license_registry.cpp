@@ -49,8 +49,8 @@ std::vector<LicenseEntry> collectLicenseEntries()
             continue;
         LicenseEntry entry;
         entry.packages = columns.at(1).split(QStringLiteral(", "));
-        entry.paragraphs =
-            splitParagraphs(readResource(QStringLiteral(":/licenses/") + columns.at(0)));
+        entry.paragraphs
+            = splitParagraphs(readResource(QStringLiteral(":/licenses/") + columns.at(0)));
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -63,7 +63,7 @@ QString buildLicensesText(const std::vector<LicenseEntry> &entries)
     QString text;
     for (const auto &entry : entries) {
         text += QStringLiteral("Package: ") + entry.packages.join(QStringLiteral(", "))
-                + QLatin1Char('\n');
+            + QLatin1Char('\n');
         text += thinLine + QLatin1Char('\n');
         text += entry.paragraphs.join(QLatin1Char('\n')) + QLatin1Char('\n');
         text += QLatin1Char('\n') + doubleLine + QLatin1Char('\n') + QLatin1Char('\n');

@@ -72,7 +72,8 @@ QString LicenseRegistryWidget::entryTitle(int index) const
 void LicenseRegistryWidget::setEntryExpanded(int index, bool expanded)
 {
     auto *row = findChild<QWidget *>(QStringLiteral("license_entry_%1").arg(index));
-    if (auto *title = row ? row->findChild<QToolButton *>(QStringLiteral("license_title")) : nullptr)
+    if (auto *title
+        = row ? row->findChild<QToolButton *>(QStringLiteral("license_title")) : nullptr)
         title->setChecked(expanded);
 }
 
@@ -87,9 +88,8 @@ LicensesPage::LicensesPage(UiLanguage *language, QWidget *parent)
     : QWidget(parent), m_language(language)
 {
     setObjectName(QStringLiteral("LicensesPage"));
-    m_folderPicker = [](QWidget *owner) {
-        return QFileDialog::getExistingDirectory(owner, QString());
-    };
+    m_folderPicker
+        = [](QWidget *owner) { return QFileDialog::getExistingDirectory(owner, QString()); };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -133,7 +133,8 @@ QString LicensesPage::introText() const
 void LicensesPage::retranslate()
 {
     const QString lang = m_language ? m_language->code() : QStringLiteral("en");
-    findChild<QLabel *>(QStringLiteral("licenses_title"))->setText(navigationText(u"licensesTitle", lang));
+    findChild<QLabel *>(QStringLiteral("licenses_title"))
+        ->setText(navigationText(u"licensesTitle", lang));
     m_exportButton->setToolTip(navigationText(u"exportLicenses", lang));
     m_exportButton->setIcon(lucideIcon(glyph::download, 16, palette().color(QPalette::WindowText)));
     static_cast<QLabel *>(m_intro)->setText(navigationText(u"licensesIntro", lang));

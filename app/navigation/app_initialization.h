@@ -63,7 +63,7 @@ struct AppInitializationData
 
 /// Runs the initialisation in its fixed order. Every step has its own failure handling: a
 /// failing step is logged, replaced by its default, and the holders already loaded are kept.
-AppInitializationData initializeApp(AppInitializationSteps &steps, ServiceRegistry &registry,
-                                    bool isMainWindow);
+AppInitializationData initializeApp(
+    AppInitializationSteps &steps, ServiceRegistry &registry, bool isMainWindow);
 
 } // namespace velmora

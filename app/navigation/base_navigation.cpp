@@ -26,12 +26,9 @@
 namespace velmora {
 
 BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> controller,
-                               std::shared_ptr<NavigationPages> pages, UiLanguage *language,
-                               QWidget *parent)
-    : QWidget(parent),
-      m_controller(std::move(controller)),
-      m_pages(pages ? std::move(pages) : std::make_shared<NavigationPages>()),
-      m_language(language)
+    std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller)),
+      m_pages(pages ? std::move(pages) : std::make_shared<NavigationPages>()), m_language(language)
 {
     setObjectName(QStringLiteral("BaseNavigation"));
     auto *column = new QVBoxLayout(this);
@@ -46,8 +43,8 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     auto *row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_sidebar = new DesktopSidebarNavigation(m_controller->selectedIndex(),
-                                             !m_controller->isNavigationExpanded(), this);
+    m_sidebar = new DesktopSidebarNavigation(
+        m_controller->selectedIndex(), !m_controller->isNavigationExpanded(), this);
     row->addWidget(m_sidebar);
     m_stack = new LazyIndexedStack(
         [this](int index, QWidget *slotParent) {
@@ -86,18 +83,18 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
         m_topBar->setSidebarExpanded(expanded);
     });
     connect(c, &MainNavigationController::commandPaletteRequested, this,
-            &BaseNavigation::commandPaletteRequested);
+        &BaseNavigation::commandPaletteRequested);
     connect(m_sidebar, &DesktopSidebarNavigation::destinationSelected, c,
-            &MainNavigationController::handleScreenChanged);
+        &MainNavigationController::handleScreenChanged);
     connect(m_sidebar, &DesktopSidebarNavigation::toggleRequested, c,
-            &MainNavigationController::toggleNavigationExpanded);
+        &MainNavigationController::toggleNavigationExpanded);
     connect(m_sidebar, &DesktopSidebarNavigation::signInRequested, this,
-            &BaseNavigation::signInRequested);
+        &BaseNavigation::signInRequested);
     connect(m_tabBar, &IOSTabBar::tapped, c, &MainNavigationController::handleScreenChanged);
     connect(m_topBar, &NavigationTopBar::sidebarToggleRequested, c,
-            &MainNavigationController::toggleNavigationExpanded);
+        &MainNavigationController::toggleNavigationExpanded);
     connect(m_topBar, &NavigationTopBar::searchRequested, this,
-            &BaseNavigation::commandPaletteRequested);
+        &BaseNavigation::commandPaletteRequested);
     // The sidebar's width drives the top bar's leading space through the same animation.
     m_topBar->setSidebarExpanded(m_controller->isNavigationExpanded());
     if (m_language)

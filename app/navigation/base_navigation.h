@@ -26,8 +26,7 @@ class BaseNavigation : public QWidget
     Q_OBJECT
 public:
     BaseNavigation(std::shared_ptr<MainNavigationController> controller,
-                   std::shared_ptr<NavigationPages> pages, UiLanguage *language,
-                   QWidget *parent = nullptr);
+        std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent = nullptr);
 
     /// Re-reads the width class, the page list and the selection.
     void rebuild();

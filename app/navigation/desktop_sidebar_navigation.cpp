@@ -5,8 +5,8 @@
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 
-#include <QEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
@@ -35,11 +35,9 @@ void setOpacity(QWidget *widget, double opacity)
 
 } // namespace
 
-DesktopSidebarNavigation::DesktopSidebarNavigation(int selectedIndex, bool isCollapsed,
-                                                   QWidget *parent)
-    : QWidget(parent),
-      m_selectedIndex(selectedIndex),
-      m_isCollapsed(isCollapsed),
+DesktopSidebarNavigation::DesktopSidebarNavigation(
+    int selectedIndex, bool isCollapsed, QWidget *parent)
+    : QWidget(parent), m_selectedIndex(selectedIndex), m_isCollapsed(isCollapsed),
       m_v(isCollapsed ? 0.0 : 1.0)
 {
     setObjectName(QStringLiteral("DesktopSidebarNavigation"));
@@ -64,7 +62,7 @@ DesktopSidebarNavigation::DesktopSidebarNavigation(int selectedIndex, bool isCol
         rows.row->setObjectName(QStringLiteral("sidebar_row_%1").arg(i));
         connect(rows.row, &SidebarRow::clicked, this, [this, i] { onRowClicked(i); });
         connect(rows.row, &SidebarRow::hoverChanged, this,
-                [this, i](bool inside) { onRowHover(i, inside); });
+            [this, i](bool inside) { onRowHover(i, inside); });
         list->addWidget(rows.row);
         if (destination.hasChildren()) {
             m_expandedGroups[i] = hasSelectedSubDestination(i, selectedIndex);
@@ -77,9 +75,8 @@ DesktopSidebarNavigation::DesktopSidebarNavigation(int selectedIndex, bool isCol
                 auto *nested = new SidebarRow(sub.icon, sub.label, rows.nestedBox);
                 nested->setObjectName(QStringLiteral("sidebar_row_%1_%2").arg(i).arg(k));
                 const int pageIndex = subDestinationPage(i, k);
-                connect(nested, &SidebarRow::clicked, this, [this, pageIndex] {
-                    Q_EMIT destinationSelected(pageIndex);
-                });
+                connect(nested, &SidebarRow::clicked, this,
+                    [this, pageIndex] { Q_EMIT destinationSelected(pageIndex); });
                 nestedLayout->addWidget(nested);
                 rows.nested.push_back(nested);
             }
@@ -139,12 +136,13 @@ void DesktopSidebarNavigation::buildAccountSection(QVBoxLayout *outer)
     m_signInButton = new QPushButton(QStringLiteral("Sign In"), m_expandedAccount);
     m_signInButton->setObjectName(QStringLiteral("desktop_nav_sign_in_button"));
     m_signInButton->setProperty("kind", QStringLiteral("filled"));
-    connect(m_signInButton, &QPushButton::clicked, this, &DesktopSidebarNavigation::signInRequested);
+    connect(
+        m_signInButton, &QPushButton::clicked, this, &DesktopSidebarNavigation::signInRequested);
     m_signOutButton = new QPushButton(QStringLiteral("Sign out"), m_expandedAccount);
     m_signOutButton->setObjectName(QStringLiteral("desktop_nav_sign_out_button"));
     m_signOutButton->setProperty("kind", QStringLiteral("outlined"));
-    connect(m_signOutButton, &QPushButton::clicked, this,
-            &DesktopSidebarNavigation::signOutRequested);
+    connect(
+        m_signOutButton, &QPushButton::clicked, this, &DesktopSidebarNavigation::signOutRequested);
     expanded->addWidget(m_signInButton);
     expanded->addWidget(m_signOutButton);
     stack->addWidget(m_expandedAccount);
@@ -160,7 +158,8 @@ void DesktopSidebarNavigation::buildAccountSection(QVBoxLayout *outer)
     outer->addWidget(m_version);
     // The platform's application information arrives after the sidebar is built.
     QTimer::singleShot(0, this, [this] {
-        const QString version = QCoreApplication::applicationVersion().section(QLatin1Char('+'), 0, 0);
+        const QString version
+            = QCoreApplication::applicationVersion().section(QLatin1Char('+'), 0, 0);
         m_version->setText(version.isEmpty() ? QString() : QStringLiteral("v") + version);
     });
     refreshAccount();
@@ -170,14 +169,15 @@ void DesktopSidebarNavigation::refreshAccount()
 {
     const QColor colour = m_signedIn ? getGreen(this) : getRed(this);
     m_collapsedAccountIcon->setPixmap(lucideIcon(glyph::account, 20, colour).pixmap(20, 20));
-    m_collapsedAccountIcon->setToolTip(
-        m_signedIn ? QStringLiteral("Signed in as ")
-                         + (m_email.isEmpty() ? QStringLiteral("user") : m_email)
-                   : QStringLiteral("Not signed in"));
+    m_collapsedAccountIcon->setToolTip(m_signedIn ? QStringLiteral("Signed in as ")
+                + (m_email.isEmpty() ? QStringLiteral("user") : m_email)
+                                                  : QStringLiteral("Not signed in"));
     m_accountIcon->setPixmap(lucideIcon(glyph::account, 16, colour).pixmap(16, 16));
-    m_accountStatus->setText(m_signedIn ? (m_email.isEmpty() ? QStringLiteral("Signed in") : m_email)
-                                        : QStringLiteral("Not signed in"));
-    m_accountStatus->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(cssColor(colour)));
+    m_accountStatus->setText(m_signedIn
+            ? (m_email.isEmpty() ? QStringLiteral("Signed in") : m_email)
+            : QStringLiteral("Not signed in"));
+    m_accountStatus->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 500;").arg(cssColor(colour)));
     m_signInButton->setVisible(!m_signedIn);
     m_signOutButton->setVisible(m_signedIn);
 }
@@ -250,8 +250,8 @@ void DesktopSidebarNavigation::applyFrame()
     for (size_t i = 0; i < m_rows.size(); ++i) {
         GroupRows &rows = m_rows[i];
         rows.row->setLabelProgress(frame.labelProgress);
-        rows.row->setPaddings(frame.style.rowPaddingHPx, frame.style.rowPaddingVPx,
-                              frame.style.iconLabelGapPx, 0);
+        rows.row->setPaddings(
+            frame.style.rowPaddingHPx, frame.style.rowPaddingVPx, frame.style.iconLabelGapPx, 0);
         if (rows.nestedBox) {
             const bool open = frame.showChildren && isGroupExpanded(int(i));
             rows.row->setChevron(frame.showChildren, open);
@@ -259,7 +259,7 @@ void DesktopSidebarNavigation::applyFrame()
             for (SidebarRow *nested : rows.nested) {
                 nested->setLabelProgress(frame.labelProgress);
                 nested->setPaddings(frame.style.rowPaddingHPx, frame.style.rowPaddingVPx,
-                                    frame.style.iconLabelGapPx, frame.style.nestedIndentPx);
+                    frame.style.iconLabelGapPx, frame.style.nestedIndentPx);
             }
         }
     }
@@ -338,8 +338,9 @@ void DesktopSidebarNavigation::showPopup(int index)
         return;
     QWidget *overlay = window();
     const QPoint topLeft = groupRow->mapTo(overlay, QPoint(groupRow->width() + 8, 0));
-    auto *popup = new SubNavigationPopup(destinations().at(size_t(index)), index, m_selectedIndex,
-                                         [this] { return m_pointerOnGroup; }, overlay);
+    auto *popup = new SubNavigationPopup(
+        destinations().at(size_t(index)), index, m_selectedIndex,
+        [this] { return m_pointerOnGroup; }, overlay);
     connect(popup, &SubNavigationPopup::selected, this, [this](int pageIndex) {
         Q_EMIT destinationSelected(pageIndex);
         closePopup();

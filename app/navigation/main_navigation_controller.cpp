@@ -123,8 +123,7 @@ void MainNavigationController::runDashboardRefreshAction()
             getLogger().error(QStringLiteral("Dashboard refresh shortcut failed"), error);
             if (context) {
                 const QString lang = context->property("velmoraLanguage").toString();
-                Q_EMIT errorSnackbarRequested(
-                    navigationText(u"dashboardRefreshTitle", lang),
+                Q_EMIT errorSnackbarRequested(navigationText(u"dashboardRefreshTitle", lang),
                     navigationText(u"dashboardRefreshFailed", lang));
             }
         }
@@ -199,8 +198,8 @@ void MainNavigationController::registerHotKeys()
         return;
     // Qt maps Ctrl to the Command key on macOS, so one sequence serves both platforms. The
     // application scope makes the keys act only while the application has keyboard focus.
-    m_paletteShortcut =
-        new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), m_context.data());
+    m_paletteShortcut
+        = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), m_context.data());
     m_paletteShortcut->setContext(Qt::ApplicationShortcut);
     connect(m_paletteShortcut, &QShortcut::activated, this, [this] {
         if (m_context && m_context->isVisible())
@@ -208,8 +207,8 @@ void MainNavigationController::registerHotKeys()
     });
     m_refreshShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), m_context.data());
     m_refreshShortcut->setContext(Qt::ApplicationShortcut);
-    connect(m_refreshShortcut, &QShortcut::activated, this,
-            [this] { runDashboardRefreshAction(); });
+    connect(
+        m_refreshShortcut, &QShortcut::activated, this, [this] { runDashboardRefreshAction(); });
 }
 
 void MainNavigationController::unregisterHotKeys()

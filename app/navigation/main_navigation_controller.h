@@ -24,8 +24,8 @@ class MainNavigationController : public QObject, public LifecycleService
     Q_PROPERTY(bool isMobile READ isMobile NOTIFY isMobileChanged)
 public:
     /// aiFeaturesSource reads the settings' AI flag; no answer (or no source) counts as enabled.
-    explicit MainNavigationController(std::function<std::optional<bool>()> aiFeaturesSource = {},
-                                      QObject *parent = nullptr);
+    explicit MainNavigationController(
+        std::function<std::optional<bool>()> aiFeaturesSource = {}, QObject *parent = nullptr);
     ~MainNavigationController() override;
 
     int selectedIndex() const { return m_selectedIndex; }

@@ -8,12 +8,10 @@
 
 namespace velmora {
 
-MobileAddSheet::MobileAddSheet(QWidget *context, const QString &languageCode,
-                               Callback onAddDashboard, Callback onAddWidget)
-    : QWidget(context ? context->window() : nullptr),
-      m_context(context),
-      m_onAddDashboard(std::move(onAddDashboard)),
-      m_onAddWidget(std::move(onAddWidget))
+MobileAddSheet::MobileAddSheet(
+    QWidget *context, const QString &languageCode, Callback onAddDashboard, Callback onAddWidget)
+    : QWidget(context ? context->window() : nullptr), m_context(context),
+      m_onAddDashboard(std::move(onAddDashboard)), m_onAddWidget(std::move(onAddWidget))
 {
     setObjectName(QStringLiteral("MobileAddSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -34,8 +32,8 @@ MobileAddSheet::MobileAddSheet(QWidget *context, const QString &languageCode,
     const char16_t *keys[] = {u"addWidget", u"addDashboard"};
     for (int i = 0; i < 2; ++i) {
         auto *row = new QPushButton(navigationText(QStringView(keys[i]), languageCode), sheet);
-        row->setObjectName(i == 0 ? QStringLiteral("add_widget_action")
-                                  : QStringLiteral("add_dashboard_action"));
+        row->setObjectName(
+            i == 0 ? QStringLiteral("add_widget_action") : QStringLiteral("add_dashboard_action"));
         row->setProperty("kind", QStringLiteral("outlined"));
         row->setMinimumHeight(48);
         connect(row, &QPushButton::clicked, this, [this, i] { choose(i); });
@@ -67,11 +65,10 @@ void MobileAddSheet::close(const Callback &then)
 }
 
 MobileAddSheet *showMobileAddSheet(QWidget *context, const QString &languageCode,
-                                   MobileAddSheet::Callback onAddDashboard,
-                                   MobileAddSheet::Callback onAddWidget)
+    MobileAddSheet::Callback onAddDashboard, MobileAddSheet::Callback onAddWidget)
 {
-    auto *sheet = new MobileAddSheet(context, languageCode, std::move(onAddDashboard),
-                                     std::move(onAddWidget));
+    auto *sheet = new MobileAddSheet(
+        context, languageCode, std::move(onAddDashboard), std::move(onAddWidget));
     if (QWidget *window = sheet->parentWidget())
         sheet->setGeometry(window->rect());
     sheet->show();

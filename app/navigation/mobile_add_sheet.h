@@ -17,7 +17,7 @@ public:
     using Callback = std::function<void(QWidget *context)>;
 
     MobileAddSheet(QWidget *context, const QString &languageCode, Callback onAddDashboard,
-                   Callback onAddWidget);
+        Callback onAddWidget);
 
     /// Runs an action as its row's tap does: 0 "Add widget", 1 "Add dashboard".
     void choose(int action);
@@ -38,7 +38,6 @@ private:
 
 /// Shows the sheet over the context's window; returns it (it deletes itself when closed).
 MobileAddSheet *showMobileAddSheet(QWidget *context, const QString &languageCode,
-                                   MobileAddSheet::Callback onAddDashboard,
-                                   MobileAddSheet::Callback onAddWidget);
+    MobileAddSheet::Callback onAddDashboard, MobileAddSheet::Callback onAddWidget);
 
 } // namespace velmora

@@ -5,7 +5,9 @@
 
 namespace velmora {
 
-UiLanguage::UiLanguage(QObject *parent) : QObject(parent) {}
+UiLanguage::UiLanguage(QObject *parent) : QObject(parent)
+{
+}
 
 void UiLanguage::setCode(const QString &code)
 {
@@ -30,9 +32,8 @@ QString navigationText(QStringView key, const QString &languageCode)
 
 QString resolveLanguageCode(const QString &localeName)
 {
-    const QString language = localeName.section(QLatin1Char('_'), 0, 0)
-                                 .section(QLatin1Char('-'), 0, 0)
-                                 .toLower();
+    const QString language
+        = localeName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
     return language == QLatin1String("fi") ? QStringLiteral("fi") : QStringLiteral("en");
 }
 

@@ -44,10 +44,9 @@ void PlaceholderPage::retranslate()
 
 QString pageTitleKey(int pageIndex)
 {
-    static const char *keys[] = {"pageHome",         "pageSessions",      "pageSleep",
-                                 "pageMetrics",      "pagePlanning",      "pageIntegrations",
-                                 "pageSettings",     "pageCustomMetrics", "pageTags",
-                                 "pageCustomScripts", "pageAssistant"};
+    static const char *keys[] = {"pageHome", "pageSessions", "pageSleep", "pageMetrics",
+        "pagePlanning", "pageIntegrations", "pageSettings", "pageCustomMetrics", "pageTags",
+        "pageCustomScripts", "pageAssistant"};
     if (pageIndex < 0 || pageIndex >= int(std::size(keys)))
         return QStringLiteral("pageHome");
     return QLatin1String(keys[pageIndex]);

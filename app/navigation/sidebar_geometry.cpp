@@ -45,7 +45,7 @@ SidebarFrame sidebarFrameAt(double v)
     v = clamp01(v);
     SidebarFrame f;
     f.widthPx = sidebarCollapsedWidthPx
-                + (sidebarExpandedWidthPx - sidebarCollapsedWidthPx) * easeInOutCubic(v);
+        + (sidebarExpandedWidthPx - sidebarCollapsedWidthPx) * easeInOutCubic(v);
     f.labelProgress = easeOutCubic(clamp01((v - 0.2) / 0.8));
     f.showChildren = v > sidebarShowChildrenAbove;
     f.collapsedAccountOpacity = easeOut(clamp01(1 - v / 0.45));
@@ -60,8 +60,8 @@ SidebarFrame sidebarFrameAt(double v)
     return f;
 }
 
-bool isSidebarRowHighlighted(int destinationIndex, bool hasChildren, bool showChildren,
-                             int selectedIndex)
+bool isSidebarRowHighlighted(
+    int destinationIndex, bool hasChildren, bool showChildren, int selectedIndex)
 {
     if (!hasChildren)
         return destinationToPage(destinationIndex) == selectedIndex;

@@ -21,9 +21,9 @@ struct SidebarStyle
 /// Everything the sidebar draws at one animation value; computed without painting.
 struct SidebarFrame
 {
-    double widthPx;          // 56 + 194 × easeInOutCubic(v)
-    double labelProgress;    // easeOutCubic(clamp((v − 0.2) / 0.8))
-    bool showChildren;       // v > 0.72: chevrons and nested rows, no popups
+    double widthPx; // 56 + 194 × easeInOutCubic(v)
+    double labelProgress; // easeOutCubic(clamp((v − 0.2) / 0.8))
+    bool showChildren; // v > 0.72: chevrons and nested rows, no popups
     double collapsedAccountOpacity;
     double expandedAccountOpacity;
     double versionOpacity;
@@ -39,7 +39,7 @@ SidebarFrame sidebarFrameAt(double v);
 
 /// Whether a row is drawn selected: plain rows by page, groups only while their nested rows are
 /// hidden.
-bool isSidebarRowHighlighted(int destinationIndex, bool hasChildren, bool showChildren,
-                             int selectedIndex);
+bool isSidebarRowHighlighted(
+    int destinationIndex, bool hasChildren, bool showChildren, int selectedIndex);
 
 } // namespace velmora

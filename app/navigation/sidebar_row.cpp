@@ -101,10 +101,10 @@ void SidebarRow::paintEvent(QPaintEvent *)
             p.setOpacity(m_labelProgress);
             p.setClipRect(QRectF(labelX, 0, shown, height()));
             p.setPen(m_selected ? primary : onSurface);
-            const QString text =
-                p.fontMetrics().elidedText(m_label, Qt::ElideRight, int(std::max(available, 0.0)));
+            const QString text = p.fontMetrics().elidedText(
+                m_label, Qt::ElideRight, int(std::max(available, 0.0)));
             p.drawText(QRectF(labelX, 0, std::max(available, 0.0), height()),
-                       Qt::AlignVCenter | Qt::AlignLeft, text);
+                Qt::AlignVCenter | Qt::AlignLeft, text);
             p.restore();
         }
     }
@@ -117,7 +117,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
         p.setPen(m_selected ? primary : withAlpha(onSurface, 0.7));
         p.setFont(lucideFont(iconPx));
         p.drawText(QRectF(-iconPx / 2.0, -iconPx / 2.0, iconPx, iconPx), Qt::AlignCenter,
-                   lucideGlyph(glyph::chevronRight));
+            lucideGlyph(glyph::chevronRight));
         p.restore();
     }
 }

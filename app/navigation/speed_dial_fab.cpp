@@ -31,7 +31,8 @@ SpeedDialFab::SpeedDialFab(std::vector<SpeedDialItem> items, QWidget *parent)
         auto *button = new QToolButton(this);
         button->setObjectName(QStringLiteral("speed_dial_item_%1").arg(i));
         button->setFixedSize(itemPx, itemPx);
-        button->setIcon(lucideIcon(m_items[size_t(i)].icon, 16, palette().color(QPalette::WindowText)));
+        button->setIcon(
+            lucideIcon(m_items[size_t(i)].icon, 16, palette().color(QPalette::WindowText)));
         button->setGraphicsEffect(new QGraphicsOpacityEffect(button));
         connect(button, &QToolButton::clicked, this, [this, i] { runItem(i); });
         m_buttons.insert(m_buttons.begin(), button);
@@ -57,8 +58,8 @@ void SpeedDialFab::toggle()
     m_animation->setStartValue(m_progress);
     m_animation->setEndValue(m_open ? 1.0 : 0.0);
     m_animation->start();
-    m_main->setIcon(lucideIcon(m_open ? closeGlyph : glyph::plus, 20,
-                               palette().color(QPalette::Base)));
+    m_main->setIcon(
+        lucideIcon(m_open ? closeGlyph : glyph::plus, 20, palette().color(QPalette::Base)));
 }
 
 void SpeedDialFab::resizeEvent(QResizeEvent *event)
@@ -77,7 +78,7 @@ void SpeedDialFab::layoutButtons()
         QToolButton *button = m_buttons[size_t(i)];
         const int x = mainTopLeft.x() + (mainPx - itemPx) / 2;
         const int y = mainTopLeft.y() + (mainPx - itemPx) / 2
-                      - int(std::lround(SpeedDialGeometry::itemOffsetPx(i, m_progress)));
+            - int(std::lround(SpeedDialGeometry::itemOffsetPx(i, m_progress)));
         button->move(x, y);
         static_cast<QGraphicsOpacityEffect *>(button->graphicsEffect())->setOpacity(m_progress);
         button->setAttribute(Qt::WA_TransparentForMouseEvents, m_progress <= 0);

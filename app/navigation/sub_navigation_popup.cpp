@@ -10,13 +10,9 @@
 namespace velmora {
 
 SubNavigationPopup::SubNavigationPopup(const VelmoraDestination &destination, int parentIndex,
-                                       int selectedIndex, std::function<bool()> isPointerInParent,
-                                       QWidget *overlay)
-    : QWidget(overlay),
-      m_destination(destination),
-      m_parentIndex(parentIndex),
-      m_selectedIndex(selectedIndex),
-      m_isPointerInParent(std::move(isPointerInParent))
+    int selectedIndex, std::function<bool()> isPointerInParent, QWidget *overlay)
+    : QWidget(overlay), m_destination(destination), m_parentIndex(parentIndex),
+      m_selectedIndex(selectedIndex), m_isPointerInParent(std::move(isPointerInParent))
 {
     setObjectName(QStringLiteral("SubNavigationPopup"));
     setAttribute(Qt::WA_Hover);

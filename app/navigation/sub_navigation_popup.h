@@ -17,7 +17,7 @@ class SubNavigationPopup : public QWidget
     Q_OBJECT
 public:
     SubNavigationPopup(const VelmoraDestination &destination, int parentIndex, int selectedIndex,
-                       std::function<bool()> isPointerInParent, QWidget *overlay);
+        std::function<bool()> isPointerInParent, QWidget *overlay);
 
     int parentIndex() const { return m_parentIndex; }
     /// The entries' labels, in order.

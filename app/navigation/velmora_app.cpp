@@ -36,8 +36,8 @@ QWidget *createAppLoadingPlaceholder(UiLanguage *language, QWidget *parent)
     text->setAlignment(Qt::AlignCenter);
     text->setProperty("role", QStringLiteral("bodyMedium"));
     auto retranslate = [text, language] {
-        text->setText(navigationText(u"loadingPlaceholder",
-                                     language ? language->code() : QStringLiteral("en")));
+        text->setText(navigationText(
+            u"loadingPlaceholder", language ? language->code() : QStringLiteral("en")));
     };
     retranslate();
     if (language)
@@ -49,12 +49,11 @@ QWidget *createAppLoadingPlaceholder(UiLanguage *language, QWidget *parent)
     return page;
 }
 
-VelmoraApp::VelmoraApp(std::shared_ptr<AppInitializationSteps> steps, ServiceRegistry &registry,
-                       QWidget *parent)
+VelmoraApp::VelmoraApp(
+    std::shared_ptr<AppInitializationSteps> steps, ServiceRegistry &registry, QWidget *parent)
     : QWidget(parent),
       m_steps(steps ? std::move(steps) : std::make_shared<AppInitializationSteps>()),
-      m_registry(registry),
-      m_data(std::make_unique<AppInitializationData>())
+      m_registry(registry), m_data(std::make_unique<AppInitializationData>())
 {
     setObjectName(QStringLiteral("VelmoraRoot"));
     setWindowTitle(QStringLiteral("Velmora"));
@@ -101,7 +100,7 @@ void VelmoraApp::runInitialization()
     if (!m_pages)
         m_pages = m_registry.put(std::make_shared<NavigationPages>());
     connect(m_navController.get(), &MainNavigationController::errorSnackbarRequested, this,
-            &VelmoraApp::errorSnackbarRequested);
+        &VelmoraApp::errorSnackbarRequested);
     showContent();
     m_initialized = true;
     Q_EMIT initialized();
@@ -115,14 +114,14 @@ void VelmoraApp::showContent()
     if (auto holder = m_data->themeHolder) {
         m_themeProvider->setActiveTheme(holder->activeTheme());
         connect(holder.get(), &VelmoraThemeNotifier::changed, m_themeProvider,
-                [this, holder] { m_themeProvider->setActiveTheme(holder->activeTheme()); });
+            [this, holder] { m_themeProvider->setActiveTheme(holder->activeTheme()); });
     }
     if (!m_data->authenticationAvailable) {
         QTimer::singleShot(0, this, [this] {
             const QString lang = m_language->code();
             getLogger().warning(navigationText(u"authErrorMessage", QStringLiteral("en")));
-            Q_EMIT errorSnackbarRequested(navigationText(u"authErrorTitle", lang),
-                                          navigationText(u"authErrorMessage", lang));
+            Q_EMIT errorSnackbarRequested(
+                navigationText(u"authErrorTitle", lang), navigationText(u"authErrorMessage", lang));
         });
     }
     QWidget *onboarding = nullptr;

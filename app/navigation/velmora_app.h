@@ -27,7 +27,7 @@ class VelmoraApp : public QWidget
     Q_OBJECT
 public:
     VelmoraApp(std::shared_ptr<AppInitializationSteps> steps, ServiceRegistry &registry,
-               QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~VelmoraApp() override;
 
     bool isInitialized() const { return m_initialized; }
@@ -36,7 +36,10 @@ public:
     QWidget *loadingPlaceholder() const { return m_placeholder; }
     UiLanguage *language() const { return m_language; }
     std::shared_ptr<ThemeController> themeController() const { return m_themeController; }
-    std::shared_ptr<MainNavigationController> navigationController() const { return m_navController; }
+    std::shared_ptr<MainNavigationController> navigationController() const
+    {
+        return m_navController;
+    }
     const AppInitializationData &initializationData() const { return *m_data; }
 
     /// Switches the interface language at run time ("en", "fi", or a locale name).

@@ -4,21 +4,19 @@ namespace velmora {
 
 const std::vector<VelmoraDestination> &destinations()
 {
-    static const std::vector<VelmoraDestination> table{
+    static const std::vector<VelmoraDestination> table {
         {QStringLiteral("Home"), glyph::home, {}},
-        {QStringLiteral("Explore"),
-         glyph::explore,
-         {{QStringLiteral("Sessions"), glyph::bicycle, {}},
-          {QStringLiteral("Sleep"), glyph::sleep, {}},
-          {QStringLiteral("Metrics"), glyph::explore, {}}}},
+        {QStringLiteral("Explore"), glyph::explore,
+            {{QStringLiteral("Sessions"), glyph::bicycle, {}},
+                {QStringLiteral("Sleep"), glyph::sleep, {}},
+                {QStringLiteral("Metrics"), glyph::explore, {}}}},
         {QStringLiteral("Planning"), glyph::planning, {}},
         {QStringLiteral("Integrations"), glyph::integrations, {}},
-        {QStringLiteral("Settings"),
-         glyph::settings,
-         {{QStringLiteral("General"), glyph::settings, {}},
-          {QStringLiteral("Custom Metrics"), glyph::explore, {}},
-          {QStringLiteral("Tags"), glyph::tag, {}},
-          {QStringLiteral("Custom Scripts"), glyph::code, {}}}},
+        {QStringLiteral("Settings"), glyph::settings,
+            {{QStringLiteral("General"), glyph::settings, {}},
+                {QStringLiteral("Custom Metrics"), glyph::explore, {}},
+                {QStringLiteral("Tags"), glyph::tag, {}},
+                {QStringLiteral("Custom Scripts"), glyph::code, {}}}},
     };
     return table;
 }
@@ -37,12 +35,18 @@ std::vector<VelmoraDestination> getMobileDestinations(bool aiFeaturesEnabled)
 int destinationToPage(int destinationIndex)
 {
     switch (destinationIndex) {
-    case 0: return page::home;
-    case 1: return page::sessionExplorer;
-    case 2: return page::planning;
-    case 3: return page::integrations;
-    case 4: return page::settings;
-    default: return destinationIndex;
+    case 0:
+        return page::home;
+    case 1:
+        return page::sessionExplorer;
+    case 2:
+        return page::planning;
+    case 3:
+        return page::integrations;
+    case 4:
+        return page::settings;
+    default:
+        return destinationIndex;
     }
 }
 
@@ -70,18 +74,27 @@ int mobileTabToPage(int tab, bool aiFeaturesEnabled)
 {
     if (aiFeaturesEnabled) {
         switch (tab) {
-        case 0: return page::home;
-        case 1: return page::assistant;
-        case 2: return page::integrations;
-        case 3: return page::settings;
-        default: return -1;
+        case 0:
+            return page::home;
+        case 1:
+            return page::assistant;
+        case 2:
+            return page::integrations;
+        case 3:
+            return page::settings;
+        default:
+            return -1;
         }
     }
     switch (tab) {
-    case 0: return page::home;
-    case 1: return page::integrations;
-    case 2: return page::settings;
-    default: return -1;
+    case 0:
+        return page::home;
+    case 1:
+        return page::integrations;
+    case 2:
+        return page::settings;
+    default:
+        return -1;
     }
 }
 

@@ -13,11 +13,20 @@ TEST(ColorMappings, parse_color_accepts_the_documented_forms_and_refuses_the_res
         std::optional<quint32> argb;
     };
     const Case cases[] = {
-        {"#4A69A6", 0xFF4A69A6},     {"0x4a69a6", 0xFF4A69A6}, {"0X4A69A6", 0xFF4A69A6},
-        {"#804A69A6", 0x804A69A6},   {"  4A69A6 ", 0xFF4A69A6}, {"4278190080", 0xFF000000},
-        {"#4A69A", std::nullopt},   {"", std::nullopt},       {"#GGGGGG", std::nullopt},
-        {"GGGGGG", std::nullopt},   {"-1", 0xFFFFFFFF},        {"12345", 12345},
-        {"0x12345", std::nullopt},  {"hello", std::nullopt},
+        {"#4A69A6", 0xFF4A69A6},
+        {"0x4a69a6", 0xFF4A69A6},
+        {"0X4A69A6", 0xFF4A69A6},
+        {"#804A69A6", 0x804A69A6},
+        {"  4A69A6 ", 0xFF4A69A6},
+        {"4278190080", 0xFF000000},
+        {"#4A69A", std::nullopt},
+        {"", std::nullopt},
+        {"#GGGGGG", std::nullopt},
+        {"GGGGGG", std::nullopt},
+        {"-1", 0xFFFFFFFF},
+        {"12345", 12345},
+        {"0x12345", std::nullopt},
+        {"hello", std::nullopt},
     };
     for (const auto &c : cases) {
         const auto parsed = parseColor(QString::fromUtf8(c.text));
@@ -37,7 +46,8 @@ TEST(ColorMappings, color_to_hex_drops_alpha_and_round_trips_through_parse)
 
 TEST(ColorMappings, seeded_colours_are_stable_and_stay_in_their_hsl_band)
 {
-    for (const QString &seed : {QStringLiteral("session-1"), QStringLiteral("sleep-42"), QString()}) {
+    for (const QString &seed :
+        {QStringLiteral("session-1"), QStringLiteral("sleep-42"), QString()}) {
         const QColor a = generateSeededColor(seed);
         EXPECT_EQ(a, generateSeededColor(seed));
         const QColor hsl = a.toHsl();
@@ -57,8 +67,8 @@ TEST(ColorMappings, variable_colour_follows_the_domain_part_and_brightness)
     EXPECT_EQ(getColorForVariable("training", Brightness::Light).rgba(), 0xFFE53935u);
     EXPECT_EQ(getColorForVariable("custom.x", Brightness::Light).rgba(), 0xFF000000u);
     EXPECT_EQ(getColorForVariable("custom.x", Brightness::Dark).rgba(), 0xFFFFFFFFu);
-    EXPECT_EQ(getColorForVariable("polar.continuous_hr.value", Brightness::Dark).rgba(),
-              0xFFFFAB40u);
+    EXPECT_EQ(
+        getColorForVariable("polar.continuous_hr.value", Brightness::Dark).rgba(), 0xFFFFAB40u);
 }
 
 TEST(ColorMappings, sport_and_channel_tables)

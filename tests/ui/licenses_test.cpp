@@ -25,9 +25,8 @@ TEST(Licenses, the_registry_lists_every_shipped_dependency_with_its_text)
         names << e.packages.join(", ");
         EXPECT_FALSE(e.paragraphs.isEmpty()) << e.packages.join(", ").toStdString();
     }
-    for (const char *needed : {"Qt 6", "SQLite", "DuckDB", "nlohmann json", "cpp-httplib",
-                               "QuaZip", "PEGTL", "QtKeychain", "Inter (font)",
-                               "JetBrains Mono (font)", "Lucide (icon font)"})
+    for (const char *needed : {"Qt 6", "SQLite", "DuckDB", "nlohmann json", "cpp-httplib", "QuaZip",
+             "PEGTL", "QtKeychain", "Inter (font)", "JetBrains Mono (font)", "Lucide (icon font)"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(needed))) << needed;
     const QString mit = entries.at(2).paragraphs.join("\n");
     EXPECT_TRUE(mit.contains("Permission is hereby granted")) << "DuckDB's MIT text";
@@ -35,12 +34,12 @@ TEST(Licenses, the_registry_lists_every_shipped_dependency_with_its_text)
 
 TEST(Licenses, export_format_has_the_package_line_and_both_separators)
 {
-    const std::vector<LicenseEntry> entries{{{"a", "b"}, {"First paragraph.", "Second."}},
-                                            {{"c"}, {"Only."}}};
+    const std::vector<LicenseEntry> entries {
+        {{"a", "b"}, {"First paragraph.", "Second."}}, {{"c"}, {"Only."}}};
     const QString thin(40, QChar(0x2500));
     const QString thick(80, QChar(0x2550));
     const QString expected = "Package: a, b\n" + thin + "\nFirst paragraph.\nSecond.\n\n" + thick
-                             + "\n\nPackage: c\n" + thin + "\nOnly.\n\n" + thick + "\n\n";
+        + "\n\nPackage: c\n" + thin + "\nOnly.\n\n" + thick + "\n\n";
     EXPECT_EQ(buildLicensesText(entries), expected);
 }
 
@@ -48,13 +47,15 @@ class LicensesPageTest : public test::TempDirTest
 {
 };
 
-TEST_F(LicensesPageTest, export_writes_licenses_txt_replacing_an_older_one_and_cancel_writes_nothing)
+TEST_F(
+    LicensesPageTest, export_writes_licenses_txt_replacing_an_older_one_and_cancel_writes_nothing)
 {
     LicensesPage page;
     page.resize(1000, 700);
     page.show();
-    EXPECT_EQ(page.introText(), "Velmora uses Open Source 3rd party libraries that are licensed "
-                                "under the following licenses:");
+    EXPECT_EQ(page.introText(),
+        "Velmora uses Open Source 3rd party libraries that are licensed "
+        "under the following licenses:");
     EXPECT_EQ(page.exportButton()->toolTip(), "Export licenses");
     EXPECT_GE(page.registryWidget()->entryCount(), 11);
     EXPECT_EQ(page.registryWidget()->entryText(0), "") << "rows start closed";

@@ -29,8 +29,8 @@ TEST(NavigationRules, compact_tabs_and_their_inverse)
         int tab;
         int page;
     };
-    const Case cases[] = {{true, 0, 0},  {true, 1, 10}, {true, 2, 5},  {true, 3, 6}, {true, 4, -1},
-                          {false, 0, 0}, {false, 1, 5}, {false, 2, 6}, {false, 3, -1}};
+    const Case cases[] = {{true, 0, 0}, {true, 1, 10}, {true, 2, 5}, {true, 3, 6}, {true, 4, -1},
+        {false, 0, 0}, {false, 1, 5}, {false, 2, 6}, {false, 3, -1}};
     for (const auto &c : cases) {
         EXPECT_EQ(mobileTabToPage(c.tab, c.ai), c.page) << c.ai << " " << c.tab;
         if (c.page >= 0) {
@@ -105,7 +105,8 @@ TEST(NavigationController, a_failing_or_missing_ai_flag_counts_as_enabled)
     MainNavigationController none;
     EXPECT_TRUE(none.aiFeaturesEnabled());
     EXPECT_EQ(none.pageCount(), 11);
-    MainNavigationController failing([]() -> std::optional<bool> { throw std::runtime_error("x"); });
+    MainNavigationController failing(
+        []() -> std::optional<bool> { throw std::runtime_error("x"); });
     EXPECT_TRUE(failing.aiFeaturesEnabled());
     MainNavigationController unknown([] { return std::optional<bool>(); });
     EXPECT_TRUE(unknown.aiFeaturesEnabled());

@@ -47,11 +47,11 @@ TEST_F(ScreenshotChannelTest, set_size_accepts_integers_and_reals_and_keeps_the_
 {
     const int bottom = window->geometry().bottom();
     const int left = window->geometry().left();
-    ASSERT_TRUE(call("setSize", ValueMap{{"width", 640}, {"height", 480}}).isSuccess());
+    ASSERT_TRUE(call("setSize", ValueMap {{"width", 640}, {"height", 480}}).isSuccess());
     EXPECT_EQ(window->size(), QSize(640, 480));
     EXPECT_EQ(window->geometry().bottom(), bottom);
     EXPECT_EQ(window->geometry().left(), left);
-    const auto answer = call("setSize", ValueMap{{"width", 500.0}, {"height", 350.5}, {"x", "y"}});
+    const auto answer = call("setSize", ValueMap {{"width", 500.0}, {"height", 350.5}, {"x", "y"}});
     ASSERT_TRUE(answer.isSuccess());
     EXPECT_TRUE(answer.value().isNull());
     EXPECT_EQ(window->width(), 500);
@@ -62,14 +62,14 @@ TEST_F(ScreenshotChannelTest, set_size_refuses_bad_arguments_and_sizes_out_of_ra
 {
     const Value cases[] = {
         Value(),
-        Value(ValueMap{}),
-        Value(ValueMap{{"width", "640"}, {"height", 480}}),
-        Value(ValueMap{{"width", 640}}),
-        Value(ValueList{Value(640), Value(480)}),
-        Value(ValueMap{{"width", 0}, {"height", 480}}),
-        Value(ValueMap{{"width", -5}, {"height", 480}}),
-        Value(ValueMap{{"width", 640}, {"height", 1e9}}),
-        Value(ValueMap{{"width", std::numeric_limits<double>::quiet_NaN()}, {"height", 480}}),
+        Value(ValueMap {}),
+        Value(ValueMap {{"width", "640"}, {"height", 480}}),
+        Value(ValueMap {{"width", 640}}),
+        Value(ValueList {Value(640), Value(480)}),
+        Value(ValueMap {{"width", 0}, {"height", 480}}),
+        Value(ValueMap {{"width", -5}, {"height", 480}}),
+        Value(ValueMap {{"width", 640}, {"height", 1e9}}),
+        Value(ValueMap {{"width", std::numeric_limits<double>::quiet_NaN()}, {"height", 480}}),
     };
     const QSize before = window->size();
     for (const Value &arguments : cases) {
@@ -78,8 +78,8 @@ TEST_F(ScreenshotChannelTest, set_size_refuses_bad_arguments_and_sizes_out_of_ra
         EXPECT_EQ(answer.error().kind, "INVALID_ARGUMENTS");
     }
     EXPECT_EQ(window->size(), before);
-    EXPECT_EQ(call("setSize", Value(ValueMap{{"width", "a"}})).error().message,
-              "Expected width and height as numbers");
+    EXPECT_EQ(call("setSize", Value(ValueMap {{"width", "a"}})).error().message,
+        "Expected width and height as numbers");
 }
 
 TEST_F(ScreenshotChannelTest, unknown_and_wrongly_cased_methods_are_not_implemented)
@@ -95,7 +95,7 @@ TEST_F(ScreenshotChannelTest, a_gone_window_answers_window_unavailable_for_every
 {
     window.reset();
     for (const char *method : {"capturePng", "setSize", "anything"}) {
-        const auto answer = call(method, ValueMap{{"width", 10}, {"height", 10}});
+        const auto answer = call(method, ValueMap {{"width", 10}, {"height", 10}});
         ASSERT_TRUE(answer.isFailure());
         EXPECT_EQ(answer.error().kind, "WINDOW_UNAVAILABLE") << method;
         EXPECT_EQ(answer.error().message, "Window reference is unavailable");
@@ -126,11 +126,12 @@ TEST(ScreenshotChannel, sub_windows_get_no_channel_and_the_channel_serves_only_i
     sub.resize(120, 90);
     sub.show();
     ASSERT_TRUE(setupMainAppWindow(&main, true, registry));
-    ASSERT_TRUE(registry.invokeMethod(kChannel, "setSize", ValueMap{{"width", 310}, {"height", 210}})
-                    .isSuccess());
+    ASSERT_TRUE(
+        registry.invokeMethod(kChannel, "setSize", ValueMap {{"width", 310}, {"height", 210}})
+            .isSuccess());
     EXPECT_EQ(sub.size(), QSize(120, 90)) << "another window is never touched";
-    const QImage image =
-        QImage::fromData(bytesFromValue(registry.invokeMethod(kChannel, "capturePng").value()));
+    const QImage image
+        = QImage::fromData(bytesFromValue(registry.invokeMethod(kChannel, "capturePng").value()));
     EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(310, 210));
 }
 
@@ -154,8 +155,7 @@ TEST(MainWindowScreenshot, the_main_window_renders_offscreen_into_a_png)
     const QByteArray png = bytesFromValue(answer.value());
     const QImage image = QImage::fromData(png, "PNG");
     ASSERT_FALSE(image.isNull());
-    EXPECT_NE(image.pixelColor(image.width() - 10, image.height() - 10),
-              image.pixelColor(20, 60))
+    EXPECT_NE(image.pixelColor(image.width() - 10, image.height() - 10), image.pixelColor(20, 60))
         << "the page and the sidebar are drawn";
     const QByteArray target = qgetenv("VELMORA_SCREENSHOT_PATH");
     if (!target.isEmpty()) {

@@ -27,8 +27,8 @@ TEST(AppThemes, fixed_roles_of_both_schemes)
     EXPECT_EQ(dark.selectionColor.rgba(), 0x993B4D6Bu);
     // Raised containers of the dark scheme are not lighter than the page.
     for (const QColor &c : {dark.scheme.surface, dark.scheme.surfaceContainerLowest,
-                            dark.scheme.surfaceContainerLow, dark.scheme.surfaceContainer,
-                            dark.scheme.surfaceContainerHigh, dark.scheme.surfaceContainerHighest})
+             dark.scheme.surfaceContainerLow, dark.scheme.surfaceContainer,
+             dark.scheme.surfaceContainerHigh, dark.scheme.surfaceContainerHighest})
         EXPECT_EQ(c.rgba(), 0xFF09090Bu);
     EXPECT_EQ(light.bodySmall.family, "JetBrainsMono");
     EXPECT_EQ(light.labelSmall.family, "JetBrainsMono");
@@ -70,39 +70,40 @@ TEST(AppThemes, palette_and_style_sheet_carry_the_roles)
 }
 
 ValueMap themeMap(const QString &id, std::initializer_list<std::pair<QString, qint64>> colors,
-                  bool active = false)
+    bool active = false)
 {
     ValueMap metric;
     for (const auto &[k, v] : colors)
         metric.insert(k, Value(v));
-    return ValueMap{{"id", id}, {"name", id}, {"metricColors", metric}, {"isActive", active}};
+    return ValueMap {{"id", id}, {"name", id}, {"metricColors", metric}, {"isActive", active}};
 }
 
 TEST(UserThemes, metric_colour_takes_exact_key_then_first_suffix_in_insertion_order)
 {
-    auto theme = VelmoraTheme::fromMap(
-        themeMap("t", {{"rate", 0xFF0000FF}, {"heart_rate", 0xFFFF0000}, {"sleep.score", 0xFF00FF00}}));
+    auto theme = VelmoraTheme::fromMap(themeMap(
+        "t", {{"rate", 0xFF0000FF}, {"heart_rate", 0xFFFF0000}, {"sleep.score", 0xFF00FF00}}));
     ASSERT_TRUE(theme.isSuccess());
     EXPECT_EQ(theme.value().getColorForMetric("training.heart_rate")->rgba(), 0xFF0000FFu);
     EXPECT_EQ(theme.value().getColorForMetric("sleep.score")->rgba(), 0xFF00FF00u);
     EXPECT_FALSE(theme.value().getColorForMetric("steps").has_value());
-    auto swapped =
-        VelmoraTheme::fromMap(themeMap("t", {{"heart_rate", 0xFFFF0000}, {"rate", 0xFF0000FF}}));
+    auto swapped
+        = VelmoraTheme::fromMap(themeMap("t", {{"heart_rate", 0xFFFF0000}, {"rate", 0xFF0000FF}}));
     EXPECT_EQ(swapped.value().getColorForMetric("training.heart_rate")->rgba(), 0xFFFF0000u);
     EXPECT_EQ(swapped.value().getColorForMetric("sleep.respiratory_rate")->rgba(), 0xFF0000FFu);
 }
 
 TEST(UserThemes, reading_defaults_and_refusing_wrong_types)
 {
-    auto bare = VelmoraTheme::fromMap(ValueMap{{"id", "x"}});
+    auto bare = VelmoraTheme::fromMap(ValueMap {{"id", "x"}});
     ASSERT_TRUE(bare.isSuccess());
     EXPECT_EQ(bare.value().dateFormat, "yyyy-MM-dd");
     EXPECT_TRUE(bare.value().metricColors.empty());
-    EXPECT_TRUE(VelmoraTheme::fromMap(ValueMap{{"isActive", "yes"}}).isFailure());
-    EXPECT_TRUE(VelmoraTheme::fromMap(ValueMap{{"metricColors", ValueMap{{"a", "red"}}}}).isFailure());
+    EXPECT_TRUE(VelmoraTheme::fromMap(ValueMap {{"isActive", "yes"}}).isFailure());
+    EXPECT_TRUE(
+        VelmoraTheme::fromMap(ValueMap {{"metricColors", ValueMap {{"a", "red"}}}}).isFailure());
     const ValueMap written = bare.value().toMap();
-    EXPECT_EQ(written.keys(), (QStringList{"id", "name", "metricColors", "isActive",
-                                           "premadeThemeType", "dateFormat"}));
+    EXPECT_EQ(written.keys(),
+        (QStringList {"id", "name", "metricColors", "isActive", "premadeThemeType", "dateFormat"}));
     EXPECT_TRUE(written["premadeThemeType"].isNull());
 }
 
@@ -117,8 +118,9 @@ TEST(UserThemes, equality_ignores_colour_order_but_not_values_or_premade_type)
     auto d = a;
     d.premadeThemeType = QStringLiteral("ocean");
     EXPECT_NE(a, d);
-    EXPECT_EQ(a.toString(), "VelmoraTheme(id: t, name: t, metricColors: 2 entries, isActive: "
-                            "false, premadeThemeType: null, dateFormat: yyyy-MM-dd)");
+    EXPECT_EQ(a.toString(),
+        "VelmoraTheme(id: t, name: t, metricColors: 2 entries, isActive: "
+        "false, premadeThemeType: null, dateFormat: yyyy-MM-dd)");
 }
 
 class ThemeRepositoryTest : public ::testing::Test
@@ -163,7 +165,8 @@ TEST_F(ThemeRepositoryTest, nothing_stored_or_a_malformed_theme_gives_an_empty_l
 
 TEST_F(ThemeRepositoryTest, date_format_change_saves_and_notifies_and_a_failed_write_keeps_cache)
 {
-    store(R"([{"id":"a","name":"A","metricColors":{"hr":4294901760},"isActive":true,"premadeThemeType":null,"dateFormat":"yyyy-MM-dd"}])");
+    store(
+        R"([{"id":"a","name":"A","metricColors":{"hr":4294901760},"isActive":true,"premadeThemeType":null,"dateFormat":"yyyy-MM-dd"}])");
     auto holder = loadVelmoraThemeNotifier(prefs);
     ASSERT_TRUE(holder->activeTheme().has_value());
     QSignalSpy spy(holder.get(), &VelmoraThemeNotifier::changed);

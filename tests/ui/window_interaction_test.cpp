@@ -27,8 +27,8 @@ class FakeDashboard : public DashboardRefreshTarget
 public:
     bool loading = false;
     bool failReload = false;
-    std::atomic<int> refreshes{0};
-    std::atomic<int> reloads{0};
+    std::atomic<int> refreshes {0};
+    std::atomic<int> reloads {0};
     bool isLoading() const override { return loading; }
     void refreshIntegrations() override
     {
@@ -140,8 +140,8 @@ TEST_F(WindowTest, a_stored_user_theme_reaches_the_pages)
 {
     auto prefs = std::make_shared<InMemoryPreferencesStore>();
     (void)prefs->setString("velmora_themes",
-                           R"([{"id":"a","name":"A","metricColors":{"hr":4294901760},"isActive":false,"premadeThemeType":null,"dateFormat":"yyyy-MM-dd"},)"
-                           R"({"id":"b","name":"B","metricColors":{"training.hr":4278255360},"isActive":false,"premadeThemeType":null,"dateFormat":"d.M.yyyy"}])");
+        R"([{"id":"a","name":"A","metricColors":{"hr":4294901760},"isActive":false,"premadeThemeType":null,"dateFormat":"yyyy-MM-dd"},)"
+        R"({"id":"b","name":"B","metricColors":{"training.hr":4278255360},"isActive":false,"premadeThemeType":null,"dateFormat":"d.M.yyyy"}])");
     (void)prefs->setString("active_velmora_theme", "b");
     ServiceRegistry::instance().put<PreferencesStore>(prefs);
     start(1200);
@@ -167,8 +167,8 @@ TEST_F(WindowTest, english_and_finnish_texts_switch_at_run_time)
     EXPECT_EQ(frame()->compactTitle(), "Asetukset");
     EXPECT_EQ(settings->titleText(), "Asetukset");
     EXPECT_EQ(settings->noteText(), "Tämä sivu ei ole vielä käytettävissä.");
-    EXPECT_EQ(frame()->findChild<QToolButton *>("compact_account_button")->toolTip(),
-              "Kirjaudu sisään");
+    EXPECT_EQ(
+        frame()->findChild<QToolButton *>("compact_account_button")->toolTip(), "Kirjaudu sisään");
     controller()->handleScreenChanged(2);
     EXPECT_EQ(frame()->compactTitle(), "Integraatiot");
     app->setLanguageCode("sv");

@@ -26,7 +26,7 @@ void hover(QWidget *widget, bool inside)
 {
     if (inside) {
         QEnterEvent enter(QPointF(2, 2), widget->mapTo(widget->window(), QPointF(2, 2)),
-                          widget->mapToGlobal(QPointF(2, 2)));
+            widget->mapToGlobal(QPointF(2, 2)));
         QCoreApplication::sendEvent(widget, &enter);
     } else {
         QEvent leave(QEvent::Leave);
@@ -115,7 +115,7 @@ TEST_F(WindowTest, collapsed_group_hover_opens_the_sub_navigation_popup)
     hover(explore, true);
     SubNavigationPopup *popup = sidebar->popup();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->entryLabels(), (QStringList{"Sessions", "Sleep", "Metrics"}));
+    EXPECT_EQ(popup->entryLabels(), (QStringList {"Sessions", "Sleep", "Metrics"}));
     const QPoint rowTopRight = explore->mapTo(app.get(), QPoint(explore->width(), 0));
     EXPECT_EQ(popup->pos(), rowTopRight + QPoint(8, 0));
 

@@ -1,6 +1,6 @@
 #include "common/storage/in_memory_stores.h"
-#include "navigation/placeholder_page.h"
 #include "navigation/lazy_indexed_stack.h"
+#include "navigation/placeholder_page.h"
 #include "ui_library/theme/velmora_theme_notifier.h"
 #include "ui_library/theme/velmora_theme_provider.h"
 #include "window_fixture.h"
@@ -39,14 +39,14 @@ TEST_F(WindowTest, failing_steps_fall_back_one_by_one_and_the_window_still_opens
 {
     auto prefs = std::make_shared<InMemoryPreferencesStore>();
     (void)prefs->setString("velmora_themes",
-                           R"([{"id":"mine","name":"Mine","metricColors":{},"isActive":true,"premadeThemeType":null,"dateFormat":"dd.MM.yyyy"}])");
+        R"([{"id":"mine","name":"Mine","metricColors":{},"isActive":true,"premadeThemeType":null,"dateFormat":"dd.MM.yyyy"}])");
     ServiceRegistry::instance().put<PreferencesStore>(prefs);
     steps->throwIn = {"database", "settings", "assistantTools", "authentication"};
     start();
     ASSERT_NE(frame(), nullptr) << "the main navigation opens despite the failures";
     const auto &data = app->initializationData();
     EXPECT_EQ(data.failedSteps,
-              (QStringList{"database", "settings", "authentication", "assistantTools"}));
+        (QStringList {"database", "settings", "authentication", "assistantTools"}));
     // A failure after the themes were loaded keeps them: the user's theme stays active.
     ASSERT_TRUE(data.themeHolder->activeTheme().has_value());
     EXPECT_EQ(VelmoraThemeProvider::dateFormatOf(frame()), "dd.MM.yyyy");
@@ -60,7 +60,7 @@ TEST_F(WindowTest, loaded_settings_are_never_doubled_by_a_default_holder)
     steps->throwIn = {"assistantTools", "locale"};
     start();
     EXPECT_EQ(steps->defaultSettingsProvided, 0);
-    EXPECT_EQ(app->initializationData().failedSteps, (QStringList{"assistantTools", "locale"}));
+    EXPECT_EQ(app->initializationData().failedSteps, (QStringList {"assistantTools", "locale"}));
 }
 
 TEST_F(WindowTest, missing_authentication_asks_for_the_error_snackbar)
@@ -72,7 +72,7 @@ TEST_F(WindowTest, missing_authentication_asks_for_the_error_snackbar)
     ASSERT_TRUE(snackbar.wait(5000));
     EXPECT_EQ(snackbar.at(0).at(0).toString(), "Authentication Error");
     EXPECT_EQ(snackbar.at(0).at(1).toString(),
-              "Failed to check sign-in state. Running in local-only mode.");
+        "Failed to check sign-in state. Running in local-only mode.");
 }
 
 } // namespace

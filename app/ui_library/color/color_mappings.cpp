@@ -45,7 +45,7 @@ struct SportGroup
 
 const std::array<SportGroup, 8> &sportGroups()
 {
-    static const std::array<SportGroup, 8> groups{{
+    static const std::array<SportGroup, 8> groups {{
         {{"running", "run", "trail_running", "track_running"}, 0xFF1E88E5, 0xE3B9},
         {{"cycling", "bike", "biking", "mountain_biking", "indoor_cycling"}, 0xFF43A047, 0xE1D2},
         {{"swimming", "swim", "open_water_swimming"}, 0xFF00ACC1, 0xE283},
@@ -133,9 +133,12 @@ QColor getColorForVariable(const QString &metricKey, Brightness brightness)
         quint32 light, dark;
     };
     static const Row rows[] = {
-        {"sleep", 0xFF0097A7, 0xFF18FFFF},    {"training", 0xFFE53935, 0xFFEF9A9A},
-        {"activity", 0xFFF57C00, 0xFFFFFF00}, {"stress", 0xFF388E3C, 0xFF69F0AE},
-        {"sensing", 0xFF7B1FA2, 0xFFE040FB},  {"continuous_hr", 0xFFFB8C00, 0xFFFFAB40},
+        {"sleep", 0xFF0097A7, 0xFF18FFFF},
+        {"training", 0xFFE53935, 0xFFEF9A9A},
+        {"activity", 0xFFF57C00, 0xFFFFFF00},
+        {"stress", 0xFF388E3C, 0xFF69F0AE},
+        {"sensing", 0xFF7B1FA2, 0xFFE040FB},
+        {"continuous_hr", 0xFFFB8C00, 0xFFFFAB40},
     };
     for (const Row &row : rows) {
         if (domain.contains(QLatin1String(row.word)))
@@ -147,8 +150,12 @@ QColor getColorForVariable(const QString &metricKey, Brightness brightness)
 QColor getTrainingVariableColor(const QString &channel)
 {
     static const std::pair<const char *, quint32> rows[] = {
-        {"hr", 0xFFD32F2F},      {"speed", 0xFF1976D2},    {"pace", 0xFF7B1FA2},
-        {"power", 0xFFE91E63},   {"cadence", 0xFF1565C0},  {"distance", 0xFF8E24AA},
+        {"hr", 0xFFD32F2F},
+        {"speed", 0xFF1976D2},
+        {"pace", 0xFF7B1FA2},
+        {"power", 0xFFE91E63},
+        {"cadence", 0xFF1565C0},
+        {"distance", 0xFF8E24AA},
         {"altitude", 0xFF455A64},
     };
     for (const auto &[name, argb] : rows) {

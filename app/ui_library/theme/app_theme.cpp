@@ -12,7 +12,7 @@ QColor argb(quint32 value)
 }
 
 TextStyle style(double size, int weight, double lineHeight, const QColor &color,
-                const QString &family = QStringLiteral("Inter"), double letterSpacing = 0)
+    const QString &family = QStringLiteral("Inter"), double letterSpacing = 0)
 {
     TextStyle s;
     s.sizePt = size;
@@ -106,8 +106,8 @@ AppTheme velmoraThemeDark()
     s.error = argb(0xFFC84B31);
     s.surface = argb(0xFF09090B);
     s.onSurface = toneFromSeed(s.seed, 90);
-    s.surfaceContainerLowest = s.surfaceContainerLow = s.surfaceContainer =
-        s.surfaceContainerHigh = s.surfaceContainerHighest = argb(0xFF09090B);
+    s.surfaceContainerLowest = s.surfaceContainerLow = s.surfaceContainer = s.surfaceContainerHigh
+        = s.surfaceContainerHighest = argb(0xFF09090B);
     t.scaffoldBackground = argb(0xFF09090B);
     t.hoverColor = argb(0x669E9E9E);
     t.datePickerBackground = argb(0xFF080203);

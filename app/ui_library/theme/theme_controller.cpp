@@ -6,7 +6,9 @@
 
 namespace velmora {
 
-ThemeController::ThemeController(QObject *parent) : QObject(parent) {}
+ThemeController::ThemeController(QObject *parent) : QObject(parent)
+{
+}
 
 void ThemeController::setDarkMode(bool dark)
 {

@@ -22,9 +22,9 @@ QPalette buildPalette(const AppTheme &theme)
     p.setColor(QPalette::Base, s.surface);
     p.setColor(QPalette::AlternateBase, s.surfaceContainerLow);
     p.setColor(QPalette::Text, theme.bodyMedium.color);
-    p.setColor(QPalette::PlaceholderText, s.brightness == Brightness::Dark
-                                              ? QColor::fromRgba(0xFFBDBDBD)
-                                              : QColor::fromRgba(0xFF757575));
+    p.setColor(QPalette::PlaceholderText,
+        s.brightness == Brightness::Dark ? QColor::fromRgba(0xFFBDBDBD)
+                                         : QColor::fromRgba(0xFF757575));
     p.setColor(QPalette::Button, s.surface);
     p.setColor(QPalette::ButtonText, s.primary);
     p.setColor(QPalette::BrightText, s.error);
@@ -63,7 +63,7 @@ QString buildStyleSheet(const AppTheme &theme, const ComponentKitTheme &kit)
                .arg(cssColor(s.primary), cssColor(theme.hoverColor));
     css += QStringLiteral("QPushButton[kind=\"filled\"] { color: %1; background: %2; }\n")
                .arg(cssColor(dark ? QColor(Qt::black) : QColor(Qt::white)),
-                    cssColor(dark ? s.primary : QColor::fromRgba(0xDD000000)));
+                   cssColor(dark ? s.primary : QColor::fromRgba(0xDD000000)));
     css += QStringLiteral("QPushButton[kind=\"outlined\"] { border: 1px solid %1; }\n")
                .arg(cssColor(s.primary));
     css += QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
@@ -85,15 +85,14 @@ QString buildStyleSheet(const AppTheme &theme, const ComponentKitTheme &kit)
     css += QStringLiteral("QMenu { background: %1; color: %2; border: 0.5px solid %3;"
                           " border-radius: 4px; font-size: 12px; }\n")
                .arg(cssColor(dark ? QColor::fromRgba(0xFF09090B) : s.surface),
-                    cssColor(kit.popoverForeground), cssColor(QColor::fromRgba(0xB3FFFFFF)));
+                   cssColor(kit.popoverForeground), cssColor(QColor::fromRgba(0xB3FFFFFF)));
     return css;
 }
 
 Brightness brightnessOf(const QWidget *widget)
 {
     const QPalette palette = widget ? widget->palette() : QPalette();
-    return palette.color(QPalette::Window).lightness() < 128 ? Brightness::Dark
-                                                             : Brightness::Light;
+    return palette.color(QPalette::Window).lightness() < 128 ? Brightness::Dark : Brightness::Light;
 }
 
 QColor getGreen(const QWidget *widget)

@@ -27,8 +27,8 @@ bool loadUiFonts()
                 getLogger().warning(QStringLiteral("Font could not be loaded: ") + name);
                 continue;
             }
-            if (QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("lucide"),
-                                                                   Qt::CaseInsensitive))
+            if (QFontDatabase::applicationFontFamilies(id).contains(
+                    QStringLiteral("lucide"), Qt::CaseInsensitive))
                 lucide = true;
         }
         return lucide;
@@ -61,8 +61,8 @@ QIcon lucideIcon(char32_t codePoint, int pixelSize, const QColor &color)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(color);
         painter.setFont(lucideFont(pixelSize));
-        painter.drawText(QRectF(0, 0, pixelSize, pixelSize), Qt::AlignCenter,
-                         lucideGlyph(codePoint));
+        painter.drawText(
+            QRectF(0, 0, pixelSize, pixelSize), Qt::AlignCenter, lucideGlyph(codePoint));
         painter.end();
         icon.addPixmap(pixmap);
     }

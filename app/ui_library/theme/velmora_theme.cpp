@@ -10,8 +10,9 @@ namespace {
 
 Failure wrongType(const char *key)
 {
-    return Failure(QStringLiteral("VelmoraTheme: \"%1\" has the wrong type").arg(QLatin1String(key)),
-                   QStringLiteral("validation"));
+    return Failure(
+        QStringLiteral("VelmoraTheme: \"%1\" has the wrong type").arg(QLatin1String(key)),
+        QStringLiteral("validation"));
 }
 
 } // namespace
@@ -69,8 +70,8 @@ ValueMap VelmoraTheme::toMap() const
     map.insert(QStringLiteral("name"), name);
     map.insert(QStringLiteral("metricColors"), colors);
     map.insert(QStringLiteral("isActive"), isActive);
-    map.insert(QStringLiteral("premadeThemeType"),
-               premadeThemeType ? Value(*premadeThemeType) : Value());
+    map.insert(
+        QStringLiteral("premadeThemeType"), premadeThemeType ? Value(*premadeThemeType) : Value());
     map.insert(QStringLiteral("dateFormat"), dateFormat);
     return map;
 }
@@ -128,7 +129,7 @@ size_t VelmoraTheme::hashCode() const
     for (const auto &[key, argb] : metricColors)
         colors ^= qHash(key) ^ qHash(argb);
     return qHash(id) ^ qHash(name) ^ colors ^ qHash(isActive)
-           ^ (premadeThemeType ? qHash(*premadeThemeType) : 0) ^ qHash(dateFormat);
+        ^ (premadeThemeType ? qHash(*premadeThemeType) : 0) ^ qHash(dateFormat);
 }
 
 QString VelmoraTheme::toString() const
@@ -138,7 +139,7 @@ QString VelmoraTheme::toString() const
         .arg(id, name)
         .arg(metricColors.size())
         .arg(isActive ? QStringLiteral("true") : QStringLiteral("false"),
-             premadeThemeType.value_or(QStringLiteral("null")), dateFormat);
+            premadeThemeType.value_or(QStringLiteral("null")), dateFormat);
 }
 
 } // namespace velmora

@@ -7,12 +7,9 @@
 namespace velmora {
 
 VelmoraThemeNotifier::VelmoraThemeNotifier(std::vector<VelmoraTheme> themes,
-                                           std::optional<VelmoraTheme> activeTheme,
-                                           std::shared_ptr<PreferencesStore> preferences,
-                                           QObject *parent)
-    : QObject(parent),
-      m_themes(std::move(themes)),
-      m_activeTheme(std::move(activeTheme)),
+    std::optional<VelmoraTheme> activeTheme, std::shared_ptr<PreferencesStore> preferences,
+    QObject *parent)
+    : QObject(parent), m_themes(std::move(themes)), m_activeTheme(std::move(activeTheme)),
       m_repository(std::move(preferences))
 {
 }
@@ -49,13 +46,13 @@ std::unique_ptr<VelmoraThemeNotifier> loadVelmoraThemeNotifier(
         VelmoraThemeRepository repository(preferences);
         auto themes = repository.loadThemes();
         auto active = repository.getActiveTheme();
-        return std::make_unique<VelmoraThemeNotifier>(std::move(themes), std::move(active),
-                                                      preferences);
+        return std::make_unique<VelmoraThemeNotifier>(
+            std::move(themes), std::move(active), preferences);
     } catch (const std::exception &e) {
-        getLogger().error(QStringLiteral("Error loading theme notifier"),
-                          QString::fromUtf8(e.what()));
-        return std::make_unique<VelmoraThemeNotifier>(std::vector<VelmoraTheme>{}, std::nullopt,
-                                                      preferences);
+        getLogger().error(
+            QStringLiteral("Error loading theme notifier"), QString::fromUtf8(e.what()));
+        return std::make_unique<VelmoraThemeNotifier>(
+            std::vector<VelmoraTheme> {}, std::nullopt, preferences);
     }
 }
 

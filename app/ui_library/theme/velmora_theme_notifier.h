@@ -19,7 +19,7 @@ class VelmoraThemeNotifier : public QObject
     Q_OBJECT
 public:
     VelmoraThemeNotifier(std::vector<VelmoraTheme> themes, std::optional<VelmoraTheme> activeTheme,
-                         std::shared_ptr<PreferencesStore> preferences, QObject *parent = nullptr);
+        std::shared_ptr<PreferencesStore> preferences, QObject *parent = nullptr);
 
     const std::vector<VelmoraTheme> &themes() const { return m_themes; }
     const std::optional<VelmoraTheme> &activeTheme() const { return m_activeTheme; }

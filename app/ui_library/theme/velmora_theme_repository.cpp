@@ -17,7 +17,7 @@ std::vector<VelmoraTheme> VelmoraThemeRepository::loadThemes()
         return *m_cache;
     auto fail = [this](const QString &why) {
         getLogger().error(QStringLiteral("Error loading themes"), why);
-        m_cache = std::vector<VelmoraTheme>{};
+        m_cache = std::vector<VelmoraTheme> {};
         return *m_cache;
     };
     if (!m_preferences)
@@ -51,11 +51,12 @@ bool VelmoraThemeRepository::saveThemes(const std::vector<VelmoraTheme> &themes)
     for (const auto &theme : themes)
         list.push_back(Value(theme.toMap()));
     if (!m_preferences) {
-        getLogger().error(QStringLiteral("Error saving themes"),
-                          QStringLiteral("preferences unavailable"));
+        getLogger().error(
+            QStringLiteral("Error saving themes"), QStringLiteral("preferences unavailable"));
         return false;
     }
-    const auto written = m_preferences->setString(QLatin1String(themesKey), toJsonText(Value(list)));
+    const auto written
+        = m_preferences->setString(QLatin1String(themesKey), toJsonText(Value(list)));
     if (written.isFailure()) {
         getLogger().error(QStringLiteral("Error saving themes"), written.error().message);
         return false;
@@ -70,8 +71,7 @@ std::optional<VelmoraTheme> VelmoraThemeRepository::getActiveTheme()
     if (m_preferences) {
         const auto stored = m_preferences->getString(QLatin1String(activeThemeKey));
         if (stored.isFailure()) {
-            getLogger().error(QStringLiteral("Error getting active theme"),
-                              stored.error().message);
+            getLogger().error(QStringLiteral("Error getting active theme"), stored.error().message);
             return std::nullopt;
         }
         activeId = stored.value();
