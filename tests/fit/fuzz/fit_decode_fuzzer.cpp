@@ -3,11 +3,19 @@
 #include "features/training/fit/codec/fit_file.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
 
 using namespace velmora;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // The lenient walk warns on the console for every file without a ".FIT" tag.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 namespace velmora {
@@ -34,7 +33,8 @@ struct ProfileTable::Data
 
 ProfileTable::ProfileTable()
 {
-    auto *data = new Data;
+    static Data storage; // lives as long as the table
+    auto *data = &storage;
     const auto fields = fit_profile_rows::fields();
     const auto subFields = fit_profile_rows::subFields();
     for (const auto &row : fit_profile_rows::messages()) {
