@@ -81,7 +81,8 @@ void BM_DecodeSixHourRideIntoTypedMessages(benchmark::State &state)
                 continue;
             ++n;
             sum += double(r->timestamp()->millisecondsSinceEpoch() % 1000);
-            sum += double(r->heartRate().value_or(0) + r->cadence().value_or(0) + r->power().value_or(0));
+            sum += double(
+                r->heartRate().value_or(0) + r->cadence().value_or(0) + r->power().value_or(0));
             sum += r->positionLat().value_or(0) + r->positionLong().value_or(0);
             sum += r->distance().value_or(0) + r->speed().value_or(0);
             sum += r->enhancedAltitude().value_or(0);
@@ -90,7 +91,8 @@ void BM_DecodeSixHourRideIntoTypedMessages(benchmark::State &state)
         records += n;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
-    state.counters["records_per_s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+    state.counters["records_per_s"]
+        = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
     state.counters["file_bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_DecodeSixHourRideIntoTypedMessages)->Unit(benchmark::kMillisecond);
@@ -103,8 +105,8 @@ void BM_DecodeSixHourRide(benchmark::State &state)
         benchmark::DoNotOptimize(file);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
-    state.counters["records_per_s"] = benchmark::Counter(double(kRecords) * double(state.iterations()),
-                                                         benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] = benchmark::Counter(
+        double(kRecords) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeSixHourRide)->Unit(benchmark::kMillisecond);
 
@@ -121,7 +123,7 @@ void BM_DecodeSixHourRideReadingRecordFieldsInPlace(benchmark::State &state)
                 continue;
             sum += double(r.dateTimeValue(253)->millisecondsSinceEpoch() % 1000);
             sum += double(r.integerValue(3).value_or(0) + r.integerValue(4).value_or(0)
-                          + r.integerValue(7).value_or(0));
+                + r.integerValue(7).value_or(0));
             sum += r.realValue(0).value_or(0) + r.realValue(1).value_or(0);
             sum += r.realValue(5).value_or(0) + r.realValue(6).value_or(0);
             sum += r.realValue(78).value_or(0);
@@ -129,8 +131,8 @@ void BM_DecodeSixHourRideReadingRecordFieldsInPlace(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
-    state.counters["records_per_s"] = benchmark::Counter(double(kRecords) * double(state.iterations()),
-                                                         benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] = benchmark::Counter(
+        double(kRecords) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeSixHourRideReadingRecordFieldsInPlace)->Unit(benchmark::kMillisecond);
 

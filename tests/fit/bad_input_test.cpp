@@ -26,7 +26,8 @@ QByteArray sampleFile()
 QByteArray withFixedCrc(QByteArray bytes)
 {
     bytes.chop(2);
-    bytes.append(le(crc16(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), 2));
+    bytes.append(
+        le(crc16(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), 2));
     return bytes;
 }
 
@@ -66,8 +67,8 @@ TEST(FitBadInput, a_wrong_crc_names_both_values)
     ASSERT_FALSE(file);
     EXPECT_EQ(file.error().kind, QStringLiteral("fit_crc"));
     EXPECT_EQ(file.error().message,
-              QStringLiteral("FIT file CRC mismatch: computed 0x%1, stored 0x%2")
-                  .arg(QString::number(good, 16), QString::number(good ^ 0x01, 16)));
+        QStringLiteral("FIT file CRC mismatch: computed 0x%1, stored 0x%2")
+            .arg(QString::number(good, 16), QString::number(good ^ 0x01, 16)));
     // The lenient walk takes the records all the same.
     auto records = FitFile::recordsFromBytesLenient(bytes);
     ASSERT_TRUE(records);
@@ -85,7 +86,7 @@ TEST(FitBadInput, a_data_record_of_an_undefined_local_type_fails)
     RawFit none;
     none.data(0, QByteArray());
     EXPECT_EQ(FitFile::fromBytes(none.file()).error().message,
-              QStringLiteral("DefinitionMessage not defined for localId: 0"));
+        QStringLiteral("DefinitionMessage not defined for localId: 0"));
 }
 
 TEST(FitBadInput, a_record_that_crosses_the_records_length_fails)
@@ -124,8 +125,9 @@ TEST(FitBadInput, an_unknown_base_type_byte_fails)
 TEST(FitBadInput, a_developer_field_without_its_description_is_skipped)
 {
     RawFit raw;
-    raw.definition(0, 20, {{3, 1, 0x02}}, {{1, 2, 0}}).data(0, le(100, 1) + le(7, 2)).data(0,
-        le(101, 1) + le(8, 2));
+    raw.definition(0, 20, {{3, 1, 0x02}}, {{1, 2, 0}})
+        .data(0, le(100, 1) + le(7, 2))
+        .data(0, le(101, 1) + le(8, 2));
     auto file = FitFile::fromBytes(raw.file());
     ASSERT_TRUE(file) << file.error().message.toStdString();
     const auto records = file.value().messages<RecordMessage>();

@@ -96,9 +96,9 @@ TEST(FitBuilder, refuses_values_a_field_cannot_hold)
     const auto tooBig = record.setValue(3, int64_t(300));
     ASSERT_FALSE(tooBig);
     EXPECT_EQ(tooBig.error().message, QStringLiteral("Value 300 does not fit BaseType.UINT8"));
-    EXPECT_FALSE(record.setValue(3, 1.5));             // a real for an integer type
+    EXPECT_FALSE(record.setValue(3, 1.5)); // a real for an integer type
     EXPECT_FALSE(record.setValue(3, QStringLiteral("x")));
-    EXPECT_FALSE(record.getField(3)->getValue());       // nothing was stored
+    EXPECT_FALSE(record.getField(3)->getValue()); // nothing was stored
 
     SessionMessage session;
     const auto longText = session.setValue(110, QString(255, u'x'));

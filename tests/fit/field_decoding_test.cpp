@@ -14,8 +14,8 @@ namespace {
 using test::le;
 using test::RawFit;
 
-DataMessage decodeOne(int globalId, const std::vector<RawFit::Triple> &fields, const QByteArray &body,
-                      Endian endian = Endian::Little)
+DataMessage decodeOne(int globalId, const std::vector<RawFit::Triple> &fields,
+    const QByteArray &body, Endian endian = Endian::Little)
 {
     RawFit raw;
     raw.definition(0, globalId, fields, {}, endian == Endian::Big).data(0, body);
@@ -33,16 +33,15 @@ TEST(FitFieldDecoding, invalid_raw_values_read_as_no_value)
         bool present;
     };
     const std::vector<Case> cases = {
-        {20, 3, 1, 0x02, le(255, 1), false},          // uint8
-        {20, 3, 1, 0x02, le(0, 1), true},
-        {20, 7, 2, 0x84, le(65535, 2), false},        // uint16
-        {0, 3, 4, 0x8C, le(0, 4), false},             // uint32z
-        {21, 10, 1, 0x0A, le(0, 1), false},           // uint8z
-        {20, 13, 1, 0x01, le(0x7F, 1), false},        // sint8
-        {20, 0, 4, 0x85, le(0x7FFFFFFF, 4), false},   // sint32
+        {20, 3, 1, 0x02, le(255, 1), false}, // uint8
+        {20, 3, 1, 0x02, le(0, 1), true}, {20, 7, 2, 0x84, le(65535, 2), false}, // uint16
+        {0, 3, 4, 0x8C, le(0, 4), false}, // uint32z
+        {21, 10, 1, 0x0A, le(0, 1), false}, // uint8z
+        {20, 13, 1, 0x01, le(0x7F, 1), false}, // sint8
+        {20, 0, 4, 0x85, le(0x7FFFFFFF, 4), false}, // sint32
         {20, 253, 4, 0x86, le(0xFFFFFFFF, 4), false}, // uint32
-        {285, 0, 4, 0x88, le(0xFFFFFFFF, 4), false},  // float32
-        {18, 5, 1, 0x00, le(255, 1), false},          // enum
+        {285, 0, 4, 0x88, le(0xFFFFFFFF, 4), false}, // float32
+        {18, 5, 1, 0x00, le(255, 1), false}, // enum
     };
     for (const auto &c : cases) {
         const DataMessage m = decodeOne(c.globalId, {{c.field, c.size, c.type}}, c.bytes);
@@ -56,23 +55,28 @@ TEST(FitFieldDecoding, scale_offset_and_byte_order)
     EXPECT_DOUBLE_EQ(*decodeOne(20, {{2, 2, 0x84}}, le(2600, 2)).realValue(2), 20.0);
     EXPECT_DOUBLE_EQ(*decodeOne(20, {{2, 2, 0x84}}, le(0, 2)).realValue(2), -500.0);
     EXPECT_DOUBLE_EQ(*decodeOne(20, {{0, 4, 0x85}}, le(uint32_t(1) << 30, 4)).realValue(0), 90.0);
-    EXPECT_DOUBLE_EQ(*decodeOne(20, {{0, 4, 0x85}}, le(uint32_t(-536870912), 4)).realValue(0), -45.0);
-    EXPECT_EQ(std::get<int64_t>(*decodeOne(20, {{253, 4, 0x86}}, le(0, 4)).getValue(253)),
-              631065600000);
-    EXPECT_EQ(std::get<int64_t>(*decodeOne(20, {{7, 2, 0x84}}, QByteArray("\x01\x02", 2)).getValue(7)), 513);
-    EXPECT_EQ(std::get<int64_t>(
-                  *decodeOne(20, {{7, 2, 0x84}}, QByteArray("\x01\x02", 2), Endian::Big).getValue(7)),
-              258);
+    EXPECT_DOUBLE_EQ(
+        *decodeOne(20, {{0, 4, 0x85}}, le(uint32_t(-536870912), 4)).realValue(0), -45.0);
+    EXPECT_EQ(
+        std::get<int64_t>(*decodeOne(20, {{253, 4, 0x86}}, le(0, 4)).getValue(253)), 631065600000);
+    EXPECT_EQ(
+        std::get<int64_t>(*decodeOne(20, {{7, 2, 0x84}}, QByteArray("\x01\x02", 2)).getValue(7)),
+        513);
+    EXPECT_EQ(
+        std::get<int64_t>(
+            *decodeOne(20, {{7, 2, 0x84}}, QByteArray("\x01\x02", 2), Endian::Big).getValue(7)),
+        258);
     // Scale 0.7111111 exactly, as the profile has it.
-    EXPECT_DOUBLE_EQ(*decodeOne(20, {{69, 2, 0x02}}, le(64, 1) + le(1, 1)).realValue(69),
-                     64 / 0.7111111);
-    EXPECT_DOUBLE_EQ(*decodeOne(18, {{168, 4, 0x85}}, le(uint32_t(-65536), 4)).realValue(168), -1.0);
+    EXPECT_DOUBLE_EQ(
+        *decodeOne(20, {{69, 2, 0x02}}, le(64, 1) + le(1, 1)).realValue(69), 64 / 0.7111111);
+    EXPECT_DOUBLE_EQ(
+        *decodeOne(18, {{168, 4, 0x85}}, le(uint32_t(-65536), 4)).realValue(168), -1.0);
 }
 
 TEST(FitFieldDecoding, arrays_hold_one_value_per_element_and_getters_read_the_first)
 {
-    const DataMessage m = decodeOne(78, {{0, 10, 0x84}},
-                                    le(1000, 2) + le(800, 2) + le(65535, 2) + le(1200, 2) + le(900, 2));
+    const DataMessage m = decodeOne(
+        78, {{0, 10, 0x84}}, le(1000, 2) + le(800, 2) + le(65535, 2) + le(1200, 2) + le(900, 2));
     const auto field = m.getField(0);
     ASSERT_TRUE(field);
     EXPECT_EQ(field->length(), 5);
@@ -107,11 +111,12 @@ TEST(FitFieldDecoding, texts_split_at_NUL_and_a_leading_NUL_is_no_value)
 
 TEST(FitFieldDecoding, sub_fields_follow_their_reference_field)
 {
-    // device_info: device_type (1) reads through source_type (25); product (4) through manufacturer (2).
+    // device_info: device_type (1) reads through source_type (25); product (4) through manufacturer
+    // (2).
     const auto withSource = [](int sourceType) {
         return DeviceInfoMessage::from(
             decodeOne(23, {{1, 1, 0x02}, {25, 1, 0x00}, {2, 2, 0x84}, {4, 2, 0x84}},
-                      le(12, 1) + le(sourceType, 1) + le(263, 2) + le(7, 2)));
+                le(12, 1) + le(sourceType, 1) + le(263, 2) + le(7, 2)));
     };
     const auto ble = withSource(3);
     EXPECT_STREQ(ble->getValidSubField(*ble->getField(1))->name, "ble_device_type");
@@ -134,12 +139,14 @@ TEST(FitFieldDecoding, sub_fields_follow_their_reference_field)
 TEST(FitFieldDecoding, a_field_declared_otherwise_than_the_profile_reads_as_declared_or_not_at_all)
 {
     // heart_rate is uint8 in the profile: declared uint16 it reads as a uint16.
-    const auto wide = RecordMessage::from(decodeOne(20, {{3, 2, 0x84}, {7, 2, 0x84}}, le(300, 2) + le(250, 2)));
+    const auto wide
+        = RecordMessage::from(decodeOne(20, {{3, 2, 0x84}, {7, 2, 0x84}}, le(300, 2) + le(250, 2)));
     EXPECT_EQ(wide->heartRate(), 300);
     EXPECT_EQ(wide->power(), 250);
     // speed is uint16: three bytes fit neither type, so the field has no value and the next
     // field still reads at its place.
-    const auto odd = RecordMessage::from(decodeOne(20, {{6, 3, 0x84}, {3, 1, 0x02}}, le(1, 3) + le(66, 1)));
+    const auto odd
+        = RecordMessage::from(decodeOne(20, {{6, 3, 0x84}, {3, 1, 0x02}}, le(1, 3) + le(66, 1)));
     EXPECT_FALSE(odd->speed());
     EXPECT_EQ(odd->getField(6)->size(), 0);
     EXPECT_EQ(odd->heartRate(), 66);
@@ -156,7 +163,8 @@ TEST(FitFieldDecoding, unknown_field_numbers_are_skipped_and_unknown_messages_ar
     EXPECT_EQ(session->avgHeartRate(), 150);
     EXPECT_FALSE(session->getField(12));
 
-    const DataMessage generic = decodeOne(65280, {{1, 2, 0x84}, {2, 1, 0x02}}, le(513, 2) + le(9, 1));
+    const DataMessage generic
+        = decodeOne(65280, {{1, 2, 0x84}, {2, 1, 0x02}}, le(513, 2) + le(9, 1));
     EXPECT_TRUE(generic.isGeneric());
     EXPECT_EQ(generic.name(), QStringLiteral("generic"));
     EXPECT_EQ(generic.globalId(), 65280);
@@ -168,12 +176,14 @@ TEST(FitFieldDecoding, unknown_field_numbers_are_skipped_and_unknown_messages_ar
 
 TEST(FitFieldDecoding, a_profile_message_has_every_field_even_those_its_definition_lacks)
 {
-    const auto record = RecordMessage::from(decodeOne(20, {{253, 4, 0x86}, {3, 1, 0x02}}, le(5, 4) + le(60, 1)));
+    const auto record
+        = RecordMessage::from(decodeOne(20, {{253, 4, 0x86}, {3, 1, 0x02}}, le(5, 4) + le(60, 1)));
     EXPECT_EQ(record->fields().size(), 84u);
     EXPECT_EQ(record->getField(5)->size(), 0);
     EXPECT_FALSE(record->distance());
     EXPECT_EQ(record->heartRate(), 60);
-    const auto set = SetMessage::from(decodeOne(225, {{254, 4, 0x86}, {0, 4, 0x86}}, le(0, 4) + le(45000, 4)));
+    const auto set
+        = SetMessage::from(decodeOne(225, {{254, 4, 0x86}, {0, 4, 0x86}}, le(0, 4) + le(45000, 4)));
     EXPECT_EQ(set->timestamp()->millisecondsSinceEpoch(), 631065600000);
     EXPECT_DOUBLE_EQ(*set->realValue(0), 45.0);
 }

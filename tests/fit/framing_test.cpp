@@ -25,9 +25,8 @@ uint16_t crcOf(const QByteArray &bytes)
 // The protocol's reference form, a nibble at a time.
 uint16_t nibbleCrc(const QByteArray &bytes)
 {
-    static const uint16_t table[16] = {0x0000, 0xCC01, 0xD801, 0x1400, 0xF001, 0x3C00,
-                                       0x2800, 0xE401, 0xA001, 0x6C00, 0x7800, 0xB401,
-                                       0x5000, 0x9C01, 0x8801, 0x4400};
+    static const uint16_t table[16] = {0x0000, 0xCC01, 0xD801, 0x1400, 0xF001, 0x3C00, 0x2800,
+        0xE401, 0xA001, 0x6C00, 0x7800, 0xB401, 0x5000, 0x9C01, 0x8801, 0x4400};
     uint16_t crc = 0;
     for (char c : bytes) {
         const auto byte = uint8_t(c);
@@ -108,7 +107,7 @@ TEST(FitFraming, reads_12_and_14_byte_headers_and_a_14_byte_header_with_a_wrong_
         ASSERT_TRUE(file) << size << file.error().message.toStdString();
         EXPECT_EQ(file.value().header().headerSize(), size);
         EXPECT_EQ(file.value().header().crc().has_value(), size == 14);
-        EXPECT_EQ(file.value().header().protocolVersion(), (ProtocolVersion{2, 3}));
+        EXPECT_EQ(file.value().header().protocolVersion(), (ProtocolVersion {2, 3}));
         EXPECT_EQ(file.value().header().profileVersion().toString(), QStringLiteral("21.60"));
         ASSERT_EQ(file.value().records().size(), 2u);
         auto record = RecordMessage::from(file.value().records()[1].message());
@@ -137,7 +136,7 @@ TEST(FitFraming, header_bytes_round_trip_and_reject_a_mismatched_size_byte)
     EXPECT_EQ(back.value().recordsLength(), 1234u);
     EXPECT_EQ(back.value().crc(), 0xBEEF);
     EXPECT_EQ(back.value().profileVersion().toString(), QStringLiteral("21.5"));
-    EXPECT_EQ(back.value().protocolVersion(), (ProtocolVersion{1, 0}));
+    EXPECT_EQ(back.value().protocolVersion(), (ProtocolVersion {1, 0}));
 
     auto bad = FitFileHeader::fromBytes(bytes.left(12));
     ASSERT_FALSE(bad);

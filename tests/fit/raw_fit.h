@@ -35,7 +35,7 @@ struct RawFit
     QByteArray records;
 
     RawFit &definition(int localId, int globalId, const std::vector<Triple> &fields,
-                       const std::vector<Triple> &developerFields = {}, bool bigEndian = false)
+        const std::vector<Triple> &developerFields = {}, bool bigEndian = false)
     {
         const bool dev = !developerFields.empty();
         records.append(char(0x40 | (dev ? 0x20 : 0) | localId));
@@ -85,8 +85,8 @@ struct RawFit
         while (out.size() < headerSize)
             out.append('\0');
         out.append(records);
-        const uint16_t crc =
-            crc16(reinterpret_cast<const uint8_t *>(out.constData()), size_t(out.size()));
+        const uint16_t crc
+            = crc16(reinterpret_cast<const uint8_t *>(out.constData()), size_t(out.size()));
         out.append(le(crc, 2));
         return out;
     }

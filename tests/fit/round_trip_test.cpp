@@ -30,15 +30,16 @@ FitValue sampleValue(const FieldProfile &f)
     return double(raw) / f.scale - f.offset;
 }
 
-void expectSameValue(const FitValue &expected, const std::optional<FitValue> &actual,
-                     const FieldProfile &f)
+void expectSameValue(
+    const FitValue &expected, const std::optional<FitValue> &actual, const FieldProfile &f)
 {
     ASSERT_TRUE(actual.has_value()) << f.name;
     if (isText(expected)) {
         EXPECT_EQ(std::get<QString>(*actual), std::get<QString>(expected)) << f.name;
     } else if (isReal(expected)) {
         ASSERT_TRUE(isReal(*actual)) << f.name;
-        EXPECT_NEAR(toReal(*actual), toReal(expected), 1e-6 * std::max(1.0, std::abs(toReal(expected))))
+        EXPECT_NEAR(
+            toReal(*actual), toReal(expected), 1e-6 * std::max(1.0, std::abs(toReal(expected))))
             << f.name;
     } else {
         ASSERT_TRUE(isWholeNumber(*actual)) << f.name;
@@ -78,16 +79,15 @@ TEST_P(EveryActivityMessage, writes_and_reads_back_every_field)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, EveryActivityMessage,
-                         ::testing::Values(0, 7, 12, 18, 19, 20, 21, 23, 33, 34, 35, 49, 72, 78, 101,
-                                           132, 142, 162, 206, 207, 216, 225, 285, 312, 313, 317, 375));
+    ::testing::Values(0, 7, 12, 18, 19, 20, 21, 23, 33, 34, 35, 49, 72, 78, 101, 132, 142, 162, 206,
+        207, 216, 225, 285, 312, 313, 317, 375));
 
 TEST(FitRoundTrip, the_profile_holds_the_27_activity_messages_with_their_field_counts)
 {
-    const std::vector<std::pair<int, size_t>> counts = {
-        {0, 7},    {7, 5},    {12, 3},   {18, 156}, {19, 123}, {20, 84},  {21, 19},
-        {23, 19},  {33, 10},  {34, 8},   {35, 3},   {49, 2},   {72, 6},   {78, 1},
-        {101, 22}, {132, 6},  {142, 95}, {162, 7},  {206, 14}, {207, 5},  {216, 17},
-        {225, 11}, {285, 10}, {312, 19}, {313, 14}, {317, 7},  {375, 5}};
+    const std::vector<std::pair<int, size_t>> counts = {{0, 7}, {7, 5}, {12, 3}, {18, 156},
+        {19, 123}, {20, 84}, {21, 19}, {23, 19}, {33, 10}, {34, 8}, {35, 3}, {49, 2}, {72, 6},
+        {78, 1}, {101, 22}, {132, 6}, {142, 95}, {162, 7}, {206, 14}, {207, 5}, {216, 17},
+        {225, 11}, {285, 10}, {312, 19}, {313, 14}, {317, 7}, {375, 5}};
     for (const auto &[id, n] : counts) {
         const auto *m = ProfileTable::instance().message(id);
         ASSERT_NE(m, nullptr) << id;
@@ -167,7 +167,7 @@ TEST(FitRoundTrip, file_id_setters_as_the_workout_export_uses_them)
     std::vector<int> ids;
     for (const auto &fd : definition->fieldDefinitions())
         ids.push_back(fd.id);
-    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(ids, (std::vector<int> {0, 1, 2, 3, 4}));
 
     auto file = FitFile::fromBytes(built.value().toBytes().value());
     ASSERT_TRUE(file);

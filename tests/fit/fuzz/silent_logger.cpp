@@ -8,7 +8,7 @@ namespace {
 class SilentLogger : public Logger
 {
 public:
-    void log(Level, const QString &, const QString &, const QString &) override {}
+    void log(Level, const QString &, const QString &, const QString &) override { }
 };
 } // namespace
 

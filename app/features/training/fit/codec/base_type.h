@@ -34,16 +34,22 @@ enum class BaseType : uint8_t {
 /// What the codec knows of one base type.
 struct BaseTypeInfo
 {
-    uint8_t byte;      // the base-type byte of a definition, endian-ability bit included
-    uint8_t size;      // bytes per value (1 per character for STRING)
-    bool isSigned;     // two's complement integer
+    uint8_t byte; // the base-type byte of a definition, endian-ability bit included
+    uint8_t size; // bytes per value (1 per character for STRING)
+    bool isSigned; // two's complement integer
     bool isFloat;
-    const char *name;  // "ENUM" ...
+    const char *name; // "ENUM" ...
 };
 
 const BaseTypeInfo &baseTypeInfo(BaseType type);
-inline int baseTypeSize(BaseType type) { return baseTypeInfo(type).size; }
-inline uint8_t baseTypeByte(BaseType type) { return baseTypeInfo(type).byte; }
+inline int baseTypeSize(BaseType type)
+{
+    return baseTypeInfo(type).size;
+}
+inline uint8_t baseTypeByte(BaseType type)
+{
+    return baseTypeInfo(type).byte;
+}
 /// "BaseType.UINT16".
 QString baseTypeText(BaseType type);
 /// The base type of a definition's base-type byte, or none for a byte the protocol does not know.

@@ -17,8 +17,8 @@ namespace {
 const QString kEncodingError = QStringLiteral("fit_encoding");
 
 // Field 253 of a generic message whose time came from a compressed-timestamp header.
-constexpr FieldProfile kGenericTimestamp{0, 253, "timestamp", BaseType::UINT32, 0.001,
-                                         -631065600000.0, "ms", "date_time"};
+constexpr FieldProfile kGenericTimestamp {
+    0, 253, "timestamp", BaseType::UINT32, 0.001, -631065600000.0, "ms", "date_time"};
 
 int neededSize(BaseType type, const std::vector<std::optional<FitValue>> &values)
 {
@@ -36,7 +36,7 @@ VoidResult checkKind(BaseType type, const FitValue &raw)
 {
     const auto wrongKind = [&] {
         return Failure(QStringLiteral("Value of the wrong kind for %1").arg(baseTypeText(type)),
-                       kEncodingError);
+            kEncodingError);
     };
     if (type == BaseType::STRING)
         return isText(raw) ? VoidResult() : wrongKind();
@@ -55,17 +55,18 @@ VoidResult checkKind(BaseType type, const FitValue &raw)
         if (info.size == 8)
             fits = info.isSigned || v >= 0;
         else if (info.isSigned)
-            fits = v >= -(int64_t(1) << (8 * info.size - 1)) && v < (int64_t(1) << (8 * info.size - 1));
+            fits = v >= -(int64_t(1) << (8 * info.size - 1))
+                && v < (int64_t(1) << (8 * info.size - 1));
         else
             fits = v >= 0 && v < (int64_t(1) << (8 * info.size));
     }
     if (!fits) {
         return Failure(QStringLiteral("Value %1 does not fit %2")
                            .arg(std::holds_alternative<uint64_t>(raw)
-                                    ? QString::number(std::get<uint64_t>(raw))
-                                    : QString::number(std::get<int64_t>(raw)))
+                                   ? QString::number(std::get<uint64_t>(raw))
+                                   : QString::number(std::get<int64_t>(raw)))
                            .arg(baseTypeText(type)),
-                       kEncodingError);
+            kEncodingError);
     }
     return {};
 }
@@ -78,7 +79,8 @@ VoidResult appendValue(QByteArray &out, BaseType type, const FitValue &raw, Endi
         return {};
     }
     if (type == BaseType::FLOAT32) {
-        fit_bytes::appendUnsigned(out, std::bit_cast<uint32_t>(float(std::get<double>(raw))), 4, endian);
+        fit_bytes::appendUnsigned(
+            out, std::bit_cast<uint32_t>(float(std::get<double>(raw))), 4, endian);
         return {};
     }
     if (type == BaseType::FLOAT64) {
@@ -137,7 +139,7 @@ DataMessage DataMessage::forWriting(int globalId)
 }
 
 DataMessage DataMessage::decoded(std::shared_ptr<const MessageLayout> layout, const uint8_t *body,
-                                 std::shared_ptr<const ResolvedDeveloperFields> developer)
+    std::shared_ptr<const ResolvedDeveloperFields> developer)
 {
     DataMessage m;
     m.m_profile = layout->profile;
@@ -302,8 +304,8 @@ std::vector<DeveloperField> DataMessage::developerFields() const
         f.m_type = description->baseType;
         const int width = baseTypeSize(description->baseType);
         f.m_size = (description->baseType == BaseType::STRING || defs[i].size % width == 0)
-                       ? defs[i].size
-                       : 0;
+            ? defs[i].size
+            : 0;
         f.m_developer = description.get();
         f.m_bytes = m_body + m_layout->developerOffsets[i];
         f.m_endian = m_endian;
@@ -455,17 +457,18 @@ VoidResult DataMessage::storeRaw(StoredField &field, int index, const FitValue &
         const int needed = neededSize(field.type, values);
         // The definition's size byte holds at most 255.
         if (needed > 255) {
-            return Failure(QStringLiteral("Field %1 would take %2 bytes; a FIT field holds at most 255")
-                               .arg(fieldAt(field).name())
-                               .arg(needed),
-                           kEncodingError);
+            return Failure(
+                QStringLiteral("Field %1 would take %2 bytes; a FIT field holds at most 255")
+                    .arg(fieldAt(field).name())
+                    .arg(needed),
+                kEncodingError);
         }
         if (needed > size) {
             if (!field.growable) {
                 return Failure(QStringLiteral("Size exceeds fixed field size of %1 bytes. Consider "
                                               "making field growable.")
                                    .arg(size),
-                               kEncodingError);
+                    kEncodingError);
             }
             size = needed;
         }
@@ -481,7 +484,8 @@ VoidResult DataMessage::setValue(int fieldId, const FitValue &value)
         return Failure(QStringLiteral("A decoded message is read-only"), kEncodingError);
     StoredField *stored = storedField(fieldId);
     if (!stored)
-        return Failure(QStringLiteral("No field %1 in message %2").arg(fieldId).arg(name()), kEncodingError);
+        return Failure(
+            QStringLiteral("No field %1 in message %2").arg(fieldId).arg(name()), kEncodingError);
     const Field view = fieldAt(*stored);
     const FitValue raw = view.encodeValue(value, getValidSubField(view));
     return storeRaw(*stored, 0, raw);
@@ -493,7 +497,8 @@ VoidResult DataMessage::setEncodedValue(int fieldId, int index, const FitValue &
         return Failure(QStringLiteral("A decoded message is read-only"), kEncodingError);
     StoredField *stored = storedField(fieldId);
     if (!stored)
-        return Failure(QStringLiteral("No field %1 in message %2").arg(fieldId).arg(name()), kEncodingError);
+        return Failure(
+            QStringLiteral("No field %1 in message %2").arg(fieldId).arg(name()), kEncodingError);
     return storeRaw(*stored, index, raw);
 }
 
@@ -514,7 +519,7 @@ VoidResult DataMessage::addDeveloperField(const DeveloperFieldDescription &descr
         return Failure(QStringLiteral("Developer field %1:%2 is already there")
                            .arg(description.developerDataIndex)
                            .arg(description.id),
-                       kEncodingError);
+            kEncodingError);
     m_built->developerFields.push_back(
         {description.id, description.baseType, 0, true, nullptr, description, {}});
     return {};
@@ -527,7 +532,7 @@ VoidResult DataMessage::setDeveloperValue(int developerDataIndex, int id, const 
         return Failure(QStringLiteral("Developer field for id: %1:%2 not found.")
                            .arg(developerDataIndex)
                            .arg(id),
-                       kEncodingError);
+            kEncodingError);
     return storeRaw(*stored, 0, fieldAt(*stored).encodeValue(value));
 }
 
@@ -557,7 +562,8 @@ Result<QByteArray> DataMessage::toBytes() const
     if (!m_built) {
         if (!m_layout)
             return QByteArray();
-        return QByteArray(reinterpret_cast<const char *>(m_body), m_layout->definition->definedDataSize());
+        return QByteArray(
+            reinterpret_cast<const char *>(m_body), m_layout->definition->definedDataSize());
     }
     QByteArray out;
     const auto &definition = m_built->definition;
@@ -585,7 +591,8 @@ Result<QByteArray> DataMessage::toBytes() const
             }
         }
         if (!stored || stored->size == 0)
-            return Failure(QStringLiteral("Field for id: %1 is not valid.").arg(fd.id), kEncodingError);
+            return Failure(
+                QStringLiteral("Field for id: %1 is not valid.").arg(fd.id), kEncodingError);
         if (auto r = appendField(out, *stored, fd.size, m_endian); !r)
             return r.error();
     }
@@ -599,9 +606,11 @@ Result<QByteArray> DataMessage::toBytes() const
         }
         const QString key = QStringLiteral("%1:%2").arg(dd.developerDataIndex).arg(dd.id);
         if (!stored)
-            return Failure(QStringLiteral("Developer field for id: %1 not found.").arg(key), kEncodingError);
+            return Failure(
+                QStringLiteral("Developer field for id: %1 not found.").arg(key), kEncodingError);
         if (stored->size == 0)
-            return Failure(QStringLiteral("Developer field for id: %1 is not valid.").arg(key), kEncodingError);
+            return Failure(QStringLiteral("Developer field for id: %1 is not valid.").arg(key),
+                kEncodingError);
         if (auto r = appendField(out, *stored, dd.size, m_endian); !r)
             return r.error();
     }
@@ -632,15 +641,16 @@ Result<DefinitionMessage> DefinitionMessage::fromDataMessage(const DataMessage &
             developerFields.push_back({f.id(), f.size(), f.developerDataIndex()});
     }
     if (fields.size() > 255 || developerFields.size() > 255) {
-        return Failure(QStringLiteral("Message %1 has %2 fields and %3 developer fields; a definition "
-                                      "holds at most 255 of each")
-                           .arg(message.name())
-                           .arg(fields.size())
-                           .arg(developerFields.size()),
-                       QStringLiteral("fit_encoding"));
+        return Failure(
+            QStringLiteral("Message %1 has %2 fields and %3 developer fields; a definition "
+                           "holds at most 255 of each")
+                .arg(message.name())
+                .arg(fields.size())
+                .arg(developerFields.size()),
+            QStringLiteral("fit_encoding"));
     }
-    return DefinitionMessage(message.globalId(), message.endian(), std::move(fields),
-                             std::move(developerFields));
+    return DefinitionMessage(
+        message.globalId(), message.endian(), std::move(fields), std::move(developerFields));
 }
 
 } // namespace velmora

@@ -37,14 +37,11 @@ public:
     DataMessage();
     ~DataMessage();
     DataMessage(const DataMessage &other)
-        : m_layout(other.m_layout)
-        , m_developer(other.m_developer)
-        , m_built(other.m_built ? std::make_unique<fit_detail::BuiltStorage>(*other.m_built) : nullptr)
-        , m_profile(other.m_profile)
-        , m_body(other.m_body)
-        , m_globalId(other.m_globalId)
-        , m_endian(other.m_endian)
-        , m_hasCompressedTime(other.m_hasCompressedTime)
+        : m_layout(other.m_layout), m_developer(other.m_developer),
+          m_built(
+              other.m_built ? std::make_unique<fit_detail::BuiltStorage>(*other.m_built) : nullptr),
+          m_profile(other.m_profile), m_body(other.m_body), m_globalId(other.m_globalId),
+          m_endian(other.m_endian), m_hasCompressedTime(other.m_hasCompressedTime)
     {
         std::memcpy(m_compressedTime, other.m_compressedTime, sizeof m_compressedTime);
     }
@@ -57,8 +54,7 @@ public:
     static DataMessage forWriting(int globalId);
     /// A decoded message over the bytes of one data record (the body the layout describes).
     static DataMessage decoded(std::shared_ptr<const fit_detail::MessageLayout> layout,
-                               const uint8_t *body,
-                               std::shared_ptr<const fit_detail::ResolvedDeveloperFields> developer);
+        const uint8_t *body, std::shared_ptr<const fit_detail::ResolvedDeveloperFields> developer);
 
     int globalId() const { return m_globalId; }
     /// The profile's message name ("record", "session"), or "generic".
@@ -165,7 +161,8 @@ inline DataMessage::Fast DataMessage::fastRaw(int fieldId, int64_t &raw, const v
             bits = uint64_t(p[0]) | uint64_t(p[1]) << 8;
             break;
         case 4:
-            bits = uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24;
+            bits = uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16
+                | uint64_t(p[3]) << 24;
             break;
         default:
             bits = fit_bytes::readUnsigned(p, width, m_endian);
@@ -184,7 +181,6 @@ inline DataMessage::Fast DataMessage::fastRaw(int fieldId, int64_t &raw, const v
     slotOut = &slot;
     return Fast::Value;
 }
-
 
 inline std::optional<int64_t> DataMessage::integerValue(int fieldId) const
 {

@@ -7,12 +7,9 @@ namespace velmora {
 using namespace fit_bytes;
 
 DefinitionMessage::DefinitionMessage(int globalId, Endian endian,
-                                     std::vector<FieldDefinition> fields,
-                                     std::vector<DeveloperFieldDefinition> developerFields)
-    : m_globalId(globalId)
-    , m_endian(endian)
-    , m_fields(std::move(fields))
-    , m_developerFields(std::move(developerFields))
+    std::vector<FieldDefinition> fields, std::vector<DeveloperFieldDefinition> developerFields)
+    : m_globalId(globalId), m_endian(endian), m_fields(std::move(fields)),
+      m_developerFields(std::move(developerFields))
 {
     for (const auto &f : m_fields)
         m_definedDataSize += f.size;
@@ -20,14 +17,14 @@ DefinitionMessage::DefinitionMessage(int globalId, Endian endian,
         m_definedDataSize += f.size;
 }
 
-Result<DefinitionMessage> DefinitionMessage::fromBytes(const uint8_t *body, size_t available,
-                                                       bool hasDeveloperFields, size_t *consumed)
+Result<DefinitionMessage> DefinitionMessage::fromBytes(
+    const uint8_t *body, size_t available, bool hasDeveloperFields, size_t *consumed)
 {
     const auto truncated = [](size_t need, size_t have) {
         return Failure(QStringLiteral("Truncated FIT file: a definition needs %1 bytes, %2 remain")
                            .arg(need)
                            .arg(have),
-                       QStringLiteral("fit_truncated"));
+            QStringLiteral("fit_truncated"));
     };
     if (available < 5)
         return truncated(5, available);
@@ -44,7 +41,7 @@ Result<DefinitionMessage> DefinitionMessage::fromBytes(const uint8_t *body, size
         const auto type = baseTypeFromByte(f[2]);
         if (!type) {
             return Failure(QStringLiteral("Not a valid base type: %1").arg(f[2]),
-                           QStringLiteral("fit_base_type"));
+                QStringLiteral("fit_base_type"));
         }
         fields.push_back({f[0], f[1], *type});
     }

@@ -36,12 +36,12 @@ class DefinitionMessage
 public:
     DefinitionMessage() = default;
     DefinitionMessage(int globalId, Endian endian, std::vector<FieldDefinition> fields,
-                      std::vector<DeveloperFieldDefinition> developerFields = {});
+        std::vector<DeveloperFieldDefinition> developerFields = {});
 
     /// Reads a definition body (the bytes after the record header), which may run on past its
     /// end; `consumed` receives the body's length.
-    static Result<DefinitionMessage> fromBytes(const uint8_t *body, size_t available,
-                                               bool hasDeveloperFields, size_t *consumed = nullptr);
+    static Result<DefinitionMessage> fromBytes(
+        const uint8_t *body, size_t available, bool hasDeveloperFields, size_t *consumed = nullptr);
     /// The definition that carries a message as it now stands: one entry per field (and developer
     /// field) whose size is not 0, in the message's order. Refuses more than 255 entries, which
     /// the count byte cannot hold.

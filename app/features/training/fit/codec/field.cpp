@@ -41,7 +41,8 @@ std::vector<QString> readTexts(const uint8_t *p, int size)
     int start = 0;
     for (int i = 0; i < size; ++i) {
         if (p[i] == 0) {
-            texts.push_back(QString::fromUtf8(reinterpret_cast<const char *>(p + start), i - start));
+            texts.push_back(
+                QString::fromUtf8(reinterpret_cast<const char *>(p + start), i - start));
             start = i + 1;
         }
     }

@@ -76,7 +76,7 @@ private:
 class DeveloperField : public Field
 {
 public:
-    explicit DeveloperField(const Field &field) : Field(field) {}
+    explicit DeveloperField(const Field &field) : Field(field) { }
 };
 
 /// Whether a raw value is the base type's invalid value.

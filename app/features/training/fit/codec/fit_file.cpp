@@ -21,8 +21,9 @@ Result<QByteArray> FitFile::toBytes() const
     }
     const uint16_t crc = crc16(fit_bytes::data(out), size_t(out.size()));
     if (m_crc != 0 && m_crc != crc) {
-        return Failure(QStringLiteral("Calculated crc (%1) != defined crc (%2)").arg(crc).arg(m_crc),
-                       QStringLiteral("fit_crc"));
+        return Failure(
+            QStringLiteral("Calculated crc (%1) != defined crc (%2)").arg(crc).arg(m_crc),
+            QStringLiteral("fit_crc"));
     }
     fit_bytes::appendUnsigned(out, m_crc, 2, Endian::Little);
     return out;

@@ -31,8 +31,7 @@ public:
     Result<QByteArray> toBytes() const;
 
     /// The data messages of one profile class, in file order, e.g. messages<RecordMessage>().
-    template<typename Message>
-    std::vector<Message> messages() const
+    template<typename Message> std::vector<Message> messages() const
     {
         std::vector<Message> out;
         for (const auto &record : m_records) {

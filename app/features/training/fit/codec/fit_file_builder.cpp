@@ -9,13 +9,14 @@ VoidResult FitFileBuilder::add(const DataMessage &message)
 {
     if (message.isDecoded()) {
         return Failure(QStringLiteral("Only messages built for writing can be added"),
-                       QStringLiteral("fit_encoding"));
+            QStringLiteral("fit_encoding"));
     }
     auto definition = DefinitionMessage::fromDataMessage(message);
     if (!definition)
         return definition.error();
     if (!m_definitionInForce || !m_definitionInForce->supports(definition.value())) {
-        m_definitionInForce = std::make_shared<const DefinitionMessage>(std::move(definition).value());
+        m_definitionInForce
+            = std::make_shared<const DefinitionMessage>(std::move(definition).value());
         m_records.push_back(FitRecord::fromMessage(m_definitionInForce));
     }
     DataMessage copy = message;
@@ -30,10 +31,11 @@ Result<FitFile> FitFileBuilder::build() const
     for (const auto &record : m_records)
         recordsLength += uint64_t(record.size());
     if (recordsLength > 0xFFFFFFFFull) {
-        return Failure(QStringLiteral("recordsLength %1 not in range [0,4294967295]").arg(recordsLength),
-                       QStringLiteral("fit_encoding"));
+        return Failure(
+            QStringLiteral("recordsLength %1 not in range [0,4294967295]").arg(recordsLength),
+            QStringLiteral("fit_encoding"));
     }
-    const FitFileHeader header{uint32_t(recordsLength)};
+    const FitFileHeader header {uint32_t(recordsLength)};
     const QByteArray headerBytes = header.toBytes();
     uint16_t crc = crc16(fit_bytes::data(headerBytes), size_t(headerBytes.size()));
     for (const auto &record : m_records) {

@@ -39,8 +39,7 @@ struct DecodeResult
 };
 
 /// Registers the developer field that a field_description message describes.
-VoidResult registerDeveloperField(
-    const DataMessage &message,
+VoidResult registerDeveloperField(const DataMessage &message,
     std::map<std::pair<int, int>, std::shared_ptr<const DeveloperFieldDescription>> &registry)
 {
     auto description = std::make_shared<DeveloperFieldDescription>();
@@ -50,7 +49,7 @@ VoidResult registerDeveloperField(
         const auto type = baseTypeFromByte(int(*typeByte));
         if (!type)
             return Failure(QStringLiteral("Not a valid base type: %1").arg(*typeByte),
-                           QStringLiteral("fit_base_type"));
+                QStringLiteral("fit_base_type"));
         description->baseType = *type;
     }
     description->scale = message.realValue(6);
@@ -69,12 +68,12 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
     const int headerSize = d[0];
     if (headerSize < 12)
         return Failure(QStringLiteral("FIT header size %1 is below 12").arg(headerSize),
-                       QStringLiteral("fit_header"));
+            QStringLiteral("fit_header"));
     if (n < size_t(headerSize))
         return Failure(QStringLiteral("Truncated FIT file: the header needs %1 bytes, %2 are there")
                            .arg(headerSize)
                            .arg(n),
-                       kTruncated);
+            kTruncated);
     auto header = FitFileHeader::fromBytes(QByteArray::fromRawData(bytes.constData(), headerSize));
     if (!header)
         return header.error();
@@ -88,14 +87,15 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
     const size_t start = size_t(headerSize);
     const size_t end = start + header.value().recordsLength();
     if (n < end + 2) {
-        return Failure(QStringLiteral("Truncated FIT file: the header announces %1 bytes of records "
-                                      "and a CRC, %2 bytes follow")
-                           .arg(header.value().recordsLength())
-                           .arg(n - start),
-                       kTruncated);
+        return Failure(
+            QStringLiteral("Truncated FIT file: the header announces %1 bytes of records "
+                           "and a CRC, %2 bytes follow")
+                .arg(header.value().recordsLength())
+                .arg(n - start),
+            kTruncated);
     }
 
-    DecodeResult result{header.value(), {}, 0, 0};
+    DecodeResult result {header.value(), {}, 0, 0};
     result.records.reserve(header.value().recordsLength() / 16 + 4);
     std::array<LocalType, 16> locals;
     std::map<std::pair<int, int>, std::shared_ptr<const DeveloperFieldDescription>> registry;
@@ -108,13 +108,13 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
         const size_t available = end - p - 1;
         if (rh.isDefinition) {
             size_t consumed = 0;
-            auto definition = DefinitionMessage::fromBytes(d + p + 1, available,
-                                                           rh.hasDeveloperFields, &consumed);
+            auto definition = DefinitionMessage::fromBytes(
+                d + p + 1, available, rh.hasDeveloperFields, &consumed);
             if (!definition) {
                 return Failure(QStringLiteral("Definition record at offset %1: %2")
                                    .arg(p)
                                    .arg(definition.error().message),
-                               definition.error().kind);
+                    definition.error().kind);
             }
             auto shared = std::make_shared<const DefinitionMessage>(std::move(definition).value());
             locals[rh.localId] = {MessageLayout::make(bytes, shared), nullptr, 0};
@@ -124,21 +124,24 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
         }
         LocalType &local = locals[rh.localId];
         if (!local.layout) {
-            return Failure(QStringLiteral("DefinitionMessage not defined for localId: %1").arg(rh.localId),
-                           QStringLiteral("fit_undefined_local_type"));
+            return Failure(
+                QStringLiteral("DefinitionMessage not defined for localId: %1").arg(rh.localId),
+                QStringLiteral("fit_undefined_local_type"));
         }
         const size_t bodySize = size_t(local.layout->definition->definedDataSize());
         if (bodySize > available) {
-            return Failure(QStringLiteral("Truncated FIT file: the data record at offset %1 needs %2 "
-                                          "bytes, the records end after %3")
-                               .arg(p)
-                               .arg(bodySize)
-                               .arg(available),
-                           kTruncated);
+            return Failure(
+                QStringLiteral("Truncated FIT file: the data record at offset %1 needs %2 "
+                               "bytes, the records end after %3")
+                    .arg(p)
+                    .arg(bodySize)
+                    .arg(available),
+                kTruncated);
         }
         const uint8_t *body = d + p + 1;
         const auto &devDefs = local.layout->definition->developerFieldDefinitions();
-        if (!devDefs.empty() && (!local.developer || local.registryGeneration != registryGeneration)) {
+        if (!devDefs.empty()
+            && (!local.developer || local.registryGeneration != registryGeneration)) {
             auto resolved = std::make_shared<ResolvedDeveloperFields>();
             for (const auto &dd : devDefs) {
                 const auto it = registry.find({dd.developerDataIndex, dd.id});
@@ -195,7 +198,7 @@ Result<FitFile> FitFile::fromBytes(const QByteArray &bytes)
     if (r.computedCrc != r.storedCrc) {
         return Failure(QStringLiteral("FIT file CRC mismatch: computed %1, stored %2")
                            .arg(hex(r.computedCrc), hex(r.storedCrc)),
-                       QStringLiteral("fit_crc"));
+            QStringLiteral("fit_crc"));
     }
     return FitFile(r.header, std::move(r.records), r.computedCrc);
 }

@@ -7,27 +7,26 @@ namespace velmora {
 using namespace fit_bytes;
 
 FitFileHeader::FitFileHeader(uint32_t recordsLength, std::optional<uint16_t> crc,
-                             ProtocolVersion protocolVersion, ProfileVersion profileVersion)
-    : m_recordsLength(recordsLength)
-    , m_crc(crc)
-    , m_protocolVersion(protocolVersion)
-    , m_profileVersion(profileVersion)
-    , m_headerSize(crc ? 14 : 12)
+    ProtocolVersion protocolVersion, ProfileVersion profileVersion)
+    : m_recordsLength(recordsLength), m_crc(crc), m_protocolVersion(protocolVersion),
+      m_profileVersion(profileVersion), m_headerSize(crc ? 14 : 12)
 {
 }
 
 Result<FitFileHeader> FitFileHeader::fromBytes(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
-        return Failure(QStringLiteral("Truncated FIT file: no header"), QStringLiteral("fit_truncated"));
+        return Failure(
+            QStringLiteral("Truncated FIT file: no header"), QStringLiteral("fit_truncated"));
     const int size = static_cast<uint8_t>(bytes[0]);
     if (size != bytes.size()) {
-        return Failure(QStringLiteral("Size %1 does not match bytes length: %2").arg(size).arg(bytes.size()),
-                       QStringLiteral("fit_header"));
+        return Failure(
+            QStringLiteral("Size %1 does not match bytes length: %2").arg(size).arg(bytes.size()),
+            QStringLiteral("fit_header"));
     }
     if (size < 12) {
         return Failure(QStringLiteral("FIT header size %1 is below 12").arg(size),
-                       QStringLiteral("fit_header"));
+            QStringLiteral("fit_header"));
     }
     const uint8_t *p = data(bytes);
     std::optional<uint16_t> crc;
@@ -35,7 +34,7 @@ Result<FitFileHeader> FitFileHeader::fromBytes(const QByteArray &bytes)
     if (size >= 14)
         crc = readU16(p + 12);
     FitFileHeader header(readU32(p + 4), crc, ProtocolVersion::fromByte(p[1]),
-                         ProfileVersion::fromNumber(readU16(p + 2)));
+        ProfileVersion::fromNumber(readU16(p + 2)));
     header.m_headerSize = size;
     header.m_hasFitTag = std::memcmp(p + 8, ".FIT", 4) == 0;
     return header;

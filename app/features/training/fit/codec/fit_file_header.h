@@ -36,8 +36,8 @@ struct ProfileVersion
 
 /// The versions the codec writes and the profile its messages follow.
 namespace Fit {
-inline constexpr ProtocolVersion protocolVersion{2, 3};
-inline constexpr ProfileVersion profileVersion{21, 60};
+inline constexpr ProtocolVersion protocolVersion {2, 3};
+inline constexpr ProfileVersion profileVersion {21, 60};
 } // namespace Fit
 
 /// The file header: records length, versions and, in the 14-byte form, the header CRC.
@@ -45,8 +45,8 @@ class FitFileHeader
 {
 public:
     explicit FitFileHeader(uint32_t recordsLength = 0, std::optional<uint16_t> crc = std::nullopt,
-                           ProtocolVersion protocolVersion = Fit::protocolVersion,
-                           ProfileVersion profileVersion = Fit::profileVersion);
+        ProtocolVersion protocolVersion = Fit::protocolVersion,
+        ProfileVersion profileVersion = Fit::profileVersion);
 
     /// The header from exactly its own bytes: the first byte must equal their length (12 or more).
     static Result<FitFileHeader> fromBytes(const QByteArray &bytes);

@@ -11,8 +11,14 @@ namespace velmora {
 /// 64-bit ones), an unsigned 64-bit integer, a real number or a text.
 using FitValue = std::variant<int64_t, uint64_t, double, QString>;
 
-inline bool isText(const FitValue &v) { return std::holds_alternative<QString>(v); }
-inline bool isReal(const FitValue &v) { return std::holds_alternative<double>(v); }
+inline bool isText(const FitValue &v)
+{
+    return std::holds_alternative<QString>(v);
+}
+inline bool isReal(const FitValue &v)
+{
+    return std::holds_alternative<double>(v);
+}
 inline bool isWholeNumber(const FitValue &v)
 {
     return std::holds_alternative<int64_t>(v) || std::holds_alternative<uint64_t>(v);

@@ -4,8 +4,8 @@
 
 namespace velmora::fit_detail {
 
-std::shared_ptr<MessageLayout> MessageLayout::make(QByteArray buffer,
-                                                   std::shared_ptr<const DefinitionMessage> definition)
+std::shared_ptr<MessageLayout> MessageLayout::make(
+    QByteArray buffer, std::shared_ptr<const DefinitionMessage> definition)
 {
     auto layout = std::make_shared<MessageLayout>();
     layout->buffer = std::move(buffer);
@@ -25,14 +25,15 @@ std::shared_ptr<MessageLayout> MessageLayout::make(QByteArray buffer,
         const BaseType type = row && fd.baseType == row->baseType ? row->baseType : fd.baseType;
         const int width = baseTypeSize(type);
         const bool fits = fd.size > 0 && (type == BaseType::STRING || fd.size % width == 0);
-        FieldSlot slot{fd.id, offset, fits ? fd.size : 0, type, row};
+        FieldSlot slot {fd.id, offset, fits ? fd.size : 0, type, row};
         const bool hasSubFields = layout->profile && !layout->profile->subFields(fd.id).empty();
-        slot.fastInteger = slot.size > 0 && isIntegerType(type) && !isUnsigned64(type) && !hasSubFields;
+        slot.fastInteger
+            = slot.size > 0 && isIntegerType(type) && !isUnsigned64(type) && !hasSubFields;
         slot.isSigned = baseTypeInfo(type).isSigned;
         slot.width = uint8_t(width);
-        for (uint64_t candidate : {uint64_t(0), uint64_t(0xFF), uint64_t(0x7F), uint64_t(0xFFFF),
-                                   uint64_t(0x7FFF), uint64_t(0xFFFFFFFF), uint64_t(0x7FFFFFFF),
-                                   uint64_t(0x7FFFFFFFFFFFFFFF)}) {
+        for (uint64_t candidate :
+            {uint64_t(0), uint64_t(0xFF), uint64_t(0x7F), uint64_t(0xFFFF), uint64_t(0x7FFF),
+                uint64_t(0xFFFFFFFF), uint64_t(0x7FFFFFFF), uint64_t(0x7FFFFFFFFFFFFFFF)}) {
             if (isInvalidRawBits(type, candidate))
                 slot.invalidBits = candidate;
         }

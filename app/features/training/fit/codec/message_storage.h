@@ -21,7 +21,7 @@ struct FieldSlot
 {
     int id = 0;
     int offset = 0;
-    int size = 0;               // 0 when the field cannot be read (see MessageLayout::make)
+    int size = 0; // 0 when the field cannot be read (see MessageLayout::make)
     BaseType type = BaseType::ENUM;
     const FieldProfile *profile = nullptr;
     // The getters' fast path: a plain integer field without sub-fields, with its scaling.
@@ -42,13 +42,13 @@ struct MessageLayout
     QByteArray buffer; // keeps the decoded file's bytes alive
     std::shared_ptr<const DefinitionMessage> definition;
     const MessageProfile *profile = nullptr; // null: a generic message
-    std::vector<FieldSlot> fieldSlots;            // one per field the message can read
-    std::array<int16_t, 256> slotById{};     // first slot of a field number, or -1
-    std::vector<int> developerOffsets;       // per developer field definition
-    int timestampSlot = -1;                  // field 253 when it reads as a uint32
+    std::vector<FieldSlot> fieldSlots; // one per field the message can read
+    std::array<int16_t, 256> slotById {}; // first slot of a field number, or -1
+    std::vector<int> developerOffsets; // per developer field definition
+    int timestampSlot = -1; // field 253 when it reads as a uint32
 
-    static std::shared_ptr<MessageLayout> make(QByteArray buffer,
-                                               std::shared_ptr<const DefinitionMessage> definition);
+    static std::shared_ptr<MessageLayout> make(
+        QByteArray buffer, std::shared_ptr<const DefinitionMessage> definition);
 };
 
 /// The developer field descriptions in force for one definition's developer field definitions;
@@ -77,7 +77,8 @@ struct BuiltStorage
 
 /// Reads one raw value; `p` must hold the base type's width.
 FitValue readRawValue(const uint8_t *p, BaseType type, Endian endian);
-/// Splits a STRING field's bytes into its texts: at every NUL, the piece after the last NUL dropped.
+/// Splits a STRING field's bytes into its texts: at every NUL, the piece after the last NUL
+/// dropped.
 std::vector<QString> readTexts(const uint8_t *p, int size);
 
 } // namespace velmora::fit_detail

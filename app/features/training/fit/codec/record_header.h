@@ -7,11 +7,11 @@ namespace velmora {
 /// The one-byte header in front of every record: normal or compressed-timestamp form.
 struct RecordHeader
 {
-    int localId = 0;               // 0..15; 0..3 in the compressed-timestamp form
+    int localId = 0; // 0..15; 0..3 in the compressed-timestamp form
     bool isDefinition = true;
     bool hasDeveloperFields = false;
     bool isTimeCompressed = false;
-    int timeOffsetSeconds = 0;     // 0..31
+    int timeOffsetSeconds = 0; // 0..31
 
     static RecordHeader fromByte(uint8_t byte)
     {
@@ -33,7 +33,8 @@ struct RecordHeader
     uint8_t toByte() const
     {
         if (isTimeCompressed)
-            return static_cast<uint8_t>(0x80 | ((localId << 5) & 0x60) | (timeOffsetSeconds & 0x1F));
+            return static_cast<uint8_t>(
+                0x80 | ((localId << 5) & 0x60) | (timeOffsetSeconds & 0x1F));
         // The developer-data bit is only ever written on a definition record.
         const int kind = isDefinition ? (hasDeveloperFields ? 0x60 : 0x40) : 0x00;
         return static_cast<uint8_t>(kind | (localId & 0x0F));

@@ -463,7 +463,7 @@ constexpr Row kRows[] = {
 const Row *find(int64_t number)
 {
     const auto it = std::lower_bound(std::begin(kRows), std::end(kRows), number,
-                                     [](const Row &r, int64_t n) { return r.number < n; });
+        [](const Row &r, int64_t n) { return r.number < n; });
     return it != std::end(kRows) && it->number == number ? it : nullptr;
 }
 

@@ -44,7 +44,7 @@ ProfileTable::ProfileTable()
         m.indexById.fill(-1);
         // A message's rows are contiguous, in profile order.
         const auto first = std::find_if(fields.begin(), fields.end(),
-                                        [&](const FieldProfile &f) { return f.globalId == row.globalId; });
+            [&](const FieldProfile &f) { return f.globalId == row.globalId; });
         auto last = first;
         while (last != fields.end() && last->globalId == row.globalId)
             ++last;
@@ -64,7 +64,7 @@ ProfileTable::ProfileTable()
         data->messages.push_back(m);
     }
     std::sort(data->messages.begin(), data->messages.end(),
-              [](const MessageProfile &a, const MessageProfile &b) { return a.globalId < b.globalId; });
+        [](const MessageProfile &a, const MessageProfile &b) { return a.globalId < b.globalId; });
     m_data = data;
 }
 
@@ -78,7 +78,7 @@ const MessageProfile *ProfileTable::message(int globalId) const
 {
     const auto &ms = m_data->messages;
     const auto it = std::lower_bound(ms.begin(), ms.end(), globalId,
-                                     [](const MessageProfile &m, int id) { return m.globalId < id; });
+        [](const MessageProfile &m, int id) { return m.globalId < id; });
     return it != ms.end() && it->globalId == globalId ? &*it : nullptr;
 }
 

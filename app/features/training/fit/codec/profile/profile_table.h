@@ -23,10 +23,9 @@ struct SubField
     static constexpr int kMaxReferences = 8;
 
     constexpr SubField(uint16_t globalId_, uint8_t fieldId_, const char *name_, BaseType baseType_,
-                       double scale_, double offset_, uint8_t refFieldId,
-                       std::initializer_list<int64_t> refValues)
-        : globalId(globalId_), fieldId(fieldId_), name(name_), baseType(baseType_), scale(scale_)
-        , offset(offset_)
+        double scale_, double offset_, uint8_t refFieldId, std::initializer_list<int64_t> refValues)
+        : globalId(globalId_), fieldId(fieldId_), name(name_), baseType(baseType_), scale(scale_),
+          offset(offset_)
     {
         for (int64_t v : refValues) {
             if (referenceCount < kMaxReferences)
@@ -40,7 +39,7 @@ struct SubField
     BaseType baseType;
     double scale;
     double offset;
-    std::array<SubFieldReference, kMaxReferences> references{};
+    std::array<SubFieldReference, kMaxReferences> references {};
     uint8_t referenceCount = 0;
 };
 
@@ -72,9 +71,9 @@ struct MessageProfile
     /// The sub-fields of one field in the order they are tried.
     std::span<const SubField> subFields(int fieldId) const;
 
-    std::array<int16_t, 256> indexById{};          // row index or -1
-    std::array<uint16_t, 256> subFieldBegin{};     // into the table's sub-field rows
-    std::array<uint8_t, 256> subFieldCount{};
+    std::array<int16_t, 256> indexById {}; // row index or -1
+    std::array<uint16_t, 256> subFieldBegin {}; // into the table's sub-field rows
+    std::array<uint8_t, 256> subFieldCount {};
 };
 
 /// The profile the codec follows: every message it knows, built once from the row tables.

@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-/// The "event" message (21): something that happened at a point in time: timer, alerts, gear changes.
+/// The "event" message (21): something that happened at a point in time: timer, alerts, gear
+/// changes.
 class EventMessage : public ProfileMessage<EventMessage, 21>
 {
 public:

@@ -11,7 +11,10 @@ public:
     using ProfileMessage::ProfileMessage;
     std::optional<int64_t> type() const { return integerValue(0); }
     std::optional<int64_t> manufacturer() const { return integerValue(1); }
-    std::optional<int64_t> product() const { return integerValue(2); } // through the valid sub-field
+    std::optional<int64_t> product() const
+    {
+        return integerValue(2);
+    } // through the valid sub-field
     std::optional<QString> productName() const { return textValue(8); }
     std::optional<int64_t> serialNumber() const { return integerValue(3); }
     std::optional<DateTime> timeCreated() const { return dateTimeValue(4); }

@@ -18,8 +18,14 @@ public:
     std::optional<double> maxSpeed() const { return realValue(14); }
     std::optional<int64_t> avgHeartRate() const { return integerValue(15); }
     std::optional<int64_t> maxHeartRate() const { return integerValue(16); }
-    std::optional<int64_t> avgCadence() const { return integerValue(17); } // through the valid sub-field
-    std::optional<int64_t> maxCadence() const { return integerValue(18); } // through the valid sub-field
+    std::optional<int64_t> avgCadence() const
+    {
+        return integerValue(17);
+    } // through the valid sub-field
+    std::optional<int64_t> maxCadence() const
+    {
+        return integerValue(18);
+    } // through the valid sub-field
     std::optional<int64_t> avgPower() const { return integerValue(19); }
     std::optional<int64_t> maxPower() const { return integerValue(20); }
     std::optional<int64_t> totalAscent() const { return integerValue(21); }

@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-/// The "timestamp_correlation" message (162): the file's timestamps paired with system and local times.
+/// The "timestamp_correlation" message (162): the file's timestamps paired with system and local
+/// times.
 class TimestampCorrelationMessage : public ProfileMessage<TimestampCorrelationMessage, 162>
 {
 public:

@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-/// The "zones_target" message (7): the zone targets: maximum and threshold heart rate, threshold power and the zone methods.
+/// The "zones_target" message (7): the zone targets: maximum and threshold heart rate, threshold
+/// power and the zone methods.
 class ZonesTargetMessage : public ProfileMessage<ZonesTargetMessage, 7>
 {
 public:
