@@ -1,0 +1,125 @@
+#include "features/training/model/training_sub_session.h"
+
+#include "core/types/json.h"
+#include "features/training/model/record_fields.h"
+
+namespace velmora {
+
+using namespace training_fields;
+
+ValueMap lapToMapDomainPrefixed(const Lap &lap);
+
+namespace {
+
+using SubField = Field<TrainingSubSession>;
+using S = TrainingSubSession;
+
+const std::vector<SubField> &headFields()
+{
+    static const std::vector<SubField> f = {{"id", &S::id}, {"session_id", &S::sessionId},
+        {"type", &S::type}};
+    return f;
+}
+
+const std::vector<SubField> &bodyFields()
+{
+    static const std::vector<SubField> f = {{"start_time", &S::startTime},
+        {"end_time", &S::endTime}, {"cadence_average", &S::cadenceAverage},
+        {"distance", &S::totalDistance}, {"distance_units", &S::distanceUnits},
+        {"duration", &S::duration}, {"duration_units", &S::durationUnits},
+        {"calories", &S::caloriesTotal}, {"pace_average", &S::paceAverage},
+        {"altitude_average", &S::altitudeAverage}, {"altitude_max", &S::altitudeMax},
+        {"altitude_min", &S::altitudeMin}, {"ascent_total", &S::ascentTotal},
+        {"descent_total", &S::descentTotal}, {"cadence_max", &S::cadenceMax},
+        {"pace_max", &S::paceMax}, {"speed_max", &S::speedMax}, {"speed_avg", &S::speedAvg},
+        {"notes", &S::notes}, {"power_average", &S::powerAverage},
+        {"trigger_method", &S::triggerMethod}, {"power_max", &S::powerMax},
+        {"steps_total", &S::stepsTotal}, {"strides_total", &S::stridesTotal},
+        {"stride_length_average", &S::strideLengthAverage}, {"hr_average", &S::hrAverage},
+        {"hr_max", &S::hrMax}};
+    return f;
+}
+
+const std::vector<SubField> &tailFields()
+{
+    static const std::vector<SubField> f = {{"training_effect", &S::exerciseLoad},
+        {"aerobic_training_effect", &S::aerobicTrainingEffect},
+        {"anaerobic_training_effect", &S::anaerobicTrainingEffect},
+        {"primary_benefit", &S::primaryBenefit},
+        {"hr_duration_in_zones", &S::hrDurationInZones},
+        {"pace_percentage_in_zones", &S::pacePercentageInZones},
+        {"pace_duration_in_zones", &S::paceDurationInZones}};
+    return f;
+}
+
+ValueMap segmentMap(const TrainingSubSession &s, bool prefixed)
+{
+    ValueMap map;
+    const QString prefix = prefixed ? QStringLiteral("training.") : QString();
+    if (prefixed) {
+        map.insert("domainType", Value(QStringLiteral("training")));
+        map.insert("id", Value(s.id));
+    }
+    writeFields(s, headFields(), map, prefix);
+    if (!prefixed)
+        map.insert("date", toValue(s.startTime));
+    writeFields(s, bodyFields(), map, prefix);
+    ValueList laps;
+    for (const Lap &lap : s.laps)
+        laps.push_back(Value(prefixed ? lapToMapDomainPrefixed(lap) : lap.toMap()));
+    map.insert(prefix + "laps", Value(std::move(laps)));
+    writeFields(s, tailFields(), map, prefix);
+    return map;
+}
+
+} // namespace
+
+ValueMap subSessionToMapDomainPrefixed(const TrainingSubSession &s) { return segmentMap(s, true); }
+
+ValueMap TrainingSubSession::toMap() const { return segmentMap(*this, false); }
+
+QString TrainingSubSession::toJson() const
+{
+    return QString::fromUtf8(toJsonBytes(Value(toMap())));
+}
+
+Result<TrainingSubSession> TrainingSubSession::fromMap(const ValueMap &map)
+{
+    for (const char *key : {"start_time", "end_time", "duration"})
+        if (!map.value(QString::fromLatin1(key)).isInt())
+            return Result<TrainingSubSession>::failure(
+                QStringLiteral("Type error: \"%1\" is required").arg(QLatin1String(key)), "type_error");
+    if (!map.value(QStringLiteral("laps")).isList())
+        return Result<TrainingSubSession>::failure(
+            QStringLiteral("Type error: \"laps\" is required"), "type_error");
+    TrainingSubSession s;
+    for (const auto *fields : {&headFields(), &bodyFields(), &tailFields()})
+        if (auto r = readFields(s, *fields, map); r.isFailure())
+            return r.error();
+    for (const Value &v : map.value(QStringLiteral("laps")).toList()) {
+        auto lap = Lap::fromMap(v.toMap());
+        if (lap.isFailure())
+            return lap.error();
+        s.laps.push_back(std::move(lap).value());
+    }
+    return s;
+}
+
+bool TrainingSubSession::hasPositionSamples() const
+{
+    for (const Lap &lap : laps)
+        if (!lap.positionSamples.empty())
+            return true;
+    return false;
+}
+
+SampleMap<GeoPosition> TrainingSubSession::positionSamples() const
+{
+    SampleMap<GeoPosition> track;
+    for (const Lap &lap : laps)
+        for (const auto &[t, p] : lap.positionSamples)
+            track[t] = p;
+    return track;
+}
+
+} // namespace velmora
