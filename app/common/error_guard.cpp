@@ -2,6 +2,8 @@
 
 #include "logger.h"
 
+#include <QException>
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -27,10 +29,28 @@ QString currentExceptionTypeName()
     return type ? demangle(type->name()) : QStringLiteral("unknown");
 }
 
+// Background work wraps what it throws; report the error inside, not the wrapper.
+std::exception_ptr unwrap(std::exception_ptr error)
+{
+    for (int depth = 0; error && depth < 4; ++depth) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const QUnhandledException &wrapper) {
+            if (!wrapper.exception())
+                return error;
+            error = wrapper.exception();
+        } catch (...) {
+            return error;
+        }
+    }
+    return error;
+}
+
 } // namespace
 
 QString ErrorGuard::typeName(std::exception_ptr error)
 {
+    error = unwrap(error);
     if (!error)
         return QStringLiteral("null");
     try {
@@ -44,6 +64,7 @@ QString ErrorGuard::typeName(std::exception_ptr error)
 
 QString ErrorGuard::message(std::exception_ptr error)
 {
+    error = unwrap(error);
     if (!error)
         return QStringLiteral("null");
     try {

@@ -1,0 +1,74 @@
+#include "l10n/app_localizations.h"
+#include "l10n/texts/premade_dashboard_texts.h"
+#include "l10n/texts/similar_sessions_texts.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(Localizations, locales_are_matched_on_their_language_only)
+{
+    EXPECT_EQ(lookupAppLocalizations(QLocale("fi_FI")).localeName(), "fi");
+    EXPECT_EQ(lookupAppLocalizations(QLocale("fi")).localeName(), "fi");
+    EXPECT_EQ(lookupAppLocalizations(QLocale("en_GB")).localeName(), "en");
+    EXPECT_EQ(lookupAppLocalizations(QString("en-US")).localeName(), "en");
+    EXPECT_TRUE(AppLocalizations::isSupported(QLocale("fi_FI")));
+    EXPECT_FALSE(AppLocalizations::isSupported(QLocale("sv_SE")));
+}
+
+TEST(Localizations, an_unsupported_locale_is_named_in_the_error)
+{
+    try {
+        lookupAppLocalizations(QLocale("sv_SE"));
+        FAIL() << "Swedish must not load";
+    } catch (const UnsupportedLocale &e) {
+        EXPECT_NE(std::string(e.what()).find("sv_SE"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(lookupAppLocalizations(QString("xx")), UnsupportedLocale);
+}
+
+TEST(Localizations, similar_sessions_summary_follows_the_plural_rule)
+{
+    struct Case
+    {
+        int tags, sessions;
+        QString en, fi;
+    };
+    const Case cases[] = {
+        {0, 1, "Assign 0 tags to 1 session", QString::fromUtf8("Määritä 0 tunnistetta kohteeseen 1 harjoitus")},
+        {3, 2, "Assign 3 tags to 2 sessions", QString::fromUtf8("Määritä 3 tunnistetta kohteeseen 2 harjoitusta")},
+        {1, 0, "Assign 1 tag to 0 sessions", QString::fromUtf8("Määritä 1 tunniste kohteeseen 0 harjoitusta")},
+        {11, 21, "Assign 11 tags to 21 sessions", QString::fromUtf8("Määritä 11 tunnistetta kohteeseen 21 harjoitusta")},
+    };
+    const AppLocalizations &en = lookupAppLocalizations(QLocale("en"));
+    const AppLocalizations &fi = lookupAppLocalizations(QLocale("fi"));
+    for (const Case &c : cases) {
+        EXPECT_EQ(similarSessionsAssignSummary(en, c.tags, c.sessions), c.en);
+        EXPECT_EQ(similarSessionsAssignSummary(fi, c.tags, c.sessions), c.fi);
+    }
+}
+
+TEST(Localizations, premade_texts_are_complete_and_keys_unique)
+{
+    QSet<QString> keys;
+    const AppLocalizations &en = lookupAppLocalizations(QLocale("en"));
+    const AppLocalizations &fi = lookupAppLocalizations(QLocale("fi"));
+    for (const LocalizedText *text : l10n::premadeDashboardTexts) {
+        EXPECT_FALSE(en.text(*text).isEmpty()) << text->key;
+        EXPECT_FALSE(fi.text(*text).isEmpty()) << text->key;
+        EXPECT_FALSE(keys.contains(text->key)) << text->key;
+        keys.insert(text->key);
+    }
+    EXPECT_EQ(en(l10n::premadeWidgetRecentRidesMap), "Recent Rides Map");
+    EXPECT_EQ(fi(l10n::premadeWidgetRecentRidesMap), QString::fromUtf8("Viimeaikaiset pyöräilyt kartalla"));
+    // The Finnish name joins its words with an en dash, the English one with a hyphen-minus.
+    EXPECT_EQ(en(l10n::premadeMetricNameHrPowerFactor), "HR-Power Factor");
+    EXPECT_EQ(fi(l10n::premadeMetricNameHrPowerFactor), QString::fromUtf16(u"Syke\u2013tehosuhde"));
+}
+
+} // namespace
+} // namespace velmora

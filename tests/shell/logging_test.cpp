@@ -1,0 +1,149 @@
+#include "common/logging/file_logger.h"
+#include "common/logging/log_event_stream.h"
+#include "common/logging/log_line_format.h"
+#include "core/types/clock.h"
+#include "logger.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using Level = Logger::Level;
+
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+class FileLoggerTest : public test::TempDirTest
+{
+protected:
+    FixedClock clock{DateTime::local(2024, 3, 1, 10, 5, 7, 123)};
+    LogEventStream stream;
+    QString file() const { return path(QStringLiteral("logs/velmora_logs_2024-03-01.txt")); }
+};
+
+TEST(LogLineFormat, time_has_milliseconds_and_microseconds_only_when_not_zero)
+{
+    EXPECT_EQ(formatLogTime(DateTime::local(2024, 3, 1, 9, 5, 7, 4)), "2024-03-01 09:05:07.004");
+    EXPECT_EQ(formatLogTime(DateTime::local(2024, 3, 1, 9, 5, 7, 4, 56)),
+              "2024-03-01 09:05:07.004056");
+}
+
+TEST(LogLineFormat, printed_lines_add_error_and_stack_trace_only_from_warning_up)
+{
+    EXPECT_EQ(printLogEvent(Level::Info, "m", "e", "frame"), (QStringList{"[I] m", "Error: e"}));
+    EXPECT_EQ(printLogEvent(Level::Warning, "m", "", "frame"),
+              (QStringList{"[W] m", "StackTrace:", "frame"}));
+    EXPECT_EQ(printLogEvent(Level::Debug, "m", {}, {}), QStringList{"[D] m"});
+}
+
+TEST(LogLineFormat, cleaning_removes_breaks_colour_codes_and_non_ascii)
+{
+    struct Case
+    {
+        QStringList lines;
+        QString cleaned;
+    };
+    const Case cases[] = {
+        {{"[I] line one\nline two\tend"}, "[I] line oneline twoend"},
+        {{QString::fromUtf16(u"[I] Päivä öljy")}, "[I] Piv ljy"},
+        {{QString::fromUtf16(u"\U0001F986 DuckDB ok")}, "DuckDB ok"},
+        {{"\x1B[31m[E] red\x1B[0m\x1B[K"}, "[E] red"},
+        {{"[W] w", "Error: boom", "StackTrace:", "#0 a\n#1 b"},
+         "[W] w Error: boom StackTrace: #0 a#1 b"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(cleanLogFileText(c.lines), c.cleaned) << c.lines.join("|").toStdString();
+}
+
+TEST(LogLineFormat, symbols_survive_the_cleaning)
+{
+    const DateTime t = DateTime::local(2024, 3, 1, 10, 0, 0);
+    EXPECT_EQ(formatLogFileLine(Level::Info, t, {"[I] hi"}),
+              QString::fromUtf16(u"2024-03-01 10:00:00.000 INFO \u2139\uFE0F [I] hi"));
+    EXPECT_EQ(formatLogFileLine(Level::Warning, t, {"[W] hi"}),
+              QString::fromUtf16(u"2024-03-01 10:00:00.000 WARNING \u26A0\uFE0F [W] hi"));
+    EXPECT_EQ(formatLogFileLine(Level::Error, t, {"[E] hi"}),
+              QString::fromUtf16(u"2024-03-01 10:00:00.000 ERROR \u274C [E] hi"));
+    EXPECT_EQ(formatLogFileLine(Level::Fatal, t, {"[F] hi"}),
+              QString::fromUtf16(u"2024-03-01 10:00:00.000 FATAL \U0001F480 [F] hi"));
+    EXPECT_EQ(formatLogFileLine(Level::Trace, t, {"[T] hi"}), "2024-03-01 10:00:00.000 TRACE  [T] hi");
+}
+
+TEST_F(FileLoggerTest, writes_info_and_up_one_line_each_and_drops_debug)
+{
+    FileLogger logger(file(), &stream, clock);
+    logger.debug("not written");
+    logger.info(QString::fromUtf16(u"Hello\nwörld \U0001F600"), {}, "info stack is not printed");
+    logger.warning("Careful", "disk nearly full", "#0 main\n#1 start");
+    logger.error("Broken", "boom");
+
+    const QStringList lines = readLines(file());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QString::fromUtf16(u"2024-03-01 10:05:07.123 INFO \u2139\uFE0F [I] Hellowrld"));
+    EXPECT_EQ(lines[1],
+              QString::fromUtf16(u"2024-03-01 10:05:07.123 WARNING \u26A0\uFE0F [W] Careful Error: "
+                                 u"disk nearly full StackTrace: #0 main#1 start"));
+    EXPECT_EQ(lines[2], QString::fromUtf16(u"2024-03-01 10:05:07.123 ERROR \u274C [E] Broken Error: boom"));
+}
+
+TEST_F(FileLoggerTest, publishes_each_written_line_on_the_stream)
+{
+    FileLogger logger(file(), &stream, clock);
+    QSignalSpy spy(&stream, &LogEventStream::logged);
+    logger.debug("nothing");
+    logger.info("one");
+    ASSERT_EQ(spy.count(), 1);
+    const auto event = spy.at(0).at(0).value<LogEvent>();
+    EXPECT_EQ(event.level, Level::Info);
+    EXPECT_EQ(event.line, readLines(file()).value(0));
+    EXPECT_EQ(event.time, clock.now());
+}
+
+TEST_F(FileLoggerTest, a_failed_append_publishes_nothing_and_the_next_event_tries_again)
+{
+    // A file where the logs folder should be: the folder cannot be made.
+    QFile blocker(path("logs"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FileLogger logger(file(), &stream, clock);
+    QSignalSpy spy(&stream, &LogEventStream::logged);
+    logger.info("lost");
+    EXPECT_EQ(spy.count(), 0);
+
+    ASSERT_TRUE(QFile::remove(path("logs")));
+    logger.info("kept");
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(readLines(file()).size(), 1);
+}
+
+TEST_F(FileLoggerTest, manager_uses_the_start_day_file_and_a_sub_window_writes_none)
+{
+    LogManager::initialize(true, path(), &clock);
+    getLogger().error("sub-window");
+    EXPECT_TRUE(LogManager::logFilePath().isEmpty());
+    EXPECT_FALSE(QFile::exists(file()));
+
+    LogManager::initialize(false, path(), &clock);
+    EXPECT_EQ(LogManager::logFilePath(), file());
+    clock.advance(Duration::days(1)); // past midnight: the same file keeps growing
+    getLogger().info("next day");
+    LogManager::reset();
+    EXPECT_EQ(readLines(file()).size(), 1);
+    EXPECT_FALSE(LogManager::isInitialized());
+}
+
+} // namespace
+} // namespace velmora
