@@ -1,0 +1,166 @@
+#include "core/metric_query/queryable_metric_catalogue.h"
+
+#include <QHash>
+
+namespace velmora {
+
+namespace {
+
+struct DomainList
+{
+    const char *domain;
+    const char *entries; // "<field> <integration letters>[ dimension| sample]; ..."
+};
+
+constexpr DomainList kDomains[] = {
+#include "core/metric_query/catalogue_table.inc"
+};
+
+QString integrationForLetter(QChar letter)
+{
+    switch (letter.toLatin1()) {
+    case 'G': return QStringLiteral("garmin");
+    case 'P': return QStringLiteral("polar");
+    case 'O': return QStringLiteral("oura");
+    case 'I': return QStringLiteral("intervals");
+    case 'H': return QStringLiteral("apple_health");
+    case 'V': return QStringLiteral("velmora");
+    }
+    return {};
+}
+
+QString ordinal(int n)
+{
+    static const char *names[] = {
+        "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth"};
+    return QString::fromLatin1(names[n - 1]);
+}
+
+QString describe(const QString &domain, const QString &field)
+{
+    if (field.startsWith(QLatin1String("hr_zone_")) && domain == QLatin1String("training")) {
+        const int n = field.mid(8).toInt();
+        return QStringLiteral("HR zone %1. This is the duration of time in the %2 HR zone. You can "
+                              "set your custom HR zone limits in the settings page.")
+            .arg(n)
+            .arg(ordinal(n));
+    }
+    if (field.startsWith(QLatin1String("pace_zone_")) && domain == QLatin1String("training")) {
+        const int n = field.mid(10).toInt();
+        return QStringLiteral("Pace zone %1. This is the duration of time in the %2 pace zone. You "
+                              "can set your custom pace zone limits in the settings page.")
+            .arg(n)
+            .arg(ordinal(n));
+    }
+    QString words = field;
+    words.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!words.isEmpty())
+        words[0] = words[0].toUpper();
+    return words + QStringLiteral(" (") + domain + QLatin1Char(')');
+}
+
+std::vector<VelmoraQuerableMetric> buildCatalogue()
+{
+    std::vector<VelmoraQuerableMetric> out;
+    for (const DomainList &list : kDomains) {
+        const QString domain = QString::fromLatin1(list.domain);
+        for (const QString &item : QString::fromLatin1(list.entries).split(QLatin1Char(';'))) {
+            const QStringList parts = item.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (parts.size() < 2)
+                continue;
+            VelmoraQuerableMetric m;
+            m.variable = domain + QLatin1Char('.') + parts[0];
+            m.description = describe(domain, parts[0]);
+            for (QChar c : parts[1])
+                m.supportedIntegrations << integrationForLetter(c);
+            if (parts.size() > 2 && parts[2] == QLatin1String("dimension"))
+                m.kind = MetricKind::dimension;
+            else if (parts.size() > 2 && parts[2] == QLatin1String("sample"))
+                m.kind = MetricKind::sample;
+            m.isIntraDay = m.kind == MetricKind::sample;
+            out.push_back(std::move(m));
+        }
+    }
+    return out;
+}
+
+const QHash<QString, size_t> &catalogueIndex()
+{
+    static const QHash<QString, size_t> index = [] {
+        QHash<QString, size_t> h;
+        const auto &all = queryableMetricCatalogue();
+        for (size_t i = 0; i < all.size(); ++i)
+            h.insert(all[i].variable, i);
+        return h;
+    }();
+    return index;
+}
+
+const QStringList &tagVariables()
+{
+    static const QStringList tags {QStringLiteral("training.tags"), QStringLiteral("sleep.tags"),
+        QStringLiteral("stress.tags"), QStringLiteral("sensing.tags"),
+        QStringLiteral("activity.tags"), QStringLiteral("tags")};
+    return tags;
+}
+
+} // namespace
+
+std::vector<RollupType> VelmoraQuerableMetric::validRollupTypes() const
+{
+    switch (kind) {
+    case MetricKind::dimension: return {RollupType::count};
+    case MetricKind::measure:
+        return {RollupType::avg, RollupType::min, RollupType::max, RollupType::sum,
+            RollupType::count};
+    case MetricKind::sample: return {RollupType::avg, RollupType::min, RollupType::max};
+    }
+    return {};
+}
+
+ValueMap VelmoraQuerableMetric::toMap() const
+{
+    return ValueMap {{QStringLiteral("variable"), variable},
+        {QStringLiteral("description"), description}, {QStringLiteral("isIntraDay"), isIntraDay},
+        {QStringLiteral("isCategorizable"), isCategorizable()},
+        {QStringLiteral("kind"), metricKindName(kind)},
+        {QStringLiteral("supportedIntegrations"), Value(supportedIntegrations)}};
+}
+
+const std::vector<VelmoraQuerableMetric> &queryableMetricCatalogue()
+{
+    static const std::vector<VelmoraQuerableMetric> catalogue = buildCatalogue();
+    return catalogue;
+}
+
+const VelmoraQuerableMetric *findQueryableMetric(QStringView variable)
+{
+    const auto &index = catalogueIndex();
+    const auto it = index.find(variable.toString());
+    return it == index.end() ? nullptr : &queryableMetricCatalogue()[*it];
+}
+
+QStringList allQueryableVariables()
+{
+    QStringList out;
+    for (const auto &m : queryableMetricCatalogue())
+        out << m.variable;
+    out << tagVariables();
+    return out;
+}
+
+bool isKnownQueryVariable(QStringView variable)
+{
+    if (findQueryableMetric(variable) || tagVariables().contains(variable.toString()))
+        return true;
+    // "<integration>.<domain>.<field>"
+    const qsizetype dot = variable.indexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return false;
+    static const QStringList integrations {QStringLiteral("garmin"), QStringLiteral("polar"),
+        QStringLiteral("oura"), QStringLiteral("intervals"), QStringLiteral("apple_health")};
+    return integrations.contains(variable.left(dot).toString())
+        && findQueryableMetric(variable.mid(dot + 1));
+}
+
+} // namespace velmora
