@@ -8,14 +8,8 @@
 #include "logger.h"
 #include "startup_steps.h"
 
-#if __has_include("http/http_services.h")
 #include "http/http_services.h"
-#define VELMORA_HAS_HTTP_SERVICES 1
-#endif
-#if __has_include("settings/velmora_directories.h")
 #include "settings/velmora_directories.h"
-#define VELMORA_HAS_DIRECTORIES 1
-#endif
 
 #include <QDir>
 #include <QGuiApplication>
@@ -42,12 +36,8 @@ QString documentsAppDirectory()
 // is where the default storage location puts the data directory anyway.
 QString defaultAppDirectory(ServiceRegistry &registry)
 {
-#ifdef VELMORA_HAS_DIRECTORIES
     if (registry.isRegistered<VelmoraDirectories>())
         return getVelmoraAppDirectory(registry);
-#else
-    Q_UNUSED(registry)
-#endif
     return documentsAppDirectory();
 }
 
@@ -78,9 +68,7 @@ QWidget *runStartup(const QStringList &arguments, const StartupEnvironment &envi
     // The first registrations: the request log, sign-in and the backend client must exist
     // before anything else looks them up.
     steps.initializeHostedAuthentication(registry);
-#ifdef VELMORA_HAS_HTTP_SERVICES
     registerHttpServices(registry);
-#endif
 
     // Throws for unreadable sub-window arguments: the guard logs it and no window is shown.
     const StartArguments startArguments = StartArguments::parse(arguments);
