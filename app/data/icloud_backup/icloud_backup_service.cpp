@@ -259,6 +259,9 @@ std::vector<ICloudBackupMetadata> ICloudBackupService::listUnlocked()
     std::sort(out.begin(), out.end(), [](const ICloudBackupMetadata &a, const ICloudBackupMetadata &b) {
         if (!a.timestamp.isAtSameMomentAs(b.timestamp))
             return a.timestamp.isAfter(b.timestamp);
+        // Sets of one second: the later backup of a database has the higher generation.
+        if (a.generation != b.generation)
+            return a.generation > b.generation;
         return a.stem() > b.stem();
     });
     return out;
