@@ -23,6 +23,9 @@ void initializeDependencies(ServiceRegistry &registry)
     registerShellServices(registry);
 }
 
-void initializeDependencies() { initializeDependencies(ServiceRegistry::instance()); }
+void initializeDependencies()
+{
+    initializeDependencies(ServiceRegistry::instance());
+}
 
 } // namespace velmora

@@ -18,7 +18,7 @@ class ForwardingLogger final : public Logger
 {
 public:
     void log(Level level, const QString &message, const QString &error,
-             const QString &stackTrace) override
+        const QString &stackTrace) override
     {
         std::shared_ptr<Logger> target;
         {
@@ -63,8 +63,8 @@ ForwardingLogger &forwarding()
 
 } // namespace
 
-void LogManager::initialize(bool isSubWindow, const std::function<QString()> &appDirectory,
-                            const Clock *clock)
+void LogManager::initialize(
+    bool isSubWindow, const std::function<QString()> &appDirectory, const Clock *clock)
 {
     const Clock &usedClock = clock ? *clock : Clock::system();
     if (isSubWindow) {
@@ -72,22 +72,31 @@ void LogManager::initialize(bool isSubWindow, const std::function<QString()> &ap
         return;
     }
     const DateTime today = usedClock.now();
-    const QString path = dailyLogFilePath(appDirectory ? appDirectory() : QString(), today.year(),
-                                          today.month(), today.day());
+    const QString path = dailyLogFilePath(
+        appDirectory ? appDirectory() : QString(), today.year(), today.month(), today.day());
     forwarding().set(std::make_shared<FileLogger>(path, &eventStream(), usedClock), path, true);
 }
 
 void LogManager::initialize(bool isSubWindow, const QString &appDirectory, const Clock *clock)
 {
-    initialize(isSubWindow, std::function<QString()>([appDirectory] { return appDirectory; }),
-               clock);
+    initialize(
+        isSubWindow, std::function<QString()>([appDirectory] { return appDirectory; }), clock);
 }
 
-Logger &LogManager::logger() { return forwarding(); }
+Logger &LogManager::logger()
+{
+    return forwarding();
+}
 
-bool LogManager::isInitialized() { return forwarding().initialized(); }
+bool LogManager::isInitialized()
+{
+    return forwarding().initialized();
+}
 
-QString LogManager::logFilePath() { return forwarding().path(); }
+QString LogManager::logFilePath()
+{
+    return forwarding().path();
+}
 
 LogEventStream &LogManager::eventStream()
 {
@@ -98,7 +107,10 @@ LogEventStream &LogManager::eventStream()
     return *stream;
 }
 
-void LogManager::reset() { forwarding().set(nullptr, {}, false); }
+void LogManager::reset()
+{
+    forwarding().set(nullptr, {}, false);
+}
 
 QString LogManager::dailyLogFilePath(const QString &appDirectory, int year, int month, int day)
 {
@@ -109,6 +121,9 @@ QString LogManager::dailyLogFilePath(const QString &appDirectory, int year, int 
     return appDirectory + QStringLiteral("/logs/") + name;
 }
 
-Logger &getLogger() { return LogManager::logger(); }
+Logger &getLogger()
+{
+    return LogManager::logger();
+}
 
 } // namespace velmora

@@ -15,7 +15,8 @@ public:
 
     virtual ~Logger() = default;
     virtual void log(Level level, const QString &message, const QString &error = {},
-                     const QString &stackTrace = {}) = 0;
+        const QString &stackTrace = {})
+        = 0;
 
     void debug(const QString &message, const QString &error = {}, const QString &stack = {})
     {
@@ -48,9 +49,9 @@ public:
     /// lookup that yields the empty text puts the file at the root, where appends fail and are
     /// reported on the console.
     static void initialize(bool isSubWindow, const std::function<QString()> &appDirectory,
-                           const Clock *clock = nullptr);
-    static void initialize(bool isSubWindow, const QString &appDirectory,
-                           const Clock *clock = nullptr);
+        const Clock *clock = nullptr);
+    static void initialize(
+        bool isSubWindow, const QString &appDirectory, const Clock *clock = nullptr);
 
     /// The logger in use; the same object before and after initialize, so references stay valid.
     static Logger &logger();

@@ -53,8 +53,8 @@ QWidget *showWindow(QWidget *window, const QString &title)
 
 QWidget *runStartup(const QStringList &arguments, const StartupEnvironment &environment)
 {
-    ServiceRegistry &registry = environment.registry ? *environment.registry
-                                                     : ServiceRegistry::instance();
+    ServiceRegistry &registry
+        = environment.registry ? *environment.registry : ServiceRegistry::instance();
     StartupSteps &steps = environment.steps ? *environment.steps : defaultStartupSteps();
 
     const bool isSubWindow = arguments.contains(QStringLiteral("multi_window"));
@@ -101,7 +101,9 @@ QWidget *runStartup(const QStringList &arguments, const StartupEnvironment &envi
 
 } // namespace
 
-GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
@@ -110,8 +112,8 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 
 QWidget *startVelmora(const QStringList &arguments, const StartupEnvironment &environment)
 {
-    return ErrorGuard::run([&] { return runStartup(arguments, environment); },
-                           static_cast<QWidget *>(nullptr));
+    return ErrorGuard::run(
+        [&] { return runStartup(arguments, environment); }, static_cast<QWidget *>(nullptr));
 }
 
 void prepareVelmoraWindow(QWidget *window, const QString &title)

@@ -26,8 +26,8 @@ public:
 /// What start-up needs from its surroundings; the program uses the defaults, tests their own.
 struct StartupEnvironment
 {
-    ServiceRegistry *registry = nullptr;       // ServiceRegistry::instance() when null
-    StartupSteps *steps = nullptr;             // defaultStartupSteps() when null
+    ServiceRegistry *registry = nullptr; // ServiceRegistry::instance() when null
+    StartupSteps *steps = nullptr; // defaultStartupSteps() when null
     /// The data directory for the daily log; the settings' directory lookup when empty.
     std::function<QString()> appDirectory;
     /// Builds the window's content; createVelmoraRootWidget when empty.

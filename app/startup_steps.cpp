@@ -12,16 +12,25 @@ void notAvailable(const char *what)
 
 } // namespace
 
-void StartupSteps::startCrashReporter() { notAvailable("Crash reporter"); }
+void StartupSteps::startCrashReporter()
+{
+    notAvailable("Crash reporter");
+}
 
 void StartupSteps::initializeHostedAuthentication(ServiceRegistry &)
 {
     notAvailable("Hosted authentication");
 }
 
-void StartupSteps::registerUpdateService(ServiceRegistry &) { notAvailable("Update service"); }
+void StartupSteps::registerUpdateService(ServiceRegistry &)
+{
+    notAvailable("Update service");
+}
 
-void StartupSteps::resetGlobalHotKeys() { notAvailable("Global hot keys"); }
+void StartupSteps::resetGlobalHotKeys()
+{
+    notAvailable("Global hot keys");
+}
 
 void StartupSteps::addBackupLifecycleObserver(ServiceRegistry &)
 {

@@ -29,8 +29,7 @@ public:
     }
 
     /// Runs work that returns nothing; an escaping exception is reported.
-    template<typename F>
-    static void runVoid(F &&work)
+    template<typename F> static void runVoid(F &&work)
     {
         try {
             work();

@@ -41,8 +41,8 @@ StartArguments StartArguments::parse(const QStringList &arguments)
     if (!json.isEmpty()) {
         Result<Value> parsed = parseJson(json);
         if (parsed.isFailure())
-            throw InvalidWindowArguments("Sub-window argument is not JSON: "
-                                         + parsed.error().message.toStdString());
+            throw InvalidWindowArguments(
+                "Sub-window argument is not JSON: " + parsed.error().message.toStdString());
         if (!parsed.value().isMap())
             throw InvalidWindowArguments("Sub-window argument is not a JSON object");
         object = parsed.value().toMap();

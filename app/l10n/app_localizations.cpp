@@ -21,7 +21,7 @@ const AppLocalizationsFi &finnishCatalogue()
 
 std::atomic<const AppLocalizations *> &currentCatalogue()
 {
-    static std::atomic<const AppLocalizations *> catalogue{&englishCatalogue()};
+    static std::atomic<const AppLocalizations *> catalogue {&englishCatalogue()};
     return catalogue;
 }
 
@@ -47,7 +47,10 @@ bool AppLocalizations::isSupported(const QLocale &locale)
     return locale.language() == QLocale::English || locale.language() == QLocale::Finnish;
 }
 
-const AppLocalizations &AppLocalizations::current() { return *currentCatalogue().load(); }
+const AppLocalizations &AppLocalizations::current()
+{
+    return *currentCatalogue().load();
+}
 
 void AppLocalizations::setCurrent(const AppLocalizations &localizations)
 {
@@ -57,14 +60,16 @@ void AppLocalizations::setCurrent(const AppLocalizations &localizations)
 const AppLocalizations &lookupAppLocalizations(const QLocale &locale)
 {
     switch (locale.language()) {
-    case QLocale::English: return englishCatalogue();
-    case QLocale::Finnish: return finnishCatalogue();
-    default: break;
+    case QLocale::English:
+        return englishCatalogue();
+    case QLocale::Finnish:
+        return finnishCatalogue();
+    default:
+        break;
     }
-    throw UnsupportedLocale(
-        ("AppLocalizations.delegate failed to load unsupported locale \"" + locale.name()
-         + "\". This is likely an issue with the localizations generation tool.")
-            .toStdString());
+    throw UnsupportedLocale(("AppLocalizations.delegate failed to load unsupported locale \""
+        + locale.name() + "\". This is likely an issue with the localizations generation tool.")
+                                .toStdString());
 }
 
 const AppLocalizations &lookupAppLocalizations(const QString &localeName)
@@ -73,9 +78,9 @@ const AppLocalizations &lookupAppLocalizations(const QString &localeName)
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
     const QLocale locale(name);
     if (locale.language() == QLocale::C)
-        throw UnsupportedLocale(("AppLocalizations.delegate failed to load unsupported locale \""
-                                 + localeName + "\".")
-                                    .toStdString());
+        throw UnsupportedLocale(
+            ("AppLocalizations.delegate failed to load unsupported locale \"" + localeName + "\".")
+                .toStdString());
     return lookupAppLocalizations(locale);
 }
 

@@ -81,6 +81,9 @@ const AppLocalizations &lookupAppLocalizations(const QLocale &locale);
 const AppLocalizations &lookupAppLocalizations(const QString &localeName);
 
 /// The plural rule of both languages: exactly 1 is singular.
-constexpr bool isSingularCount(int64_t count) { return count == 1; }
+constexpr bool isSingularCount(int64_t count)
+{
+    return count == 1;
+}
 
 } // namespace velmora

@@ -28,7 +28,7 @@ QString numberBefore(const QString &text, QChar marker, bool allowFraction)
 int64_t wallClockMicroseconds(const DateTime &t)
 {
     return ((int64_t(t.hour()) * 60 + t.minute()) * 60 + t.second()) * 1000000
-           + int64_t(t.millisecond()) * 1000 + t.microsecond();
+        + int64_t(t.millisecond()) * 1000 + t.microsecond();
 }
 
 } // namespace
@@ -48,7 +48,8 @@ Duration parseDuration(const QString &text)
     const int64_t minutes = numberBefore(rest, QLatin1Char('M'), false).toLongLong();
     const double seconds = numberBefore(rest, QLatin1Char('S'), true).toDouble();
     const int64_t ms = std::llround(seconds * 1000.0);
-    const Duration d = Duration::hours(hours) + Duration::minutes(minutes) + Duration::milliseconds(ms);
+    const Duration d
+        = Duration::hours(hours) + Duration::minutes(minutes) + Duration::milliseconds(ms);
     return negative ? -d : d;
 }
 
@@ -80,7 +81,10 @@ bool isSameDate(const DateTime &a, const DateTime &b)
     return a.year() == b.year() && a.month() == b.month() && a.day() == b.day();
 }
 
-DateTime dateOnly(const DateTime &date) { return DateTime::local(date.year(), date.month(), date.day()); }
+DateTime dateOnly(const DateTime &date)
+{
+    return DateTime::local(date.year(), date.month(), date.day());
+}
 
 QString getDateOnlyFormat(const QString &pattern)
 {
@@ -99,7 +103,7 @@ QString getDateOnlyFormat(const QString &pattern)
     result.replace(spaces, QStringLiteral(" "));
     result = result.trimmed();
     const bool hasDateField = result.contains(QLatin1Char('y')) || result.contains(QLatin1Char('M'))
-                              || result.contains(QLatin1Char('d'));
+        || result.contains(QLatin1Char('d'));
     if (result.isEmpty() || !hasDateField)
         return QStringLiteral("yyyy-MM-dd");
     return result;
@@ -115,13 +119,14 @@ Result<DateTime> attemptToParseDateValue(const Value &value, const Clock &clock)
             const qint64 ms = text.toLongLong(&ok);
             if (!ok)
                 return Result<DateTime>::failure(
-                    QStringLiteral("Invalid date format: %1").arg(text), QStringLiteral("validation"));
+                    QStringLiteral("Invalid date format: %1").arg(text),
+                    QStringLiteral("validation"));
             return DateTime::fromMillisecondsSinceEpoch(ms);
         }
         if (auto parsed = DateTime::tryParse(text))
             return *parsed;
-        return Result<DateTime>::failure(QStringLiteral("Invalid date format: %1").arg(text),
-                                         QStringLiteral("validation"));
+        return Result<DateTime>::failure(
+            QStringLiteral("Invalid date format: %1").arg(text), QStringLiteral("validation"));
     }
     if (value.isInt())
         return DateTime::fromMillisecondsSinceEpoch(value.toInt());

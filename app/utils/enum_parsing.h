@@ -10,8 +10,7 @@
 namespace velmora {
 
 /// One value of an enumeration with the name it is written under.
-template<typename E>
-struct EnumEntry
+template<typename E> struct EnumEntry
 {
     E value;
     const char *name;
@@ -19,8 +18,7 @@ struct EnumEntry
 
 /// The written names of an enumeration: its type name and one entry per value, in the order
 /// the values are declared. The text form of a value is "<type name>.<value name>".
-template<typename E>
-struct EnumNames
+template<typename E> struct EnumNames
 {
     const char *typeName;
     std::span<const EnumEntry<E>> entries;

@@ -17,7 +17,7 @@ std::optional<QString> getUrlSafeNameValidationError(const QString &name, const 
     if (isUrlSafeName(name))
         return std::nullopt;
     return fieldName
-           + QStringLiteral(" must contain only alphanumeric characters, hyphens, and underscores");
+        + QStringLiteral(" must contain only alphanumeric characters, hyphens, and underscores");
 }
 
 void validateUrlSafeName(const QString &name, const QString &fieldName)

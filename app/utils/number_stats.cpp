@@ -46,7 +46,8 @@ double getMaxForNumberList(std::span<const double> values)
 
 double getMinNonZeroForNumberList(std::span<const double> values)
 {
-    return extreme(values, [](double a, double b) { return a < b; }, true);
+    return extreme(
+        values, [](double a, double b) { return a < b; }, true);
 }
 
 } // namespace velmora

@@ -54,7 +54,7 @@ Sum sumOf(const QString &variable, const std::vector<ValueMap> &rows)
 
 const QStringList &categoryColumns()
 {
-    static const QStringList columns{
+    static const QStringList columns {
         QStringLiteral("sleep.type"),
         QStringLiteral("sleep.weekday_number"),
         QStringLiteral("stress.resilience_level"),
@@ -104,7 +104,8 @@ bool isIdKey(const QString &key)
             || before == QLatin1Char(' ')))
         return true;
     // camelCase: "sessionId", "sessionID" (an upper-case I after a lower-case letter or digit).
-    if (tail.at(0) == QLatin1Char('I') && (tail.at(1) == QLatin1Char('d') || tail.at(1) == QLatin1Char('D'))
+    if (tail.at(0) == QLatin1Char('I')
+        && (tail.at(1) == QLatin1Char('d') || tail.at(1) == QLatin1Char('D'))
         && (before.isLower() || before.isDigit()))
         return true;
     return false;

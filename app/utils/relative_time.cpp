@@ -6,8 +6,7 @@
 namespace velmora {
 
 QString formatPastRelativeTime(const AppLocalizations &localizations, const DateTime &time,
-                               const std::function<QString(const DateTime &)> &olderThanOrEqualWeek,
-                               const Clock &clock)
+    const std::function<QString(const DateTime &)> &olderThanOrEqualWeek, const Clock &clock)
 {
     const Duration age = clock.now().difference(time);
     if (age.inMinutes() < 1)

@@ -15,7 +15,7 @@ class AppLocalizations;
 /// nyt"). Moments seven or more days old use olderThanOrEqualWeek when given, else "More than a
 /// week ago". A moment in the future reads "just now".
 QString formatPastRelativeTime(const AppLocalizations &localizations, const DateTime &time,
-                               const std::function<QString(const DateTime &)> &olderThanOrEqualWeek = {},
-                               const Clock &clock = Clock::system());
+    const std::function<QString(const DateTime &)> &olderThanOrEqualWeek = {},
+    const Clock &clock = Clock::system());
 
 } // namespace velmora

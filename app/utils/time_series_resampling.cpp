@@ -14,8 +14,7 @@ int64_t wholeSeconds(const DateTime &later, const DateTime &earlier)
     return later.difference(earlier).inSeconds(); // truncated toward zero
 }
 
-template<typename T>
-bool needsResampling(const TimeSeries<T> &series)
+template<typename T> bool needsResampling(const TimeSeries<T> &series)
 {
     if (series.size() < 2)
         return false;
@@ -52,8 +51,7 @@ T linearAt(const std::vector<std::pair<DateTime, T>> &points, size_t &i, const D
         return value; // two moments less than a second apart
     const int64_t offsetSec = wholeSeconds(t, points[i].first);
     const double interpolated = double(value)
-                                + double(points[i + 1].second - value) * double(offsetSec)
-                                      / double(spanSec);
+        + double(points[i + 1].second - value) * double(offsetSec) / double(spanSec);
     if constexpr (std::is_integral_v<T>)
         return T(std::llround(interpolated));
     else

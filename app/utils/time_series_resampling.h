@@ -8,8 +8,7 @@
 namespace velmora {
 
 /// Values of one metric by moment; the map keeps the moments in order.
-template<typename T>
-using TimeSeries = std::map<DateTime, T>;
+template<typename T> using TimeSeries = std::map<DateTime, T>;
 
 /// Linear resampling onto whole-second steps from the first moment (keeping its fraction of a
 /// second) up to the last moment when it falls on the grid. Series of fewer than two entries, or

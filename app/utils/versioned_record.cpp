@@ -12,18 +12,18 @@ Result<std::optional<DateTime>> readDate(const ValueMap &map, const char *key)
         return std::optional<DateTime>(value.toDateTime());
     if (!value.isString())
         return Failure(QStringLiteral("\"%1\" is not a date-time text").arg(QLatin1String(key)),
-                       QStringLiteral("validation"));
+            QStringLiteral("validation"));
     auto parsed = DateTime::tryParse(value.toString());
     if (!parsed)
         return Failure(QStringLiteral("\"%1\" is not an ISO-8601 date-time: %2")
                            .arg(QLatin1String(key), value.toString()),
-                       QStringLiteral("validation"));
+            QStringLiteral("validation"));
     return std::optional<DateTime>(*parsed);
 }
 
 // Strictly later wins for the cloud; equal or earlier keeps the local copy.
-std::optional<bool> decideByTimes(const std::optional<DateTime> &local,
-                                  const std::optional<DateTime> &cloud)
+std::optional<bool> decideByTimes(
+    const std::optional<DateTime> &local, const std::optional<DateTime> &cloud)
 {
     if (!local || !cloud)
         return std::nullopt;
@@ -56,8 +56,8 @@ Result<VersionFields> VersionFields::parse(const ValueMap &recordMap)
     const Value &fileVersion = recordMap.value(u"fileVersion");
     if (!fileVersion.isNull()) {
         if (!fileVersion.isString())
-            return Failure(QStringLiteral("\"fileVersion\" is not text"),
-                           QStringLiteral("validation"));
+            return Failure(
+                QStringLiteral("\"fileVersion\" is not text"), QStringLiteral("validation"));
         fields.fileVersion = fileVersion.toString();
     }
     auto updated = readDate(recordMap, "updatedAt");
@@ -72,9 +72,8 @@ Result<VersionFields> VersionFields::parse(const ValueMap &recordMap)
 }
 
 bool prefersCloudVersion(const VersionFields &local, const VersionFields &cloud,
-                         MissingVersionResolution resolution,
-                         const std::optional<DateTime> &localSecondary,
-                         const std::optional<DateTime> &cloudSecondary)
+    MissingVersionResolution resolution, const std::optional<DateTime> &localSecondary,
+    const std::optional<DateTime> &cloudSecondary)
 {
     if (auto byUpdated = decideByTimes(local.updatedAt, cloud.updatedAt))
         return *byUpdated;

@@ -53,23 +53,21 @@ public:
 enum class MissingVersionResolution { preferLocal, preferCloudWhenBothVersioned };
 
 /// The second time a record may offer (for example its own modification time).
-template<typename T>
-using SecondaryTimestamp = std::function<std::optional<DateTime>(const T &)>;
+template<typename T> using SecondaryTimestamp = std::function<std::optional<DateTime>(const T &)>;
 
 /// True for the cloud copy, false for the local one: updatedAt on both decides, then the
 /// secondary times when both are given, then createdAt on both (strictly later wins, equal
 /// keeps local), then the resolution.
 bool prefersCloudVersion(const VersionFields &local, const VersionFields &cloud,
-                         MissingVersionResolution resolution = MissingVersionResolution::preferLocal,
-                         const std::optional<DateTime> &localSecondary = {},
-                         const std::optional<DateTime> &cloudSecondary = {});
+    MissingVersionResolution resolution = MissingVersionResolution::preferLocal,
+    const std::optional<DateTime> &localSecondary = {},
+    const std::optional<DateTime> &cloudSecondary = {});
 
 /// True when the local copy is strictly newer by updatedAt (both present), else by createdAt.
 bool isLocalVersionNewerThanCloud(const VersionFields &local, const VersionFields &cloud);
 
 namespace detail {
-template<typename T>
-const Versionable &asVersionable(const T &record)
+template<typename T> const Versionable &asVersionable(const T &record)
 {
     if constexpr (std::is_base_of_v<Versionable, T>)
         return record;
@@ -80,8 +78,8 @@ const Versionable &asVersionable(const T &record)
 
 template<typename T>
 const T &selectNewestVersionedItem(const T &local, const T &cloud,
-                                   MissingVersionResolution resolution = MissingVersionResolution::preferLocal,
-                                   const std::type_identity_t<SecondaryTimestamp<T>> &secondaryTimestamp = {})
+    MissingVersionResolution resolution = MissingVersionResolution::preferLocal,
+    const std::type_identity_t<SecondaryTimestamp<T>> &secondaryTimestamp = {})
 {
     std::optional<DateTime> localSecondary, cloudSecondary;
     if (secondaryTimestamp) {
@@ -89,10 +87,10 @@ const T &selectNewestVersionedItem(const T &local, const T &cloud,
         cloudSecondary = secondaryTimestamp(cloud);
     }
     return prefersCloudVersion(detail::asVersionable(local).versionFields(),
-                               detail::asVersionable(cloud).versionFields(), resolution,
-                               localSecondary, cloudSecondary)
-               ? cloud
-               : local;
+               detail::asVersionable(cloud).versionFields(), resolution, localSecondary,
+               cloudSecondary)
+        ? cloud
+        : local;
 }
 
 /// Merges two copies of one list of records: one entry per local key in local order (the newer
@@ -100,8 +98,8 @@ const T &selectNewestVersionedItem(const T &local, const T &cloud,
 /// occurs more than once in one list is one record: its copies are reduced to the newest, at
 /// the place of its first occurrence. The inputs are not changed.
 template<typename T>
-std::vector<T> mergeVersionedCollectionsByKey(
-    const std::vector<T> &local, const std::vector<T> &cloud,
+std::vector<T> mergeVersionedCollectionsByKey(const std::vector<T> &local,
+    const std::vector<T> &cloud,
     const std::type_identity_t<std::function<QString(const T &)>> &keyOf,
     MissingVersionResolution resolution = MissingVersionResolution::preferLocal,
     const std::type_identity_t<SecondaryTimestamp<T>> &secondaryTimestamp = {})
@@ -122,8 +120,7 @@ std::vector<T> mergeVersionedCollectionsByKey(
             } else {
                 // Same rule as between the two sides: a later copy wins only when newer.
                 unique[size_t(at)] = selectNewestVersionedItem(unique[size_t(at)], record,
-                                                               MissingVersionResolution::preferLocal,
-                                                               secondaryTimestamp);
+                    MissingVersionResolution::preferLocal, secondaryTimestamp);
             }
         }
         return unique;
@@ -145,8 +142,8 @@ std::vector<T> mergeVersionedCollectionsByKey(
         if (match == cloudKeys.size())
             merged.push_back(localUnique[i]);
         else
-            merged.push_back(selectNewestVersionedItem(localUnique[i], cloudUnique[match],
-                                                       resolution, secondaryTimestamp));
+            merged.push_back(selectNewestVersionedItem(
+                localUnique[i], cloudUnique[match], resolution, secondaryTimestamp));
     }
     for (size_t j = 0; j < cloudUnique.size(); ++j) {
         bool inLocal = false;

@@ -45,8 +45,9 @@ struct FakeSeries : ChartSeriesController
 class ChartHoverBusTest : public ::testing::Test
 {
 protected:
-    std::shared_ptr<FakeTrackball> add(const QString &id, ChartAxisType axis = ChartAxisType::dateTime,
-                                       std::shared_ptr<ChartSeriesController> series = {})
+    std::shared_ptr<FakeTrackball> add(const QString &id,
+        ChartAxisType axis = ChartAxisType::dateTime,
+        std::shared_ptr<ChartSeriesController> series = {})
     {
         auto trackball = std::make_shared<FakeTrackball>();
         bus.subscribe({id, axis, trackball, std::move(series), {}, {}});
@@ -67,15 +68,15 @@ TEST_F(ChartHoverBusTest, active_chart_hover_reaches_the_other_date_time_charts_
     auto b = add("b");
     auto elapsed = add("e", ChartAxisType::elapsed);
     bus.setActiveChart("a");
-    EXPECT_EQ(b->calls, QStringList{"hide"});
-    EXPECT_EQ(elapsed->calls, QStringList{"hide"});
+    EXPECT_EQ(b->calls, QStringList {"hide"});
+    EXPECT_EQ(elapsed->calls, QStringList {"hide"});
     b->calls.clear();
     elapsed->calls.clear();
 
     hover("a", 5, 2.5);
     EXPECT_TRUE(b->calls.isEmpty()); // not before the current event is handled
     flush();
-    EXPECT_EQ(b->calls, QStringList{"point 5 2.5"});
+    EXPECT_EQ(b->calls, QStringList {"point 5 2.5"});
     EXPECT_TRUE(a->calls.isEmpty());
     EXPECT_TRUE(elapsed->calls.isEmpty());
 }
@@ -96,7 +97,7 @@ TEST_F(ChartHoverBusTest, hovers_of_an_inactive_chart_and_echoes_are_dropped)
     hover("a", 6);
     flush();
     flush();
-    EXPECT_EQ(b->calls, (QStringList{"point 4 1", "point 6 1"}));
+    EXPECT_EQ(b->calls, (QStringList {"point 4 1", "point 6 1"}));
 }
 
 TEST_F(ChartHoverBusTest, series_controller_places_the_trackball_or_hides_it)
@@ -108,11 +109,11 @@ TEST_F(ChartHoverBusTest, series_controller_places_the_trackball_or_hides_it)
     b->calls.clear();
     hover("a", 2);
     flush();
-    EXPECT_EQ(b->calls, QStringList{"pixel 20"});
+    EXPECT_EQ(b->calls, QStringList {"pixel 20"});
     series->canConvert = false;
     hover("a", 3);
     flush();
-    EXPECT_EQ(b->calls, (QStringList{"pixel 20", "hide"}));
+    EXPECT_EQ(b->calls, (QStringList {"pixel 20", "hide"}));
 }
 
 TEST_F(ChartHoverBusTest, clearing_and_unsubscribing)
@@ -124,14 +125,14 @@ TEST_F(ChartHoverBusTest, clearing_and_unsubscribing)
     bus.setActiveChart("a");
     bus.clearActiveChart("b");
     EXPECT_EQ(bus.activeChartId(), QString("a"));
-    EXPECT_EQ(a->calls, QStringList{"hide"});
+    EXPECT_EQ(a->calls, QStringList {"hide"});
 
     bus.unsubscribe("a");
     EXPECT_EQ(bus.activeChartId(), std::nullopt);
     EXPECT_EQ(active.count(), 2);
     hover("a", 1);
     flush();
-    EXPECT_EQ(b->calls, (QStringList{"hide", "hide"}));
+    EXPECT_EQ(b->calls, (QStringList {"hide", "hide"}));
 
     // Re-subscribing keeps the chart's place.
     add("c");
@@ -143,12 +144,12 @@ TEST_F(ChartHoverBusTest, clearing_and_unsubscribing)
 
 TEST(ChartHoverText, text_forms_for_logs)
 {
-    ChartSubscription s{"w1", ChartAxisType::elapsed, nullptr, nullptr, {}, {}};
+    ChartSubscription s {"w1", ChartAxisType::elapsed, nullptr, nullptr, {}, {}};
     EXPECT_EQ(s.toString(), "ChartSubscription(chartId: w1, axisType: ChartAxisType.elapsed)");
-    ChartHoverEvent e{"w1", ChartAxisType::dateTime, DateTime::local(2024, 1, 1, 5), 3.0};
+    ChartHoverEvent e {"w1", ChartAxisType::dateTime, DateTime::local(2024, 1, 1, 5), 3.0};
     EXPECT_EQ(e.toString(),
-              "ChartHoverEvent(source: w1, axisType: ChartAxisType.dateTime, x: 2024-01-01 "
-              "05:00:00.000, y: 3.0)");
+        "ChartHoverEvent(source: w1, axisType: ChartAxisType.dateTime, x: 2024-01-01 "
+        "05:00:00.000, y: 3.0)");
 }
 
 } // namespace

@@ -33,15 +33,16 @@ TEST_F(ErrorGuardTest, escaping_errors_are_logged_with_their_runtime_type_and_te
     };
     const Case cases[] = {
         {[] { throw std::runtime_error("boom"); },
-         "Uncaught zone error: type=std::runtime_error, message=boom"},
+            "Uncaught zone error: type=std::runtime_error, message=boom"},
         {[] { throw StoreUnavailable("database closed"); },
-         "Uncaught zone error: type=velmora::(anonymous namespace)::StoreUnavailable, message=database closed"},
+            "Uncaught zone error: type=velmora::(anonymous namespace)::StoreUnavailable, "
+            "message=database closed"},
         {[] { throw std::out_of_range("index 3"); },
-         "Uncaught zone error: type=std::out_of_range, message=index 3"},
+            "Uncaught zone error: type=std::out_of_range, message=index 3"},
         {[] { throw 42; }, "Uncaught zone error: type=int, message=42"},
         {[] { throw NotAnException(); },
-         "Uncaught zone error: type=velmora::(anonymous namespace)::NotAnException, message="
-         "Instance of 'velmora::(anonymous namespace)::NotAnException'"},
+            "Uncaught zone error: type=velmora::(anonymous namespace)::NotAnException, message="
+            "Instance of 'velmora::(anonymous namespace)::NotAnException'"},
     };
     for (const Case &c : cases)
         ErrorGuard::runVoid(c.work);
@@ -66,7 +67,8 @@ TEST_F(ErrorGuardTest, background_failures_are_reported_as_the_error_thrown_insi
     ErrorGuard::runVoid([&] { future.waitForFinished(); });
     const QStringList lines = loggedLines();
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].contains("type=velmora::(anonymous namespace)::StoreUnavailable, message=worker"))
+    EXPECT_TRUE(
+        lines[0].contains("type=velmora::(anonymous namespace)::StoreUnavailable, message=worker"))
         << lines[0].toStdString();
 }
 

@@ -39,10 +39,14 @@ TEST(Localizations, similar_sessions_summary_follows_the_plural_rule)
         QString en, fi;
     };
     const Case cases[] = {
-        {0, 1, "Assign 0 tags to 1 session", QString::fromUtf8("Määritä 0 tunnistetta kohteeseen 1 harjoitus")},
-        {3, 2, "Assign 3 tags to 2 sessions", QString::fromUtf8("Määritä 3 tunnistetta kohteeseen 2 harjoitusta")},
-        {1, 0, "Assign 1 tag to 0 sessions", QString::fromUtf8("Määritä 1 tunniste kohteeseen 0 harjoitusta")},
-        {11, 21, "Assign 11 tags to 21 sessions", QString::fromUtf8("Määritä 11 tunnistetta kohteeseen 21 harjoitusta")},
+        {0, 1, "Assign 0 tags to 1 session",
+            QString::fromUtf8("Määritä 0 tunnistetta kohteeseen 1 harjoitus")},
+        {3, 2, "Assign 3 tags to 2 sessions",
+            QString::fromUtf8("Määritä 3 tunnistetta kohteeseen 2 harjoitusta")},
+        {1, 0, "Assign 1 tag to 0 sessions",
+            QString::fromUtf8("Määritä 1 tunniste kohteeseen 0 harjoitusta")},
+        {11, 21, "Assign 11 tags to 21 sessions",
+            QString::fromUtf8("Määritä 11 tunnistetta kohteeseen 21 harjoitusta")},
     };
     const AppLocalizations &en = lookupAppLocalizations(QLocale("en"));
     const AppLocalizations &fi = lookupAppLocalizations(QLocale("fi"));
@@ -64,7 +68,8 @@ TEST(Localizations, premade_texts_are_complete_and_keys_unique)
         keys.insert(text->key);
     }
     EXPECT_EQ(en(l10n::premadeWidgetRecentRidesMap), "Recent Rides Map");
-    EXPECT_EQ(fi(l10n::premadeWidgetRecentRidesMap), QString::fromUtf8("Viimeaikaiset pyöräilyt kartalla"));
+    EXPECT_EQ(fi(l10n::premadeWidgetRecentRidesMap),
+        QString::fromUtf8("Viimeaikaiset pyöräilyt kartalla"));
     // The Finnish name joins its words with an en dash, the English one with a hyphen-minus.
     EXPECT_EQ(en(l10n::premadeMetricNameHrPowerFactor), "HR-Power Factor");
     EXPECT_EQ(fi(l10n::premadeMetricNameHrPowerFactor), QString::fromUtf16(u"Syke\u2013tehosuhde"));

@@ -29,7 +29,7 @@ QStringList readLines(const QString &path)
 class FileLoggerTest : public test::TempDirTest
 {
 protected:
-    FixedClock clock{DateTime::local(2024, 3, 1, 10, 5, 7, 123)};
+    FixedClock clock {DateTime::local(2024, 3, 1, 10, 5, 7, 123)};
     LogEventStream stream;
     QString file() const { return path(QStringLiteral("logs/velmora_logs_2024-03-01.txt")); }
 };
@@ -37,16 +37,16 @@ protected:
 TEST(LogLineFormat, time_has_milliseconds_and_microseconds_only_when_not_zero)
 {
     EXPECT_EQ(formatLogTime(DateTime::local(2024, 3, 1, 9, 5, 7, 4)), "2024-03-01 09:05:07.004");
-    EXPECT_EQ(formatLogTime(DateTime::local(2024, 3, 1, 9, 5, 7, 4, 56)),
-              "2024-03-01 09:05:07.004056");
+    EXPECT_EQ(
+        formatLogTime(DateTime::local(2024, 3, 1, 9, 5, 7, 4, 56)), "2024-03-01 09:05:07.004056");
 }
 
 TEST(LogLineFormat, printed_lines_add_error_and_stack_trace_only_from_warning_up)
 {
-    EXPECT_EQ(printLogEvent(Level::Info, "m", "e", "frame"), (QStringList{"[I] m", "Error: e"}));
+    EXPECT_EQ(printLogEvent(Level::Info, "m", "e", "frame"), (QStringList {"[I] m", "Error: e"}));
     EXPECT_EQ(printLogEvent(Level::Warning, "m", "", "frame"),
-              (QStringList{"[W] m", "StackTrace:", "frame"}));
-    EXPECT_EQ(printLogEvent(Level::Debug, "m", {}, {}), QStringList{"[D] m"});
+        (QStringList {"[W] m", "StackTrace:", "frame"}));
+    EXPECT_EQ(printLogEvent(Level::Debug, "m", {}, {}), QStringList {"[D] m"});
 }
 
 TEST(LogLineFormat, cleaning_removes_breaks_colour_codes_and_non_ascii)
@@ -62,7 +62,7 @@ TEST(LogLineFormat, cleaning_removes_breaks_colour_codes_and_non_ascii)
         {{QString::fromUtf16(u"\U0001F986 DuckDB ok")}, "DuckDB ok"},
         {{"\x1B[31m[E] red\x1B[0m\x1B[K"}, "[E] red"},
         {{"[W] w", "Error: boom", "StackTrace:", "#0 a\n#1 b"},
-         "[W] w Error: boom StackTrace: #0 a#1 b"},
+            "[W] w Error: boom StackTrace: #0 a#1 b"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(cleanLogFileText(c.lines), c.cleaned) << c.lines.join("|").toStdString();
@@ -72,14 +72,15 @@ TEST(LogLineFormat, symbols_survive_the_cleaning)
 {
     const DateTime t = DateTime::local(2024, 3, 1, 10, 0, 0);
     EXPECT_EQ(formatLogFileLine(Level::Info, t, {"[I] hi"}),
-              QString::fromUtf16(u"2024-03-01 10:00:00.000 INFO \u2139\uFE0F [I] hi"));
+        QString::fromUtf16(u"2024-03-01 10:00:00.000 INFO \u2139\uFE0F [I] hi"));
     EXPECT_EQ(formatLogFileLine(Level::Warning, t, {"[W] hi"}),
-              QString::fromUtf16(u"2024-03-01 10:00:00.000 WARNING \u26A0\uFE0F [W] hi"));
+        QString::fromUtf16(u"2024-03-01 10:00:00.000 WARNING \u26A0\uFE0F [W] hi"));
     EXPECT_EQ(formatLogFileLine(Level::Error, t, {"[E] hi"}),
-              QString::fromUtf16(u"2024-03-01 10:00:00.000 ERROR \u274C [E] hi"));
+        QString::fromUtf16(u"2024-03-01 10:00:00.000 ERROR \u274C [E] hi"));
     EXPECT_EQ(formatLogFileLine(Level::Fatal, t, {"[F] hi"}),
-              QString::fromUtf16(u"2024-03-01 10:00:00.000 FATAL \U0001F480 [F] hi"));
-    EXPECT_EQ(formatLogFileLine(Level::Trace, t, {"[T] hi"}), "2024-03-01 10:00:00.000 TRACE  [T] hi");
+        QString::fromUtf16(u"2024-03-01 10:00:00.000 FATAL \U0001F480 [F] hi"));
+    EXPECT_EQ(
+        formatLogFileLine(Level::Trace, t, {"[T] hi"}), "2024-03-01 10:00:00.000 TRACE  [T] hi");
 }
 
 TEST_F(FileLoggerTest, writes_info_and_up_one_line_each_and_drops_debug)
@@ -92,11 +93,13 @@ TEST_F(FileLoggerTest, writes_info_and_up_one_line_each_and_drops_debug)
 
     const QStringList lines = readLines(file());
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], QString::fromUtf16(u"2024-03-01 10:05:07.123 INFO \u2139\uFE0F [I] Hellowrld"));
+    EXPECT_EQ(
+        lines[0], QString::fromUtf16(u"2024-03-01 10:05:07.123 INFO \u2139\uFE0F [I] Hellowrld"));
     EXPECT_EQ(lines[1],
-              QString::fromUtf16(u"2024-03-01 10:05:07.123 WARNING \u26A0\uFE0F [W] Careful Error: "
-                                 u"disk nearly full StackTrace: #0 main#1 start"));
-    EXPECT_EQ(lines[2], QString::fromUtf16(u"2024-03-01 10:05:07.123 ERROR \u274C [E] Broken Error: boom"));
+        QString::fromUtf16(u"2024-03-01 10:05:07.123 WARNING \u26A0\uFE0F [W] Careful Error: "
+                           u"disk nearly full StackTrace: #0 main#1 start"));
+    EXPECT_EQ(lines[2],
+        QString::fromUtf16(u"2024-03-01 10:05:07.123 ERROR \u274C [E] Broken Error: boom"));
 }
 
 TEST_F(FileLoggerTest, publishes_each_written_line_on_the_stream)

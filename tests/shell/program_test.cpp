@@ -54,12 +54,13 @@ TEST_F(ProgramTest, errors_escaping_event_loop_work_are_logged_and_the_program_k
     ASSERT_TRUE(run(VELMORA_GUARD_PROBE, {path("app")}, &exitCode));
     EXPECT_EQ(exitCode, 0);
     const QString log = logLines(path("app")).join('\n');
-    for (const char *expected : {
-             "Uncaught zone error: type=std::runtime_error, message=event handler failed",
-             "Uncaught zone error: type=std::logic_error, message=queued call failed",
-             "Uncaught zone error: type=int, message=7",
-             "Uncaught zone error: type=(anonymous namespace)::DiskFull, message=background work failed",
-             "[I] still running"})
+    for (const char *expected :
+        {"Uncaught zone error: type=std::runtime_error, message=event handler failed",
+            "Uncaught zone error: type=std::logic_error, message=queued call failed",
+            "Uncaught zone error: type=int, message=7",
+            "Uncaught zone error: type=(anonymous namespace)::DiskFull, message=background work "
+            "failed",
+            "[I] still running"})
         EXPECT_TRUE(log.contains(expected)) << expected << "\n" << log.toStdString();
 }
 

@@ -15,7 +15,7 @@ struct Counter
 
 struct Recorder : LifecycleService
 {
-    Recorder(std::vector<QString> &log, QString name) : log(log), name(std::move(name)) {}
+    Recorder(std::vector<QString> &log, QString name) : log(log), name(std::move(name)) { }
     void onStart() override { log.push_back("start " + name); }
     void onClose() override { log.push_back("close " + name); }
     std::vector<QString> &log;
@@ -30,8 +30,8 @@ struct OtherRecorder : Recorder
 TEST(ServiceRegistry, registering_a_taken_key_keeps_and_returns_the_first_instance)
 {
     ServiceRegistry registry;
-    auto first = registry.put(std::make_shared<Counter>(Counter{1}));
-    auto second = registry.put(std::make_shared<Counter>(Counter{2}));
+    auto first = registry.put(std::make_shared<Counter>(Counter {1}));
+    auto second = registry.put(std::make_shared<Counter>(Counter {2}));
     EXPECT_EQ(first, second);
     EXPECT_EQ(registry.find<Counter>()->value, 1);
 }
@@ -39,8 +39,8 @@ TEST(ServiceRegistry, registering_a_taken_key_keeps_and_returns_the_first_instan
 TEST(ServiceRegistry, registering_over_a_lazy_entry_keeps_the_builder_and_returns_its_instance)
 {
     ServiceRegistry registry;
-    registry.lazyPut<Counter>([] { return std::make_shared<Counter>(Counter{7}); });
-    auto returned = registry.put(std::make_shared<Counter>(Counter{2}));
+    registry.lazyPut<Counter>([] { return std::make_shared<Counter>(Counter {7}); });
+    auto returned = registry.put(std::make_shared<Counter>(Counter {2}));
     EXPECT_EQ(returned->value, 7);
     EXPECT_EQ(registry.find<Counter>(), returned);
 }
@@ -82,7 +82,7 @@ TEST(ServiceRegistry, a_throwing_builder_leaves_the_entry_unbuilt_for_the_next_l
     registry.lazyPut<Counter>([&]() -> std::shared_ptr<Counter> {
         if (++attempts == 1)
             throw std::runtime_error("not yet");
-        return std::make_shared<Counter>(Counter{attempts});
+        return std::make_shared<Counter>(Counter {attempts});
     });
     EXPECT_THROW(registry.find<Counter>(), std::runtime_error);
     EXPECT_TRUE(registry.isRegistered<Counter>());
@@ -93,7 +93,8 @@ TEST(ServiceRegistry, a_builder_may_look_up_other_services_but_not_itself)
 {
     ServiceRegistry registry;
     registry.put(std::make_shared<int>(5));
-    registry.lazyPut<Counter>([&] { return std::make_shared<Counter>(Counter{*registry.find<int>()}); });
+    registry.lazyPut<Counter>(
+        [&] { return std::make_shared<Counter>(Counter {*registry.find<int>()}); });
     EXPECT_EQ(registry.find<Counter>()->value, 5);
 
     registry.lazyPut<double>([&] { return std::make_shared<double>(*registry.find<double>()); });
@@ -106,15 +107,17 @@ TEST(ServiceRegistry, lifecycle_starts_on_hand_out_and_closes_on_removal_newest_
     {
         ServiceRegistry registry;
         registry.put(std::make_shared<Recorder>(log, "eager"));
-        registry.lazyPut<OtherRecorder>([&] { return std::make_shared<OtherRecorder>(log, "lazy"); });
-        EXPECT_EQ(log, std::vector<QString>{"start eager"});
+        registry.lazyPut<OtherRecorder>(
+            [&] { return std::make_shared<OtherRecorder>(log, "lazy"); });
+        EXPECT_EQ(log, std::vector<QString> {"start eager"});
         registry.find<OtherRecorder>();
         registry.find<OtherRecorder>();
         registry.put(std::make_shared<Recorder>(log, "tagged"), "t");
         registry.clear();
     }
-    EXPECT_EQ(log, (std::vector<QString>{"start eager", "start lazy", "start tagged", "close tagged",
-                                         "close lazy", "close eager"}));
+    EXPECT_EQ(log,
+        (std::vector<QString> {"start eager", "start lazy", "start tagged", "close tagged",
+            "close lazy", "close eager"}));
 }
 
 TEST(ServiceRegistry, replace_closes_the_old_instance_and_registers_the_new_one)
@@ -124,7 +127,7 @@ TEST(ServiceRegistry, replace_closes_the_old_instance_and_registers_the_new_one)
     registry.put(std::make_shared<Recorder>(log, "old"));
     auto replacement = registry.replace(std::make_shared<Recorder>(log, "new"));
     EXPECT_EQ(registry.find<Recorder>(), replacement);
-    EXPECT_EQ(log, (std::vector<QString>{"start old", "close old", "start new"}));
+    EXPECT_EQ(log, (std::vector<QString> {"start old", "close old", "start new"}));
 }
 
 TEST(ServiceRegistry, an_unbuilt_lazy_entry_is_not_closed)

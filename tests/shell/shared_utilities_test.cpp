@@ -46,11 +46,11 @@ TEST(NumberStats, only_finite_values_count)
 
 TEST(QueryRowStats, maps_split_by_category_contribute_and_other_kinds_are_skipped)
 {
-    const std::vector<ValueMap> mapRow{{{"v", ValueMap{{"a", 2}, {"b", 3}}}}};
+    const std::vector<ValueMap> mapRow {{{"v", ValueMap {{"a", 2}, {"b", 3}}}}};
     EXPECT_EQ(getCumulativeForVariable("v", mapRow), Value(5));
     EXPECT_TRUE(getCumulativeForVariable("v", mapRow).isInt());
 
-    const std::vector<ValueMap> mixed{{{"v", 1}}, {{"v", "x"}}, {{"v", nullptr}}, {{"v", 2.5}}};
+    const std::vector<ValueMap> mixed {{{"v", 1}}, {{"v", "x"}}, {{"v", nullptr}}, {{"v", 2.5}}};
     EXPECT_EQ(getCumulativeForVariable("v", mixed), Value(3.5));
     EXPECT_DOUBLE_EQ(getAverageForVariable("v", mixed), 1.75);
 
@@ -118,7 +118,7 @@ TEST(DateUtils, day_counts_and_steps_go_by_calendar_day_across_both_dst_changes)
         {DateTime::local(2024, 10, 27, 23, 30), DateTime::local(2024, 10, 28, 0, 30), 1},
     };
     for (const Case &c : cases) {
-        const DateTimeRange range{c.start, c.end};
+        const DateTimeRange range {c.start, c.end};
         EXPECT_EQ(countOfDaysInRange(range), c.days) << c.start.toString().toStdString();
         const auto days = daysInRange(range);
         ASSERT_EQ(int(days.size()), c.days);
@@ -151,26 +151,27 @@ TEST(DateUtils, tolerant_date_values)
     EXPECT_EQ(digits.value().toUtc(), DateTime::utc(2023, 11, 14, 22, 13, 20));
     EXPECT_FALSE(digits.value().isUtc());
     EXPECT_EQ(attemptToParseDateValue(Value(int64_t(0)), clock).value(),
-              DateTime::fromMillisecondsSinceEpoch(0));
+        DateTime::fromMillisecondsSinceEpoch(0));
     EXPECT_EQ(attemptToParseDateValue(Value("2024-03-01T10:00:00"), clock).value(),
-              DateTime::local(2024, 3, 1, 10));
+        DateTime::local(2024, 3, 1, 10));
     EXPECT_TRUE(attemptToParseDateValue(Value("yesterday"), clock).isFailure());
     EXPECT_EQ(attemptToParseDateValue(Value(), clock).value(), clock.now());
     EXPECT_EQ(attemptToParseDateValue(Value(1.5), clock).value(), clock.now());
 }
 
 enum class Sport { running, cycling, other };
-constexpr EnumEntry<Sport> kSportEntries[] = {
-    {Sport::running, "running"}, {Sport::cycling, "cycling"}, {Sport::other, "other"}};
-constexpr EnumNames<Sport> kSportNames{"Sport", kSportEntries};
+constexpr EnumEntry<Sport> kSportEntries[]
+    = {{Sport::running, "running"}, {Sport::cycling, "cycling"}, {Sport::other, "other"}};
+constexpr EnumNames<Sport> kSportNames {"Sport", kSportEntries};
 
 enum class Place { local, custom };
 constexpr EnumEntry<Place> kPlaceEntries[] = {{Place::local, "local"}, {Place::custom, "custom"}};
-constexpr EnumNames<Place> kPlaceNames{"StorageLocation", kPlaceEntries};
+constexpr EnumNames<Place> kPlaceNames {"StorageLocation", kPlaceEntries};
 
 TEST(EnumParsing, full_and_bare_names_read_the_same_value)
 {
-    EXPECT_EQ(attemptToParseEnum(u"StorageLocation.custom", kPlaceNames, Place::local), Place::custom);
+    EXPECT_EQ(
+        attemptToParseEnum(u"StorageLocation.custom", kPlaceNames, Place::local), Place::custom);
     EXPECT_EQ(attemptToParseEnum(u"custom", kPlaceNames, Place::local), Place::custom);
     EXPECT_EQ(attemptToParseEnum(u"Type.other", kPlaceNames, Place::custom), Place::custom);
     EXPECT_EQ(attemptToParseEnum(u"", kSportNames, Sport::other), Sport::other);
@@ -188,7 +189,7 @@ TEST(NameValidation, url_safe_names)
     EXPECT_FALSE(NameValidation::isUrlSafeName(""));
     EXPECT_FALSE(NameValidation::isUrlSafeName("../etc"));
     EXPECT_EQ(NameValidation::getUrlSafeNameValidationError("a b", "Script name"),
-              "Script name must contain only alphanumeric characters, hyphens, and underscores");
+        "Script name must contain only alphanumeric characters, hyphens, and underscores");
     EXPECT_EQ(NameValidation::getUrlSafeNameValidationError("ok", "Script name"), std::nullopt);
     EXPECT_THROW(NameValidation::validateUrlSafeName("a/b", "Name"), std::invalid_argument);
     EXPECT_NO_THROW(NameValidation::validateUrlSafeName("ab", "Name"));
@@ -213,16 +214,18 @@ TEST(RelativeTime, ages_in_both_languages)
         {Duration::minutes(60), "1 hour ago", "tunti sitten"},
         {Duration::hours(23), "23 hours ago", "23 tuntia sitten"},
         {Duration::days(1), "1 day ago", QString::fromUtf8("päivä sitten")},
-        {Duration::days(6) + Duration::hours(23), "6 days ago", QString::fromUtf8("6 päivää sitten")},
+        {Duration::days(6) + Duration::hours(23), "6 days ago",
+            QString::fromUtf8("6 päivää sitten")},
         {Duration::days(7), "More than a week ago", "Yli viikko sitten"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(formatPastRelativeTime(en, now.subtract(c.age), {}, clock), c.en);
         EXPECT_EQ(formatPastRelativeTime(fi, now.subtract(c.age), {}, clock), c.fi);
     }
-    EXPECT_EQ(formatPastRelativeTime(en, now.subtract(Duration::days(30)),
-                                     [](const DateTime &) { return QStringLiteral("10 May"); }, clock),
-              "10 May");
+    EXPECT_EQ(formatPastRelativeTime(
+                  en, now.subtract(Duration::days(30)),
+                  [](const DateTime &) { return QStringLiteral("10 May"); }, clock),
+        "10 May");
 }
 
 TEST(WindowSize, compact_below_850_pixels)

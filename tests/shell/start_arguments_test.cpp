@@ -20,8 +20,9 @@ TEST(StartArguments, a_sub_window_is_recognised_by_multi_window_whatever_its_jso
         {{"multi_window", "1", ""}, true, std::nullopt, 0},
         {{"multi_window", "1", "{}"}, true, std::nullopt, 0},
         {{"multi_window", "1", R"({"header":"Night of 3 March"})"}, true, "Night of 3 March", 1},
-        {{"multi_window", "1", R"({"id":"s-1","header":"Ride","domainType":"DomainType.training"})"},
-         true, "s-1", 3},
+        {{"multi_window", "1",
+             R"({"id":"s-1","header":"Ride","domainType":"DomainType.training"})"},
+            true, "s-1", 3},
         {{"multi_window", "2", R"({"id":null,"header":"H"})"}, true, "H", 2},
     };
     for (const Case &c : cases) {
@@ -38,11 +39,11 @@ TEST(StartArguments, a_sub_window_is_recognised_by_multi_window_whatever_its_jso
 
 TEST(StartArguments, the_window_data_object_is_kept_as_decoded)
 {
-    const auto parsed = StartArguments::parse(
-        {"multi_window", "1", R"({"id":"a","domainType":"DomainType.sleep","data":{"date":"2024-03-01","score":81}})"});
+    const auto parsed = StartArguments::parse({"multi_window", "1",
+        R"({"id":"a","domainType":"DomainType.sleep","data":{"date":"2024-03-01","score":81}})"});
     ASSERT_TRUE(parsed.windowArgs);
     const ValueMap &data = parsed.windowArgs->value(u"data").toMap();
-    EXPECT_EQ(data.keys(), (QStringList{"date", "score"}));
+    EXPECT_EQ(data.keys(), (QStringList {"date", "score"}));
     EXPECT_TRUE(data.value(u"score").isInt());
 }
 

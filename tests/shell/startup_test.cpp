@@ -1,7 +1,7 @@
+#include "common/charts/chart_hover_bus.h"
 #include "common/start_arguments.h"
 #include "core/registry/service_registry.h"
 #include "dependency_injection.h"
-#include "common/charts/chart_hover_bus.h"
 #include "logger.h"
 #include "startup.h"
 #include "startup_steps.h"
@@ -74,7 +74,7 @@ protected:
 TEST_F(StartupTest, main_window_runs_its_own_steps_and_shows_a_prepared_window)
 {
     ASSERT_NE(start({}), nullptr);
-    EXPECT_EQ(steps.calls, (QStringList{"auth", "update", "hotkeys", "backup"}));
+    EXPECT_EQ(steps.calls, (QStringList {"auth", "update", "hotkeys", "backup"}));
     EXPECT_EQ(window->windowTitle(), "Velmora");
     EXPECT_GE(window->minimumWidth(), 860);
     EXPECT_GE(window->minimumHeight(), 800);
@@ -86,7 +86,7 @@ TEST_F(StartupTest, main_window_runs_its_own_steps_and_shows_a_prepared_window)
 TEST_F(StartupTest, a_sub_window_with_empty_json_skips_the_main_window_steps)
 {
     ASSERT_NE(start({"multi_window", "3", ""}), nullptr);
-    EXPECT_EQ(steps.calls, QStringList{"auth"});
+    EXPECT_EQ(steps.calls, QStringList {"auth"});
     EXPECT_TRUE(rootArguments.isSubWindow);
     EXPECT_FALSE(rootArguments.windowId.has_value());
     EXPECT_TRUE(StartArguments::current().isSubWindow);
@@ -108,7 +108,7 @@ TEST_F(StartupTest, unreadable_sub_window_arguments_reach_the_guard_and_show_not
     // main-window logger set up after start-up chose the console.
     EXPECT_EQ(start({"multi_window", "1", "[1]"}), nullptr);
     EXPECT_EQ(rootsCreated, 0);
-    EXPECT_EQ(steps.calls, QStringList{"auth"});
+    EXPECT_EQ(steps.calls, QStringList {"auth"});
 }
 
 TEST(Dependencies, the_shell_rows_register_an_empty_chart_hover_bus)

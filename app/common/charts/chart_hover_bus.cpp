@@ -10,8 +10,7 @@ namespace velmora {
 namespace {
 
 // A trackball that fails must not keep the others from following.
-template<typename F>
-void ignoringFailure(F &&action)
+template<typename F> void ignoringFailure(F &&action)
 {
     try {
         action();
@@ -37,15 +36,17 @@ QString ChartHoverEvent::toString() const
 {
     return QStringLiteral("ChartHoverEvent(source: %1, axisType: %2, x: %3, y: %4)")
         .arg(source, chartAxisTypeText(axisType), x ? x->toString() : QStringLiteral("null"),
-             doubleToString(y));
+            doubleToString(y));
 }
 
-ChartHoverBus::ChartHoverBus(QObject *parent) : QObject(parent) {}
+ChartHoverBus::ChartHoverBus(QObject *parent) : QObject(parent)
+{
+}
 
 void ChartHoverBus::subscribe(ChartSubscription subscription)
 {
     auto it = std::find_if(m_subscriptions.begin(), m_subscriptions.end(),
-                           [&](const auto &entry) { return entry.first == subscription.chartId; });
+        [&](const auto &entry) { return entry.first == subscription.chartId; });
     if (it != m_subscriptions.end()) {
         it->second = std::move(subscription);
         return;
@@ -83,7 +84,8 @@ void ChartHoverBus::publishHover(const ChartHoverEvent &event)
     if (m_activeChartId != event.source || m_forwarding)
         return;
     // Queued: the forwarding runs once the pointer event that reported the hover is handled.
-    QMetaObject::invokeMethod(this, [this, event] { forward(event); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, event] { forward(event); }, Qt::QueuedConnection);
 }
 
 void ChartHoverBus::forward(const ChartHoverEvent &event)
@@ -93,7 +95,7 @@ void ChartHoverBus::forward(const ChartHoverEvent &event)
     {
         bool &flag;
         ~ClearFlag() { flag = false; }
-    } clear{m_forwarding};
+    } clear {m_forwarding};
 
     // A copy: a trackball callback may subscribe or unsubscribe while we walk the list.
     const auto subscriptions = m_subscriptions;

@@ -82,7 +82,10 @@ public:
     void clearActiveChart(const QString &chartId);
     void publishHover(const ChartHoverEvent &event);
 
-    std::vector<std::pair<QString, ChartSubscription>> subscribers() const { return m_subscriptions; }
+    std::vector<std::pair<QString, ChartSubscription>> subscribers() const
+    {
+        return m_subscriptions;
+    }
     std::optional<QString> activeChartId() const { return m_activeChartId; }
 
     void onClose() override;

@@ -24,8 +24,8 @@ FileLogger::FileLogger(QString filePath, LogEventStream *stream, const Clock &cl
 {
 }
 
-void FileLogger::log(Level level, const QString &message, const QString &error,
-                     const QString &stackTrace)
+void FileLogger::log(
+    Level level, const QString &message, const QString &error, const QString &stackTrace)
 {
     if (level < Level::Info)
         return;
@@ -41,7 +41,7 @@ void FileLogger::log(Level level, const QString &message, const QString &error,
         return;
     }
     if (m_stream)
-        Q_EMIT m_stream->logged(LogEvent{level, line, now});
+        Q_EMIT m_stream->logged(LogEvent {level, line, now});
 }
 
 bool FileLogger::appendLine(const QString &line, QString *errorText)
@@ -70,10 +70,12 @@ bool FileLogger::appendLine(const QString &line, QString *errorText)
     return true;
 }
 
-ConsoleLogger::ConsoleLogger(const Clock &clock) : m_clock(clock) {}
+ConsoleLogger::ConsoleLogger(const Clock &clock) : m_clock(clock)
+{
+}
 
-void ConsoleLogger::log(Level level, const QString &message, const QString &error,
-                        const QString &stackTrace)
+void ConsoleLogger::log(
+    Level level, const QString &message, const QString &error, const QString &stackTrace)
 {
 #ifdef NDEBUG
     Q_UNUSED(level)
@@ -83,8 +85,8 @@ void ConsoleLogger::log(Level level, const QString &message, const QString &erro
 #else
     if (level < Level::Debug)
         return;
-    writeToConsole(
-        formatLogConsoleText(level, m_clock.now(), printLogEvent(level, message, error, stackTrace)));
+    writeToConsole(formatLogConsoleText(
+        level, m_clock.now(), printLogEvent(level, message, error, stackTrace)));
 #endif
 }
 

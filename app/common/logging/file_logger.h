@@ -20,7 +20,7 @@ public:
     FileLogger(QString filePath, LogEventStream *stream, const Clock &clock);
 
     void log(Level level, const QString &message, const QString &error,
-             const QString &stackTrace) override;
+        const QString &stackTrace) override;
 
     QString filePath() const { return m_filePath; }
 
@@ -40,7 +40,7 @@ class ConsoleLogger final : public Logger
 public:
     explicit ConsoleLogger(const Clock &clock);
     void log(Level level, const QString &message, const QString &error,
-             const QString &stackTrace) override;
+        const QString &stackTrace) override;
 
 private:
     const Clock &m_clock;

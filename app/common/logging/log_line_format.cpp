@@ -7,12 +7,15 @@
 namespace velmora {
 namespace {
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
-QStringList printLogEvent(Logger::Level level, const QString &message, const QString &error,
-                          const QString &stackTrace)
+QStringList printLogEvent(
+    Logger::Level level, const QString &message, const QString &error, const QString &stackTrace)
 {
     QStringList lines;
     lines << QStringLiteral("[%1] %2").arg(logLevelName(level).left(1), message);
@@ -28,7 +31,7 @@ QString formatLogTime(const DateTime &time)
     QString text = QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
                        .arg(time.year(), 4, 10, QLatin1Char('0'))
                        .arg(twoDigits(time.month()), twoDigits(time.day()), twoDigits(time.hour()),
-                            twoDigits(time.minute()), twoDigits(time.second()))
+                           twoDigits(time.minute()), twoDigits(time.second()))
                        .arg(time.millisecond(), 3, 10, QLatin1Char('0'));
     if (time.microsecond() != 0)
         text += QStringLiteral("%1").arg(time.microsecond(), 3, 10, QLatin1Char('0'));
@@ -38,12 +41,18 @@ QString formatLogTime(const DateTime &time)
 QString logLevelName(Logger::Level level)
 {
     switch (level) {
-    case Logger::Level::Trace: return QStringLiteral("TRACE");
-    case Logger::Level::Debug: return QStringLiteral("DEBUG");
-    case Logger::Level::Info: return QStringLiteral("INFO");
-    case Logger::Level::Warning: return QStringLiteral("WARNING");
-    case Logger::Level::Error: return QStringLiteral("ERROR");
-    case Logger::Level::Fatal: return QStringLiteral("FATAL");
+    case Logger::Level::Trace:
+        return QStringLiteral("TRACE");
+    case Logger::Level::Debug:
+        return QStringLiteral("DEBUG");
+    case Logger::Level::Info:
+        return QStringLiteral("INFO");
+    case Logger::Level::Warning:
+        return QStringLiteral("WARNING");
+    case Logger::Level::Error:
+        return QStringLiteral("ERROR");
+    case Logger::Level::Fatal:
+        return QStringLiteral("FATAL");
     }
     return {};
 }
@@ -51,11 +60,16 @@ QString logLevelName(Logger::Level level)
 QString logLevelSymbol(Logger::Level level)
 {
     switch (level) {
-    case Logger::Level::Info: return QString::fromUtf16(u"\u2139\uFE0F");
-    case Logger::Level::Warning: return QString::fromUtf16(u"\u26A0\uFE0F");
-    case Logger::Level::Error: return QString::fromUtf16(u"\u274C");
-    case Logger::Level::Fatal: return QString::fromUtf16(u"\U0001F480");
-    default: return {};
+    case Logger::Level::Info:
+        return QString::fromUtf16(u"\u2139\uFE0F");
+    case Logger::Level::Warning:
+        return QString::fromUtf16(u"\u26A0\uFE0F");
+    case Logger::Level::Error:
+        return QString::fromUtf16(u"\u274C");
+    case Logger::Level::Fatal:
+        return QString::fromUtf16(u"\U0001F480");
+    default:
+        return {};
     }
 }
 
@@ -79,13 +93,14 @@ QString formatLogFileLine(Logger::Level level, const DateTime &time, const QStri
 {
     return QStringLiteral("%1 %2 %3 %4")
         .arg(formatLogTime(time), logLevelName(level), logLevelSymbol(level),
-             cleanLogFileText(lines));
+            cleanLogFileText(lines));
 }
 
 QString formatLogConsoleText(Logger::Level level, const DateTime &time, const QStringList &lines)
 {
-    const QString prefix = QStringLiteral("%1 %2 %3 ")
-                               .arg(formatLogTime(time), logLevelName(level), logLevelSymbol(level));
+    const QString prefix
+        = QStringLiteral("%1 %2 %3 ")
+              .arg(formatLogTime(time), logLevelName(level), logLevelSymbol(level));
     QStringList out;
     out.reserve(lines.size());
     for (const QString &line : lines)

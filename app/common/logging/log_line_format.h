@@ -11,8 +11,8 @@ class DateTime;
 
 /// The printed form of one log event: "[<L>] <message>", then "Error: <error>" when an error is
 /// given, then "StackTrace:" and the trace, only from warning up.
-QStringList printLogEvent(Logger::Level level, const QString &message, const QString &error,
-                          const QString &stackTrace);
+QStringList printLogEvent(
+    Logger::Level level, const QString &message, const QString &error, const QString &stackTrace);
 
 /// "2024-03-01 10:00:00.123", with three more digits when the microseconds are not zero.
 QString formatLogTime(const DateTime &time);

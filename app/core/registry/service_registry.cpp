@@ -97,7 +97,7 @@ void ServiceRegistry::clear()
         m_entries.clear();
     }
     std::sort(removed.begin(), removed.end(),
-              [](const Entry &a, const Entry &b) { return a.order > b.order; });
+        [](const Entry &a, const Entry &b) { return a.order > b.order; });
     for (const Entry &entry : removed)
         if (entry.lifecycle && entry.started)
             entry.lifecycle->onClose();

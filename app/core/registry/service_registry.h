@@ -2,13 +2,13 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <typeindex>
-#include <cstdint>
 #include <utility>
 
 namespace velmora {
@@ -26,8 +26,8 @@ class LifecycleService
 {
 public:
     virtual ~LifecycleService() = default;
-    virtual void onStart() {}
-    virtual void onClose() {}
+    virtual void onStart() { }
+    virtual void onClose() { }
 };
 
 /// Long-lived services of the application, found by type and optional tag. Registering a key
@@ -41,8 +41,7 @@ public:
 
     /// Registers an instance. When the key is taken, the held instance stays (a lazy entry is
     /// built first) and is returned; the new one is discarded.
-    template<typename T>
-    std::shared_ptr<T> put(std::shared_ptr<T> service, const QString &tag = {})
+    template<typename T> std::shared_ptr<T> put(std::shared_ptr<T> service, const QString &tag = {})
     {
         {
             std::unique_lock lock(m_mutex);
@@ -74,30 +73,26 @@ public:
         if (entry.instance || entry.builder)
             return;
         entry.builder = [builder]() -> std::shared_ptr<void> { return builder(); };
-        entry.lifecycleFromVoid = [](const std::shared_ptr<void> &p) {
-            return lifecycleOf(static_cast<T *>(p.get()));
-        };
+        entry.lifecycleFromVoid
+            = [](const std::shared_ptr<void> &p) { return lifecycleOf(static_cast<T *>(p.get())); };
         entry.order = ++m_nextOrder;
     }
 
     /// The instance, building a lazy entry first. Throws ServiceNotRegistered.
-    template<typename T>
-    std::shared_ptr<T> find(const QString &tag = {})
+    template<typename T> std::shared_ptr<T> find(const QString &tag = {})
     {
         return std::static_pointer_cast<T>(findRaw(key<T>(tag), typeName<T>(tag)));
     }
 
     /// The instance, or null when the key is not registered.
-    template<typename T>
-    std::shared_ptr<T> tryFind(const QString &tag = {})
+    template<typename T> std::shared_ptr<T> tryFind(const QString &tag = {})
     {
         if (!isRegistered<T>(tag))
             return nullptr;
         return find<T>(tag);
     }
 
-    template<typename T>
-    bool isRegistered(const QString &tag = {}) const
+    template<typename T> bool isRegistered(const QString &tag = {}) const
     {
         std::lock_guard lock(m_mutex);
         auto it = m_entries.find(key<T>(tag));
@@ -112,11 +107,7 @@ public:
         return put<T>(std::move(service), tag);
     }
 
-    template<typename T>
-    void remove(const QString &tag = {})
-    {
-        removeRaw(key<T>(tag));
-    }
+    template<typename T> void remove(const QString &tag = {}) { removeRaw(key<T>(tag)); }
 
     /// Removes every entry, newest first; for tests and shutdown.
     void clear();
@@ -130,23 +121,20 @@ private:
         std::function<LifecycleService *(const std::shared_ptr<void> &)> lifecycleFromVoid;
         LifecycleService *lifecycle = nullptr;
         bool started = false;
-        bool building = false;   // a builder that looks itself up would otherwise recurse
-        uint64_t order = 0;      // registration order, for closing newest first
+        bool building = false; // a builder that looks itself up would otherwise recurse
+        uint64_t order = 0; // registration order, for closing newest first
     };
 
-    template<typename T>
-    static Key key(const QString &tag)
+    template<typename T> static Key key(const QString &tag)
     {
         return {std::type_index(typeid(T)), tag};
     }
-    template<typename T>
-    static QString typeName(const QString &tag)
+    template<typename T> static QString typeName(const QString &tag)
     {
         return demangledName(typeid(T).name()) + (tag.isEmpty() ? QString() : ":" + tag);
     }
     static QString demangledName(const char *mangled);
-    template<typename T>
-    static LifecycleService *lifecycleOf(T *p)
+    template<typename T> static LifecycleService *lifecycleOf(T *p)
     {
         if constexpr (std::is_polymorphic_v<T>)
             return dynamic_cast<LifecycleService *>(p);

@@ -2,8 +2,8 @@
 
 namespace velmora {
 
-QString similarSessionsAssignSummary(const AppLocalizations &localizations, int64_t tagCount,
-                                     int64_t sessionCount)
+QString similarSessionsAssignSummary(
+    const AppLocalizations &localizations, int64_t tagCount, int64_t sessionCount)
 {
     const QString tags = localizations.plural(l10n::similarSessionsTagCount, tagCount);
     const QString sessions = localizations.plural(l10n::similarSessionsSessionCount, sessionCount);
