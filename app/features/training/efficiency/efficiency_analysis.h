@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/types/date_time.h"
+#include "core/types/result.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+class DatabaseExecutor;
+class Clock;
+
+/// The 10-bpm band of average heart rate in which a sport's sessions were most efficient.
+struct OptimalZoneResult
+{
+    int zoneMinBpm = 0;
+    int zoneMaxBpm = 0;
+    int dataPointCount = 0;
+    double confidence = 0; // 0..1
+    QString zoneLabel() const; // "140–150 bpm"
+};
+
+struct ZoneDataPoint
+{
+    int zoneMinBpm = 0;
+    int zoneMaxBpm = 0;
+    std::optional<double> avgPaceFactor;
+    std::optional<double> avgPowerFactor;
+    bool isOptimal = false;
+};
+
+struct ZoneComparisonResult
+{
+    std::optional<OptimalZoneResult> allTime;
+    std::optional<OptimalZoneResult> recent;
+};
+
+/// Reads the stored efficiency factors of training_sessions by heart-rate band.
+class EfficiencyZoneAnalyzer
+{
+public:
+    static constexpr int kMinSessionsPerBand = 5;
+
+    explicit EfficiencyZoneAnalyzer(DatabaseExecutor &database);
+
+    /// Both factors are output per beat, so the best band has the highest factor.
+    Result<std::optional<OptimalZoneResult>> getOptimalZone(const QString &sport,
+        const std::optional<DateTime> &start = {}, const std::optional<DateTime> &end = {});
+    Result<std::vector<ZoneDataPoint>> getZoneDistribution(std::optional<int> optimalZoneMin, const QString &sport);
+    Result<ZoneComparisonResult> compareRecentVsAllTime(const QString &sport, const Clock &clock);
+
+private:
+    DatabaseExecutor &m_database;
+};
+
+enum class EfficiencyTrendDirection { improving, stable, declining, insufficientData };
+QString toText(EfficiencyTrendDirection direction);
+
+struct EfficiencyTrendPoint
+{
+    DateTime time;
+    double value = 0;
+};
+
+struct EfficiencyTrendAnalysis
+{
+    EfficiencyTrendDirection direction = EfficiencyTrendDirection::insufficientData;
+    double changePercent = 0;
+};
+
+class EfficiencyTrendAnalyzer
+{
+public:
+    static EfficiencyTrendAnalysis analyzeTrend(std::vector<EfficiencyTrendPoint> points, bool higherIsBetter = true);
+};
+
+enum class EfficiencyRecommendationType { breakthrough, declineWarning, decouplingAlert };
+QString toText(EfficiencyRecommendationType type);
+
+struct EfficiencyRecommendation
+{
+    EfficiencyRecommendationType type;
+    QString title;
+    QString message;
+};
+
+class EfficiencyRecommendationGenerator
+{
+public:
+    /// decouplingPercent is positive for cardiac drift.
+    static std::vector<EfficiencyRecommendation> generate(
+        std::optional<double> decouplingPercent, const EfficiencyTrendAnalysis &trend);
+};
+
+} // namespace velmora

@@ -1,0 +1,224 @@
+#include "features/training/efficiency/efficiency_calculator.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace velmora {
+
+namespace {
+
+bool containsAny(const QString &type, std::initializer_list<const char *> words)
+{
+    const QString lower = type.toLower();
+    return std::any_of(words.begin(), words.end(), [&](const char *w) { return lower.contains(QLatin1String(w)); });
+}
+
+std::optional<double> averageRatio(std::vector<EfficiencyRatioSample>::const_iterator begin,
+    std::vector<EfficiencyRatioSample>::const_iterator end)
+{
+    double sum = 0;
+    size_t count = 0;
+    for (auto it = begin; it != end; ++it) {
+        if (it->hr > 0 && it->output > 0) {
+            sum += it->output / it->hr;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    return sum / double(count);
+}
+
+// The nearest heart-rate entry within the pairing window; a tie goes to the later one.
+SampleSeries::const_iterator nearestHr(const SampleSeries &hr, const DateTime &t)
+{
+    auto after = hr.lower_bound(t);
+    if (after != hr.end() && after->first == t)
+        return after;
+    auto chosen = hr.end();
+    int64_t chosenDist = 0;
+    if (after != hr.end()) {
+        chosen = after;
+        chosenDist = std::abs(wholeSecondsBetween(t, after->first));
+    }
+    if (after != hr.begin()) {
+        auto before = std::prev(after);
+        const int64_t dist = std::abs(wholeSecondsBetween(before->first, t));
+        if (chosen == hr.end() || dist < chosenDist) {
+            chosen = before;
+            chosenDist = dist;
+        }
+    }
+    if (chosen == hr.end() || chosenDist > EfficiencyCalculator::kPairingWindowSec)
+        return hr.end();
+    return chosen;
+}
+
+} // namespace
+
+std::vector<EfficiencyRatioSample> EfficiencyCalculator::buildRatioSamples(
+    const SampleSeries &hr, const SampleSeries &output)
+{
+    std::vector<EfficiencyRatioSample> out;
+    if (hr.empty() || output.empty())
+        return out;
+    for (const auto &[t, v] : output) {
+        if (v <= 0)
+            continue;
+        auto match = nearestHr(hr, t);
+        if (match == hr.end() || match->second <= 0)
+            continue;
+        out.push_back({t, match->second, v});
+    }
+    return out;
+}
+
+std::optional<double> EfficiencyCalculator::calculateEfficiencyFactor(const SampleSeries &hr, const SampleSeries &output)
+{
+    const auto samples = buildRatioSamples(hr, output);
+    return averageRatio(samples.begin(), samples.end());
+}
+
+std::optional<EfficiencyDecouplingResult> EfficiencyCalculator::calculateDecoupling(
+    const SampleSeries &hr, const SampleSeries &output)
+{
+    const auto samples = buildRatioSamples(hr, output);
+    if (samples.size() < 4)
+        return std::nullopt;
+    const auto mid = samples.begin() + long(samples.size() / 2);
+    const auto first = averageRatio(samples.begin(), mid);
+    const auto second = averageRatio(mid, samples.end());
+    if (!first || !second || *first == 0)
+        return std::nullopt;
+    return EfficiencyDecouplingResult {*first, *second, (*first - *second) / *first * 100.0};
+}
+
+SampleSeries EfficiencyCalculator::speedFromPace(const SampleSeries &paceMinPerKm)
+{
+    SampleSeries out;
+    for (const auto &[t, pace] : paceMinPerKm) {
+        if (pace > 0)
+            out.emplace_hint(out.end(), t, 1000.0 / pace);
+    }
+    return out;
+}
+
+SampleSeries EfficiencyCalculator::speedFromKmh(const SampleSeries &speedKmh)
+{
+    SampleSeries out;
+    for (const auto &[t, kmh] : speedKmh) {
+        if (kmh > 0)
+            out.emplace_hint(out.end(), t, kmh * 1000.0 / 60.0);
+    }
+    return out;
+}
+
+bool EfficiencyCalculator::isRunningType(const QString &type)
+{
+    return containsAny(type, {"run", "jog", "trail", "treadmill"});
+}
+
+bool EfficiencyCalculator::isCyclingType(const QString &type)
+{
+    return containsAny(type, {"bike", "cycling", "ride", "bicycle", "mtb", "spin"});
+}
+
+std::optional<RelativeDecouplingResult> EfficiencyCalculator::calculateRelativeDecoupling(
+    const SampleSeries &hr, int64_t maxHeartRate, const SampleSeries &output, double threshold)
+{
+    if (hr.empty() || output.empty() || threshold <= 0 || maxHeartRate <= 0)
+        return std::nullopt;
+    const auto pairs = buildRatioSamples(hr, output);
+    if (pairs.size() < 10)
+        return std::nullopt;
+    const DateTime t0 = pairs.front().time;
+    std::vector<RelativeDecouplingPoint> points;
+    for (const auto &p : pairs) {
+        const double outputPercent = p.output / threshold * 100.0;
+        const double hrPercent = p.hr / double(maxHeartRate) * 100.0;
+        if (!(outputPercent > 0 && outputPercent < 300) || !(hrPercent > 30 && hrPercent < 100))
+            continue;
+        points.push_back({p.time, double(wholeSecondsBetween(t0, p.time)), outputPercent, hrPercent});
+    }
+    if (points.size() < 10)
+        return std::nullopt;
+    auto smoothed = applyMovingAverage(points, 60'000);
+    if (smoothed.empty())
+        return std::nullopt;
+    RelativeDecouplingResult result;
+    result.finalOutputPercent = smoothed.back().outputPercent;
+    result.finalHrPercent = smoothed.back().hrPercent;
+    result.gap = result.finalHrPercent - result.finalOutputPercent;
+    result.points = std::move(smoothed);
+    return result;
+}
+
+std::vector<RelativeDecouplingPoint> EfficiencyCalculator::applyMovingAverage(
+    const std::vector<RelativeDecouplingPoint> &points, int64_t windowMs)
+{
+    // Points arrive in time order, so the window's start only moves forward.
+    std::vector<RelativeDecouplingPoint> out;
+    out.reserve(points.size());
+    size_t start = 0;
+    double outputSum = 0;
+    double hrSum = 0;
+    for (size_t k = 0; k < points.size(); ++k) {
+        outputSum += points[k].outputPercent;
+        hrSum += points[k].hrPercent;
+        const int64_t fromMs = points[k].time.millisecondsSinceEpoch() - windowMs;
+        while (points[start].time.millisecondsSinceEpoch() < fromMs) {
+            outputSum -= points[start].outputPercent;
+            hrSum -= points[start].hrPercent;
+            ++start;
+        }
+        const double count = double(k - start + 1);
+        out.push_back({points[k].time, points[k].elapsedSeconds, outputSum / count, hrSum / count});
+    }
+    return out;
+}
+
+void mergeSamplesKeepFirst(SampleSeries &to, const SampleSeries &from)
+{
+    for (const auto &entry : from)
+        to.insert(entry);
+}
+
+std::optional<EfficiencyMetrics> computeEfficiencyMetrics(const EfficiencySessionInput &session)
+{
+    if (session.hr.empty())
+        return std::nullopt;
+    const bool running = EfficiencyCalculator::isRunningType(session.type);
+    const bool cycling = EfficiencyCalculator::isCyclingType(session.type);
+    const SampleSeries speed = !session.pace.empty() ? EfficiencyCalculator::speedFromPace(session.pace)
+                                                     : EfficiencyCalculator::speedFromKmh(session.speed);
+    auto drift = [&](const SampleSeries &output) -> std::optional<double> {
+        if (auto d = EfficiencyCalculator::calculateDecoupling(session.hr, output))
+            return d->driftPercent;
+        return std::nullopt;
+    };
+
+    EfficiencyMetrics metrics;
+    if (running || cycling) {
+        if (running && !speed.empty()) {
+            metrics.hrPaceFactor = EfficiencyCalculator::calculateEfficiencyFactor(session.hr, speed);
+            metrics.decoupling = drift(speed);
+        }
+        if (cycling && !session.power.empty()) {
+            metrics.hrPowerFactor = EfficiencyCalculator::calculateEfficiencyFactor(session.hr, session.power);
+            if (auto powerDrift = drift(session.power))
+                metrics.decoupling = powerDrift;
+        }
+    } else if (!session.power.empty()) {
+        metrics.hrPowerFactor = EfficiencyCalculator::calculateEfficiencyFactor(session.hr, session.power);
+        metrics.decoupling = drift(session.power);
+    } else if (!speed.empty()) {
+        metrics.hrPaceFactor = EfficiencyCalculator::calculateEfficiencyFactor(session.hr, speed);
+        metrics.decoupling = drift(speed);
+    }
+    if (!metrics.hrPaceFactor && !metrics.hrPowerFactor && !metrics.decoupling)
+        return std::nullopt;
+    metrics.runningEconomy = metrics.hrPaceFactor;
+    return metrics;
+}
+
+} // namespace velmora

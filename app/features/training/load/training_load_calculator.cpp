@@ -1,0 +1,157 @@
+#include "features/training/load/training_load_calculator.h"
+
+#include "core/registry/service_registry.h"
+#include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "features/settings/models/athlete_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace velmora {
+
+namespace {
+
+bool containsAny(const QString &lower, std::initializer_list<const char *> words)
+{
+    return std::any_of(words.begin(), words.end(),
+        [&](const char *w) { return lower.contains(QLatin1String(w)); });
+}
+
+// Spreads a lap total over the sample gaps: each gap's share of the duration.
+SampleSeries spreadOverGaps(const SampleSeries &samples, double total, double durationSec)
+{
+    SampleSeries out;
+    double running = 0;
+    for (auto it = samples.begin(); std::next(it) != samples.end(); ++it) {
+        const auto gapSec = double(wholeSecondsBetween(it->first, std::next(it)->first));
+        running += gapSec / durationSec * total;
+        out.emplace_hint(out.end(), it->first, running);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<double> TrainingLoadCalculator::normalizedValue(const SampleSeries &samples)
+{
+    if (samples.empty())
+        return std::nullopt;
+    double weighted = 0;
+    double totalGap = 0;
+    for (auto it = samples.begin(); std::next(it) != samples.end(); ++it) {
+        const auto gapSec = double(wholeSecondsBetween(it->first, std::next(it)->first));
+        weighted += std::pow(it->second, 4) * gapSec;
+        totalGap += gapSec;
+    }
+    if (totalGap == 0)
+        return std::nullopt;
+    return std::pow(weighted / totalGap, 0.25);
+}
+
+SampleSeries TrainingLoadCalculator::calculateTSS(
+    const SampleSeries &powerSamples, int64_t ftp, int64_t durationSec)
+{
+    if (powerSamples.size() < 2)
+        return {};
+    const double ftpW = double(ftp <= 0 ? kFtpSubstitute : ftp);
+    const auto np = normalizedValue(powerSamples);
+    if (!np || *np == 0 || durationSec <= 0)
+        return {};
+    const double d = double(durationSec);
+    const double intensity = *np / ftpW;
+    const double total = *np * d * intensity / (ftpW * 3600) * 100;
+    return spreadOverGaps(powerSamples, total, d);
+}
+
+SampleSeries TrainingLoadCalculator::calculateRSS(
+    const SampleSeries &paceSamples, int64_t ftp, int64_t durationSec)
+{
+    // A threshold of 0 has no meaning: no score rather than a division by zero.
+    if (paceSamples.size() < 2 || ftp <= 0 || durationSec <= 0)
+        return {};
+    SampleSeries speeds;
+    for (const auto &[t, pace] : paceSamples) {
+        // A pace of 0 or less is no movement, not infinite speed.
+        speeds.emplace_hint(speeds.end(), t, pace > 0 ? 1000.0 / (pace * 60.0) : 0.0);
+    }
+    const auto ngs = normalizedValue(speeds);
+    if (!ngs || *ngs == 0 || !std::isfinite(*ngs))
+        return {};
+    const double thresholdMps = double(ftp) * 0.04;
+    const double d = double(durationSec);
+    const double intensity = *ngs / thresholdMps;
+    const double total = *ngs * d * intensity / (thresholdMps * 3600) * 100;
+    return spreadOverGaps(paceSamples, total, d);
+}
+
+SampleSeries TrainingLoadCalculator::calculateTRIMP(const SampleSeries &hrSamples, int64_t maxHeartRate)
+{
+    if (hrSamples.empty())
+        return {};
+    const double maxHr = double(maxHeartRate <= 0 ? kMaxHeartRateSubstitute : maxHeartRate);
+    if (maxHr <= kRestingHeartRate || hrSamples.size() < 2)
+        return {};
+    SampleSeries out;
+    double running = 0;
+    for (auto it = hrSamples.begin(); std::next(it) != hrSamples.end(); ++it) {
+        const auto gapSec = double(wholeSecondsBetween(it->first, std::next(it)->first));
+        const double r = std::clamp((it->second - kRestingHeartRate) / (maxHr - kRestingHeartRate), 0.0, 1.0);
+        running += gapSec / 60.0 * std::pow(r, 1.92);
+        out.emplace_hint(out.end(), it->first, running);
+    }
+    return out;
+}
+
+SampleSeries TrainingLoadCalculator::calculateEffortForLap(
+    const LapLoadInput &lap, int64_t ftp, int64_t maxHeartRate)
+{
+    const QString sport = lap.type.toLower();
+    if (!lap.powerSamples.empty() && isCyclingSport(sport))
+        return calculateTSS(lap.powerSamples, ftp, lap.durationSec);
+    if (!lap.paceSamples.empty() && isRunningSport(sport))
+        return calculateRSS(lap.paceSamples, ftp, lap.durationSec);
+    if (!lap.hrSamples.empty())
+        return calculateTRIMP(lap.hrSamples, maxHeartRate);
+    return {};
+}
+
+bool TrainingLoadCalculator::isCyclingSport(const QString &sport)
+{
+    return containsAny(sport.toLower(), {"cycling", "bike", "biking", "mtb"});
+}
+
+bool TrainingLoadCalculator::isRunningSport(const QString &sport)
+{
+    return containsAny(sport.toLower(), {"run", "treadmill", "jogging"});
+}
+
+LoadThresholds currentLoadThresholds(ServiceRegistry &registry)
+{
+    std::optional<AthleteSettings> settings;
+    if (auto registered = registry.tryFind<AthleteSettings>()) {
+        settings = *registered;
+    } else if (auto repository = registry.tryFind<AbstractAthleteSettingsRepository>()) {
+        auto loaded = repository->loadAthleteSettings();
+        if (loaded)
+            settings = loaded.value();
+    }
+    LoadThresholds thresholds;
+    if (settings) {
+        thresholds.ftp = settings->ftp;
+        thresholds.maxHeartRate = settings->maxHeartRate;
+    }
+    return thresholds;
+}
+
+double totalEffort(const std::vector<SampleSeries> &lapEfforts)
+{
+    double total = 0;
+    for (const auto &lap : lapEfforts) {
+        if (!lap.empty())
+            total += std::prev(lap.end())->second;
+    }
+    return total;
+}
+
+} // namespace velmora

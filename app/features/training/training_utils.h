@@ -1,0 +1,8 @@
+#pragma once
+
+namespace velmora {
+
+/// Kilometres (per hour) to miles (per hour).
+inline double convertValueToMiles(double value) { return value * 0.621371; }
+
+} // namespace velmora

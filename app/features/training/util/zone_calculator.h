@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/types/date_time.h"
+#include "core/types/value.h"
+#include "features/settings/models/athlete_settings.h"
+
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+/// Seconds per zone from rows {"timestamp": ISO-8601 or epoch-ms text, "value": bpm}. Each gap
+/// goes to the zone of its earlier sample; values below or above all zones go to the end zones.
+std::vector<int64_t> calculateHrZoneDurations(const std::vector<ValueMap> &samples, const ZoneList<HeartRateZone> &zones);
+
+/// Seconds per pace zone from speed rows in km/h (mph after conversion with toMiles).
+/// Standing still has no pace and is credited to no zone.
+std::vector<int64_t> calculatePaceZoneDurations(
+    const std::vector<ValueMap> &samples, const ZoneList<PaceZone> &zones, bool toMiles);
+
+/// The zone with the smallest lower bound / largest upper bound; later zones win ties.
+/// The list must not be empty.
+const HeartRateZone &lowestBoundaryZone(const ZoneList<HeartRateZone> &zones);
+const HeartRateZone &highestBoundaryZone(const ZoneList<HeartRateZone> &zones);
+const PaceZone &lowestBoundaryPaceZone(const ZoneList<PaceZone> &zones);
+const PaceZone &highestBoundaryPaceZone(const ZoneList<PaceZone> &zones);
+
+/// ISO-8601, else integer milliseconds since the epoch (local); none when neither.
+std::optional<DateTime> parseZoneTimestamp(const QString &text);
+
+} // namespace velmora
