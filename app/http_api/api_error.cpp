@@ -1,0 +1,43 @@
+#include "http_api/api_error.h"
+
+#include "core/types/date_time.h"
+#include "core/types/json.h"
+#include "core/types/value.h"
+
+namespace velmora {
+
+namespace {
+ApiError make(int status, const char *reason, QString message, std::optional<QString> details)
+{
+    return ApiError {status, QString::fromLatin1(reason), std::move(message), std::move(details)};
+}
+} // namespace
+
+ApiError ApiError::badRequest(QString message, std::optional<QString> details)
+{
+    return make(400, "Bad Request", std::move(message), std::move(details));
+}
+ApiError ApiError::unauthorized(QString message)
+{
+    return make(401, "Unauthorized", std::move(message), std::nullopt);
+}
+ApiError ApiError::notFound(QString message, std::optional<QString> details)
+{
+    return make(404, "Not Found", std::move(message), std::move(details));
+}
+ApiError ApiError::internalServerError(QString message, std::optional<QString> details)
+{
+    return make(500, "Internal Server Error", std::move(message), std::move(details));
+}
+
+QByteArray ApiError::toJson() const
+{
+    ValueMap map {{QStringLiteral("statusCode"), statusCode}, {QStringLiteral("error"), error},
+        {QStringLiteral("message"), message}};
+    if (details)
+        map.insert(QStringLiteral("details"), *details);
+    map.insert(QStringLiteral("timestamp"), DateTime::nowLocal().toIso8601String());
+    return toJsonBytes(Value(map));
+}
+
+} // namespace velmora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace velmora {
+
+/// The error record every endpoint answers with.
+struct ApiError
+{
+    int statusCode = 500;
+    QString error;
+    QString message;
+    std::optional<QString> details;
+
+    static ApiError badRequest(QString message, std::optional<QString> details = {});
+    static ApiError unauthorized(QString message);
+    static ApiError notFound(QString message, std::optional<QString> details = {});
+    static ApiError internalServerError(QString message, std::optional<QString> details = {});
+    QByteArray toJson() const;
+};
+
+/// Ends a request with its error answer.
+class ApiException : public std::runtime_error
+{
+public:
+    explicit ApiException(ApiError e) : std::runtime_error(e.message.toStdString()), error(std::move(e)) {}
+    ApiError error;
+};
+
+} // namespace velmora

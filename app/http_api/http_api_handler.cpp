@@ -1,0 +1,252 @@
+#include "http_api/api_error.h"
+#include "http_api/http_api_server.h"
+#include "http_api/query_service.h"
+
+#include "core/metric_query/queryable_metric_catalogue.h"
+#include "core/types/json.h"
+#include "logger.h"
+
+
+namespace velmora {
+
+namespace {
+
+const QString kJson = QStringLiteral("application/json");
+
+HttpApiResponse json(int status, QByteArray body)
+{
+    HttpApiResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    r.headers[QStringLiteral("content-type")] = kJson;
+    return r;
+}
+
+HttpApiResponse errorResponse(const ApiError &e)
+{
+    return json(e.statusCode, e.toJson());
+}
+
+QString header(const HttpApiRequest &r, const char *name)
+{
+    const auto it = r.headers.find(QString::fromLatin1(name));
+    return it == r.headers.end() ? QString() : it->second;
+}
+
+// DNS rebinding: a page on another name resolving to 127.0.0.1 must not reach the API.
+bool hostIsLoopback(const QString &host, int port)
+{
+    const QString p = QString::number(port);
+    return host == QStringLiteral("127.0.0.1:") + p || host == QStringLiteral("localhost:") + p;
+}
+
+// Only pages served from this machine's loopback origin may read answers in a browser.
+std::optional<QString> allowedOrigin(const HttpApiRequest &r, int port)
+{
+    const QString origin = header(r, "origin");
+    const QString p = QString::number(port);
+    if (origin == QStringLiteral("http://127.0.0.1:") + p
+        || origin == QStringLiteral("http://localhost:") + p)
+        return origin;
+    return std::nullopt;
+}
+
+void addCors(HttpApiResponse &r, const std::optional<QString> &origin)
+{
+    if (origin) {
+        r.headers[QStringLiteral("access-control-allow-origin")] = *origin;
+        r.headers[QStringLiteral("vary")] = QStringLiteral("Origin");
+    }
+    r.headers[QStringLiteral("access-control-allow-methods")] = QStringLiteral("GET, POST, OPTIONS");
+    r.headers[QStringLiteral("access-control-allow-headers")] =
+        QStringLiteral("Origin, Content-Type, Accept, Authorization");
+    r.headers[QStringLiteral("access-control-max-age")] = QStringLiteral("86400");
+}
+
+void addSecurity(HttpApiResponse &r)
+{
+    r.headers[QStringLiteral("x-content-type-options")] = QStringLiteral("nosniff");
+    r.headers[QStringLiteral("x-frame-options")] = QStringLiteral("DENY");
+    r.headers[QStringLiteral("x-xss-protection")] = QStringLiteral("1; mode=block");
+    r.headers[QStringLiteral("referrer-policy")] = QStringLiteral("strict-origin-when-cross-origin");
+}
+
+HttpApiResponse unauthorized(const QString &message)
+{
+    HttpApiResponse r = errorResponse(ApiError::unauthorized(message));
+    r.headers[QStringLiteral("www-authenticate")] = QStringLiteral("Basic realm=\"Velmora HTTP API\"");
+    return r;
+}
+
+std::optional<HttpApiResponse> checkAuth(const HttpApiRequest &req, const BasicAuthConfig &auth)
+{
+    const auto it = req.headers.find(QStringLiteral("authorization"));
+    if (it == req.headers.end()) {
+        getLogger().warning(QStringLiteral("HTTP API: Missing Authorization header"));
+        return unauthorized(QStringLiteral("Missing Authorization header"));
+    }
+    if (!it->second.startsWith(QLatin1String("Basic "))) {
+        getLogger().warning(QStringLiteral("HTTP API: Invalid Authorization header format"));
+        return unauthorized(QStringLiteral("Invalid Authorization header format"));
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(
+        it->second.mid(6).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QString text = decoded ? QString::fromUtf8(*decoded) : QString();
+    if (!decoded || (!decoded.decoded.isEmpty() && text.isEmpty())) {
+        getLogger().warning(QStringLiteral("HTTP API: Invalid base64 encoding in Authorization header"));
+        return unauthorized(QStringLiteral("Invalid credentials encoding"));
+    }
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        getLogger().warning(QStringLiteral("HTTP API: Invalid credentials format"));
+        return unauthorized(QStringLiteral("Invalid credentials format"));
+    }
+    const QString user = text.left(colon);
+    if (!auth.isValidCredentials(user, text.mid(colon + 1))) {
+        getLogger().warning(QStringLiteral("HTTP API: Invalid credentials for user \"%1\"").arg(user));
+        return unauthorized(QStringLiteral("Invalid username or password"));
+    }
+    return std::nullopt;
+}
+
+const char *kRootDescription = R"({
+  "name": "Velmora HTTP API",
+  "version": "2025.8.0",
+  "status": "running",
+  "endpoints": {
+    "query": "/api/v1/query",
+    "metrics": "/api/v1/metrics/{integration}",
+    "sport_types": "/api/v1/sport-types",
+    "create_template": "/api/v1/training/templates",
+    "list_templates": "/api/v1/training/templates",
+    "schedule_session": "/api/v1/training/sessions/schedule",
+    "list_sessions": "/api/v1/training/sessions"
+  },
+  "documentation": "GET /api/v1/query with query parameters: variables, start, end, and optional filters/rollup. GET /api/v1/metrics/{integration} to list available metrics for integration (oura, polar, garmin). GET /api/v1/sport-types to list sport types grouped by integration. POST /api/v1/training/templates to create training templates. GET /api/v1/training/templates to list templates. POST /api/v1/training/sessions/schedule to schedule sessions. GET /api/v1/training/sessions to list sessions."
+}
+      )";
+
+HttpApiResponse handleMetrics(const QString &integration)
+{
+    static const QStringList known {QStringLiteral("oura"), QStringLiteral("polar"),
+        QStringLiteral("garmin"), QStringLiteral("intervals"), QStringLiteral("apple_health")};
+    if (integration.isEmpty())
+        throw ApiException(ApiError::badRequest(QStringLiteral("Integration parameter is required")));
+    const QString lower = integration.toLower();
+    if (!known.contains(lower))
+        throw ApiException(ApiError::notFound(QStringLiteral("Unknown integration: ") + integration));
+    ValueList names;
+    for (const auto &m : queryableMetricCatalogue())
+        if (m.supportedIntegrations.contains(lower))
+            names.push_back(m.variable);
+    return json(200, toJsonBytes(Value(names)));
+}
+
+HttpApiResponse handleSportTypes(const HttpApiServices &s)
+{
+    if (!s.sportTypes)
+        return json(200, QByteArrayLiteral("{}"));
+    auto r = s.sportTypes();
+    if (!r)
+        throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to retrieve sport types")));
+    return json(200, r.value().isEmpty() ? QByteArrayLiteral("{}") : toJsonBytes(Value(r.value())));
+}
+
+HttpApiResponse route(const HttpApiRequest &req, const HttpApiServices &s)
+{
+    const QString &p = req.path;
+    const bool get = req.method == QLatin1String("GET");
+    const bool post = req.method == QLatin1String("POST");
+    if (get && p == QLatin1String("/api/v1/query"))
+        return json(200, handleQuery(req.query, s));
+    static const QString metricsPrefix = QStringLiteral("/api/v1/metrics/");
+    if (get && p.startsWith(metricsPrefix) && p.size() > metricsPrefix.size()
+        && !p.mid(metricsPrefix.size()).contains(QLatin1Char('/')))
+        return handleMetrics(p.mid(metricsPrefix.size()));
+    if (get && p == QLatin1String("/api/v1/sport-types"))
+        return handleSportTypes(s);
+    if (post && p == QLatin1String("/api/v1/training/templates"))
+        return json(200, handleCreateTemplate(req.body, s));
+    if (get && p == QLatin1String("/api/v1/training/templates"))
+        return json(200, handleListTemplates(s));
+    if (post && p == QLatin1String("/api/v1/training/sessions/schedule"))
+        return json(200, handleScheduleSession(req.body, s));
+    if (get && p == QLatin1String("/api/v1/training/sessions"))
+        return json(200, handleListSessions(s));
+    if (get && p == QLatin1String("/health"))
+        return json(200, QByteArrayLiteral("{\"status\":\"ok\"}"));
+    if (get && p == QLatin1String("/"))
+        return json(200, QByteArray(kRootDescription));
+    return json(404, QByteArrayLiteral("{\"error\":\"Endpoint not found\"}"));
+}
+
+} // namespace
+
+bool BasicAuthConfig::isValidCredentials(const QString &user, const QString &pass) const
+{
+    auto same = [](const QByteArray &a, const QByteArray &b) {
+        // Every byte of the longer text is looked at whatever the inputs.
+        unsigned diff = unsigned(a.size() ^ b.size());
+        const qsizetype n = std::max(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i)
+            diff |= unsigned(uchar(i < a.size() ? a[i] : 0) ^ uchar(i < b.size() ? b[i] : 0));
+        return diff == 0;
+    };
+    const bool u = same(user.toUtf8(), username.toUtf8());
+    const bool p = same(pass.toUtf8(), password.toUtf8());
+    return u & p;
+}
+
+HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiServices &services,
+    const std::optional<BasicAuthConfig> &auth, int port)
+{
+    const int64_t id = DateTime::nowUtc().millisecondsSinceEpoch();
+    getLogger().debug(QStringLiteral("HTTP API Request [%1]: %2 %3").arg(id).arg(req.method, req.path));
+    if (!hostIsLoopback(header(req, "host"), port))
+        return json(403, QByteArrayLiteral("{\"error\":\"Forbidden host\"}"));
+    const std::optional<QString> origin = allowedOrigin(req, port);
+    HttpApiResponse out;
+    try {
+        if (req.method == QLatin1String("OPTIONS")) {
+            // A preflight from a foreign origin gets no permission to go on.
+            out.status = origin ? 200 : 403;
+            addCors(out, origin);
+            return out;
+        }
+        const bool isRoot = req.path.isEmpty() || req.path == QLatin1String("/");
+        if (auth && !isRoot) {
+            if (auto denied = checkAuth(req, *auth)) {
+                out = std::move(*denied);
+                addSecurity(out);
+                addCors(out, origin);
+                return out;
+            }
+        }
+        if (req.method == QLatin1String("POST")) {
+            if (!header(req, "content-type").contains(QLatin1String("application/json")))
+                throw ApiException(ApiError::badRequest(
+                    QStringLiteral("Content-Type must be application/json for POST requests")));
+            if (!req.body.isEmpty()) {
+                auto parsed = parseJson(QByteArrayView(req.body));
+                if (!parsed)
+                    throw ApiException(ApiError::badRequest(
+                        QStringLiteral("Invalid JSON format"), parsed.error().message));
+            }
+        }
+        out = route(req, services);
+        addSecurity(out);
+        addCors(out, origin);
+    } catch (const ApiException &e) {
+        getLogger().warning(QStringLiteral("HTTP API: API Exception - ") + e.error.message);
+        out = errorResponse(e.error);
+    } catch (const std::exception &e) {
+        // The cause goes to the log only; callers learn nothing about the internals.
+        getLogger().error(QStringLiteral("HTTP API: Unhandled error in %1 %2").arg(req.method, req.path),
+            QString::fromUtf8(e.what()));
+        out = errorResponse(ApiError::internalServerError(QStringLiteral("An internal server error occurred")));
+    }
+    getLogger().debug(QStringLiteral("HTTP API Response [%1]: %2").arg(id).arg(out.status));
+    return out;
+}
+
+} // namespace velmora

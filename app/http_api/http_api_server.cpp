@@ -1,0 +1,107 @@
+#include "http_api/http_api_server.h"
+
+#include "logger.h"
+#include "settings/settings_model.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+namespace velmora {
+
+struct HttpApiServer::Impl
+{
+    HttpApiServices services;
+    std::optional<BasicAuthConfig> auth;
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<bool> running {false};
+};
+
+HttpApiServer::HttpApiServer(HttpApiServices services, std::optional<BasicAuthConfig> auth, int port)
+    : m_impl(std::make_unique<Impl>()), m_port(port)
+{
+    m_impl->services = std::move(services);
+    m_impl->auth = std::move(auth);
+}
+
+HttpApiServer::~HttpApiServer()
+{
+    stop();
+}
+
+bool HttpApiServer::isRunning() const
+{
+    return m_impl->running;
+}
+
+VoidResult HttpApiServer::start()
+{
+    if (m_impl->running) {
+        getLogger().warning(QStringLiteral("HTTP API server is already running on port %1").arg(m_port));
+        return {};
+    }
+    auto serve = [this](const httplib::Request &req, httplib::Response &res) {
+        HttpApiRequest r;
+        r.method = QString::fromStdString(req.method);
+        r.path = QString::fromStdString(req.path);
+        for (const auto &[k, v] : req.params)
+            r.query.emplace(QString::fromStdString(k), QString::fromStdString(v));
+        for (const auto &[k, v] : req.headers)
+            r.headers[QString::fromStdString(k).toLower()] = QString::fromStdString(v);
+        r.body = QByteArray::fromStdString(req.body);
+        const HttpApiResponse out = handleHttpApiRequest(r, m_impl->services, m_impl->auth, m_port);
+        res.status = out.status;
+        std::string type = "application/json";
+        for (const auto &[k, v] : out.headers) {
+            if (k == QLatin1String("content-type"))
+                type = v.toStdString();
+            else
+                res.set_header(k.toStdString(), v.toStdString());
+        }
+        res.set_content(out.body.toStdString(), type);
+    };
+    auto &s = m_impl->server;
+    s.Get(".*", serve);
+    s.Post(".*", serve);
+    s.Options(".*", serve);
+    s.Put(".*", serve);
+    s.Delete(".*", serve);
+    s.Patch(".*", serve);
+    if (!s.bind_to_port("127.0.0.1", m_port)) {
+        getLogger().error(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
+        return Failure(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
+    }
+    m_impl->thread = std::thread([this] { m_impl->server.listen_after_bind(); });
+    m_impl->running = true;
+    getLogger().info(QStringLiteral("HTTP API server started on http://localhost:%1").arg(m_port));
+    return {};
+}
+
+void HttpApiServer::stop()
+{
+    if (m_impl->thread.joinable()) {
+        m_impl->server.stop();
+        m_impl->thread.join();
+    }
+    m_impl->running = false;
+}
+
+Result<std::shared_ptr<HttpApiServer>> startLocalHttpApiIfEnabled(
+    const HttpServerSettings &settings, HttpApiServices services)
+{
+    if (!settings.enabled) {
+        getLogger().info(QStringLiteral("HTTP API server is disabled in settings"));
+        return std::shared_ptr<HttpApiServer>();
+    }
+    std::optional<BasicAuthConfig> auth;
+    if (settings.username && settings.password)
+        auth = BasicAuthConfig {*settings.username, *settings.password};
+    auto server = std::make_shared<HttpApiServer>(std::move(services), auth, int(settings.port));
+    if (auto r = server->start(); r.isFailure())
+        return r.error();
+    return server;
+}
+
+} // namespace velmora

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/metric_query/metric_query_readers.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+class DatabaseExecutor;
+struct HttpServerSettings;
+
+struct BasicAuthConfig
+{
+    QString username;
+    QString password;
+    /// Compares in constant time so the answer time tells nothing about the secret.
+    bool isValidCredentials(const QString &user, const QString &pass) const;
+};
+
+/// What the API reads and writes through; unset parts answer with empty lists.
+struct HttpApiServices
+{
+    MetricQueryReaders readers;
+    DatabaseExecutor *database = nullptr;
+    std::function<Result<ValueMap>()> sportTypes;
+    std::function<Result<QueryRows>()> templates;
+    std::function<VoidResult(const ValueMap &)> saveTemplate;
+    std::function<Result<QueryRows>()> plannedSessions;
+    std::function<VoidResult(const ValueMap &)> savePlannedSession;
+};
+
+struct HttpApiRequest
+{
+    QString method;
+    QString path;
+    std::map<QString, QString> query;
+    std::map<QString, QString> headers; // names lower-cased
+    QByteArray body;
+};
+
+struct HttpApiResponse
+{
+    int status = 200;
+    QByteArray body;
+    std::map<QString, QString> headers;
+};
+
+/// The whole request chain without sockets: host check, errors, preflight, CORS, security
+/// headers, Basic authentication, JSON body check and the routes.
+HttpApiResponse handleHttpApiRequest(const HttpApiRequest &request, const HttpApiServices &services,
+    const std::optional<BasicAuthConfig> &auth, int port);
+
+/// The loopback HTTP API; handlers run on the server's own threads.
+class HttpApiServer
+{
+public:
+    HttpApiServer(HttpApiServices services, std::optional<BasicAuthConfig> auth, int port);
+    ~HttpApiServer();
+    /// Binds 127.0.0.1:port and serves in the background; fails when the port is taken.
+    VoidResult start();
+    void stop();
+    bool isRunning() const;
+    int port() const { return m_port; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    int m_port;
+};
+
+/// Starts the API when the settings enable it; the returned server lives as long as it is held.
+Result<std::shared_ptr<HttpApiServer>> startLocalHttpApiIfEnabled(
+    const HttpServerSettings &settings, HttpApiServices services);
+
+} // namespace velmora
