@@ -60,7 +60,7 @@ std::vector<TableDefinition> coreTableDefinitions()
             {.name = "stride_length_average", .kind = K::Real, .nullable = true},
             {.name = "hr_average", .kind = K::Integer, .nullable = true},
             {.name = "hr_max", .kind = K::Integer, .nullable = true},
-            {.name = "device_id", .kind = K::Integer, .constraint = "REFERENCES devices (id)"},
+            {.name = "device_id", .kind = K::Integer, .nullable = true, .constraint = "REFERENCES devices (id)"},
             {.name = "polar_cardio_load", .kind = K::Real, .nullable = true},
             {.name = "polar_muscle_load", .kind = K::Real, .nullable = true},
             {.name = "polar_perceived_load", .kind = K::Real, .nullable = true},

@@ -1,0 +1,189 @@
+// FIT activity files into sessions: ids, devices, units, laps to segments and records to laps.
+
+#include "features/training/fit/codec/fit_file.h"
+#include "features/training/fit/codec/fit_file_builder.h"
+#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "features/training/fit/fit_parser.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+const int64_t kStartMs = DateTime::utc(2024, 5, 1, 6, 30).millisecondsSinceEpoch();
+
+struct FitFixture
+{
+    FitFileBuilder builder;
+
+    void fileId(std::optional<int64_t> maker, std::optional<int64_t> type = 4, bool created = true)
+    {
+        FileIdMessage m;
+        if (type)
+            ASSERT_TRUE(m.setValue(0, *type));
+        if (maker)
+            ASSERT_TRUE(m.setValue(1, *maker));
+        ASSERT_TRUE(m.setValue(2, int64_t(3113)));
+        if (created)
+            ASSERT_TRUE(m.setValue(4, kStartMs));
+        ASSERT_TRUE(builder.add(m));
+    }
+    void record(int64_t offsetSec, int64_t hr, double speedMps)
+    {
+        RecordMessage m;
+        ASSERT_TRUE(m.setValue(253, kStartMs + offsetSec * 1000));
+        ASSERT_TRUE(m.setValue(3, hr));
+        ASSERT_TRUE(m.setValue(6, speedMps));
+        ASSERT_TRUE(builder.add(m));
+    }
+    void lap(int64_t offsetSec, double elapsedSec, int64_t calories = 0)
+    {
+        LapMessage m;
+        ASSERT_TRUE(m.setValue(2, kStartMs + offsetSec * 1000));
+        ASSERT_TRUE(m.setValue(7, elapsedSec));
+        ASSERT_TRUE(m.setValue(11, calories));
+        ASSERT_TRUE(m.setValue(14, 3.5));
+        ASSERT_TRUE(builder.add(m));
+    }
+    void session(int64_t offsetSec, double elapsedSec, int64_t sport, const QString &profile, int64_t calories)
+    {
+        SessionMessage m;
+        ASSERT_TRUE(m.setValue(2, kStartMs + offsetSec * 1000));
+        ASSERT_TRUE(m.setValue(7, elapsedSec));
+        ASSERT_TRUE(m.setValue(5, sport));
+        ASSERT_TRUE(m.setValue(110, profile));
+        ASSERT_TRUE(m.setValue(11, calories));
+        ASSERT_TRUE(m.setValue(15, 3.5));
+        ASSERT_TRUE(builder.add(m));
+    }
+    QByteArray bytes() const
+    {
+        auto file = builder.build();
+        EXPECT_TRUE(file.isSuccess());
+        auto out = file.value().toBytes();
+        EXPECT_TRUE(out.isSuccess());
+        return out.value();
+    }
+};
+
+TEST(FitParser, a_garmin_activity_becomes_one_session_with_laps_samples_and_device)
+{
+    FitFixture f;
+    f.fileId(1);
+    f.record(10, 120, 2.5);
+    f.record(70, 130, 3.0);
+    f.lap(0, 60.9, 10);
+    f.lap(60, 60, 12);
+    f.session(0, 120, 1, QStringLiteral("Trail Run"), 0);
+    auto parsed = parseFit(f.bytes());
+    ASSERT_TRUE(parsed.isSuccess()) << parsed.error().message.toStdString();
+    ASSERT_TRUE(parsed.value().has_value());
+    const auto &s = *parsed.value();
+    EXPECT_EQ(s.id, QString::number(kStartMs));
+    EXPECT_EQ(s.integration, QStringLiteral("garmin"));
+    EXPECT_EQ(s.type, QStringLiteral("trail run"));
+    ASSERT_EQ(s.sessions.size(), 1u);
+    EXPECT_EQ(s.sessions[0].id, QStringLiteral("Trail Run_") + QString::number(kStartMs));
+    ASSERT_EQ(s.sessions[0].laps.size(), 2u);
+    EXPECT_EQ(s.sessions[0].caloriesTotal, 22); // from the laps when the session has none
+    EXPECT_EQ(s.sessions[0].laps[0].duration, Duration::seconds(60));
+    EXPECT_EQ(s.sessions[0].laps[0].hrSamples.size(), 1u);
+    EXPECT_EQ(s.sessions[0].laps[1].hrSamples.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.speedMax, 12.6);
+    ASSERT_TRUE(s.device.has_value());
+    EXPECT_EQ(s.device->manufacturer(), QStringLiteral("garmin"));
+    EXPECT_EQ(s.device->product(), QStringLiteral("GarminProduct.fr945"));
+}
+
+TEST(FitParser, speeds_are_km_per_hour_for_every_maker)
+{
+    for (int64_t maker : {int64_t(1), int64_t(123), int64_t(32)}) {
+        FitFixture f;
+        f.fileId(maker);
+        f.record(10, 120, 2.5);
+        f.lap(0, 60);
+        f.session(0, 60, 1, QStringLiteral("Run"), 100);
+        auto parsed = parseFit(f.bytes());
+        ASSERT_TRUE(parsed.isSuccess());
+        ASSERT_TRUE(parsed.value().has_value());
+        const auto &lap = parsed.value()->sessions[0].laps[0];
+        EXPECT_DOUBLE_EQ(parsed.value()->speedMax, 12.6) << maker;
+        ASSERT_EQ(lap.speedSamples.size(), 1u);
+        EXPECT_DOUBLE_EQ(*lap.speedSamples.begin()->second, 9.0) << maker;
+        EXPECT_DOUBLE_EQ(*lap.paceSamples.begin()->second, 60.0 / 9.0) << maker;
+    }
+}
+
+TEST(FitParser, files_of_other_kinds_give_nothing_and_no_error)
+{
+    for (std::optional<int64_t> type : {std::optional<int64_t>(1), std::optional<int64_t>(6),
+             std::optional<int64_t>(8), std::optional<int64_t>()}) {
+        FitFixture f;
+        f.fileId(1, type);
+        f.session(0, 60, 1, QStringLiteral("Run"), 1);
+        auto parsed = parseFit(f.bytes());
+        ASSERT_TRUE(parsed.isSuccess());
+        EXPECT_FALSE(parsed.value().has_value());
+    }
+}
+
+TEST(FitParser, an_unknown_maker_gives_an_unknown_device_and_an_id_without_null)
+{
+    FitFixture f;
+    f.fileId(9999, 4, /*created*/ false);
+    f.lap(0, 60);
+    f.session(0, 60, 1, QStringLiteral("Run"), 1);
+    auto parsed = parseFit(f.bytes());
+    ASSERT_TRUE(parsed.isSuccess()) << parsed.error().message.toStdString();
+    ASSERT_TRUE(parsed.value().has_value());
+    EXPECT_EQ(parsed.value()->device->manufacturer(), QStringLiteral("unknown"));
+    EXPECT_EQ(parsed.value()->id, QString::number(kStartMs) + QStringLiteral("_4"));
+}
+
+TEST(FitParser, a_multisport_file_gives_each_lap_to_one_segment)
+{
+    FitFixture f;
+    f.fileId(1);
+    f.record(30, 100, 1.0);
+    f.record(90, 150, 8.0);
+    f.lap(0, 60);
+    f.lap(60, 60);
+    f.session(0, 60, 5, QStringLiteral("Swim"), 100);
+    f.session(60, 60, 2, QStringLiteral("Bike"), 200);
+    auto parsed = parseFit(f.bytes());
+    ASSERT_TRUE(parsed.isSuccess());
+    const auto &s = *parsed.value();
+    EXPECT_EQ(s.type, QStringLiteral("multisport"));
+    EXPECT_EQ(s.caloriesTotal, 300);
+    ASSERT_EQ(s.sessions.size(), 2u);
+    EXPECT_EQ(s.sessions[0].laps.size(), 1u);
+    EXPECT_EQ(s.sessions[1].laps.size(), 1u);
+    EXPECT_EQ(s.sessions[1].laps[0].subSessionId, s.sessions[1].id);
+    EXPECT_EQ(s.hrAverage, 125);
+}
+
+TEST(FitParser, records_outside_laps_go_to_the_nearest_lap_and_a_boundary_to_the_earlier)
+{
+    FitFixture f;
+    f.fileId(1);
+    f.record(-5, 90, 1.0);  // before every lap
+    f.record(60, 100, 1.0); // the boundary of both laps
+    f.record(200, 110, 1.0); // after every lap
+    f.lap(0, 60);
+    f.lap(60, 60);
+    f.session(0, 120, 1, QStringLiteral("Run"), 1);
+    auto parsed = parseFit(f.bytes());
+    ASSERT_TRUE(parsed.isSuccess());
+    const auto &laps = parsed.value()->sessions[0].laps;
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps[0].hrSamples.size(), 2u);
+    EXPECT_EQ(laps[1].hrSamples.size(), 1u);
+}
+
+TEST(FitParser, undecodable_bytes_fail)
+{
+    EXPECT_TRUE(parseFit(QByteArray("not a fit file at all")).isFailure());
+}
+
+} // namespace
+} // namespace velmora
