@@ -1,0 +1,379 @@
+#include "features/training/data/training_session_repository.h"
+
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/database/training_session_deletion.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/training/training_samples_repository.h"
+#include "features/training/data/training_script_processor.h"
+#include "features/training/data/training_session_rows.h"
+#include "logger.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// Column names come from our own column maps only; every value is bound.
+Result<StatementOutcome> upsertColumns(
+    DatabaseExecutor &db, const QString &table, const ValueMap &columns, bool updateExisting)
+{
+    QStringList names, marks, updates;
+    ValueList params;
+    for (const QString &name : columns.keys()) {
+        names << QLatin1Char('"') + name + QLatin1Char('"');
+        marks << QStringLiteral("?");
+        params.push_back(columns.value(name));
+        if (name != QLatin1String("id"))
+            updates << QStringLiteral("\"%1\" = excluded.\"%1\"").arg(name);
+    }
+    const QString conflict = updateExisting
+                                 ? QStringLiteral(" ON CONFLICT(id) DO UPDATE SET ") + updates.join(", ")
+                                 : QStringLiteral(" ON CONFLICT(id) DO NOTHING");
+    return db.execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                          .arg(table, names.join(", "), marks.join(", "))
+                          + conflict,
+        params);
+}
+
+struct StoredRows
+{
+    QList<ValueMap> session, segments, laps, links;
+};
+
+Result<StoredRows> readRows(DatabaseExecutor &db, const QString &id)
+{
+    StoredRows rows;
+    auto s = db.select(QStringLiteral("SELECT * FROM training_sessions WHERE id = ?"), {Value(id)});
+    if (s.isFailure())
+        return s.error();
+    rows.session = s.value();
+    auto g = db.select(QStringLiteral("SELECT * FROM training_session_sessions WHERE session_id = ? "
+                                      "ORDER BY start_time, id"),
+        {Value(id)});
+    if (g.isFailure())
+        return g.error();
+    rows.segments = g.value();
+    auto l = db.select(QStringLiteral("SELECT * FROM training_session_laps WHERE session_id = ? "
+                                      "ORDER BY start_time, id"),
+        {Value(id)});
+    if (l.isFailure())
+        return l.error();
+    rows.laps = l.value();
+    auto d = db.select(
+        QStringLiteral("SELECT * FROM training_session_devices WHERE session_id = ?"), {Value(id)});
+    if (d.isFailure())
+        return d.error();
+    rows.links = d.value();
+    return rows;
+}
+
+// Child rows of the session that the new version no longer has.
+VoidResult deleteStaleChildren(DatabaseExecutor &db, const QString &table, const QString &sessionId,
+    const QStringList &keptIds)
+{
+    QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE session_id = ?").arg(table);
+    ValueList params{Value(sessionId)};
+    if (!keptIds.isEmpty()) {
+        QStringList marks;
+        for (const QString &keep : keptIds) {
+            marks << QStringLiteral("?");
+            params.push_back(Value(keep));
+        }
+        sql += QStringLiteral(" AND id NOT IN (%1)").arg(marks.join(","));
+    }
+    auto r = db.execute(sql, params);
+    return r.isFailure() ? VoidResult(r.error()) : VoidResult();
+}
+
+VoidResult writeChildren(DatabaseExecutor &db, const TrainingSession &s)
+{
+    QStringList segmentIds, lapIds;
+    for (const auto &segment : s.sessions) {
+        const ValueMap cols = subSessionColumns(segment, s.id);
+        segmentIds << cols.value(QStringLiteral("id")).toString();
+        if (auto r = upsertColumns(db, "training_session_sessions", cols, true); r.isFailure())
+            return r.error();
+        for (const Lap &lap : segment.laps) {
+            const ValueMap lapCols = lapColumns(lap, s.id);
+            lapIds << lapCols.value(QStringLiteral("id")).toString();
+            if (auto r = upsertColumns(db, "training_session_laps", lapCols, true); r.isFailure())
+                return r.error();
+        }
+    }
+    if (auto r = deleteStaleChildren(db, "training_session_laps", s.id, lapIds); r.isFailure())
+        return r;
+    return deleteStaleChildren(db, "training_session_sessions", s.id, segmentIds);
+}
+
+Result<int64_t> resolveDevice(DatabaseExecutor &db, const Device &device)
+{
+    if (device.id())
+        return *device.id();
+    auto found = db.select(QStringLiteral("SELECT id FROM devices WHERE manufacturer = ? AND "
+                                          "product = ? AND device_type = ? ORDER BY id LIMIT 1"),
+        {Value(device.manufacturer()), Value(device.product()), Value(device.deviceType())});
+    if (found.isFailure())
+        return found.error();
+    if (!found.value().isEmpty())
+        return found.value().first().value(QStringLiteral("id")).toInt();
+    auto inserted = db.execute(QStringLiteral("INSERT INTO devices (serial_number, manufacturer, "
+                                              "product, device_type) VALUES (?, ?, ?, ?)"),
+        {Value(device.serialNumber()), Value(device.manufacturer()), Value(device.product()),
+            Value(device.deviceType())});
+    if (inserted.isFailure())
+        return inserted.error();
+    return inserted.value().lastInsertRowId;
+}
+
+VoidResult writeLinks(DatabaseExecutor &db, const TrainingSession &s)
+{
+    if (!s.sessionDevices)
+        return {};
+    if (auto r = db.execute(QStringLiteral("DELETE FROM training_session_devices WHERE session_id = ?"),
+            {Value(s.id)});
+        r.isFailure())
+        return r.error();
+    for (const SessionDevice &link : *s.sessionDevices) {
+        auto deviceId = resolveDevice(db, link.device);
+        if (deviceId.isFailure())
+            return deviceId.error();
+        auto r = db.execute(QStringLiteral("INSERT OR IGNORE INTO training_session_devices "
+                                           "(session_id, device_id, device_role, source_device_name, "
+                                           "source_device_serial) VALUES (?, ?, ?, ?, ?)"),
+            {Value(s.id), Value(deviceId.value()), Value(sessionDeviceRoleText(link.role)),
+                link.sourceDeviceName ? Value(*link.sourceDeviceName) : Value(),
+                link.sourceDeviceSerial ? Value(*link.sourceDeviceSerial) : Value()});
+        if (r.isFailure())
+            return r.error();
+    }
+    return {};
+}
+
+// Puts the rows read before a save back, removing what the save added.
+VoidResult restoreRows(DatabaseExecutor &db, const QString &id, const StoredRows &before)
+{
+    return db.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+        for (const char *table : {"training_session_laps", "training_session_sessions"})
+            if (auto r = tx.execute(QStringLiteral("DELETE FROM \"%1\" WHERE session_id = ?")
+                                        .arg(QLatin1String(table)),
+                    {Value(id)});
+                r.isFailure())
+                return r.error();
+        if (before.session.isEmpty()) {
+            auto r = tx.execute(QStringLiteral("DELETE FROM training_sessions WHERE id = ?"), {Value(id)});
+            return r.isFailure() ? VoidResult(r.error()) : VoidResult();
+        }
+        if (auto r = upsertColumns(tx, "training_sessions", before.session.first(), true); r.isFailure())
+            return r.error();
+        for (const ValueMap &row : before.segments)
+            if (auto r = upsertColumns(tx, "training_session_sessions", row, true); r.isFailure())
+                return r.error();
+        for (const ValueMap &row : before.laps)
+            if (auto r = upsertColumns(tx, "training_session_laps", row, true); r.isFailure())
+                return r.error();
+        if (auto r = tx.execute(QStringLiteral("DELETE FROM training_session_devices WHERE session_id = ?"),
+                {Value(id)});
+            r.isFailure())
+            return r.error();
+        for (const ValueMap &row : before.links) {
+            QStringList names, marks;
+            ValueList params;
+            for (const QString &name : row.keys()) {
+                names << QLatin1Char('"') + name + QLatin1Char('"');
+                marks << QStringLiteral("?");
+                params.push_back(row.value(name));
+            }
+            if (auto r = tx.execute(QStringLiteral("INSERT OR IGNORE INTO training_session_devices (%1) "
+                                                   "VALUES (%2)")
+                                        .arg(names.join(", "), marks.join(", ")),
+                    params);
+                r.isFailure())
+                return r.error();
+        }
+        return {};
+    });
+}
+
+bool sampleStoreReady(const std::shared_ptr<DuckDBService> &samples)
+{
+    return samples && samples->isInitialized();
+}
+
+} // namespace
+
+TrainingSessionRepository::TrainingSessionRepository(VelmoraDatabase &database,
+    std::shared_ptr<DuckDBService> samples, std::shared_ptr<TrainingSessionSaveHooks> hooks)
+    : m_database(database), m_samples(std::move(samples)),
+      m_hooks(hooks ? std::move(hooks) : std::make_shared<TrainingSessionSaveHooks>())
+{
+}
+
+VoidResult TrainingSessionRepository::save(const TrainingSession &input, SaveOptions options)
+{
+    TrainingSession session = input;
+    if (auto metrics = m_hooks->computeEfficiency(session)) {
+        if (metrics->hrPaceFactor)
+            session.hrPaceFactor = metrics->hrPaceFactor;
+        if (metrics->hrPowerFactor)
+            session.hrPowerFactor = metrics->hrPowerFactor;
+        if (metrics->decoupling)
+            session.decoupling = metrics->decoupling;
+        if (metrics->runningEconomy)
+            session.runningEconomy = metrics->runningEconomy;
+    }
+    session = m_hooks->computeLoad(session);
+    if (session.device && !session.device->id()) {
+        auto deviceId = resolveDevice(m_database, *session.device);
+        if (deviceId.isFailure())
+            return deviceId.error();
+        session.device = session.device->copyWith(deviceId.value());
+    }
+
+    auto before = readRows(m_database, session.id);
+    if (before.isFailure())
+        return before.error();
+    if (!before.value().session.isEmpty() && !options.shouldOverride)
+        return {}; // kept as stored
+
+    if (options.requireDuckDbSamples && !sampleStoreReady(m_samples))
+        return VoidResult::failure(
+            QStringLiteral("DuckDB is not initialized but samples are required for session ") + session.id,
+            "state");
+
+    auto written = m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+        if (auto r = upsertColumns(tx, "training_sessions", sessionColumns(session), true); r.isFailure())
+            return r.error();
+        if (auto r = writeChildren(tx, session); r.isFailure())
+            return r;
+        return writeLinks(tx, session);
+    });
+    if (written.isFailure())
+        return written;
+
+    if (auto r = m_hooks->upsertBestEfforts(m_database, session); r.isFailure())
+        getLogger().error(QStringLiteral("Failed to upsert power best efforts for session ") + session.id
+                          + ": " + r.error().message);
+    if (auto r = m_hooks->upsertCapacity(m_database, session); r.isFailure())
+        getLogger().error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
+                          + r.error().message);
+
+    if (!sampleStoreReady(m_samples))
+        return {};
+    std::vector<const LapSampleMaps *> laps;
+    for (const auto &segment : session.sessions)
+        for (const Lap &lap : segment.laps)
+            laps.push_back(&lap.samples());
+    if (auto r = saveTrainingSessionSamplesToDuckDB(*m_samples, session.id, laps); r.isFailure()) {
+        getLogger().error(QStringLiteral("Failed to save samples to DuckDB for session ") + session.id
+                          + ": " + r.error().message);
+        // The two stores stay consistent: the rows go back to what they were.
+        if (auto restored = restoreRows(m_database, session.id, before.value()); restored.isFailure())
+            getLogger().error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
+        return r;
+    }
+    if (auto r = m_hooks->matchRoutes(m_database, *m_samples, session); r.isFailure())
+        getLogger().error(QStringLiteral("Failed to match session ") + session.id + " to routes: "
+                          + r.error().message);
+    return {};
+}
+
+VoidResult TrainingSessionRepository::saveWithId(const TrainingSession &session, const QString &newId)
+{
+    // Child ids are scoped to the new session in the store, so keeping them cannot collide.
+    TrainingSession copy = session;
+    copy.id = newId;
+    for (auto &segment : copy.sessions) {
+        segment.sessionId = newId;
+        for (Lap &lap : segment.laps)
+            lap.sessionId = newId;
+    }
+    if (copy.sessionDevices)
+        for (auto &link : *copy.sessionDevices)
+            link.sessionId = newId;
+    return save(copy, {.requireDuckDbSamples = false, .shouldOverride = false});
+}
+
+Result<std::optional<TrainingSession>> TrainingSessionRepository::getById(
+    const QString &id, bool withSamples)
+{
+    auto rows = readRows(m_database, id);
+    if (rows.isFailure())
+        return rows.error();
+    if (rows.value().session.isEmpty())
+        return std::optional<TrainingSession>();
+    TrainingSession session = sessionFromColumns(rows.value().session.first());
+    if (session.deviceId) {
+        auto d = m_database.select(QStringLiteral("SELECT * FROM devices WHERE id = ?"),
+            {Value(session.deviceId->toLongLong())});
+        if (d.isSuccess() && !d.value().isEmpty()) {
+            const ValueMap &r = d.value().first();
+            session.device = Device(r.value(QStringLiteral("id")).toInt(), r.value(QStringLiteral("serial_number")).toString(),
+                r.value(QStringLiteral("manufacturer_id")).isString() ? std::optional<QString>(r.value(QStringLiteral("manufacturer_id")).toString())
+                                                : std::nullopt,
+                r.value(QStringLiteral("manufacturer")).toString(), r.value(QStringLiteral("product")).toString(), r.value(QStringLiteral("device_type")).toString());
+        }
+    }
+    std::vector<Lap> laps;
+    for (const ValueMap &row : rows.value().laps)
+        laps.push_back(lapFromColumns(row));
+    for (const ValueMap &row : rows.value().segments) {
+        TrainingSubSession segment = subSessionFromColumns(row);
+        for (const Lap &lap : laps)
+            if (lap.subSessionId == segment.id)
+                segment.laps.push_back(lap);
+        session.sessions.push_back(std::move(segment));
+    }
+    if (withSamples && sampleStoreReady(m_samples)) {
+        // Samples are cut into laps by time; at an equal bound the earlier lap takes the sample,
+        // as the writer stores one value per time.
+        auto samples = getSessionSamplesFromDuckDB(*m_samples, {id},
+            {SampleColumn::hr, SampleColumn::altitude, SampleColumn::position, SampleColumn::distance,
+                SampleColumn::speed, SampleColumn::cadence, SampleColumn::power});
+        if (samples.isSuccess() && samples.value().count(id)) {
+            const LapSamplesData &data = samples.value().at(id);
+            std::optional<DateTime> taken;
+            for (auto &segment : session.sessions)
+                for (Lap &lap : segment.laps) {
+                    auto cut = [&](const auto &source, auto &target) {
+                        for (auto it = source.lower_bound(lap.startTime);
+                             it != source.end() && it->first <= lap.endTime; ++it)
+                            if (!taken || it->first > *taken)
+                                target[it->first] = it->second;
+                    };
+                    cut(data.hrSamples, lap.hrSamples);
+                    cut(data.altitudeSamples, lap.altitudeSamples);
+                    cut(data.positionSamples, lap.positionSamples);
+                    cut(data.distanceSamples, lap.distanceSamples);
+                    cut(data.speedSamples, lap.speedSamples);
+                    cut(data.cadenceSamples, lap.cadenceSamples);
+                    cut(data.powerSamples, lap.powerSamples);
+                    taken = lap.endTime;
+                }
+        }
+    }
+    return std::optional<TrainingSession>(std::move(session));
+}
+
+VoidResult TrainingSessionRepository::deleteById(const QString &id)
+{
+    if (auto r = deleteTrainingSessionWithDependents(m_database, id); r.isFailure())
+        return r;
+    if (sampleStoreReady(m_samples))
+        return saveTrainingSessionSamplesToDuckDB(*m_samples, id, std::vector<const LapSampleMaps *>{});
+    return {};
+}
+
+void registerTrainingServices(ServiceRegistry &registry)
+{
+    registry.put<TrainingSessionSaveHooks>(std::make_shared<TrainingSessionSaveHooks>());
+    registry.put<TrainingScriptProcessor>(std::make_shared<TrainingScriptProcessor>());
+    registry.lazyPut<TrainingSessionRepository>([&registry] {
+        return std::make_shared<TrainingSessionRepository>(*registry.find<VelmoraDatabase>(),
+            registry.tryFind<DuckDBService>(), registry.find<TrainingSessionSaveHooks>());
+    });
+}
+
+} // namespace velmora
