@@ -19,13 +19,16 @@ struct FitFixture
     void fileId(std::optional<int64_t> maker, std::optional<int64_t> type = 4, bool created = true)
     {
         FileIdMessage m;
-        if (type)
+        if (type) {
             ASSERT_TRUE(m.setValue(0, *type));
-        if (maker)
+        }
+        if (maker) {
             ASSERT_TRUE(m.setValue(1, *maker));
+        }
         ASSERT_TRUE(m.setValue(2, int64_t(3113)));
-        if (created)
+        if (created) {
             ASSERT_TRUE(m.setValue(4, kStartMs));
+        }
         ASSERT_TRUE(builder.add(m));
     }
     void record(int64_t offsetSec, int64_t hr, double speedMps)
