@@ -2,6 +2,7 @@
 
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/duckdb_util.h"
+#include "logger.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -139,6 +140,59 @@ void printPeriodTiming(const QString &label, int64_t ms, size_t rows)
 {
     QString line = QStringLiteral("⏱️  [%1] DuckDB: %2ms (%3 samples)\n").arg(label).arg(ms).arg(rows);
     std::fputs(line.toUtf8().constData(), stdout);
+}
+
+VoidResult savePeriodItems(ServiceRegistry &registry, PeriodSeries series, QStringView valueKey,
+                           const QString &label, const std::vector<ValueMap> &items)
+{
+    Logger &log = getLogger();
+    auto service = registeredSampleStore(registry);
+    if (service) {
+        std::vector<PeriodReading> readings;
+        readings.reserve(items.size());
+        for (const ValueMap &item : items) {
+            const Value &t = item.value(u"timestamp");
+            std::optional<DateTime> time;
+            if (t.isDateTime())
+                time = t.toDateTime();
+            else if (t.isString())
+                time = DateTime::tryParse(t.toString());
+            auto value = item.value(valueKey).asNumber();
+            if (!time || !value)
+                continue;
+            readings.push_back({sourceToInt(item.value(u"integration").toString()),
+                                time->microsecondsSinceEpoch(), *value});
+        }
+        auto written = upsertPeriodReadings(*service, series, readings);
+        if (written.isFailure()) {
+            log.warning(QStringLiteral("Failed to write %1 samples to DuckDB: ").arg(label)
+                        + written.error().message);
+            log.error(QStringLiteral("Error saving %1 samples").arg(label), written.error().message);
+            return written.error();
+        }
+        log.debug(QStringLiteral("Saved %1 %2 samples to DuckDB").arg(written.value()).arg(label));
+    }
+    log.debug(QStringLiteral("Saved %1 samples").arg(label));
+    return {};
+}
+
+std::vector<ValueMap> readPolarPeriodItems(ServiceRegistry &registry, PeriodSeries series,
+                                           const QString &label, const QString &timingLabel,
+                                           const DateTime &from, const DateTime &to)
+{
+    auto service = registeredSampleStore(registry);
+    if (!service) {
+        getLogger().debug(QStringLiteral("DuckDB not available, would query SQLite instead"));
+        return {};
+    }
+    const int64_t t0 = DuckDBProfiler::nowMs();
+    auto rows = readPeriodReadings(*service, series, sourceToInt(QStringLiteral("polar")), from, to);
+    if (rows.isFailure()) {
+        getLogger().warning(QStringLiteral("DuckDB %1 query failed: ").arg(label) + rows.error().message);
+        return {};
+    }
+    printPeriodTiming(timingLabel, DuckDBProfiler::nowMs() - t0, rows.value().size());
+    return std::move(rows.value());
 }
 
 } // namespace velmora

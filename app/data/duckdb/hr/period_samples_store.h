@@ -43,6 +43,18 @@ Result<std::vector<ValueMap>> readPeriodReadings(DuckDBService &service, PeriodS
 /// One reading per entry of every record, with the record's source code.
 std::vector<PeriodReading> hrReadingsOf(const std::vector<ContinuousHrData> &records);
 
+/// Saves {"integration", "timestamp", valueKey} items of one series through the registered store
+/// (nothing when it is missing); items without a time or value are left out. `label` names the
+/// series in log lines ("MET", "step").
+VoidResult savePeriodItems(ServiceRegistry &registry, PeriodSeries series, QStringView valueKey,
+                           const QString &label, const std::vector<ValueMap> &items);
+
+/// The "polar" readings of one series in [from, to) through the registered store; empty when it
+/// is missing or the query fails. `timingLabel` names the series in the timing line.
+std::vector<ValueMap> readPolarPeriodItems(ServiceRegistry &registry, PeriodSeries series,
+                                           const QString &label, const QString &timingLabel,
+                                           const DateTime &from, const DateTime &to);
+
 /// Prints "⏱️  [label] DuckDB: <ms>ms (<n> samples)" to standard output.
 void printPeriodTiming(const QString &label, int64_t ms, size_t rows);
 

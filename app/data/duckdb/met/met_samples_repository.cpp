@@ -1,9 +1,6 @@
 #include "data/duckdb/met/met_samples_repository.h"
 
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/duckdb_util.h"
 #include "data/duckdb/hr/period_samples_store.h"
-#include "logger.h"
 
 namespace velmora {
 
@@ -11,51 +8,13 @@ MetSamplesRepository::MetSamplesRepository(ServiceRegistry &registry) : m_regist
 
 VoidResult MetSamplesRepository::saveMetSamples(const std::vector<ValueMap> &items)
 {
-    Logger &log = getLogger();
-    auto service = registeredSampleStore(m_registry);
-    if (service) {
-        std::vector<PeriodReading> readings;
-        readings.reserve(items.size());
-        for (const ValueMap &item : items) {
-            const Value &t = item.value(u"timestamp");
-            std::optional<DateTime> time;
-            if (t.isDateTime())
-                time = t.toDateTime();
-            else if (t.isString())
-                time = DateTime::tryParse(t.toString());
-            auto value = item.value(u"met").asNumber();
-            if (!time || !value)
-                continue;
-            readings.push_back({sourceToInt(item.value(u"integration").toString()),
-                                time->microsecondsSinceEpoch(), *value});
-        }
-        auto written = upsertPeriodReadings(*service, PeriodSeries::met, readings);
-        if (written.isFailure()) {
-            log.warning(QStringLiteral("Failed to write MET samples to DuckDB: ") + written.error().message);
-            log.error(QStringLiteral("Error saving MET samples"), written.error().message);
-            return written.error();
-        }
-        log.debug(QStringLiteral("Saved %1 MET samples to DuckDB").arg(written.value()));
-    }
-    log.debug(QStringLiteral("Saved MET samples"));
-    return {};
+    return savePeriodItems(m_registry, PeriodSeries::met, u"met", QStringLiteral("MET"), items);
 }
 
 std::vector<ValueMap> MetSamplesRepository::getMetSamplesForRange(const DateTime &from, const DateTime &to)
 {
-    auto service = registeredSampleStore(m_registry);
-    if (!service) {
-        getLogger().debug(QStringLiteral("DuckDB not available, would query SQLite instead"));
-        return {};
-    }
-    const int64_t t0 = DuckDBProfiler::nowMs();
-    auto rows = readPeriodReadings(*service, PeriodSeries::met, sourceToInt(QStringLiteral("polar")), from, to);
-    if (rows.isFailure()) {
-        getLogger().warning(QStringLiteral("DuckDB MET query failed: ") + rows.error().message);
-        return {};
-    }
-    printPeriodTiming(QStringLiteral("MET Samples"), DuckDBProfiler::nowMs() - t0, rows.value().size());
-    return std::move(rows.value());
+    return readPolarPeriodItems(m_registry, PeriodSeries::met, QStringLiteral("MET"),
+                                QStringLiteral("MET Samples"), from, to);
 }
 
 } // namespace velmora
