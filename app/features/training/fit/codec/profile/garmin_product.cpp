@@ -1,20 +1,13 @@
 #include "features/training/fit/codec/profile/garmin_product.h"
 
-#include <algorithm>
-#include <iterator>
+#include "features/training/fit/codec/profile/profile_type_table.h"
 
 namespace velmora {
 
 namespace {
 
-struct Row
-{
-    int32_t number;
-    const char *name;
-};
-
 // Sorted by number.
-constexpr Row kRows[] = {
+constexpr ProfileTypeRow kRows[] = {
     {1, "hrm1"},
     {2, "axh01"},
     {3, "axb01"},
@@ -460,24 +453,19 @@ constexpr Row kRows[] = {
     {65534, "connect"},
 };
 
-const Row *find(int64_t number)
-{
-    const auto it = std::lower_bound(std::begin(kRows), std::end(kRows), number,
-        [](const Row &r, int64_t n) { return r.number < n; });
-    return it != std::end(kRows) && it->number == number ? it : nullptr;
-}
+const ProfileTypeRow *find(int64_t number) { return findProfileTypeRow(kRows, number); }
 
 } // namespace
 
 GarminProduct garminProductFromValue(int64_t number)
 {
-    const Row *row = find(number);
+    const ProfileTypeRow *row = find(number);
     return row ? static_cast<GarminProduct>(row->number) : GarminProduct::unknown;
 }
 
 QString toText(GarminProduct value)
 {
-    const Row *row = find(static_cast<int64_t>(value));
+    const ProfileTypeRow *row = find(static_cast<int64_t>(value));
     return QStringLiteral("GarminProduct.") + QLatin1String(row ? row->name : "unknown");
 }
 

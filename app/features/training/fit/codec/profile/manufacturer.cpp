@@ -1,20 +1,13 @@
 #include "features/training/fit/codec/profile/manufacturer.h"
 
-#include <algorithm>
-#include <iterator>
+#include "features/training/fit/codec/profile/profile_type_table.h"
 
 namespace velmora {
 
 namespace {
 
-struct Row
-{
-    int32_t number;
-    const char *name;
-};
-
 // Sorted by number.
-constexpr Row kRows[] = {
+constexpr ProfileTypeRow kRows[] = {
     {1, "garmin"},
     {2, "garminFr405Antfs"},
     {3, "zephyr"},
@@ -245,24 +238,19 @@ constexpr Row kRows[] = {
     {5759, "actigraphcorp"},
 };
 
-const Row *find(int64_t number)
-{
-    const auto it = std::lower_bound(std::begin(kRows), std::end(kRows), number,
-        [](const Row &r, int64_t n) { return r.number < n; });
-    return it != std::end(kRows) && it->number == number ? it : nullptr;
-}
+const ProfileTypeRow *find(int64_t number) { return findProfileTypeRow(kRows, number); }
 
 } // namespace
 
 Manufacturer manufacturerFromValue(int64_t number)
 {
-    const Row *row = find(number);
+    const ProfileTypeRow *row = find(number);
     return row ? static_cast<Manufacturer>(row->number) : Manufacturer::unknown;
 }
 
 QString toText(Manufacturer value)
 {
-    const Row *row = find(static_cast<int64_t>(value));
+    const ProfileTypeRow *row = find(static_cast<int64_t>(value));
     return QStringLiteral("Manufacturer.") + QLatin1String(row ? row->name : "unknown");
 }
 
