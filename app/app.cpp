@@ -1,6 +1,13 @@
 #include "app.h"
 
+#include "common/storage/in_memory_stores.h"
+#include "common/storage/keychain_secure_storage.h"
 #include "common/storage/preferences_store.h"
+#include "common/storage/qsettings_preferences_store.h"
+#include "config.h"
+#include "data/database/database_services.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/sample_store_services.h"
 #include "core/registry/service_registry.h"
 #include "dependency_injection.h"
 #include "features/settings/providers/locale_provider.h"
@@ -8,6 +15,7 @@
 #include "navigation/velmora_app.h"
 #include "settings/abstract_settings_repository.h"
 #include "settings/settings_services.h"
+#include "settings/velmora_directories.h"
 
 #include <stdexcept>
 
@@ -20,6 +28,21 @@ namespace {
 class ShellInitializationSteps : public AppInitializationSteps
 {
 public:
+    void openRelationalDatabase(ServiceRegistry &registry) override
+    {
+        ensureSettingsServices(registry);
+        const QString directory = dataDirectory(registry);
+        registerDatabaseServices(registry, std::make_shared<VelmoraDatabase>(directory));
+    }
+
+    bool initializeSampleStore(ServiceRegistry &registry) override
+    {
+        const auto store = velmora::initializeSampleStore(registry, dataDirectory(registry));
+        if (store.isFailure())
+            throw std::runtime_error(store.error().message.toStdString());
+        return true;
+    }
+
     void initializeDependencies(ServiceRegistry &registry) override
     {
         velmora::initializeDependencies(registry);
@@ -62,6 +85,36 @@ public:
             locale = registry.put(std::make_shared<LocaleProvider>(preferences));
         }
         return locale->locale().value_or(QString());
+    }
+
+private:
+    // The data directory follows the storage location, so the settings come first. Under the
+    // test runner nothing touches the user's preferences or keychain.
+    static void ensureSettingsServices(ServiceRegistry &registry)
+    {
+        if (registry.isRegistered<AbstractSettingsRepository>())
+            return;
+        SettingsServiceDependencies dependencies;
+        if (isTestEnvironment()) {
+            dependencies.preferences = std::make_shared<InMemoryPreferencesStore>();
+            dependencies.secureStorage = std::make_shared<InMemorySecureStorage>();
+            dependencies.athleteSettingsWithoutDisk = true;
+        } else {
+            dependencies.preferences = std::make_shared<QSettingsPreferencesStore>();
+            dependencies.secureStorage =
+                std::make_shared<KeychainSecureStorage>(namespacedStorageName(QStringLiteral("velmora")));
+        }
+        dependencies.preferences = registry.put<PreferencesStore>(dependencies.preferences);
+        dependencies.secureStorage = registry.put<SecureStorage>(dependencies.secureStorage);
+        registerSettingsServices(registry, dependencies);
+    }
+
+    static QString dataDirectory(ServiceRegistry &registry)
+    {
+        const QString directory = getVelmoraAppDirectory(registry);
+        if (directory.isEmpty())
+            throw std::runtime_error("The application data directory is not available");
+        return directory;
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "common/shell_services.h"
 #include "core/registry/service_registry.h"
+#include "data/duckdb/sample_store_services.h"
+#include "features/training/data/training_session_repository.h"
 
 namespace velmora {
 
@@ -21,6 +23,10 @@ namespace velmora {
 void initializeDependencies(ServiceRegistry &registry)
 {
     registerShellServices(registry);
+    // Settings, the database and the sample store are registered by the initialisation steps
+    // that run before this table (the data directory depends on the settings).
+    registerSampleStoreServices(registry);
+    registerTrainingServices(registry);
 }
 
 void initializeDependencies()
