@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/duckdb/training/lap_samples.h"
+#include "features/training/capacity/capacity_estimation_service.h"
+#include "features/training/efficiency/efficiency_calculator.h"
+#include "features/training/load/training_load_calculator.h"
+#include "features/training/power_curve/power_curve_repository.h"
+
+namespace velmora {
+
+struct Lap;
+struct TrainingSession;
+struct TrainingSubSession;
+
+/// Reads a model session into the plain inputs of the analytics.
+namespace session_analytics {
+
+/// The sport of a segment: its own type, else the session's when the segment's is unknown.
+QString segmentSport(const TrainingSession &session, const TrainingSubSession &segment);
+
+/// The present values of a sample map, absent values dropped.
+SampleSeries toSeries(const SampleMap<double> &samples);
+SampleSeries toSeries(const SampleMap<int64_t> &samples);
+SampleMap<double> toSampleMap(const SampleSeries &series);
+
+LapLoadInput lapLoadInput(const Lap &lap, const QString &sport);
+/// Samples merged over all laps of all segments (an earlier lap keeps its value at a shared time).
+EfficiencySessionInput efficiencyInput(const TrainingSession &session);
+CapacitySessionInput capacityInput(const TrainingSession &session);
+PowerSamplesBySport powerSamplesBySport(const TrainingSession &session);
+
+} // namespace session_analytics
+
+} // namespace velmora
