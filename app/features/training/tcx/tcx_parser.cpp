@@ -1,0 +1,263 @@
+#include "features/training/tcx/tcx_parser.h"
+
+#include "features/training/tcx/xml_tree.h"
+#include "features/training/util/parsing_helpers.h"
+#include "utils/date_utils.h"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+// TCX speeds are metres per second; sessions hold km/h.
+constexpr double kMpsToKmh = 3.6;
+
+struct ParseError
+{
+    Failure failure;
+};
+
+[[noreturn]] void fail(const QString &message, const char *kind)
+{
+    throw ParseError{Failure(message, QString::fromLatin1(kind))};
+}
+
+const XmlElement *path(const XmlElement *from, std::initializer_list<const char16_t *> names)
+{
+    for (const char16_t *name : names) {
+        if (!from)
+            return nullptr;
+        from = from->child(QStringView(name));
+    }
+    return from;
+}
+
+QString textOf(const XmlElement *e) { return e ? e->text : QString(); }
+
+double parseReal(const QString &text, const char *field)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        fail(QStringLiteral("Invalid number in %1: \"%2\"").arg(QLatin1String(field), text.left(40)), "numberFormat");
+    return v;
+}
+
+int64_t parseInteger(const QString &text, const char *field)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        fail(QStringLiteral("Invalid integer in %1: \"%2\"").arg(QLatin1String(field), text.left(40)), "numberFormat");
+    return v;
+}
+
+double realOrZero(const XmlElement *e, const char *field)
+{
+    return e ? parseReal(e->text, field) : 0.0;
+}
+
+int64_t integerOrZero(const XmlElement *e, const char *field)
+{
+    return e ? parseInteger(e->text, field) : 0;
+}
+
+DateTime parseTime(const QString *text, const char *field)
+{
+    if (!text)
+        fail(QStringLiteral("Missing time in %1").arg(QLatin1String(field)), "format");
+    const auto parsed = DateTime::tryParse(*text);
+    if (!parsed || text->isEmpty() || text->front().isSpace() || text->back().isSpace())
+        fail(QStringLiteral("Invalid time in %1: \"%2\"").arg(QLatin1String(field), text->left(40)), "format");
+    return *parsed;
+}
+
+DateTime timeChild(const XmlElement &e, const char *field)
+{
+    const XmlElement *time = e.child(u"Time");
+    return parseTime(time ? &time->text : nullptr, field);
+}
+
+const XmlElement *tpxValue(const XmlElement &trackpoint, QStringView local)
+{
+    const XmlElement *ext = trackpoint.child(u"Extensions");
+    if (!ext)
+        return nullptr;
+    const XmlElement *tpx = ext->childNs(kTcxActivityExtensionNs, u"TPX");
+    return tpx ? tpx->childNs(kTcxActivityExtensionNs, local) : nullptr;
+}
+
+void readTrackpoint(const XmlElement &tp, Lap &lap)
+{
+    const DateTime t = timeChild(tp, "Trackpoint/Time");
+
+    const QString lat = textOf(path(&tp, {u"Position", u"LatitudeDegrees"}));
+    const QString lon = textOf(path(&tp, {u"Position", u"LongitudeDegrees"}));
+    if (!lat.isEmpty() || !lon.isEmpty())
+        lap.positionSamples[t] = GeoPosition{parseReal(lat, "LatitudeDegrees"), parseReal(lon, "LongitudeDegrees")};
+
+    const QString hr = textOf(path(&tp, {u"HeartRateBpm", u"Value"}));
+    if (!hr.isEmpty())
+        lap.hrSamples[t] = parseInteger(hr, "HeartRateBpm");
+
+    const QString speed = textOf(tpxValue(tp, u"Speed"));
+    if (!speed.isEmpty())
+        lap.speedSamples[t] = parseReal(speed, "Speed") * kMpsToKmh;
+
+    QString cadence = textOf(tp.child(u"Cadence"));
+    if (cadence.isEmpty())
+        cadence = textOf(tpxValue(tp, u"RunCadence"));
+    if (!cadence.isEmpty())
+        lap.cadenceSamples[t] = parseReal(cadence, "Cadence");
+
+    const QString watts = textOf(tpxValue(tp, u"Watts"));
+    if (!watts.isEmpty())
+        lap.powerSamples[t] = parseReal(watts, "Watts");
+
+    const QString altitude = textOf(tp.child(u"AltitudeMeters"));
+    if (!altitude.isEmpty())
+        lap.altitudeSamples[t] = parseReal(altitude, "AltitudeMeters");
+
+    const QString distance = textOf(tp.child(u"DistanceMeters"));
+    if (!distance.isEmpty())
+        lap.distanceSamples[t] = parseReal(distance, "DistanceMeters");
+}
+
+std::optional<Lap> readLap(const XmlElement &lapElement)
+{
+    const XmlElement *track = lapElement.child(u"Track");
+    if (!track)
+        return std::nullopt;
+    const DateTime start = parseTime(lapElement.attribute(u"StartTime"), "Lap/StartTime");
+    if (track->children.empty())
+        fail(QStringLiteral("Track without elements"), "noElement");
+    const DateTime end = timeChild(*track->children.back(), "Track end time");
+
+    const double totalSec = realOrZero(lapElement.child(u"TotalTimeSeconds"), "TotalTimeSeconds");
+    Lap lap(QString::number(start.millisecondsSinceEpoch()), start, end,
+        Duration::seconds(int64_t(std::trunc(totalSec))));
+    lap.type.clear();
+    lap.totalDistance = realOrZero(lapElement.child(u"DistanceMeters"), "DistanceMeters");
+    lap.speedMax = realOrZero(lapElement.child(u"MaximumSpeed"), "MaximumSpeed") * kMpsToKmh;
+    lap.caloriesTotal = integerOrZero(lapElement.child(u"Calories"), "Calories");
+    lap.triggerMethod = textOf(lapElement.child(u"TriggerMethod"));
+    lap.hrAverage = integerOrZero(path(&lapElement, {u"AverageHeartRateBpm", u"Value"}), "AverageHeartRateBpm");
+    lap.hrMax = integerOrZero(path(&lapElement, {u"MaximumHeartRateBpm", u"Value"}), "MaximumHeartRateBpm");
+
+    for (const auto &child : track->children)
+        if (child->qualifiedName == u"Trackpoint")
+            readTrackpoint(*child, lap);
+    return lap;
+}
+
+TrainingSubSession rollUp(std::vector<Lap> laps, const QString &sport)
+{
+    const QString id = laps.front().id;
+    const DateTime start = laps.front().startTime;
+    const DateTime end = laps.back().endTime;
+    TrainingSubSession sub(id, start, end,
+        Duration::microseconds(end.microsecondsSinceEpoch() - start.microsecondsSinceEpoch()));
+    sub.sessionId = id;
+    sub.type = sport;
+    if (laps.size() == 1) {
+        const Lap &only = laps.front();
+        sub.totalDistance = only.totalDistance;
+        sub.caloriesTotal = only.caloriesTotal;
+        sub.speedMax = only.speedMax;
+        sub.hrMax = only.hrMax;
+        sub.hrAverage = only.hrAverage;
+    } else {
+        sub.totalDistance = sumOf(laps, [](const Lap &l) { return l.totalDistance; }).value_or(0.0);
+        sub.caloriesTotal = sumOf(laps, [](const Lap &l) { return l.caloriesTotal; }).value_or(0);
+        sub.speedMax = findHighestFromLaps(laps, [](const Lap &l) { return l.speedMax; }).value_or(0.0);
+        sub.hrMax = int64_t(findHighestFromLaps(laps, [](const Lap &l) { return l.hrMax; }).value_or(0.0));
+        sub.hrAverage = int64_t(std::trunc(calcAverage(laps, [](const Lap &l) { return l.hrAverage; }).value_or(0.0)));
+    }
+    for (Lap &lap : laps)
+        lap.subSessionId = id;
+    sub.laps = std::move(laps);
+    return sub;
+}
+
+TrainingSession readDocument(const XmlElement &root, const XmlElement &activities)
+{
+    const XmlElement *activity = activities.child(u"Activity");
+    if (!activity)
+        fail(QStringLiteral("Activities without an Activity"), "missingValue");
+    const QString *sportAttr = activity->attribute(u"Sport");
+    const QString sport = sportAttr ? *sportAttr : QString();
+
+    std::vector<Lap> laps;
+    for (const auto &child : activity->children)
+        if (child->localName == u"Lap")
+            if (auto lap = readLap(*child))
+                laps.push_back(std::move(*lap));
+    if (laps.empty())
+        fail(QStringLiteral("No lap with a track"), "indexOutOfRange");
+
+    const Device device = parseDevice(root);
+    TrainingSubSession sub = rollUp(std::move(laps), sport);
+
+    TrainingSession session(sub.id, sport, device.manufacturer(), dateOnly(sub.startTime),
+        sub.startTime, sub.endTime, sub.duration);
+    session.device = device;
+    session.powerAverage = sub.powerAverage;
+    session.powerMax = sub.powerMax;
+    session.cadenceAverage = sub.cadenceAverage;
+    session.cadenceMax = sub.cadenceMax;
+    session.speedAvg = sub.speedAvg;
+    session.speedMax = sub.speedMax;
+    session.hrAverage = sub.hrAverage;
+    session.hrMax = sub.hrMax;
+    session.caloriesTotal = sub.caloriesTotal;
+    session.ascentTotal = sub.ascentTotal;
+    session.descentTotal = sub.descentTotal;
+    session.totalDistance = sub.totalDistance;
+    session.sessions.push_back(std::move(sub));
+    return session;
+}
+
+} // namespace
+
+QString parseManufacturer(const QString &authorName, const QString &creatorName)
+{
+    if (authorName == u"Polar Flow Mobile Viewer")
+        return QStringLiteral("polar");
+    if (authorName == u"Connect Api")
+        return QStringLiteral("garmin");
+    if (creatorName.toLower().contains(u"polar"))
+        return QStringLiteral("polar");
+    return QStringLiteral("unknown");
+}
+
+Device parseDevice(const XmlElement &root)
+{
+    const XmlElement *activity = path(&root, {u"Activities", u"Activity"});
+    const QString creatorName = textOf(path(activity, {u"Creator", u"Name"}));
+    const QString productId = textOf(path(activity, {u"Creator", u"ProductId"}));
+    const QString authorName = textOf(path(&root, {u"Author", u"Name"}));
+    return Device(std::nullopt, productId, std::nullopt, parseManufacturer(authorName, creatorName),
+        creatorName, QStringLiteral("unknown"));
+}
+
+Result<std::optional<TrainingSession>> parseTcx(const QString &text)
+{
+    using R = Result<std::optional<TrainingSession>>;
+    auto tree = parseXmlTree(text);
+    if (tree.isFailure())
+        return tree.error();
+    const XmlElement &root = *tree.value();
+    if (root.qualifiedName != u"TrainingCenterDatabase")
+        return R::success(std::nullopt);
+    const XmlElement *activities = root.child(u"Activities");
+    if (!activities)
+        return R::success(std::nullopt);
+    try {
+        return R::success(readDocument(root, *activities));
+    } catch (const ParseError &e) {
+        return e.failure;
+    }
+}
+
+} // namespace velmora
