@@ -156,7 +156,7 @@ VoidResult writeLinks(DatabaseExecutor &db, const TrainingSession &s)
 VoidResult restoreRows(DatabaseExecutor &db, const QString &id, const StoredRows &before)
 {
     return db.transaction([&](DatabaseExecutor &tx) -> VoidResult {
-        for (const char *table : {"training_session_laps", "training_session_sessions"})
+        for (const char *table : {"training_session_laps", "training_session_sessions", "training_session_devices"})
             if (auto r = tx.execute(QStringLiteral("DELETE FROM \"%1\" WHERE session_id = ?")
                                         .arg(QLatin1String(table)),
                     {Value(id)});
@@ -225,18 +225,18 @@ VoidResult TrainingSessionRepository::save(const TrainingSession &input, SaveOpt
             session.runningEconomy = metrics->runningEconomy;
     }
     session = m_hooks->computeLoad(session);
+    auto before = readRows(m_database, session.id);
+    if (before.isFailure())
+        return before.error();
+    if (!before.value().session.isEmpty() && !options.shouldOverride)
+        return {}; // kept as stored
+
     if (session.device && !session.device->id()) {
         auto deviceId = resolveDevice(m_database, *session.device);
         if (deviceId.isFailure())
             return deviceId.error();
         session.device = session.device->copyWith(deviceId.value());
     }
-
-    auto before = readRows(m_database, session.id);
-    if (before.isFailure())
-        return before.error();
-    if (!before.value().session.isEmpty() && !options.shouldOverride)
-        return {}; // kept as stored
 
     if (options.requireDuckDbSamples && !sampleStoreReady(m_samples))
         return VoidResult::failure(
@@ -319,19 +319,29 @@ Result<std::optional<TrainingSession>> TrainingSessionRepository::getById(
     std::vector<Lap> laps;
     for (const ValueMap &row : rows.value().laps)
         laps.push_back(lapFromColumns(row));
-    for (const ValueMap &row : rows.value().segments) {
-        TrainingSubSession segment = subSessionFromColumns(row);
-        for (const Lap &lap : laps)
-            if (lap.subSessionId == segment.id)
-                segment.laps.push_back(lap);
-        session.sessions.push_back(std::move(segment));
-    }
+    for (const ValueMap &row : rows.value().segments)
+        session.sessions.push_back(subSessionFromColumns(row));
+    // A lap without a segment id is kept: it goes to the segment its start falls in, else the
+    // first one, so it is not dropped from the loaded session.
+    auto segmentFor = [&session](const Lap &lap) -> TrainingSubSession * {
+        if (session.sessions.empty())
+            return nullptr;
+        for (auto &segment : session.sessions)
+            if (lap.subSessionId.isEmpty() ? lap.startTime >= segment.startTime && lap.startTime <= segment.endTime
+                                           : lap.subSessionId == segment.id)
+                return &segment;
+        return lap.subSessionId.isEmpty() ? &session.sessions.front() : nullptr;
+    };
+    for (const Lap &lap : laps)
+        if (TrainingSubSession *segment = segmentFor(lap))
+            segment->laps.push_back(lap);
     if (withSamples && sampleStoreReady(m_samples)) {
         // Samples are cut into laps by time; at an equal bound the earlier lap takes the sample,
         // as the writer stores one value per time.
         auto samples = getSessionSamplesFromDuckDB(*m_samples, {id},
             {SampleColumn::hr, SampleColumn::altitude, SampleColumn::position, SampleColumn::distance,
-                SampleColumn::speed, SampleColumn::cadence, SampleColumn::power});
+                SampleColumn::speed, SampleColumn::steps, SampleColumn::activeEnergy,
+                SampleColumn::cadence, SampleColumn::power});
         if (samples.isSuccess() && samples.value().count(id)) {
             const LapSamplesData &data = samples.value().at(id);
             std::optional<DateTime> taken;
@@ -348,6 +358,8 @@ Result<std::optional<TrainingSession>> TrainingSessionRepository::getById(
                     cut(data.positionSamples, lap.positionSamples);
                     cut(data.distanceSamples, lap.distanceSamples);
                     cut(data.speedSamples, lap.speedSamples);
+                    cut(data.stepSamples, lap.stepSamples);
+                    cut(data.activeEnergySamples, lap.activeEnergySamples);
                     cut(data.cadenceSamples, lap.cadenceSamples);
                     cut(data.powerSamples, lap.powerSamples);
                     taken = lap.endTime;

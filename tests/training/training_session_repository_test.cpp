@@ -1,0 +1,268 @@
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/sample_store_services.h"
+#include "data/duckdb/training/training_samples_repository.h"
+#include "features/training/data/training_session_repository.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+DateTime at(int64_t secondsSinceEpoch) { return DateTime::fromSecondsSinceEpoch(secondsSinceEpoch, true); }
+
+constexpr int64_t kStart = 1767254400; // 2026-01-01 08:00 UTC
+
+Lap makeLap(const QString &id, const QString &segmentId, int64_t start, int64_t lengthSec)
+{
+    Lap lap(id, at(start), at(start + lengthSec - 1), Duration::seconds(lengthSec));
+    lap.subSessionId = segmentId;
+    lap.type = QStringLiteral("manual");
+    lap.totalDistance = 1000.5;
+    lap.hrAverage = 140;
+    lap.powerAverage = 210;
+    lap.strideLengthAverage = 1.2;
+    lap.stridesTotal = 300;
+    for (int64_t t = start; t < start + lengthSec; ++t) {
+        const double i = double(t - start);
+        lap.hrSamples[at(t)] = 120 + (t - start);
+        lap.altitudeSamples[at(t)] = 100.0 + i / 2;
+        lap.positionSamples[at(t)] = GeoPosition{60.1 + i / 1000, 24.9 + i / 1000};
+        lap.distanceSamples[at(t)] = i * 3.5;
+        lap.speedSamples[at(t)] = 12.5 + i;
+        lap.cadenceSamples[at(t)] = 85 + i;
+        lap.powerSamples[at(t)] = 200 + i;
+        lap.stepSamples[at(t)] = 2 + (t - start) % 3;
+        lap.activeEnergySamples[at(t)] = 0.25 * i;
+    }
+    return lap;
+}
+
+TrainingSession makeSession(const QString &id, int64_t start = kStart)
+{
+    TrainingSession s(id, QStringLiteral("multisport"), QStringLiteral("fit"),
+        DateTime::fromLocalDate(QDate(2026, 1, 1)), at(start), at(start + 39), Duration::seconds(40));
+    s.totalDistance = 12345.5;
+    s.hrAverage = 141;
+    s.notes = QStringLiteral("easy");
+    s.vo2Max = 55.5;
+    s.stridesTotal = 1200;
+    s.strideLengthAverage = 1.25;
+    s.userRpe = QStringLiteral("6");
+    s.hrZone2 = 600;
+    TrainingSubSession ride(QStringLiteral("ride"), at(start), at(start + 19), Duration::seconds(20));
+    ride.sessionId = id;
+    ride.type = QStringLiteral("cycling");
+    ride.vo2Max = 54.0;
+    ride.laps = {makeLap("L1", "ride", start, 10), makeLap("L2", "ride", start + 10, 10)};
+    TrainingSubSession run(QStringLiteral("run"), at(start + 20), at(start + 39), Duration::seconds(20));
+    run.sessionId = id;
+    run.type = QStringLiteral("running");
+    // A lap without a segment id stays with the segment it lies in.
+    run.laps = {makeLap("L3", "run", start + 20, 10), makeLap("L4", "", start + 30, 10)};
+    for (auto *segment : {&ride, &run})
+        for (Lap &lap : segment->laps)
+            lap.sessionId = id;
+    s.sessions = {ride, run};
+    return s;
+}
+
+class TrainingSessionRepositoryTest : public test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<VelmoraDatabase>(path("db"));
+        auto samples = initializeSampleStore(m_registry, path("samples"));
+        ASSERT_TRUE(samples.isSuccess()) << samples.error().message.toStdString();
+        m_samples = samples.value();
+        m_repo = std::make_unique<TrainingSessionRepository>(*m_db, m_samples);
+    }
+
+    int64_t count(const QString &sql, const ValueList &params = {})
+    {
+        auto rows = m_db->select(sql, params);
+        EXPECT_TRUE(rows.isSuccess());
+        return rows.isSuccess() && !rows.value().isEmpty() ? rows.value().first().value(QStringLiteral("n")).toInt() : -1;
+    }
+
+    TrainingSession load(const QString &id)
+    {
+        auto loaded = m_repo->getById(id);
+        EXPECT_TRUE(loaded.isSuccess());
+        EXPECT_TRUE(loaded.isSuccess() && loaded.value().has_value()) << id.toStdString();
+        return loaded.isSuccess() && loaded.value() ? *loaded.value() : TrainingSession();
+    }
+
+    // The session as the store gives it back: the resolved device id as text.
+    static TrainingSession asStored(TrainingSession s, const std::optional<Device> &device)
+    {
+        s.device = device;
+        s.deviceId = device && device->id() ? std::optional<QString>(QString::number(*device->id())) : std::nullopt;
+        return s;
+    }
+
+    ServiceRegistry m_registry;
+    std::unique_ptr<VelmoraDatabase> m_db;
+    std::shared_ptr<DuckDBService> m_samples;
+    std::unique_ptr<TrainingSessionRepository> m_repo;
+};
+
+TEST_F(TrainingSessionRepositoryTest, SessionWithSegmentsLapsDeviceAndSamplesLoadsBackEqual)
+{
+    TrainingSession s = makeSession("s1");
+    s.device = Device(std::nullopt, QStringLiteral("123"), std::nullopt, QStringLiteral("acme"),
+        QStringLiteral("edge"), QStringLiteral("bike_computer"));
+    SessionDevice hrStrap{.sessionId = QStringLiteral("s1"), .deviceId = 0, .role = SessionDeviceRole::hrMonitor,
+        .device = Device(std::nullopt, QStringLiteral("9"), std::nullopt, QStringLiteral("acme"),
+            QStringLiteral("strap"), QStringLiteral("hr")),
+        .sourceDeviceName = {}, .sourceDeviceSerial = {}};
+    hrStrap.sourceDeviceName = QStringLiteral("Strap");
+    s.sessionDevices = std::vector<SessionDevice>{hrStrap};
+    ASSERT_TRUE(m_repo->save(s).isSuccess());
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_devices WHERE session_id = 's1' "
+                    "AND device_role = 'hr_monitor'"),
+        1);
+    const TrainingSession loaded = load("s1");
+    ASSERT_TRUE(loaded.device.has_value());
+    EXPECT_EQ(loaded.device->product(), QStringLiteral("edge"));
+    EXPECT_EQ(loaded, asStored(s, loaded.device)) << loaded.toString().toStdString();
+
+    // The samples come back from the sample store, not from the relational rows.
+    auto stored = getSessionSamplesFromDuckDB(*m_samples, {"s1"}, {SampleColumn::hr, SampleColumn::power});
+    ASSERT_TRUE(stored.isSuccess());
+    ASSERT_EQ(stored.value().count("s1"), 1u);
+    EXPECT_EQ(stored.value().at("s1").hrSamples.size(), 40u);
+    EXPECT_EQ(stored.value().at("s1").powerSamples.size(), 40u);
+}
+
+TEST_F(TrainingSessionRepositoryTest, ResaveUpdatesInPlaceWithoutDuplicatesOrDeletingTheSessionRow)
+{
+    ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
+    // A delete of the session row would cascade to everything that hangs on it; record any.
+    ASSERT_TRUE(m_db->execute("CREATE TABLE deleted_sessions (id TEXT)").isSuccess());
+    ASSERT_TRUE(m_db->execute("CREATE TRIGGER record_session_delete AFTER DELETE ON training_sessions "
+                              "BEGIN INSERT INTO deleted_sessions VALUES (old.id); END")
+                    .isSuccess());
+
+    TrainingSession changed = makeSession("s1");
+    changed.notes = QStringLiteral("hard");
+    changed.sessions[0].laps.pop_back();
+    ASSERT_TRUE(m_repo->save(changed, {.shouldOverride = true}).isSuccess());
+
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_sessions"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_laps"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM deleted_sessions"), 0);
+    EXPECT_EQ(load("s1"), asStored(changed, std::nullopt));
+}
+
+TEST_F(TrainingSessionRepositoryTest, WithoutOverrideTheStoredSessionIsKept)
+{
+    ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
+    TrainingSession changed = makeSession("s1");
+    changed.notes = QStringLiteral("replaced");
+    ASSERT_TRUE(m_repo->save(changed, {.shouldOverride = false}).isSuccess());
+    EXPECT_EQ(load("s1").notes, QStringLiteral("easy"));
+}
+
+TEST_F(TrainingSessionRepositoryTest, LapIdsAreScopedToTheirSession)
+{
+    // Both sessions have laps "L1".."L3" starting at the same times.
+    ASSERT_TRUE(m_repo->save(makeSession("a")).isSuccess());
+    ASSERT_TRUE(m_repo->save(makeSession("b")).isSuccess());
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_laps"), 8);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_sessions"), 4);
+    EXPECT_EQ(load("a"), asStored(makeSession("a"), std::nullopt));
+    EXPECT_EQ(load("b"), asStored(makeSession("b"), std::nullopt));
+}
+
+TEST_F(TrainingSessionRepositoryTest, SessionWithoutDeviceStoresNullDeviceId)
+{
+    ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE device_id IS NULL"), 1);
+    EXPECT_FALSE(load("s1").deviceId.has_value());
+}
+
+TEST_F(TrainingSessionRepositoryTest, SampleStoreFailureLeavesRelationalRowsAsBefore)
+{
+    ASSERT_TRUE(m_repo->save(makeSession("old")).isSuccess());
+    const TrainingSession before = load("old");
+    ASSERT_TRUE(m_samples
+                    ->executeWithConnection([](DuckDBConnection &c) { return c.execute("DROP TABLE training_samples"); })
+                    .isSuccess());
+
+    TrainingSession changed = makeSession("old");
+    changed.notes = QStringLiteral("changed");
+    changed.sessions.pop_back();
+    EXPECT_TRUE(m_repo->save(changed, {.shouldOverride = true}).isFailure());
+    EXPECT_TRUE(m_repo->save(makeSession("new")).isFailure());
+
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_sessions"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_laps"), 4);
+    auto rows = m_repo->getById("old", false);
+    ASSERT_TRUE(rows.isSuccess() && rows.value());
+    EXPECT_EQ(rows.value()->notes, QStringLiteral("easy"));
+    EXPECT_EQ(rows.value()->sessions.size(), before.sessions.size());
+}
+
+TEST_F(TrainingSessionRepositoryTest, DeleteRemovesRowsAndSamples)
+{
+    ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
+    ASSERT_TRUE(m_repo->save(makeSession("s2", kStart + 100)).isSuccess());
+    ASSERT_TRUE(m_repo->deleteById("s1").isSuccess());
+
+    auto gone = m_repo->getById("s1");
+    ASSERT_TRUE(gone.isSuccess());
+    EXPECT_FALSE(gone.value().has_value());
+    for (const char *table : {"training_session_sessions", "training_session_laps", "training_session_devices"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE session_id = 's1'").arg(table)), 0) << table;
+    auto samples = getSessionSamplesFromDuckDB(*m_samples, {"s1", "s2"}, {SampleColumn::hr});
+    ASSERT_TRUE(samples.isSuccess());
+    EXPECT_TRUE(samples.value()["s1"].isEmpty());
+    EXPECT_EQ(samples.value()["s2"].hrSamples.size(), 40u);
+    EXPECT_EQ(load("s2"), asStored(makeSession("s2", kStart + 100), std::nullopt));
+}
+
+TEST_F(TrainingSessionRepositoryTest, SaveWithIdMakesASeparateCopy)
+{
+    ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
+    ASSERT_TRUE(m_repo->saveWithId(makeSession("s1"), "copy").isSuccess());
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_laps"), 8);
+    const TrainingSession copy = load("copy");
+    EXPECT_EQ(copy.sessions.size(), 2u);
+    EXPECT_EQ(copy.sessions[0].laps.size(), 2u);
+    EXPECT_EQ(copy.sessions[0].laps[0].hrSamples.size(), 10u);
+    EXPECT_EQ(load("s1"), asStored(makeSession("s1"), std::nullopt));
+}
+
+TEST(TrainingSessionMapTest, ToMapFromMapRoundTrips)
+{
+    struct Case
+    {
+        const char *name;
+        TrainingSession session;
+    };
+    TrainingSession bare("bare", "running", "manual", DateTime::fromLocalDate(QDate(2026, 3, 1)),
+        at(kStart), at(kStart + 60), Duration::seconds(60));
+    TrainingSession withSummary = bare;
+    withSummary.notes = QStringLiteral("tempo");
+    withSummary.vo2Max = 51.5;
+    withSummary.hrZone3 = 300;
+    withSummary.userRpe = QStringLiteral("7");
+    const Case cases[] = {{"bare", bare}, {"summary fields", withSummary}};
+    for (const Case &c : cases) {
+        const ValueMap map = c.session.toMap();
+        auto back = TrainingSession::fromMap(map);
+        ASSERT_TRUE(back.isSuccess()) << c.name << ": " << back.error().message.toStdString();
+        EXPECT_EQ(back.value(), c.session) << c.name;
+        EXPECT_EQ(back.value().toMap(), map) << c.name;
+    }
+}
+
+} // namespace
+} // namespace velmora
