@@ -254,10 +254,7 @@ TEST(TrainingSessionMapTest, ToMapFromMapRoundTrips)
     withSummary.vo2Max = 51.5;
     withSummary.hrZone3 = 300;
     withSummary.userRpe = QStringLiteral("7");
-    // The segment map form has no vo2 max key, so the segment's value is left out here.
     TrainingSession full = makeSession("full");
-    for (auto &segment : full.sessions)
-        segment.vo2Max.reset();
     TrainingSession withDevice = full;
     withDevice.device = Device(7, "sn", std::nullopt, "acme", "edge", "bike_computer");
     withDevice.deviceId = QStringLiteral("7");

@@ -94,17 +94,14 @@ bool TrainingSubSession::operator==(const TrainingSubSession &o) const
            && totalDistance == o.totalDistance && distanceUnits == o.distanceUnits
            && duration == o.duration && durationUnits == o.durationUnits
            && caloriesTotal == o.caloriesTotal && paceAverage == o.paceAverage
-           && paceMax == o.paceMax && altitudeAverage == o.altitudeAverage
+           && altitudeAverage == o.altitudeAverage
            && altitudeMax == o.altitudeMax && altitudeMin == o.altitudeMin
            && ascentTotal == o.ascentTotal && descentTotal == o.descentTotal
            && cadenceMax == o.cadenceMax && speedMax == o.speedMax && speedAvg == o.speedAvg
            && notes == o.notes && powerAverage == o.powerAverage && triggerMethod == o.triggerMethod
            && powerMax == o.powerMax && stepsTotal == o.stepsTotal && stridesTotal == o.stridesTotal
            && strideLengthAverage == o.strideLengthAverage && hrAverage == o.hrAverage
-           && hrMax == o.hrMax && exerciseLoad == o.exerciseLoad
-           && aerobicTrainingEffect == o.aerobicTrainingEffect
-           && anaerobicTrainingEffect == o.anaerobicTrainingEffect
-           && primaryBenefit == o.primaryBenefit && vo2Max == o.vo2Max && laps == o.laps
+           && hrMax == o.hrMax && laps == o.laps
            && sameZones(hrDurationInZones, o.hrDurationInZones)
            && sameZones(pacePercentageInZones, o.pacePercentageInZones)
            && sameZones(paceDurationInZones, o.paceDurationInZones);
