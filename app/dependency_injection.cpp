@@ -4,6 +4,7 @@
 #include "core/registry/service_registry.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/training/data/training_session_repository.h"
+#include "features/training/load/analytics_save_hooks.h"
 
 namespace velmora {
 
@@ -27,6 +28,8 @@ void initializeDependencies(ServiceRegistry &registry)
     // that run before this table (the data directory depends on the settings).
     registerSampleStoreServices(registry);
     registerTrainingServices(registry);
+    // Before the first repository lookup: the repository takes its save hooks when it is built.
+    registerTrainingAnalyticsServices(registry);
 }
 
 void initializeDependencies()
