@@ -1,64 +1,52 @@
 #include "settings/settings_enums.h"
 
-#include <array>
+#include "utils/enum_parsing.h"
 
 namespace velmora {
 namespace {
 
-template<typename E, size_t N> struct EnumTable
-{
-    const char *typeName;
-    std::array<const char *, N> names;
+constexpr EnumEntry<StorageLocation> kStorageLocationEntries[] = {
+    {StorageLocation::defaultLocation, "defaultLocation"},
+    {StorageLocation::custom, "custom"},
+    {StorageLocation::iCloudDrive, "iCloudDrive"}};
+constexpr EnumEntry<BackupLocation> kBackupLocationEntries[] = {
+    {BackupLocation::none, "none"}, {BackupLocation::iCloud, "iCloud"}};
+constexpr EnumEntry<ICloudBackupFrequency> kFrequencyEntries[] = {
+    {ICloudBackupFrequency::afterSync, "afterSync"},
+    {ICloudBackupFrequency::onAppClose, "onAppClose"},
+    {ICloudBackupFrequency::manual, "manual"},
+    {ICloudBackupFrequency::daily, "daily"}};
 
-    QString text(E value) const
-    {
-        return QString::fromLatin1(typeName) + QLatin1Char('.')
-            + QString::fromLatin1(names[size_t(value)]);
-    }
-    std::optional<E> parse(const QString &text) const
-    {
-        const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
-        const QString bare = dot < 0 ? text : text.mid(dot + 1);
-        for (size_t i = 0; i < N; ++i) {
-            if (bare == QLatin1String(names[i]))
-                return E(i);
-        }
-        return std::nullopt;
-    }
-};
-
-constexpr EnumTable<StorageLocation, 3> kStorageLocation {
-    "StorageLocation", {"defaultLocation", "custom", "iCloudDrive"}};
-constexpr EnumTable<BackupLocation, 2> kBackupLocation {"BackupLocation", {"none", "iCloud"}};
-constexpr EnumTable<ICloudBackupFrequency, 4> kFrequency {
-    "ICloudBackupFrequency", {"afterSync", "onAppClose", "manual", "daily"}};
+constexpr EnumNames<StorageLocation> kStorageLocation{"StorageLocation", kStorageLocationEntries};
+constexpr EnumNames<BackupLocation> kBackupLocation{"BackupLocation", kBackupLocationEntries};
+constexpr EnumNames<ICloudBackupFrequency> kFrequency{"ICloudBackupFrequency", kFrequencyEntries};
 
 } // namespace
 
 QString toText(StorageLocation value)
 {
-    return kStorageLocation.text(value);
+    return kStorageLocation.fullName(value);
 }
 QString toText(BackupLocation value)
 {
-    return kBackupLocation.text(value);
+    return kBackupLocation.fullName(value);
 }
 QString toText(ICloudBackupFrequency value)
 {
-    return kFrequency.text(value);
+    return kFrequency.fullName(value);
 }
 
 std::optional<StorageLocation> parseStorageLocation(const QString &text)
 {
-    return kStorageLocation.parse(text);
+    return parseEnumName(QStringView(text), kStorageLocation);
 }
 std::optional<BackupLocation> parseBackupLocation(const QString &text)
 {
-    return kBackupLocation.parse(text);
+    return parseEnumName(QStringView(text), kBackupLocation);
 }
 std::optional<ICloudBackupFrequency> parseICloudBackupFrequency(const QString &text)
 {
-    return kFrequency.parse(text);
+    return parseEnumName(QStringView(text), kFrequency);
 }
 
 BackupLocation backupLocationFor(StorageLocation location)

@@ -46,22 +46,28 @@ template<typename E> struct EnumNames
     }
 };
 
-/// Reads a value written as "Type.value" or "value". Empty text gives the default; otherwise
-/// the first value (in entry order) whose full name equals the text, or whose name equals the
-/// text's part after its last ".", is returned; the default when none does.
+/// The value written as "Type.value" or "value": the first value (in entry order) whose name
+/// equals the text's part after its last "." (the whole text when it has none); nothing for
+/// empty text or when none does.
+template<typename E>
+std::optional<E> parseEnumName(QStringView text, const EnumNames<E> &names)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    const QStringView lastPart = dot < 0 ? text : text.mid(dot + 1);
+    for (const EnumEntry<E> &entry : names.entries)
+        if (lastPart == QLatin1StringView(entry.name))
+            return entry.value;
+    return std::nullopt;
+}
+
+/// Reads a value written as "Type.value" or "value"; the default for empty text or a text that
+/// names no value.
 template<typename E>
 E attemptToParseEnum(QStringView text, const EnumNames<E> &names, E defaultValue)
 {
-    if (text.isEmpty())
-        return defaultValue;
-    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
-    const QStringView lastPart = dot < 0 ? text : text.mid(dot + 1);
-    for (const EnumEntry<E> &entry : names.entries) {
-        const QLatin1StringView name(entry.name);
-        if (lastPart == name || text == names.fullName(entry.value))
-            return entry.value;
-    }
-    return defaultValue;
+    return parseEnumName(text, names).value_or(defaultValue);
 }
 
 } // namespace velmora

@@ -66,6 +66,9 @@ public:
 
 private:
     VoidResult runOperation(bool transaction, const std::function<VoidResult(DuckDBConnection &)> &body);
+    // The callback's own result, or the store's failure in its place.
+    template<typename F>
+    auto runReturning(bool transaction, F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
     Result<DuckDBConnection *> ensureConnection();
     void configureDatabase(DuckDBConnection &connection);
 
@@ -99,12 +102,12 @@ public:
 // Template bodies.
 
 template<typename F>
-auto DuckDBService::executeWithConnection(F &&callback)
+auto DuckDBService::runReturning(bool transaction, F &&callback)
     -> decltype(callback(std::declval<DuckDBConnection &>()))
 {
     using R = decltype(callback(std::declval<DuckDBConnection &>()));
     std::optional<R> out;
-    VoidResult run = runOperation(false, [&](DuckDBConnection &c) -> VoidResult {
+    VoidResult run = runOperation(transaction, [&](DuckDBConnection &c) -> VoidResult {
         out.emplace(callback(c));
         if (out->isFailure())
             return out->error();
@@ -116,20 +119,17 @@ auto DuckDBService::executeWithConnection(F &&callback)
 }
 
 template<typename F>
+auto DuckDBService::executeWithConnection(F &&callback)
+    -> decltype(callback(std::declval<DuckDBConnection &>()))
+{
+    return runReturning(false, std::forward<F>(callback));
+}
+
+template<typename F>
 auto DuckDBService::executeInTransaction(F &&callback)
     -> decltype(callback(std::declval<DuckDBConnection &>()))
 {
-    using R = decltype(callback(std::declval<DuckDBConnection &>()));
-    std::optional<R> out;
-    VoidResult run = runOperation(true, [&](DuckDBConnection &c) -> VoidResult {
-        out.emplace(callback(c));
-        if (out->isFailure())
-            return out->error();
-        return {};
-    });
-    if (run.isFailure())
-        return R(run.error());
-    return std::move(*out);
+    return runReturning(true, std::forward<F>(callback));
 }
 
 template<typename P>
