@@ -3,50 +3,35 @@
 #include "utils/enum_parsing.h"
 
 namespace velmora {
-namespace {
 
-constexpr EnumEntry<StorageLocation> kStorageLocationEntries[] = {
-    {StorageLocation::defaultLocation, "defaultLocation"},
-    {StorageLocation::custom, "custom"},
-    {StorageLocation::iCloudDrive, "iCloudDrive"}};
-constexpr EnumEntry<BackupLocation> kBackupLocationEntries[] = {
-    {BackupLocation::none, "none"}, {BackupLocation::iCloud, "iCloud"}};
-constexpr EnumEntry<ICloudBackupFrequency> kFrequencyEntries[] = {
-    {ICloudBackupFrequency::afterSync, "afterSync"},
-    {ICloudBackupFrequency::onAppClose, "onAppClose"},
-    {ICloudBackupFrequency::manual, "manual"},
-    {ICloudBackupFrequency::daily, "daily"}};
-
-constexpr EnumNames<StorageLocation> kStorageLocation{"StorageLocation", kStorageLocationEntries};
-constexpr EnumNames<BackupLocation> kBackupLocation{"BackupLocation", kBackupLocationEntries};
-constexpr EnumNames<ICloudBackupFrequency> kFrequency{"ICloudBackupFrequency", kFrequencyEntries};
-
-} // namespace
+VELMORA_ENUM_NAMES(StorageLocation, "defaultLocation", "custom", "iCloudDrive")
+VELMORA_ENUM_NAMES(BackupLocation, "none", "iCloud")
+VELMORA_ENUM_NAMES(ICloudBackupFrequency, "afterSync", "onAppClose", "manual", "daily")
 
 QString toText(StorageLocation value)
 {
-    return kStorageLocation.fullName(value);
+    return enumText(value);
 }
 QString toText(BackupLocation value)
 {
-    return kBackupLocation.fullName(value);
+    return enumText(value);
 }
 QString toText(ICloudBackupFrequency value)
 {
-    return kFrequency.fullName(value);
+    return enumText(value);
 }
 
 std::optional<StorageLocation> parseStorageLocation(const QString &text)
 {
-    return parseEnumName(QStringView(text), kStorageLocation);
+    return attemptToParseEnum<StorageLocation>(Value(text));
 }
 std::optional<BackupLocation> parseBackupLocation(const QString &text)
 {
-    return parseEnumName(QStringView(text), kBackupLocation);
+    return attemptToParseEnum<BackupLocation>(Value(text));
 }
 std::optional<ICloudBackupFrequency> parseICloudBackupFrequency(const QString &text)
 {
-    return parseEnumName(QStringView(text), kFrequency);
+    return attemptToParseEnum<ICloudBackupFrequency>(Value(text));
 }
 
 BackupLocation backupLocationFor(StorageLocation location)

@@ -1,9 +1,7 @@
 #include "ui_library/common/models/shared_enumerations.h"
 #include "ui_library/common/models/value_aggregation.h"
 #include "ui_library/common/models/value_formatting.h"
-// The shared utilities carry a second enum reader and number statistics; both must coexist
-// with these in one translation unit until they are folded together.
-#include "utils/enum_parsing.h"
+// The shared utilities' number statistics must coexist with these in one translation unit.
 #include "utils/number_stats.h"
 #include "utils/query_row_stats.h"
 

@@ -160,26 +160,27 @@ TEST(DateUtils, tolerant_date_values)
 }
 
 enum class Sport { running, cycling, other };
-constexpr EnumEntry<Sport> kSportEntries[]
-    = {{Sport::running, "running"}, {Sport::cycling, "cycling"}, {Sport::other, "other"}};
-constexpr EnumNames<Sport> kSportNames {"Sport", kSportEntries};
-
 enum class Place { local, custom };
-constexpr EnumEntry<Place> kPlaceEntries[] = {{Place::local, "local"}, {Place::custom, "custom"}};
-constexpr EnumNames<Place> kPlaceNames {"StorageLocation", kPlaceEntries};
+} // namespace
+VELMORA_ENUM_NAMES(Sport, "running", "cycling", "other")
+VELMORA_ENUM_NAMES(Place, "local", "custom")
+namespace {
 
 TEST(EnumParsing, full_and_bare_names_read_the_same_value)
 {
-    EXPECT_EQ(
-        attemptToParseEnum(u"StorageLocation.custom", kPlaceNames, Place::local), Place::custom);
-    EXPECT_EQ(attemptToParseEnum(u"custom", kPlaceNames, Place::local), Place::custom);
-    EXPECT_EQ(attemptToParseEnum(u"Type.other", kPlaceNames, Place::custom), Place::custom);
-    EXPECT_EQ(attemptToParseEnum(u"", kSportNames, Sport::other), Sport::other);
-    EXPECT_EQ(attemptToParseEnum(u"running", kSportNames, Sport::other), Sport::running);
-    EXPECT_EQ(attemptToParseEnum(u"Other.cycling", kSportNames, Sport::other), Sport::cycling);
-    EXPECT_EQ(kPlaceNames.fullName(Place::custom), "StorageLocation.custom");
-    EXPECT_EQ(kSportNames.find(u"Sport.running"), Sport::running);
-    EXPECT_EQ(kSportNames.find(u"swimming"), std::nullopt);
+    auto parse = [](const char *text, auto fallback) {
+        return attemptToParseEnum(Value(QString::fromLatin1(text)), fallback);
+    };
+    EXPECT_EQ(parse("Place.custom", Place::local), Place::custom);
+    EXPECT_EQ(parse("StorageLocation.custom", Place::local), Place::custom);
+    EXPECT_EQ(parse("custom", Place::local), Place::custom);
+    EXPECT_EQ(parse("Type.other", Place::custom), Place::custom);
+    EXPECT_EQ(parse("", Sport::other), Sport::other);
+    EXPECT_EQ(parse("running", Sport::other), Sport::running);
+    EXPECT_EQ(parse("Other.cycling", Sport::other), Sport::cycling);
+    EXPECT_EQ(enumText(Place::custom), "Place.custom");
+    EXPECT_EQ(enumFromExactName<Sport>(u"running"), Sport::running);
+    EXPECT_EQ(enumFromExactName<Sport>(u"swimming"), std::nullopt);
 }
 
 TEST(NameValidation, url_safe_names)

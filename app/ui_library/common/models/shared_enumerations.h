@@ -1,16 +1,7 @@
 #pragma once
 
-#include "ui_library/common/models/enum_parsing.h"
+#include "utils/enum_parsing.h"
 
-#include <array>
-
-// Declares the name table of an enumeration; the names must follow the enumerators' order.
-#define VELMORA_ENUM_NAMES(E, ...)                                                                 \
-    template<> struct EnumNameTable<E>                                                             \
-    {                                                                                              \
-        static constexpr const char *typeName = #E;                                                \
-        static constexpr std::array names {__VA_ARGS__};                                           \
-    };
 
 namespace velmora {
 

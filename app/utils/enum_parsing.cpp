@@ -1,4 +1,4 @@
-#include "ui_library/common/models/enum_parsing.h"
+#include "utils/enum_parsing.h"
 
 namespace velmora::enum_detail {
 
