@@ -11,6 +11,7 @@
 #include "core/registry/service_registry.h"
 #include "dependency_injection.h"
 #include "features/settings/providers/locale_provider.h"
+#include "http_api/http_api_startup.h"
 #include "navigation/app_initialization.h"
 #include "navigation/velmora_app.h"
 #include "settings/abstract_settings_repository.h"
@@ -65,6 +66,14 @@ public:
             || !registry.isRegistered<AbstractSettingsRepository>())
             return;
         (void)loadSettingsNotifier(registry);
+    }
+
+    void startHttpApiServer(ServiceRegistry &registry) override
+    {
+        // Handlers run on the server's own threads; the start itself only binds the port.
+        const auto started = startHttpApiServerFromRegistry(registry);
+        if (started.isFailure())
+            throw std::runtime_error(started.error().message.toStdString());
     }
 
     std::optional<bool> aiFeaturesEnabled(ServiceRegistry &registry) override

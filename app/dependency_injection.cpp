@@ -1,6 +1,7 @@
 #include "dependency_injection.h"
 
 #include "common/shell_services.h"
+#include "core/metric_query/metric_query_services.h"
 #include "core/registry/service_registry.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/training/data/training_session_repository.h"
@@ -30,6 +31,7 @@ void initializeDependencies(ServiceRegistry &registry)
     registerTrainingServices(registry);
     // Before the first repository lookup: the repository takes its save hooks when it is built.
     registerTrainingAnalyticsServices(registry);
+    registerMetricQueryServices(registry);
 }
 
 void initializeDependencies()

@@ -25,6 +25,10 @@ ApiError ApiError::notFound(QString message, std::optional<QString> details)
 {
     return make(404, "Not Found", std::move(message), std::move(details));
 }
+ApiError ApiError::forbidden(QString message)
+{
+    return make(403, "Forbidden", std::move(message), std::nullopt);
+}
 ApiError ApiError::internalServerError(QString message, std::optional<QString> details)
 {
     return make(500, "Internal Server Error", std::move(message), std::move(details));

@@ -19,6 +19,7 @@ struct ApiError
     static ApiError badRequest(QString message, std::optional<QString> details = {});
     static ApiError unauthorized(QString message);
     static ApiError notFound(QString message, std::optional<QString> details = {});
+    static ApiError forbidden(QString message);
     static ApiError internalServerError(QString message, std::optional<QString> details = {});
     QByteArray toJson() const;
 };

@@ -6,6 +6,8 @@
 #include "core/types/json.h"
 #include "logger.h"
 
+#include <QElapsedTimer>
+#include <QStringDecoder>
 
 namespace velmora {
 
@@ -91,8 +93,14 @@ std::optional<HttpApiResponse> checkAuth(const HttpApiRequest &req, const BasicA
     }
     const auto decoded = QByteArray::fromBase64Encoding(
         it->second.mid(6).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const QString text = decoded ? QString::fromUtf8(*decoded) : QString();
-    if (!decoded || (!decoded.decoded.isEmpty() && text.isEmpty())) {
+    QString text;
+    bool utf8 = false;
+    if (decoded) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        text = decoder.decode(*decoded);
+        utf8 = !decoder.hasError();
+    }
+    if (!decoded || !utf8) {
         getLogger().warning(QStringLiteral("HTTP API: Invalid base64 encoding in Authorization header"));
         return unauthorized(QStringLiteral("Invalid credentials encoding"));
     }
@@ -147,8 +155,10 @@ HttpApiResponse handleSportTypes(const HttpApiServices &s)
     if (!s.sportTypes)
         return json(200, QByteArrayLiteral("{}"));
     auto r = s.sportTypes();
-    if (!r)
+    if (!r) {
+        getLogger().error(QStringLiteral("Error getting user sport types by integration"), r.error().message);
         throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to retrieve sport types")));
+    }
     return json(200, r.value().isEmpty() ? QByteArrayLiteral("{}") : toJsonBytes(Value(r.value())));
 }
 
@@ -201,15 +211,25 @@ HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiSer
     const std::optional<BasicAuthConfig> &auth, int port)
 {
     const int64_t id = DateTime::nowUtc().millisecondsSinceEpoch();
-    getLogger().debug(QStringLiteral("HTTP API Request [%1]: %2 %3").arg(id).arg(req.method, req.path));
-    if (!hostIsLoopback(header(req, "host"), port))
-        return json(403, QByteArrayLiteral("{\"error\":\"Forbidden host\"}"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QString uri = req.target.isEmpty() ? req.path : req.target;
+    getLogger().debug(QStringLiteral("HTTP API Request [%1]: %2 %3").arg(id).arg(req.method, uri));
+    if (!hostIsLoopback(header(req, "host"), port)) {
+        getLogger().warning(QStringLiteral("HTTP API: Refused request for a foreign host"));
+        return errorResponse(ApiError::forbidden(QStringLiteral("Host not allowed")));
+    }
+    // Browsers send Origin on cross-site requests: a page the user visits must neither read
+    // the data nor post templates, so any origin but the API's own is refused outright.
     const std::optional<QString> origin = allowedOrigin(req, port);
+    if (req.headers.count(QStringLiteral("origin")) && !origin) {
+        getLogger().warning(QStringLiteral("HTTP API: Refused request from a foreign origin"));
+        return errorResponse(ApiError::forbidden(QStringLiteral("Origin not allowed")));
+    }
     HttpApiResponse out;
     try {
         if (req.method == QLatin1String("OPTIONS")) {
-            // A preflight from a foreign origin gets no permission to go on.
-            out.status = origin ? 200 : 403;
+            out.status = 200;
             addCors(out, origin);
             return out;
         }
@@ -241,11 +261,14 @@ HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiSer
         out = errorResponse(e.error);
     } catch (const std::exception &e) {
         // The cause goes to the log only; callers learn nothing about the internals.
-        getLogger().error(QStringLiteral("HTTP API: Unhandled error in %1 %2").arg(req.method, req.path),
+        getLogger().error(QStringLiteral("HTTP API: Unhandled error in %1 %2").arg(req.method, uri),
             QString::fromUtf8(e.what()));
         out = errorResponse(ApiError::internalServerError(QStringLiteral("An internal server error occurred")));
     }
-    getLogger().debug(QStringLiteral("HTTP API Response [%1]: %2").arg(id).arg(out.status));
+    getLogger().debug(QStringLiteral("HTTP API Response [%1]: %2 (%3ms)")
+                          .arg(id)
+                          .arg(out.status)
+                          .arg(elapsed.elapsed()));
     return out;
 }
 

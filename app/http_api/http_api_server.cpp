@@ -1,7 +1,6 @@
 #include "http_api/http_api_server.h"
 
 #include "logger.h"
-#include "settings/settings_model.h"
 
 #include <httplib.h>
 
@@ -46,6 +45,7 @@ VoidResult HttpApiServer::start()
         HttpApiRequest r;
         r.method = QString::fromStdString(req.method);
         r.path = QString::fromStdString(req.path);
+        r.target = QString::fromStdString(req.target);
         for (const auto &[k, v] : req.params)
             r.query.emplace(QString::fromStdString(k), QString::fromStdString(v));
         for (const auto &[k, v] : req.headers)
@@ -69,13 +69,16 @@ VoidResult HttpApiServer::start()
     s.Put(".*", serve);
     s.Delete(".*", serve);
     s.Patch(".*", serve);
-    if (!s.bind_to_port("127.0.0.1", m_port)) {
+    // Port 0 takes any free port; the chosen one is what the host check compares with.
+    const bool bound = m_port == 0 ? (m_port = s.bind_to_any_port("127.0.0.1")) > 0
+                                   : s.bind_to_port("127.0.0.1", m_port);
+    if (!bound) {
         getLogger().error(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
         return Failure(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
     }
     m_impl->thread = std::thread([this] { m_impl->server.listen_after_bind(); });
     m_impl->running = true;
-    getLogger().info(QStringLiteral("HTTP API server started on http://localhost:%1").arg(m_port));
+    getLogger().info(QStringLiteral("HTTP API server started on http://127.0.0.1:%1").arg(m_port));
     return {};
 }
 
@@ -86,22 +89,6 @@ void HttpApiServer::stop()
         m_impl->thread.join();
     }
     m_impl->running = false;
-}
-
-Result<std::shared_ptr<HttpApiServer>> startLocalHttpApiIfEnabled(
-    const HttpServerSettings &settings, HttpApiServices services)
-{
-    if (!settings.enabled) {
-        getLogger().info(QStringLiteral("HTTP API server is disabled in settings"));
-        return std::shared_ptr<HttpApiServer>();
-    }
-    std::optional<BasicAuthConfig> auth;
-    if (settings.username && settings.password)
-        auth = BasicAuthConfig {*settings.username, *settings.password};
-    auto server = std::make_shared<HttpApiServer>(std::move(services), auth, int(settings.port));
-    if (auto r = server->start(); r.isFailure())
-        return r.error();
-    return server;
 }
 
 } // namespace velmora

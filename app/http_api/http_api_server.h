@@ -12,7 +12,6 @@
 namespace velmora {
 
 class DatabaseExecutor;
-struct HttpServerSettings;
 
 struct BasicAuthConfig
 {
@@ -38,6 +37,7 @@ struct HttpApiRequest
 {
     QString method;
     QString path;
+    QString target; // path with the query, as requested
     std::map<QString, QString> query;
     std::map<QString, QString> headers; // names lower-cased
     QByteArray body;
@@ -72,9 +72,5 @@ private:
     std::unique_ptr<Impl> m_impl;
     int m_port;
 };
-
-/// Starts the API when the settings enable it; the returned server lives as long as it is held.
-Result<std::shared_ptr<HttpApiServer>> startLocalHttpApiIfEnabled(
-    const HttpServerSettings &settings, HttpApiServices services);
 
 } // namespace velmora

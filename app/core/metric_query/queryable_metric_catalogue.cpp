@@ -1,6 +1,9 @@
 #include "core/metric_query/queryable_metric_catalogue.h"
 
+#include "core/types/json.h"
+
 #include <QHash>
+#include <QSet>
 
 namespace velmora {
 
@@ -36,8 +39,26 @@ QString ordinal(int n)
     return QString::fromLatin1(names[n - 1]);
 }
 
+// The descriptions users and the assistant rely on word for word.
+const QHash<QString, QString> &fixedDescriptions()
+{
+    static const QHash<QString, QString> table = [] {
+        static const char *const pairs[][2] = {
+#include "core/metric_query/catalogue_descriptions.inc"
+        };
+        QHash<QString, QString> h;
+        for (const auto &p : pairs)
+            h.insert(QString::fromUtf8(p[0]), QString::fromUtf8(p[1]));
+        return h;
+    }();
+    return table;
+}
+
 QString describe(const QString &domain, const QString &field)
 {
+    if (const auto it = fixedDescriptions().find(domain + QLatin1Char('.') + field);
+        it != fixedDescriptions().end())
+        return *it;
     if (field.startsWith(QLatin1String("hr_zone_")) && domain == QLatin1String("training")) {
         const int n = field.mid(8).toInt();
         return QStringLiteral("HR zone %1. This is the duration of time in the %2 HR zone. You can "
@@ -125,6 +146,73 @@ ValueMap VelmoraQuerableMetric::toMap() const
         {QStringLiteral("isCategorizable"), isCategorizable()},
         {QStringLiteral("kind"), metricKindName(kind)},
         {QStringLiteral("supportedIntegrations"), Value(supportedIntegrations)}};
+}
+
+QString VelmoraQuerableMetric::toJson() const
+{
+    return QString::fromUtf8(toJsonBytes(Value(toMap())));
+}
+
+QString VelmoraQuerableMetric::toString() const
+{
+    return QStringLiteral("VelmoraQuerableData(variable: %1, description: %2, isIntraDay: %3, kind: "
+                          "MetricKind.%4, supportedIntegrations: {%5})")
+        .arg(variable, description, isIntraDay ? QStringLiteral("true") : QStringLiteral("false"),
+            metricKindName(kind), supportedIntegrations.join(QStringLiteral(", ")));
+}
+
+Result<VelmoraQuerableMetric> VelmoraQuerableMetric::fromMap(const ValueMap &map)
+{
+    auto typeError = [](const char *key, const char *expected) {
+        return Failure(QStringLiteral("\"%1\" must be %2").arg(QLatin1String(key), QLatin1String(expected)),
+            QStringLiteral("type"));
+    };
+    VelmoraQuerableMetric m;
+    if (!map["variable"].isString())
+        return typeError("variable", "a text");
+    if (!map["description"].isString())
+        return typeError("description", "a text");
+    if (!map["isIntraDay"].isBool())
+        return typeError("isIntraDay", "a bool");
+    m.variable = map["variable"].toString();
+    m.description = map["description"].toString();
+    m.isIntraDay = map["isIntraDay"].toBool();
+    const Value &kind = map["kind"];
+    if (kind.isNull()) {
+        m.kind = map["isCategorizable"].toBool(false) ? MetricKind::dimension : MetricKind::measure;
+    } else {
+        m.kind = MetricKind::measure;
+        for (MetricKind k : {MetricKind::dimension, MetricKind::measure, MetricKind::sample})
+            if (kind.isString() && kind.toString() == metricKindName(k))
+                m.kind = k;
+    }
+    const Value &integrations = map["supportedIntegrations"];
+    if (!integrations.isNull()) {
+        if (!integrations.isList())
+            return typeError("supportedIntegrations", "a list of texts");
+        for (const Value &i : integrations.toList()) {
+            if (!i.isString())
+                return typeError("supportedIntegrations", "a list of texts");
+            if (!m.supportedIntegrations.contains(i.toString()))
+                m.supportedIntegrations << i.toString();
+        }
+    }
+    return m;
+}
+
+bool VelmoraQuerableMetric::operator==(const VelmoraQuerableMetric &o) const
+{
+    const QSet<QString> a(supportedIntegrations.begin(), supportedIntegrations.end());
+    const QSet<QString> b(o.supportedIntegrations.begin(), o.supportedIntegrations.end());
+    return variable == o.variable && description == o.description && isIntraDay == o.isIntraDay
+        && kind == o.kind && a == b;
+}
+
+const VelmoraQuerableMetric &trainingTagsMetric()
+{
+    static const VelmoraQuerableMetric tags {QStringLiteral("tags"),
+        QStringLiteral("Training session tags"), false, MetricKind::dimension, {}};
+    return tags;
 }
 
 const std::vector<VelmoraQuerableMetric> &queryableMetricCatalogue()

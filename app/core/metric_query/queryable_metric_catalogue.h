@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/metric_query/metric_enums.h"
+#include "core/types/result.h"
 #include "core/types/value.h"
 
 #include <QString>
@@ -22,7 +23,18 @@ struct VelmoraQuerableMetric
     bool isCategorizable() const { return kind == MetricKind::dimension; }
     std::vector<RollupType> validRollupTypes() const;
     ValueMap toMap() const;
+    QString toJson() const;
+    QString toString() const;
+    /// Reads a map written by toMap. A missing or mistyped "variable", "description" or
+    /// "isIntraDay" fails with kind "type"; an unknown "kind" reads as a measure, a missing one
+    /// as a dimension when "isCategorizable" is true.
+    static Result<VelmoraQuerableMetric> fromMap(const ValueMap &map);
+    /// Integrations compare as sets: their order does not matter.
+    bool operator==(const VelmoraQuerableMetric &other) const;
 };
+
+/// The tag column the training column selectors offer beside the catalogue.
+const VelmoraQuerableMetric &trainingTagsMetric();
 
 /// The fixed catalogue in its order (training, sleep, activity, stress, sensing).
 const std::vector<VelmoraQuerableMetric> &queryableMetricCatalogue();

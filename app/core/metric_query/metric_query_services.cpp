@@ -1,0 +1,28 @@
+#include "core/metric_query/metric_query_services.h"
+
+#include "core/metric_query/metric_value_suggestions_provider.h"
+#include "core/registry/service_registry.h"
+
+namespace velmora {
+
+void registerMetricQueryServices(ServiceRegistry &registry)
+{
+    // Built on first use, so readers registered later in start-up are the ones it reads.
+    registry.lazyPut<MetricValueSuggestionsProvider>([&registry] {
+        return std::make_shared<MetricValueSuggestionsProvider>(
+            metricQueryReadersFromRegistry(registry), MetricValueSuggestionsProvider::TagNameSuggestions());
+    });
+}
+
+MetricQueryReaders metricQueryReadersFromRegistry(ServiceRegistry &registry)
+{
+    const auto readers = registry.tryFind<MetricQueryReaders>();
+    return readers ? *readers : MetricQueryReaders {};
+}
+
+void registerMetricQueryReaders(ServiceRegistry &registry, MetricQueryReaders readers)
+{
+    registry.replace<MetricQueryReaders>(std::make_shared<MetricQueryReaders>(std::move(readers)));
+}
+
+} // namespace velmora
