@@ -1,0 +1,45 @@
+#include "features/training/data/queries/training_metric_reader.h"
+
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+
+namespace velmora {
+
+namespace {
+
+MetricQueryReaders::RangeReader readerOver(TrainingRangeOperation operation)
+{
+    return [operation = std::move(operation)](const MetricReadRequest &request) -> Result<QueryRows> {
+        TrainingRangeQueryOptions options;
+        options.integrations = request.integrations;
+        // The engine hands over catalogue names only; the range query also keeps to its whitelist.
+        options.variables = request.variables;
+        return operation(request.start, request.end, options);
+    };
+}
+
+} // namespace
+
+MetricQueryReaders::RangeReader makeTrainingMetricReader(VelmoraDatabase &database, TrainingRangeServices services)
+{
+    return readerOver(getTrainingSessionsForRangeMap(database, std::move(services)));
+}
+
+MetricQueryReaders::RangeReader makeTrainingMetricReader(VelmoraDatabase &database, ServiceRegistry &registry)
+{
+    return readerOver(getTrainingSessionsForRangeMap(database, registry));
+}
+
+void registerTrainingQueryServices(ServiceRegistry &registry)
+{
+    // One readers object shared by the engine's callers; each domain fills in its own reader.
+    auto readers = registry.put<MetricQueryReaders>(std::make_shared<MetricQueryReaders>());
+    readers->training = [&registry](const MetricReadRequest &request) -> Result<QueryRows> {
+        auto database = registry.tryFind<VelmoraDatabase>();
+        if (!database)
+            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+        return makeTrainingMetricReader(*database, registry)(request);
+    };
+}
+
+} // namespace velmora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/metric_query/metric_query_readers.h"
+#include "features/training/data/queries/get_training_sessions_for_range_map.h"
+
+namespace velmora {
+
+class ServiceRegistry;
+class VelmoraDatabase;
+
+/// The metric query engine's reader of the training domain: the range rows of the session
+/// store for the request's period, variables and integrations.
+MetricQueryReaders::RangeReader makeTrainingMetricReader(
+    VelmoraDatabase &database, TrainingRangeServices services = {});
+/// The same, looking the sample store and the athlete settings up in the registry at each read.
+MetricQueryReaders::RangeReader makeTrainingMetricReader(VelmoraDatabase &database, ServiceRegistry &registry);
+
+/// Fills the training reader of the registered MetricQueryReaders (registering them when none
+/// are), looking the database up at each read.
+void registerTrainingQueryServices(ServiceRegistry &registry);
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/types/value.h"
+#include "features/training/data/queries/session_column_mapping.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+/// What a range query reads for its variables: whitelisted columns with their types, and which
+/// sample-derived keys it computes.
+struct TrainingRangePlan
+{
+    struct SelectedColumn
+    {
+        QString column;
+        SessionColumnType type;
+    };
+    std::vector<SelectedColumn> columns; // starts with the six base columns
+    bool heartRate = false;
+    bool speed = false;
+    bool position = false;
+    bool maxPace = false;
+    bool splits = false;
+    /// Sample variable fields asked for ("hr_samples"...), returned as lists of points.
+    QStringList sampleLists;
+};
+
+/// The plan of the variables; a variable outside the whitelist selects nothing.
+TrainingRangePlan planTrainingRangeQuery(const std::optional<QStringList> &variables);
+
+/// The statement text and its bound values. Column names come from the plan (the whitelist)
+/// only; the range is half-open: start <= start_time < the day after end.
+struct TrainingRangeStatement
+{
+    QString sql;
+    ValueList params;
+};
+TrainingRangeStatement trainingRangeStatement(const TrainingRangePlan &plan, const DateTime &start,
+    const DateTime &end, const QStringList &integrations);
+
+} // namespace velmora
