@@ -7,6 +7,8 @@
 #include "features/training/data/training_session_repository.h"
 #include "support/temp_dir.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -238,6 +240,142 @@ TEST_F(TrainingSessionRepositoryTest, SaveWithIdMakesASeparateCopy)
     EXPECT_EQ(copy.sessions[0].laps.size(), 2u);
     EXPECT_EQ(copy.sessions[0].laps[0].hrSamples.size(), 10u);
     EXPECT_EQ(load("s1"), asStored(makeSession("s1"), std::nullopt));
+}
+
+TEST_F(TrainingSessionRepositoryTest, LoadedSessionCarriesItsDeviceLinks)
+{
+    TrainingSession s = makeSession("s1");
+    SessionDevice strap{.sessionId = QStringLiteral("s1"), .deviceId = 0, .role = SessionDeviceRole::hrMonitor,
+        .device = Device(std::nullopt, QStringLiteral("9"), std::nullopt, QStringLiteral("acme"),
+            QStringLiteral("strap"), QStringLiteral("hr")),
+        .sourceDeviceName = QStringLiteral("Strap"), .sourceDeviceSerial = std::nullopt};
+    SessionDevice meter = strap;
+    meter.role = SessionDeviceRole::powerMeter;
+    meter.device = Device(std::nullopt, QStringLiteral("p1"), std::nullopt, QStringLiteral("acme"),
+        QStringLiteral("pedals"), QStringLiteral("power"));
+    meter.sourceDeviceName = std::nullopt;
+    meter.sourceDeviceSerial = QStringLiteral("P-1");
+    s.sessionDevices = std::vector<SessionDevice>{strap, meter};
+    ASSERT_TRUE(m_repo->save(s).isSuccess());
+
+    const TrainingSession loaded = load("s1");
+    ASSERT_TRUE(loaded.sessionDevices.has_value());
+    ASSERT_EQ(loaded.sessionDevices->size(), 2u);
+    auto byRole = [&loaded](SessionDeviceRole role) {
+        for (const SessionDevice &d : *loaded.sessionDevices)
+            if (d.role == role)
+                return d;
+        ADD_FAILURE() << "no link of role " << sessionDeviceRoleText(role).toStdString();
+        return loaded.sessionDevices->front();
+    };
+    EXPECT_EQ(byRole(SessionDeviceRole::hrMonitor).device.product(), QStringLiteral("strap"));
+    EXPECT_EQ(byRole(SessionDeviceRole::hrMonitor).sourceDeviceName, QStringLiteral("Strap"));
+    EXPECT_EQ(byRole(SessionDeviceRole::powerMeter).device.product(), QStringLiteral("pedals"));
+    EXPECT_EQ(byRole(SessionDeviceRole::powerMeter).sourceDeviceSerial, QStringLiteral("P-1"));
+    EXPECT_EQ(byRole(SessionDeviceRole::powerMeter).deviceId, *byRole(SessionDeviceRole::powerMeter).device.id());
+    EXPECT_EQ(byRole(SessionDeviceRole::powerMeter).sessionId, QStringLiteral("s1"));
+    EXPECT_FALSE(load("s1").sessionDevices->empty());
+
+    ASSERT_TRUE(m_repo->save(makeSession("plain")).isSuccess());
+    EXPECT_FALSE(load("plain").sessionDevices.has_value());
+}
+
+// Records when the derived figures are written and whether the samples were stored by then.
+class RecordingHooks : public TrainingSessionSaveHooks
+{
+public:
+    explicit RecordingHooks(std::shared_ptr<DuckDBService> samples) : m_samples(std::move(samples)) {}
+    VoidResult upsertBestEfforts(VelmoraDatabase &, const TrainingSession &s) override
+    {
+        calls << QStringLiteral("bestEfforts:") + s.id;
+        auto stored = getSessionSamplesFromDuckDB(*m_samples, {s.id}, {SampleColumn::hr});
+        samplesStoredFirst = stored.isSuccess() && stored.value().count(s.id) && !stored.value().at(s.id).isEmpty();
+        return {};
+    }
+    VoidResult upsertCapacity(VelmoraDatabase &, const TrainingSession &s) override
+    {
+        calls << QStringLiteral("capacity:") + s.id;
+        return {};
+    }
+    QStringList calls;
+    bool samplesStoredFirst = false;
+
+private:
+    std::shared_ptr<DuckDBService> m_samples;
+};
+
+TEST_F(TrainingSessionRepositoryTest, DerivedFiguresAreWrittenOnlyAfterBothStoresHoldTheSession)
+{
+    auto hooks = std::make_shared<RecordingHooks>(m_samples);
+    TrainingSessionRepository repo(*m_db, m_samples, hooks);
+    ASSERT_TRUE(repo.save(makeSession("ok")).isSuccess());
+    EXPECT_EQ(hooks->calls, (QStringList{"bestEfforts:ok", "capacity:ok"}));
+    EXPECT_TRUE(hooks->samplesStoredFirst);
+
+    hooks->calls.clear();
+    ASSERT_TRUE(m_samples
+                    ->executeWithConnection([](DuckDBConnection &c) { return c.execute("DROP TABLE training_samples"); })
+                    .isSuccess());
+    EXPECT_TRUE(repo.save(makeSession("broken")).isFailure());
+    EXPECT_TRUE(hooks->calls.isEmpty()) << hooks->calls.join(", ").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'broken'"), 0);
+}
+
+TEST_F(TrainingSessionRepositoryTest, CopiesGetFreshIdsFromStartAndSavingTime)
+{
+    FixedClock clock(DateTime::utc(2024, 5, 2, 10, 0, 0, 123));
+    TrainingSessionRepository repo(*m_db, m_samples, {}, clock);
+    TrainingSession s = makeSession("s1");
+    // Two laps with one start time: ids from the start and the millisecond alone would collide.
+    Lap twin = s.sessions[0].laps[0];
+    twin.id = QStringLiteral("L1b");
+    twin.hrSamples.clear();
+    s.sessions[0].laps.push_back(twin);
+    ASSERT_TRUE(repo.save(s).isSuccess());
+    ASSERT_TRUE(repo.saveWithId(s, "copy").isSuccess());
+
+    const QString nowMs = QString::number(clock.nowUtc().millisecondsSinceEpoch());
+    ASSERT_TRUE(nowMs.endsWith(QStringLiteral("123")));
+    const TrainingSession copy = load("copy");
+    ASSERT_EQ(copy.sessions.size(), 2u);
+    const TrainingSubSession &ride = copy.sessions[0];
+    EXPECT_EQ(ride.id, QString::number(s.sessions[0].startTime.millisecondsSinceEpoch()) + "_" + nowMs);
+    EXPECT_EQ(ride.sessionId, QStringLiteral("copy"));
+    ASSERT_EQ(ride.laps.size(), 3u);
+    QSet<QString> lapIds;
+    for (const auto &segment : copy.sessions)
+        for (const Lap &lap : segment.laps) {
+            lapIds.insert(lap.id);
+            EXPECT_EQ(lap.subSessionId, segment.id);
+            EXPECT_EQ(lap.sessionId, QStringLiteral("copy"));
+            EXPECT_TRUE(lap.id.startsWith(lap.startTime.toString())) << lap.id.toStdString();
+            EXPECT_TRUE(lap.id.contains(QStringLiteral("Z_"))) << lap.id.toStdString(); // UTC start
+        }
+    EXPECT_EQ(lapIds.size(), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_laps WHERE session_id = 'copy'"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_laps WHERE session_id = 's1'"), 5);
+    EXPECT_EQ(load("s1").sessions[0].laps.size(), 3u);
+    EXPECT_EQ(copy.sessions[0].laps[0].hrSamples.size(), 10u);
+}
+
+TEST_F(TrainingSessionRepositoryTest, DeleteRemovesTheSampleStoreMappingToo)
+{
+    ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
+    ASSERT_TRUE(m_repo->save(makeSession("s2", kStart + 100)).isSuccess());
+    auto mappings = [this](const QString &id) {
+        return m_samples->executeWithConnection([&](DuckDBConnection &c) -> Result<int64_t> {
+            auto rows = c.query("SELECT COUNT(*) FROM session_mapping WHERE sqlite_session_id = ?", {Value(id)});
+            if (rows.isFailure())
+                return rows.error();
+            return rows.value().rows.front().front().toInt();
+        });
+    };
+    ASSERT_EQ(mappings("s1").value(), 1);
+    ASSERT_TRUE(m_repo->deleteById("s1").isSuccess());
+    EXPECT_EQ(mappings("s1").value(), 0);
+    EXPECT_EQ(mappings("s2").value(), 1);
+    ASSERT_TRUE(m_repo->deleteById("unknown").isSuccess());
+    EXPECT_EQ(mappings("unknown").value(), 0);
 }
 
 TEST(TrainingSessionMapTest, ToMapFromMapRoundTrips)

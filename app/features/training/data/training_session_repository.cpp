@@ -7,8 +7,11 @@
 #include "data/duckdb/training/training_samples_repository.h"
 #include "features/training/data/training_script_processor.h"
 #include "features/training/data/training_session_rows.h"
+#include "features/training/model/session_entity_mapper.h"
+#include "data/duckdb/duckdb_connection.h"
 #include "logger.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 
@@ -205,9 +208,10 @@ bool sampleStoreReady(const std::shared_ptr<DuckDBService> &samples)
 } // namespace
 
 TrainingSessionRepository::TrainingSessionRepository(VelmoraDatabase &database,
-    std::shared_ptr<DuckDBService> samples, std::shared_ptr<TrainingSessionSaveHooks> hooks)
+    std::shared_ptr<DuckDBService> samples, std::shared_ptr<TrainingSessionSaveHooks> hooks,
+    const Clock &clock)
     : m_database(database), m_samples(std::move(samples)),
-      m_hooks(hooks ? std::move(hooks) : std::make_shared<TrainingSessionSaveHooks>())
+      m_hooks(hooks ? std::move(hooks) : std::make_shared<TrainingSessionSaveHooks>()), m_clock(&clock)
 {
 }
 
@@ -253,15 +257,22 @@ VoidResult TrainingSessionRepository::save(const TrainingSession &input, SaveOpt
     if (written.isFailure())
         return written;
 
-    if (auto r = m_hooks->upsertBestEfforts(m_database, session); r.isFailure())
-        getLogger().error(QStringLiteral("Failed to upsert power best efforts for session ") + session.id
-                          + ": " + r.error().message);
-    if (auto r = m_hooks->upsertCapacity(m_database, session); r.isFailure())
-        getLogger().error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
-                          + r.error().message);
+    // Best efforts and capacity estimates are derived from the stored session, so they are
+    // written only once both stores hold it: a sample failure that puts the rows back then
+    // leaves nothing derived from a session that was never saved.
+    auto deriveFigures = [&] {
+        if (auto r = m_hooks->upsertBestEfforts(m_database, session); r.isFailure())
+            getLogger().error(QStringLiteral("Failed to upsert power best efforts for session ")
+                              + session.id + ": " + r.error().message);
+        if (auto r = m_hooks->upsertCapacity(m_database, session); r.isFailure())
+            getLogger().error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
+                              + r.error().message);
+    };
 
-    if (!sampleStoreReady(m_samples))
+    if (!sampleStoreReady(m_samples)) {
+        deriveFigures();
         return {};
+    }
     std::vector<const LapSampleMaps *> laps;
     for (const auto &segment : session.sessions)
         for (const Lap &lap : segment.laps)
@@ -274,6 +285,7 @@ VoidResult TrainingSessionRepository::save(const TrainingSession &input, SaveOpt
             getLogger().error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
         return r;
     }
+    deriveFigures();
     if (auto r = m_hooks->matchRoutes(m_database, *m_samples, session); r.isFailure())
         getLogger().error(QStringLiteral("Failed to match session ") + session.id + " to routes: "
                           + r.error().message);
@@ -282,14 +294,30 @@ VoidResult TrainingSessionRepository::save(const TrainingSession &input, SaveOpt
 
 VoidResult TrainingSessionRepository::saveWithId(const TrainingSession &session, const QString &newId)
 {
-    // Child ids are scoped to the new session in the store, so keeping them cannot collide.
+    // Fresh ids from the record's start and the current millisecond; equal starts within one
+    // millisecond would collide and the save would keep only one row, so a repeat gets a suffix.
+    QSet<QString> used;
+    auto unique = [&used](const QString &base) {
+        QString id = base;
+        for (int n = 2; used.contains(id); ++n)
+            id = base + QLatin1Char('_') + QString::number(n);
+        used.insert(id);
+        return id;
+    };
+    auto nowMs = [this] { return QString::number(m_clock->nowUtc().millisecondsSinceEpoch()); };
+
     TrainingSession copy = session;
     copy.id = newId;
     for (auto &segment : copy.sessions) {
+        segment.id = unique(QString::number(segment.startTime.millisecondsSinceEpoch()) + QLatin1Char('_') + nowMs());
         segment.sessionId = newId;
-        for (Lap &lap : segment.laps)
+        for (Lap &lap : segment.laps) {
+            lap.id = unique(lap.startTime.toString() + QLatin1Char('_') + nowMs());
             lap.sessionId = newId;
+            lap.subSessionId = segment.id;
+        }
     }
+    // The links belong to the copy; left on the original id they would be written there.
     if (copy.sessionDevices)
         for (auto &link : *copy.sessionDevices)
             link.sessionId = newId;
@@ -308,13 +336,30 @@ Result<std::optional<TrainingSession>> TrainingSessionRepository::getById(
     if (session.deviceId) {
         auto d = m_database.select(QStringLiteral("SELECT * FROM devices WHERE id = ?"),
             {Value(session.deviceId->toLongLong())});
-        if (d.isSuccess() && !d.value().isEmpty()) {
-            const ValueMap &r = d.value().first();
-            session.device = Device(r.value(QStringLiteral("id")).toInt(), r.value(QStringLiteral("serial_number")).toString(),
-                r.value(QStringLiteral("manufacturer_id")).isString() ? std::optional<QString>(r.value(QStringLiteral("manufacturer_id")).toString())
-                                                : std::nullopt,
-                r.value(QStringLiteral("manufacturer")).toString(), r.value(QStringLiteral("product")).toString(), r.value(QStringLiteral("device_type")).toString());
+        if (d.isSuccess() && !d.value().isEmpty())
+            session.device = deviceFromRow(d.value().first());
+    }
+    if (!rows.value().links.isEmpty()) {
+        std::vector<SessionDevice> links;
+        for (const ValueMap &link : rows.value().links) {
+            const int64_t deviceId = link.value(QStringLiteral("device_id")).toInt();
+            auto d = m_database.select(QStringLiteral("SELECT * FROM devices WHERE id = ?"), {Value(deviceId)});
+            if (d.isFailure())
+                return d.error();
+            SessionDevice device{.sessionId = id, .deviceId = deviceId,
+                .role = sessionDeviceRoleFromString(link.value(QStringLiteral("device_role")).toString()),
+                .device = d.value().isEmpty() ? Device(deviceId, {}, std::nullopt, {}, {}, {})
+                                              : deviceFromRow(d.value().first()),
+                .sourceDeviceName = std::nullopt, .sourceDeviceSerial = std::nullopt};
+            const Value &name = link.value(QStringLiteral("source_device_name"));
+            const Value &serial = link.value(QStringLiteral("source_device_serial"));
+            if (name.isString())
+                device.sourceDeviceName = name.toString();
+            if (serial.isString())
+                device.sourceDeviceSerial = serial.toString();
+            links.push_back(std::move(device));
         }
+        session.sessionDevices = std::move(links);
     }
     std::vector<Lap> laps;
     for (const ValueMap &row : rows.value().laps)
@@ -373,9 +418,23 @@ VoidResult TrainingSessionRepository::deleteById(const QString &id)
 {
     if (auto r = deleteTrainingSessionWithDependents(m_database, id); r.isFailure())
         return r;
-    if (sampleStoreReady(m_samples))
-        return saveTrainingSessionSamplesToDuckDB(*m_samples, id, std::vector<const LapSampleMaps *>{});
-    return {};
+    if (!sampleStoreReady(m_samples))
+        return {};
+    // The samples and the id mapping go together, so no mapping row outlives its session.
+    auto removed = m_samples->executeInTransaction([&id](DuckDBConnection &c) -> VoidResult {
+        auto samples = c.query(QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id IN "
+                                              "(SELECT duckdb_session_id FROM session_mapping WHERE "
+                                              "sqlite_session_id = ?)"),
+            {Value(id)});
+        if (samples.isFailure())
+            return samples.error();
+        auto mapping = c.query(QStringLiteral("DELETE FROM session_mapping WHERE sqlite_session_id = ?"), {Value(id)});
+        return mapping.isFailure() ? VoidResult(mapping.error()) : VoidResult();
+    });
+    if (removed.isFailure())
+        getLogger().error(QStringLiteral("Failed to delete samples of training session ") + id + ": "
+                          + removed.error().message);
+    return removed;
 }
 
 void registerTrainingServices(ServiceRegistry &registry)

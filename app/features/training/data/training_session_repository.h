@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/types/clock.h"
 #include "core/types/result.h"
 #include "features/training/data/training_session_save_hooks.h"
 #include "features/training/model/training_session.h"
@@ -28,22 +29,27 @@ public:
     using SaveOptions = TrainingSessionSaveOptions;
 
     TrainingSessionRepository(VelmoraDatabase &database, std::shared_ptr<DuckDBService> samples,
-        std::shared_ptr<TrainingSessionSaveHooks> hooks = {});
+        std::shared_ptr<TrainingSessionSaveHooks> hooks = {}, const Clock &clock = Clock::system());
 
     /// Upserts the session's rows (never deleting the session row first), then replaces its
-    /// samples; when the samples cannot be stored the rows are put back as they were.
+    /// samples; when the samples cannot be stored the rows are put back as they were. Best
+    /// efforts and capacity estimates are written only after both stores hold the session.
     VoidResult save(const TrainingSession &session, SaveOptions options = SaveOptions());
-    /// A separate copy under a new id; segments and laps get ids of their own.
+    /// A separate copy under a new id; segments get "<start ms>_<now ms>", laps "<start
+    /// text>_<now ms>" (a repeat within the copy gets a "_<n>" suffix), so nothing of the
+    /// original is replaced.
     VoidResult saveWithId(const TrainingSession &session, const QString &newId);
-    /// The stored session as saved (times as stored, distances in metres); none when unknown.
+    /// The stored session as saved (times as stored, distances in metres), with its device
+    /// and device links; none when unknown.
     Result<std::optional<TrainingSession>> getById(const QString &id, bool withSamples = true);
-    /// Removes the session, everything that hangs on it and its samples.
+    /// Removes the session, everything that hangs on it, its samples and its sample-store id.
     VoidResult deleteById(const QString &id);
 
 private:
     VelmoraDatabase &m_database;
     std::shared_ptr<DuckDBService> m_samples;
     std::shared_ptr<TrainingSessionSaveHooks> m_hooks;
+    const Clock *m_clock;
 };
 
 /// Registers the repository and the default hooks and script processor.

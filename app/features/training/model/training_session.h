@@ -87,6 +87,22 @@ struct TrainingSession
 
     /// True when some lap of some segment holds a position.
     bool hasPositionSamples() const;
+    /// Whether some lap holds at least one sample of the kind (computed on every call).
+    bool hasHrSamples() const;
+    bool hasSpeedSamples() const;
+    bool hasPowerSamples() const;
+    bool hasCadenceSamples() const;
+    bool hasAltitudeSamples() const;
+    bool hasDistanceSamples() const;
+    bool hasTimeSamples() const;
+    bool hasPaceSamples() const;
+    /// Heart rate, speed, power, cadence, altitude, position, distance or time samples; pace
+    /// and the other lap series do not count.
+    bool hasAnySamples() const;
+    /// Every lap of every segment in order; the laps are the session's own, valid while it lives.
+    std::vector<const Lap *> getLaps() const;
+    /// The only segment's sport, else the session's own type (none or several segments).
+    QString sessionType() const;
 
     /// The plain map (70 keys) and its JSON text.
     ValueMap toMap() const;

@@ -1,0 +1,302 @@
+#include "features/training/model/session_entity_mapper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+constexpr int64_t kT0 = 1714550400; // 2024-05-01 08:00 UTC
+
+DateTime at(int64_t s) { return DateTime::fromSecondsSinceEpoch(s, true); }
+
+ValueMap sessionRow(const QString &id = QStringLiteral("s"))
+{
+    ValueMap m;
+    m.insert("id", Value(id));
+    m.insert("type", Value(QStringLiteral("Running")));
+    m.insert("integration", Value(QStringLiteral("fit")));
+    m.insert("day", Value(QStringLiteral("2024-05-01")));
+    m.insert("start_time", Value(kT0));
+    m.insert("end_time", Value(kT0 + 600));
+    m.insert("duration_seconds", Value(int64_t(600)));
+    return m;
+}
+
+ValueMap segmentRow(const QString &id, std::optional<int64_t> start, int64_t lengthSec = 300)
+{
+    ValueMap m;
+    m.insert("id", Value(id));
+    m.insert("session_id", Value(QStringLiteral("s")));
+    m.insert("type", Value(QStringLiteral("Running")));
+    m.insert("start_time", start ? Value(*start) : Value());
+    m.insert("end_time", start ? Value(*start + lengthSec) : Value());
+    m.insert("duration_seconds", Value(lengthSec));
+    return m;
+}
+
+ValueMap lapRow(const QString &id, const QString &segment, int64_t start, int64_t lengthSec = 100)
+{
+    ValueMap m;
+    m.insert("id", Value(id));
+    m.insert("session_id", Value(QStringLiteral("s")));
+    m.insert("sub_session_id", Value(segment));
+    m.insert("type", Value(QStringLiteral("Manual")));
+    m.insert("start_time", Value(start));
+    m.insert("end_time", Value(start + lengthSec));
+    m.insert("duration_seconds", Value(lengthSec));
+    return m;
+}
+
+QStringList lapIds(const TrainingSubSession &segment)
+{
+    QStringList ids;
+    for (const Lap &lap : segment.laps)
+        ids << lap.id;
+    return ids;
+}
+
+SessionSamplesMap speedSamples(const std::vector<double> &speeds, int64_t start = kT0)
+{
+    LapSamplesData data;
+    for (size_t i = 0; i < speeds.size(); ++i)
+        data.speedSamples[at(start + int64_t(i))] = speeds[i];
+    return {{QStringLiteral("s"), data}};
+}
+
+TEST(SessionEntityMapperTest, LapsGoToTheSegmentTheyNameAndUnlabelledLapsAreKept)
+{
+    struct Case
+    {
+        const char *name;
+        QList<ValueMap> segments;
+        QList<ValueMap> laps;
+        std::vector<QStringList> expected; // lap ids per segment, in segment order
+    };
+    const Case cases[] = {
+        {"single segment named after the session takes unlabelled laps",
+            {segmentRow("s", kT0)}, {lapRow("b", "", kT0 + 100), lapRow("a", "", kT0)}, {{"a", "b"}}},
+        {"single segment with its own id still keeps unlabelled laps",
+            {segmentRow("seg", kT0)}, {lapRow("a", "", kT0), lapRow("b", "seg", kT0 + 100)}, {{"a", "b"}}},
+        {"two segments: unlabelled laps go to the segment holding their start",
+            {segmentRow("run", kT0 + 300), segmentRow("ride", kT0)},
+            {lapRow("r1", "", kT0 + 310), lapRow("b1", "ride", kT0), lapRow("x", "", kT0 + 50)},
+            {{"b1", "x"}, {"r1"}}},
+        {"a lap naming no segment is not in the model",
+            {segmentRow("seg", kT0)}, {lapRow("a", "other", kT0)}, {{}}},
+        {"no segment rows: no laps", {}, {lapRow("a", "", kT0)}, {}},
+    };
+    for (const Case &c : cases) {
+        auto session = mapTrainingSessionFromEntities(sessionRow(), c.segments, c.laps, std::nullopt, {}, nullptr);
+        ASSERT_TRUE(session.isSuccess()) << c.name;
+        ASSERT_EQ(session.value().sessions.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(lapIds(session.value().sessions[i]), c.expected[i]) << c.name;
+    }
+}
+
+TEST(SessionEntityMapperTest, SegmentsWithoutStartComeFirst)
+{
+    auto session = mapTrainingSessionFromEntities(sessionRow(),
+        {segmentRow("late", kT0 + 300), segmentRow("unknown", std::nullopt), segmentRow("early", kT0)}, {},
+        std::nullopt, {}, nullptr);
+    ASSERT_TRUE(session.isSuccess());
+    ASSERT_EQ(session.value().sessions.size(), 3u);
+    EXPECT_EQ(session.value().sessions[0].id, QStringLiteral("unknown"));
+    EXPECT_EQ(session.value().sessions[1].id, QStringLiteral("early"));
+    EXPECT_EQ(session.value().sessions[2].id, QStringLiteral("late"));
+}
+
+TEST(SessionEntityMapperTest, SegmentAggregatesComeFromSamplesOnlyWhenTheRowLacksThem)
+{
+    struct Case
+    {
+        const char *name;
+        ValueMap extra;
+        std::vector<double> speeds;
+        double speedAvg, speedMax, paceAverage, paceMax;
+    };
+    ValueMap rowSpeed;
+    rowSpeed.insert("speed_avg", Value(11.0));
+    rowSpeed.insert("speed_max", Value(12.0));
+    rowSpeed.insert("pace_average", Value(5.2));
+    ValueMap lackingSpeed;
+    lackingSpeed.insert("speed_avg", Value(0.0));
+    lackingSpeed.insert("speed_max", Value(12.0));
+    const Case cases[] = {
+        {"row lacks speed: samples give both", lackingSpeed, {10.0, 14.0}, 12.0, 14.0, (6.0 + 60.0 / 14) / 2, 6.0},
+        {"row has speed: row wins", rowSpeed, {10.0, 14.0}, 11.0, 12.0, 5.2, 0.0},
+        {"zero speeds give no pace", ValueMap(), {0.0, 0.0}, 0.0, 0.0, 0.0, 0.0},
+        {"paces above zero only", ValueMap(), {10.0, 12.0, 0.0}, 22.0 / 3, 12.0, 5.5, 6.0},
+    };
+    for (const Case &c : cases) {
+        ValueMap segment = segmentRow("s", kT0);
+        for (const QString &key : c.extra.keys())
+            segment.insert(key, c.extra.value(key));
+        const SessionSamplesMap samples = speedSamples(c.speeds);
+        auto session = mapTrainingSessionFromEntities(
+            sessionRow(), {segment}, {lapRow("a", "", kT0, 200)}, std::nullopt, {}, &samples);
+        ASSERT_TRUE(session.isSuccess()) << c.name;
+        const TrainingSubSession &s = session.value().sessions.front();
+        EXPECT_DOUBLE_EQ(s.speedAvg, c.speedAvg) << c.name;
+        EXPECT_DOUBLE_EQ(s.speedMax, c.speedMax) << c.name;
+        EXPECT_DOUBLE_EQ(s.paceMax, c.paceMax) << c.name;
+        EXPECT_DOUBLE_EQ(s.paceAverage, c.paceAverage) << c.name;
+    }
+}
+
+TEST(SessionEntityMapperTest, HeartRateAggregatesAreTruncatedAndTheLaterLapWinsAtASharedTime)
+{
+    ValueMap segment = segmentRow("s", kT0);
+    segment.insert("hr_max", Value(int64_t(180)));
+    LapSamplesData data;
+    data.hrSamples = {{at(kT0), 140}, {at(kT0 + 1), 141}, {at(kT0 + 2), 143}};
+    const SessionSamplesMap samples{{QStringLiteral("s"), data}};
+    auto session = mapTrainingSessionFromEntities(
+        sessionRow(), {segment}, {lapRow("a", "", kT0, 5)}, std::nullopt, {}, &samples);
+    ASSERT_TRUE(session.isSuccess());
+    EXPECT_EQ(session.value().sessions[0].hrAverage, 141);
+    EXPECT_EQ(session.value().sessions[0].hrMax, 143);
+    EXPECT_EQ(session.value().hrAverage, 141);
+}
+
+TEST(SessionEntityMapperTest, ZonesCreditTheTimeToTheEarlierSample)
+{
+    // Pace zones per kilometre are stored slow bound first, per mile the other way round.
+    const ZoneList<PaceZone> slowFirst = {makeZone<PaceZone>("P1", 7.0, 5.5), makeZone<PaceZone>("P2", 5.5, 4.0)};
+    const ZoneList<PaceZone> fastFirst = {makeZone<PaceZone>("P1", 5.5, 7.0), makeZone<PaceZone>("P2", 4.0, 5.5)};
+    const ZoneList<HeartRateZone> hrZones = {
+        makeZone<HeartRateZone>("Z1", 60, 120), makeZone<HeartRateZone>("Z2", 121, 180)};
+    struct Case
+    {
+        const char *name;
+        ZoneList<PaceZone> paceZones;
+    };
+    for (const Case &c : {Case{"slow bound first", slowFirst}, Case{"fast bound first", fastFirst}}) {
+        LapSamplesData data;
+        // 10 km/h is 6 min/km (P1), 12 km/h 5 min/km (P2); heart rates below and above every zone.
+        data.speedSamples = {{at(kT0), 10.0}, {at(kT0 + 30), 12.0}, {at(kT0 + 40), 12.0}};
+        data.hrSamples = {{at(kT0), 40}, {at(kT0 + 20), 190}, {at(kT0 + 40), 100}};
+        const SessionSamplesMap samples{{QStringLiteral("s"), data}};
+        SessionMappingContext context{hrZones, c.paceZones, false};
+        auto session = mapTrainingSessionFromEntities(
+            sessionRow(), {segmentRow("s", kT0)}, {lapRow("a", "", kT0, 50)}, std::nullopt, context, &samples);
+        ASSERT_TRUE(session.isSuccess()) << c.name;
+        const TrainingSession &s = session.value();
+        EXPECT_EQ(s.paceZone1, 30) << c.name;
+        EXPECT_EQ(s.paceZone2, 10) << c.name;
+        EXPECT_EQ(s.hrZone1, 20) << c.name; // 40 bpm counts in the lowest zone
+        EXPECT_EQ(s.hrZone2, 20) << c.name; // 190 bpm in the highest
+        ASSERT_EQ(s.pacePercentageInZones.size(), 2u) << c.name;
+        EXPECT_DOUBLE_EQ(s.pacePercentageInZones[0].second, 0.75) << c.name;
+    }
+}
+
+TEST(SessionEntityMapperTest, LapSamplesIncludeBothBoundsAndPaceIsDerived)
+{
+    LapSamplesData data;
+    data.speedSamples = {{at(kT0 - 1), 9.0}, {at(kT0), 10.0}, {at(kT0 + 10), 20.0},
+        {DateTime::fromMicrosecondsSinceEpoch((kT0 + 10) * 1000000 + 1, true), 30.0}};
+    Lap lap = fromEntityLap(lapRow("a", "", kT0, 10), {}, &data);
+    ASSERT_EQ(lap.speedSamples.size(), 2u);
+    EXPECT_DOUBLE_EQ(*lap.paceSamples.at(at(kT0)), 6.0);
+    EXPECT_DOUBLE_EQ(*lap.paceSamples.at(at(kT0 + 10)), 3.0);
+    EXPECT_DOUBLE_EQ(lap.paceMax, 6.0);
+    EXPECT_DOUBLE_EQ(lap.speedMax, 20.0);
+    EXPECT_DOUBLE_EQ(lap.paceAverage, 4.5);
+    EXPECT_EQ(lap.type, QStringLiteral("manual"));
+}
+
+TEST(SessionEntityMapperTest, MilesModeKeepsStoredFiguresAndNamesTheUnit)
+{
+    ValueMap row = sessionRow();
+    row.insert("total_distance", Value(10000.0));
+    row.insert("pace_average", Value(5.0));
+    row.insert("speed_avg", Value(12.0));
+    for (bool miles : {false, true}) {
+        SessionMappingContext context;
+        context.miles = miles;
+        auto session = mapTrainingSessionFromEntities(row, {}, {}, std::nullopt, context, nullptr);
+        ASSERT_TRUE(session.isSuccess());
+        // A loaded session may be saved again (trim, edit): converting here would store miles as metres.
+        EXPECT_DOUBLE_EQ(session.value().totalDistance, 10000.0);
+        EXPECT_DOUBLE_EQ(session.value().paceAverage, 5.0);
+        EXPECT_DOUBLE_EQ(session.value().speedAvg, 12.0);
+        EXPECT_EQ(session.value().distanceUnits, miles ? QStringLiteral("mi") : QStringLiteral("km"));
+        EXPECT_EQ(session.value().durationUnits, QStringLiteral("seconds"));
+    }
+}
+
+TEST(SessionEntityMapperTest, EveryStoredColumnIsReadBack)
+{
+    ValueMap row = sessionRow();
+    row.insert("vo2_max", Value(55.5));
+    row.insert("strides_total", Value(int64_t(1200)));
+    row.insert("stride_length_average", Value(1.25));
+    row.insert("hr_pace_factor", Value(1.5));
+    row.insert("decoupling", Value(3.5));
+    row.insert("start_time_utc_offset", Value(int64_t(7200)));
+    row.insert("hr_zone3", Value(int64_t(300)));
+    row.insert("protein_percentage", Value(20.7));
+    ValueMap segment = segmentRow("s", kT0);
+    segment.insert("vo2_max", Value(54.0));
+    segment.insert("strides_total", Value(int64_t(600)));
+    ValueMap lap = lapRow("a", "", kT0);
+    lap.insert("stride_length_average", Value(1.3));
+    const Device device(7, "sn", std::nullopt, "acme", "edge", "bike_computer");
+    auto mapped = mapTrainingSessionFromEntities(row, {segment}, {lap}, device, {}, nullptr);
+    ASSERT_TRUE(mapped.isSuccess());
+    const TrainingSession &s = mapped.value();
+    EXPECT_EQ(s.vo2Max, 55.5);
+    EXPECT_EQ(s.stridesTotal, 1200);
+    EXPECT_DOUBLE_EQ(s.strideLengthAverage, 1.25);
+    EXPECT_EQ(s.hrPaceFactor, 1.5);
+    EXPECT_EQ(s.decoupling, 3.5);
+    EXPECT_EQ(s.hrZone3, 300); // no samples: the stored zone seconds stay
+    EXPECT_EQ(s.proteinPercentage, 20);
+    EXPECT_EQ(s.startTimeUtcOffset, 7200);
+    EXPECT_EQ(s.startTime, at(kT0)); // instants stay; views shift with the offset
+    EXPECT_EQ(toLocalSessionTime(s.startTime, s.startTimeUtcOffset), at(kT0 + 7200));
+    EXPECT_EQ(s.deviceId, QStringLiteral("7"));
+    EXPECT_EQ(s.type, QStringLiteral("running"));
+    EXPECT_EQ(s.sessions[0].vo2Max, 54.0);
+    EXPECT_EQ(s.sessions[0].stridesTotal, 600);
+    EXPECT_DOUBLE_EQ(s.sessions[0].laps[0].strideLengthAverage, 1.3);
+}
+
+TEST(SessionEntityMapperTest, RowsWithoutRequiredColumnsFail)
+{
+    for (const char *column : {"start_time", "end_time", "duration_seconds"}) {
+        ValueMap row = sessionRow();
+        row.insert(QString::fromLatin1(column), Value());
+        EXPECT_TRUE(mapTrainingSessionFromEntities(row, {}, {}, std::nullopt, {}, nullptr).isFailure()) << column;
+        EXPECT_TRUE(fromEntitySession(row).isFailure()) << column;
+    }
+}
+
+TEST(SessionEntityMapperTest, LightMappingKeepsTheSummaryOnly)
+{
+    ValueMap row = sessionRow();
+    row.insert("exercise_load", Value(80.0));
+    row.insert("vo2_max", Value(50.0));
+    row.insert("user_rpe", Value(QStringLiteral("7")));
+    auto s = fromEntitySession(row);
+    ASSERT_TRUE(s.isSuccess());
+    EXPECT_EQ(s.value().exerciseLoad, 0.0);
+    EXPECT_EQ(s.value().vo2Max, 50.0);
+    EXPECT_FALSE(s.value().userRpe.has_value());
+    EXPECT_TRUE(s.value().sessions.empty());
+    EXPECT_EQ(s.value().type, QStringLiteral("running"));
+}
+
+TEST(SessionEntityMapperTest, SpeedToPace)
+{
+    EXPECT_DOUBLE_EQ(speedToPace(12.0), 5.0);
+    EXPECT_EQ(speedToPace(0.0), 0.0);
+    EXPECT_EQ(speedToPace(-3.0), 0.0);
+    EXPECT_TRUE(std::isnan(speedToPace(std::nan(""))));
+}
+
+} // namespace
+} // namespace velmora
