@@ -18,7 +18,7 @@ TEST(Iso8601Duration, ReadsTimeDaysWeeksAndFractionsOfAnyLastComponent)
         {"PT0S", 0},
         {"PT1H30M15.5S", 5415500},
         {"-PT5S", -5000},
-        {"PT0.0005S", 1},   // half a millisecond rounds away from zero
+        {"PT0.0005S", 1}, // half a millisecond rounds away from zero
         {"-PT0.0005S", -1},
         {"PT0.0004S", 0},
         {"PT1.5H", 5400000},
@@ -43,7 +43,7 @@ TEST(Iso8601Duration, ReadsTimeDaysWeeksAndFractionsOfAnyLastComponent)
 TEST(Iso8601Duration, RefusesCalendarUnitsAndMalformedText)
 {
     const char *const refused[] = {
-        "P1M",   // a month, not a minute: no fixed length
+        "P1M", // a month, not a minute: no fixed length
         "P1Y",
         "P1Y2M3DT4H",
         "P",

@@ -55,7 +55,10 @@ constexpr const char *kFullExercise = R"({
   "running-index": 55
 })";
 
-DateTime at(int64_t offsetSec) { return DateTime::utc(2026, 3, 1, 8).add(Duration::seconds(offsetSec)); }
+DateTime at(int64_t offsetSec)
+{
+    return DateTime::utc(2026, 3, 1, 8).add(Duration::seconds(offsetSec));
+}
 
 TEST(PolarExerciseParser, FullExerciseBecomesOneSessionWithOneSegmentAndOneLap)
 {
@@ -80,8 +83,9 @@ TEST(PolarExerciseParser, FullExerciseBecomesOneSessionWithOneSegmentAndOneLap)
     EXPECT_EQ(s.hrMax, 178);
     EXPECT_EQ(s.deviceId, std::optional<QString>(QStringLiteral("A1B2C3")));
     ASSERT_TRUE(s.device.has_value());
-    EXPECT_EQ(*s.device, Device(std::nullopt, QStringLiteral("A1B2C3"), std::nullopt, QStringLiteral("Polar"),
-                             QStringLiteral("Polar Vantage V3"), QStringLiteral("Polar Vantage V3")));
+    EXPECT_EQ(*s.device,
+        Device(std::nullopt, QStringLiteral("A1B2C3"), std::nullopt, QStringLiteral("Polar"),
+            QStringLiteral("Polar Vantage V3"), QStringLiteral("Polar Vantage V3")));
     EXPECT_EQ(s.polarCardioLoad, std::optional<double>(85.0));
     EXPECT_EQ(s.polarMuscleLoad, std::optional<double>(12.5));
     EXPECT_EQ(s.polarPerceivedLoad, std::optional<double>(40.0));
@@ -118,8 +122,9 @@ TEST(PolarExerciseParser, FullExerciseBecomesOneSessionWithOneSegmentAndOneLap)
     EXPECT_DOUBLE_EQ(lap.totalDistance, 30500.0);
     EXPECT_EQ(lap.hrAverage, 141);
 
-    const ZoneMap<Duration> zones = {{"zone_1", Duration::minutes(10)}, {"zone_2", Duration::minutes(30)},
-        {"zone_3", Duration::minutes(20)}, {"zone_0", Duration()}};
+    const ZoneMap<Duration> zones
+        = {{"zone_1", Duration::minutes(10)}, {"zone_2", Duration::minutes(30)},
+            {"zone_3", Duration::minutes(20)}, {"zone_0", Duration()}};
     EXPECT_EQ(lap.hrDurationInZones, zones);
     ASSERT_EQ(lap.hrPercentageInZones.size(), 4u);
     EXPECT_EQ(lap.hrPercentageInZones[0].first, QStringLiteral("zone_1"));
@@ -127,15 +132,16 @@ TEST(PolarExerciseParser, FullExerciseBecomesOneSessionWithOneSegmentAndOneLap)
     EXPECT_NEAR(lap.hrPercentageInZones[1].second, 50.0, 1e-9);
     EXPECT_DOUBLE_EQ(lap.hrPercentageInZones[3].second, 0.0);
 
-    EXPECT_EQ(lap.hrSamples, (SampleMap<int64_t>{{at(0), 120}, {at(1), 121}, {at(2), 122}}));
+    EXPECT_EQ(lap.hrSamples, (SampleMap<int64_t> {{at(0), 120}, {at(1), 121}, {at(2), 122}}));
     // Speeds come as km/h and stay so.
-    EXPECT_EQ(lap.speedSamples, (SampleMap<double>{{at(0), 25.2}, {at(1), 26.4}}));
-    EXPECT_EQ(lap.cadenceSamples, (SampleMap<double>{{at(0), 88.0}, {at(1), 90.0}}));
-    EXPECT_EQ(lap.altitudeSamples, (SampleMap<double>{{at(0), 12.5}, {at(2), 13.0}}));
-    EXPECT_EQ(lap.powerSamples, (SampleMap<double>{{at(0), 210.0}, {at(1), 230.0}}));
-    EXPECT_EQ(lap.distanceSamples, (SampleMap<double>{{at(0), 0.0}, {at(1), 7.5}}));
+    EXPECT_EQ(lap.speedSamples, (SampleMap<double> {{at(0), 25.2}, {at(1), 26.4}}));
+    EXPECT_EQ(lap.cadenceSamples, (SampleMap<double> {{at(0), 88.0}, {at(1), 90.0}}));
+    EXPECT_EQ(lap.altitudeSamples, (SampleMap<double> {{at(0), 12.5}, {at(2), 13.0}}));
+    EXPECT_EQ(lap.powerSamples, (SampleMap<double> {{at(0), 210.0}, {at(1), 230.0}}));
+    EXPECT_EQ(lap.distanceSamples, (SampleMap<double> {{at(0), 0.0}, {at(1), 7.5}}));
     EXPECT_EQ(lap.positionSamples,
-        (SampleMap<GeoPosition>{{at(0), GeoPosition{60.17, 24.94}}, {at(1), GeoPosition{60.18, 24.95}}}));
+        (SampleMap<GeoPosition> {
+            {at(0), GeoPosition {60.17, 24.94}}, {at(1), GeoPosition {60.18, 24.95}}}));
     EXPECT_TRUE(lap.stepSamples.empty());
 }
 
@@ -159,7 +165,8 @@ TEST(PolarExerciseParser, SampleValuesThatDoNotParseLeaveGapsNotZeros)
     };
     for (const auto &c : cases) {
         int skipped = 0;
-        Result<SampleMap<double>> values = parseSampleSimple(json(c.sample).toMap(), at(0), &skipped);
+        Result<SampleMap<double>> values
+            = parseSampleSimple(json(c.sample).toMap(), at(0), &skipped);
         ASSERT_TRUE(values.isSuccess()) << c.sample;
         EXPECT_EQ(values.value(), c.expected) << c.sample;
         EXPECT_EQ(skipped, c.skippedValues) << c.sample;
@@ -168,9 +175,10 @@ TEST(PolarExerciseParser, SampleValuesThatDoNotParseLeaveGapsNotZeros)
 
 TEST(PolarExerciseParser, SampleObjectWithoutUsableDataOrRateIsRefused)
 {
-    for (const char *sample : {R"({"recording_rate": 0, "data": "1"})", R"({"recording_rate": -1, "data": "1"})",
-             R"({"recording_rate": 1.5, "data": "1"})", R"({"recording_rate": "1", "data": "1"})",
-             R"({"recording_rate": 86401, "data": "1"})", R"({"data": 5})", R"({"recording_rate": 1})"}) {
+    for (const char *sample : {R"({"recording_rate": 0, "data": "1"})",
+             R"({"recording_rate": -1, "data": "1"})", R"({"recording_rate": 1.5, "data": "1"})",
+             R"({"recording_rate": "1", "data": "1"})", R"({"recording_rate": 86401, "data": "1"})",
+             R"({"data": 5})", R"({"recording_rate": 1})"}) {
         Result<SampleMap<double>> values = parseSampleSimple(json(sample).toMap(), at(0));
         EXPECT_TRUE(values.isFailure()) << sample;
     }
@@ -178,8 +186,9 @@ TEST(PolarExerciseParser, SampleObjectWithoutUsableDataOrRateIsRefused)
 
 QByteArray withSamples(const char *samples)
 {
-    return QByteArray(R"({"id": "s", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": )")
-           + samples + "}";
+    return QByteArray(
+               R"({"id": "s", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": )")
+        + samples + "}";
 }
 
 TEST(PolarExerciseParser, SampleTypesPickTheirSeriesAndTheLaterObjectOfATypeWins)
@@ -195,11 +204,13 @@ TEST(PolarExerciseParser, SampleTypesPickTheirSeriesAndTheLaterObjectOfATypeWins
         {"sample_type": 1, "recording_rate": 0, "data": "9"},
         {"sample_type": 4, "data": ["9"]},
         "not a sample"
-    ])").constData()), &skips);
+    ])")
+                                                                    .constData()),
+        &skips);
     ASSERT_TRUE(parsed.isSuccess()) << parsed.error().message.toStdString();
     const Lap &lap = parsed.value().sessions.at(0).laps.at(0);
-    EXPECT_EQ(lap.hrSamples, (SampleMap<int64_t>{{at(0), 100}, {at(5), 101}, {at(15), -3}}));
-    EXPECT_EQ(lap.distanceSamples, (SampleMap<double>{{at(0), 5.0}, {at(1), 6.0}}));
+    EXPECT_EQ(lap.hrSamples, (SampleMap<int64_t> {{at(0), 100}, {at(5), 101}, {at(15), -3}}));
+    EXPECT_EQ(lap.distanceSamples, (SampleMap<double> {{at(0), 5.0}, {at(1), 6.0}}));
     EXPECT_TRUE(lap.speedSamples.empty());
     EXPECT_TRUE(lap.powerSamples.empty());
     EXPECT_TRUE(lap.cadenceSamples.empty());
@@ -221,16 +232,20 @@ TEST(PolarExerciseParser, ZoneTimesPercentagesAndSessionZoneSeconds)
         {R"([{"index": 1, "in_zone": "PT0S"}, {"index": 2, "in_zone": "PT0S"}])",
             {{"zone_1", Duration()}, {"zone_2", Duration()}}, {}, 0, 0, 0},
         {R"([{"index": 1, "in_zone": "PT1M0.9S"}, {"index": 2, "in_zone": "PT3M"}])",
-            {{"zone_1", Duration::milliseconds(60900)}, {"zone_2", Duration::minutes(3)}}, {25.0, 75.0}, 60, 180, 0},
+            {{"zone_1", Duration::milliseconds(60900)}, {"zone_2", Duration::minutes(3)}},
+            {25.0, 75.0}, 60, 180, 0},
         {R"([{"index": 1, "in_zone": "PT1M"}, {"index": "1", "in_zone": "PT2M"}])",
             {{"zone_1", Duration::minutes(2)}}, {100.0}, 120, std::nullopt, 0},
         {R"([{"in_zone": "PT1M"}, {"index": 2, "in_zone": "P1M"}, {"index": 1, "in_zone": 60}, "x"])",
             {{"zone_null", Duration::minutes(1)}}, {100.0}, std::nullopt, std::nullopt, 2},
     };
     for (const auto &c : cases) {
-        Result<TrainingSession> parsed = parsePolarJsonSession(
-            json((QByteArray(R"({"id": "z", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0,
-                "samples": [], "heart_rate_zones": )") + c.zones + "}").constData()));
+        Result<TrainingSession> parsed = parsePolarJsonSession(json(
+            (QByteArray(
+                 R"({"id": "z", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0,
+                "samples": [], "heart_rate_zones": )")
+                + c.zones + "}")
+                .constData()));
         ASSERT_TRUE(parsed.isSuccess()) << c.zones;
         const Lap &lap = parsed.value().sessions.at(0).laps.at(0);
         EXPECT_EQ(lap.hrDurationInZones, c.durations) << c.zones;
@@ -258,12 +273,14 @@ TEST(PolarExerciseParser, RoutePointsAreTimedFromTheStartAndUnusablePointsLeftOu
         {"latitude": 91, "longitude": 25, "time": "PT4S"},
         {"latitude": 60, "longitude": 25, "time": "soon"},
         {"longitude": 25, "time": "PT6S"}
-    ]})"), &skips);
+    ]})"),
+        &skips);
     ASSERT_TRUE(parsed.isSuccess()) << parsed.error().message.toStdString();
     const DateTime start = DateTime::local(2026, 3, 1, 10); // no zone designator: local time
     EXPECT_EQ(parsed.value().startTime, start);
     EXPECT_EQ(parsed.value().sessions.at(0).laps.at(0).positionSamples,
-        (SampleMap<GeoPosition>{{start, GeoPosition{60, 25}}, {start.add(Duration::seconds(2)), GeoPosition{61.5, 26.5}}}));
+        (SampleMap<GeoPosition> {{start, GeoPosition {60, 25}},
+            {start.add(Duration::seconds(2)), GeoPosition {61.5, 26.5}}}));
     EXPECT_EQ(skips.routePoints, 4);
 }
 
@@ -300,34 +317,50 @@ TEST(PolarExerciseParser, OptionalValuesDefaultAndDeviceNeedsItsName)
 TEST(PolarExerciseParser, MissingOrMistypedRequiredValueFailsNamingTheKey)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {R"({"start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": []})", "\"id\""},
-        {R"({"id": 7, "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": []})", "\"id\""},
-        {R"({"id": " ", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": []})", "\"id\""},
+        {R"({"start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": []})",
+            "\"id\""},
+        {R"({"id": 7, "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": []})",
+            "\"id\""},
+        {R"({"id": " ", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": []})",
+            "\"id\""},
         {R"({"id": "a", "start_time_utc_offset": 0, "samples": []})", "\"start_time\""},
-        {R"({"id": "a", "start_time": "yesterday", "start_time_utc_offset": 0, "samples": []})", "\"start_time\""},
-        {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "samples": []})", "\"start_time_utc_offset\""},
+        {R"({"id": "a", "start_time": "yesterday", "start_time_utc_offset": 0, "samples": []})",
+            "\"start_time\""},
+        {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "samples": []})",
+            "\"start_time_utc_offset\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 7200.0, "samples": []})",
             "\"start_time_utc_offset\""},
-        {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0})", "\"samples\""},
-        {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": {}})", "\"samples\""},
+        {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0})",
+            "\"samples\""},
+        {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": {}})",
+            "\"samples\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": [],
-            "calories": 512.5})", "\"calories\""},
+            "calories": 512.5})",
+            "\"calories\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": [],
-            "duration": "P1M"})", "\"duration\""},
+            "duration": "P1M"})",
+            "\"duration\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": [],
-            "duration": "-PT5S"})", "\"duration\""},
+            "duration": "-PT5S"})",
+            "\"duration\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": [],
-            "duration": 3600})", "\"duration\""},
+            "duration": 3600})",
+            "\"duration\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": [],
-            "heart_rate": 140})", "\"heart_rate\""},
+            "heart_rate": 140})",
+            "\"heart_rate\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": [],
-            "heart_rate": {"average": 140.5}})", "\"average\""},
+            "heart_rate": {"average": 140.5}})",
+            "\"average\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": [],
-            "distance": "10 km"})", "\"distance\""},
+            "distance": "10 km"})",
+            "\"distance\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": [],
-            "training_load_pro": {"cardio-load": "high"}})", "\"cardio-load\""},
+            "training_load_pro": {"cardio-load": "high"}})",
+            "\"cardio-load\""},
         {R"({"id": "a", "start_time": "2026-03-01T08:00:00Z", "start_time_utc_offset": 0, "samples": [],
-            "route": "none"})", "\"route\""},
+            "route": "none"})",
+            "\"route\""},
         {R"([1, 2])", "object"},
         {R"("exercise")", "object"},
     };

@@ -55,7 +55,8 @@ QByteArray exercise(const char *id, const char *extra = "")
 {
     return QByteArray(R"({"id": ")") + id + R"(", "start_time": "2026-03-01T08:00:00Z",
         "start_time_utc_offset": 120, "duration": "PT10S", "sport": "RUNNING",
-        "samples": [{"sample_type": 0, "data": "120,121,122"}])" + extra + "}";
+        "samples": [{"sample_type": 0, "data": "120,121,122"}])"
+        + extra + "}";
 }
 
 QByteArray list(std::initializer_list<QByteArray> exercises)
@@ -81,19 +82,24 @@ protected:
 
     PolarJsonSyncResult sync(const QByteArray &body, int status = 200)
     {
-        m_backend.on(QStringLiteral("GET"), kExercisesRoute, test::FakeResponse::json(status, body));
-        return syncRecentPolarJson(m_client, *m_db, [this](const TrainingSession &s) -> VoidResult {
-            m_saved << s.id;
-            if (m_failSaveOf.contains(s.id))
-                return VoidResult::failure(QStringLiteral("disk full"), QStringLiteral("io"));
-            return {};
-        }, m_logger);
+        m_backend.on(
+            QStringLiteral("GET"), kExercisesRoute, test::FakeResponse::json(status, body));
+        return syncRecentPolarJson(
+            m_client, *m_db,
+            [this](const TrainingSession &s) -> VoidResult {
+                m_saved << s.id;
+                if (m_failSaveOf.contains(s.id))
+                    return VoidResult::failure(QStringLiteral("disk full"), QStringLiteral("io"));
+                return {};
+            },
+            m_logger);
     }
 
     void storeRow(const QString &id, const QString &integration)
     {
-        auto inserted = m_db->execute(QStringLiteral("INSERT INTO training_sessions (id, type, integration, device_id) "
-                                                     "VALUES (?, 'running', ?, NULL)"),
+        auto inserted = m_db->execute(
+            QStringLiteral("INSERT INTO training_sessions (id, type, integration, device_id) "
+                           "VALUES (?, 'running', ?, NULL)"),
             {id, integration});
         ASSERT_TRUE(inserted.isSuccess()) << inserted.error().message.toStdString();
     }
@@ -110,15 +116,17 @@ TEST_F(PolarExerciseSyncTest, RequestsSamplesZonesAndRouteOnce)
 {
     const PolarJsonSyncResult result = sync(list({exercise("a")}));
     ASSERT_EQ(m_backend.requestCount(kExercisesRoute), 1);
-    EXPECT_EQ(m_backend.requestsTo(kExercisesRoute).first().query, QStringLiteral("samples=true&zones=true&route=true"));
+    EXPECT_EQ(m_backend.requestsTo(kExercisesRoute).first().query,
+        QStringLiteral("samples=true&zones=true&route=true"));
     EXPECT_FALSE(result.failure.has_value());
     EXPECT_EQ(idsOf(result.sessions), QStringList {"a"});
 }
 
 TEST_F(PolarExerciseSyncTest, BadExercisesAreSkippedAndLoggedWhileTheOthersAreImported)
 {
-    const PolarJsonSyncResult result = sync(list({exercise("good-1"), exercise("bad-calories", R"(, "calories": 512.5)"),
-        R"("not an exercise")", exercise("bad-duration", R"(, "duration": "P1M")"), exercise("good-2"),
+    const PolarJsonSyncResult result = sync(list({exercise("good-1"),
+        exercise("bad-calories", R"(, "calories": 512.5)"), R"("not an exercise")",
+        exercise("bad-duration", R"(, "duration": "P1M")"), exercise("good-2"),
         R"({"id": 12, "start_time": "2026-03-01T08:00:00Z"})", exercise("good-3")}));
     EXPECT_FALSE(result.failure.has_value());
     EXPECT_EQ(idsOf(result.sessions), (QStringList {"good-1", "good-2", "good-3"}));
@@ -131,7 +139,8 @@ TEST_F(PolarExerciseSyncTest, BadExercisesAreSkippedAndLoggedWhileTheOthersAreIm
     EXPECT_TRUE(result.skipped[2].failure.message.contains(QStringLiteral("no fixed length")));
     EXPECT_EQ(result.skipped[3].exerciseId, QString());
     EXPECT_EQ(m_logger.count(Logger::Level::Warning), 4);
-    EXPECT_TRUE(m_logger.contains(Logger::Level::Warning, QStringLiteral("Skipped Polar exercise bad-calories")));
+    EXPECT_TRUE(m_logger.contains(
+        Logger::Level::Warning, QStringLiteral("Skipped Polar exercise bad-calories")));
     EXPECT_EQ(m_logger.count(Logger::Level::Error), 0);
 }
 
@@ -161,7 +170,8 @@ TEST_F(PolarExerciseSyncTest, UnreadableValuesInsideAnExerciseAreNotedButTheExer
     const PolarJsonSyncResult result = sync(list({exercise("gappy",
         R"(, "route": [{"latitude": "n/a", "longitude": 1}], "heart_rate_zones": [{"index": 1, "in_zone": "soon"}])")}));
     ASSERT_EQ(result.sessions.size(), 1u);
-    EXPECT_TRUE(m_logger.contains(Logger::Level::Info, QStringLiteral("1 heart-rate zones, 1 route points")));
+    EXPECT_TRUE(m_logger.contains(
+        Logger::Level::Info, QStringLiteral("1 heart-rate zones, 1 route points")));
 }
 
 TEST_F(PolarExerciseSyncTest, ListThatCannotBeReadEndsTheRunWithAClearError)
@@ -182,17 +192,19 @@ TEST_F(PolarExerciseSyncTest, ListThatCannotBeReadEndsTheRunWithAClearError)
         m_saved.clear();
         const PolarJsonSyncResult result = sync(c.body);
         ASSERT_TRUE(result.failure.has_value()) << c.body.left(40).toStdString();
-        EXPECT_TRUE(result.failure->message.contains(QLatin1String(c.message))) << result.failure->message.toStdString();
+        EXPECT_TRUE(result.failure->message.contains(QLatin1String(c.message)))
+            << result.failure->message.toStdString();
         EXPECT_TRUE(result.sessions.empty());
         EXPECT_TRUE(m_saved.isEmpty());
     }
-    EXPECT_TRUE(m_logger.contains(Logger::Level::Error, QStringLiteral("Failed to sync recent polar jsons")));
+    EXPECT_TRUE(m_logger.contains(
+        Logger::Level::Error, QStringLiteral("Failed to sync recent polar jsons")));
 }
 
 TEST_F(PolarExerciseSyncTest, BracketsInsideTextDoNotCountAsNesting)
 {
-    const PolarJsonSyncResult result
-        = sync(list({exercise("a", (", \"device\": \"" + QByteArray(200, '[') + "\"").constData())}));
+    const PolarJsonSyncResult result = sync(
+        list({exercise("a", (", \"device\": \"" + QByteArray(200, '[') + "\"").constData())}));
     EXPECT_FALSE(result.failure.has_value()) << result.failure->message.toStdString();
     EXPECT_EQ(idsOf(result.sessions), QStringList {"a"});
 }
@@ -211,22 +223,26 @@ TEST_F(PolarExerciseSyncTest, StatusOtherThan200ImportsNothingAndLogsNothing)
 
 TEST_F(PolarExerciseSyncTest, ServerErrorIsLoggedWithTheBackendErrorRecord)
 {
-    const PolarJsonSyncResult result
-        = sync(R"({"errorCode": "polarUnavailable", "message": "Polar is down", "details": null})", 503);
+    const PolarJsonSyncResult result = sync(
+        R"({"errorCode": "polarUnavailable", "message": "Polar is down", "details": null})", 503);
     ASSERT_TRUE(result.failure.has_value());
     EXPECT_TRUE(result.sessions.empty());
-    EXPECT_TRUE(m_logger.contains(Logger::Level::Error, QStringLiteral("Failed to sync recent polar jsons")));
-    EXPECT_TRUE(m_logger.contains(Logger::Level::Error, QStringLiteral("\"errorCode\":\"polarUnavailable\"")));
+    EXPECT_TRUE(m_logger.contains(
+        Logger::Level::Error, QStringLiteral("Failed to sync recent polar jsons")));
+    EXPECT_TRUE(m_logger.contains(
+        Logger::Level::Error, QStringLiteral("\"errorCode\":\"polarUnavailable\"")));
     EXPECT_TRUE(m_logger.contains(Logger::Level::Error, QStringLiteral("\"httpStatus\":503")));
 }
 
 TEST_F(PolarExerciseSyncTest, NoServerGivesProxyError)
 {
-    HttpClient unreachable(HttpClient::Options {QUrl(QStringLiteral("http://127.0.0.1:1")), {}, {}});
-    const PolarJsonSyncResult result = syncRecentPolarJson(unreachable, *m_db,
-        [](const TrainingSession &) { return VoidResult(); }, m_logger);
+    HttpClient unreachable(
+        HttpClient::Options {QUrl(QStringLiteral("http://127.0.0.1:1")), {}, {}});
+    const PolarJsonSyncResult result = syncRecentPolarJson(
+        unreachable, *m_db, [](const TrainingSession &) { return VoidResult(); }, m_logger);
     ASSERT_TRUE(result.failure.has_value());
-    EXPECT_TRUE(m_logger.contains(Logger::Level::Error, QStringLiteral("\"errorCode\":\"proxyError\"")));
+    EXPECT_TRUE(
+        m_logger.contains(Logger::Level::Error, QStringLiteral("\"errorCode\":\"proxyError\"")));
 }
 
 TEST_F(PolarExerciseSyncTest, ImportedExerciseIsStoredWithItsSamples)
@@ -236,7 +252,8 @@ TEST_F(PolarExerciseSyncTest, ImportedExerciseIsStoredWithItsSamples)
     ASSERT_TRUE(samples.isSuccess()) << samples.error().message.toStdString();
     TrainingSessionRepository repository(*m_db, samples.value());
     m_backend.on(QStringLiteral("GET"), kExercisesRoute,
-        test::FakeResponse::json(200, list({exercise("stored", R"(, "distance": 42.5, "device": "Polar Pacer",
+        test::FakeResponse::json(
+            200, list({exercise("stored", R"(, "distance": 42.5, "device": "Polar Pacer",
             "device_id": "P1", "heart_rate_zones": [{"index": 1, "in_zone": "PT10S"}],
             "route": [{"latitude": 60.1, "longitude": 24.9, "time": "PT1S"}])")})));
 

@@ -20,7 +20,9 @@ TEST(PolarSportMapping, ExportIdentifiersBecomeSportNames)
         {"body_and_mind", "body&mind"},
     };
     for (const auto &[identifier, sport] : cases)
-        EXPECT_EQ(exerciseToSportMap().value(QString::fromLatin1(identifier)), QString::fromLatin1(sport)) << identifier;
+        EXPECT_EQ(
+            exerciseToSportMap().value(QString::fromLatin1(identifier)), QString::fromLatin1(sport))
+            << identifier;
 }
 
 TEST(PolarSportMapping, ExportSportsMapToFitSports)
@@ -55,7 +57,9 @@ TEST(PolarSportMapping, ExportSportsMapToFitSports)
         {"no_such_sport", "generic"},
     };
     for (const auto &[identifier, fit] : cases)
-        EXPECT_EQ(fitSportForPolarExercise(QString::fromLatin1(identifier)), QString::fromLatin1(fit)) << identifier;
+        EXPECT_EQ(
+            fitSportForPolarExercise(QString::fromLatin1(identifier)), QString::fromLatin1(fit))
+            << identifier;
 }
 
 // Every sport the export can name reaches the second table, so none falls to "generic" for want
@@ -64,7 +68,8 @@ TEST(PolarSportMapping, EverySportNameOfTheExportHasAFitSport)
 {
     for (auto it = exerciseToSportMap().cbegin(); it != exerciseToSportMap().cend(); ++it) {
         EXPECT_EQ(it.key(), it.key().toLower());
-        EXPECT_TRUE(sportToFitMap().contains(it.value())) << it.key().toStdString() << " -> " << it.value().toStdString();
+        EXPECT_TRUE(sportToFitMap().contains(it.value()))
+            << it.key().toStdString() << " -> " << it.value().toStdString();
     }
     for (auto it = sportToFitMap().cbegin(); it != sportToFitMap().cend(); ++it) {
         EXPECT_EQ(it.key(), it.key().toLower());

@@ -64,8 +64,9 @@ QString apiErrorText(const HttpError &error)
     record.insert(QStringLiteral("errorCode"),
         code.isString() ? code.toString() : QStringLiteral("http_%1").arg(status));
     record.insert(QStringLiteral("message"),
-        fields[u"message"].isString() ? fields[u"message"].toString()
-                                      : QStringLiteral("Request failed with status %1").arg(status));
+        fields[u"message"].isString()
+            ? fields[u"message"].toString()
+            : QStringLiteral("Request failed with status %1").arg(status));
     record.insert(QStringLiteral("details"), fields[u"details"]);
     record.insert(QStringLiteral("httpStatus"), status);
     return toJsonText(record);
@@ -73,8 +74,9 @@ QString apiErrorText(const HttpError &error)
 
 Result<QSet<QString>> storedPolarIds(DatabaseExecutor &database)
 {
-    auto rows = database.select(
-        QStringLiteral("SELECT id FROM training_sessions WHERE integration = ?"), {QStringLiteral("polar")});
+    auto rows
+        = database.select(QStringLiteral("SELECT id FROM training_sessions WHERE integration = ?"),
+            {QStringLiteral("polar")});
     if (!rows)
         return rows.error();
     QSet<QString> ids;
@@ -123,16 +125,19 @@ PolarJsonSyncResult syncRecentPolarJson(HttpClient &client, DatabaseExecutor &da
         return result;
     }
     if (nestsDeeperThan(response.body, kMaxJsonDepth)) {
-        Failure failure(QStringLiteral("Polar exercise list nests too deeply"), QStringLiteral("parse"));
+        Failure failure(
+            QStringLiteral("Polar exercise list nests too deeply"), QStringLiteral("parse"));
         return runFailed(failure, logger, failure.message);
     }
     Result<Value> body = response.json();
     if (!body) {
-        Failure failure(QStringLiteral("Polar exercise list is not valid JSON"), QStringLiteral("parse"));
+        Failure failure(
+            QStringLiteral("Polar exercise list is not valid JSON"), QStringLiteral("parse"));
         return runFailed(failure, logger, failure.message);
     }
     if (!body.value().isList()) {
-        Failure failure(QStringLiteral("Polar exercise list is not a JSON array"), QStringLiteral("format"));
+        Failure failure(
+            QStringLiteral("Polar exercise list is not a JSON array"), QStringLiteral("format"));
         return runFailed(failure, logger, failure.message);
     }
     // Read once: two new exercises with the same id in one answer are both handed on.
@@ -147,7 +152,8 @@ PolarJsonSyncResult syncRecentPolarJson(HttpClient &client, DatabaseExecutor &da
         if (!id.isEmpty() && stored.value().contains(id))
             continue;
         auto skip = [&](Failure failure) {
-            logger.warning(QStringLiteral("[syncRecentPolarJson] Skipped Polar exercise %1").arg(id),
+            logger.warning(
+                QStringLiteral("[syncRecentPolarJson] Skipped Polar exercise %1").arg(id),
                 failure.message);
             result.skipped.push_back({id, std::move(failure)});
         };
@@ -158,8 +164,9 @@ PolarJsonSyncResult syncRecentPolarJson(HttpClient &client, DatabaseExecutor &da
             continue;
         }
         if (skips.any()) {
-            logger.info(QStringLiteral("[syncRecentPolarJson] Polar exercise %1: left out unreadable %2")
-                            .arg(id, describeSkips(skips)));
+            logger.info(
+                QStringLiteral("[syncRecentPolarJson] Polar exercise %1: left out unreadable %2")
+                    .arg(id, describeSkips(skips)));
         }
         VoidResult saved = saveSession(session.value());
         if (!saved) {
@@ -175,8 +182,8 @@ PolarJsonSyncResult syncRecentPolarJson(HttpClient &client, DatabaseExecutor &da
     TrainingSessionRepository &repository, Logger &logger)
 {
     return syncRecentPolarJson(
-        client, database, [&repository](const TrainingSession &session) { return repository.save(session); },
-        logger);
+        client, database,
+        [&repository](const TrainingSession &session) { return repository.save(session); }, logger);
 }
 
 } // namespace velmora

@@ -15,7 +15,8 @@ class HttpClient;
 class TrainingSessionRepository;
 
 /// The backend's relay of the Polar account's recent exercises, with samples, zones and route.
-inline constexpr char kPolarExercisesPath[] = "/api/polar/proxy/v3/exercises?samples=true&zones=true&route=true";
+inline constexpr char kPolarExercisesPath[]
+    = "/api/polar/proxy/v3/exercises?samples=true&zones=true&route=true";
 
 /// Stores one session; a failure skips that exercise.
 using SavePolarSession = std::function<VoidResult(const TrainingSession &session)>;

@@ -17,7 +17,8 @@ constexpr int64_t kMaxMs = std::numeric_limits<int64_t>::max() / 1000 / 2;
 
 Failure formatError(QStringView text, const QString &why)
 {
-    return Failure(QStringLiteral("Invalid ISO-8601 duration \"%1\": %2").arg(text.left(40).toString(), why),
+    return Failure(
+        QStringLiteral("Invalid ISO-8601 duration \"%1\": %2").arg(text.left(40).toString(), why),
         QStringLiteral("format"));
 }
 
@@ -52,7 +53,7 @@ bool readComponent(QStringView text, qsizetype &pos, Component &out, QString &wh
         why = QStringLiteral("a number is expected");
         return false;
     }
-    out = Component{whole, 0, 0, false, {}};
+    out = Component {whole, 0, 0, false, {}};
     if (pos < text.size() && (text[pos] == QLatin1Char('.') || text[pos] == QLatin1Char(','))) {
         ++pos;
         const qsizetype fractionBegin = pos;
@@ -149,7 +150,8 @@ Result<Duration> parseIso8601Duration(QStringView text)
             return formatError(text, QStringLiteral("years and months have no fixed length"));
         const int64_t unit = unitMs(c.designator, timePart);
         if (unit == 0)
-            return formatError(text, QStringLiteral("unexpected designator \"%1\"").arg(c.designator));
+            return formatError(
+                text, QStringLiteral("unexpected designator \"%1\"").arg(c.designator));
         const int r = rank(c.designator, timePart);
         if (r <= lastRank)
             return formatError(text, QStringLiteral("components are out of order or repeated"));

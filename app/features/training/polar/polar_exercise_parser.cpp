@@ -20,7 +20,7 @@ struct ExerciseError
 
 [[noreturn]] void fail(const QString &message)
 {
-    throw ExerciseError{Failure(message, QStringLiteral("format"))};
+    throw ExerciseError {Failure(message, QStringLiteral("format"))};
 }
 
 QString kindOf(const Value &v)
@@ -47,10 +47,14 @@ QString kindOf(const Value &v)
 
 [[noreturn]] void wrongKind(const QString &key, const char *expected, const Value &found)
 {
-    fail(QStringLiteral("\"%1\" must be %2, not %3").arg(key, QLatin1String(expected), kindOf(found)));
+    fail(QStringLiteral("\"%1\" must be %2, not %3")
+             .arg(key, QLatin1String(expected), kindOf(found)));
 }
 
-const Value &field(const ValueMap &map, const char *key) { return map.value(QString::fromLatin1(key)); }
+const Value &field(const ValueMap &map, const char *key)
+{
+    return map.value(QString::fromLatin1(key));
+}
 
 std::optional<QString> optionalText(const ValueMap &map, const char *key)
 {
@@ -129,7 +133,8 @@ DateTime startTime(const ValueMap &exercise)
     const QString text = requiredText(exercise, "start_time");
     const std::optional<DateTime> parsed = DateTime::tryParse(text);
     if (!parsed)
-        fail(QStringLiteral("\"start_time\" is not an ISO-8601 date and time: \"%1\"").arg(text.left(40)));
+        fail(QStringLiteral("\"start_time\" is not an ISO-8601 date and time: \"%1\"")
+                 .arg(text.left(40)));
     return *parsed;
 }
 
@@ -142,19 +147,20 @@ SampleMap<GeoPosition> parseRoute(const ValueList &route, const DateTime &start,
         const std::optional<double> latitude = p[u"latitude"].asNumber();
         const std::optional<double> longitude = p[u"longitude"].asNumber();
         if (!point.isMap() || !latitude || !longitude || !std::isfinite(*latitude)
-            || !std::isfinite(*longitude) || std::abs(*latitude) > 90 || std::abs(*longitude) > 180) {
+            || !std::isfinite(*longitude) || std::abs(*latitude) > 90
+            || std::abs(*longitude) > 180) {
             ++skipped;
             continue;
         }
         const Value &time = p[u"time"];
         Result<Duration> offset = time.isNull() ? Result<Duration>(Duration())
-                                  : time.isString() ? parseIso8601Duration(time.toString())
-                                                    : Result<Duration>(Failure(QStringLiteral("not text")));
+            : time.isString()                   ? parseIso8601Duration(time.toString())
+                              : Result<Duration>(Failure(QStringLiteral("not text")));
         if (!offset) {
             ++skipped;
             continue;
         }
-        positions[start.add(offset.value())] = GeoPosition{*latitude, *longitude};
+        positions[start.add(offset.value())] = GeoPosition {*latitude, *longitude};
     }
     return positions;
 }
@@ -192,7 +198,8 @@ SampleMap<int64_t> wholeBeats(const SampleMap<double> &values)
     return beats;
 }
 
-void fillSamples(Lap &lap, const ValueList &samples, const DateTime &start, PolarExerciseSkips &skips)
+void fillSamples(
+    Lap &lap, const ValueList &samples, const DateTime &start, PolarExerciseSkips &skips)
 {
     for (const Value &item : samples) {
         const ValueMap &sample = item.toMap();
@@ -297,7 +304,8 @@ TrainingSession buildSession(const ValueMap &exercise, PolarExerciseSkips &skips
         session.polarPerceivedLoad = optionalNumber(*load, "perceived-load");
         session.polarCardioLoadInterpretation = optionalText(*load, "cardio-load-interpretation");
         session.polarMuscleLoadInterpretation = optionalText(*load, "muscle-load-interpretation");
-        session.polarPerceivedLoadInterpretation = optionalText(*load, "perceived-load-interpretation");
+        session.polarPerceivedLoadInterpretation
+            = optionalText(*load, "perceived-load-interpretation");
         session.userRpe = optionalText(*load, "user-rpe");
     }
     session.proteinPercentage = optionalInteger(exercise, "protein_percentage");
@@ -320,7 +328,8 @@ TrainingSession buildSession(const ValueMap &exercise, PolarExerciseSkips &skips
 Result<TrainingSession> parsePolarJsonSession(const Value &exercise, PolarExerciseSkips *skips)
 {
     if (!exercise.isMap())
-        return Failure(QStringLiteral("an exercise must be an object, not %1").arg(kindOf(exercise)),
+        return Failure(
+            QStringLiteral("an exercise must be an object, not %1").arg(kindOf(exercise)),
             QStringLiteral("format"));
     PolarExerciseSkips counted;
     try {
@@ -333,7 +342,8 @@ Result<TrainingSession> parsePolarJsonSession(const Value &exercise, PolarExerci
     }
 }
 
-Result<SampleMap<double>> parseSampleSimple(const ValueMap &sample, const DateTime &start, int *skippedValues)
+Result<SampleMap<double>> parseSampleSimple(
+    const ValueMap &sample, const DateTime &start, int *skippedValues)
 {
     const Value &rateValue = sample[u"recording_rate"];
     int64_t rateSec = 1;
@@ -346,7 +356,8 @@ Result<SampleMap<double>> parseSampleSimple(const ValueMap &sample, const DateTi
     }
     const Value &data = sample[u"data"];
     if (!data.isString())
-        return Failure(QStringLiteral("\"data\" must be text, not %1").arg(kindOf(data)), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"data\" must be text, not %1").arg(kindOf(data)),
+            QStringLiteral("format"));
 
     SampleMap<double> values;
     const QString text = data.toString();
@@ -374,15 +385,17 @@ ZoneMap<Duration> parseHeartRateZones(const ValueList &zones, int *skippedZones)
         const Value &inZone = zone[u"in_zone"];
         if (!zone.isMap() || inZone.isNull())
             continue;
-        Result<Duration> time = inZone.isString() ? parseIso8601Duration(inZone.toString())
-                                                  : Result<Duration>(Failure(QStringLiteral("not text")));
+        Result<Duration> time = inZone.isString()
+            ? parseIso8601Duration(inZone.toString())
+            : Result<Duration>(Failure(QStringLiteral("not text")));
         if (!time || time.value().isNegative()) {
             if (skippedZones)
                 ++*skippedZones;
             continue;
         }
         const QString key = QStringLiteral("zone_") + zone[u"index"].toDisplayString();
-        auto it = std::find_if(result.begin(), result.end(), [&](const auto &entry) { return entry.first == key; });
+        auto it = std::find_if(
+            result.begin(), result.end(), [&](const auto &entry) { return entry.first == key; });
         if (it != result.end())
             it->second = time.value();
         else
