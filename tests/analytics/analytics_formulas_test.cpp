@@ -1,6 +1,7 @@
 #include "features/training/capacity/capacity_estimators.h"
 #include "features/training/efficiency/efficiency_calculator.h"
-#include "features/training/load/daily_load.h"
+#include "features/training/load/daily_effort_aggregator.h"
+#include "features/training/load/form_category.h"
 #include "features/training/load/training_load_calculator.h"
 #include "features/training/power_curve/power_curve_cp_model.h"
 #include "features/training/power_curve/power_curve_mmp_calculator.h"
@@ -46,13 +47,13 @@ TEST(TrainingLoad, trimp_uses_given_max_heart_rate)
 
 TEST(DailyLoad, ema_edge_values)
 {
-    DailyLoads daily {{DateTime::local(2025, 1, 1), 100}, {DateTime::local(2025, 1, 2), 0}};
-    const auto s = calculateDailyLoadSeries(daily);
+    DailyEfforts daily {{DateTime::local(2025, 1, 1), 100}, {DateTime::local(2025, 1, 2), 0}};
+    const auto s = DailyEffortAggregator::calculateTrainingLoad(daily);
     EXPECT_NEAR(s.atl.rbegin()->second, 75, 1e-9);
     EXPECT_NEAR(s.ctl.rbegin()->second, 95.3488372, 1e-6);
     EXPECT_NEAR(s.tsb.rbegin()->second, 20.3488372, 1e-6);
     EXPECT_NEAR(s.acwr.rbegin()->second, 0.7865854, 1e-6);
-    EXPECT_NEAR(predictTSB({0}, 50, 50).at(0), 10.1744186, 1e-6);
+    EXPECT_NEAR(DailyEffortAggregator::predictTSB({0}, 50, 50).at(0), 10.1744186, 1e-6);
     EXPECT_EQ(formCategoryForTsb(5), FormCategory::neutral);
     EXPECT_EQ(formCategoryForTsb(-30), FormCategory::overreached);
     EXPECT_EQ(formCategoryForTsb(std::nan("")), FormCategory::overreached);
@@ -60,7 +61,7 @@ TEST(DailyLoad, ema_edge_values)
 
 TEST(DailyLoad, day_load_sums_sessions_and_fills_empty_days)
 {
-    const auto daily = dailyLoadsFromSessionTotals(
+    const auto daily = DailyEffortAggregator::dailyEffortsFromSessionTotals(
         {{DateTime::local(2025, 1, 1, 8), 40}, {DateTime::local(2025, 1, 1, 18), 60}},
         DateTime::local(2025, 1, 1), DateTime::local(2025, 1, 3));
     ASSERT_EQ(daily.size(), 3u);
@@ -118,11 +119,11 @@ TEST(Efficiency, factor_rises_with_speed_and_drift_is_positive)
     for (const auto &[t, v] : hr)
         pace.emplace(t, k++ < 50 ? 5.0 : 6.0); // slower at the same heart rate
     EfficiencySessionInput input {"Running", hr, pace, {}, {}};
-    const auto metrics = computeEfficiencyMetrics(input);
+    const auto metrics = computeEfficiencyMetricsForSession(input);
     ASSERT_TRUE(metrics && metrics->decoupling);
     EXPECT_GT(*metrics->decoupling, 0);
-    const auto slow = EfficiencyCalculator::calculateEfficiencyFactor(hr, EfficiencyCalculator::speedFromPace(constantSeries(100, 1, 6.0)));
-    const auto fast = EfficiencyCalculator::calculateEfficiencyFactor(hr, EfficiencyCalculator::speedFromPace(constantSeries(100, 1, 5.0)));
+    const auto slow = EfficiencyCalculator::calculateHrPaceFactor(hr, EfficiencyCalculator::speedFromPace(constantSeries(100, 1, 6.0)));
+    const auto fast = EfficiencyCalculator::calculateHrPaceFactor(hr, EfficiencyCalculator::speedFromPace(constantSeries(100, 1, 5.0)));
     EXPECT_GT(*fast, *slow);
 }
 

@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(TrainingLoadTest, daily_effort_is_the_largest_of_the_users_local_day)
+TEST_F(TrainingLoadTest, daily_effort_is_the_sum_of_the_sessions_of_the_users_local_day)
 {
     effort("a", DateTime::local(2024, 5, 1, 8, 0), 80);
     effort("b", DateTime::local(2024, 5, 1, 18, 0), 120);
@@ -29,9 +29,32 @@ TEST_F(TrainingLoadTest, daily_effort_is_the_largest_of_the_users_local_day)
     TrainingLoadRepository repo(*service);
     auto efforts = repo.getDailyEfforts(DateTime::local(2024, 4, 30), DateTime::local(2024, 5, 3));
     ASSERT_TRUE(efforts.isSuccess()) << efforts.error().message.toStdString();
-    ASSERT_EQ(efforts.value().size(), 2u);
-    EXPECT_DOUBLE_EQ(efforts.value().at(DateTime::local(2024, 5, 1)), 120);
+    // Every day of the range is present; a day without sessions counts 0.
+    ASSERT_EQ(efforts.value().size(), 4u);
+    EXPECT_DOUBLE_EQ(efforts.value().at(DateTime::local(2024, 4, 30)), 0);
+    EXPECT_DOUBLE_EQ(efforts.value().at(DateTime::local(2024, 5, 1)), 200);
     EXPECT_DOUBLE_EQ(efforts.value().at(DateTime::local(2024, 5, 2)), 50);
+    EXPECT_DOUBLE_EQ(efforts.value().at(DateTime::local(2024, 5, 3)), 0);
+}
+
+TEST_F(TrainingLoadTest, a_sessions_total_adds_the_last_running_total_of_each_lap)
+{
+    // Two laps: running totals 2, 5, 9 then, starting again, 1, 4. The session's load is 9 + 4.
+    const DateTime t0 = DateTime::local(2024, 5, 1, 9, 0);
+    LapSampleMaps first, second;
+    for (int k = 0; k < 3; ++k)
+        first.effortScoreSamples[t0.add(Duration::seconds(k))] = std::vector<double>{2, 5, 9}[size_t(k)];
+    for (int k = 0; k < 2; ++k)
+        second.effortScoreSamples[t0.add(Duration::seconds(10 + k))] = std::vector<double>{1, 4}[size_t(k)];
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(
+                    *service, TrainingSessionSamples{"laps", {TrainingSubSessionSamples{{first, second}}}})
+                    .isSuccess());
+    effort("later", DateTime::local(2024, 5, 1, 19, 0), 7);
+    TrainingLoadRepository repo(*service);
+    auto efforts = repo.getDailyEfforts(DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 1, 23));
+    ASSERT_TRUE(efforts.isSuccess()) << efforts.error().message.toStdString();
+    ASSERT_EQ(efforts.value().size(), 1u);
+    EXPECT_DOUBLE_EQ(efforts.value().at(DateTime::local(2024, 5, 1)), 9 + 4 + 7);
 }
 
 TEST_F(TrainingLoadTest, bounds_are_inclusive_to_the_microsecond)
@@ -93,14 +116,16 @@ TEST(TrainingLoadSnapshot, json_and_text_forms)
 
 TEST(TrainingLoadRows, unreadable_rows_are_skipped)
 {
-    const auto efforts = TrainingLoadRepository::parseDailyEffortsRows(
+    const auto totals = TrainingLoadRepository::parseSessionTotalRows(
         {{Value(DateTime::utc(2024, 5, 1, 6)), Value(3)},
          {Value("not a time"), Value(5.0)},
          {Value("2024-05-02T10:00:00Z"), Value(7.5)},
          {Value(DateTime::utc(2024, 5, 3)), Value("x")},
          {Value(DateTime::utc(2024, 5, 4))}});
-    ASSERT_EQ(efforts.size(), 2u);
-    EXPECT_DOUBLE_EQ(efforts.at(DateTime::local(2024, 5, 2)), 7.5);
+    ASSERT_EQ(totals.size(), 2u);
+    EXPECT_EQ(totals[0].first, DateTime::utc(2024, 5, 1, 6));
+    EXPECT_DOUBLE_EQ(totals[0].second, 3);
+    EXPECT_DOUBLE_EQ(totals[1].second, 7.5);
 }
 
 } // namespace

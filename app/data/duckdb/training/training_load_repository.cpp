@@ -9,14 +9,21 @@ namespace {
 // 60 days of 86400 s before the window, so the averages have settled when it begins.
 const Duration kLeadIn = Duration::seconds(5184000);
 
-// Samples are grouped into 15-minute buckets in SQL and the buckets into local days here:
-// every zone offset in use is a multiple of 15 minutes, so no bucket straddles two local days,
-// and ten years of sessions give a few tens of thousands of buckets instead of millions of rows.
-const char kDailyEffortsSql[] =
-    "SELECT make_timestamp((epoch_us(ts.timestamp) // 900000000) * 900000000) AS bucket, "
-    "MAX(ts.effort_score) AS max_effort FROM training_samples ts "
-    "WHERE ts.timestamp >= ? AND ts.timestamp <= ? AND ts.effort_score IS NOT NULL "
-    "GROUP BY bucket ORDER BY bucket";
+// effort_score holds each lap's running total, which starts again from zero in every lap and
+// never falls within one. A lap ends where the next stored score is lower (or there is none),
+// so a session's total is the sum of the scores at those points. The sessions are those with a
+// score inside [start, end]; each is dated by its first scored sample.
+const char kSessionTotalsSql[] =
+    "WITH scored AS ("
+    "  SELECT ts.duckdb_session_id AS sid, ts.timestamp AS t, ts.effort_score AS v, "
+    "    LEAD(ts.effort_score) OVER (PARTITION BY ts.duckdb_session_id ORDER BY ts.timestamp) AS next_v "
+    "  FROM training_samples ts "
+    "  WHERE ts.effort_score IS NOT NULL AND ts.duckdb_session_id IN ("
+    "    SELECT DISTINCT duckdb_session_id FROM training_samples "
+    "    WHERE timestamp >= ? AND timestamp <= ? AND effort_score IS NOT NULL)) "
+    "SELECT MIN(t) AS session_start, "
+    "  SUM(CASE WHEN next_v IS NULL OR next_v < v THEN v ELSE 0 END) AS session_total "
+    "FROM scored GROUP BY sid ORDER BY session_start";
 
 } // namespace
 
@@ -25,24 +32,22 @@ TrainingLoadRepository::TrainingLoadRepository(DuckDBService &service, const Clo
 {
 }
 
-std::map<DateTime, double> TrainingLoadRepository::parseDailyEffortsRows(const std::vector<ValueList> &rows)
+std::vector<std::pair<DateTime, double>> TrainingLoadRepository::parseSessionTotalRows(
+    const std::vector<ValueList> &rows)
 {
-    std::map<DateTime, double> out;
+    std::vector<std::pair<DateTime, double>> out;
+    out.reserve(rows.size());
     for (const ValueList &row : rows) {
         if (row.size() < 2)
             continue;
-        std::optional<DateTime> day;
+        std::optional<DateTime> start;
         if (row[0].isDateTime())
-            day = row[0].toDateTime();
+            start = row[0].toDateTime();
         else if (row[0].isString())
-            day = DateTime::tryParse(row[0].toString());
-        if (!day || !row[1].isNumber())
+            start = DateTime::tryParse(row[0].toString());
+        if (!start || !row[1].isNumber())
             continue;
-        const DateTime key = DateTime::fromLocalDate(day->toLocal().date());
-        const double effort = row[1].toDouble();
-        auto [it, inserted] = out.try_emplace(key, effort);
-        if (!inserted && effort > it->second)
-            it->second = effort;
+        out.emplace_back(*start, row[1].toDouble());
     }
     return out;
 }
@@ -53,28 +58,22 @@ Result<std::map<DateTime, double>> TrainingLoadRepository::getDailyEfforts(const
     if (!m_service.isInitialized())
         return Failure(QStringLiteral("DuckDB is not initialized"), QStringLiteral("state"));
     auto rows = m_service.executeWithConnection([&](DuckDBConnection &c) {
-        return c.query(QString::fromLatin1(kDailyEffortsSql), {Value(start), Value(end)});
+        return c.query(QString::fromLatin1(kSessionTotalsSql), {Value(start), Value(end)});
     });
     if (rows.isFailure()) {
         getLogger().error(QStringLiteral("Failed to get daily efforts from DuckDB"), rows.error().message);
         return rows.error();
     }
-    return parseDailyEffortsRows(rows.value().rows);
+    return DailyEffortAggregator::dailyEffortsFromSessionTotals(parseSessionTotalRows(rows.value().rows), start, end);
 }
 
 Result<TrainingLoadData> TrainingLoadRepository::getTrainingLoadData(const DateTime &windowStart,
                                                                      const DateTime &windowEnd)
 {
-    const DateTime from = windowStart.subtract(kLeadIn);
-    auto efforts = getDailyEfforts(from, windowEnd);
+    auto efforts = getDailyEfforts(windowStart.subtract(kLeadIn), windowEnd);
     if (efforts.isFailure())
         return efforts.error();
-    // Every local day of the range takes part in the averages; a rest day lowers them.
-    std::map<DateTime, double> daily = std::move(efforts.value());
-    const QDate last = windowEnd.toLocal().date();
-    for (QDate d = from.toLocal().date(); d <= last; d = d.addDays(1))
-        daily.try_emplace(DateTime::fromLocalDate(d), 0.0);
-    return DailyEffortAggregator::calculateTrainingLoad(daily);
+    return DailyEffortAggregator::calculateTrainingLoad(efforts.value());
 }
 
 Result<TrainingLoadSnapshot> TrainingLoadRepository::getLatestTrainingLoad()

@@ -3,9 +3,11 @@
 #include "core/types/clock.h"
 #include "core/types/result.h"
 #include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/training/training_load_data.h"
+#include "features/training/load/daily_effort_aggregator.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -18,18 +20,17 @@ class TrainingLoadRepository
 public:
     explicit TrainingLoadRepository(DuckDBService &service, const Clock &clock = Clock::system());
 
-    /// Largest effort score per local day of samples in [start, end]; days without an effort
-    /// have no entry. Fails with "DuckDB is not initialized" when the store is not open.
+    /// The load of every local day of [start, end]: the sum of the totals of the sessions whose
+    /// samples start on that day, 0 for a day without sessions. Fails with "DuckDB is not
+    /// initialized" when the store is not open.
     Result<std::map<DateTime, double>> getDailyEfforts(const DateTime &start, const DateTime &end);
-    /// The load over [windowStart - 60 days, windowEnd], every local day present (days without
-    /// an effort count as zero in the averages).
+    /// The load over [windowStart - 60 days, windowEnd].
     Result<TrainingLoadData> getTrainingLoadData(const DateTime &windowStart, const DateTime &windowEnd);
     Result<TrainingLoadSnapshot> getLatestTrainingLoad();
 
-    /// Rows of (time, effort): each time is put on its local calendar date (local midnight) and
-    /// the largest effort of a date is kept. Rows with fewer than two columns or without a
-    /// readable time or number are skipped.
-    static std::map<DateTime, double> parseDailyEffortsRows(const std::vector<ValueList> &rows);
+    /// Rows of (session start, session total) in any column types the store gives; rows with
+    /// fewer than two columns or without a readable time or number are skipped.
+    static std::vector<std::pair<DateTime, double>> parseSessionTotalRows(const std::vector<ValueList> &rows);
 
 private:
     DuckDBService &m_service;

@@ -3,31 +3,13 @@
 #include "data/database/database_executor.h"
 #include "features/settings/models/athlete_settings.h"
 #include "features/training/capacity/capacity_estimators.h"
-
-#include <QUuid>
-
-#include <algorithm>
+#include "features/training/capacity/capacity_repository.h"
 
 namespace velmora {
 
 bool CapacityEstimationService::isRunningSession(const QString &type)
 {
     return type.toLower().contains(QLatin1String("run"));
-}
-
-Result<std::vector<double>> CapacityEstimationService::getRecentSessionVo2MaxValues(DatabaseExecutor &database)
-{
-    auto rows = database.select(QStringLiteral(
-        "SELECT vo2_max FROM training_sessions WHERE vo2_max IS NOT NULL ORDER BY start_time DESC LIMIT 10"));
-    if (!rows)
-        return rows.error();
-    std::vector<double> values;
-    for (const auto &row : rows.value()) {
-        if (auto v = row["vo2_max"].asNumber())
-            values.push_back(*v);
-    }
-    std::reverse(values.begin(), values.end());
-    return values;
 }
 
 Result<CapacityEstimationResult> CapacityEstimationService::estimateForSession(const AthleteSettings &settings,
@@ -54,7 +36,7 @@ Result<CapacityEstimationResult> CapacityEstimationService::estimateForSession(c
         if (result.lthr)
             rows.push_back({"lthr", "session_hr", double(*result.lthr)});
     }
-    auto recent = getRecentSessionVo2MaxValues(database);
+    auto recent = CapacityRepository(database).getRecentSessionVo2MaxValues();
     if (!recent)
         return recent.error();
     result.vo2max = Vo2MaxEstimator::estimateFromRecentSessions(recent.value());
@@ -66,19 +48,15 @@ Result<CapacityEstimationResult> CapacityEstimationService::estimateForSession(c
             rows.push_back({"vo2max", "ftpa_formula", *result.vo2max});
     }
 
-    const UuidGenerator newId = uuid ? uuid : [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
     // The session's estimates are one set: a re-save replaces it instead of adding another.
     auto written = database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
-        auto deleted = tx.execute(QStringLiteral("DELETE FROM capacity_estimates WHERE session_id = ?"), {session.id});
-        if (!deleted)
-            return deleted.error();
+        CapacityRepository repository(tx, uuid);
+        if (auto deleted = repository.deleteSessionEstimates(session.id); !deleted)
+            return deleted;
         for (const auto &row : rows) {
-            auto inserted = tx.execute(QStringLiteral("INSERT INTO capacity_estimates "
-                                                      "(id, metric_type, value, source, session_id, recorded_at) "
-                                                      "VALUES (?, ?, ?, ?, ?, ?)"),
-                {newId(), row.metric, row.value, row.source, session.id, recordedAt});
-            if (!inserted)
-                return inserted.error();
+            if (auto inserted = repository.insertEstimate(row.metric, recordedAt, session.id, row.source, row.value);
+                !inserted)
+                return inserted;
         }
         return VoidResult::success();
     });

@@ -41,8 +41,6 @@ public:
         DatabaseExecutor &database, const CapacitySessionInput &session, const UuidGenerator &uuid = {});
 
     static bool isRunningSession(const QString &type);
-    /// vo2_max of the ten latest sessions that have one, oldest first.
-    static Result<std::vector<double>> getRecentSessionVo2MaxValues(DatabaseExecutor &database);
 };
 
 } // namespace velmora

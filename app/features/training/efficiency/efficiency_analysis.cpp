@@ -1,7 +1,10 @@
 #include "features/training/efficiency/efficiency_analysis.h"
 
+#include "core/registry/service_registry.h"
 #include "core/types/clock.h"
-#include "data/database/database_executor.h"
+#include "data/database/velmora_database.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -10,15 +13,15 @@ namespace velmora {
 
 namespace {
 
+// The sport is matched as plain text: LIKE wildcards in it stand for themselves.
 const char *kBandSelect = "SELECT CAST(hr_average / 10 AS INTEGER) * 10 AS zone_min_bpm, "
                           "AVG(hr_pace_factor) AS avg_pace_factor, AVG(hr_power_factor) AS avg_power_factor, "
                           "COUNT(*) AS data_point_count FROM training_sessions "
-                          "WHERE LOWER(type) LIKE LOWER(?) AND hr_average IS NOT NULL "
+                          "WHERE LOWER(type) LIKE LOWER(?) ESCAPE '\\' AND hr_average IS NOT NULL "
                           "AND (hr_pace_factor IS NOT NULL OR hr_power_factor IS NOT NULL)";
 
 QString likePattern(const QString &sport)
 {
-    // The sport is matched as plain text: LIKE wildcards in it stand for themselves.
     QString escaped = sport;
     escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
@@ -38,20 +41,34 @@ EfficiencyZoneAnalyzer::EfficiencyZoneAnalyzer(DatabaseExecutor &database)
 {
 }
 
+QString EfficiencyZoneAnalyzer::buildDateFilter(const std::optional<DateTime> &start, const std::optional<DateTime> &end)
+{
+    QStringList conditions;
+    if (start)
+        conditions << QStringLiteral("start_time >= ?");
+    if (end)
+        conditions << QStringLiteral("start_time <= ?");
+    if (conditions.isEmpty())
+        return {};
+    return QStringLiteral(" AND ") + conditions.join(QStringLiteral(" AND "));
+}
+
+ValueList EfficiencyZoneAnalyzer::buildSqlVariables(
+    const QString &sport, const std::optional<DateTime> &start, const std::optional<DateTime> &end)
+{
+    ValueList params {likePattern(sport)};
+    if (start)
+        params.push_back(*start);
+    if (end)
+        params.push_back(*end);
+    return params;
+}
+
 Result<std::optional<OptimalZoneResult>> EfficiencyZoneAnalyzer::getOptimalZone(
     const QString &sport, const std::optional<DateTime> &start, const std::optional<DateTime> &end)
 {
-    QString sql = QString::fromLatin1(kBandSelect).replace(
-        QStringLiteral("LIKE LOWER(?)"), QStringLiteral("LIKE LOWER(?) ESCAPE '\\'"));
-    ValueList params {likePattern(sport)};
-    if (start) {
-        sql += QStringLiteral(" AND start_time >= ?");
-        params.push_back(*start);
-    }
-    if (end) {
-        sql += QStringLiteral(" AND start_time <= ?");
-        params.push_back(*end);
-    }
+    QString sql = QString::fromLatin1(kBandSelect) + buildDateFilter(start, end);
+    const ValueList params = buildSqlVariables(sport, start, end);
     // Efficiency is output per beat for both factors: the best band holds the highest one.
     sql += QStringLiteral(" GROUP BY zone_min_bpm HAVING COUNT(*) >= 5 ORDER BY "
                           "(avg_pace_factor IS NULL), avg_pace_factor DESC, "
@@ -73,10 +90,9 @@ Result<std::optional<OptimalZoneResult>> EfficiencyZoneAnalyzer::getOptimalZone(
 Result<std::vector<ZoneDataPoint>> EfficiencyZoneAnalyzer::getZoneDistribution(
     std::optional<int> optimalZoneMin, const QString &sport)
 {
-    QString sql = QString::fromLatin1(kBandSelect).replace(
-        QStringLiteral("LIKE LOWER(?)"), QStringLiteral("LIKE LOWER(?) ESCAPE '\\'"));
-    sql += QStringLiteral(" GROUP BY zone_min_bpm HAVING COUNT(*) >= 5 ORDER BY zone_min_bpm ASC");
-    auto rows = m_database.select(sql, {likePattern(sport)});
+    const QString sql = QString::fromLatin1(kBandSelect)
+        + QStringLiteral(" GROUP BY zone_min_bpm HAVING COUNT(*) >= 5 ORDER BY zone_min_bpm ASC");
+    auto rows = m_database.select(sql, buildSqlVariables(sport, {}, {}));
     if (!rows)
         return rows.error();
     std::vector<ZoneDataPoint> out;
@@ -102,6 +118,31 @@ Result<ZoneComparisonResult> EfficiencyZoneAnalyzer::compareRecentVsAllTime(cons
     if (!recent)
         return recent.error();
     return ZoneComparisonResult {allTime.value(), recent.value()};
+}
+
+Result<std::vector<ValueMap>> getOptimalHrZoneForSport(
+    const QString &sport, const DateTime &start, const DateTime &end, ServiceRegistry &registry)
+{
+    auto database = registry.tryFind<VelmoraDatabase>();
+    if (!database)
+        return Failure(QStringLiteral("VelmoraDatabase is not registered"), QStringLiteral("state"));
+    EfficiencyZoneAnalyzer analyzer(*database);
+    auto zone = analyzer.getOptimalZone(sport, start, end);
+    if (!zone)
+        return zone.error();
+    std::vector<ValueMap> rows;
+    if (const auto &found = zone.value()) {
+        rows.push_back(ValueMap {{"date", Value(start)}, {"type", Value(sport)},
+            {"training.optimal_hr_zone_min", Value(int64_t(found->zoneMinBpm))},
+            {"training.optimal_hr_zone_max", Value(int64_t(found->zoneMaxBpm))},
+            {"domainType", Value(QStringLiteral("training"))}});
+    }
+    return rows;
+}
+
+Result<std::vector<ValueMap>> getOptimalHrZoneForSport(const QString &sport, const DateTime &start, const DateTime &end)
+{
+    return getOptimalHrZoneForSport(sport, start, end, ServiceRegistry::instance());
 }
 
 QString toText(EfficiencyTrendDirection direction)

@@ -2,6 +2,7 @@
 
 #include "core/types/date_time.h"
 #include "core/types/result.h"
+#include "core/types/value.h"
 
 #include <QString>
 
@@ -12,6 +13,7 @@ namespace velmora {
 
 class DatabaseExecutor;
 class Clock;
+class ServiceRegistry;
 
 /// The 10-bpm band of average heart rate in which a sport's sessions were most efficient.
 struct OptimalZoneResult
@@ -52,9 +54,22 @@ public:
     Result<std::vector<ZoneDataPoint>> getZoneDistribution(std::optional<int> optimalZoneMin, const QString &sport);
     Result<ZoneComparisonResult> compareRecentVsAllTime(const QString &sport, const Clock &clock);
 
+    /// " AND start_time >= ? AND start_time <= ?" for the bounds given; empty for none.
+    static QString buildDateFilter(const std::optional<DateTime> &start, const std::optional<DateTime> &end);
+    /// The bound values in the order of the statement: the sport pattern, then the given bounds.
+    static ValueList buildSqlVariables(
+        const QString &sport, const std::optional<DateTime> &start, const std::optional<DateTime> &end);
+
 private:
     DatabaseExecutor &m_database;
 };
+
+/// The optimal band of a sport in [start, end] as one metric row: {"date": start, "type": sport,
+/// "training.optimal_hr_zone_min", "training.optimal_hr_zone_max", "domainType": "training"};
+/// no row when there is no band. Reads the registered VelmoraDatabase; errors are passed on.
+Result<std::vector<ValueMap>> getOptimalHrZoneForSport(
+    const QString &sport, const DateTime &start, const DateTime &end, ServiceRegistry &registry);
+Result<std::vector<ValueMap>> getOptimalHrZoneForSport(const QString &sport, const DateTime &start, const DateTime &end);
 
 enum class EfficiencyTrendDirection { improving, stable, declining, insufficientData };
 QString toText(EfficiencyTrendDirection direction);

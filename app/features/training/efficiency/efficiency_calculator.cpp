@@ -1,5 +1,7 @@
 #include "features/training/efficiency/efficiency_calculator.h"
 
+#include "features/training/load/session_analytics_inputs.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -29,31 +31,6 @@ std::optional<double> averageRatio(std::vector<EfficiencyRatioSample>::const_ite
     return sum / double(count);
 }
 
-// The nearest heart-rate entry within the pairing window; a tie goes to the later one.
-SampleSeries::const_iterator nearestHr(const SampleSeries &hr, const DateTime &t)
-{
-    auto after = hr.lower_bound(t);
-    if (after != hr.end() && after->first == t)
-        return after;
-    auto chosen = hr.end();
-    int64_t chosenDist = 0;
-    if (after != hr.end()) {
-        chosen = after;
-        chosenDist = std::abs(wholeSecondsBetween(t, after->first));
-    }
-    if (after != hr.begin()) {
-        auto before = std::prev(after);
-        const int64_t dist = std::abs(wholeSecondsBetween(before->first, t));
-        if (chosen == hr.end() || dist < chosenDist) {
-            chosen = before;
-            chosenDist = dist;
-        }
-    }
-    if (chosen == hr.end() || chosenDist > EfficiencyCalculator::kPairingWindowSec)
-        return hr.end();
-    return chosen;
-}
-
 } // namespace
 
 std::vector<EfficiencyRatioSample> EfficiencyCalculator::buildRatioSamples(
@@ -62,18 +39,26 @@ std::vector<EfficiencyRatioSample> EfficiencyCalculator::buildRatioSamples(
     std::vector<EfficiencyRatioSample> out;
     if (hr.empty() || output.empty())
         return out;
+    std::vector<DateTime> hrTimes;
+    hrTimes.reserve(hr.size());
+    for (const auto &entry : hr)
+        hrTimes.push_back(entry.first);
     for (const auto &[t, v] : output) {
         if (v <= 0)
             continue;
-        auto match = nearestHr(hr, t);
-        if (match == hr.end() || match->second <= 0)
+        const auto nearest = findNearestTime(hrTimes, t);
+        if (!nearest)
             continue;
-        out.push_back({t, match->second, v});
+        const double beats = hr.find(*nearest)->second;
+        // A zero heart rate at the nearest time drops the sample; no other time is tried.
+        if (beats <= 0)
+            continue;
+        out.push_back({t, beats, v});
     }
     return out;
 }
 
-std::optional<double> EfficiencyCalculator::calculateEfficiencyFactor(const SampleSeries &hr, const SampleSeries &output)
+std::optional<double> EfficiencyCalculator::calculateHrPaceFactor(const SampleSeries &hr, const SampleSeries &output)
 {
     const auto samples = buildRatioSamples(hr, output);
     return averageRatio(samples.begin(), samples.end());
@@ -111,6 +96,40 @@ SampleSeries EfficiencyCalculator::speedFromKmh(const SampleSeries &speedKmh)
             out.emplace_hint(out.end(), t, kmh * 1000.0 / 60.0);
     }
     return out;
+}
+
+SampleSeries EfficiencyCalculator::buildPaceSamplesFromSpeed(const SampleSeries &speedKmh)
+{
+    SampleSeries out;
+    for (const auto &[t, kmh] : speedKmh) {
+        if (kmh > 0)
+            out.emplace_hint(out.end(), t, 60.0 / kmh);
+    }
+    return out;
+}
+
+std::optional<DateTime> EfficiencyCalculator::findNearestTime(const std::vector<DateTime> &hrTimes, const DateTime &time)
+{
+    const auto after = std::lower_bound(hrTimes.begin(), hrTimes.end(), time);
+    if (after != hrTimes.end() && *after == time)
+        return time;
+    std::optional<DateTime> chosen;
+    int64_t chosenDist = 0;
+    if (after != hrTimes.end()) {
+        chosen = *after;
+        chosenDist = std::abs(wholeSecondsBetween(time, *after));
+    }
+    if (after != hrTimes.begin()) {
+        const DateTime before = *std::prev(after);
+        const int64_t dist = std::abs(wholeSecondsBetween(before, time));
+        if (!chosen || dist < chosenDist) {
+            chosen = before;
+            chosenDist = dist;
+        }
+    }
+    if (!chosen || chosenDist > kPairingWindowSec)
+        return std::nullopt;
+    return chosen;
 }
 
 bool EfficiencyCalculator::isRunningType(const QString &type)
@@ -183,7 +202,7 @@ void mergeSamplesKeepFirst(SampleSeries &to, const SampleSeries &from)
         to.insert(entry);
 }
 
-std::optional<EfficiencyMetrics> computeEfficiencyMetrics(const EfficiencySessionInput &session)
+std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const EfficiencySessionInput &session)
 {
     if (session.hr.empty())
         return std::nullopt;
@@ -200,25 +219,34 @@ std::optional<EfficiencyMetrics> computeEfficiencyMetrics(const EfficiencySessio
     EfficiencyMetrics metrics;
     if (running || cycling) {
         if (running && !speed.empty()) {
-            metrics.hrPaceFactor = EfficiencyCalculator::calculateEfficiencyFactor(session.hr, speed);
+            metrics.hrPaceFactor = EfficiencyCalculator::calculateHrPaceFactor(session.hr, speed);
             metrics.decoupling = drift(speed);
         }
         if (cycling && !session.power.empty()) {
-            metrics.hrPowerFactor = EfficiencyCalculator::calculateEfficiencyFactor(session.hr, session.power);
+            metrics.hrPowerFactor = EfficiencyCalculator::calculateHrPaceFactor(session.hr, session.power);
             if (auto powerDrift = drift(session.power))
                 metrics.decoupling = powerDrift;
         }
     } else if (!session.power.empty()) {
-        metrics.hrPowerFactor = EfficiencyCalculator::calculateEfficiencyFactor(session.hr, session.power);
+        metrics.hrPowerFactor = EfficiencyCalculator::calculateHrPaceFactor(session.hr, session.power);
         metrics.decoupling = drift(session.power);
     } else if (!speed.empty()) {
-        metrics.hrPaceFactor = EfficiencyCalculator::calculateEfficiencyFactor(session.hr, speed);
+        metrics.hrPaceFactor = EfficiencyCalculator::calculateHrPaceFactor(session.hr, speed);
         metrics.decoupling = drift(speed);
     }
     if (!metrics.hrPaceFactor && !metrics.hrPowerFactor && !metrics.decoupling)
         return std::nullopt;
     metrics.runningEconomy = metrics.hrPaceFactor;
     return metrics;
+}
+
+} // namespace velmora
+
+namespace velmora {
+
+std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const TrainingSession &session)
+{
+    return computeEfficiencyMetricsForSession(session_analytics::efficiencyInput(session));
 }
 
 } // namespace velmora

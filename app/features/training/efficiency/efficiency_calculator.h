@@ -9,6 +9,8 @@
 
 namespace velmora {
 
+struct TrainingSession;
+
 /// One output sample paired with the nearest heart-rate sample.
 struct EfficiencyRatioSample
 {
@@ -50,14 +52,18 @@ public:
     static constexpr int64_t kPairingWindowSec = 10;
 
     static std::vector<EfficiencyRatioSample> buildRatioSamples(const SampleSeries &hr, const SampleSeries &output);
-    /// Mean of output / hr over the paired samples.
-    static std::optional<double> calculateEfficiencyFactor(const SampleSeries &hr, const SampleSeries &output);
+    /// Mean of output / hr over the paired samples; the same for speed and for power.
+    static std::optional<double> calculateHrPaceFactor(const SampleSeries &hr, const SampleSeries &output);
     static std::optional<EfficiencyDecouplingResult> calculateDecoupling(
         const SampleSeries &hr, const SampleSeries &output);
     /// Speed in metres per minute from pace in min/km; paces of 0 or less are dropped.
     static SampleSeries speedFromPace(const SampleSeries &paceMinPerKm);
     /// Speed in metres per minute from speed in km/h; speeds of 0 or less are dropped.
     static SampleSeries speedFromKmh(const SampleSeries &speedKmh);
+    /// Pace in min/km (60 / v) from speed in km/h; speeds of 0 or less are dropped.
+    static SampleSeries buildPaceSamplesFromSpeed(const SampleSeries &speedKmh);
+    /// The nearest of the sorted heart-rate times within 10 whole seconds; a tie goes to the later one.
+    static std::optional<DateTime> findNearestTime(const std::vector<DateTime> &hrTimes, const DateTime &time);
 
     static bool isRunningType(const QString &type);
     static bool isCyclingType(const QString &type);
@@ -88,7 +94,11 @@ struct EfficiencySessionInput
     SampleSeries power; // W
 };
 
-std::optional<EfficiencyMetrics> computeEfficiencyMetrics(const EfficiencySessionInput &session);
+/// Efficiency of a session: output is speed (metres per minute) for running and power for
+/// cycling, so a higher factor always means more output per beat; drift is positive when the
+/// second half buys less. None when nothing can be computed.
+std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const EfficiencySessionInput &session);
+std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const TrainingSession &session);
 
 /// Inserts every entry of from that to lacks (the first map merged keeps its values).
 void mergeSamplesKeepFirst(SampleSeries &to, const SampleSeries &from);

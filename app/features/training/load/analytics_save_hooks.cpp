@@ -4,6 +4,8 @@
 #include "data/database/velmora_database.h"
 #include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/training/load/session_analytics_inputs.h"
+#include "features/training/load/training_load_service.h"
+#include "features/training/power_curve/power_curve_service.h"
 #include "features/training/model/training_session.h"
 
 namespace velmora {
@@ -16,7 +18,7 @@ AnalyticsSaveHooks::AnalyticsSaveHooks(SettingsProvider settings) : m_settings(s
 
 std::optional<SessionEfficiencyMetrics> AnalyticsSaveHooks::computeEfficiency(const TrainingSession &session)
 {
-    const auto metrics = computeEfficiencyMetrics(session_analytics::efficiencyInput(session));
+    const auto metrics = computeEfficiencyMetricsForSession(session);
     if (!metrics)
         return std::nullopt;
     return SessionEfficiencyMetrics {
@@ -25,29 +27,14 @@ std::optional<SessionEfficiencyMetrics> AnalyticsSaveHooks::computeEfficiency(co
 
 TrainingSession AnalyticsSaveHooks::computeLoad(const TrainingSession &session)
 {
-    LoadThresholds thresholds;
-    if (const auto settings = m_settings()) {
-        thresholds.ftp = settings->ftp;
-        thresholds.maxHeartRate = settings->maxHeartRate;
-    }
-    TrainingSession loaded = session;
-    for (auto &segment : loaded.sessions) {
-        const QString sport = session_analytics::segmentSport(session, segment);
-        for (auto &lap : segment.laps) {
-            const auto effort = TrainingLoadCalculator::calculateEffortForLap(
-                session_analytics::lapLoadInput(lap, sport), thresholds.ftp, thresholds.maxHeartRate);
-            if (!effort.empty())
-                lap.effortScoreSamples = session_analytics::toSampleMap(effort);
-        }
-    }
-    return loaded;
+    if (const auto settings = m_settings())
+        return TrainingLoadService::calculateEffortForSession(session, *settings);
+    return TrainingLoadService::calculateEffortForSession(session, TrainingLoadService::fallbackAthleteSettings());
 }
 
 VoidResult AnalyticsSaveHooks::upsertBestEfforts(VelmoraDatabase &database, const TrainingSession &session)
 {
-    PowerCurveRepository repository(database);
-    return repository.upsertSessionBestEfforts(
-        session.id, session.startTime, session_analytics::powerSamplesBySport(session));
+    return PowerCurveService::upsertSessionBestEfforts(database, session);
 }
 
 VoidResult AnalyticsSaveHooks::upsertCapacity(VelmoraDatabase &database, const TrainingSession &session)
@@ -61,6 +48,7 @@ VoidResult AnalyticsSaveHooks::upsertCapacity(VelmoraDatabase &database, const T
 
 void registerTrainingAnalyticsServices(ServiceRegistry &registry)
 {
+    // The athlete's settings at the time of each save; none stored leaves the load its fallback.
     auto settings = [&registry]() -> std::optional<AthleteSettings> {
         if (auto registered = registry.tryFind<AthleteSettings>())
             return *registered;

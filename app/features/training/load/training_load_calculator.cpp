@@ -1,7 +1,5 @@
 #include "features/training/load/training_load_calculator.h"
 
-#include "core/registry/service_registry.h"
-#include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/settings/models/athlete_settings.h"
 
 #include <algorithm>
@@ -33,7 +31,7 @@ SampleSeries spreadOverGaps(const SampleSeries &samples, double total, double du
 
 } // namespace
 
-std::optional<double> TrainingLoadCalculator::normalizedValue(const SampleSeries &samples)
+std::optional<double> TrainingLoadCalculator::calculateNormalizedPower(const SampleSeries &samples)
 {
     if (samples.empty())
         return std::nullopt;
@@ -55,7 +53,7 @@ SampleSeries TrainingLoadCalculator::calculateTSS(
     if (powerSamples.size() < 2)
         return {};
     const double ftpW = double(ftp <= 0 ? kFtpSubstitute : ftp);
-    const auto np = normalizedValue(powerSamples);
+    const auto np = calculateNormalizedPower(powerSamples);
     if (!np || *np == 0 || durationSec <= 0)
         return {};
     const double d = double(durationSec);
@@ -75,7 +73,7 @@ SampleSeries TrainingLoadCalculator::calculateRSS(
         // A pace of 0 or less is no movement, not infinite speed.
         speeds.emplace_hint(speeds.end(), t, pace > 0 ? 1000.0 / (pace * 60.0) : 0.0);
     }
-    const auto ngs = normalizedValue(speeds);
+    const auto ngs = calculateNormalizedPower(speeds);
     if (!ngs || *ngs == 0 || !std::isfinite(*ngs))
         return {};
     const double thresholdMps = double(ftp) * 0.04;
@@ -116,6 +114,11 @@ SampleSeries TrainingLoadCalculator::calculateEffortForLap(
     return {};
 }
 
+SampleSeries TrainingLoadCalculator::calculateEffortForLap(const LapLoadInput &lap, const AthleteSettings &settings)
+{
+    return calculateEffortForLap(lap, settings.ftp, settings.maxHeartRate);
+}
+
 bool TrainingLoadCalculator::isCyclingSport(const QString &sport)
 {
     return containsAny(sport.toLower(), {"cycling", "bike", "biking", "mtb"});
@@ -124,24 +127,6 @@ bool TrainingLoadCalculator::isCyclingSport(const QString &sport)
 bool TrainingLoadCalculator::isRunningSport(const QString &sport)
 {
     return containsAny(sport.toLower(), {"run", "treadmill", "jogging"});
-}
-
-LoadThresholds currentLoadThresholds(ServiceRegistry &registry)
-{
-    std::optional<AthleteSettings> settings;
-    if (auto registered = registry.tryFind<AthleteSettings>()) {
-        settings = *registered;
-    } else if (auto repository = registry.tryFind<AbstractAthleteSettingsRepository>()) {
-        auto loaded = repository->loadAthleteSettings();
-        if (loaded)
-            settings = loaded.value();
-    }
-    LoadThresholds thresholds;
-    if (settings) {
-        thresholds.ftp = settings->ftp;
-        thresholds.maxHeartRate = settings->maxHeartRate;
-    }
-    return thresholds;
 }
 
 double totalEffort(const std::vector<SampleSeries> &lapEfforts)

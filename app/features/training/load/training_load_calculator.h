@@ -9,7 +9,6 @@
 namespace velmora {
 
 struct AthleteSettings;
-class ServiceRegistry;
 
 /// What a lap contributes to its training load: its sport, duration and samples.
 struct LapLoadInput
@@ -31,26 +30,16 @@ public:
     static constexpr double kRestingHeartRate = 60;
 
     static SampleSeries calculateEffortForLap(const LapLoadInput &lap, int64_t ftp, int64_t maxHeartRate);
+    static SampleSeries calculateEffortForLap(const LapLoadInput &lap, const AthleteSettings &settings);
     static SampleSeries calculateTSS(const SampleSeries &powerSamples, int64_t ftp, int64_t durationSec);
     static SampleSeries calculateRSS(const SampleSeries &paceSamples, int64_t ftp, int64_t durationSec);
     static SampleSeries calculateTRIMP(const SampleSeries &hrSamples, int64_t maxHeartRate);
     /// Fourth-power mean weighted by the whole-second gaps; none when no gap has length.
-    static std::optional<double> normalizedValue(const SampleSeries &samples);
+    static std::optional<double> calculateNormalizedPower(const SampleSeries &samples);
 
     static bool isCyclingSport(const QString &sport);
     static bool isRunningSport(const QString &sport);
 };
-
-/// Thresholds the load uses: ftp and the maximum heart rate.
-struct LoadThresholds
-{
-    int64_t ftp = TrainingLoadCalculator::kFtpSubstitute;
-    int64_t maxHeartRate = TrainingLoadCalculator::kMaxHeartRateSubstitute;
-};
-
-/// The athlete's own thresholds: a registered AthleteSettings value, else the registered
-/// settings repository's profile, else the fallback 200 W / 190 bpm.
-LoadThresholds currentLoadThresholds(ServiceRegistry &registry);
 
 /// Sum of the last value of each lap's running total.
 double totalEffort(const std::vector<SampleSeries> &lapEfforts);

@@ -168,11 +168,11 @@ TrainingSubSession rollUp(std::vector<Lap> laps, const QString &sport)
         sub.hrMax = only.hrMax;
         sub.hrAverage = only.hrAverage;
     } else {
-        sub.totalDistance = sumOf(laps, [](const Lap &l) { return l.totalDistance; }).value_or(0.0);
-        sub.caloriesTotal = sumOf(laps, [](const Lap &l) { return l.caloriesTotal; }).value_or(0);
+        sub.totalDistance = sumFromLaps(laps, [](const Lap &l) { return l.totalDistance; }).value_or(0.0);
+        sub.caloriesTotal = sumFromLaps(laps, [](const Lap &l) { return l.caloriesTotal; }).value_or(0);
         sub.speedMax = findHighestFromLaps(laps, [](const Lap &l) { return l.speedMax; }).value_or(0.0);
         sub.hrMax = int64_t(findHighestFromLaps(laps, [](const Lap &l) { return l.hrMax; }).value_or(0.0));
-        sub.hrAverage = int64_t(std::trunc(calcAverage(laps, [](const Lap &l) { return l.hrAverage; }).value_or(0.0)));
+        sub.hrAverage = int64_t(std::trunc(calcAverageFromLaps(laps, [](const Lap &l) { return l.hrAverage; }).value_or(0.0)));
     }
     for (Lap &lap : laps)
         lap.subSessionId = id;

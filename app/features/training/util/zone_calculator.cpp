@@ -36,15 +36,15 @@ std::vector<int64_t> walk(const std::vector<ValueMap> &samples, size_t zoneCount
         return out;
     std::optional<std::pair<DateTime, double>> reference;
     for (const ValueMap &sample : sortedByTimestampText(samples)) {
-        const auto time = parseZoneTimestamp(sample["timestamp"].toString());
+        const auto time = parseTimestamp(sample["timestamp"].toString());
         const auto value = read(sample["value"]);
-        if (!time || !value)
+        if (time.isFailure() || !value)
             continue;
         if (reference) {
             if (auto zone = zoneOf(reference->second))
-                out[*zone] += wholeSecondsBetween(reference->first, *time);
+                out[*zone] += wholeSecondsBetween(reference->first, time.value());
         }
-        reference = std::make_pair(*time, *value);
+        reference = std::make_pair(time.value(), *value);
     }
     return out;
 }
@@ -56,14 +56,14 @@ const HeartRateZone &highestBoundaryZone(const ZoneList<HeartRateZone> &zones) {
 const PaceZone &lowestBoundaryPaceZone(const ZoneList<PaceZone> &zones) { return pickZone(zones, true); }
 const PaceZone &highestBoundaryPaceZone(const ZoneList<PaceZone> &zones) { return pickZone(zones, false); }
 
-std::optional<DateTime> parseZoneTimestamp(const QString &text)
+Result<DateTime> parseTimestamp(const QString &text)
 {
     if (auto parsed = DateTime::tryParse(text))
-        return parsed;
+        return *parsed;
     bool ok = false;
     const qlonglong ms = text.toLongLong(&ok);
     if (!ok || ms > 8'640'000'000'000'000LL || ms < -8'640'000'000'000'000LL)
-        return std::nullopt;
+        return Failure(QStringLiteral("Invalid timestamp format: ") + text, QStringLiteral("format"));
     return DateTime::fromMillisecondsSinceEpoch(ms);
 }
 

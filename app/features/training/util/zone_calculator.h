@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/types/date_time.h"
+#include "core/types/result.h"
 #include "core/types/value.h"
 #include "features/settings/models/athlete_settings.h"
 
@@ -25,7 +26,8 @@ const HeartRateZone &highestBoundaryZone(const ZoneList<HeartRateZone> &zones);
 const PaceZone &lowestBoundaryPaceZone(const ZoneList<PaceZone> &zones);
 const PaceZone &highestBoundaryPaceZone(const ZoneList<PaceZone> &zones);
 
-/// ISO-8601, else integer milliseconds since the epoch (local); none when neither.
-std::optional<DateTime> parseZoneTimestamp(const QString &text);
+/// ISO-8601, else integer milliseconds since the epoch (local); else the format failure
+/// "Invalid timestamp format: " + text.
+Result<DateTime> parseTimestamp(const QString &text);
 
 } // namespace velmora

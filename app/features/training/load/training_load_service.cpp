@@ -1,0 +1,85 @@
+#include "features/training/load/training_load_service.h"
+
+#include "core/registry/service_registry.h"
+#include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "features/training/load/session_analytics_inputs.h"
+#include "features/training/load/training_load_calculator.h"
+#include "features/training/model/training_session.h"
+#include "logger.h"
+
+#include <exception>
+
+namespace velmora {
+
+AthleteSettings TrainingLoadService::getAthleteSettings(ServiceRegistry &registry)
+{
+    if (auto registered = registry.tryFind<AthleteSettings>())
+        return *registered;
+    if (auto repository = registry.tryFind<AbstractAthleteSettingsRepository>()) {
+        auto loaded = repository->loadAthleteSettings();
+        if (loaded)
+            return loaded.value();
+    }
+    return fallbackAthleteSettings();
+}
+
+AthleteSettings TrainingLoadService::fallbackAthleteSettings()
+{
+    AthleteSettings fallback;
+    fallback.ftp = TrainingLoadCalculator::kFtpSubstitute;
+    fallback.maxHeartRate = TrainingLoadCalculator::kMaxHeartRateSubstitute;
+    fallback.heartRateZones.clear();
+    fallback.paceZones.clear();
+    fallback.powerZones.clear();
+    return fallback;
+}
+
+AthleteSettings TrainingLoadService::getAthleteSettings()
+{
+    return getAthleteSettings(ServiceRegistry::instance());
+}
+
+TrainingSession TrainingLoadService::calculateEffortForSession(
+    const TrainingSession &session, const AthleteSettings &settings)
+{
+    try {
+        TrainingSession loaded = session;
+        for (auto &segment : loaded.sessions) {
+            const QString sport = session_analytics::segmentSport(session, segment);
+            for (auto &lap : segment.laps) {
+                const auto effort = TrainingLoadCalculator::calculateEffortForLap(
+                    session_analytics::lapLoadInput(lap, sport), settings.ftp, settings.maxHeartRate);
+                if (!effort.empty())
+                    lap.effortScoreSamples = session_analytics::toSampleMap(effort);
+            }
+        }
+        return loaded;
+    } catch (const std::exception &e) {
+        getLogger().error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
+            QString::fromUtf8(e.what()));
+        return session;
+    }
+}
+
+TrainingSession TrainingLoadService::calculateEffortForSession(const TrainingSession &session)
+{
+    try {
+        return calculateEffortForSession(session, getAthleteSettings());
+    } catch (const std::exception &e) {
+        getLogger().error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
+            QString::fromUtf8(e.what()));
+        return session;
+    }
+}
+
+double TrainingLoadService::getTotalEffortForSession(const TrainingSession &session)
+{
+    std::vector<SampleSeries> lapEfforts;
+    for (const auto &segment : session.sessions) {
+        for (const auto &lap : segment.laps)
+            lapEfforts.push_back(session_analytics::toSeries(lap.effortScoreSamples));
+    }
+    return totalEffort(lapEfforts);
+}
+
+} // namespace velmora

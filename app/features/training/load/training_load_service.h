@@ -1,0 +1,30 @@
+#pragma once
+
+#include "features/settings/models/athlete_settings.h"
+
+namespace velmora {
+
+class ServiceRegistry;
+struct TrainingSession;
+
+/// Gives every lap of a session its running training load and adds the laps up.
+class TrainingLoadService
+{
+public:
+    /// A copy whose laps carry the load computed with the athlete's current settings
+    /// (getAthleteSettings). On an error the session comes back as given.
+    static TrainingSession calculateEffortForSession(const TrainingSession &session);
+    /// The same with the given settings. A lap that yields no load keeps the effort samples it
+    /// came with: a stored run read back has no pace samples to score again.
+    static TrainingSession calculateEffortForSession(const TrainingSession &session, const AthleteSettings &settings);
+    /// A registered AthleteSettings value, else the registered settings repository's profile,
+    /// else settings with ftp 200 and maximum heart rate 190 and no zones.
+    static AthleteSettings getAthleteSettings(ServiceRegistry &registry);
+    static AthleteSettings getAthleteSettings();
+    /// Settings with ftp 200 and maximum heart rate 190 and no zones.
+    static AthleteSettings fallbackAthleteSettings();
+    /// Sum of the last running total of every lap; 0 when no lap has a load.
+    static double getTotalEffortForSession(const TrainingSession &session);
+};
+
+} // namespace velmora

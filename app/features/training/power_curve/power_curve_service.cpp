@@ -1,0 +1,16 @@
+#include "features/training/power_curve/power_curve_service.h"
+
+#include "features/training/load/session_analytics_inputs.h"
+#include "features/training/model/training_session.h"
+#include "features/training/power_curve/power_curve_repository.h"
+
+namespace velmora {
+
+VoidResult PowerCurveService::upsertSessionBestEfforts(DatabaseExecutor &database, const TrainingSession &session)
+{
+    PowerCurveRepository repository(database);
+    return repository.upsertSessionBestEfforts(
+        session.id, session.startTime, session_analytics::powerSamplesBySport(session));
+}
+
+} // namespace velmora
