@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace velmora {
+
+class ManualImportTrainingSession;
+
+/// Runs a manual import off the interface thread and reports its progress and outcome there
+/// through signals; one import at a time.
+class ManualImportController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
+
+public:
+    explicit ManualImportController(std::shared_ptr<ManualImportTrainingSession> importer, QObject *parent = nullptr);
+    ~ManualImportController() override;
+
+    /// False (and nothing starts) while an import is running or when there is nothing to import.
+    bool start(const QStringList &paths);
+    bool isRunning() const { return m_running; }
+
+Q_SIGNALS:
+    void runningChanged(bool running);
+    /// `fileName` is the file just handled; `done` runs from 1 to `total` in order.
+    void progressChanged(int done, int total, const QString &fileName);
+    /// A file that could not be imported; the others go on.
+    void fileFailed(const QString &path, const QString &message);
+    /// `messages` holds one line per failed file, naming it.
+    void finished(int importedCount, int skippedCount, int failedCount,
+        const QStringList &importedSessionIds, const QStringList &messages);
+
+private:
+    std::shared_ptr<ManualImportTrainingSession> m_importer;
+    bool m_running = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,205 @@
+#include "features/training/usecases/manual_import_training_session.h"
+
+#include "features/training/data/training_session_repository.h"
+#include "features/training/fit/fit_parser.h"
+#include "features/training/tcx/tcx_parser.h"
+#include "logger.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+// A day-long recording at 1 Hz is a few megabytes; anything far beyond is not a workout file
+// and would only exhaust memory when read whole.
+constexpr qint64 kMaxImportFileBytes = 128LL * 1024 * 1024;
+
+QString lastComponent(const QString &path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+Result<std::optional<TrainingSession>> parseFile(SessionFileKind kind, const QByteArray &bytes)
+{
+    // Parsers report defects as results; anything thrown below them (memory) fails this file only.
+    try {
+        return kind == SessionFileKind::fit ? parseFitBytes(bytes) : parseTcx(QString::fromUtf8(bytes));
+    } catch (const std::exception &e) {
+        return Failure(QString::fromLocal8Bit(e.what()), QStringLiteral("parse"));
+    }
+}
+
+} // namespace
+
+QString sessionFileExtension(const QString &path)
+{
+    const QString name = lastComponent(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? QString() : name.mid(dot);
+}
+
+SessionFileKind sessionFileKind(const QString &path)
+{
+    const QString ext = sessionFileExtension(path);
+    if (ext.compare(QLatin1String(".fit"), Qt::CaseInsensitive) == 0)
+        return SessionFileKind::fit;
+    if (ext.compare(QLatin1String(".tcx"), Qt::CaseInsensitive) == 0)
+        return SessionFileKind::tcx;
+    return SessionFileKind::other;
+}
+
+int ManualImportReport::count(ManualImportOutcome outcome) const
+{
+    return int(std::count_if(files.begin(), files.end(),
+        [outcome](const ManualImportFileResult &f) { return f.outcome == outcome; }));
+}
+
+std::vector<ManualImportFileResult> ManualImportReport::failures() const
+{
+    std::vector<ManualImportFileResult> out;
+    std::copy_if(files.begin(), files.end(), std::back_inserter(out),
+        [](const ManualImportFileResult &f) { return f.outcome == ManualImportOutcome::failed; });
+    return out;
+}
+
+ManualImportTrainingSession::ManualImportTrainingSession(
+    std::shared_ptr<TrainingSessionRepository> repository, int maxThreads)
+    : m_repository(std::move(repository)), m_pool(std::make_unique<QThreadPool>())
+{
+    m_pool->setMaxThreadCount(maxThreads > 0 ? maxThreads : std::max(1, QThread::idealThreadCount()));
+    // The sample store keeps one connection per thread it has seen; long-lived workers keep that
+    // set from growing with every import.
+    m_pool->setExpiryTimeout(-1);
+}
+
+ManualImportTrainingSession::~ManualImportTrainingSession()
+{
+    m_pool->waitForDone();
+}
+
+int ManualImportTrainingSession::maxThreadCount() const
+{
+    return m_pool->maxThreadCount();
+}
+
+void ManualImportTrainingSession::acquireId(const QString &id)
+{
+    std::unique_lock lock(m_idsMutex);
+    m_idReleased.wait(lock, [&] { return !m_idsInFlight.count(id); });
+    m_idsInFlight.insert(id);
+}
+
+void ManualImportTrainingSession::releaseId(const QString &id)
+{
+    {
+        std::lock_guard lock(m_idsMutex);
+        m_idsInFlight.erase(id);
+    }
+    m_idReleased.notify_all();
+}
+
+ManualImportFileResult ManualImportTrainingSession::importFile(const QString &path)
+{
+    ManualImportFileResult result{.path = path, .outcome = ManualImportOutcome::skipped, .sessionId = {}, .message = {}};
+    const QString name = lastComponent(path);
+    auto finish = [&](ManualImportOutcome outcome, const QString &why) {
+        result.outcome = outcome;
+        result.message = outcome == ManualImportOutcome::failed
+                             ? QStringLiteral("Could not import \"%1\": %2").arg(name, why)
+                             : QStringLiteral("Skipped \"%1\": %2").arg(name, why);
+        // The file name only: the rest of the path may carry the user's name.
+        getLogger().warning(QStringLiteral("[manualImportTrainingSession] ") + result.message);
+        return result;
+    };
+
+    const SessionFileKind kind = sessionFileKind(path);
+    if (kind == SessionFileKind::other)
+        return finish(ManualImportOutcome::skipped, QStringLiteral("not a FIT or TCX file"));
+
+    std::optional<TrainingSession> session;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return finish(ManualImportOutcome::failed, QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+        if (file.size() > kMaxImportFileBytes)
+            return finish(ManualImportOutcome::failed, QStringLiteral("the file is larger than %1 MB").arg(kMaxImportFileBytes >> 20));
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return finish(ManualImportOutcome::failed, QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+        auto parsed = parseFile(kind, bytes);
+        if (parsed.isFailure())
+            return finish(ManualImportOutcome::failed,
+                QStringLiteral("not a valid %1 file (%2)")
+                    .arg(kind == SessionFileKind::fit ? QStringLiteral("FIT") : QStringLiteral("TCX"), parsed.error().message));
+        if (!parsed.value())
+            return finish(ManualImportOutcome::skipped, QStringLiteral("the file holds no activity"));
+        session = std::move(*parsed.value());
+    }
+
+    // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
+    const TrainingSessionSaveOptions options{.requireDuckDbSamples = false,
+        .shouldOverride = kind == SessionFileKind::fit};
+    acquireId(session->id);
+    VoidResult saved = [&]() -> VoidResult {
+        try {
+            return m_repository->save(*session, options);
+        } catch (const std::exception &e) {
+            return VoidResult::failure(QString::fromLocal8Bit(e.what()), QStringLiteral("save"));
+        }
+    }();
+    releaseId(session->id);
+    if (saved.isFailure())
+        return finish(ManualImportOutcome::failed, QStringLiteral("the session could not be stored (%1)").arg(saved.error().message));
+    result.outcome = ManualImportOutcome::imported;
+    result.sessionId = session->id;
+    return result;
+}
+
+ManualImportReport ManualImportTrainingSession::importFiles(
+    const QStringList &paths, const ProgressCallback &onProgress)
+{
+    ManualImportReport report;
+    report.files.resize(size_t(paths.size()));
+    const int total = int(paths.size());
+    if (total == 0)
+        return report;
+
+    // Workers take the next path in order; results are kept by index so the report follows the
+    // given order whatever order the files finish in.
+    std::atomic<int> next{0};
+    std::mutex doneMutex;
+    std::condition_variable allDone;
+    int done = 0;
+    int workersLeft = std::min(total, m_pool->maxThreadCount());
+    const int workers = workersLeft;
+    for (int w = 0; w < workers; ++w) {
+        m_pool->start([&] {
+            for (int i = next++; i < total; i = next++) {
+                ManualImportFileResult r = importFile(paths[i]);
+                std::lock_guard lock(doneMutex);
+                report.files[size_t(i)] = std::move(r);
+                ++done;
+                if (onProgress)
+                    onProgress(ManualImportProgress{done, total, &report.files[size_t(i)]});
+            }
+            std::lock_guard lock(doneMutex);
+            if (--workersLeft == 0)
+                allDone.notify_all();
+        });
+    }
+    std::unique_lock lock(doneMutex);
+    allDone.wait(lock, [&] { return workersLeft == 0; });
+    return report;
+}
+
+} // namespace velmora

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+class QThreadPool;
+
+namespace velmora {
+
+class TrainingSessionRepository;
+
+/// Which parser a picked file goes to; the extension is compared without regard to case.
+enum class SessionFileKind { fit, tcx, other };
+
+/// The part of the last path component from its last "." on, when that "." is not the
+/// component's first character; otherwise empty. Kept as written (no case change).
+QString sessionFileExtension(const QString &path);
+SessionFileKind sessionFileKind(const QString &path);
+
+enum class ManualImportOutcome {
+    imported, ///< parsed and handed to the store
+    skipped,  ///< not a FIT or TCX file, or a file of another kind (a course, a settings file)
+    failed,   ///< unreadable, malformed or not stored; `message` names the file and the cause
+};
+
+struct ManualImportFileResult
+{
+    QString path;
+    ManualImportOutcome outcome = ManualImportOutcome::skipped;
+    QString sessionId; ///< the stored session's id when imported
+    QString message;   ///< why it was skipped or failed; empty when imported
+};
+
+/// Sent once per finished file: `done` counts up from 1 to `total`, in that order.
+struct ManualImportProgress
+{
+    int done = 0;
+    int total = 0;
+    const ManualImportFileResult *file = nullptr; ///< the file just finished; valid during the call
+};
+
+struct ManualImportReport
+{
+    std::vector<ManualImportFileResult> files; ///< in the order the paths were given
+
+    int count(ManualImportOutcome outcome) const;
+    std::vector<ManualImportFileResult> failures() const;
+};
+
+/// Imports workout files picked by the user (FIT and TCX) into the session store, several files
+/// at a time on its own worker pool; a bad file is reported and skipped, the others go on.
+class ManualImportTrainingSession
+{
+public:
+    using ProgressCallback = std::function<void(const ManualImportProgress &)>;
+
+    /// `maxThreads` 0 takes one worker per core.
+    explicit ManualImportTrainingSession(
+        std::shared_ptr<TrainingSessionRepository> repository, int maxThreads = 0);
+    ~ManualImportTrainingSession();
+    ManualImportTrainingSession(const ManualImportTrainingSession &) = delete;
+    ManualImportTrainingSession &operator=(const ManualImportTrainingSession &) = delete;
+
+    /// Blocks until every file is handled; call it off the interface thread. `onProgress` runs
+    /// on a worker thread, one call at a time.
+    ManualImportReport importFiles(const QStringList &paths, const ProgressCallback &onProgress = {});
+    /// One file on the calling thread.
+    ManualImportFileResult importFile(const QString &path);
+
+    int maxThreadCount() const;
+
+private:
+    // Two files with the same session id are saved one after the other, never side by side.
+    void acquireId(const QString &id);
+    void releaseId(const QString &id);
+
+    std::shared_ptr<TrainingSessionRepository> m_repository;
+    std::unique_ptr<QThreadPool> m_pool;
+    std::mutex m_idsMutex;
+    std::condition_variable m_idReleased;
+    std::set<QString> m_idsInFlight;
+};
+
+} // namespace velmora

@@ -1,0 +1,303 @@
+// Manual import of picked files: many at a time with progress, bad files reported and skipped,
+// extensions in any case, the same file twice, TCX beside FIT, and the interface-thread signals.
+
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/sample_store_services.h"
+#include "features/training/data/training_session_repository.h"
+#include "features/training/fit/codec/fit_file.h"
+#include "features/training/fit/codec/fit_file_builder.h"
+#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "features/training/usecases/manual_import_controller.h"
+#include "features/training/usecases/manual_import_training_session.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+const int64_t kStartMs = DateTime::utc(2024, 5, 1, 6, 30).millisecondsSinceEpoch();
+
+// A Garmin activity of `seconds` records at 1 Hz, created at `startMs`: its id is that instant.
+QByteArray fitActivity(int64_t startMs, int seconds = 120, int64_t fileType = 4)
+{
+    FitFileBuilder b;
+    FileIdMessage id;
+    EXPECT_TRUE(id.setValue(0, fileType));
+    EXPECT_TRUE(id.setValue(1, int64_t(1)));
+    EXPECT_TRUE(id.setValue(2, int64_t(3113)));
+    EXPECT_TRUE(id.setValue(4, startMs));
+    EXPECT_TRUE(b.add(id));
+    for (int s = 0; s < seconds; ++s) {
+        RecordMessage r;
+        EXPECT_TRUE(r.setValue(253, startMs + s * 1000));
+        EXPECT_TRUE(r.setValue(3, int64_t(120 + s % 30)));
+        EXPECT_TRUE(r.setValue(6, 3.0));
+        EXPECT_TRUE(b.add(r));
+    }
+    LapMessage lap;
+    EXPECT_TRUE(lap.setValue(2, startMs));
+    EXPECT_TRUE(lap.setValue(7, double(seconds)));
+    EXPECT_TRUE(b.add(lap));
+    SessionMessage session;
+    EXPECT_TRUE(session.setValue(2, startMs));
+    EXPECT_TRUE(session.setValue(7, double(seconds)));
+    EXPECT_TRUE(session.setValue(5, int64_t(1)));
+    EXPECT_TRUE(session.setValue(110, QStringLiteral("Run")));
+    EXPECT_TRUE(b.add(session));
+    auto file = b.build();
+    EXPECT_TRUE(file.isSuccess());
+    auto bytes = file.value().toBytes();
+    EXPECT_TRUE(bytes.isSuccess());
+    return bytes.value();
+}
+
+QByteArray tcxActivity()
+{
+    return QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
+        "<Activities><Activity Sport=\"Biking\"><Id>x</Id>"
+        "<Lap StartTime=\"2024-06-02T07:00:00Z\"><TotalTimeSeconds>2</TotalTimeSeconds>"
+        "<DistanceMeters>10</DistanceMeters><Track>"
+        "<Trackpoint><Time>2024-06-02T07:00:00Z</Time><HeartRateBpm><Value>110</Value></HeartRateBpm></Trackpoint>"
+        "<Trackpoint><Time>2024-06-02T07:00:01Z</Time><HeartRateBpm><Value>111</Value></HeartRateBpm></Trackpoint>"
+        "</Track></Lap>"
+        "<Creator><Name>Edge</Name></Creator></Activity></Activities>"
+        "<Author><Name>Connect</Name></Author></TrainingCenterDatabase>");
+}
+
+class ManualImportTest : public test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<VelmoraDatabase>(path("db"));
+        auto samples = initializeSampleStore(m_registry, path("samples"));
+        ASSERT_TRUE(samples.isSuccess()) << samples.error().message.toStdString();
+        m_samples = samples.value();
+        m_samples->setCheckpointAfterWrites(false);
+        m_repo = std::make_shared<TrainingSessionRepository>(*m_db, m_samples);
+        m_importer = std::make_shared<ManualImportTrainingSession>(m_repo, 4);
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    int64_t sessionRows(const QString &table = QStringLiteral("training_sessions"))
+    {
+        auto rows = m_db->select(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table);
+        EXPECT_TRUE(rows.isSuccess());
+        return rows.isSuccess() ? rows.value().first().value(QStringLiteral("n")).toInt() : -1;
+    }
+
+    size_t storedHrSamples(const QString &id)
+    {
+        auto loaded = m_repo->getById(id);
+        EXPECT_TRUE(loaded.isSuccess() && loaded.value()) << id.toStdString();
+        if (!loaded.isSuccess() || !loaded.value())
+            return 0;
+        size_t n = 0;
+        for (const auto &segment : loaded.value()->sessions)
+            for (const Lap &lap : segment.laps)
+                n += lap.hrSamples.size();
+        return n;
+    }
+
+    ServiceRegistry m_registry;
+    std::unique_ptr<VelmoraDatabase> m_db;
+    std::shared_ptr<DuckDBService> m_samples;
+    std::shared_ptr<TrainingSessionRepository> m_repo;
+    std::shared_ptr<ManualImportTrainingSession> m_importer;
+};
+
+TEST(SessionFileKind, extension_is_the_last_dot_on_and_matched_in_any_case)
+{
+    struct Case
+    {
+        const char *path;
+        const char *extension;
+        SessionFileKind kind;
+    } cases[] = {
+        {"/a/RUN.FIT", ".FIT", SessionFileKind::fit},
+        {"/a/ride.fit", ".fit", SessionFileKind::fit},
+        {"C:\\Users\\x\\Ride.Fit", ".Fit", SessionFileKind::fit},
+        {"/a/b.c/run.TCX", ".TCX", SessionFileKind::tcx},
+        {"/a/run.tcx.gz", ".gz", SessionFileKind::other},
+        {"/a/.fit", "", SessionFileKind::other}, // a hidden file, not an extension
+        {"/a.fit/run", "", SessionFileKind::other},
+        {"/a/fit", "", SessionFileKind::other},
+        {"/a/run.", ".", SessionFileKind::other},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(sessionFileExtension(QString::fromUtf8(c.path)), QString::fromUtf8(c.extension)) << c.path;
+        EXPECT_EQ(sessionFileKind(QString::fromUtf8(c.path)), c.kind) << c.path;
+    }
+}
+
+TEST_F(ManualImportTest, many_files_report_progress_in_order_up_to_the_total_and_all_are_stored)
+{
+    QStringList paths;
+    for (int i = 0; i < 12; ++i)
+        paths << write(QStringLiteral("ride%1.fit").arg(i), fitActivity(kStartMs + i * 86'400'000LL));
+
+    std::vector<int> done;
+    std::vector<int> totals;
+    std::set<QString> reported;
+    std::set<std::thread::id> threads;
+    ManualImportReport report = m_importer->importFiles(paths, [&](const ManualImportProgress &p) {
+        done.push_back(p.done);
+        totals.push_back(p.total);
+        reported.insert(p.file->path);
+        threads.insert(std::this_thread::get_id());
+    });
+
+    ASSERT_EQ(done.size(), 12u);
+    for (size_t i = 0; i < done.size(); ++i) {
+        EXPECT_EQ(done[i], int(i) + 1);
+        EXPECT_EQ(totals[i], 12);
+    }
+    EXPECT_EQ(reported.size(), 12u);
+    EXPECT_FALSE(threads.count(std::this_thread::get_id())) << "work ran on the calling thread";
+    EXPECT_EQ(report.count(ManualImportOutcome::imported), 12);
+    ASSERT_EQ(report.files.size(), 12u);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(report.files[size_t(i)].path, paths[i]); // the given order, not the finishing order
+        EXPECT_EQ(report.files[size_t(i)].sessionId, QString::number(kStartMs + i * 86'400'000LL));
+    }
+    EXPECT_EQ(sessionRows(), 12);
+    EXPECT_EQ(storedHrSamples(report.files[5].sessionId), 120u);
+}
+
+TEST_F(ManualImportTest, bad_files_are_reported_by_name_and_skipped_while_the_others_are_imported)
+{
+    QByteArray truncated = fitActivity(kStartMs + 1000);
+    truncated.chop(truncated.size() / 2);
+    const QStringList paths{
+        write(QStringLiteral("good1.fit"), fitActivity(kStartMs)),
+        write(QStringLiteral("garbage.fit"), QByteArrayLiteral("not a fit file at all")),
+        write(QStringLiteral("truncated.fit"), truncated),
+        path(QStringLiteral("missing.fit")),
+        write(QStringLiteral("broken.tcx"), QByteArrayLiteral("<TrainingCenterDatabase><Activities>")),
+        write(QStringLiteral("good2.FIT"), fitActivity(kStartMs + 86'400'000LL)),
+    };
+    int progressCalls = 0;
+    ManualImportReport report = m_importer->importFiles(paths, [&](const ManualImportProgress &) { ++progressCalls; });
+
+    EXPECT_EQ(progressCalls, 6);
+    EXPECT_EQ(report.count(ManualImportOutcome::imported), 2);
+    const auto failures = report.failures();
+    ASSERT_EQ(failures.size(), 4u);
+    for (const auto &f : failures) {
+        const QString name = f.path.mid(f.path.lastIndexOf(QLatin1Char('/')) + 1);
+        EXPECT_TRUE(f.message.contains(name)) << f.message.toStdString();
+        EXPECT_TRUE(f.sessionId.isEmpty());
+    }
+    EXPECT_TRUE(report.files[3].message.contains(QStringLiteral("cannot be read"))) << report.files[3].message.toStdString();
+    EXPECT_TRUE(report.files[1].message.contains(QStringLiteral("FIT"))) << report.files[1].message.toStdString();
+    EXPECT_EQ(sessionRows(), 2);
+}
+
+TEST_F(ManualImportTest, other_files_and_files_of_another_kind_are_skipped_not_failed)
+{
+    const QStringList paths{
+        write(QStringLiteral("notes.txt"), QByteArrayLiteral("hello")),
+        write(QStringLiteral("course.fit"), fitActivity(kStartMs, 10, /*course*/ 6)),
+        write(QStringLiteral("RUN.FIT"), fitActivity(kStartMs + 5000)),
+        write(QStringLiteral("Ride.Fit"), fitActivity(kStartMs + 9000)),
+    };
+    ManualImportReport report = m_importer->importFiles(paths);
+    EXPECT_EQ(report.files[0].outcome, ManualImportOutcome::skipped);
+    EXPECT_EQ(report.files[1].outcome, ManualImportOutcome::skipped);
+    EXPECT_EQ(report.files[2].outcome, ManualImportOutcome::imported);
+    EXPECT_EQ(report.files[3].outcome, ManualImportOutcome::imported);
+    EXPECT_TRUE(report.failures().empty());
+    EXPECT_EQ(sessionRows(), 2);
+}
+
+TEST_F(ManualImportTest, the_same_file_twice_gives_one_session)
+{
+    const QString fit = write(QStringLiteral("ride.fit"), fitActivity(kStartMs, 60));
+    const QString copy = write(QStringLiteral("ride-copy.FIT"), fitActivity(kStartMs, 60));
+    const QString tcx = write(QStringLiteral("ride.tcx"), tcxActivity());
+    // Twice in one batch (saved side by side on the pool) and again in a later batch.
+    ManualImportReport first = m_importer->importFiles({fit, copy, fit, tcx, tcx});
+    ManualImportReport second = m_importer->importFiles({fit, tcx});
+
+    EXPECT_EQ(first.count(ManualImportOutcome::imported), 5);
+    EXPECT_EQ(second.count(ManualImportOutcome::imported), 2);
+    EXPECT_EQ(first.files[0].sessionId, second.files[0].sessionId);
+    EXPECT_EQ(first.files[3].sessionId, second.files[1].sessionId);
+    EXPECT_EQ(sessionRows(), 2);
+    EXPECT_EQ(sessionRows(QStringLiteral("training_session_laps")), 2);
+    EXPECT_EQ(sessionRows(QStringLiteral("training_session_sessions")), 2);
+    EXPECT_EQ(storedHrSamples(first.files[0].sessionId), 60u);
+    EXPECT_EQ(storedHrSamples(first.files[3].sessionId), 2u);
+}
+
+TEST_F(ManualImportTest, tcx_and_fit_files_import_side_by_side)
+{
+    const QStringList paths{
+        write(QStringLiteral("morning.tcx"), tcxActivity()),
+        write(QStringLiteral("evening.fit"), fitActivity(kStartMs)),
+    };
+    ManualImportReport report = m_importer->importFiles(paths);
+    ASSERT_EQ(report.count(ManualImportOutcome::imported), 2) << report.files[0].message.toStdString();
+    EXPECT_NE(report.files[0].sessionId, report.files[1].sessionId);
+    auto tcx = m_repo->getById(report.files[0].sessionId, false);
+    ASSERT_TRUE(tcx.isSuccess() && tcx.value());
+    EXPECT_EQ(tcx.value()->startTime, DateTime::utc(2024, 6, 2, 7, 0));
+    EXPECT_EQ(storedHrSamples(report.files[1].sessionId), 120u);
+}
+
+TEST_F(ManualImportTest, controller_reports_progress_failures_and_outcome_on_the_interface_thread)
+{
+    const QStringList paths{
+        write(QStringLiteral("a.fit"), fitActivity(kStartMs)),
+        write(QStringLiteral("bad.fit"), QByteArrayLiteral("junk")),
+        write(QStringLiteral("c.tcx"), tcxActivity()),
+    };
+    ManualImportController controller(m_importer);
+    std::vector<int> done;
+    bool offThread = false;
+    QObject::connect(&controller, &ManualImportController::progressChanged, &controller,
+        [&](int d, int total, const QString &) {
+            done.push_back(d);
+            EXPECT_EQ(total, 3);
+            offThread = offThread || QThread::currentThread() != controller.thread();
+        });
+    QSignalSpy failed(&controller, &ManualImportController::fileFailed);
+    QSignalSpy finished(&controller, &ManualImportController::finished);
+
+    ASSERT_TRUE(controller.start(paths));
+    EXPECT_TRUE(controller.isRunning());
+    EXPECT_FALSE(controller.start(paths)) << "a second import started while one runs";
+    ASSERT_TRUE(finished.wait(20000));
+
+    EXPECT_FALSE(controller.isRunning());
+    EXPECT_FALSE(offThread);
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.at(0).at(1).toString().contains(QStringLiteral("bad.fit")));
+    const QList<QVariant> outcome = finished.at(0);
+    EXPECT_EQ(outcome.at(0).toInt(), 2);
+    EXPECT_EQ(outcome.at(1).toInt(), 0);
+    EXPECT_EQ(outcome.at(2).toInt(), 1);
+    EXPECT_EQ(outcome.at(3).toStringList().size(), 2);
+    EXPECT_EQ(sessionRows(), 2);
+}
+
+} // namespace
+} // namespace velmora
