@@ -51,7 +51,8 @@ public:
             return Failure(QStringLiteral("store locked"));
         return points;
     }
-    Result<std::vector<HealthKitTimedValue>> fetchSeries(HealthKitSeries s, const QString &uuid) override
+    Result<std::vector<HealthKitTimedValue>> fetchSeries(
+        HealthKitSeries s, const QString &uuid) override
     {
         calls << QStringLiteral("series %1 %2").arg(int(s)).arg(uuid);
         if (throwingAdvanced.contains(uuid))
@@ -69,7 +70,8 @@ public:
         auto it = routes.find(uuid);
         return it == routes.end() ? std::vector<HealthKitLocation>() : it->second;
     }
-    Result<std::optional<HealthKitWorkoutDeviceInfo>> fetchWorkoutDeviceInfo(const QString &uuid) override
+    Result<std::optional<HealthKitWorkoutDeviceInfo>> fetchWorkoutDeviceInfo(
+        const QString &uuid) override
     {
         calls << QStringLiteral("device ") + uuid;
         auto it = devices.find(uuid);

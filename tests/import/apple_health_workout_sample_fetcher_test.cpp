@@ -22,13 +22,15 @@ DateTime workoutEnd()
     return DateTime::local(2024, 3, 4, 10, 30, 0);
 }
 
-WorkoutTimeRange workout(const QString &id, DateTime start = workoutStart(), DateTime end = workoutEnd(),
-    const QString &deviceId = QStringLiteral("watch-1"), const QString &name = QStringLiteral("Anna's Apple Watch"))
+WorkoutTimeRange workout(const QString &id, DateTime start = workoutStart(),
+    DateTime end = workoutEnd(), const QString &deviceId = QStringLiteral("watch-1"),
+    const QString &name = QStringLiteral("Anna's Apple Watch"))
 {
     return {id, id + QStringLiteral("-uuid"), start, end, deviceId, name};
 }
 
-HealthDataPoint point(HealthDataType type, DateTime at, Value value, const QString &deviceId = QStringLiteral("watch-1"),
+HealthDataPoint point(HealthDataType type, DateTime at, Value value,
+    const QString &deviceId = QStringLiteral("watch-1"),
     const QString &name = QStringLiteral("Anna's Apple Watch"))
 {
     HealthDataPoint p;
@@ -56,16 +58,22 @@ TEST(AppleHealthSampleFetcher, points_count_inside_the_window_and_from_the_worko
     };
     const QString watch = QStringLiteral("Anna's Apple Watch");
     const std::vector<Case> cases {
-        {"one second before the start", Duration::milliseconds(-1000), false, "watch-1", watch, "watch-1", watch, false},
-        {"half a second before the start", Duration::milliseconds(-500), false, "watch-1", watch, "watch-1", watch, true},
-        {"half a second after the end", Duration::milliseconds(500), true, "watch-1", watch, "watch-1", watch, true},
-        {"one second after the end", Duration::milliseconds(1000), true, "watch-1", watch, "watch-1", watch, false},
+        {"one second before the start", Duration::milliseconds(-1000), false, "watch-1", watch,
+            "watch-1", watch, false},
+        {"half a second before the start", Duration::milliseconds(-500), false, "watch-1", watch,
+            "watch-1", watch, true},
+        {"half a second after the end", Duration::milliseconds(500), true, "watch-1", watch,
+            "watch-1", watch, true},
+        {"one second after the end", Duration::milliseconds(1000), true, "watch-1", watch,
+            "watch-1", watch, false},
         {"same device, other name", {}, false, "watch-1", "Health", "watch-1", watch, true},
         {"unknown device judged by name", {}, false, "unknown", "Health", "unknown", watch, false},
         {"unknown device, same name", {}, false, "unknown", watch, "unknown", watch, true},
-        {"watch in both names, any case", {}, false, "a", "apple WATCH Ultra", "b", "Anna's watch", true},
+        {"watch in both names, any case", {}, false, "a", "apple WATCH Ultra", "b", "Anna's watch",
+            true},
         {"ring and phone", {}, false, "a", "Oura Ring", "b", "Anna's iPhone", false},
-        {"no device id, same name other case", {}, false, "", "anna's apple watch", "watch-1", watch, true},
+        {"no device id, same name other case", {}, false, "", "anna's apple watch", "watch-1",
+            watch, true},
         {"other devices, both garmin", {}, false, "x", "Garmin Connect", "y", "garmin fenix", true},
         {"other devices, other names", {}, false, "x", "Strava", "y", "Nike Run Club", false},
     };
@@ -75,13 +83,15 @@ TEST(AppleHealthSampleFetcher, points_count_inside_the_window_and_from_the_worko
         const DateTime at = (c.fromEnd ? workoutEnd() : workoutStart()).add(c.offsetFromStart);
         store.points = {point(HealthDataType::heartRate, at, 120, c.pointDevice, c.pointName)};
         AppleHealthWorkoutSampleFetcher fetcher(store, store);
-        auto result = fetcher.fetchSamplesForWorkouts({workout(QStringLiteral("w"), workoutStart(), workoutEnd(), c.workoutDevice, c.workoutName)});
+        auto result = fetcher.fetchSamplesForWorkouts({workout(
+            QStringLiteral("w"), workoutStart(), workoutEnd(), c.workoutDevice, c.workoutName)});
         ASSERT_EQ(result.size(), 1u);
         EXPECT_EQ(result[QStringLiteral("w")].heartRateSamples.size(), c.kept ? 1u : 0u);
     }
 }
 
-TEST(AppleHealthSampleFetcher, basic_series_take_whole_counts_skip_non_numbers_and_keep_the_latest_per_time)
+TEST(AppleHealthSampleFetcher,
+    basic_series_take_whole_counts_skip_non_numbers_and_keep_the_latest_per_time)
 {
     const DateTime t = workoutStart().add(Duration::seconds(10));
     auto s = AppleHealthWorkoutSampleFetcher::parseHealthData({
@@ -105,8 +115,9 @@ TEST(AppleHealthSampleFetcher, the_route_gives_every_position_but_only_altitudes
 {
     RecordedHealthStore store;
     const DateTime t = workoutStart().add(Duration::seconds(5));
-    store.routes[QStringLiteral("w-uuid")] = {{t, 60.1, 24.9, -3.5},
-        {t.add(Duration::seconds(1)), 60.2, 24.8, 0.0}, {t.add(Duration::seconds(2)), 60.3, 24.7, std::nullopt}};
+    store.routes[QStringLiteral("w-uuid")]
+        = {{t, 60.1, 24.9, -3.5}, {t.add(Duration::seconds(1)), 60.2, 24.8, 0.0},
+            {t.add(Duration::seconds(2)), 60.3, 24.7, std::nullopt}};
     AppleHealthWorkoutSampleFetcher fetcher(store, store);
     auto s = fetcher.fetchSamplesForWorkouts({workout(QStringLiteral("w"))})[QStringLiteral("w")];
     EXPECT_EQ(s.positionSamples.size(), 3u);
@@ -114,7 +125,8 @@ TEST(AppleHealthSampleFetcher, the_route_gives_every_position_but_only_altitudes
     EXPECT_EQ(s.altitudeSamples, (TimeSeries<double> {{t.add(Duration::seconds(1)), 0.0}}));
 }
 
-TEST(AppleHealthSampleFetcher, the_workouts_own_heart_rate_replaces_the_stores_and_advanced_series_come_per_workout)
+TEST(AppleHealthSampleFetcher,
+    the_workouts_own_heart_rate_replaces_the_stores_and_advanced_series_come_per_workout)
 {
     RecordedHealthStore store;
     const DateTime t = workoutStart().add(Duration::seconds(30));
@@ -126,7 +138,8 @@ TEST(AppleHealthSampleFetcher, the_workouts_own_heart_rate_replaces_the_stores_a
     store.series[{uuid, HealthKitSeries::runningPower}] = {{t, 250}, {t, 260}};
     store.series[{uuid, HealthKitSeries::runningSpeed}] = {{t, 3.1}};
     store.series[{uuid, HealthKitSeries::runningVerticalOscillation}] = {{t, 82}};
-    store.series[{uuid, HealthKitSeries::vo2Max}] = {{t, 47.0}, {t.add(Duration::seconds(1)), 48.5}};
+    store.series[{uuid, HealthKitSeries::vo2Max}]
+        = {{t, 47.0}, {t.add(Duration::seconds(1)), 48.5}};
     AppleHealthWorkoutSampleFetcher fetcher(store, store);
 
     auto s = fetcher.fetchSamplesForWorkouts({workout(QStringLiteral("w"))})[QStringLiteral("w")];
@@ -145,9 +158,10 @@ TEST(AppleHealthSampleFetcher, two_workouts_share_one_query_and_each_gets_its_ow
     RecordedHealthStore store;
     const DateTime secondStart = workoutStart().add(Duration::seconds(7200));
     const DateTime secondEnd = secondStart.add(Duration::seconds(600));
-    store.points = {point(HealthDataType::heartRate, workoutStart().add(Duration::seconds(60)), 120),
-        point(HealthDataType::heartRate, secondStart.add(Duration::seconds(60)), 150),
-        point(HealthDataType::heartRate, secondEnd.add(Duration::seconds(600)), 90)};
+    store.points
+        = {point(HealthDataType::heartRate, workoutStart().add(Duration::seconds(60)), 120),
+            point(HealthDataType::heartRate, secondStart.add(Duration::seconds(60)), 150),
+            point(HealthDataType::heartRate, secondEnd.add(Duration::seconds(600)), 90)};
     AppleHealthWorkoutSampleFetcher fetcher(store, store);
 
     auto result = fetcher.fetchSamplesForWorkouts(
@@ -159,7 +173,9 @@ TEST(AppleHealthSampleFetcher, two_workouts_share_one_query_and_each_gets_its_ow
     EXPECT_EQ(result[QStringLiteral("b")].heartRateSamples.begin()->second, 150);
     EXPECT_EQ(result[QStringLiteral("b")].heartRateSamples.size(), 1u);
     ASSERT_EQ(store.calls.filter(QStringLiteral("query")).size(), 1);
-    EXPECT_EQ(store.calls[0], QStringLiteral("query %1 %2").arg(workoutStart().toIso8601String(), secondEnd.toIso8601String()));
+    EXPECT_EQ(store.calls[0],
+        QStringLiteral("query %1 %2")
+            .arg(workoutStart().toIso8601String(), secondEnd.toIso8601String()));
     // Routes of all workouts first, then each workout's series.
     EXPECT_EQ(store.calls[1], QStringLiteral("route a-uuid"));
     EXPECT_EQ(store.calls[2], QStringLiteral("route b-uuid"));
@@ -175,7 +191,8 @@ TEST(AppleHealthSampleFetcher, an_empty_batch_makes_no_query)
     EXPECT_TRUE(store.calls.isEmpty());
 }
 
-TEST(AppleHealthSampleFetcher, a_workout_whose_fetches_fail_keeps_its_basic_series_and_the_others_keep_everything)
+TEST(AppleHealthSampleFetcher,
+    a_workout_whose_fetches_fail_keeps_its_basic_series_and_the_others_keep_everything)
 {
     RecordedHealthStore store;
     const DateTime t = workoutStart().add(Duration::seconds(30));
@@ -208,8 +225,11 @@ TEST(AppleHealthSampleFetcher, a_workout_whose_fetches_fail_keeps_its_basic_seri
     EXPECT_EQ(result[QStringLiteral("c")].altitudeSamples.size(), 1u);
     EXPECT_EQ(result[QStringLiteral("c")].cyclingPowerSamples.size(), 1u);
     EXPECT_EQ(log.messages(Logger::Level::Error),
-        (QStringList {QStringLiteral("AppleHealthWorkoutSampleFetcher: Failed to fetch route for workout a-uuid"),
-            QStringLiteral("AppleHealthWorkoutSampleFetcher: Failed to fetch advanced metrics for workout b-uuid")}));
+        (QStringList {
+            QStringLiteral(
+                "AppleHealthWorkoutSampleFetcher: Failed to fetch route for workout a-uuid"),
+            QStringLiteral("AppleHealthWorkoutSampleFetcher: Failed to fetch advanced metrics for "
+                           "workout b-uuid")}));
 }
 
 TEST(AppleHealthSampleFetcher, a_failed_store_query_still_fetches_routes_and_series)
@@ -227,7 +247,8 @@ TEST(AppleHealthSampleFetcher, a_failed_store_query_still_fetches_routes_and_ser
     EXPECT_EQ(s.positionSamples.size(), 1u);
     EXPECT_EQ(s.heartRateSamples.size(), 1u);
     EXPECT_EQ(log.messages(Logger::Level::Error),
-        QStringList {QStringLiteral("AppleHealthWorkoutSampleFetcher: Failed to fetch samples for workouts")});
+        QStringList {QStringLiteral(
+            "AppleHealthWorkoutSampleFetcher: Failed to fetch samples for workouts")});
 }
 
 } // namespace

@@ -82,8 +82,9 @@ TEST(AppleHealthWorkoutProcessor, workout_points_become_records_with_ids_duratio
     const DateTime end = workoutStart().add(Duration::milliseconds(1859900));
     AppleHealthWorkoutProcessor processor(store);
 
-    auto records = processor.processWorkoutData({heartRate, workoutPoint(QStringLiteral("RUNNING_TREADMILL"), workoutStart(), end),
-        workoutPoint(QStringLiteral("HIKING"), workoutStart(), end, std::nullopt)});
+    auto records = processor.processWorkoutData(
+        {heartRate, workoutPoint(QStringLiteral("RUNNING_TREADMILL"), workoutStart(), end),
+            workoutPoint(QStringLiteral("HIKING"), workoutStart(), end, std::nullopt)});
 
     ASSERT_EQ(records.size(), 2u);
     const auto &w = records[0];
@@ -97,11 +98,14 @@ TEST(AppleHealthWorkoutProcessor, workout_points_become_records_with_ids_duratio
     EXPECT_EQ(records[1].workoutType, QStringLiteral("HIKING"));
     EXPECT_FALSE(records[1].totalDistance.has_value());
     EXPECT_FALSE(records[1].totalEnergyBurned.has_value());
-    EXPECT_EQ(store.calls, (QStringList {QStringLiteral("device U1"), QStringLiteral("device U1")}));
+    EXPECT_EQ(
+        store.calls, (QStringList {QStringLiteral("device U1"), QStringLiteral("device U1")}));
 
-    for (const auto &[from, to] : std::vector<std::pair<const char *, const char *>> {{"SWIMMING_OPEN_WATER", "SWIMMING"},
-             {"SWIMMING_POOL", "SWIMMING"}, {"RUNNING", "RUNNING"}, {"CYCLING", "CYCLING"}})
-        EXPECT_EQ(AppleHealthWorkoutProcessor::workoutTypeFor(QString::fromLatin1(from)), QString::fromLatin1(to));
+    for (const auto &[from, to] :
+        std::vector<std::pair<const char *, const char *>> {{"SWIMMING_OPEN_WATER", "SWIMMING"},
+            {"SWIMMING_POOL", "SWIMMING"}, {"RUNNING", "RUNNING"}, {"CYCLING", "CYCLING"}})
+        EXPECT_EQ(AppleHealthWorkoutProcessor::workoutTypeFor(QString::fromLatin1(from)),
+            QString::fromLatin1(to));
 }
 
 TEST(AppleHealthWorkout, the_session_has_one_segment_one_lap_and_figures_of_the_resampled_series)
@@ -113,7 +117,8 @@ TEST(AppleHealthWorkout, the_session_has_one_segment_one_lap_and_figures_of_the_
     samples.vo2Max = 51.5;
     RecordingLogger log;
 
-    const TrainingSession s = trainingSessionFromAppleHealthWorkoutWithSamples(runWorkout(), samples, 7, &log);
+    const TrainingSession s
+        = trainingSessionFromAppleHealthWorkoutWithSamples(runWorkout(), samples, 7, &log);
 
     EXPECT_EQ(s.id, QStringLiteral("com_apple_health_U1"));
     EXPECT_EQ(s.integration, QStringLiteral("apple_health"));
@@ -144,9 +149,10 @@ TEST(AppleHealthWorkout, the_session_has_one_segment_one_lap_and_figures_of_the_
     EXPECT_TRUE(lap.speedSamples.empty());
     EXPECT_TRUE(lap.paceSamples.empty());
     const QStringList debug = log.messages(Logger::Level::Debug);
-    EXPECT_TRUE(debug.contains(QStringLiteral(
-        "AppleHealthWorkout: Speed data sources for workout com_apple_health_U1:\n  - Native cycling speed: none\n"
-        "  - Native running speed: none\n  - Calculated from distance: none")));
+    EXPECT_TRUE(debug.contains(
+        QStringLiteral("AppleHealthWorkout: Speed data sources for workout com_apple_health_U1:\n  "
+                       "- Native cycling speed: none\n"
+                       "  - Native running speed: none\n  - Calculated from distance: none")));
 }
 
 TEST(AppleHealthWorkout, speed_comes_in_km_per_hour_from_running_then_cycling_then_distance)
@@ -161,9 +167,11 @@ TEST(AppleHealthWorkout, speed_comes_in_km_per_hour_from_running_then_cycling_th
     };
     const std::vector<Case> cases {
         {"running speed", {{sec(0), 3.0}, {sec(2), 3.0}}, {}, {}, {10.8, 10.8, 10.8}},
-        {"running wins over cycling", {{sec(0), 3.0}, {sec(2), 3.0}}, {{sec(0), 8.0}, {sec(2), 8.0}}, {}, {10.8, 10.8, 10.8}},
+        {"running wins over cycling", {{sec(0), 3.0}, {sec(2), 3.0}},
+            {{sec(0), 8.0}, {sec(2), 8.0}}, {}, {10.8, 10.8, 10.8}},
         {"cycling speed", {}, {{sec(0), 5.0}, {sec(2), 10.0}}, {}, {18.0, 27.0, 36.0}},
-        {"from distance", {}, {}, {{sec(0), 0}, {sec(10), 100}, {sec(20), 200}}, {36.0, 36.0, 36.0, 36.0, 36.0, 36.0, 36.0, 36.0, 36.0, 36.0, 36.0}},
+        {"from distance", {}, {}, {{sec(0), 0}, {sec(10), 100}, {sec(20), 200}},
+            {36.0, 36.0, 36.0, 36.0, 36.0, 36.0, 36.0, 36.0, 36.0, 36.0, 36.0}},
         {"one distance sample", {}, {}, {{sec(0), 0}}, {}},
     };
     for (const auto &c : cases) {
@@ -173,7 +181,8 @@ TEST(AppleHealthWorkout, speed_comes_in_km_per_hour_from_running_then_cycling_th
         samples.cyclingSpeedSamples = c.cycling;
         samples.distanceSamples = c.distance;
         RecordingLogger log;
-        const TrainingSession s = trainingSessionFromAppleHealthWorkoutWithSamples(runWorkout(), samples, 1, &log);
+        const TrainingSession s
+            = trainingSessionFromAppleHealthWorkoutWithSamples(runWorkout(), samples, 1, &log);
         const Lap &lap = s.sessions[0].laps[0];
         const auto speeds = valuesOf(lap.speedSamples);
         ASSERT_EQ(speeds.size(), c.speedsKmh.size());
@@ -182,7 +191,8 @@ TEST(AppleHealthWorkout, speed_comes_in_km_per_hour_from_running_then_cycling_th
         ASSERT_EQ(lap.paceSamples.size(), lap.speedSamples.size());
         if (!speeds.empty()) {
             EXPECT_NEAR(*lap.paceSamples.begin()->second, 60.0 / c.speedsKmh[0], 1e-9);
-            EXPECT_NEAR(s.speedMax, *std::max_element(c.speedsKmh.begin(), c.speedsKmh.end()), 1e-9);
+            EXPECT_NEAR(
+                s.speedMax, *std::max_element(c.speedsKmh.begin(), c.speedsKmh.end()), 1e-9);
             EXPECT_NEAR(s.sessions[0].speedAvg, s.speedAvg, 1e-12);
         } else {
             EXPECT_EQ(s.speedAvg, 0);
@@ -194,22 +204,26 @@ TEST(AppleHealthWorkout, speed_comes_in_km_per_hour_from_running_then_cycling_th
 TEST(AppleHealthWorkout, speed_from_distance_drops_falls_jumps_and_pairs_under_a_second_apart)
 {
     RecordingLogger log;
-    const auto speeds = calculateSpeedSamples({{sec(0), 0}, {sec(10), 100}, {sec(20), 90}, {sec(30), 400},
-                                                  {sec(30).add(Duration::milliseconds(500)), 401}},
-        &log);
+    const auto speeds
+        = calculateSpeedSamples({{sec(0), 0}, {sec(10), 100}, {sec(20), 90}, {sec(30), 400},
+                                    {sec(30).add(Duration::milliseconds(500)), 401}},
+            &log);
     EXPECT_EQ(speeds, (TimeSeries<double> {{sec(10), 10.0}}));
     EXPECT_TRUE(log.messages(Logger::Level::Debug)
-                    .contains(QStringLiteral("AppleHealthWorkout: Speed calculation complete - 1 valid samples, 2 "
-                                             "skipped (invalid values)")));
+                    .contains(QStringLiteral(
+                        "AppleHealthWorkout: Speed calculation complete - 1 valid samples, 2 "
+                        "skipped (invalid values)")));
     EXPECT_TRUE(calculateSpeedSamples({{sec(0), 0}}, &log).empty());
 }
 
 TEST(AppleHealthWorkout, steps_are_totalled_from_the_samples_as_recorded)
 {
     AppleHealthWorkoutSamples samples;
-    // Step counts per interval: holding each over the seconds until the next would count it 5 times.
+    // Step counts per interval: holding each over the seconds until the next would count it 5
+    // times.
     samples.stepSamples = {{sec(0), 10}, {sec(5), 20}, {sec(10), 15}};
-    const TrainingSession s = trainingSessionFromAppleHealthWorkoutWithSamples(runWorkout(), samples, 1);
+    const TrainingSession s
+        = trainingSessionFromAppleHealthWorkoutWithSamples(runWorkout(), samples, 1);
     EXPECT_EQ(s.stepsTotal, 45);
     EXPECT_EQ(s.sessions[0].stepsTotal, 45);
     EXPECT_EQ(s.sessions[0].laps[0].stepsTotal, 45);
@@ -221,7 +235,9 @@ TEST(AppleHealthWorkout, running_power_replaces_cycling_power_at_the_same_second
     AppleHealthWorkoutSamples samples;
     samples.cyclingPowerSamples = {{sec(0), 200}, {sec(2), 210}};
     samples.runningPowerSamples = {{sec(1), 300}, {sec(2), 310}};
-    const Lap lap = trainingSessionFromAppleHealthWorkoutWithSamples(runWorkout(), samples, 1).sessions[0].laps[0];
+    const Lap lap = trainingSessionFromAppleHealthWorkoutWithSamples(runWorkout(), samples, 1)
+                        .sessions[0]
+                        .laps[0];
     EXPECT_EQ(valuesOf(lap.powerSamples), (std::vector<double> {200, 300, 310}));
 }
 
@@ -300,10 +316,12 @@ TEST_F(AppleHealthWorkoutSaveTest, the_saved_session_reads_back_with_its_samples
     samples.runningSpeedSamples = {{sec(0), 3.0}, {sec(10), 3.5}};
 
     // The sync gets the device row from the device service first.
-    auto deviceRow = DeviceService(db).getOrCreateAppleHealthDevice(QStringLiteral("watch-1"), QStringLiteral("Anna's Apple Watch"));
+    auto deviceRow = DeviceService(db).getOrCreateAppleHealthDevice(
+        QStringLiteral("watch-1"), QStringLiteral("Anna's Apple Watch"));
     ASSERT_TRUE(deviceRow.isSuccess());
 
-    auto saved = saveAppleHealthWorkoutAsTrainingSessionWithSamples(repository)(runWorkout(), samples, deviceRow.value());
+    auto saved = saveAppleHealthWorkoutAsTrainingSessionWithSamples(repository)(
+        runWorkout(), samples, deviceRow.value());
     ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
 
     auto loaded = repository.getById(QStringLiteral("com_apple_health_U1"));
@@ -323,7 +341,8 @@ TEST_F(AppleHealthWorkoutSaveTest, without_a_sample_store_the_save_fails)
     TrainingSessionRepository repository(db, nullptr);
     AppleHealthWorkoutSamples samples;
     samples.heartRateSamples = {{sec(0), 120}};
-    auto saved = saveAppleHealthWorkoutAsTrainingSessionWithSamples(repository)(runWorkout(), samples, 1);
+    auto saved
+        = saveAppleHealthWorkoutAsTrainingSessionWithSamples(repository)(runWorkout(), samples, 1);
     EXPECT_TRUE(saved.isFailure());
 }
 

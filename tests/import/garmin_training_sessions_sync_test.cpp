@@ -1,11 +1,11 @@
 // Garmin FIT downloads against a loopback backend: which files count as processed, where the raw
 // copies go, how failures are reported and which file names never reach a URL or a path.
 
+#include "core/registry/service_registry.h"
 #include "features/training/fit/codec/fit_file.h"
 #include "features/training/fit/codec/fit_file_builder.h"
 #include "features/training/fit/codec/profile/messages/activity_messages.h"
 #include "features/training/garmin/garmin_training_sessions_sync.h"
-#include "core/registry/service_registry.h"
 #include "http/http_client.h"
 #include "logger.h"
 #include "support/fake_backend.h"
@@ -105,7 +105,8 @@ class GarminSyncTest : public test::TempDirTest
 protected:
     std::vector<GarminVelmoraFileInfo> sync(const std::vector<GarminVelmoraFileInfo> &files)
     {
-        auto client = std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}});
+        auto client
+            = std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}});
         GarminTrainingSessionsSync::Options options;
         options.downloadSpacing = std::chrono::milliseconds(spacingMs);
         GarminTrainingSessionsSync sync(client, path(), options, &log);
@@ -118,7 +119,8 @@ protected:
     }
     bool copyExists(const QString &folder, const QString &name) const
     {
-        return QFile::exists(QDir(path()).filePath(QStringLiteral("files/") + folder + QLatin1Char('/') + name));
+        return QFile::exists(
+            QDir(path()).filePath(QStringLiteral("files/") + folder + QLatin1Char('/') + name));
     }
 
     FakeBackend backend;
@@ -139,10 +141,13 @@ TEST_F(GarminSyncTest, without_activity_fit_files_nothing_is_requested)
     EXPECT_TRUE(backend.requests().isEmpty());
 }
 
-TEST_F(GarminSyncTest, processed_files_are_saved_copied_under_their_session_day_and_returned_in_order)
+TEST_F(
+    GarminSyncTest, processed_files_are_saved_copied_under_their_session_day_and_returned_in_order)
 {
-    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("first.fit")), fitBody(garminActivity(may1)));
-    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("second.fit")), fitBody(garminActivity(may2)));
+    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("first.fit")),
+        fitBody(garminActivity(may1)));
+    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("second.fit")),
+        fitBody(garminActivity(may2)));
     const auto files = std::vector<GarminVelmoraFileInfo> {activity(QStringLiteral("first.fit")),
         {QStringLiteral("summary.json"), GarminFileType::activitySummary},
         activity(QStringLiteral("second.fit"))};
@@ -172,28 +177,35 @@ TEST_F(GarminSyncTest, a_failing_middle_file_is_skipped_and_reported_only_when_t
     const std::vector<Case> cases {
         {"not found", FakeResponse::json(404, R"({"errorCode":"resourceNotFound"})"), ""},
         {"unavailable", FakeResponse::text(503, "down"),
-            "Failed to process Garmin FIT file b.fit: {errorCode: providerApiError, message: Service "
+            "Failed to process Garmin FIT file b.fit: {errorCode: providerApiError, message: "
+            "Service "
             "temporarily unavailable, details: null, httpStatus: 503}"},
-        {"backend error body", FakeResponse::json(500, R"({"errorCode":"garminDown","message":"Garmin is down"})"),
-            "Failed to process Garmin FIT file b.fit: {errorCode: garminDown, message: Garmin is down, "
+        {"backend error body",
+            FakeResponse::json(500, R"({"errorCode":"garminDown","message":"Garmin is down"})"),
+            "Failed to process Garmin FIT file b.fit: {errorCode: garminDown, message: Garmin is "
+            "down, "
             "details: null, httpStatus: 500}"},
-        {"not a FIT file", fitBody("definitely not FIT"), "Failed to process Garmin FIT file: b.fit"},
+        {"not a FIT file", fitBody("definitely not FIT"),
+            "Failed to process Garmin FIT file: b.fit"},
         {"FIT file of another kind", fitBody(garminActivity(may1, /*settings*/ 2)), ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(garminActivity(may1)));
+        backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")),
+            fitBody(garminActivity(may1)));
         backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("b.fit")), c.middle);
-        backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("c.fit")), fitBody(garminActivity(may2)));
+        backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("c.fit")),
+            fitBody(garminActivity(may2)));
         log.lines.clear();
         saved.clear();
         QDir(path(QStringLiteral("files"))).removeRecursively();
 
-        const auto processed = sync({activity(QStringLiteral("a.fit")), activity(QStringLiteral("b.fit")),
-            activity(QStringLiteral("c.fit"))});
+        const auto processed = sync({activity(QStringLiteral("a.fit")),
+            activity(QStringLiteral("b.fit")), activity(QStringLiteral("c.fit"))});
 
-        EXPECT_EQ(processed, (std::vector<GarminVelmoraFileInfo> {activity(QStringLiteral("a.fit")),
-                                 activity(QStringLiteral("c.fit"))}));
+        EXPECT_EQ(processed,
+            (std::vector<GarminVelmoraFileInfo> {
+                activity(QStringLiteral("a.fit")), activity(QStringLiteral("c.fit"))}));
         EXPECT_EQ(saved.size(), 2u);
         EXPECT_FALSE(copyExists(QStringLiteral("2024-05-01"), QStringLiteral("b.fit")));
         const auto errors = log.errors();
@@ -208,11 +220,14 @@ TEST_F(GarminSyncTest, a_failing_middle_file_is_skipped_and_reported_only_when_t
 
 TEST_F(GarminSyncTest, a_failing_save_is_reported_and_the_next_file_is_still_handled)
 {
-    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(garminActivity(may1)));
-    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("b.fit")), fitBody(garminActivity(may2)));
+    backend.on(
+        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(garminActivity(may1)));
+    backend.on(
+        QStringLiteral("GET"), dataPath(QStringLiteral("b.fit")), fitBody(garminActivity(may2)));
     failSaveOf = may1;
 
-    const auto processed = sync({activity(QStringLiteral("a.fit")), activity(QStringLiteral("b.fit"))});
+    const auto processed
+        = sync({activity(QStringLiteral("a.fit")), activity(QStringLiteral("b.fit"))});
 
     EXPECT_EQ(processed, (std::vector<GarminVelmoraFileInfo> {activity(QStringLiteral("b.fit"))}));
     EXPECT_FALSE(copyExists(QStringLiteral("2024-05-01"), QStringLiteral("a.fit")));
@@ -224,7 +239,8 @@ TEST_F(GarminSyncTest, a_failing_save_is_reported_and_the_next_file_is_still_han
 
 TEST_F(GarminSyncTest, a_raw_copy_that_cannot_be_written_leaves_the_file_unprocessed)
 {
-    backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(garminActivity(may1)));
+    backend.on(
+        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(garminActivity(may1)));
     // A plain file where the day folder should go.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("files"))));
     QFile blocker(path(QStringLiteral("files/2024-05-01")));
@@ -241,8 +257,9 @@ TEST_F(GarminSyncTest, unsafe_file_names_are_refused_before_any_request_or_write
     backend.onRequest(QStringLiteral("GET"), QStringLiteral("/api/garmin/data/x"),
         [](const test::RecordedRequest &) { return FakeResponse::json(200, "{}"); });
     const QStringList names {QStringLiteral("../escape.fit"), QStringLiteral("a/b.fit"),
-        QStringLiteral(".."), QStringLiteral("."), QStringLiteral(""), QStringLiteral("/etc/passwd"),
-        QStringLiteral("..\\escape.fit"), QStringLiteral("C:\\x\\y.fit"), QStringLiteral("a..b.fit"),
+        QStringLiteral(".."), QStringLiteral("."), QStringLiteral(""),
+        QStringLiteral("/etc/passwd"), QStringLiteral("..\\escape.fit"),
+        QStringLiteral("C:\\x\\y.fit"), QStringLiteral("a..b.fit"),
         QStringLiteral("line\nbreak.fit"), QString(QChar(0)) + QStringLiteral("x.fit")};
     std::vector<GarminVelmoraFileInfo> files;
     for (const auto &n : names) {
@@ -278,12 +295,14 @@ TEST_F(GarminSyncTest, downloads_are_at_least_the_spacing_apart)
     spacingMs = 100;
     std::mutex mutex;
     std::vector<std::chrono::steady_clock::time_point> arrivals;
-    for (const QString &name : {QStringLiteral("a.fit"), QStringLiteral("b.fit"), QStringLiteral("c.fit")})
-        backend.onRequest(QStringLiteral("GET"), dataPath(name), [&](const test::RecordedRequest &) {
-            std::lock_guard lock(mutex);
-            arrivals.push_back(std::chrono::steady_clock::now());
-            return FakeResponse::json(404, "{}");
-        });
+    for (const QString &name :
+        {QStringLiteral("a.fit"), QStringLiteral("b.fit"), QStringLiteral("c.fit")})
+        backend.onRequest(
+            QStringLiteral("GET"), dataPath(name), [&](const test::RecordedRequest &) {
+                std::lock_guard lock(mutex);
+                arrivals.push_back(std::chrono::steady_clock::now());
+                return FakeResponse::json(404, "{}");
+            });
 
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(sync({activity(QStringLiteral("a.fit")), activity(QStringLiteral("b.fit")),
@@ -300,8 +319,8 @@ TEST(GarminSyncServices, without_a_backend_client_the_sync_returns_nothing)
 {
     ServiceRegistry registry;
     bool saved = false;
-    const auto processed = syncGarminFitFiles(registry, {activity(QStringLiteral("a.fit"))},
-        [&](const TrainingSession &) -> VoidResult {
+    const auto processed = syncGarminFitFiles(
+        registry, {activity(QStringLiteral("a.fit"))}, [&](const TrainingSession &) -> VoidResult {
             saved = true;
             return {};
         });

@@ -33,7 +33,8 @@ struct ChannelFixture
 
 ValueMap record(const char *timestamp, const char *key, Value value)
 {
-    return ValueMap {{QStringLiteral("timestamp"), QString::fromLatin1(timestamp)}, {QString::fromLatin1(key), value}};
+    return ValueMap {{QStringLiteral("timestamp"), QString::fromLatin1(timestamp)},
+        {QString::fromLatin1(key), value}};
 }
 
 TEST(HealthKitChannelClient, an_unanswered_channel_fails_every_fetch_and_logs_one_line_each)
@@ -50,16 +51,18 @@ TEST(HealthKitChannelClient, an_unanswered_channel_fails_every_fetch_and_logs_on
     EXPECT_EQ(errors.size(), 15);
     EXPECT_TRUE(errors.contains(QStringLiteral("Failed to fetch VO2Max for workout U1")));
     EXPECT_TRUE(errors.contains(QStringLiteral("Failed to fetch workout heart rate for U1")));
+    EXPECT_TRUE(errors.contains(QStringLiteral(
+        "Failed to fetch route for workout U1 (HealthKit route permission missing?)")));
     EXPECT_TRUE(errors.contains(
-        QStringLiteral("Failed to fetch route for workout U1 (HealthKit route permission missing?)")));
-    EXPECT_TRUE(errors.contains(QStringLiteral("HealthKitNativeClient: Failed to fetch workout device info for U1")));
+        QStringLiteral("HealthKitNativeClient: Failed to fetch workout device info for U1")));
 }
 
 TEST(HealthKitChannelClient, series_records_are_read_with_local_times_and_whole_heart_rates)
 {
     ChannelFixture f;
     f.answer(QStringLiteral("getWorkoutHeartRate"),
-        ValueList {record("2024-03-04T08:00:00Z", "bpm", 72.5), record("2024-03-04T08:00:01Z", "bpm", 72.4)});
+        ValueList {record("2024-03-04T08:00:00Z", "bpm", 72.5),
+            record("2024-03-04T08:00:01Z", "bpm", 72.4)});
     auto hr = f.client.fetchSeries(HealthKitSeries::workoutHeartRate, QStringLiteral("U1"));
     ASSERT_TRUE(hr.isSuccess());
     ASSERT_EQ(hr.value().size(), 2u);
@@ -88,9 +91,14 @@ TEST(HealthKitChannelClient, a_reply_is_used_whole_or_not_at_all)
     const std::vector<Case> cases {
         {"null reply", Value(), false, 0},
         {"not a list", Value(ValueMap {}), true, 0},
-        {"one bad element", ValueList {record("2024-03-04T08:00:00Z", "speedMetersPerSecond", 3.0), Value(1)}, true, 0},
+        {"one bad element",
+            ValueList {record("2024-03-04T08:00:00Z", "speedMetersPerSecond", 3.0), Value(1)}, true,
+            0},
         {"value missing", ValueList {record("2024-03-04T08:00:00Z", "bpm", 3.0)}, true, 0},
-        {"timestamp not text", ValueList {ValueMap {{QStringLiteral("timestamp"), 5}, {QStringLiteral("speedMetersPerSecond"), 3.0}}}, true, 0},
+        {"timestamp not text",
+            ValueList {ValueMap {
+                {QStringLiteral("timestamp"), 5}, {QStringLiteral("speedMetersPerSecond"), 3.0}}},
+            true, 0},
         {"good", ValueList {record("2024-03-04T08:00:00Z", "speedMetersPerSecond", 3.0)}, false, 1},
     };
     for (const auto &c : cases) {
@@ -133,7 +141,8 @@ TEST(HealthKitChannelClient, device_info_reads_text_fields_and_a_null_reply_is_n
 {
     ChannelFixture f;
     f.answer(QStringLiteral("getWorkoutDeviceInfo"),
-        ValueMap {{QStringLiteral("productType"), QStringLiteral("Watch6,4")}, {QStringLiteral("sourceName"), QStringLiteral("Anna's Apple Watch")},
+        ValueMap {{QStringLiteral("productType"), QStringLiteral("Watch6,4")},
+            {QStringLiteral("sourceName"), QStringLiteral("Anna's Apple Watch")},
             {QStringLiteral("osVersion"), Value()}});
     auto info = f.client.fetchWorkoutDeviceInfo(QStringLiteral("U1"));
     ASSERT_TRUE(info.isSuccess());

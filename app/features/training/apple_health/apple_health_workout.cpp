@@ -62,8 +62,8 @@ QString countOrNone(size_t n)
     return n > 0 ? QStringLiteral("%1 samples").arg(n) : QStringLiteral("none");
 }
 
-void logSpeedBreakdown(Logger &log, const TimeSeries<double> &cycling, const TimeSeries<double> &running,
-    const TimeSeries<double> &speed)
+void logSpeedBreakdown(Logger &log, const TimeSeries<double> &cycling,
+    const TimeSeries<double> &running, const TimeSeries<double> &speed)
 {
     std::set<DateTime> times;
     for (const auto *series : {&cycling, &running, &speed})
@@ -88,7 +88,8 @@ void logSpeedBreakdown(Logger &log, const TimeSeries<double> &cycling, const Tim
             ++calculated;
         }
         if (i < 5)
-            text += QStringLiteral("  ") + t.toIso8601String() + QStringLiteral(": ") + source + QLatin1Char('\n');
+            text += QStringLiteral("  ") + t.toIso8601String() + QStringLiteral(": ") + source
+                + QLatin1Char('\n');
         ++i;
     }
     text += QStringLiteral("  ... (showing first %1 of %2 total)\n").arg(k).arg(times.size());
@@ -107,14 +108,14 @@ TimeSeries<double> calculateSpeedSamples(const TimeSeries<double> &distanceSampl
     TimeSeries<double> speeds;
     if (distanceSamples.size() < 2) {
         log.debug(QString::fromLatin1(kTag)
-                  + QStringLiteral("Cannot calculate speed from distance - need at least 2 distance "
-                                   "samples, got %1")
-                        .arg(distanceSamples.size()));
+            + QStringLiteral("Cannot calculate speed from distance - need at least 2 distance "
+                             "samples, got %1")
+                  .arg(distanceSamples.size()));
         return speeds;
     }
     log.debug(QString::fromLatin1(kTag)
-              + QStringLiteral("Calculating speed from distance samples (FALLBACK) - %1 distance samples")
-                    .arg(distanceSamples.size()));
+        + QStringLiteral("Calculating speed from distance samples (FALLBACK) - %1 distance samples")
+              .arg(distanceSamples.size()));
     int valid = 0;
     int invalid = 0;
     auto previous = distanceSamples.begin();
@@ -131,18 +132,19 @@ TimeSeries<double> calculateSpeedSamples(const TimeSeries<double> &distanceSampl
         ++valid;
     }
     log.debug(QString::fromLatin1(kTag)
-              + QStringLiteral("Speed calculation complete - %1 valid samples, %2 skipped (invalid values)")
-                    .arg(valid)
-                    .arg(invalid));
+        + QStringLiteral(
+            "Speed calculation complete - %1 valid samples, %2 skipped (invalid values)")
+              .arg(valid)
+              .arg(invalid));
     return speeds;
 }
 
 Device createDeviceFromAppleHealthWorkout(const AppleHealthWorkoutData &workout)
 {
     const QString name = workout.sourceName.toLower();
-    const QString deviceType = name.contains(QLatin1String("watch"))    ? QStringLiteral("watch")
-                               : name.contains(QLatin1String("iphone")) ? QStringLiteral("phone")
-                                                                        : QStringLiteral("unknown");
+    const QString deviceType = name.contains(QLatin1String("watch")) ? QStringLiteral("watch")
+        : name.contains(QLatin1String("iphone"))                     ? QStringLiteral("phone")
+                                                                     : QStringLiteral("unknown");
     const auto &info = workout.deviceInfo;
     QString serial = workout.sourceName + QStringLiteral("_unknown");
     if (info && info->productType)
@@ -155,8 +157,9 @@ Device createDeviceFromAppleHealthWorkout(const AppleHealthWorkoutData &workout)
     return Device(std::nullopt, serial, std::nullopt, manufacturer, product, deviceType);
 }
 
-TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(const AppleHealthWorkoutData &workout,
-    const AppleHealthWorkoutSamples &samples, int64_t deviceRowId, Logger *logger)
+TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(
+    const AppleHealthWorkoutData &workout, const AppleHealthWorkoutSamples &samples,
+    int64_t deviceRowId, Logger *logger)
 {
     Logger &log = logger ? *logger : getLogger();
     const DateTime start = workout.startTime;
@@ -185,7 +188,8 @@ TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(const AppleHeal
     } else if (!r.cyclingSpeed.empty()) {
         speed = scaled(r.cyclingSpeed, 3.6);
     } else if (!samples.distanceSamples.empty()) {
-        speed = scaled(resampleTimeSeries(calculateSpeedSamples(samples.distanceSamples, &log)), 3.6);
+        speed
+            = scaled(resampleTimeSeries(calculateSpeedSamples(samples.distanceSamples, &log)), 3.6);
         fromDistance = true;
     }
     TimeSeries<double> pace;
@@ -195,13 +199,14 @@ TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(const AppleHeal
 
     const bool nativeUsed = !r.runningSpeed.empty() || !r.cyclingSpeed.empty();
     const QString calculatedText = fromDistance && !speed.empty()
-                                       ? QStringLiteral("%1 samples (FALLBACK)").arg(speed.size())
-                                   : nativeUsed ? QStringLiteral("skipped (native data available)")
-                                                : QStringLiteral("none");
-    log.debug(QString::fromLatin1(kTag) + QStringLiteral("Speed data sources for workout ") + workout.id
-              + QStringLiteral(":\n  - Native cycling speed: ") + countOrNone(r.cyclingSpeed.size())
-              + QStringLiteral("\n  - Native running speed: ") + countOrNone(r.runningSpeed.size())
-              + QStringLiteral("\n  - Calculated from distance: ") + calculatedText);
+        ? QStringLiteral("%1 samples (FALLBACK)").arg(speed.size())
+        : nativeUsed ? QStringLiteral("skipped (native data available)")
+                     : QStringLiteral("none");
+    log.debug(QString::fromLatin1(kTag) + QStringLiteral("Speed data sources for workout ")
+        + workout.id + QStringLiteral(":\n  - Native cycling speed: ")
+        + countOrNone(r.cyclingSpeed.size()) + QStringLiteral("\n  - Native running speed: ")
+        + countOrNone(r.runningSpeed.size()) + QStringLiteral("\n  - Calculated from distance: ")
+        + calculatedText);
     if (!r.cyclingSpeed.empty() || !r.runningSpeed.empty() || !speed.empty())
         logSpeedBreakdown(log, r.cyclingSpeed, r.runningSpeed, speed);
 
@@ -277,8 +282,8 @@ TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(const AppleHeal
     const SessionDevice link {workout.id, deviceRowId, SessionDeviceRole::recording, device,
         workout.sourceName, workout.sourceDeviceId};
 
-    TrainingSession session(workout.id, workout.workoutType, QStringLiteral("apple_health"), date, start,
-        workout.endTime, duration);
+    TrainingSession session(workout.id, workout.workoutType, QStringLiteral("apple_health"), date,
+        start, workout.endTime, duration);
     session.startTimeUtcOffset = utcOffsetSec;
     session.totalDistance = totalDistance;
     session.caloriesTotal = calories;
@@ -304,13 +309,16 @@ TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(const AppleHeal
     return session;
 }
 
-SaveAppleHealthWorkout saveAppleHealthWorkoutAsTrainingSessionWithSamples(TrainingSessionRepository &repository)
+SaveAppleHealthWorkout saveAppleHealthWorkoutAsTrainingSessionWithSamples(
+    TrainingSessionRepository &repository)
 {
-    return [repo = &repository](const AppleHealthWorkoutData &workout, const AppleHealthWorkoutSamples &samples,
-               int64_t deviceRowId) -> VoidResult {
+    return [repo = &repository](const AppleHealthWorkoutData &workout,
+               const AppleHealthWorkoutSamples &samples, int64_t deviceRowId) -> VoidResult {
         TrainingSessionRepository::SaveOptions options;
         options.requireDuckDbSamples = true; // a workout without its samples is not worth keeping
-        return repo->save(trainingSessionFromAppleHealthWorkoutWithSamples(workout, samples, deviceRowId), options);
+        return repo->save(
+            trainingSessionFromAppleHealthWorkoutWithSamples(workout, samples, deviceRowId),
+            options);
     };
 }
 

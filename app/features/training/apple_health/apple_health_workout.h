@@ -17,8 +17,9 @@ class TrainingSessionRepository;
 /// to whole seconds, speed in km/h from the workout's own running or cycling speed or else from
 /// its distance, pace in min/km from that speed. Steps are totalled from the samples as
 /// recorded: a resampled step series repeats each count for every second it holds.
-TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(const AppleHealthWorkoutData &workout,
-    const AppleHealthWorkoutSamples &samples, int64_t deviceRowId, Logger *logger = nullptr);
+TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(
+    const AppleHealthWorkoutData &workout, const AppleHealthWorkoutSamples &samples,
+    int64_t deviceRowId, Logger *logger = nullptr);
 
 /// Speeds in m/s between consecutive distance samples, at the later time. Pairs under a whole
 /// second apart are passed over; speeds that are not numbers, negative or 20 m/s and more are
@@ -31,8 +32,8 @@ Device createDeviceFromAppleHealthWorkout(const AppleHealthWorkoutData &workout)
 
 /// Builds the session and saves it with its samples; fails when the sample store cannot take
 /// them.
-using SaveAppleHealthWorkout = std::function<VoidResult(
-    const AppleHealthWorkoutData &workout, const AppleHealthWorkoutSamples &samples, int64_t deviceRowId)>;
+using SaveAppleHealthWorkout = std::function<VoidResult(const AppleHealthWorkoutData &workout,
+    const AppleHealthWorkoutSamples &samples, int64_t deviceRowId)>;
 SaveAppleHealthWorkout saveAppleHealthWorkoutAsTrainingSessionWithSamples(
     TrainingSessionRepository &repository);
 

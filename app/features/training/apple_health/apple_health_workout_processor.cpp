@@ -21,7 +21,8 @@ WorkoutTimeRange AppleHealthWorkoutData::timeRange() const
     return WorkoutTimeRange {id, uuid, startTime, endTime, sourceDeviceId, sourceName};
 }
 
-AppleHealthWorkoutProcessor::AppleHealthWorkoutProcessor(HealthKitWorkoutClient &client, Logger *logger)
+AppleHealthWorkoutProcessor::AppleHealthWorkoutProcessor(
+    HealthKitWorkoutClient &client, Logger *logger)
     : m_client(client), m_logger(logger)
 {
 }
@@ -30,7 +31,8 @@ QString AppleHealthWorkoutProcessor::workoutTypeFor(const QString &activityType)
 {
     if (activityType == QLatin1String("RUNNING_TREADMILL"))
         return QStringLiteral("RUNNING");
-    if (activityType == QLatin1String("SWIMMING_OPEN_WATER") || activityType == QLatin1String("SWIMMING_POOL"))
+    if (activityType == QLatin1String("SWIMMING_OPEN_WATER")
+        || activityType == QLatin1String("SWIMMING_POOL"))
         return QStringLiteral("SWIMMING");
     return activityType;
 }
@@ -39,13 +41,15 @@ std::vector<AppleHealthWorkoutData> AppleHealthWorkoutProcessor::processWorkoutD
     const std::vector<HealthDataPoint> &points)
 {
     Logger &log = m_logger ? *m_logger : getLogger();
-    log.debug(QStringLiteral("AppleHealthWorkoutProcessor: Processing %1 workout data points").arg(points.size()));
+    log.debug(QStringLiteral("AppleHealthWorkoutProcessor: Processing %1 workout data points")
+                  .arg(points.size()));
     std::vector<AppleHealthWorkoutData> out;
     for (const auto &p : points) {
         if (p.type != HealthDataType::workout)
             continue;
         AppleHealthWorkoutData w;
-        w.id = QString(p.sourceId).replace(QLatin1Char('.'), QLatin1Char('_')) + QLatin1Char('_') + p.uuid;
+        w.id = QString(p.sourceId).replace(QLatin1Char('.'), QLatin1Char('_')) + QLatin1Char('_')
+            + p.uuid;
         w.uuid = p.uuid;
         w.startTime = p.dateFrom;
         w.endTime = p.dateTo;

@@ -40,7 +40,8 @@ public:
     explicit AppleHealthWorkoutProcessor(HealthKitWorkoutClient &client, Logger *logger = nullptr);
 
     /// One record per workout point, in point order; other points are skipped.
-    std::vector<AppleHealthWorkoutData> processWorkoutData(const std::vector<HealthDataPoint> &points);
+    std::vector<AppleHealthWorkoutData> processWorkoutData(
+        const std::vector<HealthDataPoint> &points);
 
     /// The activity type name as a session type: treadmill runs are runs, pool and open-water
     /// swims are swims; every other name is kept.

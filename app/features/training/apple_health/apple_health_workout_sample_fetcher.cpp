@@ -43,7 +43,8 @@ Logger &AppleHealthWorkoutSampleFetcher::logger() const
     return m_logger ? *m_logger : getLogger();
 }
 
-std::map<QString, AppleHealthWorkoutSamples> AppleHealthWorkoutSampleFetcher::fetchSamplesForWorkouts(
+std::map<QString, AppleHealthWorkoutSamples>
+AppleHealthWorkoutSampleFetcher::fetchSamplesForWorkouts(
     const std::vector<WorkoutTimeRange> &workouts)
 {
     std::map<QString, AppleHealthWorkoutSamples> result;
@@ -63,10 +64,9 @@ std::map<QString, AppleHealthWorkoutSamples> AppleHealthWorkoutSampleFetcher::fe
     // per workout all the same.
     std::vector<HealthDataPoint> points;
     try {
-        auto fetched = m_reader.getHealthDataFromTypes({HealthDataType::heartRate,
-                                                           HealthDataType::distanceWalkingRunning,
-                                                           HealthDataType::steps,
-                                                           HealthDataType::activeEnergyBurned},
+        auto fetched = m_reader.getHealthDataFromTypes(
+            {HealthDataType::heartRate, HealthDataType::distanceWalkingRunning,
+                HealthDataType::steps, HealthDataType::activeEnergyBurned},
             start, end);
         if (fetched.isSuccess())
             points = std::move(fetched.value());
@@ -86,7 +86,8 @@ std::map<QString, AppleHealthWorkoutSamples> AppleHealthWorkoutSampleFetcher::fe
         try {
             addRoute(result[w.workoutId], w);
         } catch (...) {
-            logger().error(tagged(QStringLiteral("Failed to fetch route for workout ") + w.workoutUuid),
+            logger().error(
+                tagged(QStringLiteral("Failed to fetch route for workout ") + w.workoutUuid),
                 exceptionText(std::current_exception()));
         }
     }
@@ -172,7 +173,8 @@ AppleHealthWorkoutSamples AppleHealthWorkoutSampleFetcher::fetchAdvancedMetrics(
         s.estimatedEffortScoreSamples
             = fetchSeries(HealthKitSeries::estimatedWorkoutEffortScore, workoutUuid);
         s.physicalEffortSamples = fetchSeries(HealthKitSeries::physicalEffort, workoutUuid);
-        s.runningStrideLengthSamples = fetchSeries(HealthKitSeries::runningStrideLength, workoutUuid);
+        s.runningStrideLengthSamples
+            = fetchSeries(HealthKitSeries::runningStrideLength, workoutUuid);
         s.runningGroundContactTimeSamples
             = fetchSeries(HealthKitSeries::runningGroundContactTime, workoutUuid);
         s.runningVerticalOscillationSamples
@@ -180,7 +182,8 @@ AppleHealthWorkoutSamples AppleHealthWorkoutSampleFetcher::fetchAdvancedMetrics(
         s.vo2Max = fetchVO2Max(workoutUuid);
         return s;
     } catch (...) {
-        logger().error(tagged(QStringLiteral("Failed to fetch advanced metrics for workout ") + workoutUuid),
+        logger().error(
+            tagged(QStringLiteral("Failed to fetch advanced metrics for workout ") + workoutUuid),
             exceptionText(std::current_exception()));
         return AppleHealthWorkoutSamples::empty();
     }

@@ -36,7 +36,8 @@ public:
     /// True when the point was recorded by the workout's source device or app.
     static bool isMatchingSource(const HealthDataPoint &point, const WorkoutTimeRange &workout);
     /// Altitudes of the route points that have one of 0 or more.
-    static TimeSeries<double> extractAltitudeSamples(const std::vector<HealthKitLocation> &locations);
+    static TimeSeries<double> extractAltitudeSamples(
+        const std::vector<HealthKitLocation> &locations);
 
 private:
     TimeSeries<double> fetchSeries(HealthKitSeries series, const QString &workoutUuid);

@@ -18,10 +18,14 @@ struct SeriesChannel
 SeriesChannel seriesChannel(HealthKitSeries series)
 {
     switch (series) {
-    case HealthKitSeries::workoutHeartRate: return {"getWorkoutHeartRate", "bpm", "workout heart rate"};
-    case HealthKitSeries::cyclingPower: return {"getCyclingPower", "powerWatts", "cycling power"};
-    case HealthKitSeries::runningPower: return {"getRunningPower", "powerWatts", "running power"};
-    case HealthKitSeries::cyclingCadence: return {"getCyclingCadence", "cadenceRpm", "cycling cadence"};
+    case HealthKitSeries::workoutHeartRate:
+        return {"getWorkoutHeartRate", "bpm", "workout heart rate"};
+    case HealthKitSeries::cyclingPower:
+        return {"getCyclingPower", "powerWatts", "cycling power"};
+    case HealthKitSeries::runningPower:
+        return {"getRunningPower", "powerWatts", "running power"};
+    case HealthKitSeries::cyclingCadence:
+        return {"getCyclingCadence", "cadenceRpm", "cycling cadence"};
     case HealthKitSeries::cyclingSpeed:
         return {"getCyclingSpeed", "speedMetersPerSecond", "cycling speed"};
     case HealthKitSeries::runningSpeed:
@@ -39,7 +43,8 @@ SeriesChannel seriesChannel(HealthKitSeries series)
         return {"getRunningGroundContactTime", "contactTimeMs", "running ground contact time"};
     case HealthKitSeries::runningVerticalOscillation:
         return {"getRunningVerticalOscillation", "oscillationMm", "running vertical oscillation"};
-    case HealthKitSeries::vo2Max: return {"getVO2Max", "vo2Max", "VO2Max"};
+    case HealthKitSeries::vo2Max:
+        return {"getVO2Max", "vo2Max", "VO2Max"};
     }
     return {"", "", ""};
 }
@@ -99,7 +104,8 @@ QString HealthKitChannelClient::valueKey(HealthKitSeries series)
 Result<Value> HealthKitChannelClient::call(const QString &method, const QString &workoutUuid) const
 {
     const MethodChannel channel(QString::fromLatin1(channelName), *m_registry);
-    return channel.invokeMethod(method, Value(ValueMap {{QStringLiteral("workoutUuid"), workoutUuid}}));
+    return channel.invokeMethod(
+        method, Value(ValueMap {{QStringLiteral("workoutUuid"), workoutUuid}}));
 }
 
 Result<std::vector<HealthKitTimedValue>> HealthKitChannelClient::fetchSeries(
@@ -133,9 +139,9 @@ Result<std::vector<HealthKitTimedValue>> HealthKitChannelClient::fetchSeries(
     auto result = parse();
     if (result.isFailure()) {
         const QString prefix = series == HealthKitSeries::workoutHeartRate
-                                   ? QStringLiteral("Failed to fetch workout heart rate for ")
-                                   : QStringLiteral("Failed to fetch %1 for workout ")
-                                         .arg(QString::fromLatin1(channel.kindText));
+            ? QStringLiteral("Failed to fetch workout heart rate for ")
+            : QStringLiteral("Failed to fetch %1 for workout ")
+                  .arg(QString::fromLatin1(channel.kindText));
         logger().error(prefix + workoutUuid, result.error().message);
     }
     return result;
@@ -210,8 +216,9 @@ Result<std::optional<HealthKitWorkoutDeviceInfo>> HealthKitChannelClient::fetchW
     };
     auto result = parse();
     if (result.isFailure())
-        logger().error(QStringLiteral("HealthKitNativeClient: Failed to fetch workout device info for ")
-                           + workoutUuid,
+        logger().error(
+            QStringLiteral("HealthKitNativeClient: Failed to fetch workout device info for ")
+                + workoutUuid,
             result.error().message);
     return result;
 }

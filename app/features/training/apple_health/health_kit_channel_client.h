@@ -22,7 +22,8 @@ public:
 
     Result<std::vector<HealthKitTimedValue>> fetchSeries(
         HealthKitSeries series, const QString &workoutUuid) override;
-    Result<std::vector<HealthKitLocation>> fetchRouteForWorkout(const QString &workoutUuid) override;
+    Result<std::vector<HealthKitLocation>> fetchRouteForWorkout(
+        const QString &workoutUuid) override;
     Result<std::optional<HealthKitWorkoutDeviceInfo>> fetchWorkoutDeviceInfo(
         const QString &workoutUuid) override;
 

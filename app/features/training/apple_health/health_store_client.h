@@ -28,7 +28,8 @@ public:
     virtual Result<std::vector<HealthKitTimedValue>> fetchSeries(
         HealthKitSeries series, const QString &workoutUuid)
         = 0;
-    virtual Result<std::vector<HealthKitLocation>> fetchRouteForWorkout(const QString &workoutUuid) = 0;
+    virtual Result<std::vector<HealthKitLocation>> fetchRouteForWorkout(const QString &workoutUuid)
+        = 0;
     /// None when the store knows no device for the workout.
     virtual Result<std::optional<HealthKitWorkoutDeviceInfo>> fetchWorkoutDeviceInfo(
         const QString &workoutUuid)
@@ -43,7 +44,8 @@ class UnavailableHealthDataReader final : public HealthDataReader
 {
 public:
     Result<std::vector<HealthDataPoint>> getHealthDataFromTypes(
-        const std::vector<HealthDataType> &types, const DateTime &start, const DateTime &end) override;
+        const std::vector<HealthDataType> &types, const DateTime &start,
+        const DateTime &end) override;
 };
 
 } // namespace velmora

@@ -10,7 +10,14 @@
 namespace velmora {
 
 /// The kinds of health-store data points the workout import reads.
-enum class HealthDataType { heartRate, distanceWalkingRunning, steps, activeEnergyBurned, workout, other };
+enum class HealthDataType {
+    heartRate,
+    distanceWalkingRunning,
+    steps,
+    activeEnergyBurned,
+    workout,
+    other
+};
 
 /// Totals a workout point may carry.
 struct HealthWorkoutSummary

@@ -51,8 +51,9 @@ QString backendErrorText(const HttpError &error)
             }
         }
     }
-    return Value(ValueMap {{QStringLiteral("errorCode"), code}, {QStringLiteral("message"), message},
-                     {QStringLiteral("details"), details}, {QStringLiteral("httpStatus"), status}})
+    return Value(
+        ValueMap {{QStringLiteral("errorCode"), code}, {QStringLiteral("message"), message},
+            {QStringLiteral("details"), details}, {QStringLiteral("httpStatus"), status}})
         .toDisplayString();
 }
 
@@ -102,7 +103,8 @@ bool GarminTrainingSessionsSync::isSafeFileName(const QString &filename)
 Result<QString> GarminTrainingSessionsSync::downloadPath(const QString &filename)
 {
     if (!isSafeFileName(filename))
-        return Failure(QStringLiteral("Refusing an unsafe file name"), QStringLiteral("validation"));
+        return Failure(
+            QStringLiteral("Refusing an unsafe file name"), QStringLiteral("validation"));
     return kDataPath + QString::fromLatin1(QUrl::toPercentEncoding(filename));
 }
 
@@ -127,7 +129,8 @@ std::vector<GarminVelmoraFileInfo> GarminTrainingSessionsSync::syncGarminFitFile
 GarminTrainingSessionsSync::Outcome GarminTrainingSessionsSync::processFile(
     const GarminVelmoraFileInfo &file, const SaveTrainingSession &save)
 {
-    const QString failedText = QStringLiteral("Failed to process Garmin FIT file: ") + printable(file.filename);
+    const QString failedText
+        = QStringLiteral("Failed to process Garmin FIT file: ") + printable(file.filename);
     auto path = downloadPath(file.filename);
     if (path.isFailure()) {
         // Never requested: a name with separators or ".." could reach another backend resource
@@ -141,8 +144,8 @@ GarminTrainingSessionsSync::Outcome GarminTrainingSessionsSync::processFile(
     request.url = path.value();
     auto reply = m_client->send(std::move(request));
     if (reply.isFailure()) {
-        logger().error(QStringLiteral("Failed to process Garmin FIT file ") + printable(file.filename)
-                           + QStringLiteral(": ") + backendErrorText(reply.error()),
+        logger().error(QStringLiteral("Failed to process Garmin FIT file ")
+                + printable(file.filename) + QStringLiteral(": ") + backendErrorText(reply.error()),
             reply.error().toString());
         return Outcome::skipped;
     }
@@ -181,7 +184,8 @@ std::vector<GarminVelmoraFileInfo> syncGarminFitFiles(ServiceRegistry &registry,
     const QString dataDirectory = client ? getVelmoraAppDirectory(registry) : QString();
     if (!client || dataDirectory.isEmpty()) {
         getLogger().error(QStringLiteral("Failed to sync Garmin FIT files"),
-            client ? QStringLiteral("no data directory") : QStringLiteral("no backend HTTP client"));
+            client ? QStringLiteral("no data directory")
+                   : QStringLiteral("no backend HTTP client"));
         return {};
     }
     return GarminTrainingSessionsSync(client, dataDirectory).syncGarminFitFiles(files, save);

@@ -32,8 +32,8 @@ public:
 
     GarminTrainingSessionsSync(std::shared_ptr<HttpClient> client, QString dataDirectory,
         Options options, Logger *logger = nullptr);
-    GarminTrainingSessionsSync(std::shared_ptr<HttpClient> client, QString dataDirectory,
-        Logger *logger = nullptr);
+    GarminTrainingSessionsSync(
+        std::shared_ptr<HttpClient> client, QString dataDirectory, Logger *logger = nullptr);
 
     /// The files that were downloaded, parsed to a session, saved and copied, in input order.
     /// Every other file stays on the backend for the next sync; a failure is logged and skipped.
