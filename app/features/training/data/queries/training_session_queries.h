@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/registry/service_registry.h"
+#include "core/types/date_time.h"
+#include "core/types/result.h"
+#include "core/types/value.h"
+#include "features/training/model/training_session.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+class TrainingScriptProcessor;
+class VelmoraDatabase;
+
+// The read side of the session store. Each factory keeps its arguments and returns the
+// operation; the operation reads the rows, the athlete's settings (the registered
+// AbstractAthleteSettingsRepository; its absence or failure fails the call) and, where it says
+// so, the samples of all its sessions in one batch read. Sample-store trouble never fails a
+// read: sessions then come back with laps without samples. Sessions are mapped by
+// mapTrainingSessionFromEntities: stored units and instants, enriched for display.
+
+using TrainingSessionList = std::vector<TrainingSession>;
+using TrainingSessionsForRange = std::function<Result<TrainingSessionList>(
+    const DateTime &start, const DateTime &end, const std::optional<QString> &integration)>;
+using TrainingSessionLookup = std::function<Result<std::optional<TrainingSession>>()>;
+using TrainingSessionsRead = std::function<Result<TrainingSessionList>()>;
+using TrainingSessionMapLookup = std::function<Result<std::optional<ValueMap>>(const QString &sessionId)>;
+
+/// Sessions whose stored start lies in [start, end + 1 calendar day): a session at midnight
+/// belongs to one range only. With samples.
+TrainingSessionsForRange getTrainingSessionsForRange(
+    VelmoraDatabase &database, ServiceRegistry &registry = ServiceRegistry::instance());
+
+/// One session with its samples, or none.
+TrainingSessionLookup getTrainingSessionById(VelmoraDatabase &database, const QString &sessionId,
+    ServiceRegistry &registry = ServiceRegistry::instance());
+
+/// The session's domain-prefixed map after the user's session scripts, or none when unknown.
+TrainingSessionMapLookup getTrainingSessionByIdAsMap(VelmoraDatabase &database,
+    std::shared_ptr<TrainingScriptProcessor> scripts, ServiceRegistry &registry = ServiceRegistry::instance());
+
+/// One session with its samples; fails with "Invalid sample column: <name>" for a name outside
+/// "altitudeSamples", "positionSamples", "distanceSamples", "speedSamples", "cadenceSamples",
+/// "powerSamples", "hrSamples", "rrSamples" before anything is read.
+TrainingSessionLookup getTrainingSessionByIdWithSamples(VelmoraDatabase &database,
+    const QString &sessionId, const QStringList &sampleColumns,
+    ServiceRegistry &registry = ServiceRegistry::instance());
+
+/// The known sessions among the ids, with samples; an empty list reads nothing.
+TrainingSessionsRead getTrainingSessionsByIds(VelmoraDatabase &database, const QStringList &sessionIds,
+    ServiceRegistry &registry = ServiceRegistry::instance());
+
+/// Every session, newest first, without samples.
+TrainingSessionsRead readSessions(VelmoraDatabase &database, ServiceRegistry &registry = ServiceRegistry::instance());
+
+/// Every session, newest first, with samples; the sample-column check of the read by id.
+TrainingSessionsRead readSessionsWithSamples(VelmoraDatabase &database, const QStringList &sampleColumns,
+    ServiceRegistry &registry = ServiceRegistry::instance());
+
+} // namespace velmora

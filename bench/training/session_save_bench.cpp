@@ -1,0 +1,89 @@
+// Saving a training session into both stores at a real user's size: a 6-hour ride at 1 Hz
+// (21,600 records) in 12 laps, rows in the relational store and samples in the sample store.
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "features/training/data/training_session_repository.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace velmora;
+
+namespace {
+
+TrainingSession sixHourRide()
+{
+    constexpr int kSeconds = 6 * 3600, kLaps = 12, kLapSec = kSeconds / kLaps;
+    const DateTime start = DateTime::utc(2024, 5, 1, 6);
+    TrainingSession s("ride", "cycling", "fit", DateTime::local(2024, 5, 1), start,
+        start.add(Duration::seconds(kSeconds - 1)), Duration::seconds(kSeconds));
+    TrainingSubSession segment("ride", s.startTime, s.endTime, s.duration);
+    segment.sessionId = s.id;
+    for (int l = 0; l < kLaps; ++l) {
+        const DateTime lapStart = start.add(Duration::seconds(l * kLapSec));
+        Lap lap(QStringLiteral("lap%1").arg(l), lapStart, lapStart.add(Duration::seconds(kLapSec - 1)),
+            Duration::seconds(kLapSec));
+        lap.sessionId = s.id;
+        lap.subSessionId = segment.id;
+        for (int i = 0; i < kLapSec; ++i) {
+            const int sec = l * kLapSec + i;
+            const DateTime t = lapStart.add(Duration::seconds(i));
+            lap.hrSamples.emplace_hint(lap.hrSamples.end(), t, 120 + sec % 40);
+            lap.altitudeSamples.emplace_hint(lap.altitudeSamples.end(), t, 100.0 + sec % 300 * 0.1);
+            lap.positionSamples.emplace_hint(lap.positionSamples.end(), t, GeoPosition{60 + sec * 1e-5, 24 + sec * 1e-5});
+            lap.distanceSamples.emplace_hint(lap.distanceSamples.end(), t, sec * 8.0);
+            lap.speedSamples.emplace_hint(lap.speedSamples.end(), t, 28.8);
+            lap.cadenceSamples.emplace_hint(lap.cadenceSamples.end(), t, 90.0);
+            lap.powerSamples.emplace_hint(lap.powerSamples.end(), t, 200.0 + sec % 50);
+        }
+        segment.laps.push_back(std::move(lap));
+    }
+    s.sessions = {std::move(segment)};
+    return s;
+}
+
+// Argument: 0 first save of a new session, 1 re-save of a stored one in place.
+void BM_SaveSixHourRideBothStores(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("db"));
+    QDir().mkpath(dir.filePath("samples"));
+    VelmoraDatabase database(dir.filePath("db"));
+    auto samples = std::make_shared<DuckDBService>(dir.filePath("samples"));
+    if (samples->initialize().isFailure()) {
+        state.SkipWithError("sample store did not open");
+        return;
+    }
+    TrainingSessionRepository repository(database, samples);
+    TrainingSession ride = sixHourRide();
+    const bool resave = state.range(0) == 1;
+    int n = 0;
+    if (resave && repository.save(ride).isFailure()) {
+        state.SkipWithError("first save failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!resave)
+            ride.id = QStringLiteral("ride%1").arg(n++);
+        if (repository.save(ride, {.requireDuckDbSamples = true, .shouldOverride = true}).isFailure()) {
+            state.SkipWithError("save failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 21600);
+}
+BENCHMARK(BM_SaveSixHourRideBothStores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
