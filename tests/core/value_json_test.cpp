@@ -50,6 +50,17 @@ TEST(ValueJson, invalid_text_is_a_failure)
     EXPECT_TRUE(parseJson(QByteArrayView("")).isFailure());
 }
 
+TEST(ValueJson, nesting_beyond_any_document_is_refused_without_exhausting_the_stack)
+{
+    const QByteArray deep = QByteArray(200000, '[') + QByteArray(200000, ']');
+    EXPECT_TRUE(parseJson(QByteArrayView(deep)).isFailure());
+    // Brackets inside strings are text, not nesting.
+    const QByteArray quoted = "[\"" + QByteArray(2000, '[') + "\"]";
+    EXPECT_TRUE(parseJson(QByteArrayView(quoted)).isSuccess());
+    const QByteArray fine = QByteArray(100, '[') + QByteArray(100, ']');
+    EXPECT_TRUE(parseJson(QByteArrayView(fine)).isSuccess());
+}
+
 TEST(ValueJson, indented_output)
 {
     ValueMap m{{"a", 1}, {"b", ValueList{Value(1.5), Value("x")}}, {"c", ValueMap{}}};

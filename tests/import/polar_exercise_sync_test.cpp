@@ -186,7 +186,7 @@ TEST_F(PolarExerciseSyncTest, ListThatCannotBeReadEndsTheRunWithAClearError)
         {"", "not valid JSON"},
         {"\xff\xfe[]", "not valid JSON"},
         {"{\"exercises\": []}", "not a JSON array"},
-        {QByteArray(100000, '[') + QByteArray(100000, ']'), "nests too deeply"},
+        {QByteArray(100000, '[') + QByteArray(100000, ']'), "not valid JSON"},
     };
     for (const auto &c : cases) {
         m_saved.clear();

@@ -165,8 +165,44 @@ nlohmann::ordered_json toOrderedJson(const Value &v)
     return nullptr;
 }
 
+namespace {
+
+// Reading and converting recurse once per level, so untrusted text nested deeper than any
+// document of ours is refused before it can exhaust the stack.
+constexpr int kMaxJsonDepth = 512;
+
+bool nestsDeeperThan(QByteArrayView json, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : json) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 Result<Value> parseJson(QByteArrayView text)
 {
+    if (nestsDeeperThan(text, kMaxJsonDepth))
+        return Result<Value>::failure(
+            QStringLiteral("JSON nests too deeply"), QStringLiteral("parse"));
     auto j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded())
         return Result<Value>::failure(QStringLiteral("Invalid JSON"), QStringLiteral("parse"));

@@ -15,35 +15,6 @@ namespace {
 
 const QString kFailureMessage = QStringLiteral("Failed to sync recent polar jsons");
 
-// The exercise list nests four levels deep; far deeper text is no exercise list, and the JSON
-// reader would recurse once per level.
-constexpr int kMaxJsonDepth = 64;
-
-bool nestsDeeperThan(QByteArrayView json, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : json) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 // The backend's error record of a failed exchange, as text for the log: errorCode, message,
 // details and httpStatus.
 QString apiErrorText(const HttpError &error)
@@ -123,11 +94,6 @@ PolarJsonSyncResult syncRecentPolarJson(HttpClient &client, DatabaseExecutor &da
             QStringLiteral("Polar exercises answered with status %1").arg(response.statusCode),
             QStringLiteral("http_status"));
         return result;
-    }
-    if (nestsDeeperThan(response.body, kMaxJsonDepth)) {
-        Failure failure(
-            QStringLiteral("Polar exercise list nests too deeply"), QStringLiteral("parse"));
-        return runFailed(failure, logger, failure.message);
     }
     Result<Value> body = response.json();
     if (!body) {
