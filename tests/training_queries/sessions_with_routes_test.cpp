@@ -1,0 +1,222 @@
+#include "features/training/data/queries/get_sessions_with_routes_for_map.h"
+#include "features/training/data/queries/session_column_lookup.h"
+#include "route_sessions_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using route_test::SessionSpec;
+using C = QuerableItemFilterComparison;
+
+constexpr int64_t kDay = 86400;
+
+class SessionsWithRoutesTest : public route_test::RouteSessionsTest
+{
+protected:
+    void SetUp() override
+    {
+        route_test::RouteSessionsTest::SetUp();
+        // Newest first: trail_run is the latest.
+        store(SessionSpec{.id = "run", .type = "running", .integration = "garmin", .startSec = route_test::kDayStart,
+            .calories = 500});
+        store(SessionSpec{.id = "ride", .type = "cycling", .integration = "polar",
+            .startSec = route_test::kDayStart + kDay, .calories = 800});
+        store(SessionSpec{.id = "trailx", .type = "trailxrun", .integration = "garmin",
+            .startSec = route_test::kDayStart + 2 * kDay, .calories = 300});
+        store(SessionSpec{.id = "trail", .type = "trail_run", .integration = "polar",
+            .startSec = route_test::kDayStart + 3 * kDay, .calories = 650});
+    }
+
+    std::vector<TrainingSessionWithRoute> query(const std::vector<VelmoraFilter> &filters,
+        std::optional<int> limit = std::nullopt, int64_t fromSec = route_test::kDayStart,
+        int64_t toSec = route_test::kDayStart + 10 * kDay)
+    {
+        return getSessionsWithRoutesForMap(
+            *m_db, m_samples.get(), route_test::utcAt(fromSec), route_test::utcAt(toSec), filters, limit);
+    }
+
+    static QStringList ids(const std::vector<TrainingSessionWithRoute> &sessions)
+    {
+        QStringList out;
+        for (const auto &s : sessions)
+            out << s.id;
+        return out;
+    }
+};
+
+TEST_F(SessionsWithRoutesTest, EachFilterHonoursItsComparisonWithBoundValues)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<VelmoraFilter> filters;
+        QStringList expected;
+    };
+    auto f = [](const char *metric, C c, ValueList values) { return VelmoraFilter(metric, c, values, "f"); };
+    const std::vector<Case> cases = {
+        {"no filters", {}, {"trail", "trailx", "ride", "run"}},
+        {"type equal", {f("training.type", C::equal, {"running"})}, {"run"}},
+        {"type equal ignores case", {f("type", C::equal, {"RUNNING"})}, {"run"}},
+        {"type equal either value", {f("training.type", C::equal, {"running", "cycling"})}, {"ride", "run"}},
+        {"type not equal", {f("training.type", C::notEqual, {"running"})}, {"trail", "trailx", "ride"}},
+        // "_" and "%" are literal: not equal to trail_run keeps trailxrun, not equal to % keeps all.
+        {"type not equal with underscore", {f("training.type", C::notEqual, {"trail_run"})},
+            {"trailx", "ride", "run"}},
+        {"type not equal to percent", {f("training.type", C::notEqual, {"%"})}, {"trail", "trailx", "ride", "run"}},
+        {"type equal with underscore", {f("training.type", C::equal, {"trail_run"})}, {"trail"}},
+        {"type equal to percent", {f("training.type", C::equal, {"%"})}, {}},
+        {"integration equal", {f("integration", C::equal, {"polar"})}, {"trail", "ride"}},
+        {"integration equal ignores case", {f("integration", C::equal, {"Polar"})}, {"trail", "ride"}},
+        {"integration not equal", {f("integration", C::notEqual, {"polar"})}, {"trailx", "run"}},
+        {"calories more than", {f("training.calories", C::moreThan, {600})}, {"trail", "ride"}},
+        {"calories at most", {f("training.calories", C::lessThanOrEqual, {500})}, {"trailx", "run"}},
+        {"calories not equal", {f("training.calories", C::notEqual, {500})}, {"trail", "trailx", "ride"}},
+        {"calories not equal text value", {f("training.calories", C::notEqual, {"800"})}, {"trail", "trailx", "run"}},
+        {"distance base column", {f("training.distance", C::moreThanOrEqual, {10000})},
+            {"trail", "trailx", "ride", "run"}},
+        {"two filters and", {f("integration", C::equal, {"garmin"}), f("training.calories", C::lessThan, {400})},
+            {"trailx"}},
+        {"unmapped metric still filters", {f("training.nothing_here", C::equal, {"x"})}, {}},
+        {"metric text never reaches SQL", {f("training.calories_total) OR (1=1", C::equal, {"x"})}, {}},
+        {"empty value list is ignored", {f("training.type", C::equal, {})}, {"trail", "trailx", "ride", "run"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ids(query(c.filters)), c.expected) << c.name;
+    // Nothing the filters held changed the store.
+    auto rows = m_db->select("SELECT COUNT(*) AS n FROM training_sessions");
+    ASSERT_TRUE(rows.isSuccess());
+    EXPECT_EQ(rows.value().first().value(QStringLiteral("n")).toInt(), 4);
+}
+
+TEST(EscapeLikePattern, WildcardsAndTheEscapeCharacterAreEscaped)
+{
+    EXPECT_EQ(escapeLikePattern("trail_run"), QStringLiteral("trail\\_run"));
+    EXPECT_EQ(escapeLikePattern("100%"), QStringLiteral("100\\%"));
+    EXPECT_EQ(escapeLikePattern("a\\b"), QStringLiteral("a\\\\b"));
+    EXPECT_EQ(escapeLikePattern("plain"), QStringLiteral("plain"));
+}
+
+TEST_F(SessionsWithRoutesTest, FilteredColumnReachesExtraDataAndTheFilterableMap)
+{
+    const auto sessions = query({VelmoraFilter("training.calories", C::moreThan, {0}, "f"),
+        VelmoraFilter("training.distance", C::moreThan, {0}, "g")});
+    ASSERT_EQ(sessions.size(), 4u);
+    const TrainingSessionWithRoute &run = sessions.back();
+    EXPECT_EQ(run.extraData.keys(), QStringList({"calories_total"}));
+    EXPECT_EQ(run.extraData.value(QStringLiteral("calories_total")), Value(500));
+    // The filters see the column under its variable name.
+    const ValueMap filterable = run.toFilterableMap(trainingVariableForColumn);
+    EXPECT_EQ(filterable.value(QStringLiteral("garmin.training.calories")), Value(500));
+    EXPECT_EQ(filterable.value(QStringLiteral("garmin.training.distance")), Value(10000.0));
+    EXPECT_EQ(filterable.value(QStringLiteral("domainType")), Value("training"));
+
+    // Without filters no extra column is read.
+    for (const auto &s : query({}))
+        EXPECT_TRUE(s.extraData.isEmpty()) << s.id.toStdString();
+}
+
+TEST_F(SessionsWithRoutesTest, ListsSessionsWithRouteAndSegmentRowOnceInTheRangeNewestFirst)
+{
+    store(SessionSpec{.id = "no_gps", .startSec = route_test::kDayStart + 4 * kDay, .positionCount = 0});
+    store(SessionSpec{.id = "no_segment", .startSec = route_test::kDayStart + 5 * kDay, .withSegmentRow = false});
+    TrainingSession twoSegments = route_test::buildSession(SessionSpec{.id = "two_segments",
+        .startSec = route_test::kDayStart + 6 * kDay, .lapCount = 2});
+    TrainingSubSession second = twoSegments.sessions.front();
+    second.id = QStringLiteral("seg2");
+    second.laps.clear();
+    twoSegments.sessions.push_back(second);
+    store(twoSegments);
+
+    EXPECT_EQ(ids(query({})), QStringList({"two_segments", "trail", "trailx", "ride", "run"}));
+    // Both bounds are included.
+    EXPECT_EQ(ids(query({}, std::nullopt, route_test::kDayStart + kDay, route_test::kDayStart + 2 * kDay)),
+        QStringList({"trailx", "ride"}));
+    EXPECT_EQ(ids(query({}, 2)), QStringList({"two_segments", "trail"}));
+}
+
+TEST_F(SessionsWithRoutesTest, RouteIsSplitByLapAndKeyedByItsStart)
+{
+    store(SessionSpec{.id = "laps", .startSec = route_test::kDayStart + 7 * kDay, .positionCount = 40,
+        .startLatitude = 60.1, .startLongitude = 24.9, .lapCount = 2});
+    const auto sessions = query({}, 1);
+    ASSERT_EQ(sessions.size(), 1u);
+    const TrainingSessionWithRoute &s = sessions.front();
+    ASSERT_EQ(s.routePoints.size(), 2u);
+    EXPECT_EQ(s.routePoints[0].first, QStringLiteral("lap0"));
+    EXPECT_EQ(s.routePoints[1].first, QStringLiteral("lap1"));
+    EXPECT_EQ(s.routePoints[0].second.size() + s.routePoints[1].second.size(), 40u);
+    EXPECT_EQ(s.routeHash, std::optional<QString>("60.10000_24.90000"));
+    ASSERT_TRUE(s.startPosition());
+    EXPECT_EQ(*s.startPosition(), (GeoPosition{60.1, 24.9}));
+    EXPECT_EQ(s.toMap().keys(), QStringList({"id", "type", "integration", "startTime", "endTime", "totalDistance",
+                                    "durationSeconds", "routePoints", "tags", "routeHash", "extraData"}));
+}
+
+TEST_F(SessionsWithRoutesTest, TagsAttachToTheirOwnSessionInRowOrder)
+{
+    for (const char *sql : {
+             "INSERT INTO abstract_tags (id, tag_type_code, custom_name, integration, color) VALUES "
+             "('a1', 'race', 'Race day', 'velmora', '#ff0000'), ('a2', 'sick', NULL, 'velmora', '#00ff00')",
+             "INSERT INTO tags (id, abstract_tag_id, start_time, end_time, start_day, end_day, session_id, "
+             "comment, integration) VALUES "
+             "('t1', 'a1', 1, 2, 0, 0, 'run', NULL, 'velmora'), "
+             "('t2', 'a2', 1, 2, 0, 0, 'run', 'cold', 'velmora'), "
+             "('t3', 'a2', 1, 2, 0, 0, 'ride', NULL, 'velmora'), "
+             "('t4', 'a1', 1, 2, 0, 0, NULL, NULL, 'velmora')",
+         })
+        ASSERT_TRUE(m_db->execute(sql).isSuccess()) << sql;
+    const auto sessions = query({});
+    std::map<QString, QStringList> tagIds;
+    for (const auto &s : sessions)
+        for (const TagModel &t : s.tags)
+            tagIds[s.id] << t.id;
+    EXPECT_EQ(tagIds["run"], QStringList({"t1", "t2"}));
+    EXPECT_EQ(tagIds["ride"], QStringList({"t3"}));
+    EXPECT_TRUE(tagIds["trail"].isEmpty());
+    const TrainingSessionWithRoute &run = sessions.back();
+    ASSERT_EQ(run.tags.size(), 2u);
+    EXPECT_EQ(run.tags[0].customName, std::optional<QString>("Race day"));
+    EXPECT_EQ(run.tags[1].tagTypeCode, QStringLiteral("sick"));
+    EXPECT_EQ(run.tags[1].sessionId, std::optional<QString>("run"));
+    // Tag names, custom name first, filter the summaries too.
+    EXPECT_EQ(run.toFilterableMap().value(QStringLiteral("tags")), Value(QStringList({"Race day", "sick"})));
+    EXPECT_EQ(ids(query({VelmoraFilter("training.tags", C::equal, {"Race day"}, "f")})), QStringList({"run"}));
+}
+
+TEST_F(SessionsWithRoutesTest, FailingTagLookupKeepsEverySessionUntagged)
+{
+    ASSERT_TRUE(m_db->execute("DROP TABLE tags").isSuccess());
+    const auto sessions = query({});
+    EXPECT_EQ(ids(sessions), QStringList({"trail", "trailx", "ride", "run"}));
+    for (const auto &s : sessions)
+        EXPECT_TRUE(s.tags.empty());
+}
+
+TEST(TrainingSessionWithTags, EqualSessionsWithEqualDistinctTagListsAreEqualAndHashEqual)
+{
+    const TrainingSession session = route_test::buildSession(SessionSpec{.id = "s"});
+    TagModel tag{.integration = "velmora", .id = "t1", .tagTypeCode = "race", .startTime = route_test::utcAt(1),
+        .endTime = route_test::utcAt(2), .startDay = route_test::utcAt(0), .endDay = route_test::utcAt(0), .comment = {},
+        .customName = QStringLiteral("Race"), .sessionId = QStringLiteral("s"), .color = "#ff0000",
+        .abstractTagId = "a1"};
+    TagModel sameButOtherSession = tag;
+    sameButOtherSession.sessionId = QStringLiteral("other");
+    const TrainingSessionWithTags a{session, {tag}};
+    const TrainingSessionWithTags b{session, {sameButOtherSession}};
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.hash(), b.hash());
+    TrainingSessionWithTags c = a;
+    c.tags[0].customName = QStringLiteral("Other");
+    EXPECT_NE(a, c);
+    EXPECT_EQ(a.toMap().keys(), QStringList({"trainingSession", "tags"}));
+    EXPECT_EQ(tag.toMap().keys(), QStringList({"integration", "id", "tag_type_code", "start_time", "end_time",
+                                      "start_day", "end_day", "comment", "custom_name", "color",
+                                      "abstract_tag_id", "session_id"}));
+    EXPECT_TRUE(tag.toMap().value(QStringLiteral("comment")).isNull());
+    EXPECT_TRUE(a.toString().startsWith("TrainingSessionWithTags(trainingSession: "));
+}
+
+} // namespace
+} // namespace velmora
