@@ -107,7 +107,7 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db, const TrainingR
 
     std::map<QString, TrainingSamplesData> samples;
     const auto columns = trainingSampleColumnsForRangeQuery(
-        options.variables, plan.heartRate, plan.position, plan.speed);
+        trainingDomainVariables(options.variables), plan.heartRate, plan.position, plan.speed);
     if (columns && !columns->empty()) {
         getLogger().debug(QStringLiteral("[getTrainingSessionsForRangeMap] DuckDB training_samples: ")
                           + QString::number(ids.size()) + QStringLiteral(" sessions, sampleColumns=")

@@ -1,5 +1,6 @@
 #include "features/training/data/queries/training_metric_reader.h"
 
+#include "core/metric_query/metric_query_services.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 
@@ -32,14 +33,15 @@ MetricQueryReaders::RangeReader makeTrainingMetricReader(VelmoraDatabase &databa
 
 void registerTrainingQueryServices(ServiceRegistry &registry)
 {
-    // One readers object shared by the engine's callers; each domain fills in its own reader.
-    auto readers = registry.put<MetricQueryReaders>(std::make_shared<MetricQueryReaders>());
-    readers->training = [&registry](const MetricReadRequest &request) -> Result<QueryRows> {
+    // The other domains' readers stay as they are registered.
+    MetricQueryReaders readers = metricQueryReadersFromRegistry(registry);
+    readers.training = [&registry](const MetricReadRequest &request) -> Result<QueryRows> {
         auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
             return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
         return makeTrainingMetricReader(*database, registry)(request);
     };
+    registerMetricQueryReaders(registry, std::move(readers));
 }
 
 } // namespace velmora

@@ -15,8 +15,8 @@ MetricQueryReaders::RangeReader makeTrainingMetricReader(
 /// The same, looking the sample store and the athlete settings up in the registry at each read.
 MetricQueryReaders::RangeReader makeTrainingMetricReader(VelmoraDatabase &database, ServiceRegistry &registry);
 
-/// Fills the training reader of the registered MetricQueryReaders (registering them when none
-/// are), looking the database up at each read.
+/// Sets the training reader of the engine's registered readers, looking the database up at
+/// each read.
 void registerTrainingQueryServices(ServiceRegistry &registry);
 
 } // namespace velmora

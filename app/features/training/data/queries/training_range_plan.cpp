@@ -20,8 +20,23 @@ void addColumn(TrainingRangePlan &plan, const QString &column)
 
 } // namespace
 
-TrainingRangePlan planTrainingRangeQuery(const std::optional<QStringList> &variables)
+std::optional<QStringList> trainingDomainVariables(const std::optional<QStringList> &variables)
 {
+    if (!variables)
+        return std::nullopt;
+    QStringList out;
+    for (const QString &v : *variables) {
+        const QStringList parts = v.split(QLatin1Char('.'));
+        if (parts.size() == 1 || parts[0] == QLatin1String("training")
+            || (parts.size() > 2 && parts[1] == QLatin1String("training")))
+            out << v;
+    }
+    return out;
+}
+
+TrainingRangePlan planTrainingRangeQuery(const std::optional<QStringList> &requested)
+{
+    const std::optional<QStringList> variables = trainingDomainVariables(requested);
     TrainingRangePlan plan;
     for (const char *base : {"id", "start_time", "end_time", "integration", "device_id", "type"})
         addColumn(plan, QString::fromLatin1(base));

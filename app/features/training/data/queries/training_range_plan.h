@@ -30,7 +30,13 @@ struct TrainingRangePlan
     QStringList sampleLists;
 };
 
-/// The plan of the variables; a variable outside the whitelist selects nothing.
+/// The variables that belong to the training domain ("training.x", "<integration>.training.x"
+/// or a bare field): the query engine hands every domain's variables to every reader, and
+/// "sleep.duration" must not select the session duration.
+std::optional<QStringList> trainingDomainVariables(const std::optional<QStringList> &variables);
+
+/// The plan of the variables; a variable outside the whitelist or the training domain selects
+/// nothing.
 TrainingRangePlan planTrainingRangeQuery(const std::optional<QStringList> &variables);
 
 /// The statement text and its bound values. Column names come from the plan (the whitelist)

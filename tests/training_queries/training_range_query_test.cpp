@@ -1,0 +1,366 @@
+#include "features/training/data/queries/get_training_samples.h"
+#include "features/training/data/queries/get_training_sessions_for_range_map.h"
+#include "features/training/data/queries/session_column_mapping.h"
+#include "features/training/data/queries/training_range_plan.h"
+#include "features/training/data/queries/training_sample_columns.h"
+#include "stored_sessions_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::StoredSession;
+
+DateTime local(int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    return DateTime::local(2026, month, day, hour, minute, second);
+}
+
+QStringList keysOf(const ValueMap &row)
+{
+    QStringList keys;
+    for (const auto &[key, value] : row)
+        keys << key;
+    return keys;
+}
+
+QStringList idsOf(const std::vector<ValueMap> &rows)
+{
+    QStringList ids;
+    for (const ValueMap &row : rows)
+        ids << row.value(u"id").toString();
+    return ids;
+}
+
+TEST(SessionColumnMapping, VariableAndColumnMapsAreInverseRowForRow)
+{
+    for (const SessionVariableColumn &entry : variableToColumnMap()) {
+        EXPECT_EQ(columnToVariableMap(entry.column), entry.field) << entry.column.toStdString();
+        ASSERT_NE(findVariableColumn(entry.field), nullptr);
+        EXPECT_EQ(findVariableColumn(entry.field)->column, entry.column);
+    }
+    EXPECT_EQ(findVariableColumn(QStringLiteral("notes")), nullptr);
+    EXPECT_EQ(findVariableColumn(QStringLiteral("distance; DROP TABLE training_sessions")), nullptr);
+}
+
+TEST(SessionColumnMapping, ColumnTypesComeFromTheTableDescription)
+{
+    const std::vector<std::pair<const char *, SessionColumnType>> cases{{"id", SessionColumnType::text},
+        {"start_time", SessionColumnType::time}, {"total_distance", SessionColumnType::real},
+        {"running_index", SessionColumnType::integer}, {"vo2_max", SessionColumnType::real},
+        {"no_such_column", SessionColumnType::text}};
+    for (const auto &[column, type] : cases)
+        EXPECT_EQ(getColumnType(QString::fromLatin1(column)), type) << column;
+}
+
+TEST(TrainingSampleColumns, VariablesAndFlagsPickTheSampleColumns)
+{
+    using C = SampleColumn;
+    struct Case
+    {
+        std::optional<QStringList> variables;
+        bool hr, position, speed;
+        std::optional<std::set<SampleColumn>> expected;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, true, true, true, std::nullopt},
+        {QStringList{}, true, false, false, std::nullopt},
+        {QStringList{"training.distance"}, false, false, false, std::set<C>{}},
+        {QStringList{"training.hr_zone_2"}, false, false, false, std::set<C>{C::hr}},
+        {QStringList{"garmin.training.pace_zone_1", "training.pace_max"}, false, false, false, std::set<C>{C::speed}},
+        {QStringList{"training.altitude_samples", "training.cadence_samples", "training.power_zones"},
+            false, false, false, std::set<C>{C::altitude, C::cadence, C::power}},
+        {QStringList{"training.distance_samples"}, true, true, true,
+            std::set<C>{C::distance, C::hr, C::position, C::speed}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(trainingSampleColumnsForRangeQuery(c.variables, c.hr, c.position, c.speed), c.expected)
+            << (c.variables ? c.variables->join(",").toStdString() : "none");
+}
+
+// Only whitelisted column names reach the statement; everything else from the caller is bound.
+TEST(TrainingRangePlan, StatementHoldsOnlyWhitelistedColumnsAndBoundValues)
+{
+    const QString hostile = QStringLiteral("training.distance\"; DROP TABLE training_sessions; --");
+    struct Case
+    {
+        QStringList variables;
+        QStringList extraColumns;
+    };
+    const std::vector<Case> cases{
+        {{"training.distance"}, {"total_distance"}},
+        {{"training.speed_average", "training.speed_average"}, {"speed_avg"}},
+        {{hostile, "training.notes", "sleep.duration", "nodot"}, {}},
+        {{"training.hr_samples", "training.pace_max", "training.split_type"}, {}},
+        {{"training.cardio_load", "training.rpe"}, {"polar_cardio_load", "user_rpe"}},
+    };
+    for (const Case &c : cases) {
+        const TrainingRangePlan plan = planTrainingRangeQuery(c.variables);
+        QStringList columns;
+        for (const auto &selected : plan.columns)
+            columns << selected.column;
+        EXPECT_EQ(columns, QStringList({"id", "start_time", "end_time", "integration", "device_id", "type"}) + c.extraColumns)
+            << c.variables.join(",").toStdString();
+        const auto statement = trainingRangeStatement(plan, local(3, 1), local(3, 7), {"garmin", "o'hara"});
+        for (const QString &v : c.variables) {
+            if (!findVariableColumn(v.mid(v.indexOf('.') + 1))) {
+                EXPECT_FALSE(statement.sql.contains(v)) << v.toStdString();
+            }
+        }
+        EXPECT_FALSE(statement.sql.contains(QStringLiteral("DROP")));
+        EXPECT_FALSE(statement.sql.contains(QStringLiteral("hara")));
+        EXPECT_TRUE(statement.sql.contains(QStringLiteral("AND integration IN (?,?)")));
+        ASSERT_EQ(statement.params.size(), size_t(4));
+        EXPECT_EQ(statement.params[3], Value(QStringLiteral("o'hara")));
+    }
+}
+
+class TrainingRangeQueryTest : public test::StoredSessionsTest
+{
+protected:
+    Result<std::vector<ValueMap>> query(const DateTime &start, const DateTime &end,
+        std::optional<QStringList> variables = std::nullopt, QStringList integrations = {},
+        std::optional<AthleteSettings> settings = AthleteSettings::defaultSettings())
+    {
+        auto op = getTrainingSessionsForRangeMap(*m_db, {m_samples, nullptr});
+        return op(start, end, {settings, integrations, variables});
+    }
+
+    std::vector<ValueMap> rows(const DateTime &start, const DateTime &end,
+        std::optional<QStringList> variables = std::nullopt, QStringList integrations = {},
+        std::optional<AthleteSettings> settings = AthleteSettings::defaultSettings())
+    {
+        auto r = query(start, end, variables, integrations, settings);
+        EXPECT_TRUE(r.isSuccess()) << (r.isFailure() ? r.error().message.toStdString() : "");
+        return r.isSuccess() ? r.value() : std::vector<ValueMap>{};
+    }
+};
+
+// The end's whole day is in the range and the next midnight is not, so consecutive weekly
+// ranges count a session that starts at midnight exactly once.
+TEST_F(TrainingRangeQueryTest, RangeIsHalfOpenSoAMidnightSessionCountsOnce)
+{
+    storeSession({.id = "first-midnight", .start = local(3, 1)});
+    storeSession({.id = "late-on-7th", .start = local(3, 7, 23, 59, 59)});
+    storeSession({.id = "midnight-8th", .start = local(3, 8)});
+    storeSession({.id = "before", .start = local(2, 28, 23, 59, 59)});
+    storeSession({.id = "on-14th", .start = local(3, 14, 12)});
+
+    EXPECT_EQ(idsOf(rows(local(3, 1), local(3, 7))), QStringList({"late-on-7th", "first-midnight"}));
+    EXPECT_EQ(idsOf(rows(local(3, 8), local(3, 14))), QStringList({"on-14th", "midnight-8th"}));
+    EXPECT_EQ(idsOf(rows(local(3, 1), local(3, 14))).size(), 4);
+}
+
+TEST_F(TrainingRangeQueryTest, BaseRowsWithoutVariablesCarryColumnsDeviceAndNoSampleKeys)
+{
+    const int64_t device = storeDevice("Edge", "bike_computer", "acme");
+    storeSession({.id = "with-device", .start = local(3, 2, 8), .distanceM = 10000, .deviceId = device});
+    storeSession({.id = "no-device", .start = local(3, 3, 8), .distanceM = 5000});
+    storeSamples("with-device", everySecond(local(3, 2, 8).toUtc(), 30, 150, 10));
+
+    const auto result = rows(local(3, 1), local(3, 7));
+    ASSERT_EQ(result.size(), size_t(2));
+    EXPECT_EQ(keysOf(result[1]),
+        QStringList({"training.id", "training.start_time", "training.end_time", "training.integration",
+            "training.device_id", "training.type", "training.device_name", "training.device_type",
+            "training.device_manufacturer", "crumbTrailLocations", "id", "integration", "domainType"}));
+    EXPECT_EQ(result[1].value(u"training.device_name"), Value("Edge"));
+    EXPECT_EQ(result[1].value(u"training.start_time").toDateTime(), local(3, 2, 8));
+    EXPECT_EQ(result[1].value(u"domainType"), Value("training"));
+    EXPECT_FALSE(result[0].contains(u"training.device_id"));
+    EXPECT_FALSE(result[0].contains(u"training.device_name"));
+    EXPECT_TRUE(result[0].value(u"crumbTrailLocations").toList().empty());
+}
+
+TEST_F(TrainingRangeQueryTest, UnknownAndHostileVariablesAreIgnoredAndTheTableSurvives)
+{
+    storeSession({.id = "s", .start = local(3, 2, 8), .distanceM = 10000, .notes = QStringLiteral("secret")});
+    const QStringList variables{"training.distance\"; DROP TABLE training_sessions; --", "training.notes",
+        "training.no_such_field", "training.distance"};
+    const auto result = rows(local(3, 1), local(3, 7), variables);
+    ASSERT_EQ(result.size(), size_t(1));
+    EXPECT_EQ(result[0].value(u"training.distance"), Value(10000.0));
+    EXPECT_FALSE(result[0].contains(u"training.notes"));
+    EXPECT_EQ(rows(local(3, 1), local(3, 7)).size(), size_t(1));
+}
+
+// Distances stay in metres and speeds in km/h whatever the athlete's unit: the views convert.
+TEST_F(TrainingRangeQueryTest, DistanceStaysInMetresInMilesMode)
+{
+    storeSession({.id = "s", .start = local(3, 2, 8), .distanceM = 10000});
+    AthleteSettings miles = AthleteSettings::defaultSettings();
+    miles.speedUnit = SpeedUnit::miles;
+    const auto result = rows(local(3, 1), local(3, 7), QStringList{"training.distance"}, {}, miles);
+    ASSERT_EQ(result.size(), size_t(1));
+    EXPECT_EQ(result[0].value(u"training.distance"), Value(10000.0));
+}
+
+TEST_F(TrainingRangeQueryTest, ZoneKeysOnlyWhenZoneVariablesAreAsked)
+{
+    storeSession({.id = "s", .start = local(3, 2, 8), .hrAverage = 150, .storedHrZone1Sec = 999});
+    storeSamples("s", everySecond(local(3, 2, 8).toUtc(), 61, 150, 10));
+    const size_t hrZones = AthleteSettings::defaultSettings().heartRateZones.size();
+
+    struct Case
+    {
+        QStringList variables;
+        bool hrZones, paceZones;
+    };
+    const std::vector<Case> cases{{{"training.hr_average"}, false, false},
+        {{"training.hr_zone_2"}, true, false}, {{"training.pace_zone_4"}, false, true},
+        {{"training.hr_samples"}, true, false},
+        // Other domains' variables reach every reader of the engine; they load nothing here.
+        {{"activity.hr_zone_1", "sleep.hr_samples", "sleep.duration"}, false, false}};
+    for (const Case &c : cases) {
+        const auto result = rows(local(3, 1), local(3, 7), c.variables);
+        ASSERT_EQ(result.size(), size_t(1));
+        const ValueMap &row = result[0];
+        EXPECT_EQ(row.contains(u"training.hr_zone_1"), c.hrZones) << c.variables.join(",").toStdString();
+        EXPECT_EQ(row.contains(u"training.pace_zone_1"), c.paceZones) << c.variables.join(",").toStdString();
+        EXPECT_FALSE(row.contains(u"training.hr_zone1"));
+        EXPECT_FALSE(row.contains(u"training.duration"));
+        if (c.hrZones) {
+            EXPECT_TRUE(row.contains(QStringLiteral("training.hr_zone_%1").arg(hrZones)));
+            EXPECT_FALSE(row.contains(QStringLiteral("training.hr_zone_%1").arg(hrZones + 1)));
+            // 150 bpm for 60 s lies in the third default zone; the stored column is not read.
+            EXPECT_EQ(row.value(u"training.hr_zone_3"), Value(int64_t(60)));
+            EXPECT_EQ(row.value(u"training.hr_zone_1"), Value(int64_t(0)));
+        }
+    }
+}
+
+TEST_F(TrainingRangeQueryTest, PaceMaxIsTheSlowestMovingPaceInMinutesPerKilometre)
+{
+    storeSession({.id = "s", .start = local(3, 2, 8)});
+    storeSession({.id = "no-samples", .start = local(3, 3, 8)});
+    LapSampleMaps samples;
+    const DateTime t0 = local(3, 2, 8).toUtc();
+    samples.speedSamples[t0] = 10.0;
+    samples.speedSamples[t0.add(Duration::seconds(1))] = 0.0;
+    samples.speedSamples[t0.add(Duration::seconds(2))] = 12.0;
+    storeSamples("s", samples);
+    AthleteSettings miles = AthleteSettings::defaultSettings();
+    miles.speedUnit = SpeedUnit::miles;
+    for (const auto &settings : {AthleteSettings::defaultSettings(), miles}) {
+        const auto result = rows(local(3, 1), local(3, 7), QStringList{"training.pace_max"}, {}, settings);
+        ASSERT_EQ(result.size(), size_t(2));
+        EXPECT_EQ(result[1].value(u"training.pace_max"), Value(6.0));
+        EXPECT_FALSE(result[0].contains(u"training.pace_max"));
+        EXPECT_FALSE(result[0].contains(u"training.pace_zone_1"));
+    }
+}
+
+// The query engine expands "_samples" lists into rows of their own; each point carries its time.
+TEST_F(TrainingRangeQueryTest, SampleVariablesReturnPointListsAndTheCrumbTrail)
+{
+    storeSession({.id = "s", .start = local(3, 2, 8)});
+    storeSession({.id = "bare", .start = local(3, 3, 8)});
+    const DateTime t0 = local(3, 2, 8).toUtc();
+    storeSamples("s", everySecond(t0, 5, 140, 9));
+
+    const auto result = rows(local(3, 1), local(3, 7),
+        QStringList{"training.hr_samples", "training.position_samples", "training.rr_samples"});
+    ASSERT_EQ(result.size(), size_t(2));
+    const ValueMap &row = result[1];
+    const ValueList hr = row.value(u"training.hr_samples").toList();
+    ASSERT_EQ(hr.size(), size_t(5));
+    EXPECT_TRUE(hr[0].toMap().value(u"time").toDateTime().isAtSameMomentAs(t0));
+    EXPECT_EQ(hr[0].toMap().value(u"training.hr"), Value(int64_t(140)));
+    EXPECT_EQ(hr[0].toMap().value(u"id"), Value("s"));
+    const ValueList positions = row.value(u"training.position_samples").toList();
+    ASSERT_EQ(positions.size(), size_t(5));
+    EXPECT_DOUBLE_EQ(positions[4].toMap().value(u"training.latitude").toDouble(), 60.0004);
+    const ValueList trail = row.value(u"crumbTrailLocations").toList();
+    ASSERT_EQ(trail.size(), size_t(5));
+    EXPECT_DOUBLE_EQ(trail[0].toMap().value(u"longitude").toDouble(), 24.0);
+    EXPECT_FALSE(row.contains(u"training.rr_samples")); // no stored series of that kind
+    EXPECT_TRUE(result[0].value(u"training.hr_samples").toList().empty());
+    EXPECT_TRUE(result[0].value(u"crumbTrailLocations").toList().empty());
+}
+
+TEST_F(TrainingRangeQueryTest, IntegrationFilterIsBoundAndMatchesWholeKeys)
+{
+    storeSession({.id = "g", .start = local(3, 2, 8), .integration = "garmin"});
+    storeSession({.id = "p", .start = local(3, 3, 8), .integration = "polar"});
+    storeSession({.id = "gx", .start = local(3, 4, 8), .integration = "garmin_x"});
+    struct Case
+    {
+        QStringList integrations;
+        QStringList ids;
+    };
+    const std::vector<Case> cases{{{}, {"gx", "p", "g"}}, {{"garmin"}, {"g"}},
+        {{"polar", "garmin"}, {"p", "g"}}, {{"garmin' OR '1'='1"}, {}}, {{"garmin%"}, {}}};
+    for (const Case &c : cases)
+        EXPECT_EQ(idsOf(rows(local(3, 1), local(3, 7), std::nullopt, c.integrations)), c.ids)
+            << c.integrations.join(",").toStdString();
+}
+
+TEST_F(TrainingRangeQueryTest, SplitKeysOnlyWhenAsked)
+{
+    storeSession({.id = "s", .start = local(3, 2, 8)});
+    // Slow first half, fast second half: a negative split.
+    LapSampleMaps samples;
+    const DateTime t0 = local(3, 2, 8).toUtc();
+    double distance = 0;
+    for (int i = 0; i <= 200; ++i) {
+        const double speed = i < 120 ? 9.0 : 18.0;
+        samples.speedSamples[t0.add(Duration::seconds(i))] = speed;
+        samples.distanceSamples[t0.add(Duration::seconds(i))] = distance;
+        distance += speed / 3.6;
+    }
+    storeSamples("s", samples);
+    const auto plain = rows(local(3, 1), local(3, 7), QStringList{"training.distance"});
+    ASSERT_EQ(plain.size(), size_t(1));
+    EXPECT_FALSE(plain[0].contains(u"training.split_type"));
+    const auto split = rows(local(3, 1), local(3, 7), QStringList{"training.split_type"});
+    ASSERT_EQ(split.size(), size_t(1));
+    EXPECT_EQ(split[0].value(u"training.split_type"), Value("negative"));
+    EXPECT_LT(split[0].value(u"training.split_difference_percent").toDouble(), 0.0);
+}
+
+TEST_F(TrainingRangeQueryTest, EmptyRangeGivesNoRows)
+{
+    storeSession({.id = "s", .start = local(3, 2, 8)});
+    EXPECT_TRUE(rows(local(4, 1), local(4, 30), QStringList{"training.hr_zone_1"}).empty());
+}
+
+TEST_F(TrainingRangeQueryTest, BatchSampleReaderNeverFails)
+{
+    storeSession({.id = "s", .start = local(3, 2, 8)});
+    storeSamples("s", everySecond(local(3, 2, 8).toUtc(), 10, 130, 8));
+
+    auto all = getTrainingSamples(m_samples.get(), {"s", "unknown"});
+    ASSERT_TRUE(all.count("s"));
+    EXPECT_EQ(all.at("s").hrSamples.size(), size_t(10));
+    EXPECT_EQ(all.at("s").positionSamples.size(), size_t(10));
+    EXPECT_TRUE(!all.count("unknown") || all.at("unknown").isEmpty());
+
+    auto hrOnly = getTrainingSamples(m_samples.get(), {"s"}, {SampleColumn::hr});
+    EXPECT_EQ(hrOnly.at("s").hrSamples.size(), size_t(10));
+    EXPECT_TRUE(hrOnly.at("s").speedSamples.empty());
+
+    EXPECT_TRUE(getTrainingSamples(nullptr, {"s"}).empty());
+    EXPECT_TRUE(getTrainingSamples(m_samples.get(), {}).empty());
+    m_samples->close();
+    EXPECT_TRUE(getTrainingSamples(m_samples.get(), {"s"}).empty());
+    // Without a sample store the range rows still come, without sample-derived keys.
+    const auto result = rows(local(3, 1), local(3, 7), QStringList{"training.hr_zone_1"});
+    ASSERT_EQ(result.size(), size_t(1));
+    EXPECT_FALSE(result[0].contains(u"training.hr_zone_1"));
+}
+
+TEST(TrainingSamplesData, FilterByTimeRangeKeepsBothBounds)
+{
+    TrainingSamplesData data;
+    const DateTime t0 = DateTime::utc(2026, 3, 1, 8);
+    for (int i = 0; i < 10; ++i)
+        data.hrSamples[t0.add(Duration::seconds(i))] = 100 + i;
+    const auto cut = filterByTimeRange(data, t0.add(Duration::seconds(2)), t0.add(Duration::seconds(5)));
+    ASSERT_EQ(cut.hrSamples.size(), size_t(4));
+    EXPECT_EQ(cut.hrSamples.begin()->second, 102);
+    EXPECT_TRUE(filterByTimeRange(data, t0.add(Duration::seconds(5)), t0.add(Duration::seconds(2))).isEmpty());
+}
+
+} // namespace
+} // namespace velmora
