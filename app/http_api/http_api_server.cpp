@@ -4,7 +4,10 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace velmora {
@@ -63,6 +66,12 @@ VoidResult HttpApiServer::start()
         res.set_content(out.body.toStdString(), type);
     };
     auto &s = m_impl->server;
+    // Without SO_REUSEPORT: a second server (another window, another program) on the same port
+    // must fail to start instead of sharing the requests.
+    s.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     s.Get(".*", serve);
     s.Post(".*", serve);
     s.Options(".*", serve);
@@ -77,6 +86,9 @@ VoidResult HttpApiServer::start()
         return Failure(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
     }
     m_impl->thread = std::thread([this] { m_impl->server.listen_after_bind(); });
+    // A stop before the accept loop runs would be lost and leave the loop running forever.
+    while (!m_impl->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_impl->running = true;
     getLogger().info(QStringLiteral("HTTP API server started on http://127.0.0.1:%1").arg(m_port));
     return {};

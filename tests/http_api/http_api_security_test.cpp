@@ -1,0 +1,202 @@
+#include "http_api_fixture.h"
+
+#include "http_api/http_api_startup.h"
+#include "settings/settings_model.h"
+
+namespace velmora::test {
+namespace {
+
+std::string basic(const char *credentials)
+{
+    return "Basic " + QByteArray(credentials).toBase64().toStdString();
+}
+
+class HttpApiAuthTest : public HttpApiServerTest
+{
+protected:
+    void SetUp() override { startServer(BasicAuthConfig {QStringLiteral("athlete"), QStringLiteral("s3:cr:et")}); }
+};
+
+TEST_F(HttpApiAuthTest, credentials_are_checked_on_every_path_but_the_root)
+{
+    struct Case
+    {
+        const char *name;
+        httplib::Headers headers;
+        int status;
+        const char *message; // of a 401
+    };
+    const std::vector<Case> cases {
+        {"none", {}, 401, "Missing Authorization header"},
+        {"lower-case scheme", {{"Authorization", "basic " + QByteArray("athlete:s3:cr:et").toBase64().toStdString()}}, 401,
+            "Invalid Authorization header format"},
+        {"not base64", {{"Authorization", "Basic !!!"}}, 401, "Invalid credentials encoding"},
+        {"not utf-8", {{"Authorization", "Basic " + QByteArray("\xff\xfe:x").toBase64().toStdString()}}, 401,
+            "Invalid credentials encoding"},
+        {"no colon", {{"Authorization", basic("athlete")}}, 401, "Invalid credentials format"},
+        {"wrong password", {{"Authorization", basic("athlete:s3:cr")}}, 401, "Invalid username or password"},
+        {"wrong user", {{"Authorization", basic("coach:s3:cr:et")}}, 401, "Invalid username or password"},
+        {"password with colons", {{"Authorization", basic("athlete:s3:cr:et")}}, 200, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = client->Get("/health", c.headers);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status);
+        if (!c.message)
+            continue;
+        EXPECT_EQ(message(r), QString::fromLatin1(c.message));
+        EXPECT_EQ(body(r)["error"].toString(), QStringLiteral("Unauthorized"));
+        EXPECT_EQ(r->get_header_value("WWW-Authenticate"), "Basic realm=\"Velmora HTTP API\"");
+        // The authentication answer passes the header steps.
+        EXPECT_EQ(r->get_header_value("X-Frame-Options"), "DENY");
+        EXPECT_EQ(r->get_header_value("Access-Control-Allow-Methods"), "GET, POST, OPTIONS");
+    }
+    EXPECT_EQ(client->Get("/")->status, 200);
+    // Unknown paths answer 404 only after valid credentials.
+    EXPECT_EQ(client->Get("/nowhere")->status, 401);
+    EXPECT_EQ(client->Get("/nowhere", {{"Authorization", basic("athlete:s3:cr:et")}})->status, 404);
+    EXPECT_EQ(client->Options("/api/v1/query")->status, 200);
+}
+
+TEST(BasicAuthConfig, compares_whole_texts)
+{
+    const BasicAuthConfig auth {QStringLiteral("athlete"), QStringLiteral("pw")};
+    EXPECT_TRUE(auth.isValidCredentials(QStringLiteral("athlete"), QStringLiteral("pw")));
+    for (const auto &[user, pass] : {std::pair {"athlete", "pw2"}, std::pair {"athlete", "p"},
+             std::pair {"athlete", ""}, std::pair {"athlet", "pw"}, std::pair {"", ""}})
+        EXPECT_FALSE(auth.isValidCredentials(QString::fromLatin1(user), QString::fromLatin1(pass)))
+            << user << ":" << pass;
+}
+
+class HttpApiBrowserTest : public HttpApiServerTest
+{
+protected:
+    void SetUp() override { startServer(); }
+    std::string ownOrigin() const { return "http://127.0.0.1:" + std::to_string(server->port()); }
+};
+
+TEST_F(HttpApiBrowserTest, foreign_origins_and_hosts_are_refused)
+{
+    struct Case
+    {
+        const char *name;
+        const char *method;
+        httplib::Headers headers;
+        int status;
+    };
+    const std::vector<Case> cases {
+        {"page on another site reading", "GET", {{"Origin", "https://evil.example"}}, 403},
+        {"page on another site preflight", "OPTIONS",
+            {{"Origin", "https://evil.example"}, {"Access-Control-Request-Method", "POST"}}, 403},
+        {"sandboxed page", "GET", {{"Origin", "null"}}, 403},
+        {"other loopback port", "GET", {{"Origin", "http://127.0.0.1:1"}}, 403},
+        {"rebound host name", "GET", {{"Host", "evil.example"}}, 403},
+        {"loopback host without the port", "GET", {{"Host", "127.0.0.1"}}, 403},
+        {"localhost with the port", "GET", {{"Host", "localhost:" + std::to_string(server->port())}}, 200},
+        {"own origin", "GET", {{"Origin", ownOrigin()}}, 200},
+        {"own origin preflight", "OPTIONS", {{"Origin", ownOrigin()}}, 200},
+        {"no origin preflight", "OPTIONS", {}, 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = std::string(c.method) == "GET" ? client->Get("/health", c.headers)
+                                                      : client->Options("/api/v1/training/templates", c.headers);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status);
+        EXPECT_NE(r->get_header_value("Access-Control-Allow-Origin"), "*");
+        if (c.status == 403) {
+            EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "");
+        }
+    }
+    const auto own = client->Get("/health", {{"Origin", ownOrigin()}});
+    EXPECT_EQ(own->get_header_value("Access-Control-Allow-Origin"), ownOrigin());
+    EXPECT_EQ(own->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(own->get_header_value("Referrer-Policy"), "strict-origin-when-cross-origin");
+    const auto preflight = client->Options("/x", {{"Origin", ownOrigin()}});
+    EXPECT_EQ(preflight->body, "");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Max-Age"), "86400");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Origin, Content-Type, Accept, Authorization");
+    // A form post from a page carries no JSON content type and is refused before any route.
+    const auto form = client->Post("/api/v1/training/templates", {{"Origin", "https://evil.example"}},
+        "title=x", "application/x-www-form-urlencoded");
+    EXPECT_EQ(form->status, 403);
+}
+
+TEST_F(HttpApiBrowserTest, post_bodies_must_be_json)
+{
+    struct Case
+    {
+        const char *contentType;
+        const char *payload;
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {
+        {nullptr, "{}", 400, "Content-Type must be application/json for POST requests"},
+        {"text/plain", "{}", 400, "Content-Type must be application/json for POST requests"},
+        {"application/json", "{", 400, "Invalid JSON format"},
+        {"application/json; charset=utf-8", "[1", 400, "Invalid JSON format"},
+        // An empty body passes the check and reaches the route.
+        {"application/json", "", 400, "Request body is required"},
+        {"application/json", "[1]", 400, "Invalid JSON format in request body"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.contentType ? c.contentType : "none") + " " + c.payload);
+        for (const char *path : {"/api/v1/training/templates", "/api/v1/training/sessions/schedule"}) {
+            httplib::Request req;
+            req.method = "POST";
+            req.path = path;
+            req.body = c.payload;
+            if (c.contentType)
+                req.set_header("Content-Type", c.contentType);
+            const auto r = client->send(req);
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->status, c.status);
+            EXPECT_EQ(message(r), QString::fromLatin1(c.message));
+            // Error answers carry neither the header steps' headers nor internal details.
+            EXPECT_EQ(r->get_header_value("X-Frame-Options"), "");
+        }
+    }
+    const auto broken = client->Post("/api/v1/training/templates", "{", "application/json");
+    EXPECT_FALSE(body(broken)["details"].toString().isEmpty());
+    EXPECT_EQ(client->Post("/nowhere", "x", "text/plain")->status, 400);
+}
+
+TEST(HttpApiServer, a_taken_port_fails_the_start)
+{
+    HttpApiServer first({}, std::nullopt, 0);
+    ASSERT_TRUE(first.start().isSuccess());
+    HttpApiServer second({}, std::nullopt, first.port());
+    EXPECT_TRUE(second.start().isFailure());
+    EXPECT_FALSE(second.isRunning());
+    EXPECT_TRUE(first.isRunning());
+    first.stop();
+    EXPECT_FALSE(first.isRunning());
+}
+
+TEST(HttpApiStartup, settings_decide_whether_and_where_the_server_runs)
+{
+    HttpServerSettings settings;
+    ASSERT_TRUE(startHttpApiServerFromSettings(settings, {}).isSuccess());
+    EXPECT_FALSE(isHttpApiServerRunning());
+
+    settings.enabled = true;
+    settings.port = 0;
+    settings.username = QStringLiteral("athlete"); // no password: no authentication
+    ASSERT_TRUE(startHttpApiServerFromSettings(settings, {}).isSuccess());
+    ASSERT_TRUE(isHttpApiServerRunning());
+    const int port = httpApiServerPort();
+    httplib::Client client("127.0.0.1", port);
+    EXPECT_EQ(client.Get("/health")->status, 200);
+
+    // A second start while running changes nothing, not even the port.
+    settings.port = 1;
+    ASSERT_TRUE(startHttpApiServerFromSettings(settings, {}).isSuccess());
+    EXPECT_EQ(httpApiServerPort(), port);
+    stopHttpApiServer();
+    EXPECT_FALSE(isHttpApiServerRunning());
+}
+
+} // namespace
+} // namespace velmora::test
