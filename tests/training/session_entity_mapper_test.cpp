@@ -193,6 +193,23 @@ TEST(SessionEntityMapperTest, ZonesCreditTheTimeToTheEarlierSample)
     }
 }
 
+TEST(SessionEntityMapperTest, MilesAthletesPaceZonesArePerMile)
+{
+    // 10 km/h is 6 min/km, 9.656 min/mi.
+    const ZoneList<PaceZone> perMile = {makeZone<PaceZone>("fast", 5.5, 7.0), makeZone<PaceZone>("easy", 9.0, 10.0)};
+    LapSamplesData data;
+    data.speedSamples = {{at(kT0), 10.0}, {at(kT0 + 30), 10.0}};
+    const SessionSamplesMap samples{{QStringLiteral("s"), data}};
+    for (bool miles : {false, true}) {
+        SessionMappingContext context{{}, perMile, miles};
+        auto session = mapTrainingSessionFromEntities(
+            sessionRow(), {segmentRow("s", kT0)}, {lapRow("a", "", kT0, 50)}, std::nullopt, context, &samples);
+        ASSERT_TRUE(session.isSuccess());
+        EXPECT_EQ(session.value().paceZone1, miles ? 0 : 30) << miles;
+        EXPECT_EQ(session.value().paceZone2, miles ? 30 : 0) << miles;
+    }
+}
+
 TEST(SessionEntityMapperTest, LapSamplesIncludeBothBoundsAndPaceIsDerived)
 {
     LapSamplesData data;
