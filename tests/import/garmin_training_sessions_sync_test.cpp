@@ -2,6 +2,9 @@
 // copies go, how failures are reported and which file names never reach a URL or a path.
 
 #include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/sample_store_services.h"
+#include "features/training/data/training_session_repository.h"
 #include "features/training/fit/codec/fit_file.h"
 #include "features/training/fit/codec/fit_file_builder.h"
 #include "features/training/fit/codec/profile/messages/activity_messages.h"
@@ -313,6 +316,30 @@ TEST_F(GarminSyncTest, downloads_are_at_least_the_spacing_apart)
     EXPECT_GE(arrivals[0] - started, std::chrono::milliseconds(100));
     for (size_t i = 1; i < arrivals.size(); ++i)
         EXPECT_GE(arrivals[i] - arrivals[i - 1], std::chrono::milliseconds(100));
+}
+
+TEST_F(GarminSyncTest, a_downloaded_file_is_stored_in_both_stores_through_the_session_save)
+{
+    backend.on(
+        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(garminActivity(may1)));
+    ServiceRegistry registry;
+    VelmoraDatabase db(path(QStringLiteral("db")));
+    auto samples = initializeSampleStore(registry, path(QStringLiteral("samples")));
+    ASSERT_TRUE(samples.isSuccess()) << samples.error().message.toStdString();
+    TrainingSessionRepository repository(db, samples.value());
+    auto client
+        = std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}});
+    GarminTrainingSessionsSync sync(client, path(), &log);
+
+    const auto processed = sync.syncGarminFitFiles({activity(QStringLiteral("a.fit"))},
+        [&](const TrainingSession &s) { return repository.save(s); });
+
+    ASSERT_EQ(processed.size(), 1u);
+    auto stored = repository.getById(QString::number(may1.millisecondsSinceEpoch()));
+    ASSERT_TRUE(stored.isSuccess());
+    ASSERT_TRUE(stored.value().has_value());
+    EXPECT_EQ(stored.value()->integration, QStringLiteral("garmin"));
+    EXPECT_EQ(stored.value()->sessions.at(0).laps.at(0).hrSamples.size(), 1u);
 }
 
 TEST(GarminSyncServices, without_a_backend_client_the_sync_returns_nothing)

@@ -57,7 +57,6 @@ private:
     QString m_dataDirectory;
     Options m_options;
     Logger *m_logger;
-    std::chrono::steady_clock::time_point m_lastDownload {};
 };
 
 /// The sync over the services of the registry: the backend HTTP client and the application
