@@ -24,8 +24,8 @@ TrainingSession sixHourRide()
     segment.sessionId = s.id;
     for (int l = 0; l < kLaps; ++l) {
         const DateTime lapStart = start.add(Duration::seconds(l * kLapSec));
-        Lap lap(QStringLiteral("lap%1").arg(l), lapStart, lapStart.add(Duration::seconds(kLapSec - 1)),
-            Duration::seconds(kLapSec));
+        Lap lap(QStringLiteral("lap%1").arg(l), lapStart,
+            lapStart.add(Duration::seconds(kLapSec - 1)), Duration::seconds(kLapSec));
         lap.sessionId = s.id;
         lap.subSessionId = segment.id;
         for (int i = 0; i < kLapSec; ++i) {
@@ -33,7 +33,8 @@ TrainingSession sixHourRide()
             const DateTime t = lapStart.add(Duration::seconds(i));
             lap.hrSamples.emplace_hint(lap.hrSamples.end(), t, 120 + sec % 40);
             lap.altitudeSamples.emplace_hint(lap.altitudeSamples.end(), t, 100.0 + sec % 300 * 0.1);
-            lap.positionSamples.emplace_hint(lap.positionSamples.end(), t, GeoPosition{60 + sec * 1e-5, 24 + sec * 1e-5});
+            lap.positionSamples.emplace_hint(
+                lap.positionSamples.end(), t, GeoPosition {60 + sec * 1e-5, 24 + sec * 1e-5});
             lap.distanceSamples.emplace_hint(lap.distanceSamples.end(), t, sec * 8.0);
             lap.speedSamples.emplace_hint(lap.speedSamples.end(), t, 28.8);
             lap.cadenceSamples.emplace_hint(lap.cadenceSamples.end(), t, 90.0);
@@ -68,7 +69,8 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
     for (auto _ : state) {
         if (!resave)
             ride.id = QStringLiteral("ride%1").arg(n++);
-        if (repository.save(ride, {.requireDuckDbSamples = true, .shouldOverride = true}).isFailure()) {
+        if (repository.save(ride, {.requireDuckDbSamples = true, .shouldOverride = true})
+                .isFailure()) {
             state.SkipWithError("save failed");
             return;
         }

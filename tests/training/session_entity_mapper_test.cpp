@@ -9,7 +9,10 @@ namespace {
 
 constexpr int64_t kT0 = 1714550400; // 2024-05-01 08:00 UTC
 
-DateTime at(int64_t s) { return DateTime::fromSecondsSinceEpoch(s, true); }
+DateTime at(int64_t s)
+{
+    return DateTime::fromSecondsSinceEpoch(s, true);
+}
 
 ValueMap sessionRow(const QString &id = QStringLiteral("s"))
 {
@@ -75,20 +78,21 @@ TEST(SessionEntityMapperTest, LapsGoToTheSegmentTheyNameAndUnlabelledLapsAreKept
         std::vector<QStringList> expected; // lap ids per segment, in segment order
     };
     const Case cases[] = {
-        {"single segment named after the session takes unlabelled laps",
-            {segmentRow("s", kT0)}, {lapRow("b", "", kT0 + 100), lapRow("a", "", kT0)}, {{"a", "b"}}},
-        {"single segment with its own id still keeps unlabelled laps",
-            {segmentRow("seg", kT0)}, {lapRow("a", "", kT0), lapRow("b", "seg", kT0 + 100)}, {{"a", "b"}}},
+        {"single segment named after the session takes unlabelled laps", {segmentRow("s", kT0)},
+            {lapRow("b", "", kT0 + 100), lapRow("a", "", kT0)}, {{"a", "b"}}},
+        {"single segment with its own id still keeps unlabelled laps", {segmentRow("seg", kT0)},
+            {lapRow("a", "", kT0), lapRow("b", "seg", kT0 + 100)}, {{"a", "b"}}},
         {"two segments: unlabelled laps go to the segment holding their start",
             {segmentRow("run", kT0 + 300), segmentRow("ride", kT0)},
             {lapRow("r1", "", kT0 + 310), lapRow("b1", "ride", kT0), lapRow("x", "", kT0 + 50)},
             {{"b1", "x"}, {"r1"}}},
-        {"a lap naming no segment is not in the model",
-            {segmentRow("seg", kT0)}, {lapRow("a", "other", kT0)}, {{}}},
+        {"a lap naming no segment is not in the model", {segmentRow("seg", kT0)},
+            {lapRow("a", "other", kT0)}, {{}}},
         {"no segment rows: no laps", {}, {lapRow("a", "", kT0)}, {}},
     };
     for (const Case &c : cases) {
-        auto session = mapTrainingSessionFromEntities(sessionRow(), c.segments, c.laps, std::nullopt, {}, nullptr);
+        auto session = mapTrainingSessionFromEntities(
+            sessionRow(), c.segments, c.laps, std::nullopt, {}, nullptr);
         ASSERT_TRUE(session.isSuccess()) << c.name;
         ASSERT_EQ(session.value().sessions.size(), c.expected.size()) << c.name;
         for (size_t i = 0; i < c.expected.size(); ++i)
@@ -99,8 +103,9 @@ TEST(SessionEntityMapperTest, LapsGoToTheSegmentTheyNameAndUnlabelledLapsAreKept
 TEST(SessionEntityMapperTest, SegmentsWithoutStartComeFirst)
 {
     auto session = mapTrainingSessionFromEntities(sessionRow(),
-        {segmentRow("late", kT0 + 300), segmentRow("unknown", std::nullopt), segmentRow("early", kT0)}, {},
-        std::nullopt, {}, nullptr);
+        {segmentRow("late", kT0 + 300), segmentRow("unknown", std::nullopt),
+            segmentRow("early", kT0)},
+        {}, std::nullopt, {}, nullptr);
     ASSERT_TRUE(session.isSuccess());
     ASSERT_EQ(session.value().sessions.size(), 3u);
     EXPECT_EQ(session.value().sessions[0].id, QStringLiteral("unknown"));
@@ -125,7 +130,8 @@ TEST(SessionEntityMapperTest, SegmentAggregatesComeFromSamplesOnlyWhenTheRowLack
     lackingSpeed.insert("speed_avg", Value(0.0));
     lackingSpeed.insert("speed_max", Value(12.0));
     const Case cases[] = {
-        {"row lacks speed: samples give both", lackingSpeed, {10.0, 14.0}, 12.0, 14.0, (6.0 + 60.0 / 14) / 2, 6.0},
+        {"row lacks speed: samples give both", lackingSpeed, {10.0, 14.0}, 12.0, 14.0,
+            (6.0 + 60.0 / 14) / 2, 6.0},
         {"row has speed: row wins", rowSpeed, {10.0, 14.0}, 11.0, 12.0, 5.2, 0.0},
         {"zero speeds give no pace", ValueMap(), {0.0, 0.0}, 0.0, 0.0, 0.0, 0.0},
         {"paces above zero only", ValueMap(), {10.0, 12.0, 0.0}, 22.0 / 3, 12.0, 5.5, 6.0},
@@ -152,7 +158,7 @@ TEST(SessionEntityMapperTest, HeartRateAggregatesAreTruncatedAndTheLaterLapWinsA
     segment.insert("hr_max", Value(int64_t(180)));
     LapSamplesData data;
     data.hrSamples = {{at(kT0), 140}, {at(kT0 + 1), 141}, {at(kT0 + 2), 143}};
-    const SessionSamplesMap samples{{QStringLiteral("s"), data}};
+    const SessionSamplesMap samples {{QStringLiteral("s"), data}};
     auto session = mapTrainingSessionFromEntities(
         sessionRow(), {segment}, {lapRow("a", "", kT0, 5)}, std::nullopt, {}, &samples);
     ASSERT_TRUE(session.isSuccess());
@@ -164,24 +170,27 @@ TEST(SessionEntityMapperTest, HeartRateAggregatesAreTruncatedAndTheLaterLapWinsA
 TEST(SessionEntityMapperTest, ZonesCreditTheTimeToTheEarlierSample)
 {
     // Pace zones per kilometre are stored slow bound first, per mile the other way round.
-    const ZoneList<PaceZone> slowFirst = {makeZone<PaceZone>("P1", 7.0, 5.5), makeZone<PaceZone>("P2", 5.5, 4.0)};
-    const ZoneList<PaceZone> fastFirst = {makeZone<PaceZone>("P1", 5.5, 7.0), makeZone<PaceZone>("P2", 4.0, 5.5)};
-    const ZoneList<HeartRateZone> hrZones = {
-        makeZone<HeartRateZone>("Z1", 60, 120), makeZone<HeartRateZone>("Z2", 121, 180)};
+    const ZoneList<PaceZone> slowFirst
+        = {makeZone<PaceZone>("P1", 7.0, 5.5), makeZone<PaceZone>("P2", 5.5, 4.0)};
+    const ZoneList<PaceZone> fastFirst
+        = {makeZone<PaceZone>("P1", 5.5, 7.0), makeZone<PaceZone>("P2", 4.0, 5.5)};
+    const ZoneList<HeartRateZone> hrZones
+        = {makeZone<HeartRateZone>("Z1", 60, 120), makeZone<HeartRateZone>("Z2", 121, 180)};
     struct Case
     {
         const char *name;
         ZoneList<PaceZone> paceZones;
     };
-    for (const Case &c : {Case{"slow bound first", slowFirst}, Case{"fast bound first", fastFirst}}) {
+    for (const Case &c :
+        {Case {"slow bound first", slowFirst}, Case {"fast bound first", fastFirst}}) {
         LapSamplesData data;
         // 10 km/h is 6 min/km (P1), 12 km/h 5 min/km (P2); heart rates below and above every zone.
         data.speedSamples = {{at(kT0), 10.0}, {at(kT0 + 30), 12.0}, {at(kT0 + 40), 12.0}};
         data.hrSamples = {{at(kT0), 40}, {at(kT0 + 20), 190}, {at(kT0 + 40), 100}};
-        const SessionSamplesMap samples{{QStringLiteral("s"), data}};
-        SessionMappingContext context{hrZones, c.paceZones, false};
-        auto session = mapTrainingSessionFromEntities(
-            sessionRow(), {segmentRow("s", kT0)}, {lapRow("a", "", kT0, 50)}, std::nullopt, context, &samples);
+        const SessionSamplesMap samples {{QStringLiteral("s"), data}};
+        SessionMappingContext context {hrZones, c.paceZones, false};
+        auto session = mapTrainingSessionFromEntities(sessionRow(), {segmentRow("s", kT0)},
+            {lapRow("a", "", kT0, 50)}, std::nullopt, context, &samples);
         ASSERT_TRUE(session.isSuccess()) << c.name;
         const TrainingSession &s = session.value();
         EXPECT_EQ(s.paceZone1, 30) << c.name;
@@ -196,14 +205,15 @@ TEST(SessionEntityMapperTest, ZonesCreditTheTimeToTheEarlierSample)
 TEST(SessionEntityMapperTest, MilesAthletesPaceZonesArePerMile)
 {
     // 10 km/h is 6 min/km, 9.656 min/mi.
-    const ZoneList<PaceZone> perMile = {makeZone<PaceZone>("fast", 5.5, 7.0), makeZone<PaceZone>("easy", 9.0, 10.0)};
+    const ZoneList<PaceZone> perMile
+        = {makeZone<PaceZone>("fast", 5.5, 7.0), makeZone<PaceZone>("easy", 9.0, 10.0)};
     LapSamplesData data;
     data.speedSamples = {{at(kT0), 10.0}, {at(kT0 + 30), 10.0}};
-    const SessionSamplesMap samples{{QStringLiteral("s"), data}};
+    const SessionSamplesMap samples {{QStringLiteral("s"), data}};
     for (bool miles : {false, true}) {
-        SessionMappingContext context{{}, perMile, miles};
-        auto session = mapTrainingSessionFromEntities(
-            sessionRow(), {segmentRow("s", kT0)}, {lapRow("a", "", kT0, 50)}, std::nullopt, context, &samples);
+        SessionMappingContext context {{}, perMile, miles};
+        auto session = mapTrainingSessionFromEntities(sessionRow(), {segmentRow("s", kT0)},
+            {lapRow("a", "", kT0, 50)}, std::nullopt, context, &samples);
         ASSERT_TRUE(session.isSuccess());
         EXPECT_EQ(session.value().paceZone1, miles ? 0 : 30) << miles;
         EXPECT_EQ(session.value().paceZone2, miles ? 30 : 0) << miles;
@@ -236,11 +246,13 @@ TEST(SessionEntityMapperTest, MilesModeKeepsStoredFiguresAndNamesTheUnit)
         context.miles = miles;
         auto session = mapTrainingSessionFromEntities(row, {}, {}, std::nullopt, context, nullptr);
         ASSERT_TRUE(session.isSuccess());
-        // A loaded session may be saved again (trim, edit): converting here would store miles as metres.
+        // A loaded session may be saved again (trim, edit): converting here would store miles as
+        // metres.
         EXPECT_DOUBLE_EQ(session.value().totalDistance, 10000.0);
         EXPECT_DOUBLE_EQ(session.value().paceAverage, 5.0);
         EXPECT_DOUBLE_EQ(session.value().speedAvg, 12.0);
-        EXPECT_EQ(session.value().distanceUnits, miles ? QStringLiteral("mi") : QStringLiteral("km"));
+        EXPECT_EQ(
+            session.value().distanceUnits, miles ? QStringLiteral("mi") : QStringLiteral("km"));
         EXPECT_EQ(session.value().durationUnits, QStringLiteral("seconds"));
     }
 }
@@ -287,7 +299,9 @@ TEST(SessionEntityMapperTest, RowsWithoutRequiredColumnsFail)
     for (const char *column : {"start_time", "end_time", "duration_seconds"}) {
         ValueMap row = sessionRow();
         row.insert(QString::fromLatin1(column), Value());
-        EXPECT_TRUE(mapTrainingSessionFromEntities(row, {}, {}, std::nullopt, {}, nullptr).isFailure()) << column;
+        EXPECT_TRUE(
+            mapTrainingSessionFromEntities(row, {}, {}, std::nullopt, {}, nullptr).isFailure())
+            << column;
         EXPECT_TRUE(fromEntitySession(row).isFailure()) << column;
     }
 }

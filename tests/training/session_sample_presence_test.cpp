@@ -8,14 +8,19 @@
 namespace velmora {
 namespace {
 
-DateTime at(int64_t s) { return DateTime::fromSecondsSinceEpoch(s, true); }
+DateTime at(int64_t s)
+{
+    return DateTime::fromSecondsSinceEpoch(s, true);
+}
 
-TrainingSession sessionWithSegments(int segments, const QString &type = QStringLiteral("multisport"))
+TrainingSession sessionWithSegments(
+    int segments, const QString &type = QStringLiteral("multisport"))
 {
     TrainingSession s("s", type, "fit", DateTime::fromLocalDate(QDate(2024, 5, 1)), at(0), at(100),
         Duration::seconds(100));
     for (int i = 0; i < segments; ++i) {
-        TrainingSubSession segment(QStringLiteral("seg%1").arg(i), at(0), at(100), Duration::seconds(100));
+        TrainingSubSession segment(
+            QStringLiteral("seg%1").arg(i), at(0), at(100), Duration::seconds(100));
         segment.type = i == 0 ? QStringLiteral("running") : QStringLiteral("cycling");
         segment.laps = {Lap(QStringLiteral("a%1").arg(i), at(0), at(50), Duration::seconds(50)),
             Lap(QStringLiteral("b%1").arg(i), at(50), at(100), Duration::seconds(50))};
@@ -35,17 +40,28 @@ TEST(SessionSamplePresenceTest, EachKindIsFoundInAnyLapAndOnlySomeKindsCountAsAn
     };
     const Case cases[] = {
         {"hr", [](Lap &l) { l.hrSamples[at(1)] = 120; }, &TrainingSession::hasHrSamples, true},
-        {"speed", [](Lap &l) { l.speedSamples[at(1)] = 10.0; }, &TrainingSession::hasSpeedSamples, true},
-        {"power", [](Lap &l) { l.powerSamples[at(1)] = 200.0; }, &TrainingSession::hasPowerSamples, true},
-        {"cadence", [](Lap &l) { l.cadenceSamples[at(1)] = 90.0; }, &TrainingSession::hasCadenceSamples, true},
-        {"altitude", [](Lap &l) { l.altitudeSamples[at(1)] = 12.0; }, &TrainingSession::hasAltitudeSamples, true},
-        {"distance", [](Lap &l) { l.distanceSamples[at(1)] = 5.0; }, &TrainingSession::hasDistanceSamples, true},
-        {"time", [](Lap &l) { l.timeSamples[at(1)] = 1.0; }, &TrainingSession::hasTimeSamples, true},
-        {"position", [](Lap &l) { l.positionSamples[at(1)] = GeoPosition{60, 24}; },
+        {"speed", [](Lap &l) { l.speedSamples[at(1)] = 10.0; }, &TrainingSession::hasSpeedSamples,
+            true},
+        {"power", [](Lap &l) { l.powerSamples[at(1)] = 200.0; }, &TrainingSession::hasPowerSamples,
+            true},
+        {"cadence", [](Lap &l) { l.cadenceSamples[at(1)] = 90.0; },
+            &TrainingSession::hasCadenceSamples, true},
+        {"altitude", [](Lap &l) { l.altitudeSamples[at(1)] = 12.0; },
+            &TrainingSession::hasAltitudeSamples, true},
+        {"distance", [](Lap &l) { l.distanceSamples[at(1)] = 5.0; },
+            &TrainingSession::hasDistanceSamples, true},
+        {"time", [](Lap &l) { l.timeSamples[at(1)] = 1.0; }, &TrainingSession::hasTimeSamples,
+            true},
+        {"position",
+            [](Lap &l) {
+                l.positionSamples[at(1)] = GeoPosition {60, 24};
+            },
             &TrainingSession::hasPositionSamples, true},
-        {"pace", [](Lap &l) { l.paceSamples[at(1)] = 5.0; }, &TrainingSession::hasPaceSamples, false},
+        {"pace", [](Lap &l) { l.paceSamples[at(1)] = 5.0; }, &TrainingSession::hasPaceSamples,
+            false},
         // An entry without a value still makes the map non-empty.
-        {"hr without value", [](Lap &l) { l.hrSamples[at(1)] = std::nullopt; }, &TrainingSession::hasHrSamples, true},
+        {"hr without value", [](Lap &l) { l.hrSamples[at(1)] = std::nullopt; },
+            &TrainingSession::hasHrSamples, true},
     };
     for (const Case &c : cases) {
         TrainingSession s = sessionWithSegments(2);
@@ -81,13 +97,13 @@ TEST(SessionSamplePresenceTest, LapsAndSessionType)
 
 TEST(ThresholdLineTest, IdentityIsTheIdAlone)
 {
-    ThresholdLine a{.id = "1", .label = "LT", .value = 170, .variable = "hr"};
-    ThresholdLine b{.id = "1", .label = "other", .value = 150, .variable = "power"};
-    ThresholdLine c{.id = "2", .label = "LT", .value = 170, .variable = "hr"};
+    ThresholdLine a {.id = "1", .label = "LT", .value = 170, .variable = "hr"};
+    ThresholdLine b {.id = "1", .label = "other", .value = 150, .variable = "power"};
+    ThresholdLine c {.id = "2", .label = "LT", .value = 170, .variable = "hr"};
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.hash(), b.hash());
     EXPECT_NE(a, c);
-    const std::vector<ThresholdLine> lines{c, b};
+    const std::vector<ThresholdLine> lines {c, b};
     EXPECT_NE(std::find(lines.begin(), lines.end(), a), lines.end());
 }
 
@@ -98,11 +114,19 @@ TEST(ThresholdLineTest, MapFormCarriesStyleIndexAndArgbColour)
         LineStyle style;
         int64_t index;
     };
-    for (const Case &c : {Case{LineStyle::solid, 0}, Case{LineStyle::dashed, 1}, Case{LineStyle::dotted, 2}}) {
-        ThresholdLine line{.id = "7", .label = "FTP", .value = 250.5, .color = 0xFF336699, .variable = "power",
-            .isAlertEnabled = true, .lineStyle = c.style};
+    for (const Case &c :
+        {Case {LineStyle::solid, 0}, Case {LineStyle::dashed, 1}, Case {LineStyle::dotted, 2}}) {
+        ThresholdLine line {.id = "7",
+            .label = "FTP",
+            .value = 250.5,
+            .color = 0xFF336699,
+            .variable = "power",
+            .isAlertEnabled = true,
+            .lineStyle = c.style};
         const ValueMap map = line.toMap();
-        EXPECT_EQ(map.keys(), (QStringList{"id", "label", "value", "color", "variable", "isAlertEnabled", "lineStyle"}));
+        EXPECT_EQ(map.keys(),
+            (QStringList {
+                "id", "label", "value", "color", "variable", "isAlertEnabled", "lineStyle"}));
         EXPECT_EQ(map["lineStyle"].toInt(), c.index);
         EXPECT_EQ(map["color"].toInt() >> 24, 0xFF);
         EXPECT_EQ(map["color"].toInt() & 0xFFFFFF, 0x336699);

@@ -17,7 +17,10 @@ namespace {
 using HrSeries = std::map<DateTime, int64_t>;
 using RealSeries = std::map<DateTime, double>;
 
-DateTime utc(int64_t s) { return DateTime::fromSecondsSinceEpoch(s, true); }
+DateTime utc(int64_t s)
+{
+    return DateTime::fromSecondsSinceEpoch(s, true);
+}
 
 class FixedAthleteSettings : public AbstractAthleteSettingsRepository
 {
@@ -33,8 +36,14 @@ public:
         settings = s;
         return {};
     }
-    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
-    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
 
     AthleteSettings settings = AthleteSettings::defaultSettings();
     bool failing = false;
@@ -51,26 +60,30 @@ public:
     }
 };
 
-// A session of two segments (ride with three laps, run with two), heart rate and speed every second.
-TrainingSession makeSession(const QString &id, const DateTime &start, const QString &integration = "fit")
+// A session of two segments (ride with three laps, run with two), heart rate and speed every
+// second.
+TrainingSession makeSession(
+    const QString &id, const DateTime &start, const QString &integration = "fit")
 {
     const int64_t s0 = start.secondsSinceEpoch();
-    TrainingSession s(id, "Multisport", integration, start.toLocal().startOfDay(), start, utc(s0 + 49),
-        Duration::seconds(50));
+    TrainingSession s(id, "Multisport", integration, start.toLocal().startOfDay(), start,
+        utc(s0 + 49), Duration::seconds(50));
     int lapNo = 0;
     auto segment = [&](const QString &segId, int64_t from, int laps) {
-        TrainingSubSession seg(segId, utc(from), utc(from + laps * 10 - 1), Duration::seconds(laps * 10));
+        TrainingSubSession seg(
+            segId, utc(from), utc(from + laps * 10 - 1), Duration::seconds(laps * 10));
         seg.sessionId = id;
         seg.type = "Cycling";
         for (int l = 0; l < laps; ++l) {
             const int64_t ls = from + l * 10;
-            Lap lap(QStringLiteral("L%1").arg(lapNo++), utc(ls), utc(ls + 9), Duration::seconds(10));
+            Lap lap(
+                QStringLiteral("L%1").arg(lapNo++), utc(ls), utc(ls + 9), Duration::seconds(10));
             lap.sessionId = id;
             lap.subSessionId = segId;
             for (int64_t t = ls; t < ls + 10; ++t) {
                 lap.hrSamples[utc(t)] = 130 + (t - s0);
                 lap.speedSamples[utc(t)] = 10.0 + double(t - s0) / 10;
-                lap.positionSamples[utc(t)] = GeoPosition{60.0 + double(t - s0) / 1000, 24.0};
+                lap.positionSamples[utc(t)] = GeoPosition {60.0 + double(t - s0) / 1000, 24.0};
             }
             seg.laps.push_back(lap);
         }
@@ -94,7 +107,10 @@ protected:
         m_repo = std::make_unique<TrainingSessionRepository>(*m_db, m_samples);
     }
 
-    void store(const TrainingSession &s) { ASSERT_TRUE(m_repo->save(s).isSuccess()) << s.id.toStdString(); }
+    void store(const TrainingSession &s)
+    {
+        ASSERT_TRUE(m_repo->save(s).isSuccess()) << s.id.toStdString();
+    }
 
     static QStringList ids(const TrainingSessionList &sessions)
     {
@@ -173,21 +189,23 @@ TEST_F(TrainingSessionQueriesTest, ByIdReadsEachLapOnceWithItsSamples)
     EXPECT_FALSE(unknown.value().has_value());
 }
 
-TEST_F(TrainingSessionQueriesTest, SessionWithoutSegmentsComesBackWithoutLapsAndADanglingDeviceIsIgnored)
+TEST_F(TrainingSessionQueriesTest,
+    SessionWithoutSegmentsComesBackWithoutLapsAndADanglingDeviceIsIgnored)
 {
     TrainingSession bare = makeSession("bare", utc(1714550400));
     bare.sessions.clear();
     store(bare);
     // A device id that names no devices row.
     ASSERT_TRUE(m_db->execute("PRAGMA foreign_keys = OFF").isSuccess());
-    ASSERT_TRUE(m_db->execute("UPDATE training_sessions SET device_id = 99 WHERE id = 'bare'").isSuccess());
+    ASSERT_TRUE(
+        m_db->execute("UPDATE training_sessions SET device_id = 99 WHERE id = 'bare'").isSuccess());
     auto loaded = getTrainingSessionById(*m_db, "bare", m_registry)();
     ASSERT_TRUE(loaded.isSuccess() && loaded.value());
     EXPECT_TRUE(loaded.value()->sessions.empty());
     EXPECT_FALSE(loaded.value()->device.has_value());
     auto all = readSessions(*m_db, m_registry)();
     ASSERT_TRUE(all.isSuccess());
-    EXPECT_EQ(ids(all.value()), QStringList{"bare"});
+    EXPECT_EQ(ids(all.value()), QStringList {"bare"});
 }
 
 TEST_F(TrainingSessionQueriesTest, ByIdsAndAllSessions)
@@ -200,17 +218,17 @@ TEST_F(TrainingSessionQueriesTest, ByIdsAndAllSessions)
     EXPECT_TRUE(none.value().empty());
     auto some = getTrainingSessionsByIds(*m_db, {"new", "missing", "old"}, m_registry)();
     ASSERT_TRUE(some.isSuccess());
-    EXPECT_EQ(ids(some.value()), (QStringList{"old", "new"}));
+    EXPECT_EQ(ids(some.value()), (QStringList {"old", "new"}));
     EXPECT_EQ(some.value()[0].sessions[0].laps[0].hrSamples.size(), 10u);
 
     auto all = readSessions(*m_db, m_registry)();
     ASSERT_TRUE(all.isSuccess());
-    EXPECT_EQ(ids(all.value()), (QStringList{"new", "old"}));
+    EXPECT_EQ(ids(all.value()), (QStringList {"new", "old"}));
     EXPECT_FALSE(all.value()[0].hasAnySamples());
 
     auto withSamples = readSessionsWithSamples(*m_db, {"hrSamples"}, m_registry)();
     ASSERT_TRUE(withSamples.isSuccess());
-    EXPECT_EQ(ids(withSamples.value()), (QStringList{"new", "old"}));
+    EXPECT_EQ(ids(withSamples.value()), (QStringList {"new", "old"}));
     EXPECT_TRUE(withSamples.value()[1].hasHrSamples());
 }
 
@@ -219,8 +237,8 @@ TEST_F(TrainingSessionQueriesTest, SampleColumnNamesAreChecked)
     store(makeSession("s1", utc(1714550400)));
     auto one = getTrainingSessionByIdWithSamples(*m_db, "s1", {"positionSamples"}, m_registry)();
     auto every = getTrainingSessionByIdWithSamples(*m_db, "s1",
-        {"altitudeSamples", "positionSamples", "distanceSamples", "speedSamples", "cadenceSamples", "powerSamples",
-            "hrSamples", "rrSamples"},
+        {"altitudeSamples", "positionSamples", "distanceSamples", "speedSamples", "cadenceSamples",
+            "powerSamples", "hrSamples", "rrSamples"},
         m_registry)();
     ASSERT_TRUE(one.isSuccess() && one.value());
     ASSERT_TRUE(every.isSuccess() && every.value());
@@ -237,13 +255,16 @@ TEST_F(TrainingSessionQueriesTest, SampleColumnNamesAreChecked)
 TEST_F(TrainingSessionQueriesTest, MapFormRunsTheSessionScripts)
 {
     store(makeSession("s1", utc(1714550400)));
-    auto plain = getTrainingSessionByIdAsMap(*m_db, std::make_shared<TrainingScriptProcessor>(), m_registry);
-    auto scripted = getTrainingSessionByIdAsMap(*m_db, std::make_shared<MarkingScripts>(), m_registry);
+    auto plain = getTrainingSessionByIdAsMap(
+        *m_db, std::make_shared<TrainingScriptProcessor>(), m_registry);
+    auto scripted
+        = getTrainingSessionByIdAsMap(*m_db, std::make_shared<MarkingScripts>(), m_registry);
     auto p = plain("s1");
     auto s = scripted("s1");
     ASSERT_TRUE(p.isSuccess() && p.value());
     ASSERT_TRUE(s.isSuccess() && s.value());
-    EXPECT_EQ(p.value()->value(QStringLiteral("domainType")).toString(), QStringLiteral("training"));
+    EXPECT_EQ(
+        p.value()->value(QStringLiteral("domainType")).toString(), QStringLiteral("training"));
     EXPECT_FALSE(p.value()->contains(QStringLiteral("_applied")));
     EXPECT_EQ(s.value()->value(QStringLiteral("_applied")).toString(), QStringLiteral("yes"));
     auto missing = plain("nope");
@@ -260,9 +281,10 @@ TEST_F(TrainingSessionQueriesTest, WithoutASampleStoreSessionsComeBackWithoutSam
     ASSERT_TRUE(loaded.isSuccess() && loaded.value());
     EXPECT_EQ(loaded.value()->sessions[1].laps.size(), 2u);
     EXPECT_FALSE(loaded.value()->hasAnySamples());
-    auto range = getTrainingSessionsForRange(*m_db, noSamples)(DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 2), {});
+    auto range = getTrainingSessionsForRange(*m_db, noSamples)(
+        DateTime::local(2024, 5, 1), DateTime::local(2024, 5, 2), {});
     ASSERT_TRUE(range.isSuccess());
-    EXPECT_EQ(ids(range.value()), QStringList{"s1"});
+    EXPECT_EQ(ids(range.value()), QStringList {"s1"});
 }
 
 TEST_F(TrainingSessionQueriesTest, SettingsTroubleFailsTheRead)

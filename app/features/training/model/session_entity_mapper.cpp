@@ -11,8 +11,7 @@ namespace velmora {
 namespace {
 
 // Finite values only; 0 when none remain.
-template<typename Range>
-double averageOf(const Range &values)
+template<typename Range> double averageOf(const Range &values)
 {
     double sum = 0;
     size_t n = 0;
@@ -24,8 +23,7 @@ double averageOf(const Range &values)
     return n ? sum / double(n) : 0.0;
 }
 
-template<typename Range>
-double maxOf(const Range &values)
+template<typename Range> double maxOf(const Range &values)
 {
     double best = -std::numeric_limits<double>::infinity();
     for (double v : values)
@@ -34,8 +32,7 @@ double maxOf(const Range &values)
     return std::isfinite(best) ? best : 0.0;
 }
 
-template<typename Range>
-double smallestNonZeroOf(const Range &values)
+template<typename Range> double smallestNonZeroOf(const Range &values)
 {
     double best = std::numeric_limits<double>::infinity();
     for (double v : values)
@@ -44,8 +41,7 @@ double smallestNonZeroOf(const Range &values)
     return std::isfinite(best) ? best : 0.0;
 }
 
-template<typename V>
-std::vector<double> valuesOf(const SampleMap<V> &samples)
+template<typename V> std::vector<double> valuesOf(const SampleMap<V> &samples)
 {
     std::vector<double> out;
     out.reserve(samples.size());
@@ -109,7 +105,8 @@ const HeartRateZone *hrZoneFor(const ZoneList<HeartRateZone> &zones, int64_t hr)
 const PaceZone *paceZoneFor(const ZoneList<PaceZone> &zones, double pace)
 {
     for (const auto &z : zones)
-        if (std::min(z->lowerBound, z->upperBound) <= pace && pace <= std::max(z->lowerBound, z->upperBound))
+        if (std::min(z->lowerBound, z->upperBound) <= pace
+            && pace <= std::max(z->lowerBound, z->upperBound))
             return z.get();
     return nullptr;
 }
@@ -131,30 +128,35 @@ void creditZones(const SampleMap<V> &samples, ZoneMap<Duration> &zones, ZoneOf z
     }
 }
 
-bool lacking(double v) { return v == 0; }
+bool lacking(double v)
+{
+    return v == 0;
+}
 
 DateTime startOf(const ValueMap &row)
 {
     const Value &v = row["start_time"];
-    return v.isNull() ? DateTime::fromMicrosecondsSinceEpoch(std::numeric_limits<int64_t>::min() / 2, true)
-                      : DateTime::fromSecondsSinceEpoch(v.toInt(), true);
+    return v.isNull()
+        ? DateTime::fromMicrosecondsSinceEpoch(std::numeric_limits<int64_t>::min() / 2, true)
+        : DateTime::fromSecondsSinceEpoch(v.toInt(), true);
 }
 
 void sortByStart(QList<ValueMap> &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const ValueMap &a, const ValueMap &b) {
-        return startOf(a) < startOf(b);
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const ValueMap &a, const ValueMap &b) { return startOf(a) < startOf(b); });
 }
 
-template<typename V>
-void mergeInto(SampleMap<V> &into, const SampleMap<V> &from)
+template<typename V> void mergeInto(SampleMap<V> &into, const SampleMap<V> &from)
 {
     for (const auto &[t, v] : from)
         into[t] = v;
 }
 
-QString unitName(bool miles) { return miles ? QStringLiteral("mi") : QStringLiteral("km"); }
+QString unitName(bool miles)
+{
+    return miles ? QStringLiteral("mi") : QStringLiteral("km");
+}
 
 } // namespace
 
@@ -170,7 +172,8 @@ DateTime toLocalSessionTime(const DateTime &instant, int64_t offsetSec)
     return instant.add(Duration::seconds(offsetSec));
 }
 
-Lap fromEntityLap(const ValueMap &row, const SessionMappingContext &context, const LapSamplesData *samples)
+Lap fromEntityLap(
+    const ValueMap &row, const SessionMappingContext &context, const LapSamplesData *samples)
 {
     Lap lap = lapFromColumns(row);
     lap.type = lap.type.toLower();
@@ -181,7 +184,8 @@ Lap fromEntityLap(const ValueMap &row, const SessionMappingContext &context, con
     for (const auto &z : context.paceZones)
         lap.paceDurationInZones.emplace_back(z->name, Duration());
 
-    if (samples && !samples->isEmpty() && !row["start_time"].isNull() && !row["end_time"].isNull()) {
+    if (samples && !samples->isEmpty() && !row["start_time"].isNull()
+        && !row["end_time"].isNull()) {
         const DateTime start = lap.startTime, end = lap.endTime;
         lap.hrSamples = cut(samples->hrSamples, start, end);
         lap.altitudeSamples = cut(samples->altitudeSamples, start, end);
@@ -195,8 +199,8 @@ Lap fromEntityLap(const ValueMap &row, const SessionMappingContext &context, con
     }
 
     for (const auto &[t, v] : lap.speedSamples)
-        lap.paceSamples.emplace_hint(lap.paceSamples.end(), t,
-            v ? std::optional<double>(speedToPace(*v)) : std::nullopt);
+        lap.paceSamples.emplace_hint(
+            lap.paceSamples.end(), t, v ? std::optional<double>(speedToPace(*v)) : std::nullopt);
     lap.paceMax = maxOf(valuesOf(lap.paceSamples));
 
     creditZones(lap.hrSamples, lap.hrDurationInZones, [&](int64_t hr) -> const QString * {
@@ -226,7 +230,8 @@ Lap fromEntityLap(const ValueMap &row, const SessionMappingContext &context, con
 }
 
 TrainingSubSession mapSubSessionFromEntity(const ValueMap &row, QList<ValueMap> lapRows,
-    const SessionMappingContext &context, const SessionSamplesMap *samples, const QString &sessionId)
+    const SessionMappingContext &context, const SessionSamplesMap *samples,
+    const QString &sessionId)
 {
     TrainingSubSession segment = subSessionFromColumns(row);
     segment.type = segment.type.toLower();
@@ -282,19 +287,22 @@ TrainingSubSession mapSubSessionFromEntity(const ValueMap &row, QList<ValueMap> 
     return segment;
 }
 
-Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row, QList<ValueMap> segmentRows,
-    QList<ValueMap> lapRows, const std::optional<Device> &device, const SessionMappingContext &context,
-    const SessionSamplesMap *samples)
+Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
+    QList<ValueMap> segmentRows, QList<ValueMap> lapRows, const std::optional<Device> &device,
+    const SessionMappingContext &context, const SessionSamplesMap *samples)
 {
     for (const char *required : {"start_time", "end_time", "duration_seconds"})
         if (row[required].isNull())
             return Result<TrainingSession>::failure(
-                QStringLiteral("Training session row lacks %1").arg(QLatin1String(required)), "argument");
+                QStringLiteral("Training session row lacks %1").arg(QLatin1String(required)),
+                "argument");
     TrainingSession session = sessionFromColumns(row);
     session.type = session.type.toLower();
     session.device = device;
-    session.deviceId = device && device->id() ? std::optional<QString>(QString::number(*device->id()))
-                                              : session.deviceId;
+    // A device id naming no devices row is not carried on.
+    session.deviceId = device && device->id()
+        ? std::optional<QString>(QString::number(*device->id()))
+        : std::nullopt;
     sortByStart(segmentRows);
     sortByStart(lapRows);
 
@@ -312,7 +320,8 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row, QLis
             target = 0;
             const DateTime start = startOf(lapRow);
             for (int i = 0; i < segmentRows.size(); ++i) {
-                const Value &s = segmentRows.at(i)["start_time"], &e = segmentRows.at(i)["end_time"];
+                const Value &s = segmentRows.at(i)["start_time"],
+                            &e = segmentRows.at(i)["end_time"];
                 if (!s.isNull() && !e.isNull() && s.toInt() <= start.secondsSinceEpoch()
                     && start.secondsSinceEpoch() <= e.toInt()) {
                     target = i;
@@ -324,8 +333,8 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row, QLis
             lapsOf[size_t(target)].push_back(lapRow);
     }
     for (int i = 0; i < segmentRows.size(); ++i)
-        session.sessions.push_back(
-            mapSubSessionFromEntity(segmentRows[i], lapsOf[size_t(i)], context, samples, session.id));
+        session.sessions.push_back(mapSubSessionFromEntity(
+            segmentRows[i], lapsOf[size_t(i)], context, samples, session.id));
 
     SampleMap<double> speed, cadence, power, pace;
     SampleMap<int64_t> hr;
@@ -377,10 +386,12 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row, QLis
     session.pacePercentageInZones.clear();
     if (paceTotalSec >= 1)
         for (const auto &[name, d] : session.paceDurationInZones)
-            session.pacePercentageInZones.emplace_back(name, double(d.inSeconds()) / double(paceTotalSec));
+            session.pacePercentageInZones.emplace_back(
+                name, double(d.inSeconds()) / double(paceTotalSec));
 
     // Zone seconds under the athlete's n-th zone name; without samples the stored column stays.
-    auto secondsIn = [](const ZoneMap<Duration> &zones, const QString &name) -> std::optional<int64_t> {
+    auto secondsIn
+        = [](const ZoneMap<Duration> &zones, const QString &name) -> std::optional<int64_t> {
         for (const auto &[zone, d] : zones)
             if (zone == name)
                 return d.inSeconds();
@@ -389,16 +400,18 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row, QLis
     std::optional<int64_t> *hrZones[] = {&session.hrZone1, &session.hrZone2, &session.hrZone3,
         &session.hrZone4, &session.hrZone5, &session.hrZone6, &session.hrZone7, &session.hrZone8};
     for (int i = 0; i < 8; ++i) {
-        const QString name = i < int(context.heartRateZones.size()) ? context.heartRateZones[size_t(i)]->name
-                                                                    : QStringLiteral("Zone %1").arg(i + 1);
+        const QString name = i < int(context.heartRateZones.size())
+            ? context.heartRateZones[size_t(i)]->name
+            : QStringLiteral("Zone %1").arg(i + 1);
         if (auto s = secondsIn(session.hrDurationInZones, name); s && !hr.empty())
             *hrZones[i] = s;
     }
-    std::optional<int64_t> *paceZones[] = {&session.paceZone1, &session.paceZone2, &session.paceZone3,
-        &session.paceZone4, &session.paceZone5};
+    std::optional<int64_t> *paceZones[] = {&session.paceZone1, &session.paceZone2,
+        &session.paceZone3, &session.paceZone4, &session.paceZone5};
     for (int i = 0; i < 5; ++i) {
-        const QString name = i < int(context.paceZones.size()) ? context.paceZones[size_t(i)]->name
-                                                               : QStringLiteral("Zone %1").arg(i + 1);
+        const QString name = i < int(context.paceZones.size())
+            ? context.paceZones[size_t(i)]->name
+            : QStringLiteral("Zone %1").arg(i + 1);
         *paceZones[i] = secondsIn(session.paceDurationInZones, name);
     }
     session.distanceUnits = unitName(context.miles);
@@ -411,7 +424,8 @@ Result<TrainingSession> fromEntitySession(const ValueMap &row)
     for (const char *required : {"start_time", "end_time", "duration_seconds"})
         if (row[required].isNull())
             return Result<TrainingSession>::failure(
-                QStringLiteral("Training session row lacks %1").arg(QLatin1String(required)), "argument");
+                QStringLiteral("Training session row lacks %1").arg(QLatin1String(required)),
+                "argument");
     TrainingSession s = sessionFromColumns(row);
     s.type = s.type.toLower();
     // A summary only: no device, loads or zone figures, as the planning calendar shows it.
@@ -431,8 +445,8 @@ Result<TrainingSession> fromEntitySession(const ValueMap &row)
     s.fatPercentage.reset();
     s.carbsPercentage.reset();
     s.runningIndex.reset();
-    for (auto *z : {&s.hrZone1, &s.hrZone2, &s.hrZone3, &s.hrZone4, &s.hrZone5, &s.hrZone6, &s.hrZone7,
-             &s.hrZone8})
+    for (auto *z : {&s.hrZone1, &s.hrZone2, &s.hrZone3, &s.hrZone4, &s.hrZone5, &s.hrZone6,
+             &s.hrZone7, &s.hrZone8})
         z->reset();
     return s;
 }

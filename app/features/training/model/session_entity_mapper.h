@@ -46,7 +46,8 @@ Lap fromEntityLap(const ValueMap &lapRow, const SessionMappingContext &context,
 /// One sub-session row with the lap rows assigned to it (see mapTrainingSessionFromEntities):
 /// they become its laps, in start order.
 TrainingSubSession mapSubSessionFromEntity(const ValueMap &subSessionRow, QList<ValueMap> lapRows,
-    const SessionMappingContext &context, const SessionSamplesMap *samples, const QString &sessionId);
+    const SessionMappingContext &context, const SessionSamplesMap *samples,
+    const QString &sessionId);
 
 /// A whole session from its rows. Laps with an empty sub_session_id are kept: with one segment
 /// they belong to it, with several to the segment whose time span holds their start (else the

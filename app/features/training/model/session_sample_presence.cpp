@@ -17,19 +17,43 @@ bool anyLapHas(const TrainingSession &session, SampleMap<V> LapSampleMaps::*seri
 
 } // namespace
 
-bool TrainingSession::hasHrSamples() const { return anyLapHas(*this, &LapSampleMaps::hrSamples); }
-bool TrainingSession::hasSpeedSamples() const { return anyLapHas(*this, &LapSampleMaps::speedSamples); }
-bool TrainingSession::hasPowerSamples() const { return anyLapHas(*this, &LapSampleMaps::powerSamples); }
-bool TrainingSession::hasCadenceSamples() const { return anyLapHas(*this, &LapSampleMaps::cadenceSamples); }
-bool TrainingSession::hasAltitudeSamples() const { return anyLapHas(*this, &LapSampleMaps::altitudeSamples); }
-bool TrainingSession::hasDistanceSamples() const { return anyLapHas(*this, &LapSampleMaps::distanceSamples); }
-bool TrainingSession::hasTimeSamples() const { return anyLapHas(*this, &LapSampleMaps::timeSamples); }
-bool TrainingSession::hasPaceSamples() const { return anyLapHas(*this, &LapSampleMaps::paceSamples); }
+bool TrainingSession::hasHrSamples() const
+{
+    return anyLapHas(*this, &LapSampleMaps::hrSamples);
+}
+bool TrainingSession::hasSpeedSamples() const
+{
+    return anyLapHas(*this, &LapSampleMaps::speedSamples);
+}
+bool TrainingSession::hasPowerSamples() const
+{
+    return anyLapHas(*this, &LapSampleMaps::powerSamples);
+}
+bool TrainingSession::hasCadenceSamples() const
+{
+    return anyLapHas(*this, &LapSampleMaps::cadenceSamples);
+}
+bool TrainingSession::hasAltitudeSamples() const
+{
+    return anyLapHas(*this, &LapSampleMaps::altitudeSamples);
+}
+bool TrainingSession::hasDistanceSamples() const
+{
+    return anyLapHas(*this, &LapSampleMaps::distanceSamples);
+}
+bool TrainingSession::hasTimeSamples() const
+{
+    return anyLapHas(*this, &LapSampleMaps::timeSamples);
+}
+bool TrainingSession::hasPaceSamples() const
+{
+    return anyLapHas(*this, &LapSampleMaps::paceSamples);
+}
 
 bool TrainingSession::hasAnySamples() const
 {
     return hasHrSamples() || hasSpeedSamples() || hasPowerSamples() || hasCadenceSamples()
-           || hasAltitudeSamples() || hasPositionSamples() || hasDistanceSamples() || hasTimeSamples();
+        || hasAltitudeSamples() || hasPositionSamples() || hasDistanceSamples() || hasTimeSamples();
 }
 
 std::vector<const Lap *> TrainingSession::getLaps() const

@@ -17,6 +17,9 @@ ValueMap ThresholdLine::toMap() const
     return map;
 }
 
-size_t ThresholdLine::hash() const { return size_t(qHash(id)); }
+size_t ThresholdLine::hash() const
+{
+    return size_t(qHash(id));
+}
 
 } // namespace velmora

@@ -10,12 +10,16 @@ namespace {
 
 std::optional<SampleColumn> columnOf(const QString &variable)
 {
-    static const std::map<QString, SampleColumn> columns = {{QStringLiteral("hr"), SampleColumn::hr},
-        {QStringLiteral("speed"), SampleColumn::speed}, {QStringLiteral("pace"), SampleColumn::speed},
-        {QStringLiteral("power"), SampleColumn::power}, {QStringLiteral("cadence"), SampleColumn::cadence},
-        {QStringLiteral("altitude"), SampleColumn::altitude}, {QStringLiteral("distance"), SampleColumn::distance},
-        {QStringLiteral("latitude"), SampleColumn::position}, {QStringLiteral("longitude"), SampleColumn::position},
-        {QStringLiteral("position"), SampleColumn::position}};
+    static const std::map<QString, SampleColumn> columns
+        = {{QStringLiteral("hr"), SampleColumn::hr}, {QStringLiteral("speed"), SampleColumn::speed},
+            {QStringLiteral("pace"), SampleColumn::speed},
+            {QStringLiteral("power"), SampleColumn::power},
+            {QStringLiteral("cadence"), SampleColumn::cadence},
+            {QStringLiteral("altitude"), SampleColumn::altitude},
+            {QStringLiteral("distance"), SampleColumn::distance},
+            {QStringLiteral("latitude"), SampleColumn::position},
+            {QStringLiteral("longitude"), SampleColumn::position},
+            {QStringLiteral("position"), SampleColumn::position}};
     auto it = columns.find(variable);
     return it == columns.end() ? std::nullopt : std::optional<SampleColumn>(it->second);
 }

@@ -34,10 +34,12 @@ struct SessionRows
 
 Result<SessionRows> readRows(VelmoraDatabase &db, const SessionFilter &filter)
 {
-    const QString where = filter.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.where;
+    const QString where
+        = filter.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.where;
     const QString ids = QStringLiteral("SELECT id FROM training_sessions") + where;
     SessionRows rows;
-    auto sessions = db.select(QStringLiteral("SELECT * FROM training_sessions") + where + filter.orderBy, filter.params);
+    auto sessions = db.select(
+        QStringLiteral("SELECT * FROM training_sessions") + where + filter.orderBy, filter.params);
     if (sessions.isFailure())
         return sessions.error();
     rows.sessions = sessions.value();
@@ -45,21 +47,25 @@ Result<SessionRows> readRows(VelmoraDatabase &db, const SessionFilter &filter)
         return rows;
 
     auto segments = db.select(
-        QStringLiteral("SELECT * FROM training_session_sessions WHERE session_id IN (%1)").arg(ids), filter.params);
+        QStringLiteral("SELECT * FROM training_session_sessions WHERE session_id IN (%1)").arg(ids),
+        filter.params);
     if (segments.isFailure())
         return segments.error();
     for (const ValueMap &row : segments.value())
         rows.segmentsBySession[row["session_id"].toString()].push_back(row);
 
     auto laps = db.select(
-        QStringLiteral("SELECT * FROM training_session_laps WHERE session_id IN (%1)").arg(ids), filter.params);
+        QStringLiteral("SELECT * FROM training_session_laps WHERE session_id IN (%1)").arg(ids),
+        filter.params);
     if (laps.isFailure())
         return laps.error();
     for (const ValueMap &row : laps.value())
         rows.lapsBySession[row["session_id"].toString()].push_back(row);
 
     auto devices = db.select(
-        QStringLiteral("SELECT * FROM devices WHERE id IN (SELECT device_id FROM training_sessions%1)").arg(where),
+        QStringLiteral(
+            "SELECT * FROM devices WHERE id IN (SELECT device_id FROM training_sessions%1)")
+            .arg(where),
         filter.params);
     if (devices.isFailure())
         return devices.error();
@@ -85,7 +91,7 @@ Result<SessionMappingContext> mappingContext(ServiceRegistry &registry)
     auto settings = repository->loadAthleteSettings();
     if (settings.isFailure())
         return settings.error();
-    return SessionMappingContext{settings.value().heartRateZones, settings.value().paceZones,
+    return SessionMappingContext {settings.value().heartRateZones, settings.value().paceZones,
         settings.value().speedUnit == SpeedUnit::miles};
 }
 
@@ -106,8 +112,8 @@ SessionSamplesMap loadSamples(ServiceRegistry &registry, const QStringList &ids)
     return getTrainingSamples(store.get(), ids, modelSampleColumns());
 }
 
-Result<TrainingSessionList> mapAll(const SessionRows &rows, const SessionMappingContext &context,
-    const SessionSamplesMap *samples)
+Result<TrainingSessionList> mapAll(
+    const SessionRows &rows, const SessionMappingContext &context, const SessionSamplesMap *samples)
 {
     TrainingSessionList out;
     out.reserve(size_t(rows.sessions.size()));
@@ -115,10 +121,11 @@ Result<TrainingSessionList> mapAll(const SessionRows &rows, const SessionMapping
         const QString id = row["id"].toString();
         std::optional<Device> device;
         if (!row["device_id"].isNull())
-            if (auto it = rows.devices.constFind(row["device_id"].toInt()); it != rows.devices.constEnd())
+            if (auto it = rows.devices.constFind(row["device_id"].toInt());
+                it != rows.devices.constEnd())
                 device = *it;
-        auto session = mapTrainingSessionFromEntities(
-            row, rows.segmentsBySession.value(id), rows.lapsBySession.value(id), device, context, samples);
+        auto session = mapTrainingSessionFromEntities(row, rows.segmentsBySession.value(id),
+            rows.lapsBySession.value(id), device, context, samples);
         if (session.isFailure())
             return session.error();
         out.push_back(std::move(session.value()));
@@ -128,12 +135,14 @@ Result<TrainingSessionList> mapAll(const SessionRows &rows, const SessionMapping
 
 VoidResult checkSampleColumns(const QStringList &names)
 {
-    static const QSet<QString> known = {QStringLiteral("altitudeSamples"), QStringLiteral("positionSamples"),
-        QStringLiteral("distanceSamples"), QStringLiteral("speedSamples"), QStringLiteral("cadenceSamples"),
+    static const QSet<QString> known = {QStringLiteral("altitudeSamples"),
+        QStringLiteral("positionSamples"), QStringLiteral("distanceSamples"),
+        QStringLiteral("speedSamples"), QStringLiteral("cadenceSamples"),
         QStringLiteral("powerSamples"), QStringLiteral("hrSamples"), QStringLiteral("rrSamples")};
     for (const QString &name : names)
         if (!known.contains(name))
-            return VoidResult::failure(QStringLiteral("Invalid sample column: ") + name, "argument");
+            return VoidResult::failure(
+                QStringLiteral("Invalid sample column: ") + name, "argument");
     return {};
 }
 
@@ -144,8 +153,8 @@ SessionFilter byId(const QString &id)
 
 const QString kNewestFirst = QStringLiteral(" ORDER BY start_time DESC, id");
 
-Result<std::optional<TrainingSession>> readOne(
-    VelmoraDatabase &database, ServiceRegistry &registry, const QString &sessionId, const char *routine)
+Result<std::optional<TrainingSession>> readOne(VelmoraDatabase &database, ServiceRegistry &registry,
+    const QString &sessionId, const char *routine)
 {
     auto rows = readRows(database, byId(sessionId));
     if (rows.isFailure())
@@ -159,10 +168,11 @@ Result<std::optional<TrainingSession>> readOne(
     auto it = samples.find(sessionId);
     if (it == samples.end() || it->second.isEmpty()) {
         const ValueMap &row = rows.value().sessions.first();
-        getLogger().warning(QStringLiteral("⚠️ [%1] No samples loaded for session %2. Graphs and maps will "
-                                           "be missing. deviceId=%3, start=%4, end=%5")
-                                .arg(QLatin1String(routine), sessionId, row["device_id"].toString(),
-                                    row["start_time"].toString(), row["end_time"].toString()));
+        getLogger().warning(
+            QStringLiteral("⚠️ [%1] No samples loaded for session %2. Graphs and maps will "
+                           "be missing. deviceId=%3, start=%4, end=%5")
+                .arg(QLatin1String(routine), sessionId, row["device_id"].toString(),
+                    row["start_time"].toString(), row["end_time"].toString()));
     }
     auto mapped = mapAll(rows.value(), context.value(), &samples);
     if (mapped.isFailure())
@@ -172,12 +182,13 @@ Result<std::optional<TrainingSession>> readOne(
 
 } // namespace
 
-TrainingSessionsForRange getTrainingSessionsForRange(VelmoraDatabase &database, ServiceRegistry &registry)
+TrainingSessionsForRange getTrainingSessionsForRange(
+    VelmoraDatabase &database, ServiceRegistry &registry)
 {
     return [&database, &registry](const DateTime &start, const DateTime &end,
                const std::optional<QString> &integration) -> Result<TrainingSessionList> {
         // Half-open, so consecutive ranges never both count a session that starts at midnight.
-        SessionFilter filter{QStringLiteral("start_time >= ? AND start_time < ?"),
+        SessionFilter filter {QStringLiteral("start_time >= ? AND start_time < ?"),
             {Value(start), Value(end.addDays(1))}, QStringLiteral(" ORDER BY start_time, id")};
         if (integration) {
             filter.where += QStringLiteral(" AND integration = ?");
@@ -188,7 +199,8 @@ TrainingSessionsForRange getTrainingSessionsForRange(VelmoraDatabase &database, 
             return context.error();
         auto rows = readRows(database, filter);
         if (rows.isFailure()) {
-            getLogger().warning(QStringLiteral("Sample loading failed, will use fallback in mapper"),
+            getLogger().warning(
+                QStringLiteral("Sample loading failed, will use fallback in mapper"),
                 rows.error().message);
             rows = readRows(database, filter);
             if (rows.isFailure())
@@ -202,8 +214,8 @@ TrainingSessionsForRange getTrainingSessionsForRange(VelmoraDatabase &database, 
     };
 }
 
-TrainingSessionLookup getTrainingSessionById(VelmoraDatabase &database, const QString &sessionId,
-    ServiceRegistry &registry)
+TrainingSessionLookup getTrainingSessionById(
+    VelmoraDatabase &database, const QString &sessionId, ServiceRegistry &registry)
 {
     return [&database, &registry, sessionId] {
         return readOne(database, registry, sessionId, "getTrainingSessionById");
@@ -213,12 +225,14 @@ TrainingSessionLookup getTrainingSessionById(VelmoraDatabase &database, const QS
 TrainingSessionMapLookup getTrainingSessionByIdAsMap(VelmoraDatabase &database,
     std::shared_ptr<TrainingScriptProcessor> scripts, ServiceRegistry &registry)
 {
-    return [&database, &registry, scripts](const QString &sessionId) -> Result<std::optional<ValueMap>> {
+    return [&database, &registry, scripts](
+               const QString &sessionId) -> Result<std::optional<ValueMap>> {
         auto session = getTrainingSessionById(database, sessionId, registry)();
         if (session.isFailure())
             return session.error();
         if (!session.value()) {
-            getLogger().info(QStringLiteral("Training session with id %1 not found.").arg(sessionId));
+            getLogger().info(
+                QStringLiteral("Training session with id %1 not found.").arg(sessionId));
             return std::optional<ValueMap>();
         }
         ValueMap map = session.value()->toMapDomainPrefixed();
@@ -231,15 +245,16 @@ TrainingSessionMapLookup getTrainingSessionByIdAsMap(VelmoraDatabase &database,
 TrainingSessionLookup getTrainingSessionByIdWithSamples(VelmoraDatabase &database,
     const QString &sessionId, const QStringList &sampleColumns, ServiceRegistry &registry)
 {
-    return [&database, &registry, sessionId, sampleColumns]() -> Result<std::optional<TrainingSession>> {
+    return [&database, &registry, sessionId,
+               sampleColumns]() -> Result<std::optional<TrainingSession>> {
         if (auto checked = checkSampleColumns(sampleColumns); checked.isFailure())
             return checked.error();
         return readOne(database, registry, sessionId, "getTrainingSessionByIdWithSamples");
     };
 }
 
-TrainingSessionsRead getTrainingSessionsByIds(VelmoraDatabase &database, const QStringList &sessionIds,
-    ServiceRegistry &registry)
+TrainingSessionsRead getTrainingSessionsByIds(
+    VelmoraDatabase &database, const QStringList &sessionIds, ServiceRegistry &registry)
 {
     return [&database, &registry, sessionIds]() -> Result<TrainingSessionList> {
         if (sessionIds.isEmpty())
@@ -250,8 +265,8 @@ TrainingSessionsRead getTrainingSessionsByIds(VelmoraDatabase &database, const Q
             marks << QStringLiteral("?");
             params.push_back(Value(id));
         }
-        const SessionFilter filter{QStringLiteral("id IN (%1)").arg(marks.join(QLatin1Char(','))), params,
-            QStringLiteral(" ORDER BY start_time, id")};
+        const SessionFilter filter {QStringLiteral("id IN (%1)").arg(marks.join(QLatin1Char(','))),
+            params, QStringLiteral(" ORDER BY start_time, id")};
         auto rows = readRows(database, filter);
         if (rows.isFailure())
             return rows.error();
@@ -278,8 +293,8 @@ TrainingSessionsRead readSessions(VelmoraDatabase &database, ServiceRegistry &re
     };
 }
 
-TrainingSessionsRead readSessionsWithSamples(VelmoraDatabase &database, const QStringList &sampleColumns,
-    ServiceRegistry &registry)
+TrainingSessionsRead readSessionsWithSamples(
+    VelmoraDatabase &database, const QStringList &sampleColumns, ServiceRegistry &registry)
 {
     return [&database, &registry, sampleColumns]() -> Result<TrainingSessionList> {
         if (auto checked = checkSampleColumns(sampleColumns); checked.isFailure())

@@ -29,7 +29,8 @@ using TrainingSessionsForRange = std::function<Result<TrainingSessionList>(
     const DateTime &start, const DateTime &end, const std::optional<QString> &integration)>;
 using TrainingSessionLookup = std::function<Result<std::optional<TrainingSession>>()>;
 using TrainingSessionsRead = std::function<Result<TrainingSessionList>()>;
-using TrainingSessionMapLookup = std::function<Result<std::optional<ValueMap>>(const QString &sessionId)>;
+using TrainingSessionMapLookup
+    = std::function<Result<std::optional<ValueMap>>(const QString &sessionId)>;
 
 /// Sessions whose stored start lies in [start, end + 1 calendar day): a session at midnight
 /// belongs to one range only. With samples.
@@ -42,7 +43,8 @@ TrainingSessionLookup getTrainingSessionById(VelmoraDatabase &database, const QS
 
 /// The session's domain-prefixed map after the user's session scripts, or none when unknown.
 TrainingSessionMapLookup getTrainingSessionByIdAsMap(VelmoraDatabase &database,
-    std::shared_ptr<TrainingScriptProcessor> scripts, ServiceRegistry &registry = ServiceRegistry::instance());
+    std::shared_ptr<TrainingScriptProcessor> scripts,
+    ServiceRegistry &registry = ServiceRegistry::instance());
 
 /// One session with its samples; fails with "Invalid sample column: <name>" for a name outside
 /// "altitudeSamples", "positionSamples", "distanceSamples", "speedSamples", "cadenceSamples",
@@ -52,14 +54,15 @@ TrainingSessionLookup getTrainingSessionByIdWithSamples(VelmoraDatabase &databas
     ServiceRegistry &registry = ServiceRegistry::instance());
 
 /// The known sessions among the ids, with samples; an empty list reads nothing.
-TrainingSessionsRead getTrainingSessionsByIds(VelmoraDatabase &database, const QStringList &sessionIds,
-    ServiceRegistry &registry = ServiceRegistry::instance());
+TrainingSessionsRead getTrainingSessionsByIds(VelmoraDatabase &database,
+    const QStringList &sessionIds, ServiceRegistry &registry = ServiceRegistry::instance());
 
 /// Every session, newest first, without samples.
-TrainingSessionsRead readSessions(VelmoraDatabase &database, ServiceRegistry &registry = ServiceRegistry::instance());
+TrainingSessionsRead readSessions(
+    VelmoraDatabase &database, ServiceRegistry &registry = ServiceRegistry::instance());
 
 /// Every session, newest first, with samples; the sample-column check of the read by id.
-TrainingSessionsRead readSessionsWithSamples(VelmoraDatabase &database, const QStringList &sampleColumns,
-    ServiceRegistry &registry = ServiceRegistry::instance());
+TrainingSessionsRead readSessionsWithSamples(VelmoraDatabase &database,
+    const QStringList &sampleColumns, ServiceRegistry &registry = ServiceRegistry::instance());
 
 } // namespace velmora
