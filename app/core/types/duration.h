@@ -1,5 +1,9 @@
 #pragma once
 
+// The meta-object compiler cannot read <compare>; the compiler needs it for operator<=>.
+#ifndef Q_MOC_RUN
+#include <compare>
+#endif
 #include <cstdint>
 
 namespace velmora {
