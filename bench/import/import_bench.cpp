@@ -1,0 +1,213 @@
+// Manual import of a history: 1,000 FIT rides of 1 to 6 hours at 1 Hz, parsed on the import's
+// worker pool and stored end to end in both stores, with the analytics that every save runs. Reports files per second (overall and per
+// worker) and the peak resident memory of the run. The goal is 35 files per second per core.
+//
+// VELMORA_BENCH_IMPORT_FILES overrides the number of files for a quick run.
+
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/sample_store_services.h"
+#include "features/training/data/training_session_repository.h"
+#include "features/training/fit/codec/fit_file.h"
+#include "features/training/fit/codec/fit_file_builder.h"
+#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "features/training/load/analytics_save_hooks.h"
+#include "features/training/usecases/manual_import_training_session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numeric>
+#include <string>
+
+namespace velmora {
+namespace {
+
+constexpr int64_t kFirstStartMs = 1420099200000; // 2015-01-01 08:00 UTC
+constexpr int kLapSec = 600;
+
+int fileCount()
+{
+    const char *env = std::getenv("VELMORA_BENCH_IMPORT_FILES");
+    return env && std::atoi(env) > 0 ? std::atoi(env) : 1000;
+}
+
+// One ride a day; file i lasts 1 + i % 6 hours, with a lap every ten minutes.
+QByteArray buildRide(int index)
+{
+    const int64_t startMs = kFirstStartMs + int64_t(index) * 86'400'000;
+    const int seconds = (1 + index % 6) * 3600;
+    FitFileBuilder builder;
+    FileIdMessage fileId;
+    (void)fileId.setType(4);
+    (void)fileId.setManufacturer(1);
+    (void)fileId.setProduct(3121);
+    (void)fileId.setSerialNumber(123456789);
+    (void)fileId.setTimeCreated(DateTime::fromMillisecondsSinceEpoch(startMs, true));
+    (void)builder.add(fileId);
+    double distanceM = 0;
+    double lapStartDistanceM = 0;
+    for (int i = 0; i < seconds; ++i) {
+        const double speedMps = 8.0 + 2.0 * std::sin((i + index) / 300.0);
+        distanceM += speedMps;
+        RecordMessage r;
+        (void)r.setValue(253, startMs + int64_t(i) * 1000);
+        (void)r.setValue(0, 60.17 + i * 1e-5);
+        (void)r.setValue(1, 24.94 + i * 1e-5);
+        (void)r.setValue(3, int64_t(120 + i % 50));
+        (void)r.setValue(4, int64_t(85 + i % 10));
+        (void)r.setValue(5, distanceM);
+        (void)r.setValue(6, speedMps);
+        (void)r.setValue(7, int64_t(180 + i % 120));
+        (void)r.setValue(78, 40.0 + 20.0 * std::sin(i / 900.0));
+        (void)builder.add(r);
+        if ((i + 1) % kLapSec == 0 || i + 1 == seconds) {
+            const int lapLength = (i % kLapSec) + 1;
+            LapMessage lap;
+            (void)lap.setValue(2, startMs + int64_t(i + 1 - lapLength) * 1000);
+            (void)lap.setValue(7, double(lapLength));
+            (void)lap.setValue(9, distanceM - lapStartDistanceM);
+            (void)lap.setValue(11, int64_t(lapLength / 6));
+            (void)lap.setValue(15, int64_t(145));
+            (void)lap.setValue(19, int64_t(240));
+            (void)builder.add(lap);
+            lapStartDistanceM = distanceM;
+        }
+    }
+    SessionMessage session;
+    (void)session.setValue(2, startMs);
+    (void)session.setValue(7, double(seconds));
+    (void)session.setValue(5, int64_t(2));
+    (void)session.setValue(110, QStringLiteral("Road"));
+    (void)session.setValue(9, distanceM);
+    (void)session.setValue(11, int64_t(seconds / 6));
+    (void)session.setValue(16, int64_t(145));
+    (void)session.setValue(20, int64_t(240));
+    (void)builder.add(session);
+    auto bytes = builder.build().value().toBytes();
+    if (!bytes) {
+        std::fprintf(stderr, "fixture: %s\n", qPrintable(bytes.error().message));
+        std::abort();
+    }
+    return bytes.value();
+}
+
+// The files are written once, in parallel, and shared by every run.
+const QStringList &rideFiles()
+{
+    static QTemporaryDir dir;
+    static const QStringList paths = [] {
+        std::vector<int> indexes(static_cast<size_t>(fileCount()));
+        std::iota(indexes.begin(), indexes.end(), 0);
+        QStringList out;
+        for (int i : indexes)
+            out << dir.filePath(QStringLiteral("ride-%1.fit").arg(i, 4, 10, QLatin1Char('0')));
+        QtConcurrent::blockingMap(indexes, [&out](int i) {
+            QFile f(out[i]);
+            if (!f.open(QIODevice::WriteOnly) || f.write(buildRide(i)) < 0)
+                std::abort();
+        });
+        return out;
+    }();
+    return paths;
+}
+
+// Peak resident memory since the last reset, in MB. Linux lets a process reset its high-water
+// mark; elsewhere the figure is the process's peak so far.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double peakMemoryMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Argument 0: workers; argument 1: checkpoint after every sample-store write (the default).
+void BM_ImportFitHistory(benchmark::State &state)
+{
+    const QStringList &paths = rideFiles();
+    const int workers = int(state.range(0));
+    int64_t imported = 0;
+    double peakMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir storeDir;
+        ServiceRegistry registry;
+        auto db = std::make_unique<VelmoraDatabase>(storeDir.filePath(QStringLiteral("db")));
+        auto samples = initializeSampleStore(registry, storeDir.filePath(QStringLiteral("samples")));
+        if (samples.isFailure()) {
+            state.SkipWithError(qPrintable(samples.error().message));
+            return;
+        }
+        samples.value()->setCheckpointAfterWrites(state.range(1) != 0);
+        // The application's save: load, efficiency, best efforts and capacity with every session.
+        auto hooks = std::make_shared<AnalyticsSaveHooks>([] { return std::optional<AthleteSettings>(); });
+        auto repo = std::make_shared<TrainingSessionRepository>(*db, samples.value(), hooks);
+        ManualImportTrainingSession importer(repo, workers);
+        resetPeakMemory();
+        state.ResumeTiming();
+
+        ManualImportReport report = importer.importFiles(paths);
+
+        state.PauseTiming();
+        peakMb = std::max(peakMb, peakMemoryMb());
+        imported += report.count(ManualImportOutcome::imported);
+        if (!report.failures().empty()) {
+            state.SkipWithError(qPrintable(report.failures().front().message));
+            return;
+        }
+        samples.value()->close();
+        state.ResumeTiming();
+    }
+    state.counters["files_per_s"] = benchmark::Counter(double(imported), benchmark::Counter::kIsRate);
+    state.counters["files_per_s_per_worker"] =
+        benchmark::Counter(double(imported) / workers, benchmark::Counter::kIsRate);
+    state.counters["peak_rss_MB"] = peakMb;
+    state.counters["files"] = double(paths.size());
+}
+
+void importArgs(benchmark::internal::Benchmark *b)
+{
+    const int cores = std::max(1, QThread::idealThreadCount());
+    for (int checkpoint : {1, 0})
+        for (int workers : {1, std::min(4, cores), cores})
+            b->Args({workers, checkpoint});
+}
+
+BENCHMARK(BM_ImportFitHistory)->Apply(importArgs)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+} // namespace velmora
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
