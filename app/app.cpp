@@ -11,6 +11,7 @@
 #include "core/registry/service_registry.h"
 #include "dependency_injection.h"
 #include "features/settings/providers/locale_provider.h"
+#include "core/metric_query/metric_query_services.h"
 #include "http_api/http_api_startup.h"
 #include "navigation/app_initialization.h"
 #include "navigation/velmora_app.h"
@@ -47,6 +48,9 @@ public:
     void initializeDependencies(ServiceRegistry &registry) override
     {
         velmora::initializeDependencies(registry);
+        // Under the test runner the stores are torn down while a background load could run.
+        if (&registry == &ServiceRegistry::instance() && !isTestEnvironment())
+            initializeQueryableMetricsInBackground();
     }
 
     void loadSettingsHolder(ServiceRegistry &registry) override

@@ -1,7 +1,10 @@
 #include "core/metric_query/metric_query_services.h"
 
 #include "core/metric_query/metric_value_suggestions_provider.h"
+#include "core/metric_query/queryable_metrics_provider.h"
 #include "core/registry/service_registry.h"
+
+#include <QThreadPool>
 
 namespace velmora {
 
@@ -12,6 +15,11 @@ void registerMetricQueryServices(ServiceRegistry &registry)
         return std::make_shared<MetricValueSuggestionsProvider>(
             metricQueryReadersFromRegistry(registry), MetricValueSuggestionsProvider::TagNameSuggestions());
     });
+}
+
+void initializeQueryableMetricsInBackground()
+{
+    QThreadPool::globalInstance()->start([] { QueryableMetricsProvider::instance().initialize(); });
 }
 
 MetricQueryReaders metricQueryReadersFromRegistry(ServiceRegistry &registry)
