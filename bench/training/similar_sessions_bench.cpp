@@ -3,6 +3,7 @@
 #include "data/duckdb/sample_store_services.h"
 #include "core/registry/service_registry.h"
 #include "features/training/data/queries/get_similar_sessions_based_on_route.h"
+#include "features/training/data/queries/session_route_positions.h"
 #include "features/training/data/training_session_repository.h"
 
 #include <QTemporaryDir>
@@ -98,6 +99,24 @@ void BM_SimilarSessionsAmong2000Stored(benchmark::State &state)
     state.counters["scored"] = double(found);
 }
 BENCHMARK(BM_SimilarSessionsAmong2000Stored)->Unit(benchmark::kMillisecond);
+
+// The route part alone: the thinned tracks of the 667 sessions on the target's loop.
+void BM_ThinnedRoutesOfLoopSessions(benchmark::State &state)
+{
+    Store &s = store();
+    QStringList ids;
+    for (int i = 0; i < 2000; i += 3)
+        ids << QStringLiteral("s%1").arg(i);
+    for (auto _ : state) {
+        auto r = readSampledRoutePositions(*s.samples, ids, 20);
+        if (r.isFailure()) {
+            state.SkipWithError(r.error().message.toStdString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r.value().size());
+    }
+}
+BENCHMARK(BM_ThinnedRoutesOfLoopSessions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora

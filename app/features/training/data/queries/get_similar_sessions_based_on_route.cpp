@@ -7,6 +7,7 @@
 #include "features/training/data/queries/session_tags.h"
 #include "features/training/data/similarity/session_similarity_scorer.h"
 #include "features/training/data/training_session_repository.h"
+#include "features/training/data/training_session_rows.h"
 #include "logger.h"
 
 #include <QStringList>
@@ -24,15 +25,15 @@ void debug(const QString &message) { getLogger().debug(kTag + message); }
 
 QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
 
-// Ids of the stored sessions inside the target's type, distance and duration window. The window
+// The stored sessions (their rows only) inside the target's type, distance and duration window. The window
 // is a little wider than the exact rule, which passesPreFilter applies afterwards, so rounding
 // in SQL never drops a session the rule keeps. Only sessions with laps can carry positions.
-Result<QStringList> preFilteredIds(VelmoraDatabase &db, const TrainingSession &target,
+Result<std::vector<TrainingSession>> preFiltered(VelmoraDatabase &db, const TrainingSession &target,
     const GenericSimilarityOptions &options)
 {
     constexpr double kSlack = 1e-6;
     QString sql = QStringLiteral(
-        "SELECT ts.id FROM training_sessions ts WHERE ts.id <> ? "
+        "SELECT ts.* FROM training_sessions ts WHERE ts.id <> ? "
         "AND ABS(COALESCE(ts.total_distance, 0) - ?) <= ? "
         "AND EXISTS (SELECT 1 FROM training_session_laps l WHERE l.session_id = ts.id)");
     ValueList params{Value(target.id), Value(target.totalDistance),
@@ -53,10 +54,11 @@ Result<QStringList> preFilteredIds(VelmoraDatabase &db, const TrainingSession &t
     auto rows = db.select(sql, params);
     if (rows.isFailure())
         return rows.error();
-    QStringList ids;
+    std::vector<TrainingSession> sessions;
+    sessions.reserve(size_t(rows.value().size()));
     for (const ValueMap &row : rows.value())
-        ids << row["id"].toString();
-    return ids;
+        sessions.push_back(sessionFromColumns(row));
+    return sessions;
 }
 
 bool passesPreFilter(const TrainingSession &target, const TrainingSession &candidate,
@@ -130,14 +132,15 @@ Result<SimilarSessionsResult> getSimilarSessions(
             QStringLiteral("argument"));
     SimilarityCandidate target{*loaded.value(), {}};
 
-    auto windowIds = preFilteredIds(database, target.session, options);
-    if (windowIds.isFailure())
-        return windowIds.error();
+    auto window = preFiltered(database, target.session, options);
+    if (window.isFailure())
+        return window.error();
 
     std::map<QString, SessionRoutePositions> routes;
     if (samples && samples->isInitialized()) {
-        QStringList routeIds = windowIds.value();
-        routeIds.prepend(sessionId);
+        QStringList routeIds{sessionId};
+        for (const TrainingSession &s : window.value())
+            routeIds << s.id;
         auto read = readSampledRoutePositions(*samples, routeIds, SessionSimilarityScorer::kRouteSampleCount);
         if (read.isFailure())
             return read.error();
@@ -149,24 +152,23 @@ Result<SimilarSessionsResult> getSimilarSessions(
               .arg(target.session.duration.inSeconds())
               .arg(target.route.empty() ? "false" : "true"));
 
-    // Sessions without positions are never candidates.
-    QStringList withGps;
-    for (const QString &id : windowIds.value())
-        if (routes.count(id))
-            withGps << id;
+    // Sessions without positions are never candidates. Candidates are scored from their rows;
+    // only the returned ones are loaded in full below.
+    std::vector<SimilarityCandidate> withGps;
+    for (TrainingSession &s : window.value())
+        if (routes.count(s.id))
+            withGps.push_back({std::move(s), {}});
     if (options.filterBySameType && !target.session.type.isEmpty())
         debug(QStringLiteral("Found %1 sessions with same type (%2)").arg(withGps.size()).arg(target.session.type));
     else
         debug(QStringLiteral("Found %1 total sessions with GPS data").arg(withGps.size()));
 
     std::vector<SimilarityCandidate> candidates;
-    for (const QString &id : withGps) {
-        auto candidate = repository.getById(id, false);
-        if (candidate.isFailure())
-            return candidate.error();
-        if (!candidate.value() || !passesPreFilter(target.session, *candidate.value(), options))
+    for (SimilarityCandidate &c : withGps) {
+        if (!passesPreFilter(target.session, c.session, options))
             continue;
-        candidates.push_back({*candidate.value(), routeOf(routes, id)});
+        c.route = routeOf(routes, c.session.id);
+        candidates.push_back(std::move(c));
     }
     debug(QStringLiteral("After distance/duration pre-filter: %1 sessions remaining").arg(candidates.size()));
     debug(QStringLiteral("Calculating similarity scores for %1 sessions...").arg(candidates.size()));
@@ -208,8 +210,14 @@ Result<SimilarSessionsResult> getSimilarSessions(
     });
     if (kept.size() > size_t(options.maxResults))
         kept.resize(size_t(options.maxResults));
-    for (auto &[score, session] : kept)
-        result.sessions.push_back(std::move(session));
+    for (auto &[score, withTags] : kept) {
+        auto full = repository.getById(withTags.trainingSession.id, false);
+        if (full.isFailure())
+            return full.error();
+        if (full.value())
+            withTags.trainingSession = std::move(*full.value());
+        result.sessions.push_back(std::move(withTags));
+    }
     debug(QStringLiteral("Returning %1 results (maxResults=%2)").arg(result.sessions.size()).arg(options.maxResults));
     return result;
 }
