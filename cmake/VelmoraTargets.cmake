@@ -1,6 +1,9 @@
 # Helpers that keep every area's CMakeLists.txt a few lines long.
 
-set(VELMORA_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+# GCC 12 at -O3 reports impossible std::string copy sizes (stringop-overflow) inside libstdc++;
+# it stays a warning so an optimised build is not stopped by it.
+set(VELMORA_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-error=stringop-overflow>)
 
 # The Qt core set every file uses; compiled once per target.
 function(velmora_pch target)

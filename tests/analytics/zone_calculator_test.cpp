@@ -61,6 +61,29 @@ TEST(ZoneDurations, hr_walk_credits_each_gap_to_its_earlier_sample)
     EXPECT_EQ(durations, (std::vector<int64_t> {10, 15, 5}));
 }
 
+TEST(ZoneDurations, stored_series_give_the_same_seconds_as_rows)
+{
+    const auto hr = hrZones({{100, 120}, {121, 140}, {141, 160}});
+    const auto pace = paceZones({{6.0, 7.0}, {5.0, 6.0}, {4.0, 5.0}});
+    const int64_t bpm[] = {90, 125, 125, 150, 170, 130};
+    const double kmh[] = {0.0, 9.0, 11.0, 13.0, 16.0, 10.0};
+    const int seconds[] = {0, 4, 9, 17, 30, 31};
+    std::vector<ValueMap> hrRows, speedRows;
+    std::map<DateTime, int64_t> hrSeries;
+    std::map<DateTime, double> speedSeries;
+    for (size_t i = 0; i < std::size(seconds); ++i) {
+        hrRows.push_back(sample(seconds[i], Value(bpm[i])));
+        speedRows.push_back(sample(seconds[i], Value(kmh[i])));
+        hrSeries[kStart.add(Duration::seconds(seconds[i]))] = bpm[i];
+        speedSeries[kStart.add(Duration::seconds(seconds[i]))] = kmh[i];
+    }
+    EXPECT_EQ(calculateHrZoneDurationsForSeries(hrSeries, hr), calculateHrZoneDurations(hrRows, hr));
+    for (bool miles : {false, true})
+        EXPECT_EQ(calculatePaceZoneDurationsForSeries(speedSeries, pace, miles),
+            calculatePaceZoneDurations(speedRows, pace, miles));
+    EXPECT_EQ(calculateHrZoneDurationsForSeries(hrSeries, hr), (std::vector<int64_t>{4, 13, 14}));
+}
+
 TEST(ZoneDurations, hr_bounds_table)
 {
     struct Case

@@ -27,26 +27,87 @@ std::vector<ValueMap> sortedByTimestampText(std::vector<ValueMap> samples)
     return samples;
 }
 
-// Walks the samples and credits each gap to the zone index of its earlier value.
-template<typename ReadValue, typename ZoneOf>
-std::vector<int64_t> walk(const std::vector<ValueMap> &samples, size_t zoneCount, ReadValue read, ZoneOf zoneOf)
+// Credits each gap of a time-ordered series to the zone index of its earlier value.
+template<typename Series, typename ZoneOf>
+std::vector<int64_t> walkSeries(const Series &series, size_t zoneCount, ZoneOf zoneOf)
 {
     std::vector<int64_t> out(zoneCount, 0);
     if (zoneCount == 0)
         return out;
-    std::optional<std::pair<DateTime, double>> reference;
+    const DateTime *previousTime = nullptr;
+    std::optional<size_t> previousZone;
+    for (const auto &[time, value] : series) {
+        if (previousTime && previousZone)
+            out[*previousZone] += wholeSecondsBetween(*previousTime, time);
+        previousTime = &time;
+        previousZone = zoneOf(double(value));
+    }
+    return out;
+}
+
+// Rows {"timestamp", "value"} in timestamp order, without the ones that cannot be read.
+template<typename ReadValue>
+std::vector<std::pair<DateTime, double>> readRows(const std::vector<ValueMap> &samples, ReadValue read)
+{
+    std::vector<std::pair<DateTime, double>> series;
+    series.reserve(samples.size());
     for (const ValueMap &sample : sortedByTimestampText(samples)) {
         const auto time = parseTimestamp(sample["timestamp"].toString());
         const auto value = read(sample["value"]);
-        if (time.isFailure() || !value)
-            continue;
-        if (reference) {
-            if (auto zone = zoneOf(reference->second))
-                out[*zone] += wholeSecondsBetween(reference->first, time.value());
-        }
-        reference = std::make_pair(time.value(), *value);
+        if (time.isSuccess() && value)
+            series.emplace_back(time.value(), *value);
     }
-    return out;
+    return series;
+}
+
+template<typename Zone>
+size_t indexOfZone(const ZoneList<Zone> &zones, const Zone &zone)
+{
+    return size_t(std::find_if(zones.begin(), zones.end(), [&](const auto &p) { return p.get() == &zone; })
+        - zones.begin());
+}
+
+// Values below or above every zone go to the end zones.
+auto hrZoneOf(const ZoneList<HeartRateZone> &zones)
+{
+    const HeartRateZone &low = lowestBoundaryZone(zones);
+    const HeartRateZone &high = highestBoundaryZone(zones);
+    return [&zones, &low, &high, lowIndex = indexOfZone(zones, low),
+               highIndex = indexOfZone(zones, high)](double v) -> std::optional<size_t> {
+        if (v <= double(low.lowerBound))
+            return lowIndex;
+        if (v >= double(high.upperBound))
+            return highIndex;
+        for (size_t k = 0; k < zones.size(); ++k) {
+            if (double(zones[k]->lowerBound) <= v && v <= double(zones[k]->upperBound))
+                return k;
+        }
+        return std::nullopt;
+    };
+}
+
+auto paceZoneOf(const ZoneList<PaceZone> &zones, bool toMiles)
+{
+    const PaceZone &low = lowestBoundaryPaceZone(zones);
+    const PaceZone &high = highestBoundaryPaceZone(zones);
+    return [&zones, &low, &high, toMiles, lowIndex = indexOfZone(zones, low),
+               highIndex = indexOfZone(zones, high)](double kmh) -> std::optional<size_t> {
+        const double speed = toMiles ? kmh * 0.621371 : kmh;
+        // Standing still has no pace; it is no zone, least of all the fastest.
+        if (!(speed > 0))
+            return std::nullopt;
+        const double pace = 60.0 / speed;
+        if (pace <= low.lowerBound)
+            return lowIndex;
+        if (pace >= high.upperBound)
+            return highIndex;
+        for (size_t k = 0; k < zones.size(); ++k) {
+            const auto &z = *zones[k];
+            if ((z.upperBound <= pace && pace <= z.lowerBound) || (z.lowerBound <= pace && pace <= z.upperBound))
+                return k;
+        }
+        return std::nullopt;
+    };
 }
 
 } // namespace
@@ -71,30 +132,20 @@ std::vector<int64_t> calculateHrZoneDurations(const std::vector<ValueMap> &sampl
 {
     if (zones.empty())
         return {};
-    const auto &low = lowestBoundaryZone(zones);
-    const auto &high = highestBoundaryZone(zones);
-    auto indexOf = [&](const HeartRateZone &z) {
-        return size_t(std::find_if(zones.begin(), zones.end(), [&](const auto &p) { return p.get() == &z; }) - zones.begin());
-    };
-    const size_t lowIndex = indexOf(low);
-    const size_t highIndex = indexOf(high);
-    return walk(
-        samples, zones.size(), [](const Value &v) -> std::optional<double> {
-            if (auto i = v.asInt())
-                return double(*i);
-            return std::nullopt;
-        },
-        [&](double v) -> std::optional<size_t> {
-            if (v <= double(low.lowerBound))
-                return lowIndex;
-            if (v >= double(high.upperBound))
-                return highIndex;
-            for (size_t k = 0; k < zones.size(); ++k) {
-                if (double(zones[k]->lowerBound) <= v && v <= double(zones[k]->upperBound))
-                    return k;
-            }
-            return std::nullopt;
-        });
+    const auto series = readRows(samples, [](const Value &v) -> std::optional<double> {
+        if (auto i = v.asInt())
+            return double(*i);
+        return std::nullopt;
+    });
+    return walkSeries(series, zones.size(), hrZoneOf(zones));
+}
+
+std::vector<int64_t> calculateHrZoneDurationsForSeries(
+    const std::map<DateTime, int64_t> &series, const ZoneList<HeartRateZone> &zones)
+{
+    if (zones.empty())
+        return {};
+    return walkSeries(series, zones.size(), hrZoneOf(zones));
 }
 
 std::vector<int64_t> calculatePaceZoneDurations(
@@ -102,35 +153,20 @@ std::vector<int64_t> calculatePaceZoneDurations(
 {
     if (zones.empty())
         return {};
-    const auto &low = lowestBoundaryPaceZone(zones);
-    const auto &high = highestBoundaryPaceZone(zones);
-    auto indexOf = [&](const PaceZone &z) {
-        return size_t(std::find_if(zones.begin(), zones.end(), [&](const auto &p) { return p.get() == &z; }) - zones.begin());
-    };
-    const size_t lowIndex = indexOf(low);
-    const size_t highIndex = indexOf(high);
-    return walk(
-        samples, zones.size(), [&](const Value &v) -> std::optional<double> {
-            if (!v.isDouble())
-                return std::nullopt;
-            return toMiles ? v.toDouble() * 0.621371 : v.toDouble();
-        },
-        [&](double speed) -> std::optional<size_t> {
-            // Standing still has no pace; it is no zone, least of all the fastest.
-            if (!(speed > 0))
-                return std::nullopt;
-            const double pace = 60.0 / speed;
-            if (pace <= low.lowerBound)
-                return lowIndex;
-            if (pace >= high.upperBound)
-                return highIndex;
-            for (size_t k = 0; k < zones.size(); ++k) {
-                const auto &z = *zones[k];
-                if ((z.upperBound <= pace && pace <= z.lowerBound) || (z.lowerBound <= pace && pace <= z.upperBound))
-                    return k;
-            }
+    const auto series = readRows(samples, [](const Value &v) -> std::optional<double> {
+        if (!v.isDouble())
             return std::nullopt;
-        });
+        return v.toDouble();
+    });
+    return walkSeries(series, zones.size(), paceZoneOf(zones, toMiles));
+}
+
+std::vector<int64_t> calculatePaceZoneDurationsForSeries(
+    const std::map<DateTime, double> &series, const ZoneList<PaceZone> &zones, bool toMiles)
+{
+    if (zones.empty())
+        return {};
+    return walkSeries(series, zones.size(), paceZoneOf(zones, toMiles));
 }
 
 } // namespace velmora

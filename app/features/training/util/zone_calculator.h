@@ -5,6 +5,7 @@
 #include "core/types/value.h"
 #include "features/settings/models/athlete_settings.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,12 @@ std::vector<int64_t> calculateHrZoneDurations(const std::vector<ValueMap> &sampl
 /// Standing still has no pace and is credited to no zone.
 std::vector<int64_t> calculatePaceZoneDurations(
     const std::vector<ValueMap> &samples, const ZoneList<PaceZone> &zones, bool toMiles);
+
+/// The same straight from a stored, time-ordered series, without building rows per sample.
+std::vector<int64_t> calculateHrZoneDurationsForSeries(
+    const std::map<DateTime, int64_t> &series, const ZoneList<HeartRateZone> &zones);
+std::vector<int64_t> calculatePaceZoneDurationsForSeries(
+    const std::map<DateTime, double> &series, const ZoneList<PaceZone> &zones, bool toMiles);
 
 /// The zone with the smallest lower bound / largest upper bound; later zones win ties.
 /// The list must not be empty.

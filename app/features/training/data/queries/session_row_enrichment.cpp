@@ -37,22 +37,6 @@ QString splitTypeName(SplitType type)
     return text.mid(text.indexOf(QLatin1Char('.')) + 1);
 }
 
-QString epochMillisText(const DateTime &t)
-{
-    return QString::number(t.microsecondsSinceEpoch() / 1000);
-}
-
-template<typename V>
-std::vector<ValueMap> zoneRows(const std::map<DateTime, V> &series)
-{
-    std::vector<ValueMap> rows;
-    rows.reserve(series.size());
-    for (const auto &[t, v] : series)
-        rows.push_back(ValueMap{{QStringLiteral("timestamp"), epochMillisText(t)},
-            {QStringLiteral("value"), Value(v)}});
-    return rows;
-}
-
 void addZoneKeys(ValueMap &out, const QString &stem, const std::vector<int64_t> &seconds)
 {
     for (size_t i = 0; i < seconds.size(); ++i)
@@ -124,7 +108,7 @@ ValueMap mapRangeRow(const ValueMap &row, const TrainingRangePlan &plan,
     if (const TrainingSamplesData *s = extras.samples) {
         if (plan.heartRate && !s->hrSamples.empty())
             addZoneKeys(out, QStringLiteral("hr_zone_"),
-                calculateHrZoneDurations(zoneRows(s->hrSamples), settings.heartRateZones));
+                calculateHrZoneDurationsForSeries(s->hrSamples, settings.heartRateZones));
         if (plan.speed && !s->speedSamples.empty()) {
             if (plan.maxPace) {
                 double paceMax = 0;
@@ -134,7 +118,7 @@ ValueMap mapRangeRow(const ValueMap &row, const TrainingRangePlan &plan,
                 out.insert(QStringLiteral("training.pace_max"), paceMax);
             }
             addZoneKeys(out, QStringLiteral("pace_zone_"),
-                calculatePaceZoneDurations(zoneRows(s->speedSamples), settings.paceZones, miles));
+                calculatePaceZoneDurationsForSeries(s->speedSamples, settings.paceZones, miles));
         }
         if (plan.position && !s->positionSamples.empty()) {
             ValueList trail;
