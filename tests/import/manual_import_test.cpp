@@ -11,7 +11,7 @@
 #include "features/training/fit/codec/profile/messages/activity_messages.h"
 #include "features/training/usecases/manual_import_controller.h"
 #include "features/training/usecases/manual_import_training_session.h"
-#include "support/temp_dir.h"
+#include "support/session_stores_test.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -74,15 +74,14 @@ QByteArray tcxActivity()
         "<Author><Name>Connect</Name></Author></TrainingCenterDatabase>");
 }
 
-class ManualImportTest : public test::TempDirTest
+class ManualImportTest : public test::SessionStoresTest
 {
 protected:
     void SetUp() override
     {
-        m_db = std::make_unique<VelmoraDatabase>(path("db"));
-        auto samples = initializeSampleStore(m_registry, path("samples"));
-        ASSERT_TRUE(samples.isSuccess()) << samples.error().message.toStdString();
-        m_samples = samples.value();
+        openStores();
+        if (HasFatalFailure())
+            return;
         m_samples->setCheckpointAfterWrites(false);
         m_repo = std::make_shared<TrainingSessionRepository>(*m_db, m_samples);
         m_importer = std::make_shared<ManualImportTrainingSession>(m_repo, 4);
@@ -116,9 +115,6 @@ protected:
         return n;
     }
 
-    ServiceRegistry m_registry;
-    std::unique_ptr<VelmoraDatabase> m_db;
-    std::shared_ptr<DuckDBService> m_samples;
     std::shared_ptr<TrainingSessionRepository> m_repo;
     std::shared_ptr<ManualImportTrainingSession> m_importer;
 };

@@ -5,7 +5,7 @@
 #include "data/duckdb/sample_store_services.h"
 #include "data/duckdb/training/training_samples_repository.h"
 #include "features/training/data/training_session_repository.h"
-#include "support/temp_dir.h"
+#include "support/session_stores_test.h"
 
 #include <QSet>
 
@@ -72,15 +72,14 @@ TrainingSession makeSession(const QString &id, int64_t start = kStart)
     return s;
 }
 
-class TrainingSessionRepositoryTest : public test::TempDirTest
+class TrainingSessionRepositoryTest : public test::SessionStoresTest
 {
 protected:
     void SetUp() override
     {
-        m_db = std::make_unique<VelmoraDatabase>(path("db"));
-        auto samples = initializeSampleStore(m_registry, path("samples"));
-        ASSERT_TRUE(samples.isSuccess()) << samples.error().message.toStdString();
-        m_samples = samples.value();
+        openStores();
+        if (HasFatalFailure())
+            return;
         m_repo = std::make_unique<TrainingSessionRepository>(*m_db, m_samples);
     }
 
@@ -107,9 +106,6 @@ protected:
         return s;
     }
 
-    ServiceRegistry m_registry;
-    std::unique_ptr<VelmoraDatabase> m_db;
-    std::shared_ptr<DuckDBService> m_samples;
     std::unique_ptr<TrainingSessionRepository> m_repo;
 };
 

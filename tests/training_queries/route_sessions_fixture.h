@@ -5,7 +5,7 @@
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/training/data/training_session_repository.h"
-#include "support/temp_dir.h"
+#include "support/session_stores_test.h"
 
 #include <gtest/gtest.h>
 
@@ -72,15 +72,14 @@ inline TrainingSession buildSession(const SessionSpec &spec)
 }
 
 /// Both stores in a fresh folder and the repository that fills them.
-class RouteSessionsTest : public test::TempDirTest
+class RouteSessionsTest : public test::SessionStoresTest
 {
 protected:
     void SetUp() override
     {
-        m_db = std::make_unique<VelmoraDatabase>(path("db"));
-        auto samples = initializeSampleStore(m_registry, path("samples"));
-        ASSERT_TRUE(samples.isSuccess()) << samples.error().message.toStdString();
-        m_samples = samples.value();
+        openStores();
+        if (HasFatalFailure())
+            return;
         m_samples->setCheckpointAfterWrites(false);
         m_repo = std::make_unique<TrainingSessionRepository>(*m_db, m_samples);
     }
@@ -92,9 +91,6 @@ protected:
         ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
     }
 
-    ServiceRegistry m_registry;
-    std::unique_ptr<VelmoraDatabase> m_db;
-    std::shared_ptr<DuckDBService> m_samples;
     std::unique_ptr<TrainingSessionRepository> m_repo;
 };
 

@@ -6,7 +6,7 @@
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
 #include "data/duckdb/training/training_samples_repository.h"
-#include "support/temp_dir.h"
+#include "support/session_stores_test.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +32,14 @@ struct StoredSession
 
 /// A real relational store and sample store in a fresh folder, with helpers that write session
 /// rows and samples directly, so the read side is tested against what is stored.
-class StoredSessionsTest : public TempDirTest
+class StoredSessionsTest : public SessionStoresTest
 {
 protected:
     void SetUp() override
     {
-        m_db = std::make_unique<VelmoraDatabase>(path("db"));
-        auto samples = initializeSampleStore(m_registry, path("samples"));
-        ASSERT_TRUE(samples.isSuccess()) << samples.error().message.toStdString();
-        m_samples = samples.value();
+        openStores();
+        if (HasFatalFailure())
+            return;
     }
 
     void storeSession(const StoredSession &s)
@@ -86,9 +85,6 @@ protected:
         return m;
     }
 
-    ServiceRegistry m_registry;
-    std::unique_ptr<VelmoraDatabase> m_db;
-    std::shared_ptr<DuckDBService> m_samples;
 };
 
 } // namespace velmora::test

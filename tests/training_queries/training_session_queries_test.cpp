@@ -7,7 +7,7 @@
 #include "features/training/data/queries/training_session_queries.h"
 #include "features/training/data/training_script_processor.h"
 #include "features/training/data/training_session_repository.h"
-#include "support/temp_dir.h"
+#include "support/session_stores_test.h"
 
 #include <gtest/gtest.h>
 
@@ -93,15 +93,14 @@ TrainingSession makeSession(
     return s;
 }
 
-class TrainingSessionQueriesTest : public test::TempDirTest
+class TrainingSessionQueriesTest : public test::SessionStoresTest
 {
 protected:
     void SetUp() override
     {
-        m_db = std::make_unique<VelmoraDatabase>(path("db"));
-        auto samples = initializeSampleStore(m_registry, path("samples"));
-        ASSERT_TRUE(samples.isSuccess()) << samples.error().message.toStdString();
-        m_samples = samples.value();
+        openStores();
+        if (HasFatalFailure())
+            return;
         m_settings = std::make_shared<FixedAthleteSettings>();
         m_registry.put<AbstractAthleteSettingsRepository>(m_settings);
         m_repo = std::make_unique<TrainingSessionRepository>(*m_db, m_samples);
@@ -120,9 +119,6 @@ protected:
         return out;
     }
 
-    ServiceRegistry m_registry;
-    std::unique_ptr<VelmoraDatabase> m_db;
-    std::shared_ptr<DuckDBService> m_samples;
     std::shared_ptr<FixedAthleteSettings> m_settings;
     std::unique_ptr<TrainingSessionRepository> m_repo;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/sample_store_services.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velmora::test {
+
+/// The relational store and the sample store in a fresh folder, as sessions are kept.
+class SessionStoresTest : public TempDirTest
+{
+protected:
+    /// Call first from SetUp; a sample store that cannot open fails the test.
+    void openStores()
+    {
+        m_db = std::make_unique<VelmoraDatabase>(path("db"));
+        auto samples = initializeSampleStore(m_registry, path("samples"));
+        ASSERT_TRUE(samples.isSuccess()) << samples.error().message.toStdString();
+        m_samples = samples.value();
+    }
+
+    ServiceRegistry m_registry;
+    std::unique_ptr<VelmoraDatabase> m_db;
+    std::shared_ptr<DuckDBService> m_samples;
+};
+
+} // namespace velmora::test
