@@ -63,7 +63,7 @@ function(velmora_bench name)
     cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
-    target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_DEPS})
+    target_link_libraries(${name} PRIVATE velmora_bench_main ${B_DEPS})
 endfunction()
 
 # Subfolders holding a CMakeLists.txt are picked up without editing the parent.

@@ -83,4 +83,3 @@ void efficiencyMovingAverage(benchmark::State &state)
 BENCHMARK(efficiencyMovingAverage)->Args({6, 1})->Args({8, 4})->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
-BENCHMARK_MAIN();

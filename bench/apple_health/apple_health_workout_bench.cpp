@@ -66,5 +66,3 @@ void BM_SessionFromSixHourWorkout(benchmark::State &state)
 BENCHMARK(BM_SessionFromSixHourWorkout)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

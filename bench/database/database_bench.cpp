@@ -144,5 +144,3 @@ BENCHMARK(BM_IntegrationsBasedOnDbData)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace velmora
-
-BENCHMARK_MAIN();

@@ -138,5 +138,3 @@ BENCHMARK(BM_DecodeSixHourRideReadingRecordFieldsInPlace)->Unit(benchmark::kMill
 
 } // namespace
 } // namespace velmora
-
-BENCHMARK_MAIN();

@@ -15,7 +15,6 @@
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/training/usecases/manual_import_training_session.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -200,14 +199,3 @@ BENCHMARK(BM_ImportFitHistory)->Apply(importArgs)->Iterations(1)->Unit(benchmark
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

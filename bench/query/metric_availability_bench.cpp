@@ -73,5 +73,3 @@ void BM_AvailabilityOfEveryCatalogueVariable(benchmark::State &state)
 BENCHMARK(BM_AvailabilityOfEveryCatalogueVariable)->Arg(20'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -5,7 +5,6 @@
 #include "data/database/velmora_database.h"
 #include "features/training/data/queries/training_metric_reader.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -84,12 +83,3 @@ void BM_MetricQueryWeeklyRollup(benchmark::State &state)
 BENCHMARK(BM_MetricQueryWeeklyRollup)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

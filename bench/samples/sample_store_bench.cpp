@@ -6,7 +6,6 @@
 #include "data/duckdb/training/training_load_repository.h"
 #include "data/duckdb/training/training_samples_repository.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -107,12 +106,3 @@ void BM_TrainingLoadTenYears(benchmark::State &state)
 BENCHMARK(BM_TrainingLoadTenYears)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

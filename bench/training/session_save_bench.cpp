@@ -4,7 +4,6 @@
 #include "data/duckdb/duckdb_service.h"
 #include "features/training/data/training_session_repository.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -80,12 +79,3 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
 BENCHMARK(BM_SaveSixHourRideBothStores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -120,5 +120,3 @@ BENCHMARK(BM_ThinnedRoutesOfLoopSessions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora
-
-BENCHMARK_MAIN();

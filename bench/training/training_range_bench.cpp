@@ -6,7 +6,6 @@
 #include "data/duckdb/training/training_samples_repository.h"
 #include "features/training/data/queries/get_training_sessions_for_range_map.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -117,12 +116,3 @@ void BM_RangeYearWithSplits(benchmark::State &state)
 BENCHMARK(BM_RangeYearWithSplits)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -15,6 +15,16 @@ namespace velmora {
 template<typename V>
 using SampleMap = std::map<DateTime, std::optional<V>>;
 
+/// Replaces target with the entries of a time-keyed series from `from` to `to`, both included
+/// (none when to < from). Source and target may differ in value wrapping (V or optional V).
+template<typename Source, typename Target>
+void assignSamplesBetween(const Source &series, const DateTime &from, const DateTime &to, Target &target)
+{
+    target.clear();
+    for (auto it = series.lower_bound(from); it != series.end() && !(to < it->first); ++it)
+        target.emplace_hint(target.end(), it->first, it->second);
+}
+
 /// A position sample.
 struct GeoPosition
 {

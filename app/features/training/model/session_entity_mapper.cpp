@@ -51,16 +51,6 @@ template<typename V> std::vector<double> valuesOf(const SampleMap<V> &samples)
     return out;
 }
 
-// Entries of a session series within [start, end], as an optional-valued lap map.
-template<typename V>
-SampleMap<V> cut(const std::map<DateTime, V> &series, const DateTime &start, const DateTime &end)
-{
-    SampleMap<V> out;
-    for (auto it = series.lower_bound(start); it != series.end() && it->first <= end; ++it)
-        out.emplace_hint(out.end(), it->first, it->second);
-    return out;
-}
-
 void addDuration(ZoneMap<Duration> &zones, const QString &name, Duration d)
 {
     for (auto &[zone, total] : zones)
@@ -187,15 +177,15 @@ Lap fromEntityLap(
     if (samples && !samples->isEmpty() && !row["start_time"].isNull()
         && !row["end_time"].isNull()) {
         const DateTime start = lap.startTime, end = lap.endTime;
-        lap.hrSamples = cut(samples->hrSamples, start, end);
-        lap.altitudeSamples = cut(samples->altitudeSamples, start, end);
-        lap.positionSamples = cut(samples->positionSamples, start, end);
-        lap.distanceSamples = cut(samples->distanceSamples, start, end);
-        lap.speedSamples = cut(samples->speedSamples, start, end);
-        lap.stepSamples = cut(samples->stepSamples, start, end);
-        lap.activeEnergySamples = cut(samples->activeEnergySamples, start, end);
-        lap.cadenceSamples = cut(samples->cadenceSamples, start, end);
-        lap.powerSamples = cut(samples->powerSamples, start, end);
+        assignSamplesBetween(samples->hrSamples, start, end, lap.hrSamples);
+        assignSamplesBetween(samples->altitudeSamples, start, end, lap.altitudeSamples);
+        assignSamplesBetween(samples->positionSamples, start, end, lap.positionSamples);
+        assignSamplesBetween(samples->distanceSamples, start, end, lap.distanceSamples);
+        assignSamplesBetween(samples->speedSamples, start, end, lap.speedSamples);
+        assignSamplesBetween(samples->stepSamples, start, end, lap.stepSamples);
+        assignSamplesBetween(samples->activeEnergySamples, start, end, lap.activeEnergySamples);
+        assignSamplesBetween(samples->cadenceSamples, start, end, lap.cadenceSamples);
+        assignSamplesBetween(samples->powerSamples, start, end, lap.powerSamples);
     }
 
     for (const auto &[t, v] : lap.speedSamples)

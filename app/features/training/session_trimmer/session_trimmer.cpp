@@ -14,14 +14,6 @@ bool shouldBeIncluded(const DateTime &start, const DateTime &end, const DateTime
     return !(end < from) && !(to < start);
 }
 
-template<typename V> SampleMap<V> inWindow(const SampleMap<V> &samples, const DateTime &from, const DateTime &to)
-{
-    SampleMap<V> kept;
-    for (auto it = samples.lower_bound(from); it != samples.end() && !(to < it->first); ++it)
-        kept.emplace_hint(kept.end(), it->first, it->second);
-    return kept;
-}
-
 template<typename V> std::vector<double> presentValues(const SampleMap<V> &samples)
 {
     std::vector<double> values;
@@ -72,13 +64,13 @@ Lap trimmedLap(const Lap &lap, const DateTime &from, const DateTime &to, bool fi
     const QString &sessionId, const QString &segmentId)
 {
     Lap copy = lap;
-    copy.hrSamples = inWindow(lap.hrSamples, from, to);
-    copy.powerSamples = inWindow(lap.powerSamples, from, to);
-    copy.distanceSamples = inWindow(lap.distanceSamples, from, to);
-    copy.speedSamples = inWindow(lap.speedSamples, from, to);
-    copy.altitudeSamples = inWindow(lap.altitudeSamples, from, to);
-    copy.cadenceSamples = inWindow(lap.cadenceSamples, from, to);
-    copy.positionSamples = inWindow(lap.positionSamples, from, to);
+    assignSamplesBetween(lap.hrSamples, from, to, copy.hrSamples);
+    assignSamplesBetween(lap.powerSamples, from, to, copy.powerSamples);
+    assignSamplesBetween(lap.distanceSamples, from, to, copy.distanceSamples);
+    assignSamplesBetween(lap.speedSamples, from, to, copy.speedSamples);
+    assignSamplesBetween(lap.altitudeSamples, from, to, copy.altitudeSamples);
+    assignSamplesBetween(lap.cadenceSamples, from, to, copy.cadenceSamples);
+    assignSamplesBetween(lap.positionSamples, from, to, copy.positionSamples);
     copy.startTime = first ? from : lap.startTime;
     copy.endTime = last ? to : lap.endTime;
     copy.duration = copy.endTime.difference(copy.startTime);

@@ -6,34 +6,19 @@
 
 namespace velmora {
 
-namespace {
-
-template<typename V>
-std::map<DateTime, V> cut(const std::map<DateTime, V> &series, const DateTime &start, const DateTime &end)
-{
-    std::map<DateTime, V> out;
-    if (end < start)
-        return out;
-    for (auto it = series.lower_bound(start); it != series.end() && !(end < it->first); ++it)
-        out.emplace_hint(out.end(), it->first, it->second);
-    return out;
-}
-
-} // namespace
-
 TrainingSamplesData filterByTimeRange(
     const TrainingSamplesData &s, const DateTime &start, const DateTime &end)
 {
     TrainingSamplesData out;
-    out.hrSamples = cut(s.hrSamples, start, end);
-    out.altitudeSamples = cut(s.altitudeSamples, start, end);
-    out.positionSamples = cut(s.positionSamples, start, end);
-    out.distanceSamples = cut(s.distanceSamples, start, end);
-    out.speedSamples = cut(s.speedSamples, start, end);
-    out.stepSamples = cut(s.stepSamples, start, end);
-    out.activeEnergySamples = cut(s.activeEnergySamples, start, end);
-    out.cadenceSamples = cut(s.cadenceSamples, start, end);
-    out.powerSamples = cut(s.powerSamples, start, end);
+    assignSamplesBetween(s.hrSamples, start, end, out.hrSamples);
+    assignSamplesBetween(s.altitudeSamples, start, end, out.altitudeSamples);
+    assignSamplesBetween(s.positionSamples, start, end, out.positionSamples);
+    assignSamplesBetween(s.distanceSamples, start, end, out.distanceSamples);
+    assignSamplesBetween(s.speedSamples, start, end, out.speedSamples);
+    assignSamplesBetween(s.stepSamples, start, end, out.stepSamples);
+    assignSamplesBetween(s.activeEnergySamples, start, end, out.activeEnergySamples);
+    assignSamplesBetween(s.cadenceSamples, start, end, out.cadenceSamples);
+    assignSamplesBetween(s.powerSamples, start, end, out.powerSamples);
     return out;
 }
 

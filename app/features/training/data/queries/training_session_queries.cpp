@@ -46,21 +46,21 @@ Result<SessionRows> readRows(VelmoraDatabase &db, const SessionFilter &filter)
     if (rows.sessions.isEmpty())
         return rows;
 
-    auto segments = db.select(
-        QStringLiteral("SELECT * FROM training_session_sessions WHERE session_id IN (%1)").arg(ids),
-        filter.params);
-    if (segments.isFailure())
-        return segments.error();
-    for (const ValueMap &row : segments.value())
-        rows.segmentsBySession[row["session_id"].toString()].push_back(row);
-
-    auto laps = db.select(
-        QStringLiteral("SELECT * FROM training_session_laps WHERE session_id IN (%1)").arg(ids),
-        filter.params);
-    if (laps.isFailure())
-        return laps.error();
-    for (const ValueMap &row : laps.value())
-        rows.lapsBySession[row["session_id"].toString()].push_back(row);
+    // Child rows of the selected sessions, grouped by their session.
+    auto readChildren = [&](const char *table, QHash<QString, QList<ValueMap>> &bySession) -> VoidResult {
+        auto children = db.select(QStringLiteral("SELECT * FROM %1 WHERE session_id IN (%2)")
+                                      .arg(QLatin1String(table), ids),
+            filter.params);
+        if (children.isFailure())
+            return children.error();
+        for (const ValueMap &row : children.value())
+            bySession[row["session_id"].toString()].push_back(row);
+        return {};
+    };
+    if (VoidResult r = readChildren("training_session_sessions", rows.segmentsBySession); r.isFailure())
+        return r.error();
+    if (VoidResult r = readChildren("training_session_laps", rows.lapsBySession); r.isFailure())
+        return r.error();
 
     auto devices = db.select(
         QStringLiteral(
