@@ -223,8 +223,6 @@ TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(
     lap.type = workout.workoutType;
     lap.distanceUnits = QStringLiteral("m");
     lap.durationUnits = QStringLiteral("s");
-    lap.totalDistance = totalDistance;
-    lap.caloriesTotal = calories;
     lap.hrSamples = toSampleMap(r.heartRate);
     lap.distanceSamples = toSampleMap(r.distance);
     lap.speedSamples = toSampleMap(speed);
@@ -245,36 +243,30 @@ TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(
     lap.runningStrideLengthSamples = toSampleMap(r.runningStrideLength);
     lap.runningGroundContactTimeSamples = toSampleMap(r.runningGroundContactTime);
     lap.runningVerticalOscillationSamples = toSampleMap(r.runningVerticalOscillation);
-    lap.hrAverage = hrAverage;
-    lap.hrMax = hrMax;
-    lap.speedAvg = speedStats.average;
-    lap.speedMax = speedStats.max;
-    lap.altitudeAverage = altitude.average;
-    lap.altitudeMax = altitude.max;
-    lap.altitudeMin = altitude.min;
-    lap.stepsTotal = stepsTotal;
-    lap.paceAverage = paceStats.average;
-    lap.paceMax = paceStats.max;
-    lap.triggerMethod = workout.recordingMethod;
+    // The workout is one lap in one segment: all three carry the same figures.
+    auto setFigures = [&](auto &target) {
+        target.totalDistance = totalDistance;
+        target.caloriesTotal = calories;
+        target.hrAverage = hrAverage;
+        target.hrMax = hrMax;
+        target.speedAvg = speedStats.average;
+        target.speedMax = speedStats.max;
+        target.altitudeAverage = altitude.average;
+        target.altitudeMax = altitude.max;
+        target.altitudeMin = altitude.min;
+        target.stepsTotal = stepsTotal;
+        target.paceAverage = paceStats.average;
+        target.paceMax = paceStats.max;
+        target.triggerMethod = workout.recordingMethod;
+    };
+    setFigures(lap);
 
     TrainingSubSession sub(workout.id, start, workout.endTime, duration);
     sub.sessionId = workout.id;
     sub.type = workout.workoutType;
-    sub.totalDistance = totalDistance;
-    sub.caloriesTotal = calories;
+    setFigures(sub);
     sub.distanceUnits = QStringLiteral("m");
     sub.durationUnits = QStringLiteral("s");
-    sub.paceAverage = paceStats.average;
-    sub.paceMax = paceStats.max;
-    sub.altitudeAverage = altitude.average;
-    sub.altitudeMax = altitude.max;
-    sub.altitudeMin = altitude.min;
-    sub.speedAvg = speedStats.average;
-    sub.speedMax = speedStats.max;
-    sub.stepsTotal = stepsTotal;
-    sub.hrAverage = hrAverage;
-    sub.hrMax = hrMax;
-    sub.triggerMethod = workout.recordingMethod;
     sub.vo2Max = samples.vo2Max;
     sub.laps = {lap};
 
@@ -285,19 +277,7 @@ TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(
     TrainingSession session(workout.id, workout.workoutType, QStringLiteral("apple_health"), date,
         start, workout.endTime, duration);
     session.startTimeUtcOffset = utcOffsetSec;
-    session.totalDistance = totalDistance;
-    session.caloriesTotal = calories;
-    session.paceAverage = paceStats.average;
-    session.paceMax = paceStats.max;
-    session.altitudeAverage = altitude.average;
-    session.altitudeMax = altitude.max;
-    session.altitudeMin = altitude.min;
-    session.speedAvg = speedStats.average;
-    session.speedMax = speedStats.max;
-    session.stepsTotal = stepsTotal;
-    session.hrAverage = hrAverage;
-    session.hrMax = hrMax;
-    session.triggerMethod = workout.recordingMethod;
+    setFigures(session);
     session.device = device;
     session.deviceId = device.serialNumber();
     session.sessionDevices = std::vector<SessionDevice> {link};
