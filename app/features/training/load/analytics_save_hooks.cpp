@@ -2,7 +2,6 @@
 
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
-#include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/training/load/session_analytics_inputs.h"
 #include "features/training/load/training_load_service.h"
 #include "features/training/power_curve/power_curve_service.h"
@@ -49,16 +48,7 @@ VoidResult AnalyticsSaveHooks::upsertCapacity(VelmoraDatabase &database, const T
 void registerTrainingAnalyticsServices(ServiceRegistry &registry)
 {
     // The athlete's settings at the time of each save; none stored leaves the load its fallback.
-    auto settings = [&registry]() -> std::optional<AthleteSettings> {
-        if (auto registered = registry.tryFind<AthleteSettings>())
-            return *registered;
-        if (auto repository = registry.tryFind<AbstractAthleteSettingsRepository>()) {
-            auto loaded = repository->loadAthleteSettings();
-            if (loaded)
-                return loaded.value();
-        }
-        return std::nullopt;
-    };
+    auto settings = [&registry] { return TrainingLoadService::findAthleteSettings(registry); };
     registry.replace<TrainingSessionSaveHooks>(std::make_shared<AnalyticsSaveHooks>(settings));
 }
 

@@ -13,6 +13,11 @@ namespace velmora {
 
 AthleteSettings TrainingLoadService::getAthleteSettings(ServiceRegistry &registry)
 {
+    return findAthleteSettings(registry).value_or(fallbackAthleteSettings());
+}
+
+std::optional<AthleteSettings> TrainingLoadService::findAthleteSettings(ServiceRegistry &registry)
+{
     if (auto registered = registry.tryFind<AthleteSettings>())
         return *registered;
     if (auto repository = registry.tryFind<AbstractAthleteSettingsRepository>()) {
@@ -20,7 +25,7 @@ AthleteSettings TrainingLoadService::getAthleteSettings(ServiceRegistry &registr
         if (loaded)
             return loaded.value();
     }
-    return fallbackAthleteSettings();
+    return std::nullopt;
 }
 
 AthleteSettings TrainingLoadService::fallbackAthleteSettings()

@@ -2,6 +2,8 @@
 
 #include "features/settings/models/athlete_settings.h"
 
+#include <optional>
+
 namespace velmora {
 
 class ServiceRegistry;
@@ -20,6 +22,8 @@ public:
     /// A registered AthleteSettings value, else the registered settings repository's profile,
     /// else settings with ftp 200 and maximum heart rate 190 and no zones.
     static AthleteSettings getAthleteSettings(ServiceRegistry &registry);
+    /// The registered settings, else the stored ones; none when neither is there.
+    static std::optional<AthleteSettings> findAthleteSettings(ServiceRegistry &registry);
     static AthleteSettings getAthleteSettings();
     /// Settings with ftp 200 and maximum heart rate 190 and no zones.
     static AthleteSettings fallbackAthleteSettings();
