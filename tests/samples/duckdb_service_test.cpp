@@ -2,6 +2,12 @@
 #include "sample_store_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -122,6 +128,83 @@ TEST_F(SampleStoreTest, failing_transaction_leaves_no_trace_and_returns_callback
     ASSERT_TRUE(r.isFailure());
     EXPECT_EQ(r.error().message, "callback gave up");
     EXPECT_EQ(count("session_mapping"), 0);
+}
+
+TEST_F(SampleStoreTest, concurrent_transactions_land_side_by_side_and_a_conflict_runs_again_alone)
+{
+    // Distinct rows from many threads at once: every write lands.
+    std::vector<std::thread> writers;
+    std::atomic<int> failures = 0;
+    for (int t = 0; t < 8; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i) {
+                const int id = t * 100 + i;
+                auto r = service->executeInConcurrentTransaction([id](DuckDBConnection &c) -> VoidResult {
+                    return c.execute(QStringLiteral("INSERT INTO session_mapping VALUES (%1, 's%1')").arg(id));
+                });
+                failures += r.isFailure();
+            }
+        });
+    for (auto &w : writers)
+        w.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(count("session_mapping"), 80);
+
+    // Two writers change the same row: the second meets the first's open change, and its
+    // transaction is run again once the first has committed, so both succeed in turn.
+    std::atomic<bool> firstChanged = false, secondTried = false;
+    int secondRuns = 0;
+    std::thread first([&] {
+        auto r = service->executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
+            auto u = c.execute("UPDATE session_mapping SET sqlite_session_id = 'first' WHERE duckdb_session_id = 0");
+            firstChanged = true;
+            for (int i = 0; i < 500 && !secondTried; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return u;
+        });
+        EXPECT_TRUE(r.isSuccess());
+    });
+    while (!firstChanged)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto second = service->executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
+        ++secondRuns;
+        auto u = c.execute("UPDATE session_mapping SET sqlite_session_id = 'second' WHERE duckdb_session_id = 0");
+        secondTried = true;
+        return u;
+    });
+    first.join();
+    EXPECT_TRUE(second.isSuccess()) << second.error().message.toStdString();
+    EXPECT_EQ(secondRuns, 2);
+    EXPECT_EQ(rows("SELECT sqlite_session_id FROM session_mapping WHERE duckdb_session_id = 0").rows[0][0].toString(),
+              "second");
+}
+
+TEST_F(SampleStoreTest, deferred_checkpoints_fold_every_write_into_the_file_once_at_the_end)
+{
+    const QString wal = service->getDatabasePath().value() + ".wal";
+    auto walBytes = [&] { return QFileInfo::exists(wal) ? QFileInfo(wal).size() : 0; };
+    auto write = [&](int id, bool concurrent) {
+        auto body = [id](DuckDBConnection &c) -> VoidResult {
+            return c.execute(QStringLiteral("INSERT INTO session_mapping VALUES (%1, 'x%1')").arg(id));
+        };
+        ASSERT_TRUE((concurrent ? service->executeInConcurrentTransaction(body)
+                                : service->executeInTransaction(body)).isSuccess());
+    };
+    service->setCheckpointAfterWrites(true);
+    write(1, false);
+    write(2, true);
+    EXPECT_EQ(walBytes(), 0) << "each write is checkpointed";
+    {
+        auto outer = service->deferCheckpoints();
+        {
+            auto inner = service->deferCheckpoints();
+            write(3, true);
+            write(4, false);
+        }
+        EXPECT_GT(walBytes(), 0) << "an outer deferral still holds the checkpoint";
+    }
+    EXPECT_EQ(walBytes(), 0);
+    EXPECT_EQ(count("session_mapping"), 4);
 }
 
 TEST_F(SampleStoreTest, lifecycle_close_twice_and_connection_after_close)

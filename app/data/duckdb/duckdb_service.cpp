@@ -10,6 +10,7 @@
 #include <duckdb.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -22,6 +23,7 @@ struct Nesting
     const DuckDBService *service;
     int operations;
     int transactions;
+    int exclusive; // this thread holds the write gate alone
 };
 thread_local std::vector<Nesting> tl_nesting;
 
@@ -30,20 +32,54 @@ Nesting &nestingFor(const DuckDBService *service)
     for (Nesting &n : tl_nesting)
         if (n.service == service)
             return n;
-    tl_nesting.push_back({service, 0, 0});
+    tl_nesting.push_back({service, 0, 0, 0});
     return tl_nesting.back();
 }
 
 void dropNesting(const DuckDBService *service)
 {
     for (auto it = tl_nesting.begin(); it != tl_nesting.end(); ++it)
-        if (it->service == service && it->operations == 0 && it->transactions == 0) {
+        if (it->service == service && it->operations == 0 && it->transactions == 0 && it->exclusive == 0) {
             tl_nesting.erase(it);
             return;
         }
 }
 
 const QString kNotInitialized = QStringLiteral("Database not initialized");
+
+// Holds the write gate alone, unless this thread already does.
+class ExclusiveWrites
+{
+public:
+    ExclusiveWrites(const DuckDBService *service, std::shared_mutex &gate) : m_service(service), m_gate(gate)
+    {
+        Nesting &n = nestingFor(service);
+        m_owner = n.exclusive == 0;
+        if (m_owner)
+            m_gate.lock();
+        ++n.exclusive;
+    }
+    ~ExclusiveWrites()
+    {
+        --nestingFor(m_service).exclusive;
+        if (m_owner)
+            m_gate.unlock();
+        dropNesting(m_service);
+    }
+    ExclusiveWrites(const ExclusiveWrites &) = delete;
+    ExclusiveWrites &operator=(const ExclusiveWrites &) = delete;
+
+private:
+    const DuckDBService *m_service;
+    std::shared_mutex &m_gate;
+    bool m_owner = false;
+};
+
+// DuckDB reports two transactions that changed the same rows as a conflict at commit.
+bool isWriteConflict(const Failure &f)
+{
+    return f.message.contains(QLatin1String("conflict"), Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -148,7 +184,7 @@ Result<DuckDBConnection *> DuckDBService::getConnection()
     return con;
 }
 
-VoidResult DuckDBService::runOperation(bool transaction,
+VoidResult DuckDBService::runOperation(Mode mode,
                                        const std::function<VoidResult(DuckDBConnection &)> &body)
 {
     Logger &log = getLogger();
@@ -172,15 +208,41 @@ VoidResult DuckDBService::runOperation(bool transaction,
         return con.error();
     DuckDBConnection &c = *con.value();
 
-    if (!transaction || nestingFor(this).transactions > 0) {
+    if (mode == Mode::plain || nestingFor(this).transactions > 0) {
         // A nested transaction joins the one already open on this thread's connection.
         VoidResult r = body(c);
-        if (r.isFailure() && !transaction)
+        if (r.isFailure() && mode == Mode::plain)
             log.error(QStringLiteral("❌ DuckDB operation failed"), r.error().message);
         return r;
     }
 
-    std::lock_guard write(m_writeMutex);
+    VoidResult r;
+    if (mode == Mode::concurrentTransaction && nestingFor(this).exclusive == 0) {
+        {
+            std::shared_lock shared(m_writeGate);
+            r = runTransaction(c, true, body);
+        }
+        if (r.isFailure() && isWriteConflict(r.error())) {
+            log.warning(QStringLiteral("DuckDB write conflict; running the transaction again alone"),
+                        r.error().message);
+            ExclusiveWrites alone(this, m_writeGate);
+            r = runTransaction(c, false, body);
+        } else if (r.isSuccess() && m_checkpointAfterWrites && m_checkpointDeferrals == 0) {
+            ExclusiveWrites alone(this, m_writeGate);
+            checkpointAfterWrite(c);
+        }
+    } else {
+        ExclusiveWrites alone(this, m_writeGate);
+        r = runTransaction(c, false, body);
+    }
+    if (r.isFailure())
+        log.error(QStringLiteral("❌ DuckDB transaction failed"), r.error().message);
+    return r;
+}
+
+VoidResult DuckDBService::runTransaction(DuckDBConnection &c, bool concurrent,
+                                         const std::function<VoidResult(DuckDBConnection &)> &body)
+{
     ++nestingFor(this).transactions;
     VoidResult r = c.execute(QStringLiteral("BEGIN TRANSACTION"));
     if (r.isSuccess())
@@ -190,16 +252,24 @@ VoidResult DuckDBService::runOperation(bool transaction,
     --nestingFor(this).transactions;
     if (r.isFailure()) {
         (void)c.execute(QStringLiteral("ROLLBACK"));
-        log.error(QStringLiteral("❌ DuckDB transaction failed"), r.error().message);
         return r;
     }
-    if (m_checkpointAfterWrites) {
-        // Committed data is safe in the write-ahead log already; folding it into the file keeps
-        // a later unclean exit from depending on a log replay.
-        if (VoidResult cp = c.execute(QStringLiteral("CHECKPOINT;")); cp.isFailure())
-            log.warning(QStringLiteral("DuckDB checkpoint after write failed"), cp.error().message);
-    }
+    m_writesSinceCheckpoint = true;
+    // A concurrent writer checkpoints once it has let go of its shared hold.
+    if (!concurrent && m_checkpointAfterWrites && m_checkpointDeferrals == 0)
+        checkpointAfterWrite(c);
     return r;
+}
+
+void DuckDBService::checkpointAfterWrite(DuckDBConnection &c)
+{
+    // Committed data is safe in the write-ahead log already; folding it into the file keeps
+    // a later unclean exit from depending on a log replay.
+    m_writesSinceCheckpoint = false;
+    if (VoidResult cp = c.execute(QStringLiteral("CHECKPOINT;")); cp.isFailure()) {
+        m_writesSinceCheckpoint = true;
+        getLogger().warning(QStringLiteral("DuckDB checkpoint after write failed"), cp.error().message);
+    }
 }
 
 VoidResult DuckDBService::checkpoint()
@@ -219,8 +289,14 @@ VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &wo
         getLogger().error(QStringLiteral("Error checkpointing DuckDB"), con.error().message);
         return con.error();
     }
-    std::lock_guard write(m_writeMutex);
+    if (nestingFor(this).transactions > 0) {
+        dropNesting(this);
+        return Failure(QStringLiteral("Cannot checkpoint DuckDB inside a transaction"), QStringLiteral("state"));
+    }
+    ExclusiveWrites alone(this, m_writeGate);
+    m_writesSinceCheckpoint = false;
     if (VoidResult r = con.value()->execute(QStringLiteral("CHECKPOINT;")); r.isFailure()) {
+        m_writesSinceCheckpoint = true;
         getLogger().error(QStringLiteral("Error checkpointing DuckDB"), r.error().message);
         return r;
     }
@@ -230,7 +306,7 @@ VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &wo
 void DuckDBService::close()
 {
     std::unique_lock lifecycle(m_lifecycleMutex);
-    std::lock_guard write(m_writeMutex);
+    ExclusiveWrites alone(this, m_writeGate);
     std::lock_guard lock(m_connectionsMutex);
     m_connections.clear();
     if (m_database) {
@@ -240,6 +316,37 @@ void DuckDBService::close()
     m_database = nullptr;
     m_isConnectionValid = false;
     m_migrated = false;
+}
+
+DuckDBService::CheckpointDeferral::CheckpointDeferral(DuckDBService *service) : m_service(service)
+{
+    if (m_service)
+        ++m_service->m_checkpointDeferrals;
+}
+
+DuckDBService::CheckpointDeferral::CheckpointDeferral(CheckpointDeferral &&other) noexcept
+    : m_service(std::exchange(other.m_service, nullptr))
+{
+}
+
+DuckDBService::CheckpointDeferral &DuckDBService::CheckpointDeferral::operator=(CheckpointDeferral &&other) noexcept
+{
+    if (this != &other) {
+        CheckpointDeferral old(std::move(*this));
+        m_service = std::exchange(other.m_service, nullptr);
+    }
+    return *this;
+}
+
+DuckDBService::CheckpointDeferral::~CheckpointDeferral()
+{
+    if (!m_service)
+        return;
+    // The last deferral folds what was written meanwhile into the file; a store closed in
+    // the meantime has nothing left to fold.
+    if (--m_service->m_checkpointDeferrals == 0 && m_service->m_checkpointAfterWrites
+        && m_service->m_writesSinceCheckpoint && m_service->isInitialized())
+        (void)m_service->checkpoint();
 }
 
 int64_t DuckDBProfiler::nowMs()

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +50,12 @@ public:
     /// whole transaction back and is returned. Write transactions run one at a time.
     template<typename F>
     auto executeInTransaction(F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
+    /// The same, but beside other concurrent transactions (never beside an ordinary one, a
+    /// checkpoint or a backup). For writes that touch only rows no other writer touches at the
+    /// same time, such as the samples of one session; a transaction that still meets a conflict
+    /// is run again on its own, so `callback` must be safe to run twice.
+    template<typename F>
+    auto executeInConcurrentTransaction(F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
 
     /// Runs "CHECKPOINT;" so that the database file holds every committed change.
     VoidResult checkpoint();
@@ -64,11 +72,31 @@ public:
     /// later finds its writes in the database file, not only in the write-ahead log.
     void setCheckpointAfterWrites(bool on) { m_checkpointAfterWrites = on; }
 
+    /// While one is alive, writes are not checkpointed one by one; when the last one ends, a
+    /// single checkpoint folds them all into the file. For bulk work such as an import.
+    class CheckpointDeferral
+    {
+    public:
+        CheckpointDeferral() = default;
+        explicit CheckpointDeferral(DuckDBService *service);
+        CheckpointDeferral(CheckpointDeferral &&other) noexcept;
+        CheckpointDeferral &operator=(CheckpointDeferral &&other) noexcept;
+        ~CheckpointDeferral();
+
+    private:
+        DuckDBService *m_service = nullptr;
+    };
+    CheckpointDeferral deferCheckpoints() { return CheckpointDeferral(this); }
+
 private:
-    VoidResult runOperation(bool transaction, const std::function<VoidResult(DuckDBConnection &)> &body);
+    enum class Mode { plain, transaction, concurrentTransaction };
+    VoidResult runOperation(Mode mode, const std::function<VoidResult(DuckDBConnection &)> &body);
+    VoidResult runTransaction(DuckDBConnection &c, bool concurrent,
+                              const std::function<VoidResult(DuckDBConnection &)> &body);
+    void checkpointAfterWrite(DuckDBConnection &c);
     // The callback's own result, or the store's failure in its place.
     template<typename F>
-    auto runReturning(bool transaction, F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
+    auto runReturning(Mode mode, F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
     Result<DuckDBConnection *> ensureConnection();
     void configureDatabase(DuckDBConnection &connection);
 
@@ -77,11 +105,15 @@ private:
     std::map<std::thread::id, std::unique_ptr<DuckDBConnection>> m_connections;
     bool m_isConnectionValid = false;
     bool m_migrated = false;
-    bool m_checkpointAfterWrites = true;
+    std::atomic<bool> m_checkpointAfterWrites = true;
+    std::atomic<int> m_checkpointDeferrals = 0;
+    std::atomic<bool> m_writesSinceCheckpoint = false;
 
     mutable std::mutex m_connectionsMutex;
     std::shared_mutex m_lifecycleMutex; // operations shared, open/close exclusive
-    std::recursive_mutex m_writeMutex;  // one write transaction or checkpoint at a time
+    // Concurrent transactions hold it shared; an ordinary transaction, a checkpoint or a
+    // backup holds it alone (re-entered on the same thread through the nesting count).
+    std::shared_mutex m_writeGate;
 };
 
 /// Times one query, the fetch of its rows and their processing, and prints the line
@@ -102,12 +134,12 @@ public:
 // Template bodies.
 
 template<typename F>
-auto DuckDBService::runReturning(bool transaction, F &&callback)
+auto DuckDBService::runReturning(Mode mode, F &&callback)
     -> decltype(callback(std::declval<DuckDBConnection &>()))
 {
     using R = decltype(callback(std::declval<DuckDBConnection &>()));
     std::optional<R> out;
-    VoidResult run = runOperation(transaction, [&](DuckDBConnection &c) -> VoidResult {
+    VoidResult run = runOperation(mode, [&](DuckDBConnection &c) -> VoidResult {
         out.emplace(callback(c));
         if (out->isFailure())
             return out->error();
@@ -122,14 +154,21 @@ template<typename F>
 auto DuckDBService::executeWithConnection(F &&callback)
     -> decltype(callback(std::declval<DuckDBConnection &>()))
 {
-    return runReturning(false, std::forward<F>(callback));
+    return runReturning(Mode::plain, std::forward<F>(callback));
 }
 
 template<typename F>
 auto DuckDBService::executeInTransaction(F &&callback)
     -> decltype(callback(std::declval<DuckDBConnection &>()))
 {
-    return runReturning(true, std::forward<F>(callback));
+    return runReturning(Mode::transaction, std::forward<F>(callback));
+}
+
+template<typename F>
+auto DuckDBService::executeInConcurrentTransaction(F &&callback)
+    -> decltype(callback(std::declval<DuckDBConnection &>()))
+{
+    return runReturning(Mode::concurrentTransaction, std::forward<F>(callback));
 }
 
 template<typename P>

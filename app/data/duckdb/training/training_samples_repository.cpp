@@ -199,7 +199,8 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
     for (const LapSampleMaps *lap : laps)
         builder.addLap(*lap);
 
-    VoidResult saved = service.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+    // Only this session's rows change, so sessions are written beside one another.
+    VoidResult saved = service.executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
         Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId);
         if (id.isFailure())
             return id.error();

@@ -215,9 +215,19 @@ TrainingSessionRepository::TrainingSessionRepository(VelmoraDatabase &database,
 {
 }
 
-VoidResult TrainingSessionRepository::save(const TrainingSession &input, SaveOptions options)
+VoidResult TrainingSessionRepository::save(const TrainingSession &session, SaveOptions options)
 {
-    TrainingSession session = input;
+    return save(TrainingSession(session), options);
+}
+
+VoidResult TrainingSessionRepository::save(TrainingSession &&session, SaveOptions options)
+{
+    auto before = readRows(m_database, session.id);
+    if (before.isFailure())
+        return before.error();
+    if (!before.value().session.isEmpty() && !options.shouldOverride)
+        return {}; // kept as stored
+
     if (auto metrics = m_hooks->computeEfficiency(session)) {
         if (metrics->hrPaceFactor)
             session.hrPaceFactor = metrics->hrPaceFactor;
@@ -228,12 +238,7 @@ VoidResult TrainingSessionRepository::save(const TrainingSession &input, SaveOpt
         if (metrics->runningEconomy)
             session.runningEconomy = metrics->runningEconomy;
     }
-    session = m_hooks->computeLoad(session);
-    auto before = readRows(m_database, session.id);
-    if (before.isFailure())
-        return before.error();
-    if (!before.value().session.isEmpty() && !options.shouldOverride)
-        return {}; // kept as stored
+    m_hooks->applyLoad(session);
 
     if (session.device && !session.device->id()) {
         auto deviceId = resolveDevice(m_database, *session.device);
@@ -321,7 +326,7 @@ VoidResult TrainingSessionRepository::saveWithId(const TrainingSession &session,
     if (copy.sessionDevices)
         for (auto &link : *copy.sessionDevices)
             link.sessionId = newId;
-    return save(copy, {.requireDuckDbSamples = false, .shouldOverride = false});
+    return save(std::move(copy), {.requireDuckDbSamples = false, .shouldOverride = false});
 }
 
 Result<std::optional<TrainingSession>> TrainingSessionRepository::getById(

@@ -35,6 +35,8 @@ public:
     /// samples; when the samples cannot be stored the rows are put back as they were. Best
     /// efforts and capacity estimates are written only after both stores hold the session.
     VoidResult save(const TrainingSession &session, SaveOptions options = SaveOptions());
+    /// The same, working on the given session instead of a copy of it.
+    VoidResult save(TrainingSession &&session, SaveOptions options = SaveOptions());
     /// A separate copy under a new id; segments get "<start ms>_<now ms>", laps "<start
     /// text>_<now ms>" (a repeat within the copy gets a "_<n>" suffix), so nothing of the
     /// original is replaced.
@@ -44,6 +46,8 @@ public:
     Result<std::optional<TrainingSession>> getById(const QString &id, bool withSamples = true);
     /// Removes the session, everything that hangs on it, its samples and its sample-store id.
     VoidResult deleteById(const QString &id);
+    /// The sample store the samples go to; none when the repository has none.
+    const std::shared_ptr<DuckDBService> &sampleStore() const { return m_samples; }
 
 private:
     VelmoraDatabase &m_database;

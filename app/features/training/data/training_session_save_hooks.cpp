@@ -6,7 +6,9 @@ namespace velmora {
 
 TrainingSession TrainingSessionSaveHooks::computeLoad(const TrainingSession &session)
 {
-    return session;
+    TrainingSession loaded = session;
+    applyLoad(loaded);
+    return loaded;
 }
 
 } // namespace velmora

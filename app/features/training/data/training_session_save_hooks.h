@@ -33,7 +33,9 @@ public:
         return std::nullopt;
     }
     /// Before the rows are written: a copy whose laps carry their effort samples.
-    virtual TrainingSession computeLoad(const TrainingSession &session);
+    TrainingSession computeLoad(const TrainingSession &session);
+    /// The same in place, so a save does not copy every sample of the session.
+    virtual void applyLoad(TrainingSession &) {}
     /// After the relational commit; a failure is logged and the save goes on.
     virtual VoidResult upsertBestEfforts(VelmoraDatabase &, const TrainingSession &) { return {}; }
     /// After the best efforts; a failure is logged and the save goes on.

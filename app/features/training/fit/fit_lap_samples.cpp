@@ -91,7 +91,11 @@ private:
 template<typename V>
 void put(SampleMap<V> &map, const DateTime &key, V value)
 {
-    map.insert_or_assign(key, std::optional<V>(value));
+    // Records come in time order, so a new entry nearly always goes last.
+    if (map.empty() || map.rbegin()->first < key)
+        map.emplace_hint(map.end(), key, std::optional<V>(value));
+    else
+        map.insert_or_assign(key, std::optional<V>(value));
 }
 
 void addRecord(Lap &lap, const RecordMessage &r, const DateTime &key)
@@ -151,7 +155,7 @@ void deriveFigures(Lap &lap)
     lap.paceMax = lap.speedMax > 0 ? 60.0 / lap.speedMax : 0.0;
     for (const auto &[key, speed] : lap.speedSamples)
         if (speed)
-            lap.paceSamples.insert_or_assign(key, std::optional<double>(
+            lap.paceSamples.insert_or_assign(lap.paceSamples.end(), key, std::optional<double>(
                 *speed == 0 ? std::numeric_limits<double>::infinity() : 60.0 / *speed));
     lap.paceMin = getMinForNumberList(valuesOf(lap.paceSamples));
 }

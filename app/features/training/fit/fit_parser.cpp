@@ -79,10 +79,13 @@ Lap lapFromSubSession(const TrainingSubSession &s)
 
 // Each lap goes to exactly one sub-session: the latest-starting one whose span takes it (a lap
 // running up to 5 s past a segment's end still counts as that segment's).
-std::vector<TrainingSubSession> attachLaps(std::vector<TrainingSubSession> subs, const std::vector<Lap> &laps)
+// Laps are moved into their segments: each carries the sample series of its span.
+std::vector<TrainingSubSession> attachLaps(std::vector<TrainingSubSession> subs, std::vector<Lap> laps)
 {
+    const size_t lapCount = laps.size();
+    const QString firstLapId = laps.empty() ? QString() : laps.front().id;
     std::vector<std::vector<Lap>> byIndex(subs.size());
-    for (const auto &lap : laps) {
+    for (auto &lap : laps) {
         std::optional<size_t> owner;
         for (size_t i = 0; i < subs.size(); ++i) {
             const auto &s = subs[i];
@@ -90,7 +93,7 @@ std::vector<TrainingSubSession> attachLaps(std::vector<TrainingSubSession> subs,
                 owner = i;
         }
         if (owner)
-            byIndex[*owner].push_back(lap);
+            byIndex[*owner].push_back(std::move(lap));
     }
     for (size_t i = 0; i < subs.size(); ++i) {
         auto &s = subs[i];
@@ -99,9 +102,9 @@ std::vector<TrainingSubSession> attachLaps(std::vector<TrainingSubSession> subs,
             lap.subSessionId = s.id;
         if (mine.empty())
             diagnostic(QStringLiteral("warning: No laps for session: ") + s.id);
-        if (mine.size() != laps.size() && !laps.empty())
+        if (mine.size() != lapCount && lapCount > 0)
             diagnostic(QStringLiteral("warning: laps and sub sessions do not match: %1 %2, session: %3, lap: %4")
-                           .arg(mine.size()).arg(laps.size()).arg(s.id, laps.front().id));
+                           .arg(mine.size()).arg(lapCount).arg(s.id, firstLapId));
         std::vector<double> alt, altMax, altMin;
         int64_t calories = 0;
         for (const auto &lap : mine) {
@@ -236,15 +239,16 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
     }
     if (laps.empty())
         laps.push_back(lapFromSubSession(subs.front()));
-    const auto filled = fillLapsWithRecords(laps, records);
-    const auto attached = attachLaps(subs, filled);
+    // The segments' own figures are read from `subs` below; only the copies carry laps.
+    auto withLaps = attachLaps(subs, fillLapsWithRecords(laps, records));
 
     const auto &first = subs.front();
     const auto &last = subs.back();
     TrainingSession session(*id, QString(), source, dateOnly(first.startTime), first.startTime, last.endTime,
         Duration::microseconds(last.endTime.microsecondsSinceEpoch() - first.startTime.microsecondsSinceEpoch()));
     session.device = device;
-    session.sessions = attached;
+    session.sessions = std::move(withLaps);
+    const auto &attached = session.sessions;
     if (attached.size() == 1) {
         const auto &only = attached.front();
         session.type = parseFitSport(only.type);

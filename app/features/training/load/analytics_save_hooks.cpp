@@ -24,11 +24,12 @@ std::optional<SessionEfficiencyMetrics> AnalyticsSaveHooks::computeEfficiency(co
         metrics->hrPaceFactor, metrics->hrPowerFactor, metrics->decoupling, metrics->runningEconomy};
 }
 
-TrainingSession AnalyticsSaveHooks::computeLoad(const TrainingSession &session)
+void AnalyticsSaveHooks::applyLoad(TrainingSession &session)
 {
     if (const auto settings = m_settings())
-        return TrainingLoadService::calculateEffortForSession(session, *settings);
-    return TrainingLoadService::calculateEffortForSession(session, TrainingLoadService::fallbackAthleteSettings());
+        TrainingLoadService::applyEffortToSession(session, *settings);
+    else
+        TrainingLoadService::applyEffortToSession(session, TrainingLoadService::fallbackAthleteSettings());
 }
 
 VoidResult AnalyticsSaveHooks::upsertBestEfforts(VelmoraDatabase &database, const TrainingSession &session)

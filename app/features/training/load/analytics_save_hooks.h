@@ -21,7 +21,7 @@ public:
 
     std::optional<SessionEfficiencyMetrics> computeEfficiency(const TrainingSession &session) override;
     /// Laps that yield no load keep the effort samples they came with.
-    TrainingSession computeLoad(const TrainingSession &session) override;
+    void applyLoad(TrainingSession &session) override;
     /// Replaces the session's best efforts, so a session without power leaves none behind.
     VoidResult upsertBestEfforts(VelmoraDatabase &database, const TrainingSession &session) override;
     VoidResult upsertCapacity(VelmoraDatabase &database, const TrainingSession &session) override;

@@ -4,6 +4,25 @@
 
 namespace velmora::session_analytics {
 
+namespace {
+
+// Adds the present values of a lap's series to a session series; an earlier lap keeps a time
+// both share. Laps come in time order, so entries nearly always go last.
+template<typename V>
+void mergeKeepFirst(SampleSeries &to, const SampleMap<V> &from)
+{
+    for (const auto &[time, value] : from) {
+        if (!value)
+            continue;
+        if (to.empty() || to.rbegin()->first < time)
+            to.emplace_hint(to.end(), time, double(*value));
+        else
+            to.emplace(time, double(*value));
+    }
+}
+
+} // namespace
+
 QString segmentSport(const TrainingSession &session, const TrainingSubSession &segment)
 {
     if (segment.type.isEmpty() || segment.type.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0)
@@ -56,10 +75,10 @@ EfficiencySessionInput efficiencyInput(const TrainingSession &session)
     input.type = session.type;
     for (const auto &segment : session.sessions) {
         for (const auto &lap : segment.laps) {
-            mergeSamplesKeepFirst(input.hr, toSeries(lap.hrSamples));
-            mergeSamplesKeepFirst(input.pace, toSeries(lap.paceSamples));
-            mergeSamplesKeepFirst(input.speed, toSeries(lap.speedSamples));
-            mergeSamplesKeepFirst(input.power, toSeries(lap.powerSamples));
+            mergeKeepFirst(input.hr, lap.hrSamples);
+            mergeKeepFirst(input.pace, lap.paceSamples);
+            mergeKeepFirst(input.speed, lap.speedSamples);
+            mergeKeepFirst(input.power, lap.powerSamples);
         }
     }
     return input;
@@ -73,8 +92,8 @@ CapacitySessionInput capacityInput(const TrainingSession &session)
     input.durationSec = session.duration.inSeconds();
     for (const auto &segment : session.sessions) {
         for (const auto &lap : segment.laps) {
-            mergeSamplesKeepFirst(input.hrSamples, toSeries(lap.hrSamples));
-            mergeSamplesKeepFirst(input.paceSamples, toSeries(lap.paceSamples));
+            mergeKeepFirst(input.hrSamples, lap.hrSamples);
+            mergeKeepFirst(input.paceSamples, lap.paceSamples);
         }
     }
     return input;

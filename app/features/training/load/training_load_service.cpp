@@ -47,23 +47,32 @@ AthleteSettings TrainingLoadService::getAthleteSettings()
 TrainingSession TrainingLoadService::calculateEffortForSession(
     const TrainingSession &session, const AthleteSettings &settings)
 {
+    TrainingSession loaded = session;
+    applyEffortToSession(loaded, settings);
+    return loaded;
+}
+
+void TrainingLoadService::applyEffortToSession(TrainingSession &session, const AthleteSettings &settings)
+{
+    // Every lap is scored before any is changed, so a failure leaves the session as it came.
+    std::vector<std::pair<Lap *, SampleSeries>> scored;
     try {
-        TrainingSession loaded = session;
-        for (auto &segment : loaded.sessions) {
+        for (auto &segment : session.sessions) {
             const QString sport = session_analytics::segmentSport(session, segment);
             for (auto &lap : segment.laps) {
-                const auto effort = TrainingLoadCalculator::calculateEffortForLap(
+                auto effort = TrainingLoadCalculator::calculateEffortForLap(
                     session_analytics::lapLoadInput(lap, sport), settings.ftp, settings.maxHeartRate);
                 if (!effort.empty())
-                    lap.effortScoreSamples = session_analytics::toSampleMap(effort);
+                    scored.emplace_back(&lap, std::move(effort));
             }
         }
-        return loaded;
     } catch (const std::exception &e) {
         getLogger().error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
             QString::fromUtf8(e.what()));
-        return session;
+        return;
     }
+    for (auto &[lap, effort] : scored)
+        lap->effortScoreSamples = session_analytics::toSampleMap(effort);
 }
 
 TrainingSession TrainingLoadService::calculateEffortForSession(const TrainingSession &session)

@@ -19,6 +19,8 @@ public:
     /// The same with the given settings. A lap that yields no load keeps the effort samples it
     /// came with: a stored run read back has no pace samples to score again.
     static TrainingSession calculateEffortForSession(const TrainingSession &session, const AthleteSettings &settings);
+    /// The same in place; on a failure the session is left as it came.
+    static void applyEffortToSession(TrainingSession &session, const AthleteSettings &settings);
     /// A registered AthleteSettings value, else the registered settings repository's profile,
     /// else settings with ftp 200 and maximum heart rate 190 and no zones.
     static AthleteSettings getAthleteSettings(ServiceRegistry &registry);

@@ -1,5 +1,6 @@
 #include "features/training/usecases/manual_import_training_session.h"
 
+#include "data/duckdb/duckdb_service.h"
 #include "features/training/data/training_session_repository.h"
 #include "features/training/fit/fit_parser.h"
 #include "features/training/tcx/tcx_parser.h"
@@ -149,19 +150,20 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
     // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
     const TrainingSessionSaveOptions options{.requireDuckDbSamples = false,
         .shouldOverride = kind == SessionFileKind::fit};
-    acquireId(session->id);
+    const QString id = session->id;
+    acquireId(id);
     VoidResult saved = [&]() -> VoidResult {
         try {
-            return m_repository->save(*session, options);
+            return m_repository->save(std::move(*session), options);
         } catch (const std::exception &e) {
             return VoidResult::failure(QString::fromLocal8Bit(e.what()), QStringLiteral("save"));
         }
     }();
-    releaseId(session->id);
+    releaseId(id);
     if (saved.isFailure())
         return finish(ManualImportOutcome::failed, QStringLiteral("the session could not be stored (%1)").arg(saved.error().message));
     result.outcome = ManualImportOutcome::imported;
-    result.sessionId = session->id;
+    result.sessionId = id;
     return result;
 }
 
@@ -173,6 +175,11 @@ ManualImportReport ManualImportTrainingSession::importFiles(
     const int total = int(paths.size());
     if (total == 0)
         return report;
+    // One checkpoint after the whole import instead of one per file; the write-ahead log
+    // keeps every stored file safe meanwhile.
+    DuckDBService::CheckpointDeferral deferral;
+    if (const auto &store = m_repository->sampleStore())
+        deferral = store->deferCheckpoints();
 
     // Workers take the next path in order; results are kept by index so the report follows the
     // given order whatever order the files finish in.
