@@ -2,6 +2,7 @@
 #include "sample_store_fixture.h"
 
 #include <cmath>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -131,6 +132,30 @@ TEST_F(SampleStoreTest, training_samples_resave_replaces_and_empty_save_clears)
 
     ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {LapSampleMaps{}})).isSuccess());
     EXPECT_EQ(count("training_samples"), 0);
+}
+
+TEST_F(SampleStoreTest, training_samples_of_one_session_saved_at_once_from_two_threads_keep_one_set)
+{
+    // Both writers may find no id and add one; the later is run again alone and replaces.
+    for (int round = 0; round < 5; ++round) {
+        const QString id = QStringLiteral("same-%1").arg(round);
+        LapSampleMaps a, b;
+        for (int i = 0; i < 600; ++i) {
+            a.hrSamples[kT0.add(Duration::seconds(i))] = 100;
+            b.hrSamples[kT0.add(Duration::seconds(i))] = 150;
+        }
+        VoidResult ra, rb;
+        std::thread other([&] { ra = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {a})); });
+        rb = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {b}));
+        other.join();
+        EXPECT_TRUE(ra.isSuccess()) << ra.error().message.toStdString();
+        EXPECT_TRUE(rb.isSuccess()) << rb.error().message.toStdString();
+        auto r = rows("SELECT COUNT(*), COUNT(DISTINCT hr) FROM training_samples ts JOIN session_mapping m "
+                      "USING (duckdb_session_id) WHERE m.sqlite_session_id = ?", {Value(id)});
+        EXPECT_EQ(r.rows[0][0].toInt(), 600);
+        EXPECT_EQ(r.rows[0][1].toInt(), 1);
+    }
+    EXPECT_EQ(count("session_mapping"), 5);
 }
 
 TEST_F(SampleStoreTest, training_samples_out_of_range_values_are_nulled_not_failing_the_write)

@@ -75,10 +75,12 @@ private:
     bool m_owner = false;
 };
 
-// DuckDB reports two transactions that changed the same rows as a conflict at commit.
+// DuckDB reports two transactions that changed the same rows as a conflict, and two that
+// added the same key as a duplicate key; run alone, the later one then sees the earlier one.
 bool isWriteConflict(const Failure &f)
 {
-    return f.message.contains(QLatin1String("conflict"), Qt::CaseInsensitive);
+    return f.message.contains(QLatin1String("conflict"), Qt::CaseInsensitive)
+           || f.message.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -318,10 +320,21 @@ void DuckDBService::close()
     m_migrated = false;
 }
 
+void DuckDBService::beginCheckpointDeferral()
+{
+    ++m_checkpointDeferrals;
+}
+
+void DuckDBService::endCheckpointDeferral()
+{
+    if (--m_checkpointDeferrals == 0 && m_checkpointAfterWrites && m_writesSinceCheckpoint && isInitialized())
+        (void)checkpoint();
+}
+
 DuckDBService::CheckpointDeferral::CheckpointDeferral(DuckDBService *service) : m_service(service)
 {
     if (m_service)
-        ++m_service->m_checkpointDeferrals;
+        m_service->beginCheckpointDeferral();
 }
 
 DuckDBService::CheckpointDeferral::CheckpointDeferral(CheckpointDeferral &&other) noexcept
@@ -340,13 +353,8 @@ DuckDBService::CheckpointDeferral &DuckDBService::CheckpointDeferral::operator=(
 
 DuckDBService::CheckpointDeferral::~CheckpointDeferral()
 {
-    if (!m_service)
-        return;
-    // The last deferral folds what was written meanwhile into the file; a store closed in
-    // the meantime has nothing left to fold.
-    if (--m_service->m_checkpointDeferrals == 0 && m_service->m_checkpointAfterWrites
-        && m_service->m_writesSinceCheckpoint && m_service->isInitialized())
-        (void)m_service->checkpoint();
+    if (m_service)
+        m_service->endCheckpointDeferral();
 }
 
 int64_t DuckDBProfiler::nowMs()

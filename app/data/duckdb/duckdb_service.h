@@ -94,6 +94,8 @@ private:
     VoidResult runTransaction(DuckDBConnection &c, bool concurrent,
                               const std::function<VoidResult(DuckDBConnection &)> &body);
     void checkpointAfterWrite(DuckDBConnection &c);
+    void beginCheckpointDeferral();
+    void endCheckpointDeferral();
     // The callback's own result, or the store's failure in its place.
     template<typename F>
     auto runReturning(Mode mode, F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));

@@ -16,19 +16,21 @@ struct MappingTable
 const MappingTable kSessions = {
     "SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?",
     "INSERT INTO session_mapping (duckdb_session_id, sqlite_session_id) "
-    "VALUES (nextval('session_id_seq'), ?)"};
+    "VALUES (nextval('session_id_seq'), ?) RETURNING duckdb_session_id"};
 const MappingTable kSleeps = {
     "SELECT duckdb_sleep_id FROM sleep_mapping WHERE source = ? AND sqlite_sleep_id = ?",
     "INSERT INTO sleep_mapping (duckdb_sleep_id, source, sqlite_sleep_id) "
-    "VALUES (nextval('sleep_id_seq'), ?, ?)"};
+    "VALUES (nextval('sleep_id_seq'), ?, ?) RETURNING duckdb_sleep_id"};
 const MappingTable kActivities = {
     "SELECT duckdb_activity_id FROM activity_mapping WHERE source = ? AND sqlite_activity_id = ?",
     "INSERT INTO activity_mapping (duckdb_activity_id, source, sqlite_activity_id) "
-    "VALUES (nextval('activity_id_seq'), ?, ?)"};
+    "VALUES (nextval('activity_id_seq'), ?, ?) RETURNING duckdb_activity_id"};
 
 Result<int64_t> getOrCreate(DuckDBConnection &connection, const MappingTable &table,
-                            const ValueList &key)
+                            const ValueList &key, bool *created = nullptr)
 {
+    if (created)
+        *created = false;
     auto found = connection.query(QString::fromLatin1(table.select), key);
     if (found.isFailure())
         return found.error();
@@ -37,19 +39,19 @@ Result<int64_t> getOrCreate(DuckDBConnection &connection, const MappingTable &ta
     auto inserted = connection.query(QString::fromLatin1(table.insert), key);
     if (inserted.isFailure())
         return inserted.error();
-    found = connection.query(QString::fromLatin1(table.select), key);
-    if (found.isFailure())
-        return found.error();
-    if (found.value().rows.empty())
+    if (inserted.value().rows.empty())
         return Failure(QStringLiteral("Mapping row missing after insert"), QStringLiteral("duckdb"));
-    return found.value().rows.front().front().toInt();
+    if (created)
+        *created = true;
+    return inserted.value().rows.front().front().toInt();
 }
 
 } // namespace
 
-Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId)
+Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId,
+                                           bool *created)
 {
-    return getOrCreate(connection, kSessions, {Value(sessionId)});
+    return getOrCreate(connection, kSessions, {Value(sessionId)}, created);
 }
 
 Result<int64_t> getOrCreateDuckDbSleepId(DuckDBConnection &connection, const QString &sourceKey,

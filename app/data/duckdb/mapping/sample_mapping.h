@@ -11,8 +11,10 @@ namespace velmora {
 class DuckDBConnection;
 
 /// The sample-store id of a training session, created from `session_id_seq` on first use.
-/// Ids are never reused or changed. Call inside the writer's transaction.
-Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId);
+/// Ids are never reused or changed. Call inside the writer's transaction. `created`, when
+/// given, tells whether the id is new (so no rows can hang on it yet).
+Result<int64_t> getOrCreateDuckDbSessionId(DuckDBConnection &connection, const QString &sessionId,
+                                           bool *created = nullptr);
 /// The id of a night of sleep of one source; the same relational id from two sources gets two ids.
 Result<int64_t> getOrCreateDuckDbSleepId(DuckDBConnection &connection, const QString &sourceKey,
                                          const QString &sleepId);

@@ -201,13 +201,17 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
 
     // Only this session's rows change, so sessions are written beside one another.
     VoidResult saved = service.executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
-        Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId);
+        bool created = false;
+        Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId, &created);
         if (id.isFailure())
             return id.error();
-        auto deleted = c.query(QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id = ?"),
-                               {Value(id.value())});
-        if (deleted.isFailure())
-            return deleted.error();
+        // A new id from the sequence has no rows yet: the delete would only scan the table.
+        if (!created) {
+            auto deleted = c.query(QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id = ?"),
+                                   {Value(id.value())});
+            if (deleted.isFailure())
+                return deleted.error();
+        }
         if (builder.rows().empty()) {
             getLogger().debug(QStringLiteral("No samples to save for session ") + sessionId);
             return {};
