@@ -307,8 +307,10 @@ VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &wo
 
 void DuckDBService::close()
 {
+    // Not through the per-thread nesting: a store closed at exit may outlive this thread's
+    // own bookkeeping. An operation of this thread would hold the lifecycle lock anyway.
     std::unique_lock lifecycle(m_lifecycleMutex);
-    ExclusiveWrites alone(this, m_writeGate);
+    std::unique_lock alone(m_writeGate);
     std::lock_guard lock(m_connectionsMutex);
     m_connections.clear();
     if (m_database) {

@@ -164,11 +164,14 @@ void appendValue(DuckDBAppender &app, Kind kind, bool present, double v)
     app.appendNull();
 }
 
-QStringList insertColumns()
+// The value columns some row has; the others are left to their default (NULL), which the
+// store fills far faster than it takes a NULL per row.
+QStringList insertColumns(uint32_t present)
 {
     QStringList names{QStringLiteral("duckdb_session_id"), QStringLiteral("timestamp")};
-    for (const Column &c : kColumns)
-        names << QString::fromLatin1(c.name);
+    for (int col = 0; col < kColumnCount; ++col)
+        if (present & (1u << col))
+            names << QString::fromLatin1(kColumns[size_t(col)].name);
     return names;
 }
 
@@ -216,7 +219,10 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
             getLogger().debug(QStringLiteral("No samples to save for session ") + sessionId);
             return {};
         }
-        auto app = c.appender(QStringLiteral("training_samples"), insertColumns());
+        uint32_t present = 0;
+        for (const Row &row : builder.rows())
+            present |= row.set;
+        auto app = c.appender(QStringLiteral("training_samples"), insertColumns(present));
         if (app.isFailure())
             return app.error();
         DuckDBAppender &a = *app.value();
@@ -225,7 +231,8 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
             a.appendInt32(duckId);
             a.appendTimestampUs(row.us);
             for (int col = 0; col < kColumnCount; ++col)
-                appendValue(a, kColumns[size_t(col)].kind, row.set & (1u << col), row.v[size_t(col)]);
+                if (present & (1u << col))
+                    appendValue(a, kColumns[size_t(col)].kind, row.set & (1u << col), row.v[size_t(col)]);
             a.endRow();
         }
         return a.close();
