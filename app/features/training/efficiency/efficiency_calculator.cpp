@@ -39,21 +39,36 @@ std::vector<EfficiencyRatioSample> EfficiencyCalculator::buildRatioSamples(
     std::vector<EfficiencyRatioSample> out;
     if (hr.empty() || output.empty())
         return out;
-    std::vector<DateTime> hrTimes;
-    hrTimes.reserve(hr.size());
-    for (const auto &entry : hr)
-        hrTimes.push_back(entry.first);
+    // The heart rate as a sorted vector, so the nearest time and its value are one search.
+    std::vector<std::pair<DateTime, double>> beatsAt(hr.begin(), hr.end());
+    const auto byTime = [](const std::pair<DateTime, double> &e, const DateTime &t) { return e.first < t; };
+    out.reserve(output.size());
     for (const auto &[t, v] : output) {
         if (v <= 0)
             continue;
-        const auto nearest = findNearestTime(hrTimes, t);
-        if (!nearest)
+        // The same choice as findNearestTime: an equal time, else the nearer neighbour (the
+        // later one on a tie), within the pairing window.
+        const auto after = std::lower_bound(beatsAt.begin(), beatsAt.end(), t, byTime);
+        const std::pair<DateTime, double> *chosen = nullptr;
+        int64_t chosenDist = 0;
+        if (after != beatsAt.end()) {
+            chosen = &*after;
+            chosenDist = after->first == t ? 0 : std::abs(wholeSecondsBetween(t, after->first));
+        }
+        if (after != beatsAt.begin() && !(chosen && chosen->first == t)) {
+            const auto &before = *std::prev(after);
+            const int64_t dist = std::abs(wholeSecondsBetween(before.first, t));
+            if (!chosen || dist < chosenDist) {
+                chosen = &before;
+                chosenDist = dist;
+            }
+        }
+        if (!chosen || chosenDist > kPairingWindowSec)
             continue;
-        const double beats = hr.find(*nearest)->second;
         // A zero heart rate at the nearest time drops the sample; no other time is tried.
-        if (beats <= 0)
+        if (chosen->second <= 0)
             continue;
-        out.push_back({t, beats, v});
+        out.push_back({t, chosen->second, v});
     }
     return out;
 }
@@ -64,10 +79,10 @@ std::optional<double> EfficiencyCalculator::calculateHrPaceFactor(const SampleSe
     return averageRatio(samples.begin(), samples.end());
 }
 
-std::optional<EfficiencyDecouplingResult> EfficiencyCalculator::calculateDecoupling(
-    const SampleSeries &hr, const SampleSeries &output)
+namespace {
+
+std::optional<EfficiencyDecouplingResult> decouplingOf(const std::vector<EfficiencyRatioSample> &samples)
 {
-    const auto samples = buildRatioSamples(hr, output);
     if (samples.size() < 4)
         return std::nullopt;
     const auto mid = samples.begin() + long(samples.size() / 2);
@@ -76,6 +91,30 @@ std::optional<EfficiencyDecouplingResult> EfficiencyCalculator::calculateDecoupl
     if (!first || !second || *first == 0)
         return std::nullopt;
     return EfficiencyDecouplingResult {*first, *second, (*first - *second) / *first * 100.0};
+}
+
+// The factor and the drift of one output, from one pairing with the heart rate.
+struct FactorAndDrift
+{
+    std::optional<double> factor;
+    std::optional<double> drift;
+};
+
+FactorAndDrift factorAndDrift(const SampleSeries &hr, const SampleSeries &output)
+{
+    const auto samples = EfficiencyCalculator::buildRatioSamples(hr, output);
+    FactorAndDrift out{averageRatio(samples.begin(), samples.end()), std::nullopt};
+    if (auto d = decouplingOf(samples))
+        out.drift = d->driftPercent;
+    return out;
+}
+
+} // namespace
+
+std::optional<EfficiencyDecouplingResult> EfficiencyCalculator::calculateDecoupling(
+    const SampleSeries &hr, const SampleSeries &output)
+{
+    return decouplingOf(buildRatioSamples(hr, output));
 }
 
 SampleSeries EfficiencyCalculator::speedFromPace(const SampleSeries &paceMinPerKm)
@@ -210,29 +249,27 @@ std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const Effici
     const bool cycling = EfficiencyCalculator::isCyclingType(session.type);
     const SampleSeries speed = !session.pace.empty() ? EfficiencyCalculator::speedFromPace(session.pace)
                                                      : EfficiencyCalculator::speedFromKmh(session.speed);
-    auto drift = [&](const SampleSeries &output) -> std::optional<double> {
-        if (auto d = EfficiencyCalculator::calculateDecoupling(session.hr, output))
-            return d->driftPercent;
-        return std::nullopt;
-    };
-
     EfficiencyMetrics metrics;
     if (running || cycling) {
         if (running && !speed.empty()) {
-            metrics.hrPaceFactor = EfficiencyCalculator::calculateHrPaceFactor(session.hr, speed);
-            metrics.decoupling = drift(speed);
+            const auto pace = factorAndDrift(session.hr, speed);
+            metrics.hrPaceFactor = pace.factor;
+            metrics.decoupling = pace.drift;
         }
         if (cycling && !session.power.empty()) {
-            metrics.hrPowerFactor = EfficiencyCalculator::calculateHrPaceFactor(session.hr, session.power);
-            if (auto powerDrift = drift(session.power))
-                metrics.decoupling = powerDrift;
+            const auto power = factorAndDrift(session.hr, session.power);
+            metrics.hrPowerFactor = power.factor;
+            if (power.drift)
+                metrics.decoupling = power.drift;
         }
     } else if (!session.power.empty()) {
-        metrics.hrPowerFactor = EfficiencyCalculator::calculateHrPaceFactor(session.hr, session.power);
-        metrics.decoupling = drift(session.power);
+        const auto power = factorAndDrift(session.hr, session.power);
+        metrics.hrPowerFactor = power.factor;
+        metrics.decoupling = power.drift;
     } else if (!speed.empty()) {
-        metrics.hrPaceFactor = EfficiencyCalculator::calculateHrPaceFactor(session.hr, speed);
-        metrics.decoupling = drift(speed);
+        const auto pace = factorAndDrift(session.hr, speed);
+        metrics.hrPaceFactor = pace.factor;
+        metrics.decoupling = pace.drift;
     }
     if (!metrics.hrPaceFactor && !metrics.hrPowerFactor && !metrics.decoupling)
         return std::nullopt;

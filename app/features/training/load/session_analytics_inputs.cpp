@@ -77,10 +77,14 @@ EfficiencySessionInput efficiencyInput(const TrainingSession &session)
         for (const auto &lap : segment.laps) {
             mergeKeepFirst(input.hr, lap.hrSamples);
             mergeKeepFirst(input.pace, lap.paceSamples);
-            mergeKeepFirst(input.speed, lap.speedSamples);
             mergeKeepFirst(input.power, lap.powerSamples);
         }
     }
+    // Speed is read only when there is no pace.
+    if (input.pace.empty())
+        for (const auto &segment : session.sessions)
+            for (const auto &lap : segment.laps)
+                mergeKeepFirst(input.speed, lap.speedSamples);
     return input;
 }
 
