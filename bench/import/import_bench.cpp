@@ -143,7 +143,8 @@ double peakMemoryMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// Argument 0: workers; argument 1: checkpoint after every sample-store write (the default).
+// Argument: workers. The store keeps its default of a checkpoint after each write, which an
+// import defers to one at its end.
 void BM_ImportFitHistory(benchmark::State &state)
 {
     const QStringList &paths = rideFiles();
@@ -160,7 +161,6 @@ void BM_ImportFitHistory(benchmark::State &state)
             state.SkipWithError(qPrintable(samples.error().message));
             return;
         }
-        samples.value()->setCheckpointAfterWrites(state.range(1) != 0);
         // The application's save: load, efficiency, best efforts and capacity with every session.
         auto hooks = std::make_shared<AnalyticsSaveHooks>([] { return std::optional<AthleteSettings>(); });
         auto repo = std::make_shared<TrainingSessionRepository>(*db, samples.value(), hooks);
@@ -185,14 +185,19 @@ void BM_ImportFitHistory(benchmark::State &state)
         benchmark::Counter(double(imported) / workers, benchmark::Counter::kIsRate);
     state.counters["peak_rss_MB"] = peakMb;
     state.counters["files"] = double(paths.size());
+    // Files last 1 to 6 hours in turn; samples per second compare with other mixes of lengths.
+    double samples = 0;
+    for (int i = 0; i < int(paths.size()); ++i)
+        samples += (1 + i % 6) * 3600.0;
+    state.counters["samples_per_s"] = benchmark::Counter(samples * double(imported) / double(paths.size()),
+        benchmark::Counter::kIsRate);
 }
 
 void importArgs(benchmark::internal::Benchmark *b)
 {
     const int cores = std::max(1, QThread::idealThreadCount());
-    for (int checkpoint : {1, 0})
-        for (int workers : {1, std::min(4, cores), cores})
-            b->Args({workers, checkpoint});
+    for (int workers : {1, std::min(4, cores), cores})
+        b->Arg(workers);
 }
 
 BENCHMARK(BM_ImportFitHistory)->Apply(importArgs)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
