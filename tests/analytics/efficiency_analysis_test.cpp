@@ -129,6 +129,18 @@ TEST(EfficiencyPairing, nearest_heart_rate_within_ten_whole_seconds)
         EXPECT_EQ(*nearest, at(*c.expected)) << c.second;
     }
     EXPECT_FALSE(EfficiencyCalculator::findNearestTime({}, at(0)));
+
+    // The ratio samples pair each output with the heart rate the same rule picks.
+    const SampleSeries hr {{at(0), 100}, {at(20), 120}, {at(40.9), 140}};
+    for (const Case &c : cases) {
+        const auto pairs = EfficiencyCalculator::buildRatioSamples(hr, SampleSeries {{at(c.second), 5.0}});
+        if (!c.expected) {
+            EXPECT_TRUE(pairs.empty()) << c.second;
+            continue;
+        }
+        ASSERT_EQ(pairs.size(), 1u) << c.second;
+        EXPECT_EQ(pairs[0].hr, hr.at(at(*c.expected))) << c.second;
+    }
 }
 
 TEST(EfficiencyDecoupling, cardiac_drift_reads_as_positive_and_halves_split_at_half_count)

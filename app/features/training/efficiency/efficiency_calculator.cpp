@@ -31,6 +31,33 @@ std::optional<double> averageRatio(std::vector<EfficiencyRatioSample>::const_ite
     return sum / double(count);
 }
 
+// The index of the entry nearest to t in a list sorted by time: an equal time, else the
+// nearer neighbour (the later one on a tie), within the pairing window.
+template<typename T, typename TimeOf>
+std::optional<size_t> nearestIndex(const std::vector<T> &sorted, const DateTime &t, TimeOf timeOf)
+{
+    const auto after = std::lower_bound(sorted.begin(), sorted.end(), t,
+        [&](const T &e, const DateTime &v) { return timeOf(e) < v; });
+    if (after != sorted.end() && timeOf(*after) == t)
+        return size_t(after - sorted.begin());
+    std::optional<size_t> chosen;
+    int64_t chosenDist = 0;
+    if (after != sorted.end()) {
+        chosen = size_t(after - sorted.begin());
+        chosenDist = std::abs(wholeSecondsBetween(t, timeOf(*after)));
+    }
+    if (after != sorted.begin()) {
+        const int64_t dist = std::abs(wholeSecondsBetween(timeOf(*std::prev(after)), t));
+        if (!chosen || dist < chosenDist) {
+            chosen = size_t(std::prev(after) - sorted.begin());
+            chosenDist = dist;
+        }
+    }
+    if (!chosen || chosenDist > EfficiencyCalculator::kPairingWindowSec)
+        return std::nullopt;
+    return chosen;
+}
+
 } // namespace
 
 std::vector<EfficiencyRatioSample> EfficiencyCalculator::buildRatioSamples(
@@ -40,35 +67,20 @@ std::vector<EfficiencyRatioSample> EfficiencyCalculator::buildRatioSamples(
     if (hr.empty() || output.empty())
         return out;
     // The heart rate as a sorted vector, so the nearest time and its value are one search.
-    std::vector<std::pair<DateTime, double>> beatsAt(hr.begin(), hr.end());
-    const auto byTime = [](const std::pair<DateTime, double> &e, const DateTime &t) { return e.first < t; };
+    const std::vector<std::pair<DateTime, double>> beatsAt(hr.begin(), hr.end());
+    const auto timeOf = [](const std::pair<DateTime, double> &e) -> const DateTime & { return e.first; };
     out.reserve(output.size());
     for (const auto &[t, v] : output) {
         if (v <= 0)
             continue;
-        // The same choice as findNearestTime: an equal time, else the nearer neighbour (the
-        // later one on a tie), within the pairing window.
-        const auto after = std::lower_bound(beatsAt.begin(), beatsAt.end(), t, byTime);
-        const std::pair<DateTime, double> *chosen = nullptr;
-        int64_t chosenDist = 0;
-        if (after != beatsAt.end()) {
-            chosen = &*after;
-            chosenDist = after->first == t ? 0 : std::abs(wholeSecondsBetween(t, after->first));
-        }
-        if (after != beatsAt.begin() && !(chosen && chosen->first == t)) {
-            const auto &before = *std::prev(after);
-            const int64_t dist = std::abs(wholeSecondsBetween(before.first, t));
-            if (!chosen || dist < chosenDist) {
-                chosen = &before;
-                chosenDist = dist;
-            }
-        }
-        if (!chosen || chosenDist > kPairingWindowSec)
+        const auto nearest = nearestIndex(beatsAt, t, timeOf);
+        if (!nearest)
             continue;
+        const double beats = beatsAt[*nearest].second;
         // A zero heart rate at the nearest time drops the sample; no other time is tried.
-        if (chosen->second <= 0)
+        if (beats <= 0)
             continue;
-        out.push_back({t, chosen->second, v});
+        out.push_back({t, beats, v});
     }
     return out;
 }
@@ -149,26 +161,10 @@ SampleSeries EfficiencyCalculator::buildPaceSamplesFromSpeed(const SampleSeries 
 
 std::optional<DateTime> EfficiencyCalculator::findNearestTime(const std::vector<DateTime> &hrTimes, const DateTime &time)
 {
-    const auto after = std::lower_bound(hrTimes.begin(), hrTimes.end(), time);
-    if (after != hrTimes.end() && *after == time)
-        return time;
-    std::optional<DateTime> chosen;
-    int64_t chosenDist = 0;
-    if (after != hrTimes.end()) {
-        chosen = *after;
-        chosenDist = std::abs(wholeSecondsBetween(time, *after));
-    }
-    if (after != hrTimes.begin()) {
-        const DateTime before = *std::prev(after);
-        const int64_t dist = std::abs(wholeSecondsBetween(before, time));
-        if (!chosen || dist < chosenDist) {
-            chosen = before;
-            chosenDist = dist;
-        }
-    }
-    if (!chosen || chosenDist > kPairingWindowSec)
+    const auto nearest = nearestIndex(hrTimes, time, [](const DateTime &t) -> const DateTime & { return t; });
+    if (!nearest)
         return std::nullopt;
-    return chosen;
+    return hrTimes[*nearest];
 }
 
 bool EfficiencyCalculator::isRunningType(const QString &type)
