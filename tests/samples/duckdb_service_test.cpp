@@ -179,6 +179,31 @@ TEST_F(SampleStoreTest, concurrent_transactions_land_side_by_side_and_a_conflict
               "second");
 }
 
+TEST_F(SampleStoreTest, a_stream_of_concurrent_writes_does_not_hold_off_a_checkpoint)
+{
+    // Two writers whose transactions overlap, so one of them always holds the store shared.
+    std::atomic<bool> checkpointed = false;
+    std::atomic<int> finished = 0;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 2; ++t)
+        writers.emplace_back([&, t] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 * t));
+            for (int i = 0; i < 150 && !checkpointed; ++i)
+                (void)service->executeInConcurrentTransaction([](DuckDBConnection &c) -> VoidResult {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    return c.execute("SELECT 1");
+                });
+            ++finished;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_TRUE(service->checkpoint().isSuccess());
+    const int finishedAtCheckpoint = finished;
+    checkpointed = true;
+    for (auto &w : writers)
+        w.join();
+    EXPECT_EQ(finishedAtCheckpoint, 0) << "the checkpoint waited for the writers to run out";
+}
+
 TEST_F(SampleStoreTest, deferred_checkpoints_fold_every_write_into_the_file_once_at_the_end)
 {
     const QString wal = service->getDatabasePath().value() + ".wal";

@@ -51,7 +51,7 @@ const QString kNotInitialized = QStringLiteral("Database not initialized");
 class ExclusiveWrites
 {
 public:
-    ExclusiveWrites(const DuckDBService *service, std::shared_mutex &gate) : m_service(service), m_gate(gate)
+    ExclusiveWrites(const DuckDBService *service, DuckDBWriteGate &gate) : m_service(service), m_gate(gate)
     {
         Nesting &n = nestingFor(service);
         m_owner = n.exclusive == 0;
@@ -71,7 +71,7 @@ public:
 
 private:
     const DuckDBService *m_service;
-    std::shared_mutex &m_gate;
+    DuckDBWriteGate &m_gate;
     bool m_owner = false;
 };
 

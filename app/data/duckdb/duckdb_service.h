@@ -20,6 +20,29 @@ struct _duckdb_database;
 
 namespace velmora {
 
+/// A shared lock whose exclusive waiter keeps new shared holders out, so a stream of shared
+/// holders (the concurrent writes of an import) cannot hold off an exclusive one (a backup).
+class DuckDBWriteGate
+{
+public:
+    void lock()
+    {
+        std::lock_guard turn(m_turn);
+        m_gate.lock();
+    }
+    void unlock() { m_gate.unlock(); }
+    void lock_shared()
+    {
+        { std::lock_guard turn(m_turn); }
+        m_gate.lock_shared();
+    }
+    void unlock_shared() { m_gate.unlock_shared(); }
+
+private:
+    std::mutex m_turn;
+    std::shared_mutex m_gate;
+};
+
 /// The sample store: one DuckDB database file in the data directory, opened once per process,
 /// with one connection per calling thread. Writes run one at a time in transactions; reads run
 /// beside them on their own connections.
@@ -115,7 +138,7 @@ private:
     std::shared_mutex m_lifecycleMutex; // operations shared, open/close exclusive
     // Concurrent transactions hold it shared; an ordinary transaction, a checkpoint or a
     // backup holds it alone (re-entered on the same thread through the nesting count).
-    std::shared_mutex m_writeGate;
+    DuckDBWriteGate m_writeGate;
 };
 
 /// Times one query, the fetch of its rows and their processing, and prints the line
