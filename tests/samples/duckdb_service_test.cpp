@@ -230,6 +230,17 @@ TEST_F(SampleStoreTest, deferred_checkpoints_fold_every_write_into_the_file_once
     }
     EXPECT_EQ(walBytes(), 0);
     EXPECT_EQ(count("session_mapping"), 4);
+
+    // Deferred or not, a log grown past its limit is folded in by the write that grew it.
+    service->setCheckpointAfterWrites(false);
+    write(5, true);
+    EXPECT_GT(walBytes(), 0);
+    service->setMaxWriteAheadLogBytes(1);
+    auto deferred = service->deferCheckpoints();
+    write(6, true);
+    EXPECT_EQ(walBytes(), 0);
+    write(7, false);
+    EXPECT_EQ(walBytes(), 0);
 }
 
 TEST_F(SampleStoreTest, lifecycle_close_twice_and_connection_after_close)

@@ -5,6 +5,7 @@
 #include "logger.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 
 #include <duckdb.h>
@@ -128,6 +129,7 @@ VoidResult DuckDBService::initialize()
         return fail(Failure(message, QStringLiteral("unopenable")));
     }
     m_database = db;
+    m_walPath = path.value() + QStringLiteral(".wal");
 
     Result<DuckDBConnection *> con = ensureConnection();
     if (con.isFailure())
@@ -229,9 +231,10 @@ VoidResult DuckDBService::runOperation(Mode mode,
                         r.error().message);
             ExclusiveWrites alone(this, m_writeGate);
             r = runTransaction(c, false, body);
-        } else if (r.isSuccess() && m_checkpointAfterWrites && m_checkpointDeferrals == 0) {
+        } else if (r.isSuccess() && checkpointDue()) {
             ExclusiveWrites alone(this, m_writeGate);
-            checkpointAfterWrite(c);
+            if (checkpointDue()) // another writer may have folded the log meanwhile
+                checkpointAfterWrite(c);
         }
     } else {
         ExclusiveWrites alone(this, m_writeGate);
@@ -258,9 +261,18 @@ VoidResult DuckDBService::runTransaction(DuckDBConnection &c, bool concurrent,
     }
     m_writesSinceCheckpoint = true;
     // A concurrent writer checkpoints once it has let go of its shared hold.
-    if (!concurrent && m_checkpointAfterWrites && m_checkpointDeferrals == 0)
+    if (!concurrent && checkpointDue())
         checkpointAfterWrite(c);
     return r;
+}
+
+bool DuckDBService::checkpointDue() const
+{
+    if (m_checkpointAfterWrites && m_checkpointDeferrals == 0)
+        return true;
+    // The store folds its log in by itself only when no other transaction is open, which
+    // concurrent writers rarely leave it; the log's rows stay in memory until then.
+    return !m_walPath.isEmpty() && QFileInfo(m_walPath).size() > m_maxWalBytes;
 }
 
 void DuckDBService::checkpointAfterWrite(DuckDBConnection &c)

@@ -110,6 +110,9 @@ public:
         DuckDBService *m_service = nullptr;
     };
     CheckpointDeferral deferCheckpoints() { return CheckpointDeferral(this); }
+    /// Whatever the two settings above, a write that leaves the write-ahead log larger than
+    /// this folds it into the file (64 MiB by default), so a long import keeps its memory.
+    void setMaxWriteAheadLogBytes(int64_t bytes) { m_maxWalBytes = bytes; }
 
 private:
     enum class Mode { plain, transaction, concurrentTransaction };
@@ -117,6 +120,7 @@ private:
     VoidResult runTransaction(DuckDBConnection &c, bool concurrent,
                               const std::function<VoidResult(DuckDBConnection &)> &body);
     void checkpointAfterWrite(DuckDBConnection &c);
+    bool checkpointDue() const;
     void beginCheckpointDeferral();
     void endCheckpointDeferral();
     // The callback's own result, or the store's failure in its place.
@@ -132,6 +136,8 @@ private:
     bool m_migrated = false;
     std::atomic<bool> m_checkpointAfterWrites = true;
     std::atomic<int> m_checkpointDeferrals = 0;
+    std::atomic<int64_t> m_maxWalBytes = int64_t(64) << 20;
+    QString m_walPath;
     std::atomic<bool> m_writesSinceCheckpoint = false;
 
     mutable std::mutex m_connectionsMutex;
