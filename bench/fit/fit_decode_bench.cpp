@@ -1,14 +1,10 @@
 // Decoding a 6-hour ride recorded at 1 Hz (21,600 records, about 650 KB) into typed messages.
 
 #include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
 #include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "support/fit_ride.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace velmora {
 namespace {
@@ -16,50 +12,14 @@ namespace {
 constexpr int kRecords = 6 * 3600;
 constexpr int64_t kStartMs = 1700000000000;
 
-QByteArray buildSixHourRide()
-{
-    FitFileBuilder builder;
-    FileIdMessage fileId;
-    (void)fileId.setType(4);
-    (void)fileId.setManufacturer(1);
-    (void)fileId.setProduct(3121);
-    (void)fileId.setSerialNumber(123456789);
-    (void)fileId.setTimeCreated(DateTime::fromMillisecondsSinceEpoch(kStartMs, true));
-    (void)builder.add(fileId);
-    double distanceM = 0;
-    for (int i = 0; i < kRecords; ++i) {
-        const double speedMps = 8.0 + 2.0 * std::sin(i / 300.0);
-        distanceM += speedMps;
-        RecordMessage r;
-        (void)r.setValue(253, kStartMs + int64_t(i) * 1000);
-        (void)r.setValue(0, 60.17 + i * 1e-5);
-        (void)r.setValue(1, 24.94 + i * 1e-5);
-        (void)r.setValue(3, int64_t(120 + i % 50));
-        (void)r.setValue(4, int64_t(85 + i % 10));
-        (void)r.setValue(5, distanceM);
-        (void)r.setValue(6, speedMps);
-        (void)r.setValue(7, int64_t(180 + i % 120));
-        (void)r.setValue(13, int64_t(18));
-        (void)r.setValue(30, int64_t(50));
-        (void)r.setValue(78, 40.0 + 20.0 * std::sin(i / 900.0));
-        (void)builder.add(r);
-    }
-    SessionMessage session;
-    (void)session.setValue(2, kStartMs);
-    (void)session.setValue(7, double(kRecords));
-    (void)session.setValue(9, distanceM);
-    (void)builder.add(session);
-    auto bytes = builder.build().value().toBytes();
-    if (!bytes) {
-        std::fprintf(stderr, "fixture: %s\n", qPrintable(bytes.error().message));
-        std::abort();
-    }
-    return bytes.value();
-}
-
 const QByteArray &sixHourRide()
 {
-    static const QByteArray bytes = buildSixHourRide();
+    static const QByteArray bytes = buildFitRide({.startMs = kStartMs,
+        .seconds = kRecords,
+        .phase = 0,
+        .temperatureAndBalance = true,
+        .lapSeconds = 0,
+        .sessionTotals = false});
     return bytes;
 }
 

@@ -9,11 +9,9 @@
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/training/data/training_session_repository.h"
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/training/usecases/manual_import_training_session.h"
+#include "support/fit_ride.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +23,6 @@
 
 #include <sys/resource.h>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <numeric>
@@ -47,61 +43,12 @@ int fileCount()
 // One ride a day; file i lasts 1 + i % 6 hours, with a lap every ten minutes.
 QByteArray buildRide(int index)
 {
-    const int64_t startMs = kFirstStartMs + int64_t(index) * 86'400'000;
-    const int seconds = (1 + index % 6) * 3600;
-    FitFileBuilder builder;
-    FileIdMessage fileId;
-    (void)fileId.setType(4);
-    (void)fileId.setManufacturer(1);
-    (void)fileId.setProduct(3121);
-    (void)fileId.setSerialNumber(123456789);
-    (void)fileId.setTimeCreated(DateTime::fromMillisecondsSinceEpoch(startMs, true));
-    (void)builder.add(fileId);
-    double distanceM = 0;
-    double lapStartDistanceM = 0;
-    for (int i = 0; i < seconds; ++i) {
-        const double speedMps = 8.0 + 2.0 * std::sin((i + index) / 300.0);
-        distanceM += speedMps;
-        RecordMessage r;
-        (void)r.setValue(253, startMs + int64_t(i) * 1000);
-        (void)r.setValue(0, 60.17 + i * 1e-5);
-        (void)r.setValue(1, 24.94 + i * 1e-5);
-        (void)r.setValue(3, int64_t(120 + i % 50));
-        (void)r.setValue(4, int64_t(85 + i % 10));
-        (void)r.setValue(5, distanceM);
-        (void)r.setValue(6, speedMps);
-        (void)r.setValue(7, int64_t(180 + i % 120));
-        (void)r.setValue(78, 40.0 + 20.0 * std::sin(i / 900.0));
-        (void)builder.add(r);
-        if ((i + 1) % kLapSec == 0 || i + 1 == seconds) {
-            const int lapLength = (i % kLapSec) + 1;
-            LapMessage lap;
-            (void)lap.setValue(2, startMs + int64_t(i + 1 - lapLength) * 1000);
-            (void)lap.setValue(7, double(lapLength));
-            (void)lap.setValue(9, distanceM - lapStartDistanceM);
-            (void)lap.setValue(11, int64_t(lapLength / 6));
-            (void)lap.setValue(15, int64_t(145));
-            (void)lap.setValue(19, int64_t(240));
-            (void)builder.add(lap);
-            lapStartDistanceM = distanceM;
-        }
-    }
-    SessionMessage session;
-    (void)session.setValue(2, startMs);
-    (void)session.setValue(7, double(seconds));
-    (void)session.setValue(5, int64_t(2));
-    (void)session.setValue(110, QStringLiteral("Road"));
-    (void)session.setValue(9, distanceM);
-    (void)session.setValue(11, int64_t(seconds / 6));
-    (void)session.setValue(16, int64_t(145));
-    (void)session.setValue(20, int64_t(240));
-    (void)builder.add(session);
-    auto bytes = builder.build().value().toBytes();
-    if (!bytes) {
-        std::fprintf(stderr, "fixture: %s\n", qPrintable(bytes.error().message));
-        std::abort();
-    }
-    return bytes.value();
+    return buildFitRide({.startMs = kFirstStartMs + int64_t(index) * 86'400'000,
+        .seconds = (1 + index % 6) * 3600,
+        .phase = index,
+        .temperatureAndBalance = false,
+        .lapSeconds = kLapSec,
+        .sessionTotals = true});
 }
 
 // The files are written once, in parallel, and shared by every run.

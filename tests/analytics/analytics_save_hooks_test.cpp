@@ -67,6 +67,13 @@ void expectSuccess(const VoidResult &result)
     ASSERT_TRUE(result) << result.error().message.toStdString();
 }
 
+// The session as a save stores it: a copy with the hooks' load applied.
+TrainingSession withLoad(TrainingSessionSaveHooks &hooks, TrainingSession session)
+{
+    hooks.applyLoad(session);
+    return session;
+}
+
 int64_t rowCount(VelmoraDatabase &db, const QString &table)
 {
     auto rows = db.select(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table);
@@ -79,11 +86,11 @@ int64_t rowCount(VelmoraDatabase &db, const QString &table)
 TEST(AnalyticsSaveHooks, load_uses_the_athletes_ftp_and_falls_back_only_without_settings)
 {
     AnalyticsSaveHooks own([] { return std::optional(settingsWithFtp(250)); });
-    EXPECT_NEAR(lapLoad(own.computeLoad(hourAtPower(250))), 100.0, 1e-6);
+    EXPECT_NEAR(lapLoad(withLoad(own, hourAtPower(250))), 100.0, 1e-6);
 
     // No settings stored: the 200 W fallback makes the same ride score (250/200)^2 * 100.
     AnalyticsSaveHooks fallback([] { return std::optional<AthleteSettings>(); });
-    EXPECT_NEAR(lapLoad(fallback.computeLoad(hourAtPower(250))), 156.25, 1e-6);
+    EXPECT_NEAR(lapLoad(withLoad(fallback, hourAtPower(250))), 156.25, 1e-6);
 }
 
 TEST(AnalyticsSaveHooks, a_lap_without_load_keeps_its_imported_effort_samples)
@@ -92,7 +99,7 @@ TEST(AnalyticsSaveHooks, a_lap_without_load_keeps_its_imported_effort_samples)
         lap.effortScoreSamples.emplace(t, 1.5);
     });
     AnalyticsSaveHooks hooks([] { return std::optional<AthleteSettings>(); });
-    const auto loaded = hooks.computeLoad(session);
+    const auto loaded = withLoad(hooks, session);
     EXPECT_EQ(loaded.sessions.front().laps.front().effortScoreSamples,
         session.sessions.front().laps.front().effortScoreSamples);
 }
@@ -169,5 +176,5 @@ TEST(AnalyticsServices, registration_replaces_the_default_hooks_and_reads_regist
 
     auto hooks = registry.find<TrainingSessionSaveHooks>();
     ASSERT_TRUE(dynamic_cast<AnalyticsSaveHooks *>(hooks.get()));
-    EXPECT_NEAR(lapLoad(hooks->computeLoad(hourAtPower(250))), 100.0, 1e-6);
+    EXPECT_NEAR(lapLoad(withLoad(*hooks, hourAtPower(250))), 100.0, 1e-6);
 }

@@ -224,28 +224,31 @@ VoidResult DuckDBService::runOperation(Mode mode,
     if (mode == Mode::concurrentTransaction && nestingFor(this).exclusive == 0) {
         {
             std::shared_lock shared(m_writeGate);
-            r = runTransaction(c, true, body);
+            r = runTransaction(c, body);
         }
         if (r.isFailure() && isWriteConflict(r.error())) {
             log.warning(QStringLiteral("DuckDB write conflict; running the transaction again alone"),
                         r.error().message);
             ExclusiveWrites alone(this, m_writeGate);
-            r = runTransaction(c, false, body);
-        } else if (r.isSuccess() && checkpointDue()) {
-            ExclusiveWrites alone(this, m_writeGate);
-            if (checkpointDue()) // another writer may have folded the log meanwhile
-                checkpointAfterWrite(c);
+            r = runTransaction(c, body);
         }
     } else {
         ExclusiveWrites alone(this, m_writeGate);
-        r = runTransaction(c, false, body);
+        r = runTransaction(c, body);
     }
-    if (r.isFailure())
+    if (r.isFailure()) {
         log.error(QStringLiteral("❌ DuckDB transaction failed"), r.error().message);
+        return r;
+    }
+    if (checkpointDue()) {
+        ExclusiveWrites alone(this, m_writeGate);
+        if (checkpointDue()) // another writer may have folded the log in meanwhile
+            checkpointAfterWrite(c);
+    }
     return r;
 }
 
-VoidResult DuckDBService::runTransaction(DuckDBConnection &c, bool concurrent,
+VoidResult DuckDBService::runTransaction(DuckDBConnection &c,
                                          const std::function<VoidResult(DuckDBConnection &)> &body)
 {
     ++nestingFor(this).transactions;
@@ -260,9 +263,6 @@ VoidResult DuckDBService::runTransaction(DuckDBConnection &c, bool concurrent,
         return r;
     }
     m_writesSinceCheckpoint = true;
-    // A concurrent writer checkpoints once it has let go of its shared hold.
-    if (!concurrent && checkpointDue())
-        checkpointAfterWrite(c);
     return r;
 }
 
@@ -334,41 +334,18 @@ void DuckDBService::close()
     m_migrated = false;
 }
 
-void DuckDBService::beginCheckpointDeferral()
-{
-    ++m_checkpointDeferrals;
-}
-
-void DuckDBService::endCheckpointDeferral()
-{
-    if (--m_checkpointDeferrals == 0 && m_checkpointAfterWrites && m_writesSinceCheckpoint && isInitialized())
-        (void)checkpoint();
-}
-
 DuckDBService::CheckpointDeferral::CheckpointDeferral(DuckDBService *service) : m_service(service)
 {
-    if (m_service)
-        m_service->beginCheckpointDeferral();
-}
-
-DuckDBService::CheckpointDeferral::CheckpointDeferral(CheckpointDeferral &&other) noexcept
-    : m_service(std::exchange(other.m_service, nullptr))
-{
-}
-
-DuckDBService::CheckpointDeferral &DuckDBService::CheckpointDeferral::operator=(CheckpointDeferral &&other) noexcept
-{
-    if (this != &other) {
-        CheckpointDeferral old(std::move(*this));
-        m_service = std::exchange(other.m_service, nullptr);
-    }
-    return *this;
+    ++m_service->m_checkpointDeferrals;
 }
 
 DuckDBService::CheckpointDeferral::~CheckpointDeferral()
 {
-    if (m_service)
-        m_service->endCheckpointDeferral();
+    // The last deferral folds what was written meanwhile into the file; a store closed in
+    // the meantime has nothing left to fold.
+    if (--m_service->m_checkpointDeferrals == 0 && m_service->m_checkpointAfterWrites
+        && m_service->m_writesSinceCheckpoint && m_service->isInitialized())
+        (void)m_service->checkpoint();
 }
 
 int64_t DuckDBProfiler::nowMs()

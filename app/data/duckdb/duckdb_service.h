@@ -100,14 +100,13 @@ public:
     class CheckpointDeferral
     {
     public:
-        CheckpointDeferral() = default;
         explicit CheckpointDeferral(DuckDBService *service);
-        CheckpointDeferral(CheckpointDeferral &&other) noexcept;
-        CheckpointDeferral &operator=(CheckpointDeferral &&other) noexcept;
         ~CheckpointDeferral();
+        CheckpointDeferral(const CheckpointDeferral &) = delete;
+        CheckpointDeferral &operator=(const CheckpointDeferral &) = delete;
 
     private:
-        DuckDBService *m_service = nullptr;
+        DuckDBService *m_service;
     };
     CheckpointDeferral deferCheckpoints() { return CheckpointDeferral(this); }
     /// Whatever the two settings above, a write that leaves the write-ahead log larger than
@@ -117,12 +116,9 @@ public:
 private:
     enum class Mode { plain, transaction, concurrentTransaction };
     VoidResult runOperation(Mode mode, const std::function<VoidResult(DuckDBConnection &)> &body);
-    VoidResult runTransaction(DuckDBConnection &c, bool concurrent,
-                              const std::function<VoidResult(DuckDBConnection &)> &body);
+    VoidResult runTransaction(DuckDBConnection &c, const std::function<VoidResult(DuckDBConnection &)> &body);
     void checkpointAfterWrite(DuckDBConnection &c);
     bool checkpointDue() const;
-    void beginCheckpointDeferral();
-    void endCheckpointDeferral();
     // The callback's own result, or the store's failure in its place.
     template<typename F>
     auto runReturning(Mode mode, F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));

@@ -201,6 +201,10 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
     builder.reserve(expected);
     for (const LapSampleMaps *lap : laps)
         builder.addLap(*lap);
+    uint32_t present = 0;
+    for (const Row &row : builder.rows())
+        present |= row.set;
+    const QStringList columns = insertColumns(present);
 
     // Only this session's rows change, so sessions are written beside one another.
     VoidResult saved = service.executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
@@ -219,10 +223,7 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
             getLogger().debug(QStringLiteral("No samples to save for session ") + sessionId);
             return {};
         }
-        uint32_t present = 0;
-        for (const Row &row : builder.rows())
-            present |= row.set;
-        auto app = c.appender(QStringLiteral("training_samples"), insertColumns(present));
+        auto app = c.appender(QStringLiteral("training_samples"), columns);
         if (app.isFailure())
             return app.error();
         DuckDBAppender &a = *app.value();

@@ -32,9 +32,8 @@ public:
     {
         return std::nullopt;
     }
-    /// Before the rows are written: a copy whose laps carry their effort samples.
-    TrainingSession computeLoad(const TrainingSession &session);
-    /// The same in place, so a save does not copy every sample of the session.
+    /// Before the rows are written: gives the laps their effort samples, in place, so a save
+    /// does not copy every sample of the session.
     virtual void applyLoad(TrainingSession &) {}
     /// After the relational commit; a failure is logged and the save goes on.
     virtual VoidResult upsertBestEfforts(VelmoraDatabase &, const TrainingSession &) { return {}; }

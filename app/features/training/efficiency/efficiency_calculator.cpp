@@ -231,12 +231,6 @@ std::vector<RelativeDecouplingPoint> EfficiencyCalculator::applyMovingAverage(
     return out;
 }
 
-void mergeSamplesKeepFirst(SampleSeries &to, const SampleSeries &from)
-{
-    for (const auto &entry : from)
-        to.insert(entry);
-}
-
 std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const EfficiencySessionInput &session)
 {
     if (session.hr.empty())

@@ -100,7 +100,4 @@ struct EfficiencySessionInput
 std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const EfficiencySessionInput &session);
 std::optional<EfficiencyMetrics> computeEfficiencyMetricsForSession(const TrainingSession &session);
 
-/// Inserts every entry of from that to lacks (the first map merged keeps its values).
-void mergeSamplesKeepFirst(SampleSeries &to, const SampleSeries &from);
-
 } // namespace velmora

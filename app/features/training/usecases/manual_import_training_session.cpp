@@ -177,9 +177,9 @@ ManualImportReport ManualImportTrainingSession::importFiles(
         return report;
     // One checkpoint after the whole import instead of one per file; the write-ahead log
     // keeps every stored file safe meanwhile.
-    DuckDBService::CheckpointDeferral deferral;
+    std::optional<DuckDBService::CheckpointDeferral> deferral;
     if (const auto &store = m_repository->sampleStore())
-        deferral = store->deferCheckpoints();
+        deferral.emplace(store.get());
 
     // Workers take the next path in order; results are kept by index so the report follows the
     // given order whatever order the files finish in.
