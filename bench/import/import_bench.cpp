@@ -4,6 +4,7 @@
 //
 // VELMORA_BENCH_IMPORT_FILES overrides the number of files for a quick run.
 
+#include "../support/training_table_shape.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
@@ -90,12 +91,14 @@ double peakMemoryMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// Argument: workers. The store keeps its default of a checkpoint after each write, which an
+// Arguments: workers; the training sample table as before version 6 (5) or as now (6). The
+// store keeps its default of a checkpoint after each write, which an
 // import defers to one at its end.
 void BM_ImportFitHistory(benchmark::State &state)
 {
     const QStringList &paths = rideFiles();
     const int workers = int(state.range(0));
+    const int shape = int(state.range(1));
     int64_t imported = 0;
     double peakMb = 0;
     for (auto _ : state) {
@@ -106,6 +109,10 @@ void BM_ImportFitHistory(benchmark::State &state)
         auto samples = initializeSampleStore(registry, storeDir.filePath(QStringLiteral("samples")));
         if (samples.isFailure()) {
             state.SkipWithError(qPrintable(samples.error().message));
+            return;
+        }
+        if (bench::useTrainingTableShape(*samples.value(), shape).isFailure()) {
+            state.SkipWithError("table shape not set");
             return;
         }
         // The application's save: load, efficiency, best efforts and capacity with every session.
@@ -143,8 +150,10 @@ void BM_ImportFitHistory(benchmark::State &state)
 void importArgs(benchmark::internal::Benchmark *b)
 {
     const int cores = std::max(1, QThread::idealThreadCount());
-    for (int workers : {1, std::min(4, cores), cores})
-        b->Arg(workers);
+    b->ArgNames({"workers", "table"});
+    for (int workers : {1, std::min(4, cores)})
+        for (int shape : {5, 6})
+            b->Args({workers, shape});
 }
 
 BENCHMARK(BM_ImportFitHistory)->Apply(importArgs)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,14 +1,26 @@
 // Sample-store paths at a real user's size: a 6-hour ride at 1 Hz, a year of minute heart
-// rate, the training-load query over ten years of sessions.
+// rate, the training-load query over ten years of sessions, and a store of 25 M training
+// samples (size on disk, one session's read, a backup). Training-table arguments: 5 the table
+// as before version 6 (primary key and time index), 6 as the store creates it now.
+#include "../support/training_table_shape.h"
 #include "core/registry/service_registry.h"
+#include "data/backup/file_verification_utils.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/hr/hr_samples_repository.h"
 #include "data/duckdb/training/training_load_repository.h"
 #include "data/duckdb/training/training_samples_repository.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
 
 using namespace velmora;
 
@@ -36,20 +48,26 @@ void BM_WriteSixHourSession(benchmark::State &state)
     QTemporaryDir dir;
     DuckDBService service(dir.path());
     service.initialize().isSuccess();
-    // Argument 1: with the checkpoint that follows every committed write (the default).
+    bench::useTrainingTableShape(service, int(state.range(1))).isSuccess();
+    // First argument 1: with the checkpoint that follows every committed write (the default).
     service.setCheckpointAfterWrites(state.range(0) == 1);
     const TrainingSessionSamples session{"ride", {TrainingSubSessionSamples{{ride(21600, DateTime::utc(2024, 5, 1, 6))}}}};
     for (auto _ : state)
         benchmark::DoNotOptimize(saveTrainingSessionSamplesToDuckDB(service, session).isSuccess());
     state.SetItemsProcessed(state.iterations() * 21600);
 }
-BENCHMARK(BM_WriteSixHourSession)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WriteSixHourSession)
+    ->ArgsProduct({{0, 1}, {5, 6}})
+    ->ArgNames({"checkpoint", "table"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 void BM_ReadSixHourSession(benchmark::State &state)
 {
     QTemporaryDir dir;
     DuckDBService service(dir.path());
     service.initialize().isSuccess();
+    bench::useTrainingTableShape(service, int(state.range(0))).isSuccess();
     saveTrainingSessionSamplesToDuckDB(
         service, TrainingSessionSamples{"ride", {TrainingSubSessionSamples{{ride(21600, DateTime::utc(2024, 5, 1, 6))}}}})
         .isSuccess();
@@ -60,7 +78,7 @@ void BM_ReadSixHourSession(benchmark::State &state)
         benchmark::DoNotOptimize(getSessionSamplesFromDuckDB(service, {"ride"}, columns).isSuccess());
     state.SetItemsProcessed(state.iterations() * 21600);
 }
-BENCHMARK(BM_ReadSixHourSession)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadSixHourSession)->Arg(5)->Arg(6)->ArgName("table")->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_UpsertYearOfMinuteHeartRate(benchmark::State &state)
 {
@@ -104,5 +122,129 @@ void BM_TrainingLoadTenYears(benchmark::State &state)
         benchmark::DoNotOptimize(repo.getTrainingLoadData(first, end).isSuccess());
 }
 BENCHMARK(BM_TrainingLoadTenYears)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A store of `sessions` sessions of 3.5 hours at 1 Hz (12,600 samples each, eight columns
+// with sensor-like noise), appended ten sessions a transaction in time order, checkpointed.
+struct BigStore
+{
+    QTemporaryDir dir;
+    std::unique_ptr<DuckDBService> service;
+    int64_t samples = 0;
+    double fillSeconds = 0;
+    double bytesPerSample = 0;
+};
+
+constexpr int kSessionSamples = 12600;
+
+BigStore &bigStore(int shape, int sessions)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<BigStore>> stores;
+    auto &slot = stores[{shape, sessions}];
+    if (slot)
+        return *slot;
+    // One big store at a time keeps the disk use of a run bounded.
+    stores.clear();
+    auto &fresh = stores[{shape, sessions}];
+    fresh = std::make_unique<BigStore>();
+    BigStore &b = *fresh;
+    b.service = std::make_unique<DuckDBService>(b.dir.path());
+    if (b.service->initialize().isFailure() || bench::useTrainingTableShape(*b.service, shape).isFailure())
+        std::fprintf(stderr, "sample store did not open\n");
+    b.service->setCheckpointAfterWrites(false);
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int kBatch = 10;
+    for (int first = 1; first <= sessions; first += kBatch) {
+        const int last = std::min(sessions, first + kBatch - 1);
+        auto r = b.service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+            if (auto m = c.execute(QStringLiteral("INSERT INTO session_mapping SELECT s, 's' || s FROM range(%1, %2) r(s)")
+                                       .arg(first)
+                                       .arg(last + 1));
+                m.isFailure())
+                return m;
+            return c.execute(QStringLiteral(
+                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, latitude, longitude, "
+                "distance, speed, cadence, power) "
+                "SELECT s, TIMESTAMP '2015-01-01 06:00:00' + to_seconds(s * 43200 + k), "
+                "(110 + k % 60 + hash(s, k) % 5)::UTINYINT, 100 + (k % 3000) * 0.1 + (hash(s, k, 1) % 10) * 0.1, "
+                "60 + k * 1e-5 + (hash(s, k, 2) % 100) * 1e-7, 24 + k * 1e-5 + (hash(s, k, 3) % 100) * 1e-7, "
+                "k * 8.0 + hash(s, k, 4) % 3, 8 + (hash(s, k, 5) % 100) * 0.01, (80 + hash(s, k, 6) % 15)::USMALLINT, "
+                "(150 + hash(s, k, 7) % 120)::USMALLINT "
+                "FROM range(%1, %2) a(s), range(0, %3) b(k) ORDER BY s, k")
+                                 .arg(first)
+                                 .arg(last + 1)
+                                 .arg(kSessionSamples));
+        });
+        if (r.isFailure()) {
+            std::fprintf(stderr, "fill failed: %s\n", qPrintable(r.error().message));
+            break;
+        }
+    }
+    b.service->checkpoint().isSuccess();
+    b.fillSeconds = double(timer.elapsed()) / 1000.0;
+    b.samples = int64_t(sessions) * kSessionSamples;
+    b.bytesPerSample = double(QFileInfo(b.service->getDatabasePath().value()).size()) / double(b.samples);
+    return b;
+}
+
+// Size on disk and the time to fill, per table shape and number of sessions; then one
+// session's samples (seven columns) read out of it, and a backup's work on it: checkpoint,
+// copy the file, checksum the copy.
+void BM_ReadOneSessionOfStore(benchmark::State &state)
+{
+    BigStore &b = bigStore(int(state.range(0)), int(state.range(1)));
+    const std::set<SampleColumn> columns = {SampleColumn::hr, SampleColumn::altitude, SampleColumn::position,
+                                            SampleColumn::distance, SampleColumn::speed, SampleColumn::cadence,
+                                            SampleColumn::power};
+    int n = 0;
+    size_t read = 0;
+    for (auto _ : state) {
+        const QString id = QStringLiteral("s%1").arg(1 + (n++ * 37) % int(state.range(1)));
+        auto r = getSessionSamplesFromDuckDB(*b.service, {id}, columns);
+        read = r.isSuccess() ? r.value().at(id).hrSamples.size() : 0;
+    }
+    state.counters["samples_read"] = double(read);
+}
+
+void BM_BackupOfStore(benchmark::State &state)
+{
+    BigStore &b = bigStore(int(state.range(0)), int(state.range(1)));
+    const QString file = b.service->getDatabasePath().value();
+    const QString copy = b.dir.filePath(QStringLiteral("backup.duckdb"));
+    for (auto _ : state) {
+        QFile::remove(copy);
+        auto r = b.service->withWritesPaused([&]() -> VoidResult {
+            return QFile::copy(file, copy) ? VoidResult() : VoidResult(Failure(QStringLiteral("copy failed")));
+        });
+        benchmark::DoNotOptimize(sha256OfFile(copy));
+        if (r.isFailure())
+            state.SkipWithError("copy failed");
+    }
+    QFile::remove(copy);
+    state.counters["file_MB"] = double(QFileInfo(file).size()) / 1e6;
+}
+
+// Registered store by store, so each store is filled once for its three measurements.
+const int kStoreArgs[][2] = {{5, 200}, {6, 200}, {6, 2000}};
+const bool kStoreBenchmarks = [] {
+    for (const auto &args : kStoreArgs) {
+        benchmark::RegisterBenchmark("BM_StoreSize", [](benchmark::State &s) {
+            BigStore &b = bigStore(int(s.range(0)), int(s.range(1)));
+            for (auto _ : s)
+                s.SetIterationTime(b.fillSeconds);
+            s.counters["bytes_per_sample"] = b.bytesPerSample;
+            s.counters["samples"] = double(b.samples);
+        })->Args({args[0], args[1]})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+        benchmark::RegisterBenchmark("BM_ReadOneSessionOfStore", BM_ReadOneSessionOfStore)
+            ->Args({args[0], args[1]})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1);
+        benchmark::RegisterBenchmark("BM_BackupOfStore", BM_BackupOfStore)
+            ->Args({args[0], args[1]})
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+    }
+    return true;
+}();
 
 } // namespace

@@ -1,5 +1,6 @@
 // Saving a training session into both stores at a real user's size: a 6-hour ride at 1 Hz
 // (21,600 records) in 12 laps, rows in the relational store and samples in the sample store.
+#include "../support/training_table_shape.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
 #include "features/training/data/training_session_repository.h"
@@ -45,7 +46,8 @@ TrainingSession sixHourRide()
     return s;
 }
 
-// Argument: 0 first save of a new session, 1 re-save of a stored one in place.
+// Arguments: 0 first save of a new session, 1 re-save of a stored one in place; the training
+// sample table as before version 6 (5) or as now (6).
 void BM_SaveSixHourRideBothStores(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -55,6 +57,10 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
     auto samples = std::make_shared<DuckDBService>(dir.filePath("samples"));
     if (samples->initialize().isFailure()) {
         state.SkipWithError("sample store did not open");
+        return;
+    }
+    if (bench::useTrainingTableShape(*samples, int(state.range(1))).isFailure()) {
+        state.SkipWithError("table shape not set");
         return;
     }
     TrainingSessionRepository repository(database, samples);
@@ -76,6 +82,10 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * 21600);
 }
-BENCHMARK(BM_SaveSixHourRideBothStores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SaveSixHourRideBothStores)
+    ->ArgsProduct({{0, 1}, {5, 6}})
+    ->ArgNames({"resave", "table"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 } // namespace

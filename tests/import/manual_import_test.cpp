@@ -232,8 +232,13 @@ TEST_F(ManualImportTest, the_same_file_twice_gives_one_session)
     ManualImportReport first = m_importer->importFiles({fit, copy, fit, tcx, tcx});
     ManualImportReport second = m_importer->importFiles({fit, tcx});
 
-    EXPECT_EQ(first.count(ManualImportOutcome::imported), 5);
-    EXPECT_EQ(second.count(ManualImportOutcome::imported), 2);
+    // A FIT file replaces what is stored; a TCX file whose session is stored whole writes
+    // nothing and says so.
+    EXPECT_EQ(first.count(ManualImportOutcome::imported), 4);
+    EXPECT_EQ(first.count(ManualImportOutcome::skipped), 1);
+    EXPECT_EQ(second.count(ManualImportOutcome::imported), 1);
+    EXPECT_EQ(second.files[1].outcome, ManualImportOutcome::skipped);
+    EXPECT_TRUE(second.files[1].message.contains(QStringLiteral("already stored"))) << second.files[1].message.toStdString();
     EXPECT_EQ(first.files[0].sessionId, second.files[0].sessionId);
     EXPECT_EQ(first.files[3].sessionId, second.files[1].sessionId);
     EXPECT_EQ(sessionRows(), 2);

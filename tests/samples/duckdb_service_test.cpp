@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -14,15 +15,16 @@ namespace {
 
 using test::SampleStoreTest;
 
-TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_and_all_columns)
+TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_6_and_all_columns)
 {
     auto m = rows(QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
-    ASSERT_EQ(m.rows.size(), 4u);
+    ASSERT_EQ(m.rows.size(), 5u);
     const std::vector<std::pair<int, QString>> expected = {
         {1, "create_all_tables"},
         {3, "create_route_points_table"},
         {4, "add_running_biomechanics_columns"},
-        {5, "add_cycling_biomechanics_columns"}};
+        {5, "add_cycling_biomechanics_columns"},
+        {6, "compact_training_samples"}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(m.rows[i][0].toInt(), expected[i].first);
         EXPECT_EQ(m.rows[i][1].toString(), expected[i].second);
@@ -58,7 +60,12 @@ TEST_F(SampleStoreTest, fresh_store_records_migrations_1_3_4_5_and_all_columns)
     QStringList indexNames;
     for (const auto &r : indexes.rows)
         indexNames << r[0].toString();
-    for (const char *i : {"idx_training_time", "idx_activity_time", "idx_activity_mapping_source",
+    // The training samples keep no index: the writer keeps one row per session and time.
+    EXPECT_FALSE(indexNames.contains("idx_training_time"));
+    auto keys = rows(QStringLiteral("SELECT COUNT(*) FROM duckdb_constraints() WHERE table_name = "
+                                    "'training_samples' AND constraint_type IN ('PRIMARY KEY', 'UNIQUE')"));
+    EXPECT_EQ(keys.rows[0][0].toInt(), 0);
+    for (const char *i : {"idx_activity_time", "idx_activity_mapping_source",
                           "idx_sleep_time", "idx_generic_period_time", "idx_generic_period_type_integration",
                           "idx_hr_time", "idx_hr_source", "idx_met_time", "idx_met_integration",
                           "idx_steps_time", "idx_steps_integration", "idx_route_points_route_id"})
@@ -88,7 +95,7 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
         ASSERT_TRUE(ok.isSuccess()) << ok.error().message.toStdString();
     }
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 5);
+    EXPECT_EQ(currentSchemaVersion(*service->getConnection().value()), 6);
     auto r = rows("SELECT hr, running_stride_length FROM training_samples WHERE duckdb_session_id = 7");
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0][0].toInt(), 140);
@@ -100,11 +107,11 @@ TEST_F(SampleStoreTest, reinitialising_reruns_unrecorded_migrations_and_leaves_n
 {
     rows("DELETE FROM schema_migrations");
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(count("schema_migrations"), 4);
+    EXPECT_EQ(count("schema_migrations"), 5);
 
     rows("INSERT INTO schema_migrations (version, name) VALUES (9, 'later_build')");
     ASSERT_TRUE(service->initialize().isSuccess());
-    EXPECT_EQ(count("schema_migrations"), 5);
+    EXPECT_EQ(count("schema_migrations"), 6);
 }
 
 TEST_F(SampleStoreTest, failed_migration_leaves_store_not_initialized)
@@ -298,6 +305,67 @@ TEST_F(SampleStoreTest, connections_per_thread_see_committed_writes)
     });
     other.join();
     EXPECT_EQ(seen, 1);
+}
+
+TEST_F(SampleStoreTest, a_thread_that_ends_gives_its_connection_back)
+{
+    const size_t before = service->openConnectionCount();
+    auto countRows = [&] {
+        auto r = service->executeWithConnection(
+            [](DuckDBConnection &c) { return c.query("SELECT COUNT(*) FROM session_mapping"); });
+        EXPECT_TRUE(r.isSuccess());
+    };
+    // Plain threads, several rounds of them, as a pool's threads come and go.
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back(countRows);
+        for (auto &t : threads)
+            t.join();
+    }
+    EXPECT_EQ(service->openConnectionCount(), before);
+
+    // Pool threads that expire end the same way.
+    {
+        QThreadPool pool;
+        pool.setMaxThreadCount(3);
+        pool.setExpiryTimeout(1);
+        for (int i = 0; i < 9; ++i)
+            pool.start(countRows);
+        pool.waitForDone();
+        pool.clear();
+    }
+    for (int wait = 0; wait < 200 && service->openConnectionCount() != before; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(service->openConnectionCount(), before);
+}
+
+TEST_F(SampleStoreTest, a_store_opened_on_a_thread_that_ended_stays_usable)
+{
+    service->close();
+    VoidResult opened;
+    std::thread opener([&] { opened = service->initialize(); });
+    opener.join();
+    ASSERT_TRUE(opened.isSuccess());
+    EXPECT_EQ(service->openConnectionCount(), 0u);
+    EXPECT_TRUE(service->isInitialized());
+    EXPECT_EQ(count("session_mapping"), 0);
+
+    // A thread that outlives the service leaves nothing to release.
+    auto gone = std::make_unique<DuckDBService>(path(QStringLiteral("other")));
+    ASSERT_TRUE(gone->initialize().isSuccess());
+    std::atomic<bool> used = false, release = false;
+    std::thread late([&] {
+        (void)gone->executeWithConnection([](DuckDBConnection &c) { return c.execute("SELECT 1"); });
+        used = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!used)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    gone.reset();
+    release = true;
+    late.join();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Writes one relational row and one session's samples in a loop until it is killed; round i
-// stores the value i in both. Usage: sample_writer_child <data directory>
+// stores the value i in both. Usage: sample_writer_child <data directory> [open]
+// With "open" it only opens the store (running its migrations) and ends.
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/training/training_samples_repository.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     DuckDBService service(dir);
     if (service.initialize().isFailure())
         return 3;
+    if (argc > 2 && QByteArray(argv[2]) == "open")
+        return 0;
     sqlite3 *db = nullptr;
     const QByteArray file = QDir(dir).filePath("rows.sqlite").toLocal8Bit();
     if (sqlite3_open(file.constData(), &db) != SQLITE_OK)

@@ -158,6 +158,63 @@ TEST_F(SampleStoreTest, training_samples_of_one_session_saved_at_once_from_two_t
     EXPECT_EQ(count("session_mapping"), 5);
 }
 
+TEST_F(SampleStoreTest, training_samples_of_a_session_with_an_id_and_no_rows_saved_from_two_threads_keep_one_set)
+{
+    // Neither writer finds a row to delete, and the table has no key to catch a second set.
+    for (int round = 0; round < 5; ++round) {
+        const QString id = QStringLiteral("empty-%1").arg(round);
+        ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {LapSampleMaps{}})).isSuccess());
+        LapSampleMaps a, b;
+        for (int i = 0; i < 600; ++i) {
+            a.hrSamples[kT0.add(Duration::seconds(i))] = 100;
+            b.hrSamples[kT0.add(Duration::seconds(i))] = 150;
+        }
+        VoidResult ra, rb;
+        std::thread other([&] { ra = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {a})); });
+        rb = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {b}));
+        other.join();
+        EXPECT_TRUE(ra.isSuccess()) << ra.error().message.toStdString();
+        EXPECT_TRUE(rb.isSuccess()) << rb.error().message.toStdString();
+        auto r = rows("SELECT COUNT(*), COUNT(DISTINCT hr), COUNT(DISTINCT timestamp) FROM training_samples ts "
+                      "JOIN session_mapping m USING (duckdb_session_id) WHERE m.sqlite_session_id = ?", {Value(id)});
+        EXPECT_EQ(r.rows[0][0].toInt(), 600);
+        EXPECT_EQ(r.rows[0][1].toInt(), 1);
+        EXPECT_EQ(r.rows[0][2].toInt(), 600);
+    }
+}
+
+TEST_F(SampleStoreTest, training_samples_save_racing_a_delete_leaves_one_set_or_none)
+{
+    LapSampleMaps lap;
+    for (int i = 0; i < 600; ++i)
+        lap.hrSamples[kT0.add(Duration::seconds(i))] = 120;
+    for (int round = 0; round < 10; ++round) {
+        const QString id = QStringLiteral("raced-%1").arg(round);
+        ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {lap})).isSuccess());
+        VoidResult saved, deleted;
+        std::thread saver([&] { saved = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {lap})); });
+        // What the session store's delete runs: the samples and the id together.
+        deleted = service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+            auto d = c.query("DELETE FROM training_samples WHERE duckdb_session_id IN (SELECT duckdb_session_id "
+                             "FROM session_mapping WHERE sqlite_session_id = ?)", {Value(id)});
+            if (d.isFailure())
+                return d.error();
+            auto m = c.query("DELETE FROM session_mapping WHERE sqlite_session_id = ?", {Value(id)});
+            return m.isFailure() ? VoidResult(m.error()) : VoidResult();
+        });
+        saver.join();
+        EXPECT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
+        EXPECT_TRUE(deleted.isSuccess()) << deleted.error().message.toStdString();
+        auto r = rows("SELECT COUNT(*) FROM training_samples ts JOIN session_mapping m USING (duckdb_session_id) "
+                      "WHERE m.sqlite_session_id = ?", {Value(id)});
+        const int64_t n = r.rows[0][0].toInt();
+        EXPECT_TRUE(n == 0 || n == 600) << n;
+    }
+    // No sample row outlives its id.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM training_samples WHERE duckdb_session_id NOT IN "
+                   "(SELECT duckdb_session_id FROM session_mapping)").rows[0][0].toInt(), 0);
+}
+
 TEST_F(SampleStoreTest, training_samples_out_of_range_values_are_nulled_not_failing_the_write)
 {
     LapSampleMaps lap;

@@ -167,6 +167,30 @@ TEST_F(TrainingSessionRepositoryTest, WithoutOverrideTheStoredSessionIsKept)
     EXPECT_EQ(load("s1").notes, QStringLiteral("easy"));
 }
 
+TEST_F(TrainingSessionRepositoryTest, AStoredSessionWhoseSamplesNeverCommittedIsStoredAgain)
+{
+    // What a process ended between the two writes leaves: the rows, and no sample-store id.
+    ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
+    ASSERT_TRUE(m_samples->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
+                             if (auto r = c.execute("DELETE FROM training_samples"); r.isFailure())
+                                 return r;
+                             return c.execute("DELETE FROM session_mapping");
+                         }).isSuccess());
+    ASSERT_TRUE(load("s1").sessions.front().laps.front().hrSamples.empty());
+
+    auto again = m_repo->saveWithOutcome(makeSession("s1"), {.shouldOverride = false});
+    ASSERT_TRUE(again.isSuccess()) << again.error().message.toStdString();
+    EXPECT_EQ(again.value(), TrainingSessionSaveOutcome::stored);
+    EXPECT_EQ(load("s1").sessions.front().laps.front().hrSamples.size(),
+        makeSession("s1").sessions.front().laps.front().hrSamples.size());
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions"), 1);
+
+    // Whole in both stores now: kept, and said so.
+    auto third = m_repo->saveWithOutcome(makeSession("s1"), {.shouldOverride = false});
+    ASSERT_TRUE(third.isSuccess());
+    EXPECT_EQ(third.value(), TrainingSessionSaveOutcome::keptAsStored);
+}
+
 TEST_F(TrainingSessionRepositoryTest, LapIdsAreScopedToTheirSession)
 {
     // Both sessions have laps "L1".."L3" starting at the same times.

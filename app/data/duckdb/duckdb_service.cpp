@@ -10,12 +10,53 @@
 
 #include <duckdb.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <utility>
 #include <vector>
 
 namespace velmora {
 namespace {
+
+// Services alive in this process, so that a thread ending after a service is gone does not
+// touch it.
+std::mutex &liveServicesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::set<const DuckDBService *> &liveServices()
+{
+    static std::set<const DuckDBService *> s;
+    return s;
+}
+
+} // namespace
+
+// The services this thread has a connection of; each gets it back when the thread ends.
+struct DuckDBThreadConnections
+{
+    std::vector<DuckDBService *> services;
+
+    void add(DuckDBService *service)
+    {
+        if (std::find(services.begin(), services.end(), service) == services.end())
+            services.push_back(service);
+    }
+    ~DuckDBThreadConnections()
+    {
+        std::lock_guard lock(liveServicesMutex());
+        for (DuckDBService *service : services)
+            if (liveServices().count(service))
+                service->releaseConnection(std::this_thread::get_id());
+    }
+};
+
+namespace {
+
+thread_local DuckDBThreadConnections tl_connections;
 
 // Per-thread nesting of operations, so a callback may call the service again (a reader inside
 // a transaction) without taking the locks twice or opening a second transaction.
@@ -86,9 +127,40 @@ bool isWriteConflict(const Failure &f)
 
 } // namespace
 
-DuckDBService::DuckDBService(QString dataDirectory) : m_dataDirectory(std::move(dataDirectory)) {}
+DuckDBService::DuckDBService(QString dataDirectory) : m_dataDirectory(std::move(dataDirectory))
+{
+    std::lock_guard lock(liveServicesMutex());
+    liveServices().insert(this);
+}
 
-DuckDBService::~DuckDBService() { close(); }
+DuckDBService::~DuckDBService()
+{
+    {
+        std::lock_guard lock(liveServicesMutex());
+        liveServices().erase(this);
+    }
+    close();
+}
+
+void DuckDBService::releaseConnection(std::thread::id thread)
+{
+    std::unique_ptr<DuckDBConnection> released;
+    {
+        std::lock_guard lock(m_connectionsMutex);
+        auto it = m_connections.find(thread);
+        if (it == m_connections.end())
+            return;
+        released = std::move(it->second);
+        m_connections.erase(it);
+    }
+    // Disconnected outside the lock; an ending thread has no operation running on it.
+}
+
+size_t DuckDBService::openConnectionCount() const
+{
+    std::lock_guard lock(m_connectionsMutex);
+    return m_connections.size();
+}
 
 Result<QString> DuckDBService::getDatabasePath() const
 {
@@ -145,7 +217,8 @@ VoidResult DuckDBService::initialize()
 bool DuckDBService::isInitialized() const
 {
     std::lock_guard lock(m_connectionsMutex);
-    return m_database && m_isConnectionValid && m_migrated && !m_connections.empty();
+    // The thread that opened the store may have ended and taken its connection with it.
+    return m_database && m_isConnectionValid && m_migrated;
 }
 
 Result<DuckDBConnection *> DuckDBService::ensureConnection()
@@ -168,6 +241,7 @@ Result<DuckDBConnection *> DuckDBService::ensureConnection()
     }
     slot.reset(new DuckDBConnection(con));
     m_isConnectionValid = true;
+    tl_connections.add(this);
     return slot.get();
 }
 

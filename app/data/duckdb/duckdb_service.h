@@ -44,8 +44,8 @@ private:
 };
 
 /// The sample store: one DuckDB database file in the data directory, opened once per process,
-/// with one connection per calling thread. Writes run one at a time in transactions; reads run
-/// beside them on their own connections.
+/// with one connection per calling thread, released when that thread ends. Writes run one at a
+/// time in transactions; reads run beside them on their own connections.
 class DuckDBService
 {
 public:
@@ -60,11 +60,14 @@ public:
     /// cannot open (for example a write-ahead log it cannot replay) fails with kind
     /// "unopenable"; the files are left exactly as they are for a restore or for support.
     VoidResult initialize();
-    /// A connection is present and valid and every migration has succeeded.
+    /// The file is open, a connection could be made and every migration has succeeded.
     bool isInitialized() const;
 
-    /// The calling thread's connection, made on first use. Valid until close().
+    /// The calling thread's connection, made on first use. Valid until close() or until the
+    /// thread ends, whichever comes first.
     Result<DuckDBConnection *> getConnection();
+    /// Connections open now, one per thread that used the store and has not ended.
+    size_t openConnectionCount() const;
 
     /// Runs callback(connection) for a read or a single self-contained statement.
     template<typename F>
@@ -114,7 +117,11 @@ public:
     void setMaxWriteAheadLogBytes(int64_t bytes) { m_maxWalBytes = bytes; }
 
 private:
+    friend struct DuckDBThreadConnections;
     enum class Mode { plain, transaction, concurrentTransaction };
+    // Called on a thread that is ending: its connection goes, so pool threads that come and go
+    // leave no connection behind.
+    void releaseConnection(std::thread::id thread);
     VoidResult runOperation(Mode mode, const std::function<VoidResult(DuckDBConnection &)> &body);
     VoidResult runTransaction(DuckDBConnection &c, const std::function<VoidResult(DuckDBConnection &)> &body);
     void checkpointAfterWrite(DuckDBConnection &c);

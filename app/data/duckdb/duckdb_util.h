@@ -34,6 +34,10 @@ inline std::optional<int64_t> fitUnsigned(double value, int64_t maxValue)
     return int64_t(t);
 }
 
+/// For the kill tests: in a process started with VELMORA_FAULT_POINT set to `name`, prints
+/// "fault point <name>" to standard error and waits there to be killed. Otherwise returns.
+void waitAtFaultPoint(const char *name);
+
 inline std::optional<double> finiteOrNull(double value)
 {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;

@@ -1,6 +1,7 @@
 #include "data/duckdb/migrations.h"
 
 #include "data/duckdb/duckdb_connection.h"
+#include "data/duckdb/duckdb_util.h"
 #include "logger.h"
 
 namespace velmora {
@@ -146,6 +147,52 @@ ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS left_pedal_smoothness REAL
 ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS right_pedal_smoothness REAL;
 )";
 
+// The writer replaces a session's rows in one transaction (delete, then one row per distinct
+// time), so the table needs no key the store must keep up per row: without the primary key
+// and the time index a sample takes a tenth of the space and an append a fraction of the
+// time, and reads prune by the row groups' statistics, which hold because a session's rows
+// are appended together. The rows are copied in their stored order, every column as it is.
+const char kCompactTrainingSamples[] = R"(
+CREATE TABLE training_samples_compact (
+    duckdb_session_id INTEGER NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    hr UTINYINT,
+    altitude REAL,
+    latitude DOUBLE,
+    longitude DOUBLE,
+    distance REAL,
+    speed REAL,
+    cadence USMALLINT,
+    power USMALLINT,
+    rr_interval REAL,
+    steps INTEGER,
+    active_energy REAL,
+    effort_score REAL,
+    estimated_effort_score REAL,
+    physical_effort REAL,
+    running_stride_length REAL,
+    running_ground_contact_time REAL,
+    running_vertical_oscillation REAL,
+    stance_time_balance REAL,
+    left_right_balance REAL,
+    left_torque_effectiveness REAL,
+    right_torque_effectiveness REAL,
+    left_pedal_smoothness REAL,
+    right_pedal_smoothness REAL
+);
+INSERT INTO training_samples_compact
+SELECT duckdb_session_id, timestamp, hr, altitude, latitude, longitude, distance, speed, cadence,
+       power, rr_interval, steps, active_energy, effort_score, estimated_effort_score,
+       physical_effort, running_stride_length, running_ground_contact_time,
+       running_vertical_oscillation, stance_time_balance, left_right_balance,
+       left_torque_effectiveness, right_torque_effectiveness, left_pedal_smoothness,
+       right_pedal_smoothness
+FROM training_samples;
+DROP INDEX IF EXISTS idx_training_time;
+DROP TABLE training_samples;
+ALTER TABLE training_samples_compact RENAME TO training_samples;
+)";
+
 } // namespace
 
 const std::vector<DuckDBMigration> &duckDBMigrations()
@@ -155,6 +202,7 @@ const std::vector<DuckDBMigration> &duckDBMigrations()
         {3, QStringLiteral("create_route_points_table"), QString::fromUtf8(kCreateRoutePoints)},
         {4, QStringLiteral("add_running_biomechanics_columns"), QString::fromUtf8(kRunningColumns)},
         {5, QStringLiteral("add_cycling_biomechanics_columns"), QString::fromUtf8(kCyclingColumns)},
+        {6, QStringLiteral("compact_training_samples"), QString::fromUtf8(kCompactTrainingSamples), true},
     };
     return list;
 }
@@ -169,7 +217,7 @@ int currentSchemaVersion(DuckDBConnection &connection)
     return v.isNull() ? 0 : int(v.toInt());
 }
 
-VoidResult runMigrations(DuckDBConnection &connection)
+VoidResult runMigrations(DuckDBConnection &connection, int upToVersion)
 {
     Logger &log = getLogger();
     if (auto made = connection.execute(QString::fromUtf8(kCreateMigrationTable)); made.isFailure())
@@ -177,7 +225,7 @@ VoidResult runMigrations(DuckDBConnection &connection)
     const int current = currentSchemaVersion(connection);
     std::vector<const DuckDBMigration *> pending;
     for (const DuckDBMigration &m : duckDBMigrations())
-        if (m.version > current)
+        if (m.version > current && m.version <= upToVersion)
             pending.push_back(&m);
     if (pending.empty())
         return {};
@@ -186,7 +234,11 @@ VoidResult runMigrations(DuckDBConnection &connection)
                  .arg(current));
     for (const DuckDBMigration *m : pending) {
         log.debug(QStringLiteral("Applying migration %1: %2").arg(m->version).arg(m->name));
-        VoidResult applied = connection.execute(m->sql);
+        VoidResult applied;
+        if (m->inOneTransaction)
+            applied = connection.execute(QStringLiteral("BEGIN TRANSACTION"));
+        if (applied.isSuccess())
+            applied = connection.execute(m->sql);
         if (applied.isSuccess()) {
             auto recorded = connection.query(
                 QStringLiteral("INSERT INTO schema_migrations (version, name, applied_at) "
@@ -194,6 +246,14 @@ VoidResult runMigrations(DuckDBConnection &connection)
                 {Value(m->version), Value(m->name)});
             if (recorded.isFailure())
                 applied = recorded.error();
+        }
+        if (m->inOneTransaction) {
+            if (applied.isSuccess()) {
+                waitAtFaultPoint("sample-store-migration-before-commit");
+                applied = connection.execute(QStringLiteral("COMMIT"));
+            }
+            if (applied.isFailure())
+                (void)connection.execute(QStringLiteral("ROLLBACK"));
         }
         if (applied.isFailure()) {
             log.error(QStringLiteral("Failed to apply migration %1: %2").arg(m->version).arg(m->name),

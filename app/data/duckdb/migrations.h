@@ -10,21 +10,24 @@ namespace velmora {
 
 class DuckDBConnection;
 
-/// One numbered step of the sample-store schema; every statement is written IF NOT EXISTS, so
-/// running a step again changes nothing.
+/// One numbered step of the sample-store schema. Steps 1 to 5 are written IF NOT EXISTS, so
+/// running one again changes nothing; a step that rebuilds a table runs in one transaction
+/// with its record instead, so a kill leaves the store at the version before or after it.
 struct DuckDBMigration
 {
     int version;
     QString name;
     QString sql;
+    bool inOneTransaction = false;
 };
 
-/// The schema steps in version order (1, 3, 4, 5; there is no 2).
+/// The schema steps in version order (1, 3, 4, 5, 6; there is no 2).
 const std::vector<DuckDBMigration> &duckDBMigrations();
 
 /// Applies, in version order, every step above the highest recorded version and records each.
-/// Stops at the first failing step; the steps before it stay recorded.
-VoidResult runMigrations(DuckDBConnection &connection);
+/// Stops at the first failing step; the steps before it stay recorded. `upToVersion` stops
+/// before the first step above it (for tests that need an older store).
+VoidResult runMigrations(DuckDBConnection &connection, int upToVersion = 1 << 30);
 
 /// The highest recorded version; 0 when none or when the table cannot be read.
 int currentSchemaVersion(DuckDBConnection &connection);

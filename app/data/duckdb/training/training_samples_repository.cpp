@@ -6,7 +6,10 @@
 #include "logger.h"
 
 #include <array>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <unordered_map>
 
 namespace velmora {
@@ -175,6 +178,48 @@ QStringList insertColumns(uint32_t present)
     return names;
 }
 
+// Saves of one session run one after another. The table has no key, so two saves that both
+// found no rows to delete would otherwise each append a whole set; saves of different
+// sessions still run side by side.
+class SessionWriteTurn
+{
+public:
+    explicit SessionWriteTurn(const QString &sessionId) : m_id(sessionId)
+    {
+        std::unique_lock lock(mutex());
+        released().wait(lock, [&] { return !busy().count(m_id); });
+        busy().insert(m_id);
+    }
+    ~SessionWriteTurn()
+    {
+        {
+            std::lock_guard lock(mutex());
+            busy().erase(m_id);
+        }
+        released().notify_all();
+    }
+    SessionWriteTurn(const SessionWriteTurn &) = delete;
+    SessionWriteTurn &operator=(const SessionWriteTurn &) = delete;
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable &released()
+    {
+        static std::condition_variable c;
+        return c;
+    }
+    static std::set<QString> &busy()
+    {
+        static std::set<QString> s;
+        return s;
+    }
+    QString m_id;
+};
+
 } // namespace
 
 VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
@@ -207,6 +252,7 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
     const QStringList columns = insertColumns(present);
 
     // Only this session's rows change, so sessions are written beside one another.
+    SessionWriteTurn turn(sessionId);
     VoidResult saved = service.executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
         bool created = false;
         Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId, &created);

@@ -4,6 +4,7 @@
 #include "data/database/velmora_database.h"
 #include "data/database/training_session_deletion.h"
 #include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/duckdb_util.h"
 #include "data/duckdb/training/training_samples_repository.h"
 #include "features/training/data/training_script_processor.h"
 #include "features/training/data/training_session_rows.h"
@@ -205,6 +206,16 @@ bool sampleStoreReady(const std::shared_ptr<DuckDBService> &samples)
     return samples && samples->isInitialized();
 }
 
+// The sample writer creates a session's sample-store id in the transaction that stores its
+// samples, so a session without one never had its samples committed.
+bool samplesNeverCommitted(DuckDBService &samples, const QString &id)
+{
+    auto found = samples.executeWithConnection([&id](DuckDBConnection &c) {
+        return c.query(QStringLiteral("SELECT 1 FROM session_mapping WHERE sqlite_session_id = ?"), {Value(id)});
+    });
+    return found.isSuccess() && found.value().rows.empty();
+}
+
 } // namespace
 
 TrainingSessionRepository::TrainingSessionRepository(VelmoraDatabase &database,
@@ -222,11 +233,22 @@ VoidResult TrainingSessionRepository::save(const TrainingSession &session, SaveO
 
 VoidResult TrainingSessionRepository::save(TrainingSession &&session, SaveOptions options)
 {
+    auto saved = saveWithOutcome(std::move(session), options);
+    return saved.isFailure() ? VoidResult(saved.error()) : VoidResult();
+}
+
+Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
+    TrainingSession &&session, SaveOptions options)
+{
     auto before = readRows(m_database, session.id);
     if (before.isFailure())
         return before.error();
-    if (!before.value().session.isEmpty() && !options.shouldOverride)
-        return {}; // kept as stored
+    if (!before.value().session.isEmpty() && !options.shouldOverride) {
+        if (!sampleStoreReady(m_samples) || !samplesNeverCommitted(*m_samples, session.id))
+            return TrainingSessionSaveOutcome::keptAsStored;
+        getLogger().warning(QStringLiteral("Session ") + session.id
+                            + QStringLiteral(" is stored without its samples; storing it again"));
+    }
 
     if (auto metrics = m_hooks->computeEfficiency(session)) {
         if (metrics->hrPaceFactor)
@@ -248,9 +270,9 @@ VoidResult TrainingSessionRepository::save(TrainingSession &&session, SaveOption
     }
 
     if (options.requireDuckDbSamples && !sampleStoreReady(m_samples))
-        return VoidResult::failure(
+        return Failure(
             QStringLiteral("DuckDB is not initialized but samples are required for session ") + session.id,
-            "state");
+            QStringLiteral("state"));
 
     auto written = m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
         if (auto r = upsertColumns(tx, "training_sessions", sessionColumns(session), true); r.isFailure())
@@ -260,7 +282,8 @@ VoidResult TrainingSessionRepository::save(TrainingSession &&session, SaveOption
         return writeLinks(tx, session);
     });
     if (written.isFailure())
-        return written;
+        return written.error();
+    waitAtFaultPoint("training-save-between-stores");
 
     // Best efforts and capacity estimates are derived from the stored session, so they are
     // written only once both stores hold it: a sample failure that puts the rows back then
@@ -276,7 +299,7 @@ VoidResult TrainingSessionRepository::save(TrainingSession &&session, SaveOption
 
     if (!sampleStoreReady(m_samples)) {
         deriveFigures();
-        return {};
+        return TrainingSessionSaveOutcome::stored;
     }
     std::vector<const LapSampleMaps *> laps;
     for (const auto &segment : session.sessions)
@@ -288,13 +311,13 @@ VoidResult TrainingSessionRepository::save(TrainingSession &&session, SaveOption
         // The two stores stay consistent: the rows go back to what they were.
         if (auto restored = restoreRows(m_database, session.id, before.value()); restored.isFailure())
             getLogger().error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
-        return r;
+        return r.error();
     }
     deriveFigures();
     if (auto r = m_hooks->matchRoutes(m_database, *m_samples, session); r.isFailure())
         getLogger().error(QStringLiteral("Failed to match session ") + session.id + " to routes: "
                           + r.error().message);
-    return {};
+    return TrainingSessionSaveOutcome::stored;
 }
 
 VoidResult TrainingSessionRepository::saveWithId(const TrainingSession &session, const QString &newId)

@@ -21,6 +21,9 @@ struct TrainingSessionSaveOptions
     bool shouldOverride = false;
 };
 
+/// What a save did: wrote the session into both stores, or left a stored one as it was.
+enum class TrainingSessionSaveOutcome { stored, keptAsStored };
+
 /// Saves, loads and deletes training sessions across both stores: the relational rows in one
 /// transaction, the samples of the session in one sample-store transaction.
 class TrainingSessionRepository
@@ -37,6 +40,10 @@ public:
     VoidResult save(const TrainingSession &session, SaveOptions options = SaveOptions());
     /// The same, working on the given session instead of a copy of it.
     VoidResult save(TrainingSession &&session, SaveOptions options = SaveOptions());
+    /// The same, saying whether anything was written. A stored session whose samples never
+    /// reached the sample store (the process ended between the two writes) is not kept as
+    /// stored: it is written again whatever `shouldOverride` says.
+    Result<TrainingSessionSaveOutcome> saveWithOutcome(TrainingSession &&session, SaveOptions options = SaveOptions());
     /// A separate copy under a new id; segments get "<start ms>_<now ms>", laps "<start
     /// text>_<now ms>" (a repeat within the copy gets a "_<n>" suffix), so nothing of the
     /// original is replaced.

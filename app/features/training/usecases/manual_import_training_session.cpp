@@ -152,18 +152,20 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
         .shouldOverride = kind == SessionFileKind::fit};
     const QString id = session->id;
     acquireId(id);
-    VoidResult saved = [&]() -> VoidResult {
+    auto saved = [&]() -> Result<TrainingSessionSaveOutcome> {
         try {
-            return m_repository->save(std::move(*session), options);
+            return m_repository->saveWithOutcome(std::move(*session), options);
         } catch (const std::exception &e) {
-            return VoidResult::failure(QString::fromLocal8Bit(e.what()), QStringLiteral("save"));
+            return Failure(QString::fromLocal8Bit(e.what()), QStringLiteral("save"));
         }
     }();
     releaseId(id);
     if (saved.isFailure())
         return finish(ManualImportOutcome::failed, QStringLiteral("the session could not be stored (%1)").arg(saved.error().message));
-    result.outcome = ManualImportOutcome::imported;
     result.sessionId = id;
+    if (saved.value() == TrainingSessionSaveOutcome::keptAsStored)
+        return finish(ManualImportOutcome::skipped, QStringLiteral("already stored"));
+    result.outcome = ManualImportOutcome::imported;
     return result;
 }
 

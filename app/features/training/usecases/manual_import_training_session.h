@@ -26,7 +26,8 @@ SessionFileKind sessionFileKind(const QString &path);
 
 enum class ManualImportOutcome {
     imported, ///< parsed and handed to the store
-    skipped,  ///< not a FIT or TCX file, or a file of another kind (a course, a settings file)
+    skipped,  ///< not a FIT or TCX file, a file of another kind (a course, a settings file), or
+              ///< a TCX session stored whole already ("already stored": nothing was written)
     failed,   ///< unreadable, malformed or not stored; `message` names the file and the cause
 };
 
@@ -34,7 +35,7 @@ struct ManualImportFileResult
 {
     QString path;
     ManualImportOutcome outcome = ManualImportOutcome::skipped;
-    QString sessionId; ///< the stored session's id when imported
+    QString sessionId; ///< the stored session's id when imported or already stored
     QString message;   ///< why it was skipped or failed; empty when imported
 };
 

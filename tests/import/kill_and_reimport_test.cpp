@@ -1,0 +1,147 @@
+// An import killed between the relational commit and the sample write, then run again: every
+// session ends whole in both stores, once, and only a file that wrote nothing is "already stored".
+
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/sample_store_services.h"
+#include "features/training/data/training_session_repository.h"
+#include "features/training/usecases/manual_import_training_session.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <signal.h>
+
+#include <map>
+
+namespace velmora {
+namespace {
+
+// A TCX ride of `points` trackpoints at 1 Hz starting `day` days after 2024-06-01 07:00 UTC;
+// its session id is that start in milliseconds.
+QByteArray tcxRide(int day, int points)
+{
+    const DateTime start = DateTime::utc(2024, 6, 1, 7).add(Duration::seconds(int64_t(day) * 86400));
+    QByteArray track;
+    for (int s = 0; s < points; ++s)
+        track += "<Trackpoint><Time>" + start.add(Duration::seconds(s)).toIso8601String().toUtf8()
+                 + "</Time><HeartRateBpm><Value>" + QByteArray::number(100 + s % 50)
+                 + "</Value></HeartRateBpm></Trackpoint>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
+           "<Activities><Activity Sport=\"Biking\"><Id>x</Id><Lap StartTime=\""
+           + start.toIso8601String().toUtf8() + "\"><TotalTimeSeconds>" + QByteArray::number(points)
+           + "</TotalTimeSeconds><DistanceMeters>10</DistanceMeters><Track>" + track
+           + "</Track></Lap><Creator><Name>Edge</Name></Creator></Activity></Activities>"
+             "</TrainingCenterDatabase>";
+}
+
+class KillAndReimportTest : public test::TempDirTest
+{
+protected:
+    // Per stored session: relational rows and heart-rate samples.
+    std::map<QString, size_t> storedSessions(const QString &dir)
+    {
+        ServiceRegistry registry;
+        VelmoraDatabase db(QDir(dir).filePath(QStringLiteral("db")));
+        auto samples = initializeSampleStore(registry, QDir(dir).filePath(QStringLiteral("samples")));
+        EXPECT_TRUE(samples.isSuccess());
+        TrainingSessionRepository repo(db, samples.isSuccess() ? samples.value() : nullptr);
+        std::map<QString, size_t> out;
+        auto ids = db.select(QStringLiteral("SELECT id FROM training_sessions"));
+        EXPECT_TRUE(ids.isSuccess());
+        for (const ValueMap &row : ids.value()) {
+            const QString id = row.value(QStringLiteral("id")).toString();
+            auto loaded = repo.getById(id);
+            EXPECT_TRUE(loaded.isSuccess() && loaded.value());
+            size_t n = 0;
+            for (const auto &segment : loaded.value()->sessions)
+                for (const Lap &lap : segment.laps)
+                    n += lap.hrSamples.size();
+            out[id] = n;
+        }
+        return out;
+    }
+
+    ManualImportReport import(const QString &dir, const QStringList &files)
+    {
+        ServiceRegistry registry;
+        VelmoraDatabase db(QDir(dir).filePath(QStringLiteral("db")));
+        auto samples = initializeSampleStore(registry, QDir(dir).filePath(QStringLiteral("samples")));
+        EXPECT_TRUE(samples.isSuccess());
+        auto repo = std::make_shared<TrainingSessionRepository>(db, samples.value());
+        ManualImportTrainingSession importer(repo, 4);
+        return importer.importFiles(files);
+    }
+};
+
+TEST_F(KillAndReimportTest, an_import_killed_between_the_two_stores_is_completed_by_the_next_import)
+{
+    constexpr int kFiles = 10;
+    constexpr int kPoints = 900;
+    QStringList files;
+    for (int i = 0; i < kFiles; ++i) {
+        QFile f(path(QStringLiteral("ride%1.tcx").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tcxRide(i, kPoints));
+        files << f.fileName();
+    }
+    const QString dir = path(QStringLiteral("data"));
+    QDir().mkpath(dir);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_FAULT_POINT"), QStringLiteral("training-save-between-stores"));
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral(VELMORA_IMPORT_CHILD), QStringList{dir} + files);
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray err;
+    QElapsedTimer timer;
+    timer.start();
+    while (!err.contains("fault point") && timer.elapsed() < 60000 && child.state() == QProcess::Running) {
+        child.waitForReadyRead(100);
+        err += child.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("fault point")) << err.toStdString();
+    QThread::msleep(50); // the other workers get as far as they can
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+
+    // The killed import left at least one session with rows and no samples.
+    const auto afterKill = storedSessions(dir);
+    ASSERT_FALSE(afterKill.empty());
+    int withoutSamples = 0;
+    for (const auto &[id, samples] : afterKill)
+        withoutSamples += samples == 0;
+    EXPECT_GE(withoutSamples, 1);
+
+    const ManualImportReport again = import(dir, files);
+    EXPECT_TRUE(again.failures().empty());
+    const auto afterReimport = storedSessions(dir);
+    ASSERT_EQ(afterReimport.size(), size_t(kFiles));
+    for (const auto &[id, samples] : afterReimport)
+        EXPECT_EQ(samples, size_t(kPoints)) << id.toStdString();
+    // What the kill left whole is "already stored"; what it left half is imported again.
+    for (const ManualImportFileResult &f : again.files) {
+        auto before = afterKill.find(f.sessionId);
+        const bool wasWhole = before != afterKill.end() && before->second == size_t(kPoints);
+        EXPECT_EQ(f.outcome, wasWhole ? ManualImportOutcome::skipped : ManualImportOutcome::imported)
+            << f.path.toStdString() << ": " << f.message.toStdString();
+    }
+
+    // Nothing left to repair: every file is already stored and nothing changes.
+    const ManualImportReport third = import(dir, files);
+    EXPECT_EQ(third.count(ManualImportOutcome::skipped), kFiles);
+    for (const ManualImportFileResult &f : third.files)
+        EXPECT_TRUE(f.message.contains(QStringLiteral("already stored"))) << f.message.toStdString();
+    EXPECT_EQ(storedSessions(dir), afterReimport);
+}
+
+} // namespace
+} // namespace velmora

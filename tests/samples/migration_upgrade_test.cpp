@@ -1,0 +1,224 @@
+// A version-5 sample store with sessions, nights and days upgrades to the compact training
+// table with every row intact, and a kill during that upgrade leaves a store at 5 or 6.
+
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/migrations.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <duckdb.h>
+#include <signal.h>
+
+#include <map>
+
+namespace velmora {
+namespace {
+
+const char *const kTables[] = {"session_mapping", "training_samples", "sleep_mapping", "sleep_samples",
+                               "activity_mapping", "activity_samples", "hr_samples", "met_samples",
+                               "step_samples", "route_points"};
+
+// A raw connection, so the store can be made and read at any version.
+class RawStore
+{
+public:
+    explicit RawStore(const QString &file)
+    {
+        const QByteArray f = file.toUtf8();
+        m_ok = duckdb_open(f.constData(), &m_db) == DuckDBSuccess && duckdb_connect(m_db, &m_con) == DuckDBSuccess;
+    }
+    ~RawStore()
+    {
+        if (m_con)
+            duckdb_disconnect(&m_con);
+        if (m_db)
+            duckdb_close(&m_db);
+    }
+    bool ok() const { return m_ok; }
+    bool exec(const QString &sql)
+    {
+        duckdb_result r;
+        const QByteArray text = sql.toUtf8();
+        const bool ok = duckdb_query(m_con, text.constData(), &r) == DuckDBSuccess;
+        if (!ok)
+            ADD_FAILURE() << duckdb_result_error(&r) << "\n" << text.constData();
+        duckdb_destroy_result(&r);
+        return ok;
+    }
+    QString text(const QString &sql)
+    {
+        duckdb_result r;
+        const QByteArray q = sql.toUtf8();
+        QString out;
+        if (duckdb_query(m_con, q.constData(), &r) == DuckDBSuccess && duckdb_row_count(&r) > 0) {
+            char *v = duckdb_value_varchar(&r, 0, 0);
+            out = v ? QString::fromUtf8(v) : QString();
+            duckdb_free(v);
+        } else {
+            ADD_FAILURE() << duckdb_result_error(&r) << "\n" << q.constData();
+        }
+        duckdb_destroy_result(&r);
+        return out;
+    }
+    // Row count and a digest of every row's text, per table.
+    std::map<QString, QString> fingerprint()
+    {
+        std::map<QString, QString> out;
+        for (const char *t : kTables)
+            out[t] = text(QStringLiteral("SELECT COUNT(*) || ' ' || coalesce(md5(string_agg(t::VARCHAR, '|' ORDER BY "
+                                         "t::VARCHAR)), '') FROM %1 t")
+                              .arg(QLatin1String(t)));
+        return out;
+    }
+    int version() { return text(QStringLiteral("SELECT MAX(version) FROM schema_migrations")).toInt(); }
+
+private:
+    duckdb_database m_db = nullptr;
+    duckdb_connection m_con = nullptr;
+    bool m_ok = false;
+};
+
+class MigrationUpgradeTest : public test::TempDirTest
+{
+protected:
+    // A store as a build at version 5 left it, with sessions, nights, days and readings.
+    void SetUp() override
+    {
+        m_v5 = DuckDBService(path(QStringLiteral("v5"))).getDatabasePath().value();
+        RawStore store(m_v5);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                               "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
+        for (const DuckDBMigration &m : duckDBMigrations()) {
+            if (m.version > 5)
+                break;
+            ASSERT_TRUE(store.exec(m.sql));
+            ASSERT_TRUE(store.exec(QStringLiteral("INSERT INTO schema_migrations (version, name) VALUES (%1, '%2')")
+                                       .arg(m.version)
+                                       .arg(m.name)));
+        }
+        for (const char *sql : {
+                 "INSERT INTO session_mapping SELECT s, 'session-' || s FROM range(1, 41) r(s)",
+                 "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, latitude, longitude, "
+                 "distance, speed, cadence, power, steps, active_energy, running_stride_length, "
+                 "left_pedal_smoothness) SELECT s, TIMESTAMP '2024-01-01 06:00:00' + to_seconds(s * 86400 + k), "
+                 "(100 + k % 90)::UTINYINT, 50 + k / 10.0, 60 + k / 1e5, 24 + k / 1e5, k * 3.1, 10 + k % 7, "
+                 "(80 + k % 20)::USMALLINT, CASE WHEN k % 13 = 0 THEN NULL ELSE (150 + k % 200)::USMALLINT END, "
+                 "k % 3, k / 100.0, CASE WHEN s % 2 = 0 THEN 1.1 END, CASE WHEN s % 3 = 0 THEN 22.5 END "
+                 "FROM range(1, 41) a(s), range(0, 3600) b(k)",
+                 "INSERT INTO sleep_mapping SELECT n, n % 3, '2024-02-' || lpad(n::VARCHAR, 2, '0') FROM range(1, 8) r(n)",
+                 "INSERT INTO sleep_samples SELECT n, TIMESTAMP '2024-02-01 23:00:00' + to_seconds(n * 86400 + k * 30), "
+                 "(50 + k % 20)::UTINYINT, (40 + k % 60)::USMALLINT, 14.5, (k % 5)::UTINYINT, 97, 20, 0.5 "
+                 "FROM range(1, 8) a(n), range(0, 900) b(k)",
+                 "INSERT INTO activity_mapping SELECT d, 1, '2024-03-' || lpad(d::VARCHAR, 2, '0') FROM range(1, 8) r(d)",
+                 "INSERT INTO activity_samples SELECT d, TIMESTAMP '2024-03-01 00:00:00' + to_seconds(d * 86400 + k * 60), "
+                 "1.5 + k % 4, (k % 6)::UTINYINT, (k % 100)::USMALLINT, (k % 6)::UTINYINT, k, (60 + k % 90)::UTINYINT "
+                 "FROM range(1, 8) a(d), range(0, 1440) b(k)",
+                 "INSERT INTO hr_samples SELECT 2, TIMESTAMP '2024-03-01' + to_seconds(k * 60), (60 + k % 50)::UTINYINT "
+                 "FROM range(0, 5000) r(k)",
+                 "INSERT INTO met_samples SELECT 1, TIMESTAMP '2024-03-01' + to_seconds(k * 60), 1.2 + k % 5 FROM range(0, 5000) r(k)",
+                 "INSERT INTO step_samples SELECT 0, TIMESTAMP '2024-03-01' + to_seconds(k * 60), (k % 120)::USMALLINT "
+                 "FROM range(0, 5000) r(k)",
+                 "INSERT INTO route_points SELECT 'route-1', k, 60 + k / 1e4, 24 + k / 1e4, 10, k * 5.0 FROM range(0, 300) r(k)",
+                 "CHECKPOINT"})
+            ASSERT_TRUE(store.exec(QString::fromUtf8(sql)));
+        ASSERT_EQ(store.version(), 5);
+        m_before = store.fingerprint();
+        ASSERT_EQ(m_before["training_samples"].section(' ', 0, 0), "144000");
+    }
+
+    // A fresh copy of the version-5 store in its own directory.
+    QString copyOfV5(const QString &name)
+    {
+        const QString dir = path(name);
+        QDir().mkpath(dir);
+        const QString file = DuckDBService(dir).getDatabasePath().value();
+        EXPECT_TRUE(QFile::copy(m_v5, file));
+        return dir;
+    }
+
+    QString m_v5;
+    std::map<QString, QString> m_before;
+};
+
+TEST_F(MigrationUpgradeTest, a_version_5_store_upgrades_with_every_row_intact)
+{
+    const QString dir = copyOfV5(QStringLiteral("upgrade"));
+    {
+        DuckDBService service(dir);
+        ASSERT_TRUE(service.initialize().isSuccess());
+    }
+    RawStore store(DuckDBService(dir).getDatabasePath().value());
+    EXPECT_EQ(store.version(), 6);
+    EXPECT_EQ(store.fingerprint(), m_before);
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_indexes() WHERE table_name = 'training_samples'"), "0");
+    // The other tables keep their keys: the readings upsert on them.
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_constraints() WHERE constraint_type = 'PRIMARY KEY' AND "
+                         "table_name IN ('hr_samples', 'met_samples', 'step_samples', 'sleep_samples', "
+                         "'activity_samples', 'session_mapping')"),
+              "6");
+}
+
+TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version_5_or_6)
+{
+    // Killed at the last moment before the upgrade commits: still version 5, every row there.
+    {
+        const QString dir = copyOfV5(QStringLiteral("at-commit"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_FAULT_POINT"), QStringLiteral("sample-store-migration-before-commit"));
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD), {dir, QStringLiteral("open")});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray err;
+        QElapsedTimer timer;
+        timer.start();
+        while (!err.contains("fault point") && timer.elapsed() < 60000 && child.state() == QProcess::Running) {
+            child.waitForReadyRead(100);
+            err += child.readAllStandardError();
+        }
+        ASSERT_TRUE(err.contains("fault point")) << err.toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        RawStore store(DuckDBService(dir).getDatabasePath().value());
+        ASSERT_TRUE(store.ok());
+        EXPECT_EQ(store.version(), 5);
+        EXPECT_EQ(store.fingerprint(), m_before);
+    }
+    // Killed at moments spread over the upgrade: 5 or 6, never a mix, and the next start
+    // finishes it.
+    const int delaysMs[] = {30, 80, 150, 300, 600};
+    for (int delay : delaysMs) {
+        SCOPED_TRACE(delay);
+        const QString dir = copyOfV5(QStringLiteral("kill-%1").arg(delay));
+        QProcess child;
+        child.start(QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD), {dir, QStringLiteral("open")});
+        ASSERT_TRUE(child.waitForStarted());
+        QThread::msleep(delay);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        {
+            RawStore store(DuckDBService(dir).getDatabasePath().value());
+            ASSERT_TRUE(store.ok());
+            const int version = store.version();
+            EXPECT_TRUE(version == 5 || version == 6) << version;
+            EXPECT_EQ(store.fingerprint(), m_before);
+        }
+        {
+            DuckDBService service(dir);
+            ASSERT_TRUE(service.initialize().isSuccess());
+        }
+        RawStore store(DuckDBService(dir).getDatabasePath().value());
+        EXPECT_EQ(store.version(), 6);
+        EXPECT_EQ(store.fingerprint(), m_before);
+    }
+}
+
+} // namespace
+} // namespace velmora
