@@ -20,8 +20,8 @@ protected:
     {
         QStringList tables;
         QStringList indexes;
-        QMap<QString, QSet<QString>> columns;
-        QMap<QString, QSet<QString>> references;
+        QMap<QString, TextSet> columns;
+        QMap<QString, TextSet> references;
     };
 
     static const Fresh &fresh()

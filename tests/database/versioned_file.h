@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <set>
+#include <string>
+
 namespace velmora::test {
 
 /// Database files of older schema versions, made from the snapshots, and the readings the
@@ -94,29 +97,35 @@ inline QStringList indexNames(SqliteConnection &db)
 }
 
 /// PRAGMA table_info as a set of (name, type, not-null, default, key) texts.
-inline QSet<QString> columnSet(SqliteConnection &db, const QString &table)
+using TextSet = std::set<std::string>;
+
+inline TextSet columnSet(SqliteConnection &db, const QString &table)
 {
-    QSet<QString> set;
+    TextSet set;
     for (const ValueMap &row : rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table))))
-        set << QStringList({row.value(u"name").toDisplayString(), row.value(u"type").toDisplayString(),
-                               row.value(u"notnull").toDisplayString(),
-                               row.value(u"dflt_value").toDisplayString(),
-                               row.value(u"pk").toDisplayString()})
-                   .join(" | ");
+        set.insert(QStringList({row.value(u"name").toDisplayString(),
+                                   row.value(u"type").toDisplayString(),
+                                   row.value(u"notnull").toDisplayString(),
+                                   row.value(u"dflt_value").toDisplayString(),
+                                   row.value(u"pk").toDisplayString()})
+                       .join(" | ")
+                       .toStdString());
     return set;
 }
 
 /// PRAGMA foreign_key_list as a set of (parent, from, to, on update, on delete) texts.
-inline QSet<QString> referenceSet(SqliteConnection &db, const QString &table)
+inline TextSet referenceSet(SqliteConnection &db, const QString &table)
 {
-    QSet<QString> set;
+    TextSet set;
     for (const ValueMap &row :
         rows(db, QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quoteIdentifier(table))))
-        set << QStringList({row.value(u"table").toDisplayString(), row.value(u"from").toDisplayString(),
-                               row.value(u"to").toDisplayString(),
-                               row.value(u"on_update").toDisplayString(),
-                               row.value(u"on_delete").toDisplayString()})
-                   .join(" | ");
+        set.insert(QStringList({row.value(u"table").toDisplayString(),
+                                   row.value(u"from").toDisplayString(),
+                                   row.value(u"to").toDisplayString(),
+                                   row.value(u"on_update").toDisplayString(),
+                                   row.value(u"on_delete").toDisplayString()})
+                       .join(" | ")
+                       .toStdString());
     return set;
 }
 
