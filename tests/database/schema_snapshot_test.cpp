@@ -31,7 +31,8 @@ QString columnText(int version, const char *field, const char *column)
     return found ? found->columnText() : QString();
 }
 
-TEST(SchemaSnapshotTest, the_versions_share_98_tables_and_756_columns_over_777_pairs_and_14012_columns)
+TEST(SchemaSnapshotTest,
+    the_versions_share_98_tables_and_756_columns_over_777_pairs_and_14012_columns)
 {
     std::set<const SnapshotTableDefinition *> tables;
     std::set<const SnapshotColumnDefinition *> columns;
@@ -180,7 +181,8 @@ TEST(SchemaSnapshotTest, shapes_count_columns_and_offer_their_getters)
     auto order = [](int version) {
         QStringList names;
         SchemaSnapshot snapshot(version, nullptr);
-        for (const SnapshotColumn &c : snapshot.table(u"garminDailyActivityEntities").value()->columns())
+        for (const SnapshotColumn &c :
+            snapshot.table(u"garminDailyActivityEntities").value()->columns())
             names << c.name();
         return names;
     };
@@ -229,7 +231,8 @@ TEST(SchemaSnapshotTest, getters_fail_for_a_missing_column_or_another_kind)
         for (const SnapshotTable *table : snapshot.entities())
             for (const QString &getter : table->getterNames())
                 EXPECT_TRUE(table->getter(getter))
-                    << version << " " << table->shapeName().toStdString() << "." << getter.toStdString();
+                    << version << " " << table->shapeName().toStdString() << "."
+                    << getter.toStdString();
     }
 }
 
@@ -250,7 +253,8 @@ TEST(SchemaSnapshotTest, column_texts_are_written_in_each_versions_form)
         {8, "trainingSessions", "exercise_load", "\"exercise_load\" REAL NULL"},
         {27, "trainingSessions", "start_time", "\"start_time\" INTEGER NULL"},
         {28, "trainingSessions", "start_time", "\"start_time\" INTEGER NULL"},
-        {28, "trainingSessions", "device_id", "\"device_id\" INTEGER NOT NULL REFERENCES devices(id)"},
+        {28, "trainingSessions", "device_id",
+            "\"device_id\" INTEGER NOT NULL REFERENCES devices(id)"},
         {5, "devices", "id", "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"},
         {27, "devices", "id", "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"},
         {28, "devices", "id", "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"},
@@ -295,8 +299,8 @@ TEST(SchemaSnapshotTest, create_statements_end_with_the_table_constraints)
     EXPECT_TRUE(routes.endsWith("\"track_points\" TEXT NOT NULL);"));
     Schema34 v34;
     const QString best = v34.table(u"powerBestEfforts").value()->createTableSql();
-    EXPECT_TRUE(best.endsWith(
-        ", PRIMARY KEY(id), UNIQUE(session_id, sport_type, duration_seconds));"));
+    EXPECT_TRUE(
+        best.endsWith(", PRIMARY KEY(id), UNIQUE(session_id, sport_type, duration_seconds));"));
 }
 
 TEST(SchemaSnapshotTest, version_36_has_the_current_tables_in_sql_effect)
@@ -326,9 +330,11 @@ TEST(SchemaSnapshotTest, version_36_has_the_current_tables_in_sql_effect)
         EXPECT_EQ(snapshotOrder.join(", ").toStdString(), currentOrder.join(", ").toStdString());
         TextSet expected = columnSet(current, table);
         if (table == "training_sessions") {
-            const std::string nullable = "device_id | INTEGER | 0 | " + Value().toDisplayString().toStdString() + " | 0";
+            const std::string nullable
+                = "device_id | INTEGER | 0 | " + Value().toDisplayString().toStdString() + " | 0";
             ASSERT_EQ(expected.erase(nullable), 1u);
-            expected.insert("device_id | INTEGER | 1 | " + Value().toDisplayString().toStdString() + " | 0");
+            expected.insert(
+                "device_id | INTEGER | 1 | " + Value().toDisplayString().toStdString() + " | 0");
         }
         EXPECT_EQ(columnSet(snapshot, table), expected);
         EXPECT_EQ(referenceSet(snapshot, table), referenceSet(current, table));

@@ -164,7 +164,8 @@ TEST_F(SchemaUpgradeTest, a_missing_sample_column_fails_the_step_and_undoes_its_
     runOn(dir, "ALTER TABLE oura_sleeps DROP COLUMN hrv_start");
     auto opened = openAt36(dir);
     ASSERT_FALSE(opened);
-    EXPECT_TRUE(opened.error().message.contains("hrv_start")) << opened.error().message.toStdString();
+    EXPECT_TRUE(opened.error().message.contains("hrv_start"))
+        << opened.error().message.toStdString();
     EXPECT_EQ(storedVersion(dir), 22);
     // The statements before the failing drop are rolled back with it.
     SqliteConnection raw;
@@ -183,7 +184,8 @@ TEST_F(SchemaUpgradeTest, a_failure_in_the_middle_of_a_step_leaves_the_version_b
     runOn(dir, "ALTER TABLE oura_activity_summary ADD COLUMN device_id INTEGER");
     auto opened = openAt36(dir);
     ASSERT_FALSE(opened);
-    EXPECT_TRUE(opened.error().message.contains("duplicate column")) << opened.error().message.toStdString();
+    EXPECT_TRUE(opened.error().message.contains("duplicate column"))
+        << opened.error().message.toStdString();
     EXPECT_EQ(storedVersion(dir), 24);
     EXPECT_FALSE(columnNames(dir, "garmin_sleeps").contains("device_id"));
     EXPECT_FALSE(columnNames(dir, "apple_health_sleeps").contains("device_id"));
@@ -218,7 +220,7 @@ TEST_F(SchemaUpgradeTest, the_vitals_device_column_is_added_only_when_missing)
         int version;
         bool hasColumn;
     };
-    for (const Case c : {Case{33, false}, Case{33, true}, Case{34, false}, Case{34, true}}) {
+    for (const Case c : {Case {33, false}, Case {33, true}, Case {34, false}, Case {34, true}}) {
         SCOPED_TRACE(std::to_string(c.version) + (c.hasColumn ? " with" : " without"));
         const QString dir = path(QStringLiteral("v%1-%2").arg(c.version).arg(c.hasColumn));
         makeFile(dir, c.version);
@@ -226,7 +228,9 @@ TEST_F(SchemaUpgradeTest, the_vitals_device_column_is_added_only_when_missing)
         if (has && !c.hasColumn)
             runOn(dir, "ALTER TABLE apple_health_vitals DROP COLUMN device_id");
         if (!has && c.hasColumn)
-            runOn(dir, "ALTER TABLE apple_health_vitals ADD COLUMN device_id INTEGER NULL REFERENCES devices(id)");
+            runOn(dir,
+                "ALTER TABLE apple_health_vitals ADD COLUMN device_id INTEGER NULL REFERENCES "
+                "devices(id)");
         ASSERT_TRUE(openAt36(dir));
         EXPECT_EQ(storedVersion(dir), 36);
         EXPECT_EQ(columnNames(dir, "apple_health_vitals").count("device_id"), 1);
@@ -234,8 +238,9 @@ TEST_F(SchemaUpgradeTest, the_vitals_device_column_is_added_only_when_missing)
         ASSERT_TRUE(raw.open(databaseFile(dir)));
         EXPECT_TRUE(tableNames(raw).contains("power_best_efforts"));
         if (c.version == 33) {
-            EXPECT_EQ(indexNames(raw), QStringList({"idx_power_best_efforts_session_id",
-                                           "idx_power_best_efforts_sport_duration_start"}));
+            EXPECT_EQ(indexNames(raw),
+                QStringList({"idx_power_best_efforts_session_id",
+                    "idx_power_best_efforts_sport_duration_start"}));
         }
     }
 }
@@ -247,8 +252,8 @@ TEST_F(SchemaUpgradeTest, a_walk_that_drops_data_copies_the_file_aside_first)
         int version;
         bool copied;
     };
-    for (const Case c : {Case{4, true}, Case{22, true}, Case{23, true}, Case{26, true},
-             Case{27, false}, Case{35, false}}) {
+    for (const Case c : {Case {4, true}, Case {22, true}, Case {23, true}, Case {26, true},
+             Case {27, false}, Case {35, false}}) {
         SCOPED_TRACE(c.version);
         const QString dir = path(QStringLiteral("v%1").arg(c.version));
         makeFile(dir, c.version);
@@ -262,7 +267,9 @@ TEST_F(SchemaUpgradeTest, a_walk_that_drops_data_copies_the_file_aside_first)
         ASSERT_TRUE(raw.open(copy, true));
         EXPECT_EQ(scalar(raw, "PRAGMA user_version"), QString::number(c.version));
         if (c.version <= 22) {
-            EXPECT_EQ(scalar(raw, "SELECT count(*) FROM training_session_laps WHERE hr_samples = 'v'"), "1");
+            EXPECT_EQ(
+                scalar(raw, "SELECT count(*) FROM training_session_laps WHERE hr_samples = 'v'"),
+                "1");
         }
         if (c.version >= 20) {
             EXPECT_EQ(scalar(raw, "SELECT count(*) FROM apple_health_workouts"), "2");
@@ -275,15 +282,18 @@ TEST_F(SchemaUpgradeTest, a_file_at_36_with_a_required_session_device_is_rebuilt
     const QString dir = path("v36");
     makeFile(dir, 36);
     runOn(dir,
-        "CREATE INDEX IF NOT EXISTS idx_power_best_efforts_session_id ON power_best_efforts (session_id);"
-        "CREATE INDEX IF NOT EXISTS idx_power_best_efforts_sport_duration_start ON power_best_efforts "
+        "CREATE INDEX IF NOT EXISTS idx_power_best_efforts_session_id ON power_best_efforts "
+        "(session_id);"
+        "CREATE INDEX IF NOT EXISTS idx_power_best_efforts_sport_duration_start ON "
+        "power_best_efforts "
         "(sport_type, duration_seconds, session_start_at);");
     ASSERT_TRUE(openAt36(dir));
 
     SqliteConnection raw;
     ASSERT_TRUE(raw.open(databaseFile(dir)));
     EXPECT_EQ(columnSet(raw, "training_sessions"), fresh().columns.value("training_sessions"));
-    EXPECT_EQ(referenceSet(raw, "power_best_efforts"), fresh().references.value("power_best_efforts"));
+    EXPECT_EQ(
+        referenceSet(raw, "power_best_efforts"), fresh().references.value("power_best_efforts"));
     EXPECT_EQ(scalar(raw, "SELECT count(*) FROM training_sessions"), "2");
     EXPECT_EQ(scalar(raw, "SELECT count(*) FROM power_best_efforts"), "2");
     EXPECT_EQ(scalar(raw, "SELECT count(*) FROM training_session_devices"), "1");
@@ -329,11 +339,13 @@ TEST_F(SchemaUpgradeTest, version_3_is_refused_as_an_unknown_migration)
     {
         SqliteConnection raw;
         ASSERT_TRUE(raw.open(databaseFile(dir), false, true));
-        ASSERT_TRUE(raw.executeScript("CREATE TABLE devices (id INTEGER PRIMARY KEY); PRAGMA user_version = 3;"));
+        ASSERT_TRUE(raw.executeScript(
+            "CREATE TABLE devices (id INTEGER PRIMARY KEY); PRAGMA user_version = 3;"));
     }
     auto opened = openAt36(dir);
     ASSERT_FALSE(opened);
-    EXPECT_TRUE(opened.error().message.startsWith("Unknown migration from 3")) << opened.error().message.toStdString();
+    EXPECT_TRUE(opened.error().message.startsWith("Unknown migration from 3"))
+        << opened.error().message.toStdString();
     EXPECT_EQ(storedVersion(dir), 3);
 }
 

@@ -81,8 +81,9 @@ inline QString databaseFile(const QString &dir)
 inline QStringList tableNames(SqliteConnection &db)
 {
     QStringList names;
-    for (const ValueMap &row : rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                        "name NOT LIKE 'sqlite_%' ORDER BY name"))
+    for (const ValueMap &row : rows(db,
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+             "name NOT LIKE 'sqlite_%' ORDER BY name"))
         names << row.value(u"name").toString();
     return names;
 }
@@ -90,8 +91,9 @@ inline QStringList tableNames(SqliteConnection &db)
 inline QStringList indexNames(SqliteConnection &db)
 {
     QStringList names;
-    for (const ValueMap &row : rows(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND "
-                                        "name NOT LIKE 'sqlite_%' ORDER BY name"))
+    for (const ValueMap &row : rows(db,
+             "SELECT name FROM sqlite_master WHERE type = 'index' AND "
+             "name NOT LIKE 'sqlite_%' ORDER BY name"))
         names << row.value(u"name").toString();
     return names;
 }
@@ -102,12 +104,12 @@ using TextSet = std::set<std::string>;
 inline TextSet columnSet(SqliteConnection &db, const QString &table)
 {
     TextSet set;
-    for (const ValueMap &row : rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table))))
-        set.insert(QStringList({row.value(u"name").toDisplayString(),
-                                   row.value(u"type").toDisplayString(),
-                                   row.value(u"notnull").toDisplayString(),
-                                   row.value(u"dflt_value").toDisplayString(),
-                                   row.value(u"pk").toDisplayString()})
+    for (const ValueMap &row :
+        rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table))))
+        set.insert(QStringList(
+            {row.value(u"name").toDisplayString(), row.value(u"type").toDisplayString(),
+                row.value(u"notnull").toDisplayString(), row.value(u"dflt_value").toDisplayString(),
+                row.value(u"pk").toDisplayString()})
                        .join(" | ")
                        .toStdString());
     return set;
@@ -119,11 +121,10 @@ inline TextSet referenceSet(SqliteConnection &db, const QString &table)
     TextSet set;
     for (const ValueMap &row :
         rows(db, QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quoteIdentifier(table))))
-        set.insert(QStringList({row.value(u"table").toDisplayString(),
-                                   row.value(u"from").toDisplayString(),
-                                   row.value(u"to").toDisplayString(),
-                                   row.value(u"on_update").toDisplayString(),
-                                   row.value(u"on_delete").toDisplayString()})
+        set.insert(QStringList(
+            {row.value(u"table").toDisplayString(), row.value(u"from").toDisplayString(),
+                row.value(u"to").toDisplayString(), row.value(u"on_update").toDisplayString(),
+                row.value(u"on_delete").toDisplayString()})
                        .join(" | ")
                        .toStdString());
     return set;
@@ -145,7 +146,8 @@ inline std::vector<ColumnInfo> columnInfo(SqliteConnection &db, const QString &t
         rows(db, QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quoteIdentifier(table))))
         references << row.value(u"from").toString();
     std::vector<ColumnInfo> columns;
-    for (const ValueMap &row : rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)))) {
+    for (const ValueMap &row :
+        rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)))) {
         const QString name = row.value(u"name").toString();
         columns.push_back({name, row.value(u"type").toString(), row.value(u"notnull").toInt() != 0,
             row.value(u"pk").toInt() != 0, references.contains(name)});
@@ -171,8 +173,9 @@ inline void fillEveryTable(SqliteConnection &db)
         bool keyOutsideReferences = false;
         for (const ColumnInfo &c : columns)
             keyOutsideReferences = keyOutsideReferences || (c.key && !c.reference);
-        if (columns.size() == 1 || std::none_of(columns.begin(), columns.end(),
-                                       [](const ColumnInfo &c) { return c.key; }))
+        if (columns.size() == 1
+            || std::none_of(
+                columns.begin(), columns.end(), [](const ColumnInfo &c) { return c.key; }))
             keyOutsideReferences = true; // unique by the autoincrement or none at all
         for (bool second : {false, true}) {
             if (second && !keyOutsideReferences)
@@ -190,9 +193,10 @@ inline void fillEveryTable(SqliteConnection &db)
                 else
                     values.push_back(sampleValue(c.type, !c.reference));
             }
-            auto done = db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(quoteIdentifier(table), names.join(", "), marks.join(", ")),
-                values);
+            auto done
+                = db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(quoteIdentifier(table), names.join(", "), marks.join(", ")),
+                    values);
             ASSERT_TRUE(done) << table.toStdString() << ": " << done.error().message.toStdString();
         }
     }
@@ -203,7 +207,9 @@ inline QMap<QString, QList<ValueMap>> contents(SqliteConnection &db)
 {
     QMap<QString, QList<ValueMap>> all;
     for (const QString &table : tableNames(db))
-        all.insert(table, rows(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteIdentifier(table))));
+        all.insert(table,
+            rows(
+                db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteIdentifier(table))));
     return all;
 }
 

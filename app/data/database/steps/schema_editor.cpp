@@ -10,8 +10,8 @@ namespace {
 
 Failure noSnapshot()
 {
-    return Failure(QStringLiteral("The schema editor has no snapshot"),
-        QStringLiteral("schema_snapshot"));
+    return Failure(
+        QStringLiteral("The schema editor has no snapshot"), QStringLiteral("schema_snapshot"));
 }
 
 } // namespace
@@ -29,7 +29,7 @@ VoidResult SchemaEditor::createTable(const SnapshotTable &table)
 VoidResult SchemaEditor::addColumn(const SnapshotTable &table, const SnapshotColumn &column)
 {
     return runStatement(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;")
-            .arg(quoteIdentifier(table.entityName()), column.columnText()));
+                            .arg(quoteIdentifier(table.entityName()), column.columnText()));
 }
 
 VoidResult SchemaEditor::dropTableIfExists(const QString &table)

@@ -77,8 +77,7 @@ namespace {
 
 using Factory = std::unique_ptr<SchemaSnapshot> (*)(SqliteConnection *);
 
-template<typename Schema>
-std::unique_ptr<SchemaSnapshot> make(SqliteConnection *database)
+template<typename Schema> std::unique_ptr<SchemaSnapshot> make(SqliteConnection *database)
 {
     return std::make_unique<Schema>(database);
 }

@@ -50,13 +50,11 @@ private:
 std::unique_ptr<SchemaSnapshot> makeSchemaSnapshot(int version, SqliteConnection *database);
 
 // One class per version, so a step names the schema it produces.
-#define VELMORA_SCHEMA_VERSION(N)                                                               \
-    class Schema##N final : public SchemaSnapshot                                              \
-    {                                                                                           \
-    public:                                                                                     \
-        explicit Schema##N(SqliteConnection *database = nullptr) : SchemaSnapshot(N, database) \
-        {                                                                                       \
-        }                                                                                       \
+#define VELMORA_SCHEMA_VERSION(N)                                                                  \
+    class Schema##N final : public SchemaSnapshot                                                  \
+    {                                                                                              \
+    public:                                                                                        \
+        explicit Schema##N(SqliteConnection *database = nullptr) : SchemaSnapshot(N, database) { } \
     };
 VELMORA_SCHEMA_VERSION(5)
 VELMORA_SCHEMA_VERSION(6)

@@ -8,6 +8,7 @@
 #include "data/database/velmora_database.h"
 #include "logger.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <functional>
@@ -56,19 +57,20 @@ VoidResult SchemaUpgrade::backUp(int from)
     const QString target = backupPath(m_filePath, from);
     if (QFileInfo::exists(target)) {
         // An earlier attempt from the same version already made it; the file has not moved on.
-        getLogger().info(QStringLiteral("Keeping the earlier copy of the database at %1").arg(target));
+        getLogger().info(
+            QStringLiteral("Keeping the earlier copy of the database at %1").arg(target));
         return {};
     }
     auto done = m_database.execute(QStringLiteral("VACUUM INTO ?"), {Value(target)});
     if (!done) {
-        getLogger().error(
-            QStringLiteral("Failed to copy the database aside before upgrading"), done.error().message);
+        getLogger().error(QStringLiteral("Failed to copy the database aside before upgrading"),
+            done.error().message);
         return done.error();
     }
     getLogger().info(QStringLiteral("Copied the database at schema version %1 to %2 before the "
                                     "upgrade drops old columns")
-            .arg(from)
-            .arg(target));
+                         .arg(from)
+                         .arg(target));
     return {};
 }
 
@@ -82,20 +84,37 @@ VoidResult SchemaUpgrade::upgrade(int from, int to)
     if (walkDropsData(from, to))
         if (auto copied = backUp(from); !copied)
             return copied;
+    // The column drops rewrite whole tables and the commit moves pages to truncate the file;
+    // a large page cache keeps both from rereading the file.
+    auto cache = m_database.query(QStringLiteral("PRAGMA cache_size"));
+    (void)m_database.executeScript(QStringLiteral("PRAGMA cache_size = -262144"));
+    const auto restoreCache = [&] {
+        if (cache && !cache.value().isEmpty())
+            (void)m_database.executeScript(QStringLiteral("PRAGMA cache_size = %1")
+                                               .arg(cache.value().front().begin()->second.toInt()));
+    };
     int current = from;
     while (current < to) {
+        QElapsedTimer elapsed;
+        elapsed.start();
         auto next = runStep(current);
         if (!next) {
+            restoreCache();
             getLogger().error(
                 QStringLiteral("Database upgrade from schema version %1 failed").arg(current),
                 next.error().message);
             return next.error();
         }
+        getLogger().info(
+            QStringLiteral("Upgraded the database schema from version %1 to %2 in %3 ms")
+                .arg(current)
+                .arg(next.value())
+                .arg(elapsed.elapsed()));
         current = next.value();
     }
-    getLogger().info(QStringLiteral("Upgraded the database from schema version %1 to %2")
-            .arg(from)
-            .arg(to));
+    restoreCache();
+    getLogger().info(
+        QStringLiteral("Upgraded the database from schema version %1 to %2").arg(from).arg(to));
     return {};
 }
 
@@ -156,13 +175,13 @@ VoidResult relaxTrainingSessionDeviceColumn(SqliteConnection &database)
     const QString columns = kept.join(QStringLiteral(", "));
 
     auto done = inTransaction(database, [&]() -> VoidResult {
-        QStringList statements = {QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(rebuilt)),
-            create,
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM \"training_sessions\"")
-                .arg(quoteIdentifier(rebuilt), columns),
-            QStringLiteral("DROP TABLE \"training_sessions\""),
-            QStringLiteral("ALTER TABLE %1 RENAME TO \"training_sessions\"")
-                .arg(quoteIdentifier(rebuilt))};
+        QStringList statements
+            = {QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(rebuilt)), create,
+                QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM \"training_sessions\"")
+                    .arg(quoteIdentifier(rebuilt), columns),
+                QStringLiteral("DROP TABLE \"training_sessions\""),
+                QStringLiteral("ALTER TABLE %1 RENAME TO \"training_sessions\"")
+                    .arg(quoteIdentifier(rebuilt))};
         statements << table.createIndexSql();
         for (const QString &statement : std::as_const(statements))
             if (auto ran = database.execute(statement); !ran)
@@ -172,9 +191,11 @@ VoidResult relaxTrainingSessionDeviceColumn(SqliteConnection &database)
     if (foreignKeysOn)
         (void)database.executeScript(QStringLiteral("PRAGMA foreign_keys = ON"));
     if (done)
-        getLogger().info(QStringLiteral("Rebuilt training_sessions so that sessions may have no device"));
+        getLogger().info(
+            QStringLiteral("Rebuilt training_sessions so that sessions may have no device"));
     else
-        getLogger().error(QStringLiteral("Failed to rebuild training_sessions"), done.error().message);
+        getLogger().error(
+            QStringLiteral("Failed to rebuild training_sessions"), done.error().message);
     return done;
 }
 

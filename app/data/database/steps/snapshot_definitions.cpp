@@ -45,7 +45,8 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"polar_rpe", K::Int, true, nullptr, false, nullptr, nullptr}, // 30
     {"polar_cardio_load_interpretation", K::String, true, nullptr, false, nullptr, nullptr}, // 31
     {"polar_muscle_load_interpretation", K::String, true, nullptr, false, nullptr, nullptr}, // 32
-    {"polar_perceived_load_interpretation", K::String, true, nullptr, false, nullptr, nullptr}, // 33
+    {"polar_perceived_load_interpretation", K::String, true, nullptr, false, nullptr,
+        nullptr}, // 33
     {"user_rpe", K::String, true, nullptr, false, nullptr, nullptr}, // 34
     {"protein_percentage", K::Double, true, nullptr, false, nullptr, nullptr}, // 35
     {"fat_percentage", K::Double, true, nullptr, false, nullptr, nullptr}, // 36
@@ -149,11 +150,13 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"manufacturer", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 134
     {"product", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 135
     {"device_type", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 136
-    {"session_id", K::String, false, "REFERENCES training_sessions (id) ON DELETE CASCADE", false, nullptr, nullptr}, // 137
+    {"session_id", K::String, false, "REFERENCES training_sessions (id) ON DELETE CASCADE", false,
+        nullptr, nullptr}, // 137
     {"device_role", K::String, false, nullptr, false, nullptr, nullptr}, // 138
     {"source_device_name", K::String, true, nullptr, false, nullptr, nullptr}, // 139
     {"source_device_serial", K::String, true, nullptr, false, nullptr, nullptr}, // 140
-    {"session_id", K::String, false, nullptr, false, "NOT NULL REFERENCES training_sessions(id)ON DELETE CASCADE", nullptr}, // 141
+    {"session_id", K::String, false, nullptr, false,
+        "NOT NULL REFERENCES training_sessions(id)ON DELETE CASCADE", nullptr}, // 141
     {"device_role", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 142
     {"source_device_name", K::String, true, nullptr, false, "NULL", nullptr}, // 143
     {"source_device_serial", K::String, true, nullptr, false, "NULL", nullptr}, // 144
@@ -181,10 +184,12 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"custom_name", K::String, true, nullptr, false, "NULL", nullptr}, // 166
     {"color", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 167
     {"template_id", K::String, false, nullptr, false, nullptr, nullptr}, // 168
-    {"abstract_tag_id", K::String, false, "REFERENCES abstract_tags (id)", false, nullptr, nullptr}, // 169
+    {"abstract_tag_id", K::String, false, "REFERENCES abstract_tags (id)", false, nullptr,
+        nullptr}, // 169
     {"created_date", K::DateTime, false, nullptr, false, nullptr, nullptr}, // 170
     {"template_id", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 171
-    {"abstract_tag_id", K::String, false, nullptr, false, "NOT NULL REFERENCES abstract_tags(id)", nullptr}, // 172
+    {"abstract_tag_id", K::String, false, nullptr, false, "NOT NULL REFERENCES abstract_tags(id)",
+        nullptr}, // 172
     {"created_date", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 173
     {"planned_session_id", K::String, false, nullptr, false, nullptr, nullptr}, // 174
     {"training_session_id", K::String, false, nullptr, false, nullptr, nullptr}, // 175
@@ -280,14 +285,18 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"distance_in_meters", K::Double, false, nullptr, false, nullptr, nullptr}, // 265
     {"active_time_in_seconds", K::Int, false, nullptr, false, nullptr, nullptr}, // 266
     {"start_time_in_seconds", K::Int, false, nullptr, false, nullptr, nullptr}, // 267
-    {"moderate_intensity_duration_in_seconds", K::Int, false, nullptr, false, nullptr, nullptr}, // 268
-    {"vigorous_intensity_duration_in_seconds", K::Int, false, nullptr, false, nullptr, nullptr}, // 269
+    {"moderate_intensity_duration_in_seconds", K::Int, false, nullptr, false, nullptr,
+        nullptr}, // 268
+    {"vigorous_intensity_duration_in_seconds", K::Int, false, nullptr, false, nullptr,
+        nullptr}, // 269
     {"floors_climbed", K::Int, false, nullptr, false, nullptr, nullptr}, // 270
     {"floors_climbed_goal", K::Int, false, nullptr, false, nullptr, nullptr}, // 271
     {"min_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, nullptr, nullptr}, // 272
     {"max_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, nullptr, nullptr}, // 273
-    {"average_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, nullptr, nullptr}, // 274
-    {"resting_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, nullptr, nullptr}, // 275
+    {"average_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, nullptr,
+        nullptr}, // 274
+    {"resting_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, nullptr,
+        nullptr}, // 275
     {"time_offset_heart_rate_samples", K::String, false, nullptr, false, nullptr, nullptr}, // 276
     {"intensity_duration_goal_in_seconds", K::Int, false, nullptr, false, nullptr, nullptr}, // 277
     {"average_stress_level", K::Int, false, nullptr, false, nullptr, nullptr}, // 278
@@ -309,28 +318,40 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"start_time_in_seconds", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 294
     {"floors_climbed", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 295
     {"floors_climbed_goal", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 296
-    {"min_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 297
-    {"max_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 298
-    {"average_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 299
-    {"resting_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 300
-    {"time_offset_heart_rate_samples", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 301
-    {"intensity_duration_goal_in_seconds", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 302
+    {"min_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, "NOT NULL",
+        nullptr}, // 297
+    {"max_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, "NOT NULL",
+        nullptr}, // 298
+    {"average_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, "NOT NULL",
+        nullptr}, // 299
+    {"resting_heart_rate_in_beats_per_minute", K::Int, false, nullptr, false, "NOT NULL",
+        nullptr}, // 300
+    {"time_offset_heart_rate_samples", K::String, false, nullptr, false, "NOT NULL",
+        nullptr}, // 301
+    {"intensity_duration_goal_in_seconds", K::Int, false, nullptr, false, "NOT NULL",
+        nullptr}, // 302
     {"average_stress_level", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 303
     {"max_stress_level", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 304
-    {"moderate_intensity_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 305
-    {"vigorous_intensity_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 306
+    {"moderate_intensity_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL",
+        nullptr}, // 305
+    {"vigorous_intensity_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL",
+        nullptr}, // 306
     {"stress_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 307
     {"rest_stress_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 308
-    {"activity_stress_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 309
+    {"activity_stress_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL",
+        nullptr}, // 309
     {"low_stress_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 310
-    {"medium_stress_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 311
+    {"medium_stress_duration_in_seconds", K::Int, false, nullptr, false, "NOT NULL",
+        nullptr}, // 311
     {"stress_qualifier", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 312
     {"date", K::DateTime, false, nullptr, false, nullptr, nullptr}, // 313
     {"time_offset_stress_level_values", K::String, false, nullptr, false, nullptr, nullptr}, // 314
     {"time_offset_body_battery_values", K::String, false, nullptr, false, nullptr, nullptr}, // 315
     {"date", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 316
-    {"time_offset_stress_level_values", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 317
-    {"time_offset_body_battery_values", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 318
+    {"time_offset_stress_level_values", K::String, false, nullptr, false, "NOT NULL",
+        nullptr}, // 317
+    {"time_offset_body_battery_values", K::String, false, nullptr, false, "NOT NULL",
+        nullptr}, // 318
     {"average_breath", K::Double, false, nullptr, false, nullptr, nullptr}, // 319
     {"average_heart_rate", K::Double, false, nullptr, false, nullptr, nullptr}, // 320
     {"average_hrv", K::Int, true, nullptr, false, nullptr, nullptr}, // 321
@@ -348,7 +369,8 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"hrv_interval", K::Double, true, nullptr, false, nullptr, nullptr}, // 333
     {"latency", K::Int, false, nullptr, false, nullptr, nullptr}, // 334
     {"light_sleep_duration", K::Int, false, nullptr, false, nullptr, nullptr}, // 335
-    {"low_battery_alert", K::Bool, false, "CHECK (\"low_battery_alert\" IN (0, 1))", false, nullptr, nullptr}, // 336
+    {"low_battery_alert", K::Bool, false, "CHECK (\"low_battery_alert\" IN (0, 1))", false, nullptr,
+        nullptr}, // 336
     {"lowest_heart_rate", K::Int, true, nullptr, false, nullptr, nullptr}, // 337
     {"movement30_sec", K::String, false, nullptr, false, nullptr, nullptr}, // 338
     {"period", K::Int, true, nullptr, false, nullptr, nullptr}, // 339
@@ -356,7 +378,8 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"readiness_score_activity_balance", K::Int, true, nullptr, false, nullptr, nullptr}, // 341
     {"readiness_score_body_temperature", K::Int, true, nullptr, false, nullptr, nullptr}, // 342
     {"readiness_score_hrv_balance", K::Int, true, nullptr, false, nullptr, nullptr}, // 343
-    {"readiness_score_previous_day_activity", K::Int, true, nullptr, false, nullptr, nullptr}, // 344
+    {"readiness_score_previous_day_activity", K::Int, true, nullptr, false, nullptr,
+        nullptr}, // 344
     {"readiness_score_previous_night", K::Int, true, nullptr, false, nullptr, nullptr}, // 345
     {"readiness_score_recovery_index", K::Int, true, nullptr, false, nullptr, nullptr}, // 346
     {"readiness_score_resting_heart_rate", K::Int, true, nullptr, false, nullptr, nullptr}, // 347
@@ -396,7 +419,8 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"efficiency", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 381
     {"latency", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 382
     {"light_sleep_duration", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 383
-    {"low_battery_alert", K::Int, false, nullptr, false, "NOT NULL CHECK (low_battery_alert IN (0, 1))", nullptr}, // 384
+    {"low_battery_alert", K::Int, false, nullptr, false,
+        "NOT NULL CHECK (low_battery_alert IN (0, 1))", nullptr}, // 384
     {"lowest_heart_rate", K::Int, true, nullptr, false, "NULL", nullptr}, // 385
     {"period", K::Int, true, nullptr, false, "NULL", nullptr}, // 386
     {"readiness_score", K::Int, true, nullptr, false, "NULL", nullptr}, // 387
@@ -467,7 +491,8 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"low_activity_time", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 452
     {"low_activity_met_minutes", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 453
     {"inactivity_alerts", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 454
-    {"equivalent_walking_distance_meters", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 455
+    {"equivalent_walking_distance_meters", K::Int, false, nullptr, false, "NOT NULL",
+        nullptr}, // 455
     {"target_meters", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 456
     {"average_met_minutes", K::Double, false, nullptr, false, "NOT NULL", nullptr}, // 457
     {"score", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 458
@@ -516,7 +541,9 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"sleep_quality", K::Int, true, nullptr, false, "NULL", nullptr}, // 501
     {"avg_sleeping_h_r", K::Double, true, nullptr, false, "NULL", nullptr}, // 502
     {"readiness", K::Double, true, nullptr, false, "NULL", nullptr}, // 503
-    {"synced_at", K::Int, false, nullptr, false, "NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))", "CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)"}, // 504
+    {"synced_at", K::Int, false, nullptr, false,
+        "NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))",
+        "CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)"}, // 504
     {"stress", K::Int, true, nullptr, false, "NULL", nullptr}, // 505
     {"fatigue", K::Int, true, nullptr, false, "NULL", nullptr}, // 506
     {"soreness", K::Int, true, nullptr, false, "NULL", nullptr}, // 507
@@ -630,12 +657,14 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"modified_time", K::DateTime, true, nullptr, false, nullptr, nullptr}, // 615
     {"temperature_celsius", K::Double, true, nullptr, false, nullptr, nullptr}, // 616
     {"recording_time_delta_milliseconds", K::Int, true, nullptr, false, nullptr, nullptr}, // 617
-    {"sleep_time_skin_temperature_celsius", K::Double, true, nullptr, false, nullptr, nullptr}, // 618
+    {"sleep_time_skin_temperature_celsius", K::Double, true, nullptr, false, nullptr,
+        nullptr}, // 618
     {"deviation_from_baseline_celsius", K::Double, true, nullptr, false, nullptr, nullptr}, // 619
     {"test_status", K::String, true, nullptr, false, nullptr, nullptr}, // 620
     {"blood_oxygen_percent", K::Int, true, nullptr, false, nullptr, nullptr}, // 621
     {"spo2_class", K::String, true, nullptr, false, nullptr, nullptr}, // 622
-    {"spo2_value_deviation_from_baseline", K::String, true, nullptr, false, nullptr, nullptr}, // 623
+    {"spo2_value_deviation_from_baseline", K::String, true, nullptr, false, nullptr,
+        nullptr}, // 623
     {"spo2_quality_average_percent", K::Int, true, nullptr, false, nullptr, nullptr}, // 624
     {"average_heart_rate_bpm", K::Int, true, nullptr, false, nullptr, nullptr}, // 625
     {"heart_rate_variability_ms", K::Int, true, nullptr, false, nullptr, nullptr}, // 626
@@ -647,7 +676,8 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"modified_time", K::Int, true, nullptr, false, "NULL", nullptr}, // 632
     {"temperature_celsius", K::Double, true, nullptr, false, "NULL", nullptr}, // 633
     {"recording_time_delta_milliseconds", K::Int, true, nullptr, false, "NULL", nullptr}, // 634
-    {"sleep_time_skin_temperature_celsius", K::Double, true, nullptr, false, "NULL", nullptr}, // 635
+    {"sleep_time_skin_temperature_celsius", K::Double, true, nullptr, false, "NULL",
+        nullptr}, // 635
     {"deviation_from_baseline_celsius", K::Double, true, nullptr, false, "NULL", nullptr}, // 636
     {"test_status", K::String, true, nullptr, false, "NULL", nullptr}, // 637
     {"blood_oxygen_percent", K::Int, true, nullptr, false, "NULL", nullptr}, // 638
@@ -744,7 +774,8 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"garmin_course_id", K::String, true, nullptr, false, "NULL", nullptr}, // 729
     {"created_at", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 730
     {"updated_at", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 731
-    {"route_id", K::String, false, nullptr, false, "NOT NULL REFERENCES saved_routes(id)", nullptr}, // 732
+    {"route_id", K::String, false, nullptr, false, "NOT NULL REFERENCES saved_routes(id)",
+        nullptr}, // 732
     {"start_index", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 733
     {"end_index", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 734
     {"start_lat", K::Double, false, nullptr, false, "NOT NULL", nullptr}, // 735
@@ -753,9 +784,11 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"end_lon", K::Double, false, nullptr, false, "NOT NULL", nullptr}, // 738
     {"distance", K::Double, true, nullptr, false, "NULL", nullptr}, // 739
     {"sort_order", K::Int, false, nullptr, false, "NOT NULL DEFAULT 0", "0"}, // 740
-    {"section_id", K::String, false, nullptr, false, "NOT NULL REFERENCES route_sections(id)", nullptr}, // 741
+    {"section_id", K::String, false, nullptr, false, "NOT NULL REFERENCES route_sections(id)",
+        nullptr}, // 741
     {"speed_average", K::Double, true, nullptr, false, "NULL", nullptr}, // 742
-    {"is_personal_best", K::Int, false, nullptr, false, "NOT NULL DEFAULT 0 CHECK (is_personal_best IN (0, 1))", "0"}, // 743
+    {"is_personal_best", K::Int, false, nullptr, false,
+        "NOT NULL DEFAULT 0 CHECK (is_personal_best IN (0, 1))", "0"}, // 743
     {"pr_rank", K::Int, true, nullptr, false, "NULL", nullptr}, // 744
     {"similarity_score", K::Double, true, nullptr, false, "NULL", nullptr}, // 745
     {"matched_at", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 746
@@ -763,10 +796,13 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
     {"avg_power_w", K::Double, false, nullptr, false, "NOT NULL", nullptr}, // 748
     {"effort_start_at", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 749
     {"session_start_at", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 750
-    {"created_at", K::Int, false, nullptr, false, "NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))", "CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)"}, // 751
+    {"created_at", K::Int, false, nullptr, false,
+        "NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))",
+        "CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)"}, // 751
     {"metric_type", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 752
     {"source", K::String, false, nullptr, false, "NOT NULL", nullptr}, // 753
-    {"session_id", K::String, true, nullptr, false, "NULL REFERENCES training_sessions(id)ON DELETE SET NULL", nullptr}, // 754
+    {"session_id", K::String, true, nullptr, false,
+        "NULL REFERENCES training_sessions(id)ON DELETE SET NULL", nullptr}, // 754
     {"recorded_at", K::Int, false, nullptr, false, "NOT NULL", nullptr}, // 755
 };
 
@@ -774,58 +810,76 @@ const SnapshotColumnDefinition kColumnDefinitions[] = {
 const SnapshotTableDefinition kTableDefinitions[] = {
     // 0: training_sessions, versions 5-7
     {"training_sessions", 3, {"PRIMARY KEY(id)"},
-        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46}},
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+            25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
+            46}},
     // 1: training_sessions, versions 8-23
     {"training_sessions", 18, {"PRIMARY KEY(id)"},
-        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 47, 48, 49, 50, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46}},
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+            25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 47, 48, 49, 50, 35, 36, 37, 38, 39, 40, 41, 42,
+            43, 44, 45, 46}},
     // 2: training_sessions, versions 24-27
     {"training_sessions", 42, {"PRIMARY KEY(id)"},
-        {0, 1, 2, 51, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 47, 48, 49, 50, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46}},
+        {0, 1, 2, 51, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+            24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 47, 48, 49, 50, 35, 36, 37, 38, 39, 40, 41,
+            42, 43, 44, 45, 46}},
     // 3: training_sessions, versions 28-29
     {"training_sessions", 56, {"PRIMARY KEY(id)"},
-        {52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104}},
+        {52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74,
+            75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96,
+            97, 98, 99, 100, 101, 102, 103, 104}},
     // 4: training_sessions, versions 30-32
     {"training_sessions", 81, {"PRIMARY KEY(id)"},
-        {52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 105, 106, 107, 108, 97, 98, 99, 100, 101, 102, 103, 104}},
+        {52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74,
+            75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96,
+            105, 106, 107, 108, 97, 98, 99, 100, 101, 102, 103, 104}},
     // 5: training_sessions, versions 33-36
     {"training_sessions", 87, {"PRIMARY KEY(id)"},
-        {52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 109, 110, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 105, 106, 107, 108, 97, 98, 99, 100, 101, 102, 103, 104}},
+        {52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74,
+            75, 76, 109, 110, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93,
+            94, 95, 96, 105, 106, 107, 108, 97, 98, 99, 100, 101, 102, 103, 104}},
     // 6: training_session_sessions, versions 5-7
     {"training_session_sessions", 4, {"PRIMARY KEY(id)"},
-        {0, 111, 1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+        {0, 111, 1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+            25}},
     // 7: training_session_sessions, versions 8-27
     {"training_session_sessions", 19, {"PRIMARY KEY(id)"},
-        {0, 111, 1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 47, 48, 49, 50}},
+        {0, 111, 1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+            25, 47, 48, 49, 50}},
     // 8: training_session_sessions, versions 28-32
     {"training_session_sessions", 57, {"PRIMARY KEY(id)"},
-        {52, 112, 53, 56, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 88, 89, 90, 91, 92}},
+        {52, 112, 53, 56, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75,
+            76, 77, 78, 88, 89, 90, 91, 92}},
     // 9: training_session_sessions, versions 33-36
     {"training_session_sessions", 88, {"PRIMARY KEY(id)"},
-        {52, 112, 53, 56, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 109, 110, 77, 78, 88, 89, 90, 91, 92}},
+        {52, 112, 53, 56, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75,
+            76, 109, 110, 77, 78, 88, 89, 90, 91, 92}},
     // 10: training_session_laps, versions 5-11
     {"training_session_laps", 5, {"PRIMARY KEY(id)"},
-        {0, 111, 113, 114, 115, 116, 117, 118, 119, 120, 3, 5, 121, 6, 7, 8, 9, 17, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25}},
+        {0, 111, 113, 114, 115, 116, 117, 118, 119, 120, 3, 5, 121, 6, 7, 8, 9, 17, 10, 11, 12, 13,
+            14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25}},
     // 11: training_session_laps, versions 12-22
     {"training_session_laps", 23, {"PRIMARY KEY(id)"},
-        {0, 111, 113, 114, 115, 116, 117, 118, 119, 120, 122, 3, 5, 121, 6, 7, 8, 9, 17, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25}},
+        {0, 111, 113, 114, 115, 116, 117, 118, 119, 120, 122, 3, 5, 121, 6, 7, 8, 9, 17, 10, 11, 12,
+            13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25}},
     // 12: training_session_laps, versions 23-27
     {"training_session_laps", 39, {"PRIMARY KEY(id)"},
-        {0, 111, 113, 3, 5, 121, 6, 7, 8, 9, 17, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25}},
+        {0, 111, 113, 3, 5, 121, 6, 7, 8, 9, 17, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23,
+            24, 25}},
     // 13: training_session_laps, versions 28-32
     {"training_session_laps", 58, {"PRIMARY KEY(id)"},
-        {52, 112, 123, 56, 58, 124, 59, 60, 61, 62, 70, 63, 64, 65, 66, 67, 68, 69, 71, 72, 73, 74, 75, 76, 77, 78}},
+        {52, 112, 123, 56, 58, 124, 59, 60, 61, 62, 70, 63, 64, 65, 66, 67, 68, 69, 71, 72, 73, 74,
+            75, 76, 77, 78}},
     // 14: training_session_laps, versions 33-36
     {"training_session_laps", 89, {"PRIMARY KEY(id)"},
-        {52, 112, 123, 56, 58, 124, 59, 60, 61, 62, 70, 63, 64, 65, 66, 67, 68, 69, 71, 72, 73, 74, 75, 76, 109, 110, 77, 78}},
+        {52, 112, 123, 56, 58, 124, 59, 60, 61, 62, 70, 63, 64, 65, 66, 67, 68, 69, 71, 72, 73, 74,
+            75, 76, 109, 110, 77, 78}},
     // 15: devices, versions 5-24
-    {"devices", 2, {},
-        {125, 126, 127, 128, 129}},
+    {"devices", 2, {}, {125, 126, 127, 128, 129}},
     // 16: devices, versions 25-27
-    {"devices", 43, {},
-        {125, 126, 130, 127, 128, 129}},
+    {"devices", 43, {}, {125, 126, 130, 127, 128, 129}},
     // 17: devices, versions 28-36
-    {"devices", 43, {},
-        {131, 132, 133, 134, 135, 136}},
+    {"devices", 43, {}, {131, 132, 133, 134, 135, 136}},
     // 18: training_session_devices, versions 26-27
     {"training_session_devices", 54, {"PRIMARY KEY(session_id, device_id)"},
         {137, 26, 138, 139, 140}},
@@ -833,116 +887,124 @@ const SnapshotTableDefinition kTableDefinitions[] = {
     {"training_session_devices", 54, {"PRIMARY KEY(session_id, device_id)"},
         {141, 79, 142, 143, 144}},
     // 20: routes, versions 5-11
-    {"routes", 0, {},
-        {125, 145, 146, 1, 147}},
+    {"routes", 0, {}, {125, 145, 146, 1, 147}},
     // 21: tags, versions 5-9
-    {"tags", 9, {"PRIMARY KEY(id)"},
-        {0, 148, 149, 150, 151, 152, 153, 2}},
+    {"tags", 9, {"PRIMARY KEY(id)"}, {0, 148, 149, 150, 151, 152, 153, 2}},
     // 22: tags, versions 10-27
-    {"tags", 21, {"PRIMARY KEY(id)"},
-        {0, 148, 149, 150, 151, 152, 154, 153, 2}},
+    {"tags", 21, {"PRIMARY KEY(id)"}, {0, 148, 149, 150, 151, 152, 154, 153, 2}},
     // 23: tags, versions 28-36
-    {"tags", 65, {"PRIMARY KEY(id)"},
-        {52, 155, 156, 157, 158, 159, 160, 161, 54}},
+    {"tags", 65, {"PRIMARY KEY(id)"}, {52, 155, 156, 157, 158, 159, 160, 161, 54}},
     // 24: abstract_tags, versions 5-27
-    {"abstract_tags", 10, {"PRIMARY KEY(id)"},
-        {0, 162, 163, 2, 164}},
+    {"abstract_tags", 10, {"PRIMARY KEY(id)"}, {0, 162, 163, 2, 164}},
     // 25: abstract_tags, versions 28-36
-    {"abstract_tags", 10, {"PRIMARY KEY(id)"},
-        {52, 165, 166, 54, 167}},
+    {"abstract_tags", 10, {"PRIMARY KEY(id)"}, {52, 165, 166, 54, 167}},
     // 26: template_tags, versions 19-27
-    {"template_tags", 31, {"PRIMARY KEY(id)"},
-        {0, 168, 169, 170}},
+    {"template_tags", 31, {"PRIMARY KEY(id)"}, {0, 168, 169, 170}},
     // 27: template_tags, versions 28-36
-    {"template_tags", 78, {"PRIMARY KEY(id)"},
-        {52, 171, 172, 173}},
+    {"template_tags", 78, {"PRIMARY KEY(id)"}, {52, 171, 172, 173}},
     // 28: session_links, versions 18-27
-    {"session_links", 30, {"PRIMARY KEY(id)"},
-        {0, 174, 175, 176, 170, 6}},
+    {"session_links", 30, {"PRIMARY KEY(id)"}, {0, 174, 175, 176, 170, 6}},
     // 29: session_links, versions 28-36
-    {"session_links", 77, {"PRIMARY KEY(id)"},
-        {52, 177, 178, 179, 173, 59}},
+    {"session_links", 77, {"PRIMARY KEY(id)"}, {52, 177, 178, 179, 173, 59}},
     // 30: custom_metric_manual_input_values, versions 11-27
-    {"custom_metric_manual_input_values", 22, {"PRIMARY KEY(id)"},
-        {0, 180, 181, 1, 182, 183}},
+    {"custom_metric_manual_input_values", 22, {"PRIMARY KEY(id)"}, {0, 180, 181, 1, 182, 183}},
     // 31: custom_metric_manual_input_values, versions 28-36
-    {"custom_metric_manual_input_values", 76, {"PRIMARY KEY(id)"},
-        {52, 184, 185, 53, 186, 187}},
+    {"custom_metric_manual_input_values", 76, {"PRIMARY KEY(id)"}, {52, 184, 185, 53, 186, 187}},
     // 32: enabled_pro_integrations, versions 5-27
-    {"enabled_pro_integrations", 8, {},
-        {125, 188}},
+    {"enabled_pro_integrations", 8, {}, {125, 188}},
     // 33: enabled_pro_integrations, versions 28-36
-    {"enabled_pro_integrations", 8, {},
-        {131, 189}},
+    {"enabled_pro_integrations", 8, {}, {131, 189}},
     // 34: generic_period_entities, versions 13-22
     {"generic_period_entities", 24, {"PRIMARY KEY(type, integration, timestamp)"},
         {190, 191, 192, 193}},
     // 35: garmin_sleeps, versions 6-20
     {"garmin_sleeps", 16, {"PRIMARY KEY(summary_id)"},
-        {194, 195, 196, 197, 149, 150, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217}},
+        {194, 195, 196, 197, 149, 150, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209,
+            210, 211, 212, 213, 214, 215, 216, 217}},
     // 36: garmin_sleeps, versions 21-22
     {"garmin_sleeps", 36, {"PRIMARY KEY(summary_id)"},
-        {194, 195, 196, 197, 149, 150, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 218, 219, 220, 221, 222, 223, 224, 225, 226, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217}},
+        {194, 195, 196, 197, 149, 150, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 218, 219,
+            220, 221, 222, 223, 224, 225, 226, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217}},
     // 37: garmin_sleeps, versions 23-24
     {"garmin_sleeps", 41, {"PRIMARY KEY(summary_id)"},
-        {194, 195, 196, 197, 149, 150, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 218, 219, 220, 222, 223, 224, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217}},
+        {194, 195, 196, 197, 149, 150, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 218, 219,
+            220, 222, 223, 224, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217}},
     // 38: garmin_sleeps, versions 25-27
     {"garmin_sleeps", 45, {"PRIMARY KEY(summary_id)"},
-        {194, 195, 196, 197, 149, 150, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 218, 219, 220, 222, 223, 224, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217, 227}},
+        {194, 195, 196, 197, 149, 150, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 218, 219,
+            220, 222, 223, 224, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217, 227}},
     // 39: garmin_sleeps, versions 28-36
     {"garmin_sleeps", 60, {"PRIMARY KEY(summary_id)"},
-        {228, 229, 230, 231, 156, 157, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255, 256, 257, 258}},
+        {228, 229, 230, 231, 156, 157, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243,
+            244, 245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255, 256, 257, 258}},
     // 40: garmin_daily_activity_entities, versions 7-20
     {"garmin_daily_activity_entities", 17, {"PRIMARY KEY(summary_id)"},
-        {194, 259, 260, 261, 262, 263, 264, 265, 196, 266, 267, 198, 268, 269, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285}},
+        {194, 259, 260, 261, 262, 263, 264, 265, 196, 266, 267, 198, 268, 269, 270, 271, 272, 273,
+            274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285}},
     // 41: garmin_daily_activity_entities, versions 21-24
     {"garmin_daily_activity_entities", 17, {"PRIMARY KEY(summary_id)"},
-        {194, 259, 260, 261, 262, 263, 264, 265, 196, 266, 267, 198, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 268, 269, 280, 281, 282, 283, 284, 285}},
+        {194, 259, 260, 261, 262, 263, 264, 265, 196, 266, 267, 198, 270, 271, 272, 273, 274, 275,
+            276, 277, 278, 279, 268, 269, 280, 281, 282, 283, 284, 285}},
     // 42: garmin_daily_activity_entities, versions 25-27
     {"garmin_daily_activity_entities", 52, {"PRIMARY KEY(summary_id)"},
-        {194, 259, 260, 261, 262, 263, 264, 265, 196, 266, 267, 198, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 268, 269, 280, 281, 282, 283, 284, 285, 227}},
+        {194, 259, 260, 261, 262, 263, 264, 265, 196, 266, 267, 198, 270, 271, 272, 273, 274, 275,
+            276, 277, 278, 279, 268, 269, 280, 281, 282, 283, 284, 285, 227}},
     // 43: garmin_daily_activity_entities, versions 28-36
     {"garmin_daily_activity_entities", 74, {"PRIMARY KEY(summary_id)"},
-        {228, 286, 287, 288, 289, 290, 291, 292, 230, 293, 294, 232, 295, 296, 297, 298, 299, 300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 258}},
+        {228, 286, 287, 288, 289, 290, 291, 292, 230, 293, 294, 232, 295, 296, 297, 298, 299, 300,
+            301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 258}},
     // 44: garmin_stress_entities, versions 9-24
-    {"garmin_stress_entities", 20, {"PRIMARY KEY(id)"},
-        {0, 313, 149, 198, 314, 315}},
+    {"garmin_stress_entities", 20, {"PRIMARY KEY(id)"}, {0, 313, 149, 198, 314, 315}},
     // 45: garmin_stress_entities, versions 25-27
-    {"garmin_stress_entities", 53, {"PRIMARY KEY(id)"},
-        {0, 313, 149, 198, 314, 315, 227}},
+    {"garmin_stress_entities", 53, {"PRIMARY KEY(id)"}, {0, 313, 149, 198, 314, 315, 227}},
     // 46: garmin_stress_entities, versions 28-36
-    {"garmin_stress_entities", 75, {"PRIMARY KEY(id)"},
-        {52, 316, 156, 232, 317, 318, 258}},
+    {"garmin_stress_entities", 75, {"PRIMARY KEY(id)"}, {52, 316, 156, 232, 317, 318, 258}},
     // 47: oura_sleeps, versions 5-16
     {"oura_sleeps", 1, {"PRIMARY KEY(id)"},
-        {0, 319, 320, 321, 322, 323, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 210, 349, 350, 351, 352, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 1}},
+        {0, 319, 320, 321, 322, 323, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335,
+            336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 210, 349, 350, 351,
+            352, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 1}},
     // 48: oura_sleeps, versions 17-22
     {"oura_sleeps", 29, {"PRIMARY KEY(id)"},
-        {0, 319, 320, 365, 366, 321, 367, 368, 322, 323, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 210, 349, 350, 351, 352, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 1}},
+        {0, 319, 320, 365, 366, 321, 367, 368, 322, 323, 324, 325, 326, 327, 328, 329, 330, 331,
+            332, 333, 334, 335, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348,
+            210, 349, 350, 351, 352, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364,
+            1}},
     // 49: oura_sleeps, versions 23-24
     {"oura_sleeps", 38, {"PRIMARY KEY(id)"},
-        {0, 319, 320, 365, 366, 321, 367, 368, 322, 323, 324, 325, 326, 327, 334, 335, 336, 337, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 210, 349, 350, 351, 352, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 1}},
+        {0, 319, 320, 365, 366, 321, 367, 368, 322, 323, 324, 325, 326, 327, 334, 335, 336, 337,
+            339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 210, 349, 350, 351, 352, 353, 354,
+            355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 1}},
     // 50: oura_sleeps, versions 25-27
     {"oura_sleeps", 44, {"PRIMARY KEY(id)"},
-        {0, 319, 320, 365, 366, 321, 367, 368, 322, 323, 324, 325, 326, 327, 334, 335, 336, 337, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 210, 349, 350, 351, 352, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 1, 227}},
+        {0, 319, 320, 365, 366, 321, 367, 368, 322, 323, 324, 325, 326, 327, 334, 335, 336, 337,
+            339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 210, 349, 350, 351, 352, 353, 354,
+            355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 1, 227}},
     // 51: oura_sleeps, versions 28-36
     {"oura_sleeps", 55, {"PRIMARY KEY(id)"},
-        {52, 369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 380, 381, 382, 383, 384, 385, 386, 387, 388, 389, 390, 391, 392, 393, 394, 395, 250, 396, 397, 398, 399, 400, 401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 53, 258}},
+        {52, 369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 380, 381, 382, 383, 384, 385,
+            386, 387, 388, 389, 390, 391, 392, 393, 394, 395, 250, 396, 397, 398, 399, 400, 401,
+            402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 53, 258}},
     // 52: oura_activity_summary, versions 5-15
     {"oura_activity_summary", 7, {"PRIMARY KEY(id)"},
-        {0, 412, 413, 414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424, 425, 426, 263, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 437, 438, 439, 440, 259}},
+        {0, 412, 413, 414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424, 425, 426, 263, 427,
+            428, 429, 430, 431, 432, 433, 434, 435, 436, 437, 438, 439, 440, 259}},
     // 53: oura_activity_summary, versions 16-24
     {"oura_activity_summary", 27, {"PRIMARY KEY(id)"},
-        {0, 412, 413, 414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424, 425, 426, 263, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 441, 442, 443, 437, 438, 439, 440, 259}},
+        {0, 412, 413, 414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424, 425, 426, 263, 427,
+            428, 429, 430, 431, 432, 433, 434, 435, 436, 441, 442, 443, 437, 438, 439, 440, 259}},
     // 54: oura_activity_summary, versions 25-27
     {"oura_activity_summary", 48, {"PRIMARY KEY(id)"},
-        {0, 412, 413, 414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424, 425, 426, 263, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 441, 442, 443, 437, 438, 439, 440, 259, 227}},
+        {0, 412, 413, 414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424, 425, 426, 263, 427,
+            428, 429, 430, 431, 432, 433, 434, 435, 436, 441, 442, 443, 437, 438, 439, 440, 259,
+            227}},
     // 55: oura_activity_summary, versions 28-36
     {"oura_activity_summary", 64, {"PRIMARY KEY(id)"},
-        {52, 444, 445, 446, 447, 448, 449, 450, 451, 452, 453, 454, 455, 456, 457, 458, 290, 459, 460, 461, 462, 463, 464, 465, 466, 467, 468, 469, 470, 471, 472, 473, 474, 475, 286, 258}},
+        {52, 444, 445, 446, 447, 448, 449, 450, 451, 452, 453, 454, 455, 456, 457, 458, 290, 459,
+            460, 461, 462, 463, 464, 465, 466, 467, 468, 469, 470, 471, 472, 473, 474, 475, 286,
+            258}},
     // 56: oura_stress_entities, versions 5-24
-    {"oura_stress_entities", 11, {"PRIMARY KEY(id)"},
-        {0, 313, 476, 477, 478, 479, 480, 481, 482}},
+    {"oura_stress_entities", 11, {"PRIMARY KEY(id)"}, {0, 313, 476, 477, 478, 479, 480, 481, 482}},
     // 57: oura_stress_entities, versions 25-27
     {"oura_stress_entities", 49, {"PRIMARY KEY(id)"},
         {0, 313, 476, 477, 478, 479, 480, 481, 482, 227}},
@@ -950,38 +1012,39 @@ const SnapshotTableDefinition kTableDefinitions[] = {
     {"oura_stress_entities", 66, {"PRIMARY KEY(id)"},
         {52, 316, 483, 484, 485, 486, 487, 488, 489, 258}},
     // 59: oura_sensing_entities, versions 5-27
-    {"oura_sensing_entities", 12, {"PRIMARY KEY(timestamp)"},
-        {313, 490, 491, 492, 493, 494}},
+    {"oura_sensing_entities", 12, {"PRIMARY KEY(timestamp)"}, {313, 490, 491, 492, 493, 494}},
     // 60: oura_sensing_entities, versions 28-36
-    {"oura_sensing_entities", 67, {"PRIMARY KEY(timestamp)"},
-        {316, 495, 496, 92, 497, 498}},
+    {"oura_sensing_entities", 67, {"PRIMARY KEY(timestamp)"}, {316, 495, 496, 92, 497, 498}},
     // 61: intervals_sleeps, versions 28-36
-    {"intervals_sleeps", 73, {"PRIMARY KEY(id)"},
-        {52, 316, 499, 500, 501, 502, 503, 504}},
+    {"intervals_sleeps", 73, {"PRIMARY KEY(id)"}, {52, 316, 499, 500, 501, 502, 503, 504}},
     // 62: intervals_stresses, versions 28-36
-    {"intervals_stresses", 71, {"PRIMARY KEY(id)"},
-        {52, 316, 505, 506, 507, 508, 504}},
+    {"intervals_stresses", 71, {"PRIMARY KEY(id)"}, {52, 316, 505, 506, 507, 508, 504}},
     // 63: intervals_sensing_entities, versions 28
-    {"intervals_sensing_entities", 72, {"PRIMARY KEY(id)"},
-        {52, 316, 509, 510, 504}},
+    {"intervals_sensing_entities", 72, {"PRIMARY KEY(id)"}, {52, 316, 509, 510, 504}},
     // 64: intervals_sensing_entities, versions 29-36
     {"intervals_sensing_entities", 79, {"PRIMARY KEY(id)"},
         {52, 316, 509, 510, 511, 512, 513, 504}},
     // 65: intervals_activity_metrics, versions 29-36
-    {"intervals_activity_metrics", 80, {"PRIMARY KEY(id)"},
-        {52, 316, 514, 504}},
+    {"intervals_activity_metrics", 80, {"PRIMARY KEY(id)"}, {52, 316, 514, 504}},
     // 66: polar_sleeps, versions 5-14
     {"polar_sleeps", 6, {"PRIMARY KEY(date)"},
-        {515, 149, 150, 516, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 527, 528, 529, 530, 531, 532, 533, 534, 226, 535, 536, 537, 538, 539, 540, 541, 221, 542}},
+        {515, 149, 150, 516, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 527, 528, 529, 530,
+            531, 532, 533, 534, 226, 535, 536, 537, 538, 539, 540, 541, 221, 542}},
     // 67: polar_sleeps, versions 15-22
     {"polar_sleeps", 26, {"PRIMARY KEY(date)"},
-        {515, 149, 150, 516, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 527, 528, 529, 530, 531, 532, 533, 534, 226, 535, 543, 544, 536, 545, 546, 537, 219, 220, 538, 547, 548, 539, 540, 541, 221, 542}},
+        {515, 149, 150, 516, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 527, 528, 529, 530,
+            531, 532, 533, 534, 226, 535, 543, 544, 536, 545, 546, 537, 219, 220, 538, 547, 548,
+            539, 540, 541, 221, 542}},
     // 68: polar_sleeps, versions 23-27
     {"polar_sleeps", 40, {"PRIMARY KEY(date)"},
-        {515, 149, 150, 516, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 527, 528, 529, 530, 531, 532, 533, 534, 535, 543, 544, 536, 545, 546, 537, 219, 220, 538, 547, 548, 539, 540, 541}},
+        {515, 149, 150, 516, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 527, 528, 529, 530,
+            531, 532, 533, 534, 535, 543, 544, 536, 545, 546, 537, 219, 220, 538, 547, 548, 539,
+            540, 541}},
     // 69: polar_sleeps, versions 28-36
     {"polar_sleeps", 59, {"PRIMARY KEY(date)"},
-        {549, 156, 157, 550, 551, 552, 553, 554, 555, 556, 557, 558, 559, 560, 561, 562, 563, 564, 565, 566, 567, 568, 569, 570, 571, 572, 573, 574, 575, 243, 244, 576, 577, 578, 579, 580, 581}},
+        {549, 156, 157, 550, 551, 552, 553, 554, 555, 556, 557, 558, 559, 560, 561, 562, 563, 564,
+            565, 566, 567, 568, 569, 570, 571, 572, 573, 574, 575, 243, 244, 576, 577, 578, 579,
+            580, 581}},
     // 70: polar_activity_summary, versions 5-13
     {"polar_activity_summary", 13, {"PRIMARY KEY(id)"},
         {582, 313, 583, 584, 427, 585, 586, 587, 588}},
@@ -990,19 +1053,24 @@ const SnapshotTableDefinition kTableDefinitions[] = {
         {582, 313, 583, 584, 427, 585, 586, 589, 590, 591, 592, 593, 594, 595, 596, 587, 588}},
     // 72: polar_activity_summary, versions 16-24
     {"polar_activity_summary", 28, {"PRIMARY KEY(id)"},
-        {582, 313, 583, 584, 427, 585, 586, 589, 590, 591, 592, 593, 594, 595, 596, 441, 442, 443, 587, 588}},
+        {582, 313, 583, 584, 427, 585, 586, 589, 590, 591, 592, 593, 594, 595, 596, 441, 442, 443,
+            587, 588}},
     // 73: polar_activity_summary, versions 25-27
     {"polar_activity_summary", 50, {"PRIMARY KEY(id)"},
-        {582, 313, 583, 584, 427, 585, 586, 589, 590, 591, 592, 593, 594, 595, 596, 441, 442, 443, 587, 588, 227}},
+        {582, 313, 583, 584, 427, 585, 586, 589, 590, 591, 592, 593, 594, 595, 596, 441, 442, 443,
+            587, 588, 227}},
     // 74: polar_activity_summary, versions 28-36
     {"polar_activity_summary", 68, {"PRIMARY KEY(id)"},
-        {597, 316, 598, 599, 459, 600, 601, 602, 603, 604, 605, 606, 607, 608, 609, 469, 470, 471, 610, 611, 258}},
+        {597, 316, 598, 599, 459, 600, 601, 602, 603, 604, 605, 606, 607, 608, 609, 469, 470, 471,
+            610, 611, 258}},
     // 75: polar_sensing_entities, versions 5-27
     {"polar_sensing_entities", 15, {"PRIMARY KEY(id)"},
-        {0, 313, 612, 613, 614, 3, 5, 615, 616, 617, 618, 619, 620, 621, 622, 623, 624, 625, 626, 627, 628}},
+        {0, 313, 612, 613, 614, 3, 5, 615, 616, 617, 618, 619, 620, 621, 622, 623, 624, 625, 626,
+            627, 628}},
     // 76: polar_sensing_entities, versions 28-36
     {"polar_sensing_entities", 70, {"PRIMARY KEY(id)"},
-        {52, 316, 629, 630, 631, 56, 58, 632, 633, 634, 635, 636, 637, 638, 639, 640, 641, 642, 643, 644, 645}},
+        {52, 316, 629, 630, 631, 56, 58, 632, 633, 634, 635, 636, 637, 638, 639, 640, 641, 642, 643,
+            644, 645}},
     // 77: polar_cardio_load_entities, versions 5-24
     {"polar_cardio_load_entities", 14, {"PRIMARY KEY(id)"},
         {0, 313, 646, 647, 648, 649, 650, 651, 652, 653, 654, 655}},
@@ -1020,10 +1088,12 @@ const SnapshotTableDefinition kTableDefinitions[] = {
         {0, 324, 323, 325, 364, 666, 667, 668, 669, 363, 670, 671, 672, 673, 674, 675, 227}},
     // 82: apple_health_sleeps, versions 28-30
     {"apple_health_sleeps", 61, {"PRIMARY KEY(id)"},
-        {52, 378, 377, 379, 411, 676, 677, 678, 679, 680, 410, 681, 682, 683, 684, 685, 686, 687, 688, 689, 690, 691, 258}},
+        {52, 378, 377, 379, 411, 676, 677, 678, 679, 680, 410, 681, 682, 683, 684, 685, 686, 687,
+            688, 689, 690, 691, 258}},
     // 83: apple_health_sleeps, versions 31-36
     {"apple_health_sleeps", 82, {"PRIMARY KEY(id)"},
-        {52, 378, 377, 379, 411, 676, 677, 678, 679, 680, 410, 681, 682, 683, 684, 685, 686, 687, 688, 689, 690, 691, 258, 569, 570, 571, 575, 243, 244, 576, 577, 578}},
+        {52, 378, 377, 379, 411, 676, 677, 678, 679, 680, 410, 681, 682, 683, 684, 685, 686, 687,
+            688, 689, 690, 691, 258, 569, 570, 571, 575, 243, 244, 576, 577, 578}},
     // 84: apple_health_activities, versions 20-21
     {"apple_health_activities", 35, {"PRIMARY KEY(id)"},
         {0, 325, 313, 692, 693, 694, 695, 696, 697, 698}},
@@ -1037,14 +1107,11 @@ const SnapshotTableDefinition kTableDefinitions[] = {
     {"apple_health_activities", 63, {"PRIMARY KEY(id)"},
         {52, 379, 316, 514, 700, 701, 702, 703, 704, 705, 706, 258}},
     // 88: apple_health_vitals, versions 20-27
-    {"apple_health_vitals", 34, {"PRIMARY KEY(id)"},
-        {0, 190, 707, 191, 708, 671, 672, 673}},
+    {"apple_health_vitals", 34, {"PRIMARY KEY(id)"}, {0, 190, 707, 191, 708, 671, 672, 673}},
     // 89: apple_health_vitals, versions 28-33
-    {"apple_health_vitals", 62, {"PRIMARY KEY(id)"},
-        {52, 709, 710, 711, 712, 687, 688, 689}},
+    {"apple_health_vitals", 62, {"PRIMARY KEY(id)"}, {52, 709, 710, 711, 712, 687, 688, 689}},
     // 90: apple_health_vitals, versions 34-36
-    {"apple_health_vitals", 90, {"PRIMARY KEY(id)"},
-        {52, 709, 710, 711, 712, 687, 688, 689, 258}},
+    {"apple_health_vitals", 90, {"PRIMARY KEY(id)"}, {52, 709, 710, 711, 712, 687, 688, 689, 258}},
     // 91: apple_health_workouts, versions 20-26
     {"apple_health_workouts", 33, {"PRIMARY KEY(id)"},
         {0, 149, 150, 713, 1, 714, 715, 716, 442, 443, 671, 672, 673, 717, 718}},
@@ -1058,14 +1125,13 @@ const SnapshotTableDefinition kTableDefinitions[] = {
     {"section_efforts", 85, {"PRIMARY KEY(id)"},
         {52, 741, 112, 56, 58, 61, 64, 742, 77, 78, 74, 70, 743, 744, 730}},
     // 95: route_session_matches, versions 32-36
-    {"route_session_matches", 86, {"PRIMARY KEY(route_id, session_id)"},
-        {732, 112, 745, 746}},
+    {"route_session_matches", 86, {"PRIMARY KEY(route_id, session_id)"}, {732, 112, 745, 746}},
     // 96: power_best_efforts, versions 34-36
-    {"power_best_efforts", 91, {"PRIMARY KEY(id)", "UNIQUE(session_id, sport_type, duration_seconds)"},
+    {"power_best_efforts", 91,
+        {"PRIMARY KEY(id)", "UNIQUE(session_id, sport_type, duration_seconds)"},
         {52, 141, 720, 747, 748, 749, 750, 751}},
     // 97: capacity_estimates, versions 36
-    {"capacity_estimates", 92, {"PRIMARY KEY(id)"},
-        {52, 752, 711, 753, 754, 755, 751}},
+    {"capacity_estimates", 92, {"PRIMARY KEY(id)"}, {52, 752, 711, 753, 754, 755, 751}},
 };
 
 // The table definitions of each version from 5 on, in creation order.
@@ -1085,23 +1151,40 @@ const std::vector<int> kEntityLists[] = {
     {48, 15, 1, 7, 11, 67, 35, 53, 32, 22, 24, 56, 59, 72, 77, 75, 40, 44, 30, 34}, // 17
     {48, 15, 1, 7, 11, 67, 35, 53, 32, 22, 24, 56, 59, 72, 77, 75, 40, 44, 30, 34, 28}, // 18
     {48, 15, 1, 7, 11, 67, 35, 53, 32, 22, 24, 56, 59, 72, 77, 75, 40, 44, 30, 34, 28, 26}, // 19
-    {48, 15, 1, 7, 11, 67, 35, 80, 91, 88, 84, 53, 32, 22, 24, 56, 59, 72, 77, 75, 40, 44, 30, 34, 28, 26}, // 20
-    {48, 15, 1, 7, 11, 67, 36, 80, 91, 88, 84, 53, 32, 22, 24, 56, 59, 72, 77, 75, 41, 44, 30, 34, 28, 26}, // 21
-    {48, 15, 1, 7, 11, 67, 36, 80, 91, 88, 85, 53, 32, 22, 24, 56, 59, 72, 77, 75, 41, 44, 30, 34, 28, 26}, // 22
-    {49, 15, 1, 7, 12, 68, 37, 80, 91, 88, 85, 53, 32, 22, 24, 56, 59, 72, 77, 75, 41, 44, 30, 28, 26}, // 23
-    {49, 15, 2, 7, 12, 68, 37, 80, 91, 88, 85, 53, 32, 22, 24, 56, 59, 72, 77, 75, 41, 44, 30, 28, 26}, // 24
-    {16, 50, 2, 7, 12, 68, 38, 81, 91, 88, 86, 54, 32, 22, 24, 57, 59, 73, 78, 75, 42, 45, 30, 28, 26}, // 25
-    {16, 50, 2, 7, 12, 18, 68, 38, 81, 91, 88, 86, 54, 32, 22, 24, 57, 59, 73, 78, 75, 42, 45, 30, 28, 26}, // 26
-    {16, 50, 2, 7, 12, 18, 68, 38, 81, 88, 86, 54, 32, 22, 24, 57, 59, 73, 78, 75, 42, 45, 30, 28, 26}, // 27
-    {17, 51, 3, 8, 13, 19, 69, 39, 82, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 63, 61, 43, 46, 31, 29, 27}, // 28
-    {17, 51, 3, 8, 13, 19, 69, 39, 82, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65, 43, 46, 31, 29, 27}, // 29
-    {17, 51, 4, 8, 13, 19, 69, 39, 82, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65, 43, 46, 31, 29, 27}, // 30
-    {17, 51, 4, 8, 13, 19, 69, 39, 83, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65, 43, 46, 31, 29, 27}, // 31
-    {17, 51, 4, 8, 13, 19, 69, 39, 83, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65, 43, 46, 31, 29, 27, 92, 93, 94, 95}, // 32
-    {17, 51, 5, 9, 14, 19, 69, 39, 83, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65, 43, 46, 31, 29, 27, 92, 93, 94, 95}, // 33
-    {17, 51, 5, 9, 14, 19, 69, 39, 83, 90, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65, 43, 46, 31, 29, 27, 92, 93, 94, 95, 96}, // 34
-    {17, 51, 5, 9, 14, 19, 69, 39, 83, 90, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65, 43, 46, 31, 29, 27, 92, 93, 94, 95, 96}, // 35
-    {17, 51, 5, 9, 14, 19, 69, 39, 83, 90, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65, 43, 46, 31, 29, 27, 92, 93, 94, 95, 96, 97}, // 36
+    {48, 15, 1, 7, 11, 67, 35, 80, 91, 88, 84, 53, 32, 22, 24, 56, 59, 72, 77, 75, 40, 44, 30, 34,
+        28, 26}, // 20
+    {48, 15, 1, 7, 11, 67, 36, 80, 91, 88, 84, 53, 32, 22, 24, 56, 59, 72, 77, 75, 41, 44, 30, 34,
+        28, 26}, // 21
+    {48, 15, 1, 7, 11, 67, 36, 80, 91, 88, 85, 53, 32, 22, 24, 56, 59, 72, 77, 75, 41, 44, 30, 34,
+        28, 26}, // 22
+    {49, 15, 1, 7, 12, 68, 37, 80, 91, 88, 85, 53, 32, 22, 24, 56, 59, 72, 77, 75, 41, 44, 30, 28,
+        26}, // 23
+    {49, 15, 2, 7, 12, 68, 37, 80, 91, 88, 85, 53, 32, 22, 24, 56, 59, 72, 77, 75, 41, 44, 30, 28,
+        26}, // 24
+    {16, 50, 2, 7, 12, 68, 38, 81, 91, 88, 86, 54, 32, 22, 24, 57, 59, 73, 78, 75, 42, 45, 30, 28,
+        26}, // 25
+    {16, 50, 2, 7, 12, 18, 68, 38, 81, 91, 88, 86, 54, 32, 22, 24, 57, 59, 73, 78, 75, 42, 45, 30,
+        28, 26}, // 26
+    {16, 50, 2, 7, 12, 18, 68, 38, 81, 88, 86, 54, 32, 22, 24, 57, 59, 73, 78, 75, 42, 45, 30, 28,
+        26}, // 27
+    {17, 51, 3, 8, 13, 19, 69, 39, 82, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 63, 61, 43,
+        46, 31, 29, 27}, // 28
+    {17, 51, 3, 8, 13, 19, 69, 39, 82, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65,
+        43, 46, 31, 29, 27}, // 29
+    {17, 51, 4, 8, 13, 19, 69, 39, 82, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65,
+        43, 46, 31, 29, 27}, // 30
+    {17, 51, 4, 8, 13, 19, 69, 39, 83, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65,
+        43, 46, 31, 29, 27}, // 31
+    {17, 51, 4, 8, 13, 19, 69, 39, 83, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65,
+        43, 46, 31, 29, 27, 92, 93, 94, 95}, // 32
+    {17, 51, 5, 9, 14, 19, 69, 39, 83, 89, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65,
+        43, 46, 31, 29, 27, 92, 93, 94, 95}, // 33
+    {17, 51, 5, 9, 14, 19, 69, 39, 83, 90, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65,
+        43, 46, 31, 29, 27, 92, 93, 94, 95, 96}, // 34
+    {17, 51, 5, 9, 14, 19, 69, 39, 83, 90, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65,
+        43, 46, 31, 29, 27, 92, 93, 94, 95, 96}, // 35
+    {17, 51, 5, 9, 14, 19, 69, 39, 83, 90, 87, 55, 33, 23, 25, 58, 60, 74, 79, 76, 62, 64, 61, 65,
+        43, 46, 31, 29, 27, 92, 93, 94, 95, 96, 97}, // 36
 };
 
 // Shape classes: the table each serves and its typed column getters.
@@ -1109,7 +1192,12 @@ const SnapshotShapeDefinition kShapeDefinitions[] = {
     {"routes", {"id", "name", "type"}}, // Shape0
     {"oura_sleeps", {"hrv", "id", "type"}}, // Shape1
     {"devices", {"id"}}, // Shape2
-    {"training_sessions", {"id", "type", "startTimeUtcOffset", "notes", "polarCardioLoad", "polarMuscleLoad", "polarPerceivedLoad", "polarRpe", "polarCardioLoadInterpretation", "polarMuscleLoadInterpretation", "polarPerceivedLoadInterpretation", "userRpe", "proteinPercentage", "fatPercentage", "carbsPercentage", "runningIndex", "hrZone1", "hrZone2", "hrZone3", "hrZone4", "hrZone5", "hrZone6", "hrZone7", "hrZone8"}}, // Shape3
+    {"training_sessions",
+        {"id", "type", "startTimeUtcOffset", "notes", "polarCardioLoad", "polarMuscleLoad",
+            "polarPerceivedLoad", "polarRpe", "polarCardioLoadInterpretation",
+            "polarMuscleLoadInterpretation", "polarPerceivedLoadInterpretation", "userRpe",
+            "proteinPercentage", "fatPercentage", "carbsPercentage", "runningIndex", "hrZone1",
+            "hrZone2", "hrZone3", "hrZone4", "hrZone5", "hrZone6", "hrZone7", "hrZone8"}}, // Shape3
     {"training_session_sessions", {"id", "type", "notes"}}, // Shape4
     {"training_session_laps", {"id", "positionSamples", "type", "notes"}}, // Shape5
     {"polar_sleeps", {}}, // Shape6
@@ -1124,25 +1212,39 @@ const SnapshotShapeDefinition kShapeDefinitions[] = {
     {"polar_sensing_entities", {"id"}}, // Shape15
     {"garmin_sleeps", {}}, // Shape16
     {"garmin_daily_activity_entities", {}}, // Shape17
-    {"training_sessions", {"id", "type", "notes", "exerciseLoad", "primaryBenefit", "anaerobicTrainingEffect", "aerobicTrainingEffect"}}, // Shape18
-    {"training_session_sessions", {"id", "type", "notes", "exerciseLoad", "primaryBenefit", "anaerobicTrainingEffect", "aerobicTrainingEffect"}}, // Shape19
+    {"training_sessions",
+        {"id", "type", "notes", "exerciseLoad", "primaryBenefit", "anaerobicTrainingEffect",
+            "aerobicTrainingEffect"}}, // Shape18
+    {"training_session_sessions",
+        {"id", "type", "notes", "exerciseLoad", "primaryBenefit", "anaerobicTrainingEffect",
+            "aerobicTrainingEffect"}}, // Shape19
     {"garmin_stress_entities", {"id"}}, // Shape20
     {"tags", {"id", "sessionId"}}, // Shape21
     {"custom_metric_manual_input_values", {"id", "type", "value"}}, // Shape22
     {"training_session_laps", {"id", "positionSamples", "rrSamples", "type", "notes"}}, // Shape23
     {"generic_period_entities", {"timestamp", "value", "type"}}, // Shape24
-    {"polar_activity_summary", {"id", "inactivityAlertCount", "sedentaryTimeSeconds", "nonWearTimeSeconds", "lightActivityTimeSeconds", "moderateActivityTimeSeconds", "highActivityTimeSeconds", "averageMetMinutes", "equivalentWalkingDistanceMeters"}}, // Shape25
-    {"polar_sleeps", {"heartRateMin", "heartRateMax", "beatToBeatMin", "beatToBeatMax", "hrvMin", "hrvMax", "breathingRateMin", "breathingRateMax"}}, // Shape26
-    {"oura_activity_summary", {"id", "minHeartRate", "maxHeartRate", "averageHeartRate"}}, // Shape27
-    {"polar_activity_summary", {"id", "averageHeartRate", "maxHeartRate", "minHeartRate"}}, // Shape28
-    {"oura_sleeps", {"hrv", "id", "type", "maxHrv", "minHrv", "maxHeartRate", "minHeartRate"}}, // Shape29
+    {"polar_activity_summary",
+        {"id", "inactivityAlertCount", "sedentaryTimeSeconds", "nonWearTimeSeconds",
+            "lightActivityTimeSeconds", "moderateActivityTimeSeconds", "highActivityTimeSeconds",
+            "averageMetMinutes", "equivalentWalkingDistanceMeters"}}, // Shape25
+    {"polar_sleeps",
+        {"heartRateMin", "heartRateMax", "beatToBeatMin", "beatToBeatMax", "hrvMin", "hrvMax",
+            "breathingRateMin", "breathingRateMax"}}, // Shape26
+    {"oura_activity_summary",
+        {"id", "minHeartRate", "maxHeartRate", "averageHeartRate"}}, // Shape27
+    {"polar_activity_summary",
+        {"id", "averageHeartRate", "maxHeartRate", "minHeartRate"}}, // Shape28
+    {"oura_sleeps",
+        {"hrv", "id", "type", "maxHrv", "minHrv", "maxHeartRate", "minHeartRate"}}, // Shape29
     {"session_links", {"id", "createdDate", "notes"}}, // Shape30
     {"template_tags", {"id", "templateId", "createdDate"}}, // Shape31
     {"apple_health_sleeps", {"id"}}, // Shape32
     {"apple_health_workouts", {"id", "type"}}, // Shape33
     {"apple_health_vitals", {"id", "timestamp", "value"}}, // Shape34
     {"apple_health_activities", {"id"}}, // Shape35
-    {"garmin_sleeps", {"hrvAverage", "hrvMin", "hrvMax", "hrvSamples", "stressAverage", "stressMin", "stressMax", "stressSamples", "heartRateSamples"}}, // Shape36
+    {"garmin_sleeps",
+        {"hrvAverage", "hrvMin", "hrvMax", "hrvSamples", "stressAverage", "stressMin", "stressMax",
+            "stressSamples", "heartRateSamples"}}, // Shape36
     {"apple_health_activities", {"id", "sourceName"}}, // Shape37
     {"oura_sleeps", {"id", "type"}}, // Shape38
     {"training_session_laps", {"id", "type", "notes"}}, // Shape39
@@ -1167,7 +1269,9 @@ const SnapshotShapeDefinition kShapeDefinitions[] = {
     {"training_session_laps", {"id", "type", "notes"}}, // Shape58
     {"polar_sleeps", {}}, // Shape59
     {"garmin_sleeps", {}}, // Shape60
-    {"apple_health_sleeps", {"id", "unrecognizedSleepDuration", "latency", "remSleepPercentage", "deepSleepPercentage", "lightSleepPercentage", "awakePercentage"}}, // Shape61
+    {"apple_health_sleeps",
+        {"id", "unrecognizedSleepDuration", "latency", "remSleepPercentage", "deepSleepPercentage",
+            "lightSleepPercentage", "awakePercentage"}}, // Shape61
     {"apple_health_vitals", {"id", "timestamp", "value"}}, // Shape62
     {"apple_health_activities", {"id"}}, // Shape63
     {"oura_activity_summary", {"id"}}, // Shape64
@@ -1187,15 +1291,22 @@ const SnapshotShapeDefinition kShapeDefinitions[] = {
     {"template_tags", {"id", "templateId", "createdDate"}}, // Shape78
     {"intervals_sensing_entities", {"id", "hrv", "spO2", "hrvSdnn", "vo2max"}}, // Shape79
     {"intervals_activity_metrics", {"id"}}, // Shape80
-    {"training_sessions", {"id", "type", "notes", "hrPaceFactor", "hrPowerFactor", "decoupling", "runningEconomy"}}, // Shape81
-    {"apple_health_sleeps", {"id", "heartRateAvg", "heartRateMin", "heartRateMax", "hrvAvg", "hrvMin", "hrvMax", "breathingRateAvg", "breathingRateMin", "breathingRateMax"}}, // Shape82
+    {"training_sessions",
+        {"id", "type", "notes", "hrPaceFactor", "hrPowerFactor", "decoupling",
+            "runningEconomy"}}, // Shape81
+    {"apple_health_sleeps",
+        {"id", "heartRateAvg", "heartRateMin", "heartRateMax", "hrvAvg", "hrvMin", "hrvMax",
+            "breathingRateAvg", "breathingRateMin", "breathingRateMax"}}, // Shape82
     {"saved_routes", {"id", "name"}}, // Shape83
     {"route_sections", {"id", "name"}}, // Shape84
     {"section_efforts", {"id"}}, // Shape85
     {"route_session_matches", {}}, // Shape86
-    {"training_sessions", {"id", "type", "notes", "stridesTotal", "strideLengthAverage"}}, // Shape87
-    {"training_session_sessions", {"id", "type", "notes", "stridesTotal", "strideLengthAverage"}}, // Shape88
-    {"training_session_laps", {"id", "type", "notes", "stridesTotal", "strideLengthAverage"}}, // Shape89
+    {"training_sessions",
+        {"id", "type", "notes", "stridesTotal", "strideLengthAverage"}}, // Shape87
+    {"training_session_sessions",
+        {"id", "type", "notes", "stridesTotal", "strideLengthAverage"}}, // Shape88
+    {"training_session_laps",
+        {"id", "type", "notes", "stridesTotal", "strideLengthAverage"}}, // Shape89
     {"apple_health_vitals", {"id", "timestamp", "value"}}, // Shape90
     {"power_best_efforts", {"id"}}, // Shape91
     {"capacity_estimates", {"id", "value"}}, // Shape92

@@ -6,10 +6,8 @@
 namespace velmora {
 
 SnapshotTable::SnapshotTable(const SnapshotTableDefinition &definition, SqliteConnection *database)
-    : m_definition(&definition),
-      m_database(database),
-      m_entityName(QString::fromUtf8(definition.sqlName)),
-      m_shape(definition.shape)
+    : m_definition(&definition), m_database(database),
+      m_entityName(QString::fromUtf8(definition.sqlName)), m_shape(definition.shape)
 {
     const auto columns = snapshotColumnDefinitions();
     m_columns.reserve(definition.columns.size());

@@ -11,8 +11,7 @@ using Editor = SchemaEditor;
 using Snapshot = SchemaSnapshot;
 
 // Runs each action in turn and stops at the first failure.
-template<typename... Actions>
-VoidResult inOrder(Actions &&...actions)
+template<typename... Actions> VoidResult inOrder(Actions &&...actions)
 {
     VoidResult result;
     ((result = result ? actions() : result), ...);
@@ -36,8 +35,8 @@ VoidResult repairVitalsDeviceColumn(Editor &editor)
     for (const ValueMap &row : rows.value())
         if (row.value(u"name").toString() == QLatin1String("device_id"))
             return {};
-    return editor.runStatement(QStringLiteral(
-        "ALTER TABLE apple_health_vitals\n    ADD COLUMN device_id INTEGER NULL REFERENCES devices(id)"));
+    return editor.runStatement(QStringLiteral("ALTER TABLE apple_health_vitals\n    ADD COLUMN "
+                                              "device_id INTEGER NULL REFERENCES devices(id)"));
 }
 
 VoidResult step4to5(Editor &e, const Snapshot &)
@@ -141,8 +140,8 @@ VoidResult step19to20(Editor &e, const Snapshot &)
 VoidResult step20to21(Editor &e, const Snapshot &)
 {
     return e.addColumns(u"garminSleeps",
-        {"hrvAverage", "hrvMin", "hrvMax", "hrvSamples", "stressAverage", "stressMin",
-            "stressMax", "stressSamples", "heartRateSamples"});
+        {"hrvAverage", "hrvMin", "hrvMax", "hrvSamples", "stressAverage", "stressMin", "stressMax",
+            "stressSamples", "heartRateSamples"});
 }
 
 VoidResult step21to22(Editor &e, const Snapshot &)
@@ -153,6 +152,15 @@ VoidResult step21to22(Editor &e, const Snapshot &)
 VoidResult step22to23(Editor &e, const Snapshot &)
 {
     return inOrder([&] { return e.dropTableIfExists(QStringLiteral("generic_period_entities")); },
+        // Each column drop rewrites the whole table; emptying the laps' sample texts in one
+        // pass first keeps those rewrites small. The copy made before the walk keeps them.
+        [&] {
+            return e.runStatement(QStringLiteral(
+                "UPDATE training_session_laps SET altitude_samples = NULL, position_samples = "
+                "NULL, "
+                "distance_samples = NULL, speed_samples = NULL, cadence_samples = NULL, "
+                "power_samples = NULL, hr_samples = NULL, rr_samples = NULL"));
+        },
         [&] {
             return runAll(e,
                 {"ALTER TABLE training_session_laps DROP COLUMN altitude_samples",
@@ -186,10 +194,10 @@ VoidResult step23to24(Editor &e, const Snapshot &)
 
 VoidResult step24to25(Editor &e, const Snapshot &)
 {
-    for (const char *field : {"garminSleeps", "ouraSleeps", "appleHealthSleeps",
-             "ouraActivitySummary", "polarActivitySummary", "garminDailyActivityEntities",
-             "appleHealthActivities", "garminStressEntities", "ouraStressEntities",
-             "polarCardioLoadEntities"})
+    for (const char *field :
+        {"garminSleeps", "ouraSleeps", "appleHealthSleeps", "ouraActivitySummary",
+            "polarActivitySummary", "garminDailyActivityEntities", "appleHealthActivities",
+            "garminStressEntities", "ouraStressEntities", "polarCardioLoadEntities"})
         if (auto done = e.addColumns(QString::fromUtf8(field), {"deviceId"}); !done)
             return done;
     return e.addColumns(u"devices", {"manufacturerId"});
@@ -230,7 +238,9 @@ VoidResult step27to28(Editor &e, const Snapshot &)
 VoidResult step28to29(Editor &e, const Snapshot &)
 {
     return inOrder(
-        [&] { return e.addColumns(u"intervalsSensingEntities", {"vo2max", "hrvSdnn", "spO2"}); },
+        [&] {
+            return e.addColumns(u"intervalsSensingEntities", {"vo2max", "hrvSdnn", "spO2"});
+        },
         [&] { return e.createTable(u"intervalsActivityMetrics"); });
 }
 
@@ -291,10 +301,10 @@ VoidResult step35to36(Editor &e, const Snapshot &)
 const std::array<UpgradeStep, 32> &upgradeSteps()
 {
     static const std::array<UpgradeStep, 32> steps = {step4to5, step5to6, step6to7, step7to8,
-        step8to9, step9to10, step10to11, step11to12, step12to13, step13to14, step14to15,
-        step15to16, step16to17, step17to18, step18to19, step19to20, step20to21, step21to22,
-        step22to23, step23to24, step24to25, step25to26, step26to27, step27to28, step28to29,
-        step29to30, step30to31, step31to32, step32to33, step33to34, step34to35, step35to36};
+        step8to9, step9to10, step10to11, step11to12, step12to13, step13to14, step14to15, step15to16,
+        step16to17, step17to18, step18to19, step19to20, step20to21, step21to22, step22to23,
+        step23to24, step24to25, step25to26, step26to27, step27to28, step28to29, step29to30,
+        step30to31, step31to32, step32to33, step33to34, step34to35, step35to36};
     return steps;
 }
 
