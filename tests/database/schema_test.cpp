@@ -264,7 +264,7 @@ QByteArray fileHash(const QString &file)
 
 TEST_F(OpeningTest, an_older_schema_version_fails_clearly_and_leaves_the_file_unchanged)
 {
-    for (int version : {1, 35, 37}) {
+    for (int version : {1, 3, 37}) {
         SCOPED_TRACE(version);
         const QString dir = path(QString::number(version));
         QDir().mkpath(dir);

@@ -1,6 +1,8 @@
 #include "data/database/database_opener.h"
 
 #include "data/database/sqlite_connection.h"
+#include "data/database/steps/schema_upgrade.h"
+#include "data/database/steps/upgrade_steps.h"
 #include "data/database/table_descriptor.h"
 #include "data/database/velmora_database.h"
 #include "logger.h"
@@ -113,15 +115,19 @@ Result<int> DatabaseOpener::checkStoredVersion()
         return rows.error();
     const int version
         = rows.value().isEmpty() ? 0 : int(rows.value().front().begin()->second.toInt());
-    if (version == 0 || version == VelmoraDatabase::kSchemaVersion)
+    if (version == 0
+        || (version >= kOldestUpgradableVersion && version <= VelmoraDatabase::kSchemaVersion))
         return version;
     const QString reason = version < VelmoraDatabase::kSchemaVersion
-        ? QStringLiteral("Unknown migration from %1: the database at %2 has schema version %1 "
-                         "and this version of the application cannot upgrade it to %3 yet; "
-                         "the file was left unchanged.")
+        ? QStringLiteral("Unknown migration from %1: the database at %2 has schema version %1, and "
+                         "this application upgrades files to %3 only from version %4 on; the "
+                         "file was left unchanged.")
         : QStringLiteral("The database at %2 has schema version %1, newer than the version "
                          "%3 this application knows; the file was left unchanged.");
-    return Failure(reason.arg(version).arg(m_filePath).arg(VelmoraDatabase::kSchemaVersion),
+    return Failure(reason.arg(version)
+                       .arg(m_filePath)
+                       .arg(VelmoraDatabase::kSchemaVersion)
+                       .arg(kOldestUpgradableVersion),
         QStringLiteral("unsupported_schema_version"));
 }
 
@@ -146,10 +152,21 @@ VoidResult DatabaseOpener::setUpWriter(SqliteConnection &writer, int storedVersi
 {
     if (auto ok = writer.open(QFileInfo(m_filePath).absoluteFilePath()); !ok)
         return ok;
+    if (storedVersion != 0) {
+        // Foreign keys stay off until the file has its current schema: the steps and the
+        // table rebuild must not cascade.
+        if (storedVersion < VelmoraDatabase::kSchemaVersion) {
+            SchemaUpgrade upgrade(writer, QFileInfo(m_filePath).absoluteFilePath());
+            if (auto ok = upgrade.upgrade(storedVersion, VelmoraDatabase::kSchemaVersion); !ok)
+                return ok;
+        }
+        if (auto ok = relaxTrainingSessionDeviceColumn(writer); !ok)
+            return ok;
+    }
     for (const char *pragma : kWriterPragmas)
         if (auto rows = writer.query(QString::fromUtf8(pragma)); !rows)
             return rows.error();
-    if (storedVersion == VelmoraDatabase::kSchemaVersion)
+    if (storedVersion != 0)
         return {};
 
     if (auto ok = writer.executeScript(QStringLiteral("BEGIN IMMEDIATE")); !ok)
