@@ -1,6 +1,7 @@
 // The monitoring-file parser on files written with the codec's own builder, and both wellness
 // parsers on bytes that are not a whole file.
 
+#include "raw_fit.h"
 #include "wellness_files.h"
 
 #include "features/training/fit/codec/parsers/daily_activity_parser.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 
 namespace velmora {
@@ -131,6 +133,50 @@ TEST(FitMonitoringParser, json_keeps_the_field_order)
     EXPECT_EQ(json["hrSamples"].toMap()["2024-03-08T09:00:00.000"].asInt(), 60);
     EXPECT_EQ(day->toString(),
         QStringLiteral("ParsedDailyActivity(garmin_activity_2024-03-08, 2024-03-08 00:00:00.000)"));
+}
+
+QByteArray floatBytes(float v)
+{
+    return test::le(std::bit_cast<uint32_t>(v), 4);
+}
+
+TEST(FitWellnessParsers, fields_declared_wider_or_as_floats_do_not_overflow)
+{
+    using test::le;
+    const QByteArray fileId = test::RawFit().definition(0, 0, {{0, 1, 0x00}}).data(0, le(49, 1)).records;
+    const uint32_t t = 1078000000; // FIT seconds, 2024-02-29
+    // active_time as a float32 of 1e30 seconds: no integer holds it, so it is left out.
+    test::RawFit floatTime;
+    floatTime.records = fileId;
+    floatTime.definition(1, 55, {{253, 4, 0x86}, {4, 4, 0x88}, {27, 1, 0x02}})
+        .data(1, le(t, 4) + floatBytes(1e30f) + le(60, 1));
+    const auto day = parseMonitoring(floatTime.file());
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->activeTimeInSeconds, 0);
+    EXPECT_EQ(day->maxHeartRateInBeatsPerMinute, 60);
+    // Moderate minutes as a uint64 near 2^62: minutes × 60 has no value, so the file gives no day.
+    test::RawFit wideMinutes;
+    wideMinutes.records = fileId;
+    wideMinutes.definition(1, 55, {{253, 4, 0x86}, {33, 8, 0x8F}})
+        .data(1, le(t, 4) + le(uint64_t(1) << 62, 8));
+    EXPECT_FALSE(parseMonitoring(wideMinutes.file()));
+    // A sleep level time as a uint64 past any calendar cannot start a night; an HRV value as a
+    // float32 of 1e30 is left out.
+    test::RawFit farLevel;
+    farLevel.records = fileId;
+    farLevel.definition(1, 275, {{253, 8, 0x8F}, {0, 1, 0x00}}).data(1, le(uint64_t(1) << 60, 8) + le(1, 1));
+    EXPECT_FALSE(parseSleep(farLevel.file()));
+    test::RawFit floatHrv;
+    floatHrv.records = fileId;
+    floatHrv.definition(1, 275, {{253, 4, 0x86}, {0, 1, 0x00}})
+        .data(1, le(t, 4) + le(1, 1))
+        .definition(2, 371, {{253, 4, 0x86}, {0, 4, 0x88}})
+        .data(2, le(t, 4) + floatBytes(1e30f))
+        .data(1, le(t + 600, 4) + le(2, 1));
+    const auto night = parseSleep(floatHrv.file());
+    ASSERT_TRUE(night);
+    EXPECT_EQ(night->hrvAverage, 0);
+    EXPECT_TRUE(night->hrvSamples.empty());
 }
 
 TEST(FitWellnessParsers, bytes_that_are_not_a_whole_file_give_nothing)

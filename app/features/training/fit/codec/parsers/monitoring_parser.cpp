@@ -1,6 +1,7 @@
 #include "features/training/fit/codec/parsers/monitoring_parser.h"
 
 #include "features/training/fit/codec/fit_file.h"
+#include "features/training/fit/codec/parsers/parser_arithmetic.h"
 #include "features/training/fit/codec/profile/messages/file_id_message.h"
 #include "features/training/fit/codec/profile/messages/monitoring_message.h"
 
@@ -11,6 +12,8 @@
 namespace velmora {
 
 namespace {
+
+using namespace fit_parsers;
 
 struct Interval
 {
@@ -35,7 +38,7 @@ std::optional<ParsedDailyActivity> parse(const QByteArray &bytes)
             hasFileId = true;
         } else if (m.globalId() == MonitoringMessage::kGlobalId) {
             // Messages with only timestamp_16 or timestamp_min_8 cannot be placed on their own.
-            if (const auto t = m.integerValue(253))
+            if (const auto t = plausibleTimeMs(m.integerValue(253)))
                 intervals.push_back({*t, &m});
         }
     }
@@ -66,13 +69,16 @@ std::optional<ParsedDailyActivity> parse(const QByteArray &bytes)
         keepLargest(day.activeKilocalories, m.integerValue(19));
         keepLargest(moderateMinutes, m.integerValue(33));
         keepLargest(vigorousMinutes, m.integerValue(34));
-        if (const auto distance = m.realValue(2); distance && *distance > day.distanceInMeters)
+        if (const auto distance = m.realValue(2);
+            distance && std::isfinite(*distance) && *distance > day.distanceInMeters)
             day.distanceInMeters = *distance;
         if (const auto active = m.realValue(4);
-            active && *active > double(day.activeTimeInSeconds))
-            day.activeTimeInSeconds = int64_t(*active);
+            active && *active > double(day.activeTimeInSeconds)) {
+            if (const auto seconds = truncated(*active))
+                day.activeTimeInSeconds = *seconds;
+        }
         if (const auto bpm = m.integerValue(27); bpm && *bpm > 0) {
-            heartRateSum += *bpm;
+            heartRateSum = checkedAdd(heartRateSum, *bpm);
             ++heartRateCount;
             day.hrSamples.insert_or_assign(time, *bpm);
             minHeartRate = minHeartRate ? std::min(*minHeartRate, *bpm) : *bpm;
@@ -83,9 +89,9 @@ std::optional<ParsedDailyActivity> parse(const QByteArray &bytes)
     }
     day.summaryId = QStringLiteral("garmin_activity_")
         + day.date.date().toString(QStringLiteral("yyyy-MM-dd"));
-    day.bmrKilocalories = calories - day.activeKilocalories;
-    day.moderateIntensityDurationInSeconds = moderateMinutes * 60;
-    day.vigorousIntensityDurationInSeconds = vigorousMinutes * 60;
+    day.bmrKilocalories = checkedSub(calories, day.activeKilocalories);
+    day.moderateIntensityDurationInSeconds = checkedMul(moderateMinutes, 60);
+    day.vigorousIntensityDurationInSeconds = checkedMul(vigorousMinutes, 60);
     day.minHeartRateInBeatsPerMinute = minHeartRate.value_or(0);
     day.maxHeartRateInBeatsPerMinute = maxHeartRate.value_or(0);
     day.averageHeartRateInBeatsPerMinute

@@ -1,6 +1,7 @@
 #include "features/training/fit/codec/parsers/sleep_parser.h"
 
 #include "features/training/fit/codec/fit_file.h"
+#include "features/training/fit/codec/parsers/parser_arithmetic.h"
 #include "features/training/fit/codec/profile/messages/device_info_message.h"
 #include "features/training/fit/codec/profile/messages/file_id_message.h"
 #include "features/training/fit/codec/profile/messages/hrv_value_message.h"
@@ -13,6 +14,7 @@
 #include "features/training/fit/codec/profile/messages/stress_level_message.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -24,6 +26,8 @@ DateTime localTime(int64_t ms)
 {
     return DateTime::fromMillisecondsSinceEpoch(ms, false);
 }
+
+using namespace fit_parsers;
 
 /// Samples of one kind inside the night: min, max and a truncated mean over every accepted
 /// sample, the map keeping the last value at each time.
@@ -38,17 +42,22 @@ struct Statistics
     std::optional<int64_t> max;
     int64_t sum = 0;
     int64_t count = 0;
+    bool ended = false; // a failure ends the extraction with what it has gathered
 
-    bool accept(int64_t timeMs, int64_t value)
+    void accept(int64_t timeMs, int64_t value)
     {
-        if (timeMs < startMs || timeMs > endMs)
-            return false;
+        if (ended || timeMs < startMs || timeMs > endMs)
+            return;
+        int64_t newSum;
+        if (__builtin_add_overflow(sum, value, &newSum)) {
+            ended = true;
+            return;
+        }
         samples.insert_or_assign(localTime(timeMs), value);
         min = min ? std::min(*min, value) : value;
         max = max ? std::max(*max, value) : value;
-        sum += value;
+        sum = newSum;
         ++count;
-        return true;
     }
     std::optional<int64_t> average() const
     {
@@ -129,7 +138,7 @@ std::optional<ParsedSleep> parse(const QByteArray &bytes)
             assessment = &m;
             break;
         case SleepLevelMessage::kGlobalId:
-            if (const auto t = m.integerValue(253))
+            if (const auto t = plausibleTimeMs(m.integerValue(253)))
                 levels.push_back({*t, m.integerValue(0)});
             break;
         default:
@@ -182,28 +191,29 @@ std::optional<ParsedSleep> parse(const QByteArray &bytes)
         switch (m.globalId()) {
         case MonitoringMessage::kGlobalId:
         case RecordMessage::kGlobalId: {
-            const auto t = m.integerValue(253);
+            const auto t = plausibleTimeMs(m.integerValue(253));
             const auto bpm = m.integerValue(m.globalId() == MonitoringMessage::kGlobalId ? 27 : 3);
             if (t && bpm)
                 (m.globalId() == MonitoringMessage::kGlobalId ? hr : recordHr).accept(*t, *bpm);
             break;
         }
         case HrvValueMessage::kGlobalId: {
-            const auto t = m.integerValue(253);
+            const auto t = plausibleTimeMs(m.integerValue(253));
             const auto ms = m.realValue(0);
-            if (t && ms)
-                hrv.accept(*t, int64_t(*ms));
+            const auto whole = ms ? truncated(*ms) : std::nullopt;
+            if (t && whole)
+                hrv.accept(*t, *whole);
             break;
         }
         case Spo2DataMessage::kGlobalId: {
-            const auto t = m.integerValue(253);
+            const auto t = plausibleTimeMs(m.integerValue(253));
             const auto percent = m.integerValue(0);
             if (t && percent)
                 spo2.accept(*t, *percent);
             break;
         }
         case HsaSpo2DataMessage::kGlobalId: {
-            const auto t = m.integerValue(253);
+            const auto t = plausibleTimeMs(m.integerValue(253));
             const auto readings = m.getField(1);
             if (!t || !readings || readings->size() == 0)
                 break;
@@ -215,12 +225,18 @@ std::optional<ParsedSleep> parse(const QByteArray &bytes)
                 if (!values[j] || isText(*values[j])
                     || isInvalidRawValue(readings->baseType(), *values[j]))
                     continue;
-                spo2.accept(*t + int64_t(j) * stepSeconds * 1000, int64_t(toReal(*values[j])));
+                int64_t offsetMs = 0;
+                int64_t timeMs = 0;
+                if (__builtin_mul_overflow(stepSeconds, int64_t(j) * 1000, &offsetMs)
+                    || __builtin_add_overflow(*t, offsetMs, &timeMs))
+                    break; // the later slots lie past any night
+                if (const auto percent = truncated(toReal(*values[j])))
+                    spo2.accept(timeMs, *percent);
             }
             break;
         }
         case StressLevelMessage::kGlobalId: {
-            const auto t = m.integerValue(1);
+            const auto t = plausibleTimeMs(m.integerValue(1));
             const auto value = m.integerValue(0);
             if (t && value)
                 stress.accept(*t, *value);
