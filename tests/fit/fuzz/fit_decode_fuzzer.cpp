@@ -1,6 +1,9 @@
-// Feeds arbitrary bytes to the FIT decoder and reads every value of what it accepts.
+// Feeds arbitrary bytes to the FIT decoder and reads every value of what it accepts, then to the
+// sleep and monitoring parsers.
 
 #include "features/training/fit/codec/fit_file.h"
+#include "features/training/fit/codec/parsers/daily_activity_parser.h"
+#include "features/training/fit/codec/parsers/sleep_parser.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -47,5 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)m.realValue(0);
         }
     }
+    if (const auto sleep = parseSleep(bytes))
+        (void)sleep->toJson();
+    if (const auto day = parseDailyActivity(bytes))
+        (void)day->toJson();
     return 0;
 }

@@ -536,10 +536,20 @@ VoidResult DataMessage::setDeveloperValue(int developerDataIndex, int id, const 
     return storeRaw(*stored, 0, fieldAt(*stored).encodeValue(value));
 }
 
-void DataMessage::setDefinitionMessage(std::shared_ptr<const DefinitionMessage> definition)
+VoidResult DataMessage::setDefinitionMessage(std::shared_ptr<const DefinitionMessage> definition)
 {
     if (!m_built || !definition)
-        return;
+        return {};
+    for (const auto &f : m_built->fields) {
+        const auto *fd = definition->getFieldDefinition(f.id);
+        const int width = baseTypeSize(f.type);
+        if (fd && f.type != BaseType::STRING && fd->size % width != 0) {
+            return Failure(QStringLiteral("Size is not a multiple of type: size: %1, type: %2")
+                               .arg(fd->size)
+                               .arg(baseTypeText(f.type)),
+                kEncodingError);
+        }
+    }
     for (auto &f : m_built->fields) {
         const auto *fd = definition->getFieldDefinition(f.id);
         f.size = fd ? fd->size : 0;
@@ -555,6 +565,7 @@ void DataMessage::setDefinitionMessage(std::shared_ptr<const DefinitionMessage> 
     }
     m_endian = definition->endian();
     m_built->definition = std::move(definition);
+    return {};
 }
 
 Result<QByteArray> DataMessage::toBytes() const

@@ -106,7 +106,9 @@ public:
     VoidResult addDeveloperField(const DeveloperFieldDescription &description);
     VoidResult setDeveloperValue(int developerDataIndex, int id, const FitValue &value);
     /// Binds the message to a definition and sizes every field from it (0 where it has none).
-    void setDefinitionMessage(std::shared_ptr<const DefinitionMessage> definition);
+    /// Refuses, and leaves the message as it was, a size that is not a whole number of values
+    /// of the field's base type.
+    VoidResult setDefinitionMessage(std::shared_ptr<const DefinitionMessage> definition);
     /// The data body: with a definition in its field order, else every field of non-zero size.
     Result<QByteArray> toBytes() const;
 

@@ -20,7 +20,8 @@ VoidResult FitFileBuilder::add(const DataMessage &message)
         m_records.push_back(FitRecord::fromMessage(m_definitionInForce));
     }
     DataMessage copy = message;
-    copy.setDefinitionMessage(m_definitionInForce);
+    if (auto bound = copy.setDefinitionMessage(m_definitionInForce); !bound)
+        return bound.error();
     m_records.push_back(FitRecord::fromMessage(std::move(copy)));
     return {};
 }

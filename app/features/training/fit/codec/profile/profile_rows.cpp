@@ -798,19 +798,9 @@ constexpr SubField kSubFields[] = {
 
 } // namespace
 
-std::span<const MessageRow> messages()
+RowGroup activityRows()
 {
-    return kMessages;
-}
-
-std::span<const FieldProfile> fields()
-{
-    return kFields;
-}
-
-std::span<const SubField> subFields()
-{
-    return kSubFields;
+    return {kMessages, kFields, kSubFields};
 }
 
 } // namespace velmora::fit_profile_rows

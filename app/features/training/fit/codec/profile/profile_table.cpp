@@ -23,8 +23,43 @@ std::span<const SubField> MessageProfile::subFields(int fieldId) const
 {
     if (fieldId < 0 || fieldId > 255 || subFieldCount[fieldId] == 0)
         return {};
-    return fit_profile_rows::subFields().subspan(subFieldBegin[fieldId], subFieldCount[fieldId]);
+    return subFieldRows.subspan(subFieldBegin[fieldId], subFieldCount[fieldId]);
 }
+
+namespace {
+
+MessageProfile buildMessage(const fit_profile_rows::MessageRow &row,
+    const fit_profile_rows::RowGroup &group)
+{
+    MessageProfile m;
+    m.globalId = row.globalId;
+    m.name = row.name;
+    m.indexById.fill(-1);
+    // A message's rows are contiguous, in profile order.
+    const auto fields = group.fields;
+    const auto first = std::find_if(fields.begin(), fields.end(),
+        [&](const FieldProfile &f) { return f.globalId == row.globalId; });
+    auto last = first;
+    while (last != fields.end() && last->globalId == row.globalId)
+        ++last;
+    m.fields = std::span<const FieldProfile>(first, last);
+    for (size_t i = 0; i < m.fields.size(); ++i) {
+        if (m.indexById[m.fields[i].id] < 0)
+            m.indexById[m.fields[i].id] = static_cast<int16_t>(i);
+    }
+    m.subFieldRows = group.subFields;
+    for (size_t i = 0; i < group.subFields.size(); ++i) {
+        const auto &s = group.subFields[i];
+        if (s.globalId != row.globalId)
+            continue;
+        if (m.subFieldCount[s.fieldId] == 0)
+            m.subFieldBegin[s.fieldId] = static_cast<uint16_t>(i);
+        ++m.subFieldCount[s.fieldId];
+    }
+    return m;
+}
+
+} // namespace
 
 struct ProfileTable::Data
 {
@@ -35,33 +70,12 @@ ProfileTable::ProfileTable()
 {
     static Data storage; // lives as long as the table
     auto *data = &storage;
-    const auto fields = fit_profile_rows::fields();
-    const auto subFields = fit_profile_rows::subFields();
-    for (const auto &row : fit_profile_rows::messages()) {
-        MessageProfile m;
-        m.globalId = row.globalId;
-        m.name = row.name;
-        m.indexById.fill(-1);
-        // A message's rows are contiguous, in profile order.
-        const auto first = std::find_if(fields.begin(), fields.end(),
-            [&](const FieldProfile &f) { return f.globalId == row.globalId; });
-        auto last = first;
-        while (last != fields.end() && last->globalId == row.globalId)
-            ++last;
-        m.fields = std::span<const FieldProfile>(first, last);
-        for (size_t i = 0; i < m.fields.size(); ++i) {
-            if (m.indexById[m.fields[i].id] < 0)
-                m.indexById[m.fields[i].id] = static_cast<int16_t>(i);
-        }
-        for (size_t i = 0; i < subFields.size(); ++i) {
-            const auto &s = subFields[i];
-            if (s.globalId != row.globalId)
-                continue;
-            if (m.subFieldCount[s.fieldId] == 0)
-                m.subFieldBegin[s.fieldId] = static_cast<uint16_t>(i);
-            ++m.subFieldCount[s.fieldId];
-        }
-        data->messages.push_back(m);
+    using namespace fit_profile_rows;
+    for (const RowGroup &group : {activityRows(), workoutRows(), zoneRows(), courseRows(),
+             settingsRows(), capabilityRows(), wellnessRows(), healthSensorRows(), weatherRows(),
+             motionRows(), videoRows(), divingRows()}) {
+        for (const auto &row : group.messages)
+            data->messages.push_back(buildMessage(row, group));
     }
     std::sort(data->messages.begin(), data->messages.end(),
         [](const MessageProfile &a, const MessageProfile &b) { return a.globalId < b.globalId; });

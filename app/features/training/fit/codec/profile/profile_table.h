@@ -72,7 +72,8 @@ struct MessageProfile
     std::span<const SubField> subFields(int fieldId) const;
 
     std::array<int16_t, 256> indexById {}; // row index or -1
-    std::array<uint16_t, 256> subFieldBegin {}; // into the table's sub-field rows
+    std::span<const SubField> subFieldRows; // the sub-field rows of the message's group
+    std::array<uint16_t, 256> subFieldBegin {}; // into subFieldRows
     std::array<uint8_t, 256> subFieldCount {};
 };
 
@@ -92,16 +93,31 @@ private:
     const Data *m_data;
 };
 
-// The row tables; each group of messages adds its rows to these arrays.
+// The row tables, one group per family of messages, each in a file of its own.
 namespace fit_profile_rows {
 struct MessageRow
 {
     uint16_t globalId;
     const char *name;
 };
-std::span<const MessageRow> messages();
-std::span<const FieldProfile> fields();
-std::span<const SubField> subFields();
+struct RowGroup
+{
+    std::span<const MessageRow> messages;
+    std::span<const FieldProfile> fields;
+    std::span<const SubField> subFields;
+};
+RowGroup activityRows();
+RowGroup workoutRows();
+RowGroup zoneRows();
+RowGroup courseRows();
+RowGroup settingsRows();
+RowGroup capabilityRows();
+RowGroup wellnessRows();
+RowGroup healthSensorRows();
+RowGroup weatherRows();
+RowGroup motionRows();
+RowGroup videoRows();
+RowGroup divingRows();
 } // namespace fit_profile_rows
 
 } // namespace velmora
