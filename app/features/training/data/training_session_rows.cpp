@@ -1,11 +1,15 @@
 #include "features/training/data/training_session_rows.h"
 
+#include "features/training/model/metric_fields.h"
+
 namespace velmora {
+
+// The figures all three tables share are written and read through the one field table.
+using training_fields::readMetricColumns;
+using training_fields::writeMetricColumns;
 
 namespace {
 
-Value dt(const DateTime &t) { return Value(int64_t(t.secondsSinceEpoch())); }
-DateTime readTime(const Value &v) { return DateTime::fromSecondsSinceEpoch(v.toInt(), true); }
 template<typename T>
 Value opt(const std::optional<T> &v)
 {
@@ -22,65 +26,6 @@ std::optional<int64_t> optInt(const Value &v)
 std::optional<QString> optText(const Value &v)
 {
     return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
-}
-
-// Columns shared by all three tables, read and written through one table.
-template<typename R>
-void writeCommon(const R &r, ValueMap &m)
-{
-    m.insert("start_time", dt(r.startTime));
-    m.insert("end_time", dt(r.endTime));
-    m.insert("notes", Value(r.notes));
-    m.insert("trigger_method", Value(r.triggerMethod));
-    m.insert("duration_seconds", Value(int64_t(r.duration.inSeconds())));
-    m.insert("calories_total", Value(r.caloriesTotal));
-    m.insert("total_distance", Value(r.totalDistance));
-    m.insert("pace_average", Value(r.paceAverage));
-    m.insert("altitude_average", Value(r.altitudeAverage));
-    m.insert("altitude_max", Value(r.altitudeMax));
-    m.insert("altitude_min", Value(r.altitudeMin));
-    m.insert("ascent_total", Value(r.ascentTotal));
-    m.insert("descent_total", Value(r.descentTotal));
-    m.insert("cadence_average", Value(r.cadenceAverage));
-    m.insert("cadence_max", Value(r.cadenceMax));
-    m.insert("speed_max", Value(r.speedMax));
-    m.insert("speed_avg", Value(r.speedAvg));
-    m.insert("power_average", Value(r.powerAverage));
-    m.insert("power_max", Value(r.powerMax));
-    m.insert("steps_total", Value(r.stepsTotal));
-    m.insert("strides_total", Value(r.stridesTotal));
-    m.insert("stride_length_average", Value(r.strideLengthAverage));
-    m.insert("hr_average", Value(r.hrAverage));
-    m.insert("hr_max", Value(r.hrMax));
-}
-
-template<typename R>
-void readCommon(const ValueMap &m, R &r)
-{
-    r.startTime = readTime(m["start_time"]);
-    r.endTime = readTime(m["end_time"]);
-    r.notes = m["notes"].toString();
-    r.triggerMethod = m["trigger_method"].toString();
-    r.duration = Duration::seconds(m["duration_seconds"].toInt());
-    r.caloriesTotal = m["calories_total"].toInt();
-    r.totalDistance = m["total_distance"].toDouble();
-    r.paceAverage = m["pace_average"].toDouble();
-    r.altitudeAverage = m["altitude_average"].toDouble();
-    r.altitudeMax = m["altitude_max"].toDouble();
-    r.altitudeMin = m["altitude_min"].toDouble();
-    r.ascentTotal = m["ascent_total"].toDouble();
-    r.descentTotal = m["descent_total"].toDouble();
-    r.cadenceAverage = m["cadence_average"].toDouble();
-    r.cadenceMax = m["cadence_max"].toDouble();
-    r.speedMax = m["speed_max"].toDouble();
-    r.speedAvg = m["speed_avg"].toDouble();
-    r.powerAverage = m["power_average"].toDouble();
-    r.powerMax = m["power_max"].toDouble();
-    r.stepsTotal = m["steps_total"].toInt();
-    r.stridesTotal = m["strides_total"].toInt();
-    r.strideLengthAverage = m["stride_length_average"].toDouble();
-    r.hrAverage = m["hr_average"].toInt();
-    r.hrMax = m["hr_max"].toInt();
 }
 
 } // namespace
@@ -104,7 +49,7 @@ ValueMap sessionColumns(const TrainingSession &s)
     m.insert("integration", Value(s.integration));
     m.insert("day", Value(s.date.date().toString(QStringLiteral("yyyy-MM-dd"))));
     m.insert("start_time_utc_offset", Value(s.startTimeUtcOffset));
-    writeCommon(s, m);
+    writeMetricColumns(s, m);
     // No device stores NULL: the column references a devices row.
     m.insert("device_id", s.device && s.device->id() ? Value(*s.device->id()) : Value());
     m.insert("polar_cardio_load", opt(s.polarCardioLoad));
@@ -141,7 +86,7 @@ ValueMap subSessionColumns(const TrainingSubSession &s, const QString &sessionId
     m.insert("id", Value(scopedChildId(sessionId, s.id)));
     m.insert("session_id", Value(sessionId));
     m.insert("type", Value(s.type));
-    writeCommon(s, m);
+    writeMetricColumns(s, m);
     m.insert("exercise_load", Value(s.exerciseLoad));
     m.insert("primary_benefit", Value(s.primaryBenefit));
     m.insert("anaerobic_training_effect", Value(s.anaerobicTrainingEffect));
@@ -159,7 +104,7 @@ ValueMap lapColumns(const Lap &lap, const QString &sessionId)
     m.insert("sub_session_id",
         Value(lap.subSessionId.isEmpty() ? QString() : scopedChildId(sessionId, lap.subSessionId)));
     m.insert("type", Value(lap.type.toLower()));
-    writeCommon(lap, m);
+    writeMetricColumns(lap, m);
     return m;
 }
 
@@ -170,7 +115,7 @@ TrainingSession sessionFromColumns(const ValueMap &m)
     s.type = m["type"].toString();
     s.integration = m["integration"].toString();
     s.startTimeUtcOffset = m["start_time_utc_offset"].toInt();
-    readCommon(m, s);
+    readMetricColumns(m, s);
     const QDate day = QDate::fromString(m["day"].toString(), QStringLiteral("yyyy-MM-dd"));
     s.date = day.isValid() ? DateTime::fromLocalDate(day) : s.startTime.startOfDay();
     if (!m["device_id"].isNull())
@@ -208,7 +153,7 @@ TrainingSubSession subSessionFromColumns(const ValueMap &m)
     s.sessionId = m["session_id"].toString();
     s.id = unscopedChildId(s.sessionId, m["id"].toString());
     s.type = m["type"].toString();
-    readCommon(m, s);
+    readMetricColumns(m, s);
     s.exerciseLoad = m["exercise_load"].toDouble();
     s.primaryBenefit = m["primary_benefit"].toString();
     s.anaerobicTrainingEffect = m["anaerobic_training_effect"].toDouble();
@@ -225,7 +170,7 @@ Lap lapFromColumns(const ValueMap &m)
     const QString segment = m["sub_session_id"].toString();
     lap.subSessionId = segment.isEmpty() ? QString() : unscopedChildId(lap.sessionId, segment);
     lap.type = m["type"].toString();
-    readCommon(m, lap);
+    readMetricColumns(m, lap);
     return lap;
 }
 

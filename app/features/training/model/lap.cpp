@@ -1,7 +1,7 @@
 #include "features/training/model/lap.h"
 
 #include "core/types/json.h"
-#include "features/training/model/record_fields.h"
+#include "features/training/model/metric_fields.h"
 
 namespace velmora {
 
@@ -18,25 +18,24 @@ const std::vector<LapField> &headFields()
     return f;
 }
 
-const std::vector<LapField> &bodyFields()
+// The lap's own keys around its pace extreme, which follows the heart-rate zones.
+const std::vector<LapField> &zoneFields()
+{
+    static const std::vector<LapField> f = {{"hr_percentage_in_zones", &Lap::hrPercentageInZones},
+        {"hr_duration_in_zones", &Lap::hrDurationInZones}};
+    return f;
+}
+
+const std::vector<LapField> &paceFields()
 {
     static const std::vector<LapField> f = {
-        {"start_time", &Lap::startTime}, {"end_time", &Lap::endTime}, {"type", &Lap::type},
-        {"cadence_average", &Lap::cadenceAverage}, {"distance", &Lap::totalDistance},
-        {"distance_units", &Lap::distanceUnits}, {"duration", &Lap::duration},
-        {"duration_units", &Lap::durationUnits}, {"calories", &Lap::caloriesTotal},
-        {"pace_average", &Lap::paceAverage}, {"altitude_average", &Lap::altitudeAverage},
-        {"altitude_max", &Lap::altitudeMax}, {"altitude_min", &Lap::altitudeMin},
-        {"ascent_total", &Lap::ascentTotal}, {"descent_total", &Lap::descentTotal},
-        {"cadence_max", &Lap::cadenceMax}, {"speed_max", &Lap::speedMax},
-        {"speed_avg", &Lap::speedAvg}, {"notes", &Lap::notes},
-        {"power_average", &Lap::powerAverage}, {"trigger_method", &Lap::triggerMethod},
-        {"power_max", &Lap::powerMax}, {"steps_total", &Lap::stepsTotal},
-        {"strides_total", &Lap::stridesTotal},
-        {"stride_length_average", &Lap::strideLengthAverage}, {"hr_average", &Lap::hrAverage},
-        {"hr_max", &Lap::hrMax}, {"hr_percentage_in_zones", &Lap::hrPercentageInZones},
-        {"hr_duration_in_zones", &Lap::hrDurationInZones}, {"pace_max", &Lap::paceMax},
         {"pace_min", &Lap::paceMin}, {"pace_duration_in_zones", &Lap::paceDurationInZones}};
+    return f;
+}
+
+const std::vector<LapField> &typeField()
+{
+    static const std::vector<LapField> f = {{"type", &Lap::type}};
     return f;
 }
 
@@ -102,7 +101,12 @@ ValueMap lapMap(const Lap &lap, bool prefixed)
     }
     writeFields(lap, headFields(), map, prefix);
     writeSamples(lap, firstSamples(), map, prefix, prefixed);
-    writeFields(lap, bodyFields(), map, prefix);
+    writeMetricMap<kLapRecord>(lap, map, prefix, MetricPart::leading);
+    writeFields(lap, typeField(), map, prefix);
+    writeMetricMap<kLapRecord>(lap, map, prefix, MetricPart::rest);
+    writeFields(lap, zoneFields(), map, prefix);
+    writeMetric(lap, &Lap::paceMax, map, prefix);
+    writeFields(lap, paceFields(), map, prefix);
     writeSamples(lap, lastSamples(), map, prefix, prefixed);
     return map;
 }
@@ -117,12 +121,15 @@ QString Lap::toJson() const { return QString::fromUtf8(toJsonBytes(Value(toMap()
 
 Result<Lap> Lap::fromMap(const ValueMap &map)
 {
-    for (const char *key : {"start_time", "end_time", "duration"})
-        if (!map.value(QString::fromLatin1(key)).isInt())
-            return Result<Lap>::failure(
-                QStringLiteral("Type error: \"%1\" is required").arg(QLatin1String(key)), "type_error");
+    if (const QString key = missingRequiredMetric<Lap>(map); !key.isEmpty())
+        return Result<Lap>::failure(
+            QStringLiteral("Type error: \"%1\" is required").arg(key), "type_error");
     Lap lap;
-    for (const auto *fields : {&headFields(), &bodyFields()})
+    if (auto r = readFields(lap, headFields(), map); r.isFailure())
+        return r.error();
+    if (auto r = readMetricMap(lap, map); r.isFailure())
+        return r.error();
+    for (const auto *fields : {&typeField(), &zoneFields(), &paceFields()})
         if (auto r = readFields(lap, *fields, map); r.isFailure())
             return r.error();
     LapSampleMaps &s = lap;

@@ -1,6 +1,8 @@
 // Value equality, hash and debugging text of the session records.
 #include "features/training/model/training_session.h"
 
+#include "features/training/model/metric_fields.h"
+
 #include <QHash>
 
 namespace velmora {
@@ -32,36 +34,31 @@ bool sameZones(const ZoneMap<V> &a, const ZoneMap<V> &b)
     return true;
 }
 
-size_t mix(size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
-size_t hashText(const QString &s) { return size_t(qHash(s)); }
-size_t hashReal(double d) { return std::hash<double>{}(d); }
+using training_fields::hashMetrics;
+using training_fields::kLapRecord;
+using training_fields::kSessionRecord;
+using training_fields::kSubSessionRecord;
+using training_fields::sameMetrics;
+
+size_t mix(size_t h, size_t v) { return training_fields::mixHash(h, v); }
+size_t hashText(const QString &s) { return training_fields::hashValue(s); }
+size_t hashReal(double d) { return training_fields::hashValue(d); }
 
 } // namespace
 
 bool Lap::operator==(const Lap &o) const
 {
     return id == o.id && subSessionId == o.subSessionId && sessionId == o.sessionId
+           && type == o.type && paceMin == o.paceMin && sameMetrics<kLapRecord>(*this, o)
+           && sameZones(hrPercentageInZones, o.hrPercentageInZones)
+           && sameZones(hrDurationInZones, o.hrDurationInZones)
+           && sameZones(paceDurationInZones, o.paceDurationInZones)
            && sameSamples(hrSamples, o.hrSamples) && sameSamples(altitudeSamples, o.altitudeSamples)
            && sameSamples(positionSamples, o.positionSamples)
            && sameSamples(distanceSamples, o.distanceSamples)
            && sameSamples(speedSamples, o.speedSamples) && sameSamples(timeSamples, o.timeSamples)
            && sameSamples(cadenceSamples, o.cadenceSamples)
-           && sameSamples(powerSamples, o.powerSamples) && startTime == o.startTime
-           && endTime == o.endTime && type == o.type && cadenceAverage == o.cadenceAverage
-           && totalDistance == o.totalDistance && distanceUnits == o.distanceUnits
-           && duration == o.duration && durationUnits == o.durationUnits
-           && caloriesTotal == o.caloriesTotal && paceAverage == o.paceAverage
-           && paceMax == o.paceMax && altitudeAverage == o.altitudeAverage
-           && altitudeMax == o.altitudeMax && altitudeMin == o.altitudeMin
-           && ascentTotal == o.ascentTotal && descentTotal == o.descentTotal
-           && cadenceMax == o.cadenceMax && speedMax == o.speedMax && speedAvg == o.speedAvg
-           && notes == o.notes && powerAverage == o.powerAverage && triggerMethod == o.triggerMethod
-           && powerMax == o.powerMax && stepsTotal == o.stepsTotal && stridesTotal == o.stridesTotal
-           && strideLengthAverage == o.strideLengthAverage && hrAverage == o.hrAverage
-           && hrMax == o.hrMax && sameZones(hrPercentageInZones, o.hrPercentageInZones)
-           && sameZones(hrDurationInZones, o.hrDurationInZones)
-           && sameSamples(paceSamples, o.paceSamples) && paceMin == o.paceMin
-           && sameZones(paceDurationInZones, o.paceDurationInZones)
+           && sameSamples(powerSamples, o.powerSamples) && sameSamples(paceSamples, o.paceSamples)
            && sameSamples(effortScoreSamples, o.effortScoreSamples)
            && sameSamples(estimatedEffortScoreSamples, o.estimatedEffortScoreSamples)
            && sameSamples(physicalEffortSamples, o.physicalEffortSamples);
@@ -72,10 +69,10 @@ size_t Lap::hash() const
     size_t h = hashText(id);
     h = mix(h, hashText(subSessionId));
     h = mix(h, hashText(sessionId));
-    h = mix(h, size_t(startTime.microsecondsSinceEpoch()));
-    h = mix(h, size_t(hrSamples.size()));
-    h = mix(h, hashReal(totalDistance));
-    return h;
+    h = mix(h, hashText(type));
+    h = mix(h, hashReal(paceMin));
+    h = hashMetrics<kLapRecord>(*this, h);
+    return mix(h, size_t(hrSamples.size()));
 }
 
 QString Lap::toString() const
@@ -89,27 +86,18 @@ QString Lap::toString() const
 
 bool TrainingSubSession::operator==(const TrainingSubSession &o) const
 {
-    return id == o.id && sessionId == o.sessionId && type == o.type && startTime == o.startTime
-           && endTime == o.endTime && cadenceAverage == o.cadenceAverage
-           && totalDistance == o.totalDistance && distanceUnits == o.distanceUnits
-           && duration == o.duration && durationUnits == o.durationUnits
-           && caloriesTotal == o.caloriesTotal && paceAverage == o.paceAverage
-           && altitudeAverage == o.altitudeAverage
-           && altitudeMax == o.altitudeMax && altitudeMin == o.altitudeMin
-           && ascentTotal == o.ascentTotal && descentTotal == o.descentTotal
-           && cadenceMax == o.cadenceMax && speedMax == o.speedMax && speedAvg == o.speedAvg
-           && notes == o.notes && powerAverage == o.powerAverage && triggerMethod == o.triggerMethod
-           && powerMax == o.powerMax && stepsTotal == o.stepsTotal && stridesTotal == o.stridesTotal
-           && strideLengthAverage == o.strideLengthAverage && hrAverage == o.hrAverage
-           && hrMax == o.hrMax && laps == o.laps
+    return id == o.id && sessionId == o.sessionId && type == o.type
+           && sameMetrics<kSubSessionRecord>(*this, o)
            && sameZones(hrDurationInZones, o.hrDurationInZones)
            && sameZones(pacePercentageInZones, o.pacePercentageInZones)
-           && sameZones(paceDurationInZones, o.paceDurationInZones);
+           && sameZones(paceDurationInZones, o.paceDurationInZones) && laps == o.laps;
 }
 
 size_t TrainingSubSession::hash() const
 {
     size_t h = mix(hashText(id), hashText(sessionId));
+    h = mix(h, hashText(type));
+    h = hashMetrics<kSubSessionRecord>(*this, h);
     for (const Lap &lap : laps)
         h = mix(h, lap.hash());
     return h;
@@ -126,19 +114,8 @@ QString TrainingSubSession::toString() const
 
 bool TrainingSession::operator==(const TrainingSession &o) const
 {
-    return id == o.id && type == o.type && integration == o.integration && sessions == o.sessions
-           && startTime == o.startTime && endTime == o.endTime
-           && cadenceAverage == o.cadenceAverage && totalDistance == o.totalDistance
-           && distanceUnits == o.distanceUnits && duration == o.duration
-           && durationUnits == o.durationUnits && caloriesTotal == o.caloriesTotal
-           && paceAverage == o.paceAverage && altitudeAverage == o.altitudeAverage
-           && altitudeMax == o.altitudeMax && altitudeMin == o.altitudeMin
-           && ascentTotal == o.ascentTotal && descentTotal == o.descentTotal
-           && cadenceMax == o.cadenceMax && speedMax == o.speedMax && speedAvg == o.speedAvg
-           && notes == o.notes && powerAverage == o.powerAverage && triggerMethod == o.triggerMethod
-           && powerMax == o.powerMax && stepsTotal == o.stepsTotal && stridesTotal == o.stridesTotal
-           && strideLengthAverage == o.strideLengthAverage && hrAverage == o.hrAverage
-           && hrMax == o.hrMax && device == o.device && deviceId == o.deviceId
+    return id == o.id && type == o.type && integration == o.integration
+           && sameMetrics<kSessionRecord>(*this, o) && device == o.device && deviceId == o.deviceId
            && sameZones(hrDurationInZones, o.hrDurationInZones)
            && sameZones(pacePercentageInZones, o.pacePercentageInZones)
            && sameZones(paceDurationInZones, o.paceDurationInZones)
@@ -151,14 +128,14 @@ bool TrainingSession::operator==(const TrainingSession &o) const
            && polarPerceivedLoadInterpretation == o.polarPerceivedLoadInterpretation
            && userRpe == o.userRpe && hrPaceFactor == o.hrPaceFactor
            && hrPowerFactor == o.hrPowerFactor && decoupling == o.decoupling
-           && runningEconomy == o.runningEconomy;
+           && runningEconomy == o.runningEconomy && sessions == o.sessions;
 }
 
 size_t TrainingSession::hash() const
 {
     size_t h = mix(hashText(id), hashText(type));
     h = mix(h, hashText(integration));
-    h = mix(h, size_t(startTime.microsecondsSinceEpoch()));
+    h = hashMetrics<kSessionRecord>(*this, h);
     for (const auto &segment : sessions)
         h = mix(h, segment.hash());
     return h;

@@ -1,7 +1,7 @@
 #include "features/training/model/training_session.h"
 
 #include "core/types/json.h"
-#include "features/training/model/record_fields.h"
+#include "features/training/model/metric_fields.h"
 
 namespace velmora {
 
@@ -22,21 +22,9 @@ const std::vector<SessionField> &headFields()
     return f;
 }
 
-const std::vector<SessionField> &summaryFields()
+const std::vector<SessionField> &dateField()
 {
-    static const std::vector<SessionField> f = {{"date", &T::date}, {"startTime", &T::startTime},
-        {"endTime", &T::endTime}, {"cadence_average", &T::cadenceAverage},
-        {"distance", &T::totalDistance}, {"distanceUnits", &T::distanceUnits},
-        {"duration", &T::duration}, {"durationUnits", &T::durationUnits},
-        {"calories", &T::caloriesTotal}, {"pace_average", &T::paceAverage},
-        {"altitude_average", &T::altitudeAverage}, {"altitude_max", &T::altitudeMax},
-        {"altitude_min", &T::altitudeMin}, {"ascent_total", &T::ascentTotal},
-        {"descent_total", &T::descentTotal}, {"cadence_max", &T::cadenceMax},
-        {"speed_max", &T::speedMax}, {"speed_avg", &T::speedAvg}, {"notes", &T::notes},
-        {"power_average", &T::powerAverage}, {"trigger_method", &T::triggerMethod},
-        {"power_max", &T::powerMax}, {"steps_total", &T::stepsTotal},
-        {"strides_total", &T::stridesTotal}, {"stride_length_average", &T::strideLengthAverage},
-        {"hr_average", &T::hrAverage}, {"hr_max", &T::hrMax}};
+    static const std::vector<SessionField> f = {{"date", &T::date}};
     return f;
 }
 
@@ -58,13 +46,19 @@ const std::vector<SessionField> &optionalFields()
     return f;
 }
 
-const std::vector<SessionField> &tailFields()
+// The tail around the pace extreme, which follows the primary benefit.
+const std::vector<SessionField> &effectFields()
 {
     static const std::vector<SessionField> f = {
         {"aerobic_training_effect", &T::aerobicTrainingEffect},
         {"anaerobic_training_effect", &T::anaerobicTrainingEffect},
-        {"primary_benefit", &T::primaryBenefit}, {"pace_max", &T::paceMax},
-        {"hr_duration_in_zones", &T::hrDurationInZones},
+        {"primary_benefit", &T::primaryBenefit}};
+    return f;
+}
+
+const std::vector<SessionField> &zoneFields()
+{
+    static const std::vector<SessionField> f = {{"hr_duration_in_zones", &T::hrDurationInZones},
         {"pace_percentage_in_zones", &T::pacePercentageInZones},
         {"pace_duration_in_zones", &T::paceDurationInZones}, {"pace_zone_1", &T::paceZone1},
         {"pace_zone_2", &T::paceZone2}, {"pace_zone_3", &T::paceZone3},
@@ -72,22 +66,12 @@ const std::vector<SessionField> &tailFields()
     return f;
 }
 
-QString prefixedName(const char *plainKey)
+void writeTail(const TrainingSession &s, ValueMap &map, const QString &prefix)
 {
-    static const std::vector<std::pair<const char *, const char *>> renames = {
-        {"startTime", "start_time"}, {"endTime", "end_time"},
-        {"distanceUnits", "distance_units"}, {"durationUnits", "duration_units"}};
-    for (const auto &[from, to] : renames)
-        if (qstrcmp(from, plainKey) == 0)
-            return QString::fromLatin1(to);
-    return QString::fromLatin1(plainKey);
-}
-
-void writePrefixed(const TrainingSession &s, const std::vector<SessionField> &fields,
-    ValueMap &map, const QString &prefix)
-{
-    for (const auto &f : fields)
-        std::visit([&](auto m) { map.insert(prefix + prefixedName(f.key), toValue(s.*m)); }, f.member);
+    map.insert(prefix + "training_effect", Value(s.exerciseLoad.value_or(0.0)));
+    writeFields(s, effectFields(), map, prefix);
+    writeMetric(s, &T::paceMax, map, prefix);
+    writeFields(s, zoneFields(), map, prefix);
 }
 
 template<typename Member>
@@ -130,7 +114,8 @@ ValueMap TrainingSession::toMap() const
     for (const auto &segment : sessions)
         segments.push_back(Value(segment.toMap()));
     map.insert("sessions", Value(std::move(segments)));
-    writeFields(*this, summaryFields(), map);
+    writeFields(*this, dateField(), map);
+    writeMetricMap<kSessionRecord>(*this, map, {}, MetricPart::all, true);
     map.insert("device", deviceValue(device));
     map.insert("device_id", toValue(deviceId));
     if (sessionDevices) {
@@ -142,8 +127,7 @@ ValueMap TrainingSession::toMap() const
         map.insert("session_devices", Value());
     }
     writeFields(*this, optionalFields(), map);
-    map.insert("training_effect", Value(exerciseLoad.value_or(0.0)));
-    writeFields(*this, tailFields(), map);
+    writeTail(*this, map, {});
     return map;
 }
 
@@ -163,16 +147,16 @@ ValueMap TrainingSession::toMapDomainPrefixed() const
     for (const auto &segment : sessions)
         segments.push_back(Value(subSessionToMapDomainPrefixed(segment)));
     map.insert(p + "sessions", Value(std::move(segments)));
-    writePrefixed(*this, summaryFields(), map, p);
+    writeFields(*this, dateField(), map, p);
+    writeMetricMap<kSessionRecord>(*this, map, p);
     map.insert(p + "device", deviceValue(device));
     map.insert(p + "device_id", toValue(deviceId));
     map.insert("training.device_name", device ? Value(device->product()) : Value());
     map.insert("training.device_manufacturer", device ? Value(device->manufacturer()) : Value());
     map.insert("training.device_type", device ? Value(device->deviceType()) : Value());
     map.insert("training.device_serial_number", device ? Value(device->serialNumber()) : Value());
-    writePrefixed(*this, optionalFields(), map, p);
-    map.insert(p + "training_effect", Value(exerciseLoad.value_or(0.0)));
-    writePrefixed(*this, tailFields(), map, p);
+    writeFields(*this, optionalFields(), map, p);
+    writeTail(*this, map, p);
     map.insert(p + "power_samples", flattened(*this, &Lap::powerSamples));
     map.insert(p + "hr_samples", flattened(*this, &Lap::hrSamples));
     map.insert(p + "altitude_samples", flattened(*this, &Lap::altitudeSamples));
@@ -197,14 +181,20 @@ Result<TrainingSession> TrainingSession::fromMap(const ValueMap &map)
     for (const char *key : {"id", "type", "integration"})
         if (!map.value(QString::fromLatin1(key)).isString())
             return typeError(QString::fromLatin1(key));
-    for (const char *key : {"date", "startTime", "endTime", "duration"})
-        if (!map.value(QString::fromLatin1(key)).isInt())
-            return typeError(QString::fromLatin1(key));
+    if (!map.value(QStringLiteral("date")).isInt())
+        return typeError(QStringLiteral("date"));
+    if (const QString key = missingRequiredMetric<TrainingSession>(map, true); !key.isEmpty())
+        return typeError(key);
     if (!map.value(QStringLiteral("sessions")).isList())
         return typeError(QStringLiteral("sessions"));
 
     TrainingSession s;
-    for (const auto *fields : {&headFields(), &summaryFields(), &optionalFields(), &tailFields()})
+    for (const auto *fields : {&headFields(), &dateField()})
+        if (auto r = readFields(s, *fields, map); r.isFailure())
+            return r.error();
+    if (auto r = readMetricMap(s, map, true); r.isFailure())
+        return r.error();
+    for (const auto *fields : {&optionalFields(), &effectFields(), &zoneFields()})
         if (auto r = readFields(s, *fields, map); r.isFailure())
             return r.error();
     for (const Value &v : map.value(QStringLiteral("sessions")).toList()) {

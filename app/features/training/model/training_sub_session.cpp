@@ -1,7 +1,7 @@
 #include "features/training/model/training_sub_session.h"
 
 #include "core/types/json.h"
-#include "features/training/model/record_fields.h"
+#include "features/training/model/metric_fields.h"
 
 namespace velmora {
 
@@ -18,25 +18,6 @@ const std::vector<SubField> &headFields()
 {
     static const std::vector<SubField> f = {{"id", &S::id}, {"session_id", &S::sessionId},
         {"type", &S::type}};
-    return f;
-}
-
-const std::vector<SubField> &bodyFields()
-{
-    static const std::vector<SubField> f = {{"start_time", &S::startTime},
-        {"end_time", &S::endTime}, {"cadence_average", &S::cadenceAverage},
-        {"distance", &S::totalDistance}, {"distance_units", &S::distanceUnits},
-        {"duration", &S::duration}, {"duration_units", &S::durationUnits},
-        {"calories", &S::caloriesTotal}, {"pace_average", &S::paceAverage},
-        {"altitude_average", &S::altitudeAverage}, {"altitude_max", &S::altitudeMax},
-        {"altitude_min", &S::altitudeMin}, {"ascent_total", &S::ascentTotal},
-        {"descent_total", &S::descentTotal}, {"cadence_max", &S::cadenceMax},
-        {"pace_max", &S::paceMax}, {"speed_max", &S::speedMax}, {"speed_avg", &S::speedAvg},
-        {"notes", &S::notes}, {"power_average", &S::powerAverage},
-        {"trigger_method", &S::triggerMethod}, {"power_max", &S::powerMax},
-        {"steps_total", &S::stepsTotal}, {"strides_total", &S::stridesTotal},
-        {"stride_length_average", &S::strideLengthAverage}, {"hr_average", &S::hrAverage},
-        {"hr_max", &S::hrMax}};
     return f;
 }
 
@@ -63,7 +44,7 @@ ValueMap segmentMap(const TrainingSubSession &s, bool prefixed)
     writeFields(s, headFields(), map, prefix);
     if (!prefixed)
         map.insert("date", toValue(s.startTime));
-    writeFields(s, bodyFields(), map, prefix);
+    writeMetricMap<kSubSessionRecord>(s, map, prefix);
     ValueList laps;
     for (const Lap &lap : s.laps)
         laps.push_back(Value(prefixed ? lapToMapDomainPrefixed(lap) : lap.toMap()));
@@ -85,17 +66,19 @@ QString TrainingSubSession::toJson() const
 
 Result<TrainingSubSession> TrainingSubSession::fromMap(const ValueMap &map)
 {
-    for (const char *key : {"start_time", "end_time", "duration"})
-        if (!map.value(QString::fromLatin1(key)).isInt())
-            return Result<TrainingSubSession>::failure(
-                QStringLiteral("Type error: \"%1\" is required").arg(QLatin1String(key)), "type_error");
+    if (const QString key = missingRequiredMetric<TrainingSubSession>(map); !key.isEmpty())
+        return Result<TrainingSubSession>::failure(
+            QStringLiteral("Type error: \"%1\" is required").arg(key), "type_error");
     if (!map.value(QStringLiteral("laps")).isList())
         return Result<TrainingSubSession>::failure(
             QStringLiteral("Type error: \"laps\" is required"), "type_error");
     TrainingSubSession s;
-    for (const auto *fields : {&headFields(), &bodyFields(), &tailFields()})
-        if (auto r = readFields(s, *fields, map); r.isFailure())
-            return r.error();
+    if (auto r = readFields(s, headFields(), map); r.isFailure())
+        return r.error();
+    if (auto r = readMetricMap(s, map); r.isFailure())
+        return r.error();
+    if (auto r = readFields(s, tailFields(), map); r.isFailure())
+        return r.error();
     for (const Value &v : map.value(QStringLiteral("laps")).toList()) {
         auto lap = Lap::fromMap(v.toMap());
         if (lap.isFailure())
