@@ -102,8 +102,7 @@ void runInBackgroundWithProgress(
 }
 
 template<typename Progress, typename Work, typename OnProgress, typename OnDone>
-void runInBackgroundWithProgress(
-    QObject *context, Work work, OnProgress onProgress, OnDone onDone)
+void runInBackgroundWithProgress(QObject *context, Work work, OnProgress onProgress, OnDone onDone)
 {
     runInBackgroundWithProgress<Progress>(BackgroundWork::instance(), context, std::move(work),
         std::move(onProgress), std::move(onDone));

@@ -88,8 +88,8 @@ std::vector<StoreStepOutcome> runStoreSteps(AppInitializationSteps &steps, bool 
     return outcomes;
 }
 
-AppInitializationData finishInitialization(AppInitializationSteps &steps,
-    ServiceRegistry &registry, const std::vector<StoreStepOutcome> &storeSteps);
+AppInitializationData finishInitialization(AppInitializationSteps &steps, ServiceRegistry &registry,
+    const std::vector<StoreStepOutcome> &storeSteps);
 
 } // namespace
 
@@ -181,8 +181,8 @@ void initializeApp(std::shared_ptr<AppInitializationSteps> steps, ServiceRegistr
 
 namespace {
 
-AppInitializationData finishInitialization(AppInitializationSteps &steps,
-    ServiceRegistry &registry, const std::vector<StoreStepOutcome> &storeSteps)
+AppInitializationData finishInitialization(AppInitializationSteps &steps, ServiceRegistry &registry,
+    const std::vector<StoreStepOutcome> &storeSteps)
 {
     AppInitializationData data;
     for (const StoreStepOutcome &step : storeSteps) {

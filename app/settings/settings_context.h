@@ -45,7 +45,8 @@ class SettingsContextRef
 {
 public:
     SettingsContextRef(SettingsContext *context = nullptr)
-        : m_context(context), m_lifetime(context ? context->lifetime() : std::weak_ptr<const void>())
+        : m_context(context),
+          m_lifetime(context ? context->lifetime() : std::weak_ptr<const void>())
     {
     }
     SettingsContext *get() const

@@ -16,8 +16,8 @@ SettingsNotifier::SettingsNotifier(SettingsModel settings,
     const Clock &clock, Logger &logger, QObject *parent)
     : QObject(parent), m_repository(std::move(repository)), m_directories(std::move(directories)),
       m_services(std::move(services)), m_clock(clock), m_logger(logger),
-      m_settings(settings.normalizedCloudLocationSettings()),
-      m_backupRequests(new QObject(this)), m_transitionRequests(new QObject(this))
+      m_settings(settings.normalizedCloudLocationSettings()), m_backupRequests(new QObject(this)),
+      m_transitionRequests(new QObject(this))
 {
     computeAppDirectory();
     computeSettingsDirectory();

@@ -123,8 +123,9 @@ void SettingsNotifier::handleUseLocalAndUploadTransition(
                 outcome.error = merged.error().message;
                 return outcome;
             }
-            logger->info(QStringLiteral("Local config merged into iCloud before upload: conflicts=%1")
-                             .arg(merged.value().totalConflictCount()));
+            logger->info(
+                QStringLiteral("Local config merged into iCloud before upload: conflicts=%1")
+                    .arg(merged.value().totalConflictCount()));
             auto uploaded
                 = guarded<bool>([&] { return coordinator->backupLocalDatabaseToICloud(); });
             if (uploaded.isFailure())

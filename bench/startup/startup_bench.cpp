@@ -170,7 +170,10 @@ void BM_StartupWithSlowKeychain(benchmark::State &state)
     state.counters["max_paint_gap_ms"] = double(paintGap);
     state.counters["data_ready_ms"] = double(ready);
 }
-BENCHMARK(BM_StartupWithSlowKeychain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartupWithSlowKeychain)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 } // namespace velmora

@@ -98,8 +98,10 @@ TEST(RunInBackground, an_older_request_of_the_same_context_is_dropped)
     // Another context is another stream: its request never makes this one stale.
     QObject other;
     int fromOther = 0, fromContext = 0;
-    runInBackground(owner, &context, [] { return 1; }, [&](int v) { fromContext = v; });
-    runInBackground(owner, &other, [] { return 2; }, [&](int v) { fromOther = v; });
+    runInBackground(
+        owner, &context, [] { return 1; }, [&](int v) { fromContext = v; });
+    runInBackground(
+        owner, &other, [] { return 2; }, [&](int v) { fromOther = v; });
     ASSERT_TRUE(waitFor([&] { return fromContext && fromOther; }));
 }
 
@@ -155,7 +157,8 @@ TEST(RunInBackground, an_exception_in_the_work_is_logged_and_delivers_nothing)
         owner, &context, []() -> int { throw std::runtime_error("disk gone"); },
         [&](int) { delivered = true; });
     owner.drain();
-    runInBackground(owner, &context, [] { return 5; }, [&](int v) { afterwards = v; });
+    runInBackground(
+        owner, &context, [] { return 5; }, [&](int v) { afterwards = v; });
     ASSERT_TRUE(waitFor([&] { return afterwards == 5; }));
     EXPECT_FALSE(delivered);
 }

@@ -57,7 +57,8 @@ TEST(Shutdown, quitting_during_a_slow_store_call_waits_for_it_then_closes_the_st
     auto store = registry.put(std::make_shared<SlowStore>());
     QObject view;
     bool delivered = false;
-    runInBackground(work, &view, [store] { return store->slowCall(); }, [&](int) { delivered = true; });
+    runInBackground(
+        work, &view, [store] { return store->slowCall(); }, [&](int) { delivered = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->running.load(); }, 5000));
     // Work queued behind the running call is dropped, not run against a closed store.
     for (int i = 0; i < 64; ++i)
@@ -112,7 +113,8 @@ protected:
     }
 };
 
-TEST_F(StartupShutdownTest, the_window_paints_while_the_keychain_is_slow_and_the_stores_arrive_after)
+TEST_F(
+    StartupShutdownTest, the_window_paints_while_the_keychain_is_slow_and_the_stores_arrive_after)
 {
     ServiceRegistry registry;
     VelmoraApp app(steps(), registry);
