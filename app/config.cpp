@@ -62,9 +62,4 @@ QString velmoraStorageDirectoryName()
     return namespacedStorageName(QStringLiteral("velmora"));
 }
 
-bool isTestEnvironment()
-{
-    return !qgetenv("VELMORA_TEST").isEmpty();
-}
-
 } // namespace velmora

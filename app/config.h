@@ -43,7 +43,4 @@ QString namespacedStorageName(const QString &name);
 /// The data directory's name: namespacedStorageName("velmora").
 QString velmoraStorageDirectoryName();
 
-/// True when the process runs under the test runner (the VELMORA_TEST variable is set).
-bool isTestEnvironment();
-
 } // namespace velmora

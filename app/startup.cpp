@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "app.h"
+#include "common/background_work.h"
 #include "common/error_guard.h"
 #include "common/start_arguments.h"
 #include "config.h"
@@ -148,7 +149,15 @@ int runVelmoraApplication(int argc, char **argv)
     const int exitAfterMs = qEnvironmentVariableIntValue("VELMORA_EXIT_AFTER_STARTUP_MS", &ok);
     if (ok && exitAfterMs >= 0)
         QTimer::singleShot(exitAfterMs, &app, &QCoreApplication::quit);
-    return app.exec();
+    const int exitCode = app.exec();
+    shutdownVelmora(ServiceRegistry::instance(), BackgroundWork::instance());
+    return exitCode;
+}
+
+void shutdownVelmora(ServiceRegistry &registry, BackgroundWork &work)
+{
+    work.shutdown();
+    registry.clear();
 }
 
 } // namespace velmora

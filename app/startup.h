@@ -8,6 +8,7 @@
 
 namespace velmora {
 
+class BackgroundWork;
 class ServiceRegistry;
 class StartupSteps;
 struct StartArguments;
@@ -41,6 +42,10 @@ QWidget *startVelmora(const QStringList &arguments, const StartupEnvironment &en
 
 /// Sizes and centres a window as every Velmora window starts: at least 860 x 800.
 void prepareVelmoraWindow(QWidget *window, const QString &title);
+
+/// The end of the program: drops the background work still queued, waits for what runs, and
+/// only then closes the registered services (the stores among them), newest first.
+void shutdownVelmora(ServiceRegistry &registry, BackgroundWork &work);
 
 /// The whole program for the host: the guarded application, start-up with the process's
 /// arguments and the event loop. The variable VELMORA_EXIT_AFTER_STARTUP_MS makes it quit that

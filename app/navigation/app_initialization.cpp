@@ -1,5 +1,6 @@
 #include "navigation/app_initialization.h"
 
+#include "common/run_in_background.h"
 #include "common/storage/preferences_store.h"
 #include "core/registry/service_registry.h"
 #include "logger.h"
@@ -9,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace velmora {
 
@@ -45,22 +47,66 @@ bool runStep(AppInitializationData &data, const QString &name, const QString &fa
 }
 
 const QString kCritical = QStringLiteral("Critical error during app initialization");
+const QString kSampleStoreFailed
+    = QStringLiteral("❌ Error initializing DuckDB - service will not be registered");
+
+/// What one store step did on the worker.
+struct StoreStepOutcome
+{
+    QString name;
+    QString failureMessage;
+    std::optional<QString> error; // set when the worker half threw
+    RegistryWrites writes;
+};
+
+/// The store steps in their order, each in its own handler; runs on a worker.
+std::vector<StoreStepOutcome> runStoreSteps(AppInitializationSteps &steps, bool isMainWindow)
+{
+    std::vector<StoreStepOutcome> outcomes;
+    const auto run = [&](const QString &name, const QString &failureMessage,
+                         const std::function<RegistryWrites()> &step) {
+        StoreStepOutcome outcome {name, failureMessage, std::nullopt, {}};
+        try {
+            outcome.writes = step();
+        } catch (...) {
+            outcome.error = describe(std::current_exception());
+        }
+        outcomes.push_back(std::move(outcome));
+    };
+    if (isMainWindow) {
+        run(QStringLiteral("icloudRestore"), QStringLiteral("Error checking for iCloud restore"),
+            [&]() -> RegistryWrites {
+                if (steps.restoreFromICloudIfNewer())
+                    getLogger().info(
+                        QStringLiteral("Database restored from iCloud backup on launch"));
+                return {};
+            });
+    }
+    run(QStringLiteral("database"), kCritical, [&] { return steps.openRelationalDatabase(); });
+    run(QStringLiteral("sampleStore"), kSampleStoreFailed,
+        [&] { return steps.initializeSampleStore(); });
+    return outcomes;
+}
+
+AppInitializationData finishInitialization(AppInitializationSteps &steps, ServiceRegistry &registry,
+    const std::vector<StoreStepOutcome> &storeSteps);
 
 } // namespace
 
-bool AppInitializationSteps::restoreFromICloudIfNewer(ServiceRegistry &)
+bool AppInitializationSteps::restoreFromICloudIfNewer()
 {
     notBuilt("iCloud restore");
     return false;
 }
-void AppInitializationSteps::openRelationalDatabase(ServiceRegistry &)
+RegistryWrites AppInitializationSteps::openRelationalDatabase()
 {
     notBuilt("relational store");
+    return {};
 }
-bool AppInitializationSteps::initializeSampleStore(ServiceRegistry &)
+RegistryWrites AppInitializationSteps::initializeSampleStore()
 {
     notBuilt("sample store");
-    return false;
+    return {};
 }
 void AppInitializationSteps::initializeDependencies(ServiceRegistry &)
 {
@@ -120,26 +166,42 @@ std::optional<bool> AppInitializationSteps::aiFeaturesEnabled(ServiceRegistry &)
     return std::nullopt;
 }
 
-AppInitializationData initializeApp(
-    AppInitializationSteps &steps, ServiceRegistry &registry, bool isMainWindow)
+void initializeApp(std::shared_ptr<AppInitializationSteps> steps, ServiceRegistry &registry,
+    bool isMainWindow, QObject *context, std::function<void(AppInitializationData)> onDone)
+{
+    getLogger().info(QStringLiteral("Starting app initialization..."));
+    ServiceRegistry *target = &registry;
+    runInBackground(
+        context, [steps, isMainWindow] { return runStoreSteps(*steps, isMainWindow); },
+        [steps, target, onDone = std::move(onDone)](
+            const std::vector<StoreStepOutcome> &storeSteps) {
+            onDone(finishInitialization(*steps, *target, storeSteps));
+        });
+}
+
+namespace {
+
+AppInitializationData finishInitialization(AppInitializationSteps &steps, ServiceRegistry &registry,
+    const std::vector<StoreStepOutcome> &storeSteps)
 {
     AppInitializationData data;
-    getLogger().info(QStringLiteral("Starting app initialization..."));
-
-    if (isMainWindow) {
-        runStep(data, QStringLiteral("icloudRestore"),
-            QStringLiteral("Error checking for iCloud restore"), [&] {
-                if (steps.restoreFromICloudIfNewer(registry))
-                    getLogger().info(
-                        QStringLiteral("Database restored from iCloud backup on launch"));
-            });
+    for (const StoreStepOutcome &step : storeSteps) {
+        if (step.error) {
+            getLogger().error(step.failureMessage, *step.error);
+            data.failedSteps << step.name;
+            continue;
+        }
+        const bool committed = runStep(data, step.name, step.failureMessage, [&] {
+            if (step.writes)
+                step.writes(registry);
+        });
+        if (!committed)
+            continue;
+        if (step.name == QLatin1String("database"))
+            getLogger().info(QStringLiteral("SQLite database initialized"));
+        else if (step.name == QLatin1String("sampleStore"))
+            data.sampleStoreAvailable = bool(step.writes);
     }
-    if (runStep(data, QStringLiteral("database"), kCritical,
-            [&] { steps.openRelationalDatabase(registry); }))
-        getLogger().info(QStringLiteral("SQLite database initialized"));
-    runStep(data, QStringLiteral("sampleStore"),
-        QStringLiteral("❌ Error initializing DuckDB - service will not be registered"),
-        [&] { data.sampleStoreAvailable = steps.initializeSampleStore(registry); });
     if (runStep(data, QStringLiteral("dependencies"), kCritical,
             [&] { steps.initializeDependencies(registry); }))
         getLogger().info(QStringLiteral("Dependencies initialized"));
@@ -190,5 +252,7 @@ AppInitializationData initializeApp(
             + data.failedSteps.join(QStringLiteral(", ")));
     return data;
 }
+
+} // namespace
 
 } // namespace velmora

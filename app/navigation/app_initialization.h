@@ -3,9 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace velmora {
@@ -13,19 +15,29 @@ namespace velmora {
 class ServiceRegistry;
 class VelmoraThemeNotifier;
 
+/// The registrations a worker step hands to the interface thread once its files are open.
+using RegistryWrites = std::function<void(ServiceRegistry &registry)>;
+
 /// The steps of the application initialisation that belong to other subsystems. Each default
 /// notes in the debug log that its subsystem is not there and does nothing; a subsystem that
 /// lands overrides its step. A step reports failure by throwing.
+///
+/// The store steps run on a worker, one after the other, while the window keeps painting: they
+/// open files, stores and the keychain, never touch the registry or a widget, and return the
+/// registrations to make. Every other step runs on the interface thread afterwards.
 class AppInitializationSteps
 {
 public:
     virtual ~AppInitializationSteps() = default;
 
-    /// Main window only; true when a newer iCloud backup was restored.
-    virtual bool restoreFromICloudIfNewer(ServiceRegistry &registry);
-    virtual void openRelationalDatabase(ServiceRegistry &registry);
-    /// False when the sample store cannot open (it is then not registered).
-    virtual bool initializeSampleStore(ServiceRegistry &registry);
+    /// Worker. Main window only; true when a newer iCloud backup was restored.
+    virtual bool restoreFromICloudIfNewer();
+    /// Worker: reads the settings and opens (and upgrades) the relational store.
+    virtual RegistryWrites openRelationalDatabase();
+    /// Worker: opens the sample store. No writes when it cannot open (it is then not
+    /// registered).
+    virtual RegistryWrites initializeSampleStore();
+
     virtual void initializeDependencies(ServiceRegistry &registry);
     /// Loads and registers the settings holder.
     virtual void loadSettingsHolder(ServiceRegistry &registry);
@@ -61,9 +73,11 @@ struct AppInitializationData
     QStringList failedSteps;
 };
 
-/// Runs the initialisation in its fixed order. Every step has its own failure handling: a
-/// failing step is logged, replaced by its default, and the holders already loaded are kept.
-AppInitializationData initializeApp(
-    AppInitializationSteps &steps, ServiceRegistry &registry, bool isMainWindow);
+/// Runs the initialisation in its fixed order: the store steps on a worker, then on the
+/// interface thread their registrations and the other steps; onDone gets the result there,
+/// unless context is gone by then. Every step has its own failure handling: a failing step is
+/// logged, replaced by its default, and the holders already loaded are kept.
+void initializeApp(std::shared_ptr<AppInitializationSteps> steps, ServiceRegistry &registry,
+    bool isMainWindow, QObject *context, std::function<void(AppInitializationData)> onDone);
 
 } // namespace velmora

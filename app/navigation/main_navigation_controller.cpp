@@ -5,12 +5,12 @@
 #include "navigation/navigation_texts.h"
 #include "navigation/velmora_destination.h"
 
-#include <QFutureWatcher>
+#include "common/run_in_background.h"
+
 #include <QKeySequence>
 #include <QShortcut>
 #include <QTimer>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,10 @@
 namespace velmora {
 
 MainNavigationController::MainNavigationController(
-    std::function<std::optional<bool>()> aiFeaturesSource, QObject *parent)
-    : QObject(parent), m_aiFeaturesSource(std::move(aiFeaturesSource))
+    std::function<std::optional<bool>()> aiFeaturesSource,
+    std::function<std::shared_ptr<DashboardRefreshTarget>()> refreshTargetSource, QObject *parent)
+    : QObject(parent), m_aiFeaturesSource(std::move(aiFeaturesSource)),
+      m_refreshTargetSource(std::move(refreshTargetSource))
 {
     m_widthTimer = new QTimer(this);
     m_widthTimer->setSingleShot(true);
@@ -106,7 +108,7 @@ void MainNavigationController::runDashboardRefreshAction()
 {
     if (m_selectedIndex != page::home)
         return;
-    auto target = ServiceRegistry::instance().tryFind<DashboardRefreshTarget>();
+    auto target = m_refreshTargetSource ? m_refreshTargetSource() : nullptr;
     if (!target || m_refreshRunning)
         return;
     if (!m_context)
@@ -115,32 +117,31 @@ void MainNavigationController::runDashboardRefreshAction()
         return;
     m_refreshRunning = true;
     QPointer<QWidget> context = m_context;
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, context] {
-        const QString error = watcher->result();
-        watcher->deleteLater();
-        if (!error.isNull()) {
-            getLogger().error(QStringLiteral("Dashboard refresh shortcut failed"), error);
-            if (context) {
-                const QString lang = context->property("velmoraLanguage").toString();
-                Q_EMIT errorSnackbarRequested(navigationText(u"dashboardRefreshTitle", lang),
-                    navigationText(u"dashboardRefreshFailed", lang));
+    runInBackground(
+        this,
+        [target]() -> QString {
+            try {
+                target->refreshIntegrations();
+                target->reloadWidgetQueries();
+                return QString();
+            } catch (const std::exception &e) {
+                return QString::fromUtf8(e.what());
+            } catch (...) {
+                return QStringLiteral("unknown error");
             }
-        }
-        m_refreshRunning = false;
-        Q_EMIT dashboardRefreshFinished(error.isNull());
-    });
-    watcher->setFuture(QtConcurrent::run([target]() -> QString {
-        try {
-            target->refreshIntegrations();
-            target->reloadWidgetQueries();
-            return QString();
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        } catch (...) {
-            return QStringLiteral("unknown error");
-        }
-    }));
+        },
+        [this, context](const QString &error) {
+            if (!error.isNull()) {
+                getLogger().error(QStringLiteral("Dashboard refresh shortcut failed"), error);
+                if (context) {
+                    const QString lang = context->property("velmoraLanguage").toString();
+                    Q_EMIT errorSnackbarRequested(navigationText(u"dashboardRefreshTitle", lang),
+                        navigationText(u"dashboardRefreshFailed", lang));
+                }
+            }
+            m_refreshRunning = false;
+            Q_EMIT dashboardRefreshFinished(error.isNull());
+        });
 }
 
 void MainNavigationController::setNavigationContext(QWidget *context)

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QShortcut;
@@ -13,6 +14,8 @@ class QTimer;
 class QWidget;
 
 namespace velmora {
+
+class DashboardRefreshTarget;
 
 /// The navigation state of the main window (selected page, width class, settled width, sidebar
 /// expansion), the compact tab mapping, the in-app hot keys and the guarded dashboard refresh.
@@ -24,8 +27,10 @@ class MainNavigationController : public QObject, public LifecycleService
     Q_PROPERTY(bool isMobile READ isMobile NOTIFY isMobileChanged)
 public:
     /// aiFeaturesSource reads the settings' AI flag; no answer (or no source) counts as enabled.
-    explicit MainNavigationController(
-        std::function<std::optional<bool>()> aiFeaturesSource = {}, QObject *parent = nullptr);
+    /// refreshTargetSource gives the home page's controller once it is there (else null).
+    explicit MainNavigationController(std::function<std::optional<bool>()> aiFeaturesSource = {},
+        std::function<std::shared_ptr<DashboardRefreshTarget>()> refreshTargetSource = {},
+        QObject *parent = nullptr);
     ~MainNavigationController() override;
 
     int selectedIndex() const { return m_selectedIndex; }
@@ -79,6 +84,7 @@ private:
     void unregisterHotKeys();
 
     std::function<std::optional<bool>()> m_aiFeaturesSource;
+    std::function<std::shared_ptr<DashboardRefreshTarget>()> m_refreshTargetSource;
     int m_selectedIndex = 0;
     bool m_isNavigationExpanded = false;
     bool m_isMobile = false;

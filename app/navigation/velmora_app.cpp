@@ -5,6 +5,7 @@
 #include "logger.h"
 #include "navigation/app_initialization.h"
 #include "navigation/base_navigation.h"
+#include "navigation/dashboard_refresh_target.h"
 #include "navigation/main_navigation_controller.h"
 #include "navigation/navigation_pages.h"
 #include "navigation/navigation_texts.h"
@@ -81,7 +82,14 @@ void VelmoraApp::setLanguageCode(const QString &code)
 
 void VelmoraApp::runInitialization()
 {
-    *m_data = initializeApp(*m_steps, m_registry, true);
+    // The store steps run on a worker; the placeholder keeps painting until the result is here.
+    initializeApp(m_steps, m_registry, true, this,
+        [this](AppInitializationData data) { finishInitialization(std::move(data)); });
+}
+
+void VelmoraApp::finishInitialization(AppInitializationData data)
+{
+    *m_data = std::move(data);
     if (!m_data->languageCode.isEmpty())
         m_language->setCode(m_data->languageCode);
     // A language chosen later (settings page) switches the interface at once.
@@ -94,7 +102,8 @@ void VelmoraApp::runInitialization()
     auto steps = m_steps;
     ServiceRegistry *registry = &m_registry;
     auto controller = std::make_shared<MainNavigationController>(
-        [steps, registry] { return steps->aiFeaturesEnabled(*registry); });
+        [steps, registry] { return steps->aiFeaturesEnabled(*registry); },
+        [registry] { return registry->tryFind<DashboardRefreshTarget>(); });
     m_navController = m_registry.put(controller);
     m_pages = m_registry.tryFind<NavigationPages>();
     if (!m_pages)

@@ -51,6 +51,7 @@ Q_SIGNALS:
 
 private:
     void runInitialization();
+    void finishInitialization(AppInitializationData data);
     void showContent();
 
     std::shared_ptr<AppInitializationSteps> m_steps;

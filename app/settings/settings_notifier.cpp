@@ -1,5 +1,6 @@
 #include "settings/settings_notifier.h"
 
+#include "common/run_in_background.h"
 #include "config.h"
 #include "settings/macos_bookmark_service.h"
 #include "settings/storage_transition_coordinator.h"
@@ -15,7 +16,8 @@ SettingsNotifier::SettingsNotifier(SettingsModel settings,
     const Clock &clock, Logger &logger, QObject *parent)
     : QObject(parent), m_repository(std::move(repository)), m_directories(std::move(directories)),
       m_services(std::move(services)), m_clock(clock), m_logger(logger),
-      m_settings(settings.normalizedCloudLocationSettings())
+      m_settings(settings.normalizedCloudLocationSettings()), m_backupRequests(new QObject(this)),
+      m_transitionRequests(new QObject(this))
 {
     computeAppDirectory();
     computeSettingsDirectory();
@@ -130,44 +132,65 @@ void SettingsNotifier::setAuthNotifier(QObject *auth, std::function<VoidResult()
 
 void SettingsNotifier::performManualBackup(SettingsContext *context)
 {
+    if (m_isBackingUp)
+        return;
     m_isBackingUp = true;
     m_backupStatus = QStringLiteral("Starting backup...");
     Q_EMIT changed();
+    const auto finish = [this] {
+        m_isBackingUp = false;
+        Q_EMIT changed();
+    };
     if (m_settings.backupLocation != BackupLocation::iCloud) {
         report(context, QStringLiteral("No Backup Location"),
             QStringLiteral("Please select a backup location first"), SnackbarType::error);
-    } else if (!m_services.backup) {
+        return finish();
+    }
+    if (!m_services.backup) {
         m_logger.error(QStringLiteral("Error performing manual backup: no backup service"));
         report(context, QStringLiteral("Backup Error"),
             QStringLiteral("Failed to create backup: no backup service"), SnackbarType::error);
-    } else {
-        m_backupStatus = QStringLiteral("Creating iCloud backup...");
-        Q_EMIT changed();
-        report(context, QStringLiteral("Backing up..."), QStringLiteral("Creating iCloud backup"),
-            SnackbarType::info);
-        auto backedUp = m_services.backup->backupDatabaseToICloud();
-        if (backedUp.isFailure()) {
-            m_logger.error(QStringLiteral("Error performing manual iCloud backup: ")
-                + backedUp.error().message);
-            m_backupStatus = QStringLiteral("Backup error: ") + backedUp.error().message;
-            report(context, QStringLiteral("Backup Error"),
-                QStringLiteral("Failed to create iCloud backup: ") + backedUp.error().message,
-                SnackbarType::error);
-        } else if (backedUp.value()) {
-            SettingsModelChanges changes;
-            changes.lastICloudBackup = m_clock.now();
-            (void)saveSettings(m_settings.copyWith(changes), context);
-            m_backupStatus = QStringLiteral("Backup complete");
-            report(context, QStringLiteral("Backup Complete"),
-                QStringLiteral("Database backed up to iCloud successfully"), SnackbarType::success);
-        } else {
-            m_backupStatus = QStringLiteral("Backup failed");
-            report(context, QStringLiteral("Backup Failed"),
-                QStringLiteral("Failed to backup database to iCloud"), SnackbarType::error);
-        }
+        return finish();
     }
-    m_isBackingUp = false;
+    m_backupStatus = QStringLiteral("Creating iCloud backup...");
     Q_EMIT changed();
+    report(context, QStringLiteral("Backing up..."), QStringLiteral("Creating iCloud backup"),
+        SnackbarType::info);
+    const SettingsContextRef view(context);
+    std::shared_ptr<ICloudBackupAccess> backup = m_services.backup;
+    runInBackground(
+        m_backupRequests,
+        [backup]() -> Result<bool> {
+            try {
+                return backup->backupDatabaseToICloud();
+            } catch (const std::exception &e) {
+                return Failure(QString::fromUtf8(e.what()));
+            }
+        },
+        [this, view, finish](const Result<bool> &backedUp) {
+            if (backedUp.isFailure()) {
+                m_logger.error(QStringLiteral("Error performing manual iCloud backup: ")
+                    + backedUp.error().message);
+                m_backupStatus = QStringLiteral("Backup error: ") + backedUp.error().message;
+                report(view.get(), QStringLiteral("Backup Error"),
+                    QStringLiteral("Failed to create iCloud backup: ") + backedUp.error().message,
+                    SnackbarType::error);
+            } else if (backedUp.value()) {
+                // The time is taken when the backup has finished, on the record as it is now.
+                SettingsModelChanges changes;
+                changes.lastICloudBackup = m_clock.now();
+                (void)saveSettings(m_settings.copyWith(changes), view.get());
+                m_backupStatus = QStringLiteral("Backup complete");
+                report(view.get(), QStringLiteral("Backup Complete"),
+                    QStringLiteral("Database backed up to iCloud successfully"),
+                    SnackbarType::success);
+            } else {
+                m_backupStatus = QStringLiteral("Backup failed");
+                report(view.get(), QStringLiteral("Backup Failed"),
+                    QStringLiteral("Failed to backup database to iCloud"), SnackbarType::error);
+            }
+            finish();
+        });
 }
 
 void SettingsNotifier::setAiFeaturesEnabled(bool enabled, SettingsContext *context)

@@ -55,6 +55,8 @@ public:
     bool needsRestart() const { return m_needsRestart; }
     bool autoCheckUpdates() const { return m_autoCheckUpdates; }
     bool isCheckingUpdates() const { return m_isCheckingUpdates; }
+    /// True from a switch to iCloud Drive until it has ended (done, cancelled or failed).
+    bool isSwitchingStorage() const { return m_isSwitchingStorage; }
 
     /// In memory only; the next save stores it.
     void updateSettings(const SettingsModel &settings);
@@ -69,6 +71,7 @@ public:
     /// Links the sign-in holder: its changed() signal is passed on; deleteSelf deletes the
     /// signed-in account.
     void setAuthNotifier(QObject *auth, std::function<VoidResult()> deleteSelf);
+    /// Backs up on a worker; isBackingUp and backupStatus follow it. Ignored while one runs.
     void performManualBackup(SettingsContext *context);
     void setAiFeaturesEnabled(bool enabled, SettingsContext *context);
     void updateBackupFrequency(ICloudBackupFrequency frequency, SettingsContext *context);
@@ -76,7 +79,9 @@ public:
     void checkForUpdatesNow(SettingsContext *context);
     void toggleAutoCheckUpdates(bool enabled, SettingsContext *context);
     void useDefaultDirectory();
-    /// The switch of the storage location to iCloud Drive.
+    /// The switch of the storage location to iCloud Drive: the analysis, merge and upload run on
+    /// a worker, the dialogs answer through their callbacks; isSwitchingStorage follows it.
+    /// Ignored while a switch runs.
     void useICloudDrive(SettingsContext *context);
     void deleteAccount(SettingsContext *context);
     void dispose();
@@ -90,11 +95,15 @@ private:
     VoidResult persistStorageTransitionSettings(const SettingsModel &settings,
         SettingsContext *context, const QString &title, const QString &message,
         bool showSuccessSnackbar);
-    VoidResult handleUseLocalAndUploadTransition(
-        SettingsContext *context, const StorageTransitionCoordinator &coordinator);
-    VoidResult handleRestoreFromICloudTransition(
-        SettingsContext *context, const StorageTransitionCoordinator &coordinator);
-    std::unique_ptr<StorageTransitionCoordinator> makeCoordinator() const;
+    void handleTransitionAction(const SettingsContextRef &view,
+        std::shared_ptr<StorageTransitionCoordinator> coordinator, StorageTransitionAction action);
+    void handleUseLocalAndUploadTransition(
+        const SettingsContextRef &view, std::shared_ptr<StorageTransitionCoordinator> coordinator);
+    void handleRestoreFromICloudTransition(
+        const SettingsContextRef &view, std::shared_ptr<StorageTransitionCoordinator> coordinator);
+    /// Ends the switch; with an error, logs and reports it.
+    void finishStorageSwitch(const SettingsContextRef &view, const std::optional<QString> &error);
+    std::shared_ptr<StorageTransitionCoordinator> makeCoordinator() const;
 
     std::shared_ptr<AbstractSettingsRepository> m_repository;
     std::shared_ptr<VelmoraDirectories> m_directories;
@@ -110,6 +119,10 @@ private:
     bool m_needsRestart = false;
     bool m_autoCheckUpdates = false;
     bool m_isCheckingUpdates = false;
+    bool m_isSwitchingStorage = false;
+    // One stream of background requests each, so a backup never makes a switch's answer stale.
+    QObject *m_backupRequests;
+    QObject *m_transitionRequests;
     QPointer<QObject> m_auth;
     std::function<VoidResult()> m_deleteSelf;
     QMetaObject::Connection m_authConnection;

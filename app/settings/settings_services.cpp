@@ -17,10 +17,12 @@ void registerSettingsServices(ServiceRegistry &registry, const SettingsServiceDe
 {
     const ICloudService &iCloud = deps.iCloud ? *deps.iCloud : ICloudService::instance();
     const Clock &clock = deps.clock ? *deps.clock : Clock::system();
-    auto directories = registry.put(
-        std::make_shared<VelmoraDirectories>(deps.preferences, iCloud, deps.documentsFolder));
-    auto repository = registry.put<AbstractSettingsRepository>(
-        std::make_shared<FileSettingsRepository>(deps.preferences, deps.secureStorage));
+    auto directories = registry.put(deps.directories
+            ? deps.directories
+            : std::make_shared<VelmoraDirectories>(deps.preferences, iCloud, deps.documentsFolder));
+    auto repository = registry.put<AbstractSettingsRepository>(deps.repository
+            ? deps.repository
+            : std::make_shared<FileSettingsRepository>(deps.preferences, deps.secureStorage));
     (void)repository->loadSettings();
 
     // Bound once: a change of storage location takes effect at the next start.

@@ -26,6 +26,10 @@ struct SettingsServiceDependencies
     const Clock *clock = nullptr;
     /// Under the UI test runner the athlete settings file is not touched.
     bool athleteSettingsWithoutDisk = false;
+    /// Made and loaded beforehand (start-up does it off the interface thread); built here on
+    /// the stores above when null.
+    std::shared_ptr<VelmoraDirectories> directories;
+    std::shared_ptr<AbstractSettingsRepository> repository;
 };
 
 /// Registers the settings area's services: VelmoraDirectories, the settings repository

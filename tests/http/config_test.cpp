@@ -44,10 +44,5 @@ TEST(BuildConfiguration, environment_variables_point_the_urls_elsewhere)
     EXPECT_EQ(built.authAnonKey, overridden.authAnonKey);
 }
 
-TEST(BuildConfiguration, the_test_runner_is_recognised)
-{
-    EXPECT_TRUE(isTestEnvironment());
-}
-
 } // namespace
 } // namespace velmora

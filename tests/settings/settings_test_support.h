@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -72,18 +73,22 @@ public:
     {
         snackbars.push_back({title, message, type});
     }
-    StorageTransitionAction chooseStorageTransitionAction(
-        const StorageTransitionAnalysis &a) override
+    // The dialogs answer at once unless a test holds the answer back.
+    void chooseStorageTransitionAction(const StorageTransitionAnalysis &a,
+        std::function<void(StorageTransitionAction)> done) override
     {
         analyses.push_back(a);
-        return action;
+        if (holdAnswers)
+            pendingChoice = std::move(done);
+        else
+            done(action);
     }
-    bool showRestoreDialog() override
+    void showRestoreDialog(std::function<void(bool)> done) override
     {
         ++restoreDialogs;
         if (onRestore)
             onRestore();
-        return restoreSucceeds;
+        done(restoreSucceeds);
     }
     bool isFinnish() const override { return finnish; }
 
@@ -96,6 +101,8 @@ public:
     }
 
     StorageTransitionAction action = StorageTransitionAction::decideLater;
+    bool holdAnswers = false;
+    std::function<void(StorageTransitionAction)> pendingChoice;
     bool restoreSucceeds = false;
     bool finnish = false;
     std::function<void()> onRestore;
@@ -117,9 +124,12 @@ public:
     {
         return latest;
     }
+    // Runs on a worker thread.
     Result<bool> backupDatabaseToICloud() override
     {
         ++backups;
+        if (duringBackup)
+            duringBackup();
         return backupResult;
     }
 
@@ -127,7 +137,8 @@ public:
     std::optional<StorageTransitionDatabaseInfo> local;
     std::optional<StorageTransitionDatabaseInfo> latest;
     Result<bool> backupResult = true;
-    int backups = 0;
+    std::function<void()> duringBackup;
+    std::atomic<int> backups = 0;
 };
 
 inline QByteArray readAll(const QString &path)

@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
 
 namespace velmora {
 namespace {
@@ -67,6 +70,12 @@ protected:
         test::writeText(localConfig + "/custom_metrics.json",
             R"([{"id":"A","v":"local","updatedAt":"2025-01-01T10:00:00.000"},{"id":"B"}])");
     }
+    // The switch and the backup run on a worker; waits until both have ended.
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !holder->isSwitchingStorage() && !holder->isBackingUp(); }, 5000));
+    }
     QString storedSettings() const
     {
         return prefs->getString(QStringLiteral("beta-app_settings")).value().value_or(QString());
@@ -98,6 +107,7 @@ TEST_F(StorageTransitionTest, analysis_counts_conflicts_recommends_and_writes_no
     backup->local = info("this", 1000, "a");
     const QByteArray iCloudBefore = test::readAll(iCloudConfig + "/custom_metrics.json");
     holder->useICloudDrive(&view);
+    settle();
     ASSERT_EQ(view.analyses.size(), 1u);
     const auto &analysis = view.analyses[0];
     EXPECT_TRUE(analysis.isICloudBackupNewer);
@@ -120,6 +130,7 @@ TEST_F(StorageTransitionTest, upload_transition_merges_into_icloud_uploads_then_
     putICloudMetrics();
     view.action = StorageTransitionAction::useLocalAndUpload;
     holder->useICloudDrive(&view);
+    settle();
     EXPECT_EQ(test::readAll(iCloudConfig + "/custom_metrics.json"),
         R"([{"id":"A","v":"cloud","updatedAt":"2025-01-01T11:00:00.000"},{"id":"B"},{"id":"C"}])");
     EXPECT_EQ(backup->backups, 1);
@@ -141,6 +152,7 @@ TEST_F(StorageTransitionTest, a_failed_upload_keeps_the_settings_and_the_merged_
     view.action = StorageTransitionAction::useLocalAndUpload;
     view.finnish = true;
     holder->useICloudDrive(&view);
+    settle();
     EXPECT_EQ(holder->settings().storageLocation, StorageLocation::defaultLocation);
     EXPECT_TRUE(storedSettings().contains("StorageLocation.defaultLocation"));
     EXPECT_TRUE(QFileInfo::exists(iCloudConfig + "/custom_metrics.json"));
@@ -157,6 +169,7 @@ TEST_F(StorageTransitionTest, restore_transition_switches_only_after_the_restore
 
     view.restoreSucceeds = false;
     holder->useICloudDrive(&view);
+    settle();
     EXPECT_TRUE(storedDuringRestore.contains("StorageLocation.defaultLocation"));
     EXPECT_EQ(holder->settings().storageLocation, StorageLocation::defaultLocation);
     EXPECT_FALSE(holder->needsRestart());
@@ -164,6 +177,7 @@ TEST_F(StorageTransitionTest, restore_transition_switches_only_after_the_restore
 
     view.restoreSucceeds = true;
     holder->useICloudDrive(&view);
+    settle();
     EXPECT_TRUE(storedDuringRestore.contains("StorageLocation.defaultLocation"));
     EXPECT_EQ(holder->settings().storageLocation, StorageLocation::iCloudDrive);
     EXPECT_EQ(holder->settings().lastICloudRestore, clock.now());
@@ -176,6 +190,7 @@ TEST_F(StorageTransitionTest, icloud_not_available_changes_nothing)
 {
     backup->available = false;
     holder->useICloudDrive(&view);
+    settle();
     EXPECT_EQ(view.titles(), QStringList {"iCloud Not Available"});
     EXPECT_TRUE(view.analyses.empty());
 }
@@ -188,6 +203,7 @@ TEST_F(StorageTransitionTest, an_unreachable_icloud_folder_never_rewrites_the_lo
     const qint64 mtimeBefore
         = QFileInfo(localConfig + "/custom_metrics.json").lastModified().toMSecsSinceEpoch();
     holder->useICloudDrive(&view);
+    settle();
     EXPECT_TRUE(view.analyses.empty());
     ASSERT_EQ(view.snackbars.size(), 1u);
     EXPECT_EQ(view.snackbars[0].title, "Error");
@@ -205,6 +221,7 @@ TEST_F(StorageTransitionTest, a_broken_configuration_file_stops_the_switch_befor
     test::writeText(iCloudConfig + "/saved_filters.json", "{broken");
     view.action = StorageTransitionAction::useLocalAndUpload;
     holder->useICloudDrive(&view);
+    settle();
     EXPECT_TRUE(view.analyses.empty());
     EXPECT_EQ(view.titles(), QStringList {"Error"});
     EXPECT_EQ(backup->backups, 0);
@@ -246,21 +263,80 @@ TEST_F(StorageTransitionTest, update_settings_ignores_a_change_of_the_derived_ba
 TEST_F(StorageTransitionTest, manual_backup_records_its_time_only_when_it_succeeded)
 {
     holder->performManualBackup(&view);
+    settle();
     EXPECT_EQ(view.titles(), QStringList {"No Backup Location"});
     EXPECT_FALSE(holder->isBackingUp());
 
     view.action = StorageTransitionAction::useLocalAndUpload;
     holder->useICloudDrive(&view);
+    settle();
     view.snackbars.clear();
     clock.advance(Duration::hours(1));
     backup->backupResult = Failure(QStringLiteral("disk full"));
     holder->performManualBackup(&view);
+    settle();
     EXPECT_EQ(holder->backupStatus(), "Backup error: disk full");
     EXPECT_NE(holder->settings().lastICloudBackup, clock.now());
     backup->backupResult = true;
     holder->performManualBackup(&view);
+    settle();
     EXPECT_EQ(holder->backupStatus(), "Backup complete");
     EXPECT_EQ(holder->settings().lastICloudBackup, clock.now());
+}
+
+TEST_F(StorageTransitionTest, a_slow_backup_leaves_the_interface_free_and_a_closed_view_gets_nothing)
+{
+    view.action = StorageTransitionAction::useLocalAndUpload;
+    holder->useICloudDrive(&view);
+    settle();
+    std::atomic<bool> release = false;
+    backup->duringBackup = [&] {
+        while (!release)
+            QThread::msleep(2);
+    };
+    auto closing = std::make_unique<test::FakeSettingsContext>();
+    holder->performManualBackup(closing.get());
+    EXPECT_TRUE(holder->isBackingUp()) << "the backup ran on the interface thread";
+    EXPECT_EQ(holder->backupStatus(), "Creating iCloud backup...");
+    holder->performManualBackup(closing.get()); // ignored while one runs
+    EXPECT_EQ(closing->titles(), QStringList {"Backing up..."});
+    closing.reset(); // the view closes while the backup runs
+    clock.advance(Duration::hours(1));
+    release = true;
+    settle();
+    EXPECT_EQ(backup->backups.load(), 2) << "the upload of the switch and one manual backup";
+    EXPECT_EQ(holder->backupStatus(), "Backup complete");
+    EXPECT_EQ(holder->settings().lastICloudBackup, clock.now());
+}
+
+TEST_F(StorageTransitionTest, the_transition_waits_for_the_dialog_without_blocking_and_runs_once)
+{
+    view.action = StorageTransitionAction::useLocalAndUpload;
+    view.holdAnswers = true;
+    holder->useICloudDrive(&view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view.pendingChoice); }, 5000));
+    EXPECT_TRUE(holder->isSwitchingStorage());
+    holder->useICloudDrive(&view); // a second click while the dialog is open
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.analyses.size(), 1u);
+    EXPECT_EQ(backup->backups.load(), 0);
+    view.pendingChoice(StorageTransitionAction::useLocalAndUpload);
+    settle();
+    EXPECT_EQ(backup->backups.load(), 1);
+    EXPECT_EQ(holder->settings().storageLocation, StorageLocation::iCloudDrive);
+    EXPECT_FALSE(holder->isSwitchingStorage());
+}
+
+TEST_F(StorageTransitionTest, a_view_closed_during_the_analysis_cancels_the_switch)
+{
+    auto closing = std::make_unique<test::FakeSettingsContext>();
+    closing->action = StorageTransitionAction::useLocalAndUpload;
+    holder->useICloudDrive(closing.get());
+    closing.reset();
+    settle();
+    EXPECT_TRUE(logger.contains("Storage transition cancelled by user"));
+    EXPECT_EQ(backup->backups.load(), 0);
+    EXPECT_EQ(holder->settings().storageLocation, StorageLocation::defaultLocation);
 }
 
 } // namespace

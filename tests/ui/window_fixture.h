@@ -30,11 +30,16 @@ public:
         if (throwIn.contains(step))
             throw std::runtime_error(("injected failure in " + step).toStdString());
     }
-    void openRelationalDatabase(ServiceRegistry &) override { fail("database"); }
-    bool initializeSampleStore(ServiceRegistry &) override
+    // The store steps run on a worker: they throw there and register nothing.
+    RegistryWrites openRelationalDatabase() override
+    {
+        fail("database");
+        return {};
+    }
+    RegistryWrites initializeSampleStore() override
     {
         fail("sampleStore");
-        return true;
+        return [](ServiceRegistry &) { };
     }
     void initializeDependencies(ServiceRegistry &) override { fail("dependencies"); }
     void loadSettingsHolder(ServiceRegistry &) override { fail("settings"); }

@@ -1,10 +1,9 @@
 #include "core/metric_query/metric_query_services.h"
 
+#include "common/background_work.h"
 #include "core/metric_query/metric_value_suggestions_provider.h"
 #include "core/metric_query/queryable_metrics_provider.h"
 #include "core/registry/service_registry.h"
-
-#include <QThreadPool>
 
 namespace velmora {
 
@@ -19,7 +18,9 @@ void registerMetricQueryServices(ServiceRegistry &registry)
 
 void initializeQueryableMetricsInBackground()
 {
-    QThreadPool::globalInstance()->start([] { QueryableMetricsProvider::instance().initialize(); });
+    // Owned by the application's background work, so quitting waits for it before the stores
+    // it reads close.
+    BackgroundWork::instance().start([] { QueryableMetricsProvider::instance().initialize(); });
 }
 
 MetricQueryReaders metricQueryReadersFromRegistry(ServiceRegistry &registry)

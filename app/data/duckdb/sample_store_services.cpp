@@ -13,8 +13,7 @@ void registerSampleStoreServices(ServiceRegistry &registry)
     registry.lazyPut<IntegrationTypeConverter>([] { return std::make_shared<IntegrationTypeConverter>(); });
 }
 
-Result<std::shared_ptr<DuckDBService>> initializeSampleStore(ServiceRegistry &registry,
-                                                             const QString &dataDirectory)
+Result<std::shared_ptr<DuckDBService>> openSampleStore(const QString &dataDirectory)
 {
     Logger &log = getLogger();
     auto service = std::make_shared<DuckDBService>(dataDirectory);
@@ -31,8 +30,21 @@ Result<std::shared_ptr<DuckDBService>> initializeSampleStore(ServiceRegistry &re
         log.warning(QStringLiteral("🦆 DuckDB not initialized (platform not supported) - skipping service registration"));
         return Failure(QStringLiteral("DuckDB not initialized"), QStringLiteral("state"));
     }
-    registry.replace<DuckDBService>(service);
     log.info(QStringLiteral("🦆 DuckDB initialized successfully - isInitialized: true"));
+    return service;
+}
+
+void registerSampleStore(ServiceRegistry &registry, std::shared_ptr<DuckDBService> service)
+{
+    registry.replace<DuckDBService>(std::move(service));
+}
+
+Result<std::shared_ptr<DuckDBService>> initializeSampleStore(ServiceRegistry &registry,
+                                                             const QString &dataDirectory)
+{
+    auto service = openSampleStore(dataDirectory);
+    if (service.isSuccess())
+        registerSampleStore(registry, service.value());
     return service;
 }
 

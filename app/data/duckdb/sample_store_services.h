@@ -20,5 +20,10 @@ void registerSampleStoreServices(ServiceRegistry &registry);
 /// replay); its files are left untouched so that the latest backup can be offered.
 Result<std::shared_ptr<DuckDBService>> initializeSampleStore(ServiceRegistry &registry,
                                                              const QString &dataDirectory);
+/// The opening half of initializeSampleStore, with its log lines; touches no registry, so
+/// start-up runs it on a worker.
+Result<std::shared_ptr<DuckDBService>> openSampleStore(const QString &dataDirectory);
+/// The registering half: replaces any registered sample store.
+void registerSampleStore(ServiceRegistry &registry, std::shared_ptr<DuckDBService> service);
 
 } // namespace velmora

@@ -19,7 +19,7 @@ namespace velmora {
 class ActivitySamplesRepository
 {
 public:
-    explicit ActivitySamplesRepository(ServiceRegistry &registry = ServiceRegistry::instance());
+    explicit ActivitySamplesRepository(ServiceRegistry &registry);
 
     /// `heartRateText`: JSON object from seconds after the start to beats per minute. The start
     /// is `startTimeInSeconds` when it is an epoch time (the Garmin feeds), else the day's local

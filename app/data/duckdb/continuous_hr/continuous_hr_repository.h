@@ -12,7 +12,7 @@ namespace velmora {
 class ContinuousHrRepository
 {
 public:
-    explicit ContinuousHrRepository(ServiceRegistry &registry = ServiceRegistry::instance());
+    explicit ContinuousHrRepository(ServiceRegistry &registry);
 
     /// As HrSamplesRepository::saveHrSamples, with its own failure text.
     VoidResult saveContinuousHrSamples(const std::vector<ContinuousHrData> &records);

@@ -13,7 +13,7 @@ namespace velmora {
 class HrSamplesRepository
 {
 public:
-    explicit HrSamplesRepository(ServiceRegistry &registry = ServiceRegistry::instance());
+    explicit HrSamplesRepository(ServiceRegistry &registry);
 
     /// Upserts every reading of every record; nothing is written when the store is missing.
     /// A reading outside 0-255 is left out; a store failure is returned.

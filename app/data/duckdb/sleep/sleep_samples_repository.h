@@ -18,7 +18,7 @@ namespace velmora {
 class SleepSamplesRepository
 {
 public:
-    explicit SleepSamplesRepository(ServiceRegistry &registry = ServiceRegistry::instance());
+    explicit SleepSamplesRepository(ServiceRegistry &registry);
 
     /// Phases as SleepPhase positions (rem 0, deep 1, light 2, awake 3).
     VoidResult saveAppleHealthSleepSamples(const QString &sleepId,

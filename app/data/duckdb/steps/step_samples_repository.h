@@ -12,7 +12,7 @@ namespace velmora {
 class StepSamplesRepository
 {
 public:
-    explicit StepSamplesRepository(ServiceRegistry &registry = ServiceRegistry::instance());
+    explicit StepSamplesRepository(ServiceRegistry &registry);
 
     /// Upserts the items in one transaction; nothing is written when the store is missing. An
     /// item without a time or with a value outside the column's range is left out; a store

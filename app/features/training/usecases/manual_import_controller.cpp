@@ -2,10 +2,9 @@
 
 #include "features/training/usecases/manual_import_training_session.h"
 
+#include "common/run_in_background.h"
+
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace velmora {
 
@@ -24,37 +23,36 @@ bool ManualImportController::start(const QStringList &paths)
     m_running = true;
     Q_EMIT runningChanged(true);
 
-    // Each finished file is one result of the future, added in the order the files finish; the
-    // watcher (a child of this object) hands them over on the interface thread, so nothing
-    // reaches a controller that is gone. The worker keeps the importer alive.
-    auto *watcher = new QFutureWatcher<ManualImportFileResult>(this);
+    // Each finished file is reported on the interface thread as it finishes, then the whole
+    // outcome; a controller that is gone gets neither. The worker keeps the importer alive.
     const int total = int(paths.size());
-    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher, total](int index) {
-        const ManualImportFileResult file = watcher->resultAt(index);
-        if (file.outcome == ManualImportOutcome::failed)
-            Q_EMIT fileFailed(file.path, file.message);
-        Q_EMIT progressChanged(index + 1, total, QFileInfo(file.path).fileName());
-    });
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        int counts[3] = {0, 0, 0};
-        QStringList ids, messages;
-        for (const ManualImportFileResult &f : watcher->future().results()) {
-            ++counts[int(f.outcome)];
-            if (f.outcome == ManualImportOutcome::imported)
-                ids << f.sessionId;
-            else if (f.outcome == ManualImportOutcome::failed)
-                messages << f.message;
-        }
-        watcher->deleteLater();
-        m_running = false;
-        Q_EMIT runningChanged(false);
-        Q_EMIT finished(counts[int(ManualImportOutcome::imported)], counts[int(ManualImportOutcome::skipped)],
-            counts[int(ManualImportOutcome::failed)], ids, messages);
-    });
+    auto done = std::make_shared<int>(0);
     std::shared_ptr<ManualImportTrainingSession> importer = m_importer;
-    watcher->setFuture(QtConcurrent::run([importer, paths](QPromise<ManualImportFileResult> &promise) {
-        (void)importer->importFiles(paths, [&promise](const ManualImportProgress &p) { promise.addResult(*p.file); });
-    }));
+    runInBackgroundWithProgress<ManualImportFileResult>(
+        this,
+        [importer, paths](const std::function<void(ManualImportFileResult)> &report) {
+            return importer->importFiles(
+                paths, [&report](const ManualImportProgress &p) { report(*p.file); });
+        },
+        [this, done, total](const ManualImportFileResult &file) {
+            if (file.outcome == ManualImportOutcome::failed)
+                Q_EMIT fileFailed(file.path, file.message);
+            Q_EMIT progressChanged(++*done, total, QFileInfo(file.path).fileName());
+        },
+        [this](const ManualImportReport &report) {
+            QStringList ids, messages;
+            for (const ManualImportFileResult &f : report.files) {
+                if (f.outcome == ManualImportOutcome::imported)
+                    ids << f.sessionId;
+                else if (f.outcome == ManualImportOutcome::failed)
+                    messages << f.message;
+            }
+            m_running = false;
+            Q_EMIT runningChanged(false);
+            Q_EMIT finished(report.count(ManualImportOutcome::imported),
+                report.count(ManualImportOutcome::skipped),
+                report.count(ManualImportOutcome::failed), ids, messages);
+        });
     return true;
 }
 

@@ -35,34 +35,34 @@ using TrainingSessionMapLookup
 /// Sessions whose stored start lies in [start, end + 1 calendar day): a session at midnight
 /// belongs to one range only. With samples.
 TrainingSessionsForRange getTrainingSessionsForRange(
-    VelmoraDatabase &database, ServiceRegistry &registry = ServiceRegistry::instance());
+    VelmoraDatabase &database, ServiceRegistry &registry);
 
 /// One session with its samples, or none.
 TrainingSessionLookup getTrainingSessionById(VelmoraDatabase &database, const QString &sessionId,
-    ServiceRegistry &registry = ServiceRegistry::instance());
+    ServiceRegistry &registry);
 
 /// The session's domain-prefixed map after the user's session scripts, or none when unknown.
 TrainingSessionMapLookup getTrainingSessionByIdAsMap(VelmoraDatabase &database,
     std::shared_ptr<TrainingScriptProcessor> scripts,
-    ServiceRegistry &registry = ServiceRegistry::instance());
+    ServiceRegistry &registry);
 
 /// One session with its samples; fails with "Invalid sample column: <name>" for a name outside
 /// "altitudeSamples", "positionSamples", "distanceSamples", "speedSamples", "cadenceSamples",
 /// "powerSamples", "hrSamples", "rrSamples" before anything is read.
 TrainingSessionLookup getTrainingSessionByIdWithSamples(VelmoraDatabase &database,
     const QString &sessionId, const QStringList &sampleColumns,
-    ServiceRegistry &registry = ServiceRegistry::instance());
+    ServiceRegistry &registry);
 
 /// The known sessions among the ids, with samples; an empty list reads nothing.
 TrainingSessionsRead getTrainingSessionsByIds(VelmoraDatabase &database,
-    const QStringList &sessionIds, ServiceRegistry &registry = ServiceRegistry::instance());
+    const QStringList &sessionIds, ServiceRegistry &registry);
 
 /// Every session, newest first, without samples.
 TrainingSessionsRead readSessions(
-    VelmoraDatabase &database, ServiceRegistry &registry = ServiceRegistry::instance());
+    VelmoraDatabase &database, ServiceRegistry &registry);
 
 /// Every session, newest first, with samples; the sample-column check of the read by id.
 TrainingSessionsRead readSessionsWithSamples(VelmoraDatabase &database,
-    const QStringList &sampleColumns, ServiceRegistry &registry = ServiceRegistry::instance());
+    const QStringList &sampleColumns, ServiceRegistry &registry);
 
 } // namespace velmora

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace velmora {
+
+/// The owner of the application's background work on the shared thread pool. Results come back
+/// to the interface thread only for a live context and only for its latest request; shutdown
+/// drops what is still queued and waits for what runs, so the stores can close after it.
+class BackgroundWork
+{
+public:
+    /// Made on the interface thread: deliveries run on the thread that made the owner.
+    BackgroundWork();
+    ~BackgroundWork();
+    BackgroundWork(const BackgroundWork &) = delete;
+    BackgroundWork &operator=(const BackgroundWork &) = delete;
+
+    /// The application's owner (first made on the interface thread).
+    static BackgroundWork &instance();
+
+    /// Runs task on a worker. A task still queued when the owner drains is dropped unrun.
+    void start(std::function<void()> task);
+
+    /// Interface thread: the next generation of context's requests; older ones are then stale.
+    uint64_t nextGeneration(QObject *context);
+    /// Interface thread: true while generation is the latest request of a live context.
+    bool isCurrent(const QPointer<QObject> &context, uint64_t generation) const;
+    /// From any thread: runs delivery on the interface thread unless the owner has shut down.
+    void deliver(std::function<void()> delivery);
+
+    /// Drops the queued tasks and waits for the running ones; new work is accepted afterwards.
+    void drain();
+    /// drain(), and from then on nothing runs and nothing is delivered.
+    void shutdown();
+    bool isShutDown() const { return m_shutDown.load(); }
+
+private:
+    std::unique_ptr<QObject> m_receiver; // lives on the interface thread
+    std::atomic<uint64_t> m_epoch {0}; // a task of an older epoch is dropped when it starts
+    std::atomic<bool> m_shutDown {false};
+    mutable std::mutex m_mutex;
+    std::vector<QFuture<void>> m_futures;
+};
+
+} // namespace velmora

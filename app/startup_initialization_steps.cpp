@@ -1,0 +1,154 @@
+#include "startup_initialization_steps.h"
+
+#include "common/storage/keychain_secure_storage.h"
+#include "common/storage/preferences_store.h"
+#include "common/storage/qsettings_preferences_store.h"
+#include "config.h"
+#include "core/metric_query/metric_query_services.h"
+#include "core/registry/service_registry.h"
+#include "data/database/database_services.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/sample_store_services.h"
+#include "data/icloud/icloud_service.h"
+#include "dependency_injection.h"
+#include "features/settings/providers/locale_provider.h"
+#include "http_api/http_api_startup.h"
+#include "logger.h"
+#include "settings/abstract_settings_repository.h"
+#include "settings/file_settings_repository.h"
+#include "settings/settings_services.h"
+#include "settings/velmora_directories.h"
+
+#include <stdexcept>
+
+namespace velmora {
+
+StartupInitializationSteps::StartupInitializationSteps(StartupStores stores)
+    : m_preferences(stores.preferences ? std::move(stores.preferences)
+                                       : std::make_shared<QSettingsPreferencesStore>()),
+      m_secureStorage(stores.secureStorage ? std::move(stores.secureStorage)
+                                           : std::make_shared<KeychainSecureStorage>(
+                                               namespacedStorageName(QStringLiteral("velmora")))),
+      m_documentsFolder(
+          stores.documentsFolder ? std::move(stores.documentsFolder) : standardDocumentsFolder)
+{
+    // Making these opens nothing; the worker steps read them.
+    m_directories = std::make_shared<VelmoraDirectories>(
+        m_preferences, ICloudService::instance(), m_documentsFolder);
+    m_settingsRepository = std::make_shared<FileSettingsRepository>(m_preferences, m_secureStorage);
+}
+
+StartupInitializationSteps::~StartupInitializationSteps() = default;
+
+RegistryWrites StartupInitializationSteps::openRelationalDatabase()
+{
+    // The settings come first: the data directory follows the storage location. Reading them
+    // reads the preferences file and the keychain, which may take seconds.
+    (void)m_settingsRepository->loadSettings();
+    SettingsServiceDependencies settings;
+    settings.preferences = m_preferences;
+    settings.secureStorage = m_secureStorage;
+    settings.documentsFolder = m_documentsFolder;
+    settings.directories = m_directories;
+    settings.repository = m_settingsRepository;
+
+    std::shared_ptr<VelmoraDatabase> database;
+    QString directoryError;
+    try {
+        database = std::make_shared<VelmoraDatabase>(dataDirectory());
+        // Opens the file and runs the migration plan here rather than at the first query of a view.
+        if (auto opened = database->select(QStringLiteral("SELECT 1")); opened.isFailure())
+            getLogger().warning(
+                QStringLiteral("SQLite database not opened at start-up"), opened.error().message);
+    } catch (const std::exception &e) {
+        directoryError = QString::fromUtf8(e.what());
+    }
+    return [settings, database, directoryError](ServiceRegistry &registry) {
+        if (!registry.isRegistered<AbstractSettingsRepository>()) {
+            registry.put<PreferencesStore>(settings.preferences);
+            registry.put<SecureStorage>(settings.secureStorage);
+            registerSettingsServices(registry, settings);
+        }
+        if (!database)
+            throw std::runtime_error(directoryError.toStdString());
+        registerDatabaseServices(registry, database);
+    };
+}
+
+RegistryWrites StartupInitializationSteps::initializeSampleStore()
+{
+    const auto store = openSampleStore(dataDirectory());
+    if (store.isFailure())
+        throw std::runtime_error(store.error().message.toStdString());
+    std::shared_ptr<DuckDBService> service = store.value();
+    return [service](ServiceRegistry &registry) { registerSampleStore(registry, service); };
+}
+
+void StartupInitializationSteps::initializeDependencies(ServiceRegistry &registry)
+{
+    velmora::initializeDependencies(registry);
+    // The catalogue is the process-wide one over the process's registry; its load is background
+    // work, which the application waits for before the stores close.
+    if (&registry == &ServiceRegistry::instance())
+        initializeQueryableMetricsInBackground();
+}
+
+void StartupInitializationSteps::loadSettingsHolder(ServiceRegistry &registry)
+{
+    if (!registry.isRegistered<AbstractSettingsRepository>())
+        return AppInitializationSteps::loadSettingsHolder(registry);
+    const auto holder = loadSettingsNotifier(registry);
+    if (holder.isFailure())
+        throw std::runtime_error(holder.error().message.toStdString());
+}
+
+void StartupInitializationSteps::provideDefaultSettingsHolder(ServiceRegistry &registry)
+{
+    // loadSettingsNotifier registers a holder on the default record when loading fails, so a
+    // second one is made only when none is registered.
+    if (registry.isRegistered<SettingsNotifier>()
+        || !registry.isRegistered<AbstractSettingsRepository>())
+        return;
+    (void)loadSettingsNotifier(registry);
+}
+
+void StartupInitializationSteps::startHttpApiServer(ServiceRegistry &registry)
+{
+    // Handlers run on the server's own threads; the start itself only binds the port.
+    const auto started = startHttpApiServerFromRegistry(registry);
+    if (started.isFailure())
+        throw std::runtime_error(started.error().message.toStdString());
+}
+
+std::optional<bool> StartupInitializationSteps::aiFeaturesEnabled(ServiceRegistry &registry)
+{
+    const auto holder = registry.tryFind<SettingsNotifier>();
+    if (!holder)
+        return std::nullopt;
+    return holder->settings().aiFeaturesEnabled;
+}
+
+QString StartupInitializationSteps::loadLanguageCode(ServiceRegistry &registry)
+{
+    auto locale = registry.tryFind<LocaleProvider>();
+    if (!locale) {
+        const auto preferences = registry.tryFind<PreferencesStore>();
+        if (!preferences)
+            return AppInitializationSteps::loadLanguageCode(registry);
+        locale = registry.put(std::make_shared<LocaleProvider>(preferences));
+    }
+    return locale->locale().value_or(QString());
+}
+
+QString StartupInitializationSteps::dataDirectory() const
+{
+    auto directory = m_directories->resolveAppDirectory();
+    if (directory.isFailure())
+        throw std::runtime_error(directory.error().message.toStdString());
+    if (directory.value().isEmpty())
+        throw std::runtime_error("The application data directory is not available");
+    return directory.value();
+}
+
+} // namespace velmora

@@ -1,0 +1,225 @@
+#include "common/run_in_background.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace velmora {
+namespace {
+
+/// A gate a worker waits at until the test opens it.
+class Gate
+{
+public:
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// Spins the event loop until done holds or the time is up.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QTest::qWait(5);
+    return done();
+}
+
+TEST(RunInBackground, the_result_reaches_the_interface_thread)
+{
+    BackgroundWork owner;
+    QObject context;
+    Qt::HANDLE workThread = nullptr;
+    Qt::HANDLE doneThread = nullptr;
+    int got = 0;
+    runInBackground(
+        owner, &context,
+        [&workThread] {
+            workThread = QThread::currentThreadId();
+            return 42;
+        },
+        [&](int value) {
+            doneThread = QThread::currentThreadId();
+            got = value;
+        });
+    ASSERT_TRUE(waitFor([&] { return got != 0; }));
+    EXPECT_EQ(got, 42);
+    EXPECT_EQ(doneThread, QThread::currentThreadId());
+    EXPECT_NE(workThread, QThread::currentThreadId());
+}
+
+TEST(RunInBackground, an_older_request_of_the_same_context_is_dropped)
+{
+    BackgroundWork owner;
+    QObject context;
+    Gate slowFirst;
+    QStringList delivered;
+    runInBackground(
+        owner, &context,
+        [&slowFirst] {
+            slowFirst.wait();
+            return QStringLiteral("first");
+        },
+        [&](const QString &value) { delivered << value; });
+    runInBackground(
+        owner, &context, [] { return QStringLiteral("second"); },
+        [&](const QString &value) { delivered << value; });
+    ASSERT_TRUE(waitFor([&] { return !delivered.isEmpty(); }));
+    slowFirst.open();
+    owner.drain();
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, QStringList {"second"}) << "the first answer came after the second";
+
+    // Another context is another stream: its request never makes this one stale.
+    QObject other;
+    int fromOther = 0, fromContext = 0;
+    runInBackground(
+        owner, &context, [] { return 1; }, [&](int v) { fromContext = v; });
+    runInBackground(
+        owner, &other, [] { return 2; }, [&](int v) { fromOther = v; });
+    ASSERT_TRUE(waitFor([&] { return fromContext && fromOther; }));
+}
+
+TEST(RunInBackground, a_destroyed_context_gets_nothing)
+{
+    BackgroundWork owner;
+    auto context = std::make_unique<QObject>();
+    Gate started, gate;
+    std::atomic<bool> workRan = false;
+    bool delivered = false;
+    runInBackground(
+        owner, context.get(),
+        [&] {
+            started.open();
+            gate.wait();
+            workRan = true;
+        },
+        [&] { delivered = true; });
+    started.wait();
+    context.reset();
+    gate.open();
+    owner.drain();
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(workRan);
+    EXPECT_FALSE(delivered);
+}
+
+TEST(RunInBackground, progress_arrives_in_order_before_the_result)
+{
+    BackgroundWork owner;
+    QObject context;
+    QStringList events;
+    runInBackgroundWithProgress<int>(
+        owner, &context,
+        [](const std::function<void(int)> &report) {
+            for (int i = 1; i <= 3; ++i)
+                report(i);
+            return QStringLiteral("done");
+        },
+        [&](int step) { events << QString::number(step); }, [&](const QString &r) { events << r; });
+    ASSERT_TRUE(waitFor([&] { return events.size() == 4; }));
+    EXPECT_EQ(events, (QStringList {"1", "2", "3", "done"}));
+}
+
+TEST(RunInBackground, an_exception_in_the_work_is_logged_and_delivers_nothing)
+{
+    BackgroundWork owner;
+    QObject context;
+    bool delivered = false;
+    int afterwards = 0;
+    runInBackground(
+        owner, &context, []() -> int { throw std::runtime_error("disk gone"); },
+        [&](int) { delivered = true; });
+    owner.drain();
+    runInBackground(
+        owner, &context, [] { return 5; }, [&](int v) { afterwards = v; });
+    ASSERT_TRUE(waitFor([&] { return afterwards == 5; }));
+    EXPECT_FALSE(delivered);
+}
+
+TEST(BackgroundWorkOwner, shutdown_waits_for_running_work_drops_queued_work_and_delivers_nothing)
+{
+    BackgroundWork owner;
+    QObject context;
+    Gate started;
+    std::atomic<bool> finished = false;
+    bool delivered = false;
+    runInBackground(
+        owner, &context,
+        [&] {
+            started.open();
+            QThread::msleep(150);
+            finished = true;
+        },
+        [&] { delivered = true; });
+    started.wait();
+    QElapsedTimer timer;
+    timer.start();
+    owner.shutdown();
+    EXPECT_TRUE(finished) << "shutdown returned while the work still ran";
+    EXPECT_GE(timer.elapsed(), 50);
+
+    std::atomic<bool> lateRan = false;
+    owner.start([&] { lateRan = true; });
+    QTest::qWait(30);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(lateRan) << "nothing starts after shutdown";
+    EXPECT_FALSE(delivered) << "nothing is delivered after shutdown";
+}
+
+TEST(BackgroundWorkOwner, a_drain_drops_tasks_still_queued_behind_busy_workers)
+{
+    BackgroundWork owner;
+    const int workers = QThreadPool::globalInstance()->maxThreadCount();
+    Gate hold;
+    std::atomic<int> busy = 0;
+    for (int i = 0; i < workers; ++i)
+        owner.start([&] {
+            ++busy;
+            hold.wait();
+        });
+    ASSERT_TRUE(waitFor([&] { return busy.load() == workers; }));
+    std::atomic<int> queuedRan = 0;
+    for (int i = 0; i < 4; ++i)
+        owner.start([&] { ++queuedRan; });
+    std::thread opener([&] {
+        QThread::msleep(50);
+        hold.open();
+    });
+    owner.drain();
+    opener.join();
+    EXPECT_EQ(queuedRan.load(), 0);
+    // The owner keeps working after a drain.
+    std::atomic<bool> ran = false;
+    owner.start([&] { ran = true; });
+    EXPECT_TRUE(waitFor([&] { return ran.load(); }));
+}
+
+} // namespace
+} // namespace velmora

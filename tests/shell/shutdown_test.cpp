@@ -1,0 +1,155 @@
+#include "common/background_work.h"
+#include "common/run_in_background.h"
+#include "common/storage/in_memory_stores.h"
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "navigation/velmora_app.h"
+#include "settings/abstract_settings_repository.h"
+#include "startup.h"
+#include "startup_initialization_steps.h"
+#include "support/temp_dir.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace velmora {
+namespace {
+
+/// A store whose one call is slow and which notes being used after it was closed.
+class SlowStore : public LifecycleService
+{
+public:
+    int slowCall()
+    {
+        ++calls;
+        running = true;
+        QThread::msleep(150);
+        if (closed)
+            usedAfterClose = true;
+        running = false;
+        return 7;
+    }
+    void onClose() override
+    {
+        closedWhileRunning = running.load();
+        closed = true;
+    }
+
+    std::atomic<int> calls = 0;
+    std::atomic<bool> running = false;
+    std::atomic<bool> closed = false;
+    std::atomic<bool> closedWhileRunning = false;
+    std::atomic<bool> usedAfterClose = false;
+};
+
+TEST(Shutdown, quitting_during_a_slow_store_call_waits_for_it_then_closes_the_stores)
+{
+    ServiceRegistry registry;
+    BackgroundWork work;
+    auto store = registry.put(std::make_shared<SlowStore>());
+    QObject view;
+    bool delivered = false;
+    runInBackground(
+        work, &view, [store] { return store->slowCall(); }, [&](int) { delivered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->running.load(); }, 5000));
+    // Work queued behind the running call is dropped, not run against a closed store.
+    for (int i = 0; i < 64; ++i)
+        work.start([store] { (void)store->slowCall(); });
+
+    shutdownVelmora(registry, work);
+
+    EXPECT_TRUE(store->closed);
+    EXPECT_FALSE(store->closedWhileRunning) << "the store closed under a running call";
+    EXPECT_FALSE(store->usedAfterClose);
+    EXPECT_LT(store->calls.load(), 64) << "queued work was not dropped";
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered) << "a result arrived after shutdown";
+}
+
+/// A keychain that answers after a pause, so start-up is still on its worker when it ends.
+class SlowSecureStorage final : public SecureStorage
+{
+public:
+    Result<std::optional<QString>> read(const QString &key) const override
+    {
+        QThread::msleep(200);
+        return m_inner.read(key);
+    }
+    VoidResult write(const QString &key, const QString &value) override
+    {
+        QThread::msleep(200);
+        return m_inner.write(key, value);
+    }
+    VoidResult remove(const QString &key) override
+    {
+        QThread::msleep(200);
+        return m_inner.remove(key);
+    }
+
+private:
+    InMemorySecureStorage m_inner;
+};
+
+class StartupShutdownTest : public test::TempDirTest
+{
+protected:
+    std::shared_ptr<StartupInitializationSteps> steps()
+    {
+        StartupStores stores;
+        stores.preferences = std::make_shared<InMemoryPreferencesStore>();
+        stores.secureStorage = std::make_shared<SlowSecureStorage>();
+        const QString documents = path("Documents");
+        stores.documentsFolder = [documents] { return documents; };
+        return std::make_shared<StartupInitializationSteps>(stores);
+    }
+};
+
+TEST_F(
+    StartupShutdownTest, the_window_paints_while_the_keychain_is_slow_and_the_stores_arrive_after)
+{
+    ServiceRegistry registry;
+    VelmoraApp app(steps(), registry);
+    app.resize(900, 800);
+    app.show();
+    // The interface thread is free at once: the placeholder shows while the keychain answers.
+    QTest::qWait(50);
+    EXPECT_FALSE(app.isInitialized());
+    EXPECT_TRUE(app.loadingPlaceholder()->isVisible());
+    EXPECT_FALSE(registry.isRegistered<VelmoraDatabase>());
+
+    QSignalSpy ready(&app, &VelmoraApp::initialized);
+    ASSERT_TRUE(ready.wait(20000));
+    EXPECT_TRUE(registry.isRegistered<AbstractSettingsRepository>());
+    EXPECT_TRUE(registry.isRegistered<VelmoraDatabase>());
+    EXPECT_TRUE(app.initializationData().sampleStoreAvailable);
+    EXPECT_TRUE(QFileInfo::exists(path("Documents/beta-velmora/beta-velmora.sqlite")))
+        << "the relational store is opened at start-up, not at the first query";
+    BackgroundWork::instance().drain();
+    registry.clear();
+}
+
+TEST_F(StartupShutdownTest, quitting_while_start_up_reads_the_keychain_registers_nothing_and_ends)
+{
+    ServiceRegistry registry;
+    auto app = std::make_unique<VelmoraApp>(steps(), registry);
+    app->show();
+    QTest::qWait(30); // start-up is now inside the keychain call on its worker
+    app.reset(); // the window closes
+    BackgroundWork::instance().drain();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(registry.isRegistered<VelmoraDatabase>())
+        << "a closed window's stores were registered";
+    registry.clear();
+}
+
+} // namespace
+} // namespace velmora
