@@ -42,7 +42,7 @@ bool ManualImportController::start(const QStringList &paths)
             ++counts[int(f.outcome)];
             if (f.outcome == ManualImportOutcome::imported)
                 ids << f.sessionId;
-            else if (f.outcome == ManualImportOutcome::failed)
+            if (f.outcome == ManualImportOutcome::failed || f.withoutSamples)
                 messages << f.message;
         }
         watcher->deleteLater();
