@@ -1,5 +1,7 @@
 #include "utils/date_utils.h"
 
+#include "utils/iso8601_duration.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -7,22 +9,6 @@
 
 namespace velmora {
 namespace {
-
-// The number written just before the first marker, or "" when there is none.
-QString numberBefore(const QString &text, QChar marker, bool allowFraction)
-{
-    const qsizetype at = text.indexOf(marker);
-    if (at < 0)
-        return {};
-    qsizetype start = at;
-    while (start > 0) {
-        const QChar c = text.at(start - 1);
-        if (!(c.isDigit() || (allowFraction && c == QLatin1Char('.'))))
-            break;
-        --start;
-    }
-    return text.mid(start, at - start);
-}
 
 // Seconds since local midnight of the value's own date, in microseconds.
 int64_t wallClockMicroseconds(const DateTime &t)
@@ -33,24 +19,9 @@ int64_t wallClockMicroseconds(const DateTime &t)
 
 } // namespace
 
-Duration parseDuration(const QString &text)
+Result<Duration> parseDuration(const QString &text)
 {
-    if (text.isEmpty())
-        return Duration();
-    QString rest = text;
-    const bool negative = rest.startsWith(QLatin1Char('-'));
-    if (negative)
-        rest.remove(0, 1);
-    const qsizetype pt = rest.indexOf(QLatin1String("PT"));
-    if (pt >= 0)
-        rest.remove(pt, 2);
-    const int64_t hours = numberBefore(rest, QLatin1Char('H'), false).toLongLong();
-    const int64_t minutes = numberBefore(rest, QLatin1Char('M'), false).toLongLong();
-    const double seconds = numberBefore(rest, QLatin1Char('S'), true).toDouble();
-    const int64_t ms = std::llround(seconds * 1000.0);
-    const Duration d
-        = Duration::hours(hours) + Duration::minutes(minutes) + Duration::milliseconds(ms);
-    return negative ? -d : d;
+    return parseIso8601Duration(text);
 }
 
 int countOfDaysInRange(const DateTimeRange &range)

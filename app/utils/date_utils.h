@@ -13,9 +13,10 @@
 
 namespace velmora {
 
-/// Reads an ISO-8601 time duration such as "PT1H30M5.5S" or "-PT5M"; day parts are not read.
-/// Missing parts count 0; the seconds are rounded to whole milliseconds, half away from zero.
-Duration parseDuration(const QString &text);
+/// Reads an ISO-8601 duration such as "PT1H30M5.5S", "PT1.5H" or "-PT5M" with the one strict
+/// reader the imports share (parseIso8601Duration): empty text is zero, text that is no
+/// duration fails with kind "format" instead of being read as some other length.
+Result<Duration> parseDuration(const QString &text);
 
 /// Whole days from start to end, plus 1. Days are calendar days of the wall clock, so a range
 /// over a daylight-saving change counts the same as any other: 10:00 to 09:00 three days later

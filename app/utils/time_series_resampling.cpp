@@ -89,12 +89,32 @@ TimeSeries<int64_t> resampleTimeSeriesStep(const TimeSeries<int64_t> &series)
     return resampleOnGrid(series, stepAt<int64_t>);
 }
 
+TimeSeries<int64_t> resampleTimeSeriesSum(const TimeSeries<int64_t> &series)
+{
+    if (!needsResampling(series))
+        return series;
+    const int64_t firstUs = series.begin()->first.microsecondsSinceEpoch();
+    const int64_t lastUs = series.rbegin()->first.microsecondsSinceEpoch();
+    const bool isUtc = series.begin()->first.isUtc();
+    // Every entry lies at or after the first moment, so its step index is never negative; the
+    // last step is the last moment's, so no entry falls past the grid.
+    std::vector<int64_t> sums(size_t((lastUs - firstUs) / kMicrosecondsPerSecond) + 1, 0);
+    for (const auto &[t, value] : series)
+        sums[size_t((t.microsecondsSinceEpoch() - firstUs) / kMicrosecondsPerSecond)] += value;
+    TimeSeries<int64_t> result;
+    for (size_t k = 0; k < sums.size(); ++k)
+        result.emplace_hint(result.end(),
+            DateTime::fromMicrosecondsSinceEpoch(firstUs + int64_t(k) * kMicrosecondsPerSecond, isUtc),
+            sums[k]);
+    return result;
+}
+
 ResampledWorkoutSamples resampleAllWorkoutSamples(const WorkoutSampleSeries &s)
 {
     ResampledWorkoutSamples r;
     r.heartRate = resampleTimeSeriesStep(s.heartRate);
     r.distance = resampleTimeSeries(s.distance);
-    r.steps = resampleTimeSeriesStep(s.steps);
+    r.steps = resampleTimeSeriesSum(s.steps);
     r.activeEnergy = resampleTimeSeries(s.activeEnergy);
     r.altitude = resampleTimeSeries(s.altitude);
     r.cyclingPower = resampleTimeSeriesStep(s.cyclingPower);

@@ -21,6 +21,12 @@ TimeSeries<int64_t> resampleTimeSeries(const TimeSeries<int64_t> &series);
 TimeSeries<double> resampleTimeSeriesStep(const TimeSeries<double> &series);
 TimeSeries<int64_t> resampleTimeSeriesStep(const TimeSeries<int64_t> &series);
 
+/// Counting resampling on the same grid: each step takes the sum of the entries from it up to
+/// the next step, zero when there are none, so the series sums to what the entries sum to. For
+/// counts per interval (steps), where holding a count over its seconds would count it again at
+/// each one.
+TimeSeries<int64_t> resampleTimeSeriesSum(const TimeSeries<int64_t> &series);
+
 /// The sixteen series of a workout, as they arrive and after resampling.
 struct WorkoutSampleSeries
 {
@@ -46,8 +52,9 @@ struct ResampledWorkoutSamples : WorkoutSampleSeries
 {
 };
 
-/// Distance, energy, altitude and speeds are interpolated; every other series holds its last
-/// value. An empty series stays empty.
+/// Distance, energy, altitude and speeds are interpolated; steps are counted per second (each
+/// second holds the steps taken in it); every other series holds its last value. An empty
+/// series stays empty.
 ResampledWorkoutSamples resampleAllWorkoutSamples(const WorkoutSampleSeries &series);
 
 } // namespace velmora

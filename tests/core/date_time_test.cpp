@@ -1,5 +1,8 @@
 #include "core/types/date_time.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -76,4 +79,39 @@ TEST(DateTimeCalendar, before_epoch_and_sub_second)
     auto dt = DateTime::fromMicrosecondsSinceEpoch(-1, true);
     EXPECT_EQ(dt.toIso8601String(), QStringLiteral("1969-12-31T23:59:59.999999Z"));
     EXPECT_EQ(dt.secondsSinceEpoch(), -1);
+}
+
+TEST(DateTimeZone, local_time_follows_a_change_of_the_system_zone)
+{
+    // A traveller's zone changes while the application runs; local days must follow at once.
+    const QByteArray before = qgetenv("TZ");
+    const DateTime instant = DateTime::utc(2024, 7, 1, 22, 30);
+    struct Case
+    {
+        const char *zone;
+        int hour;
+        int day;
+        int offsetSec;
+    };
+    const Case cases[] = {
+        {"Europe/Helsinki", 1, 2, 3 * 3600},
+        {"America/New_York", 18, 1, -4 * 3600},
+        {"Asia/Tokyo", 7, 2, 9 * 3600},
+        {"UTC", 22, 1, 0},
+    };
+    for (const Case &c : cases) {
+        qputenv("TZ", c.zone);
+        const DateTime local = instant.toLocal();
+        EXPECT_EQ(local.hour(), c.hour) << c.zone;
+        EXPECT_EQ(local.day(), c.day) << c.zone;
+        EXPECT_EQ(local.offsetFromUtcSec(), c.offsetSec) << c.zone;
+        EXPECT_EQ(DateTime::local(2024, 7, 1, 12).toUtc().hour(), 12 - c.offsetSec / 3600) << c.zone;
+    }
+    if (before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+    if (before == "Europe/Helsinki") {
+        EXPECT_EQ(instant.toLocal().hour(), 1);
+    }
 }

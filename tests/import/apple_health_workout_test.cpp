@@ -227,7 +227,16 @@ TEST(AppleHealthWorkout, steps_are_totalled_from_the_samples_as_recorded)
     EXPECT_EQ(s.stepsTotal, 45);
     EXPECT_EQ(s.sessions[0].stepsTotal, 45);
     EXPECT_EQ(s.sessions[0].laps[0].stepsTotal, 45);
-    EXPECT_EQ(s.sessions[0].laps[0].stepSamples.size(), 11u); // the stored series is per second
+    // The stored series is per second and sums to the same total: each second holds the steps
+    // taken in it.
+    const auto &stored = s.sessions[0].laps[0].stepSamples;
+    EXPECT_EQ(stored.size(), 11u);
+    int64_t storedSum = 0;
+    for (const auto &[t, v] : stored)
+        storedSum += v.value_or(0);
+    EXPECT_EQ(storedSum, 45);
+    EXPECT_EQ(stored.at(sec(5)), 20);
+    EXPECT_EQ(stored.at(sec(6)), 0);
 }
 
 TEST(AppleHealthWorkout, running_power_replaces_cycling_power_at_the_same_second)

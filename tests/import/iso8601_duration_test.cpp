@@ -1,4 +1,4 @@
-#include "features/training/polar/iso8601_duration.h"
+#include "utils/iso8601_duration.h"
 
 #include <gtest/gtest.h>
 

@@ -13,12 +13,15 @@
 #include "features/training/usecases/manual_import_training_session.h"
 #include "support/session_stores_test.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -261,6 +264,76 @@ TEST_F(ManualImportTest, tcx_and_fit_files_import_side_by_side)
     ASSERT_TRUE(tcx.isSuccess() && tcx.value());
     EXPECT_EQ(tcx.value()->startTime, DateTime::utc(2024, 6, 2, 7, 0));
     EXPECT_EQ(storedHrSamples(report.files[1].sessionId), 120u);
+}
+
+TEST_F(ManualImportTest, only_regular_files_are_read_and_never_more_than_the_cap)
+{
+    // A device, a pipe and a link to a device, all named like workout files; none has a size
+    // to check and /dev/zero never ends.
+    const QString fifo = path(QStringLiteral("pipe.fit"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zeroLink = path(QStringLiteral("x.fit"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroLink));
+    const QString dir = path(QStringLiteral("folder.tcx"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    // A sparse file one byte past the cap costs no disk.
+    const QString huge = path(QStringLiteral("huge.fit"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(128LL * 1024 * 1024 + 1));
+    }
+    const QString good = write(QStringLiteral("good.fit"), fitActivity(kStartMs));
+
+    const struct
+    {
+        QString path;
+        const char *why;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {zeroLink, "not a regular file"},
+        {dir, "not a regular file"},
+        {huge, "larger than 128 MB"},
+    };
+    QStringList paths;
+    for (const auto &c : cases)
+        paths << c.path;
+    paths << good;
+    const ManualImportReport report = m_importer->importFiles(paths);
+    ASSERT_EQ(report.files.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(report.files[i].outcome, ManualImportOutcome::failed) << cases[i].path.toStdString();
+        EXPECT_TRUE(report.files[i].message.contains(QString::fromLatin1(cases[i].why)))
+            << report.files[i].message.toStdString();
+    }
+    EXPECT_EQ(report.files.back().outcome, ManualImportOutcome::imported);
+    EXPECT_EQ(sessionRows(), 1);
+}
+
+TEST_F(ManualImportTest, a_file_whose_records_give_no_samples_is_reported_as_imported_without_samples)
+{
+    const QByteArray timesOnly = QByteArrayLiteral(
+        "<TrainingCenterDatabase><Activities><Activity Sport=\"Running\">"
+        "<Lap StartTime=\"2024-06-03T07:00:00Z\"><TotalTimeSeconds>0</TotalTimeSeconds><Track>"
+        "<Trackpoint><Time>2024-06-03T07:00:00Z</Time></Trackpoint>"
+        "</Track></Lap></Activity></Activities></TrainingCenterDatabase>");
+    const QStringList paths{
+        write(QStringLiteral("no-records.fit"), fitActivity(kStartMs, 0)),
+        write(QStringLiteral("times-only.tcx"), timesOnly),
+        write(QStringLiteral("full.fit"), fitActivity(kStartMs + 60'000, 30)),
+    };
+    const ManualImportReport report = m_importer->importFiles(paths);
+    for (size_t i = 0; i < 2; ++i) {
+        const ManualImportFileResult &f = report.files[i];
+        EXPECT_EQ(f.outcome, ManualImportOutcome::imported) << f.message.toStdString();
+        EXPECT_TRUE(f.withoutSamples) << f.path.toStdString();
+        EXPECT_TRUE(f.message.contains(QStringLiteral("without samples"))) << f.message.toStdString();
+        EXPECT_TRUE(f.message.contains(paths[int(i)].mid(paths[int(i)].lastIndexOf(QLatin1Char('/')) + 1)))
+            << f.message.toStdString();
+    }
+    EXPECT_FALSE(report.files[2].withoutSamples);
+    EXPECT_TRUE(report.files[2].message.isEmpty());
+    EXPECT_EQ(sessionRows(), 3);
 }
 
 TEST_F(ManualImportTest, controller_reports_progress_failures_and_outcome_on_the_interface_thread)

@@ -205,6 +205,13 @@ TEST(TcxParser, MalformedContentFailsTheCall)
         {"one coordinate", document(lap(t0, {}, trackpoint(t0, QStringLiteral("<Position><LatitudeDegrees>60</LatitudeDegrees></Position>")))), "numberFormat"},
         {"bad time", document(lap(t0, {}, trackpoint(QStringLiteral("yesterday"), {}))), "format"},
         {"no start time", document(QStringLiteral("<Lap><Track>%1</Track></Lap>").arg(trackpoint(t0, {}))), "format"},
+        {"lap time beyond any duration", document(lap(t0, QStringLiteral("<TotalTimeSeconds>1e300</TotalTimeSeconds>"), trackpoint(t0, {}))), "numberFormat"},
+        {"negative lap time", document(lap(t0, QStringLiteral("<TotalTimeSeconds>-5</TotalTimeSeconds>"), trackpoint(t0, {}))), "numberFormat"},
+        {"infinite lap time", document(lap(t0, QStringLiteral("<TotalTimeSeconds>inf</TotalTimeSeconds>"), trackpoint(t0, {}))), "numberFormat"},
+        {"lap time not a number", document(lap(t0, QStringLiteral("<TotalTimeSeconds>nan</TotalTimeSeconds>"), trackpoint(t0, {}))), "numberFormat"},
+        {"overflowing real", document(lap(t0, QStringLiteral("<DistanceMeters>1e400</DistanceMeters>"), trackpoint(t0, {}))), "numberFormat"},
+        {"calories beyond 32 bits", document(lap(t0, QStringLiteral("<Calories>9223372036854775807</Calories>"), trackpoint(t0, {}))), "numberFormat"},
+        {"heart rate beyond 32 bits", document(lap(t0, {}, trackpoint(t0, QStringLiteral("<HeartRateBpm><Value>-4294967296</Value></HeartRateBpm>")))), "numberFormat"},
     };
     for (const auto &c : cases) {
         auto result = parseTcx(c.text);
@@ -237,6 +244,43 @@ TEST(TcxParser, RefusesDoctypeEntitiesAndOversizedInput)
     auto tooDeep = parseXmlTree(deep);
     ASSERT_TRUE(tooDeep.isFailure());
     EXPECT_EQ(tooDeep.error().kind, QStringLiteral("xmlTooLarge"));
+}
+
+qsizetype heldTextChars(const XmlElement &e)
+{
+    qsizetype n = e.ownText.size();
+    for (const auto &c : e.children)
+        n += heldTextChars(*c);
+    return n;
+}
+
+TEST(XmlTree, EachTextNodeIsHeldOnceByItsOwnElement)
+{
+    // A long text deep down used to be copied into every enclosing element.
+    constexpr int kDepth = 200;
+    const QString payload(64 * 1024, QLatin1Char('x'));
+    QString deep;
+    for (int k = 0; k < kDepth; ++k)
+        deep += QStringLiteral("<a>");
+    deep += payload;
+    for (int k = 0; k < kDepth; ++k)
+        deep += QStringLiteral("</a>");
+    auto tree = parseXmlTree(deep);
+    ASSERT_TRUE(tree.isSuccess()) << tree.error().message.toStdString();
+    EXPECT_LE(heldTextChars(*tree.value()), deep.size());
+    const XmlElement *leaf = tree.value().get();
+    while (!leaf->children.empty())
+        leaf = leaf->children.front().get();
+    EXPECT_EQ(leaf->ownText, payload);
+    EXPECT_TRUE(tree.value()->ownText.isEmpty());
+    EXPECT_EQ(tree.value()->text(), payload);
+
+    // An element's text is still everything below it, in document order.
+    auto mixed = parseXmlTree(QStringLiteral("<a>x<b>y<c>1</c>2</b>z<![CDATA[<q>]]><d/>w</a>"));
+    ASSERT_TRUE(mixed.isSuccess());
+    EXPECT_EQ(mixed.value()->text(), QStringLiteral("xy12z<q>w"));
+    EXPECT_EQ(mixed.value()->ownText, QStringLiteral("xz<q>w"));
+    EXPECT_EQ(mixed.value()->children.front()->text(), QStringLiteral("y12"));
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST(QueryRowStats, record_id_comes_from_id_keys_only)
     EXPECT_EQ(categoryColumns().size(), 18);
 }
 
-TEST(DateUtils, durations_read_iso_time_parts)
+TEST(DateUtils, durations_read_iso_durations_strictly)
 {
     struct Case
     {
@@ -97,9 +97,22 @@ TEST(DateUtils, durations_read_iso_time_parts)
         {"PT45S", Duration::seconds(45)},
         {"PT0.0005S", Duration::milliseconds(1)},
         {"PT2H", Duration::hours(2)},
+        // A fraction belongs to its own component: an hour and a half, not five hours.
+        {"PT1.5H", Duration::minutes(90)},
+        {"PT0.25M", Duration::seconds(15)},
+        {"P1DT2H", Duration::hours(26)},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(parseDuration(c.text), c.expected) << c.text.toStdString();
+    for (const Case &c : cases) {
+        const auto d = parseDuration(c.text);
+        ASSERT_TRUE(d.isSuccess()) << c.text.toStdString();
+        EXPECT_EQ(d.value(), c.expected) << c.text.toStdString();
+    }
+    // Text that is no duration is an error, not some other length.
+    for (const char *bad : {"5H", "PT5", "PTH", "P1M", "PT1H30", "1.5", "PT1.5H30M", "PT5S junk"}) {
+        const auto d = parseDuration(QString::fromLatin1(bad));
+        ASSERT_TRUE(d.isFailure()) << bad;
+        EXPECT_EQ(d.error().kind, QStringLiteral("format")) << bad;
+    }
 }
 
 TEST(DateUtils, day_counts_and_steps_go_by_calendar_day_across_both_dst_changes)

@@ -77,6 +77,39 @@ TEST(Resampling, span_edges)
     EXPECT_EQ(resampleTimeSeriesStep(single), single);
 }
 
+int64_t sum(const TimeSeries<int64_t> &series)
+{
+    int64_t total = 0;
+    for (const auto &entry : series)
+        total += entry.second;
+    return total;
+}
+
+TEST(Resampling, counting_puts_each_count_in_its_own_second_so_the_series_sums_as_recorded)
+{
+    using P = std::vector<std::pair<int64_t, int64_t>>;
+    const struct
+    {
+        const char *what;
+        TimeSeries<int64_t> in;
+        P expected;
+    } cases[] = {
+        {"counts per interval", {{atMs(0), 10}, {atMs(2000), 20}, {atMs(4000), 15}},
+            P{{0, 10}, {1000, 0}, {2000, 20}, {3000, 0}, {4000, 15}}},
+        // Off the grid: an entry goes to the step at or before it; two in one second add up.
+        {"off the grid", {{atMs(300), 3}, {atMs(1200), 4}, {atMs(1250), 1}, {atMs(2400), 5}, {atMs(5100), 2}},
+            P{{300, 8}, {1300, 0}, {2300, 5}, {3300, 0}, {4300, 2}}},
+        {"too short to resample", {{atMs(0), 7}, {atMs(1500), 8}}, P{{0, 7}, {1500, 8}}},
+        {"one entry", {{atMs(0), 7}}, P{{0, 7}}},
+        {"empty", {}, P{}},
+    };
+    for (const auto &c : cases) {
+        const auto out = resampleTimeSeriesSum(c.in);
+        EXPECT_EQ(points(out), c.expected) << c.what;
+        EXPECT_EQ(sum(out), sum(c.in)) << c.what;
+    }
+}
+
 TEST(Resampling, workout_series_use_their_own_resampler)
 {
     WorkoutSampleSeries in;
@@ -84,12 +117,15 @@ TEST(Resampling, workout_series_use_their_own_resampler)
     in.distance = {{atMs(0), 0.0}, {atMs(2000), 10.0}};
     in.cyclingPower = {{atMs(0), 200.0}, {atMs(2000), 300.0}};
     in.runningSpeed = {{atMs(0), 2.0}, {atMs(2000), 4.0}};
+    in.steps = {{atMs(0), 10}, {atMs(2000), 5}};
     const ResampledWorkoutSamples out = resampleAllWorkoutSamples(in);
     EXPECT_EQ(out.heartRate.at(atMs(1000)), 100); // step
     EXPECT_DOUBLE_EQ(out.distance.at(atMs(1000)), 5.0); // linear
     EXPECT_DOUBLE_EQ(out.cyclingPower.at(atMs(1000)), 200.0);
     EXPECT_DOUBLE_EQ(out.runningSpeed.at(atMs(1000)), 3.0);
-    EXPECT_TRUE(out.steps.empty());
+    EXPECT_EQ(out.steps.at(atMs(1000)), 0); // counted, not held
+    EXPECT_EQ(sum(out.steps), 15);
+    EXPECT_TRUE(resampleAllWorkoutSamples(WorkoutSampleSeries{}).steps.empty());
 }
 
 } // namespace

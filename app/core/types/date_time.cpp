@@ -4,6 +4,10 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
 namespace velmora {
 namespace {
 
@@ -28,11 +32,40 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-// The zone is read once: tests and the application set TZ before the first date is touched.
+// The system zone, followed as it changes: a user who travels or picks another zone gets the
+// new local days without a restart. Asking the platform for the zone's name reads the
+// environment and the zone link on disk, too slow for every local field, so each thread asks at
+// most once a second; a change of TZ in this process is seen on the next call.
+constexpr auto kZoneRecheckInterval = std::chrono::seconds(1);
+
+struct SystemZoneCache
+{
+    QTimeZone zone;
+    QByteArray zoneId;
+    std::string tz; // TZ as last seen
+    bool hasTz = false;
+    bool valid = false;
+    std::chrono::steady_clock::time_point checkedAt;
+};
+
 const QTimeZone &systemZone()
 {
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
-    return zone;
+    thread_local SystemZoneCache cache;
+    const char *tz = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    const bool sameTz = tz ? cache.hasTz && cache.tz == tz : !cache.hasTz;
+    if (cache.valid && sameTz && now - cache.checkedAt < kZoneRecheckInterval)
+        return cache.zone;
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (!cache.valid || id != cache.zoneId) {
+        cache.zone = QTimeZone::systemTimeZone();
+        cache.zoneId = id;
+    }
+    cache.hasTz = tz != nullptr;
+    cache.tz = tz ? tz : "";
+    cache.valid = true;
+    cache.checkedAt = now;
+    return cache.zone;
 }
 
 QString pad(int64_t v, int width)

@@ -2,6 +2,7 @@
 
 #include "features/training/fit/codec/profile/messages/lap_message.h"
 #include "features/training/fit/codec/profile/messages/session_message.h"
+#include "features/training/fit/codec/profile/sport.h"
 
 #include <QStringList>
 
@@ -43,12 +44,16 @@ Result<TrainingSubSession> fromSessionMessage(const SessionMessage &m)
             QStringLiteral("invalid_argument"));
     const DateTime startUtc = start->toUtc();
     const Duration duration = wholeSeconds(*elapsed);
+    const auto sport = m.sport();
     const auto profileName = m.sportProfileName();
-    const QString sportText = (m.sport() && profileName) ? parseFitSport(*profileName)
-                                                          : QStringLiteral("Unknown");
-    // The id keeps the profile name as written; the type is the lower-cased last piece.
-    const QString idSport = (m.sport() && profileName) ? profileName->split(QLatin1Char('.')).last()
-                                                        : QStringLiteral("Unknown");
+    // Without a profile name (files of many devices) the sport number still names the sport.
+    const std::optional<QString> sportName = sport ? fitSportName(*sport) : std::nullopt;
+    const QString sportText = (sport && profileName) ? parseFitSport(*profileName)
+                                                     : sportName.value_or(QStringLiteral("Unknown"));
+    // The id keeps the profile name as written, else "Unknown"; the type is the lower-cased last
+    // piece.
+    const QString idSport = (sport && profileName) ? profileName->split(QLatin1Char('.')).last()
+                                                   : QStringLiteral("Unknown");
 
     TrainingSubSession s(idSport + QLatin1Char('_') + QString::number(startUtc.millisecondsSinceEpoch()),
         startUtc, startUtc.add(duration), duration);

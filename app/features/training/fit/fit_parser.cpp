@@ -168,8 +168,12 @@ std::optional<QString> createIdFromFileIdMessage(const FitFile &file, const std:
     if (!fileId)
         return std::nullopt;
     const auto maker = fileId->manufacturer();
-    if (maker == kPolar && !subs.empty())
-        return subs.front().type + QLatin1Char('_') + msText(subs.front().startTime);
+    if (maker == kPolar && !subs.empty()) {
+        // A segment named only by its sport number keeps the id it always had.
+        const TrainingSubSession &first = subs.front();
+        const QString idType = first.id.startsWith(QLatin1String("Unknown_")) ? QStringLiteral("unknown") : first.type;
+        return idType + QLatin1Char('_') + msText(first.startTime);
+    }
     // A file without time_created is named after its first segment's start, never "null".
     QString created;
     if (auto t = fileId->timeCreated())

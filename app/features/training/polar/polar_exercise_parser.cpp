@@ -1,6 +1,6 @@
 #include "features/training/polar/polar_exercise_parser.h"
 
-#include "features/training/polar/iso8601_duration.h"
+#include "utils/iso8601_duration.h"
 
 #include <algorithm>
 #include <cmath>

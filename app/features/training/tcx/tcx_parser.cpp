@@ -12,6 +12,11 @@ namespace {
 
 // TCX speeds are metres per second; sessions hold km/h.
 constexpr double kMpsToKmh = 3.6;
+// Integer figures (calories, heart rates) are summed and averaged as reals over up to millions
+// of laps; a value beyond 32 bits is no real figure and would overflow those sums.
+constexpr qlonglong kMaxIntegerMagnitude = 2147483647;
+// A lap's length in seconds must become whole seconds of a duration; 2^31 s is 68 years.
+constexpr double kMaxLapSeconds = 2147483647.0;
 
 struct ParseError
 {
@@ -33,7 +38,7 @@ const XmlElement *path(const XmlElement *from, std::initializer_list<const char1
     return from;
 }
 
-QString textOf(const XmlElement *e) { return e ? e->text : QString(); }
+QString textOf(const XmlElement *e) { return e ? e->text() : QString(); }
 
 double parseReal(const QString &text, const char *field)
 {
@@ -48,19 +53,19 @@ int64_t parseInteger(const QString &text, const char *field)
 {
     bool ok = false;
     const qlonglong v = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    if (!ok || v > kMaxIntegerMagnitude || v < -kMaxIntegerMagnitude)
         fail(QStringLiteral("Invalid integer in %1: \"%2\"").arg(QLatin1String(field), text.left(40)), "numberFormat");
     return v;
 }
 
 double realOrZero(const XmlElement *e, const char *field)
 {
-    return e ? parseReal(e->text, field) : 0.0;
+    return e ? parseReal(e->text(), field) : 0.0;
 }
 
 int64_t integerOrZero(const XmlElement *e, const char *field)
 {
-    return e ? parseInteger(e->text, field) : 0;
+    return e ? parseInteger(e->text(), field) : 0;
 }
 
 DateTime parseTime(const QString *text, const char *field)
@@ -76,7 +81,8 @@ DateTime parseTime(const QString *text, const char *field)
 DateTime timeChild(const XmlElement &e, const char *field)
 {
     const XmlElement *time = e.child(u"Time");
-    return parseTime(time ? &time->text : nullptr, field);
+    const QString text = time ? time->text() : QString();
+    return parseTime(time ? &text : nullptr, field);
 }
 
 const XmlElement *tpxValue(const XmlElement &trackpoint, QStringView local)
@@ -135,6 +141,8 @@ std::optional<Lap> readLap(const XmlElement &lapElement)
     const DateTime end = timeChild(*track->children.back(), "Track end time");
 
     const double totalSec = realOrZero(lapElement.child(u"TotalTimeSeconds"), "TotalTimeSeconds");
+    if (!(totalSec >= 0.0 && totalSec <= kMaxLapSeconds))
+        fail(QStringLiteral("TotalTimeSeconds out of range: %1").arg(totalSec), "numberFormat");
     Lap lap(QString::number(start.millisecondsSinceEpoch()), start, end,
         Duration::seconds(int64_t(std::trunc(totalSec))));
     lap.type.clear();

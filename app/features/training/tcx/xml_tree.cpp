@@ -4,6 +4,30 @@
 
 namespace velmora {
 
+namespace {
+
+void appendText(const XmlElement &e, QString &out)
+{
+    qsizetype done = 0;
+    for (const auto &c : e.children) {
+        out += QStringView(e.ownText).mid(done, c->offsetInParentText - done);
+        done = c->offsetInParentText;
+        appendText(*c, out);
+    }
+    out += QStringView(e.ownText).mid(done);
+}
+
+} // namespace
+
+QString XmlElement::text() const
+{
+    if (children.empty())
+        return ownText;
+    QString out;
+    appendText(*this, out);
+    return out;
+}
+
 const XmlElement *XmlElement::child(QStringView qualified) const
 {
     for (const auto &c : children)
@@ -55,10 +79,12 @@ Result<std::unique_ptr<XmlElement>> parseXmlTree(const QString &text)
             for (const auto &a : reader.attributes())
                 element->attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
             XmlElement *raw = element.get();
-            if (open.empty())
+            if (open.empty()) {
                 root = std::move(element);
-            else
+            } else {
+                element->offsetInParentText = open.back()->ownText.size();
                 open.back()->children.push_back(std::move(element));
+            }
             open.push_back(raw);
             break;
         }
@@ -66,9 +92,9 @@ Result<std::unique_ptr<XmlElement>> parseXmlTree(const QString &text)
             open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            // Each open element's text is everything below it, in document order.
-            for (XmlElement *e : open)
-                e->text += reader.text();
+            // Outside the root there is only white space, which belongs to no element.
+            if (!open.empty())
+                open.back()->ownText += reader.text();
             break;
         default:
             break;

@@ -12,7 +12,8 @@
 namespace velmora {
 
 /// One element of a parsed XML document: names, attributes, child elements in document order
-/// and the text of every text and CDATA node below it.
+/// and the text and CDATA nodes directly inside it. Each text node is held once, by its own
+/// element, so the tree stays proportional to the document however deep it nests.
 struct XmlElement
 {
     QString qualifiedName;
@@ -20,7 +21,11 @@ struct XmlElement
     QString namespaceUri;
     std::vector<std::pair<QString, QString>> attributes; // qualified name -> value
     std::vector<std::unique_ptr<XmlElement>> children;
-    QString text;
+    QString ownText; ///< the element's own text nodes, in document order
+    qsizetype offsetInParentText = 0; ///< length of the parent's ownText when this element began
+
+    /// Every text and CDATA node below the element, in document order; built on each call.
+    QString text() const;
 
     /// The first child whose qualified name equals the given text, or null.
     const XmlElement *child(QStringView qualified) const;

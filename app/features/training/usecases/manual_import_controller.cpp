@@ -44,7 +44,7 @@ bool ManualImportController::start(const QStringList &paths)
             for (const ManualImportFileResult &f : report.files) {
                 if (f.outcome == ManualImportOutcome::imported)
                     ids << f.sessionId;
-                else if (f.outcome == ManualImportOutcome::failed)
+                if (f.outcome == ManualImportOutcome::failed || f.withoutSamples)
                     messages << f.message;
             }
             m_running = false;

@@ -31,7 +31,7 @@ Q_SIGNALS:
     void progressChanged(int done, int total, const QString &fileName);
     /// A file that could not be imported; the others go on.
     void fileFailed(const QString &path, const QString &message);
-    /// `messages` holds one line per failed file, naming it.
+    /// `messages` holds one line per failed file and per file imported without samples, naming it.
     void finished(int importedCount, int skippedCount, int failedCount,
         const QStringList &importedSessionIds, const QStringList &messages);
 

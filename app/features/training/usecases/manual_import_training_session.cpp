@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace velmora {
@@ -28,6 +29,53 @@ QString lastComponent(const QString &path)
 {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString cannotRead(const QFile &file)
+{
+    return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+}
+
+// Reads the whole file but never more than the cap. Only regular files are read: a device or a
+// pipe has no size to check, may never end (/dev/zero) and may block the worker on open.
+Result<QByteArray> readCapped(const QString &path)
+{
+    const QString tooLarge = QStringLiteral("the file is larger than %1 MB").arg(kMaxImportFileBytes >> 20);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        QFile missing(path);
+        (void)missing.open(QIODevice::ReadOnly);
+        return Failure(cannotRead(missing), QStringLiteral("read"));
+    }
+    if (!info.isFile())
+        return Failure(QStringLiteral("not a regular file"), QStringLiteral("read"));
+    if (info.size() > kMaxImportFileBytes)
+        return Failure(tooLarge, QStringLiteral("read"));
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return Failure(cannotRead(file), QStringLiteral("read"));
+        // The size is only a hint (a file may grow, a /proc file says 0): read in chunks up to
+        // one byte past the cap.
+        constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
+        QByteArray bytes;
+        bytes.reserve(qsizetype(std::min<qint64>(info.size(), kMaxImportFileBytes)));
+        while (true) {
+            const qint64 want = std::min<qint64>(kChunkBytes, kMaxImportFileBytes + 1 - bytes.size());
+            const qsizetype before = bytes.size();
+            bytes.resize(before + qsizetype(want));
+            const qint64 got = file.read(bytes.data() + before, want);
+            if (got < 0)
+                return Failure(cannotRead(file), QStringLiteral("read"));
+            bytes.resize(before + qsizetype(got));
+            if (bytes.size() > kMaxImportFileBytes)
+                return Failure(tooLarge, QStringLiteral("read"));
+            if (got == 0)
+                return bytes;
+        }
+    } catch (const std::bad_alloc &) {
+        return Failure(QStringLiteral("not enough memory to read the file"), QStringLiteral("read"));
+    }
 }
 
 Result<std::optional<TrainingSession>> parseFile(SessionFileKind kind, const QByteArray &bytes)
@@ -129,15 +177,10 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
 
     std::optional<TrainingSession> session;
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return finish(ManualImportOutcome::failed, QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
-        if (file.size() > kMaxImportFileBytes)
-            return finish(ManualImportOutcome::failed, QStringLiteral("the file is larger than %1 MB").arg(kMaxImportFileBytes >> 20));
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return finish(ManualImportOutcome::failed, QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
-        auto parsed = parseFile(kind, bytes);
+        auto read = readCapped(path);
+        if (read.isFailure())
+            return finish(ManualImportOutcome::failed, read.error().message);
+        auto parsed = parseFile(kind, read.value());
         if (parsed.isFailure())
             return finish(ManualImportOutcome::failed,
                 QStringLiteral("not a valid %1 file (%2)")
@@ -147,6 +190,8 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
         session = std::move(*parsed.value());
     }
 
+    // A file of one record, or of no time, is still a session; the report says what it lacks.
+    const bool withoutSamples = !session->hasAnySamples();
     // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
     const TrainingSessionSaveOptions options{.requireDuckDbSamples = false,
         .shouldOverride = kind == SessionFileKind::fit};
@@ -166,6 +211,11 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
     if (saved.value() == TrainingSessionSaveOutcome::keptAsStored)
         return finish(ManualImportOutcome::skipped, QStringLiteral("already stored"));
     result.outcome = ManualImportOutcome::imported;
+    if (withoutSamples) {
+        result.withoutSamples = true;
+        result.message = QStringLiteral("Imported \"%1\" without samples: its records give none").arg(name);
+        getLogger().warning(QStringLiteral("[manualImportTrainingSession] ") + result.message);
+    }
     return result;
 }
 

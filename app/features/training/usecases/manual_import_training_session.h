@@ -36,7 +36,8 @@ struct ManualImportFileResult
     QString path;
     ManualImportOutcome outcome = ManualImportOutcome::skipped;
     QString sessionId; ///< the stored session's id when imported or already stored
-    QString message;   ///< why it was skipped or failed; empty when imported
+    QString message;   ///< why it was skipped or failed, or what an import lacks; else empty
+    bool withoutSamples = false; ///< imported, but the file's records gave no samples to store
 };
 
 /// Sent once per finished file: `done` counts up from 1 to `total`, in that order.
