@@ -24,7 +24,7 @@ function(velmora_area name)
     foreach(dir IN LISTS A_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS
             ${CMAKE_SOURCE_DIR}/app/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/app/${dir}/*.h
-            ${CMAKE_SOURCE_DIR}/app/${dir}/*.qrc)
+            ${CMAKE_SOURCE_DIR}/app/${dir}/*.inc ${CMAKE_SOURCE_DIR}/app/${dir}/*.qrc)
         list(APPEND sources ${found})
     endforeach()
     foreach(ex IN LISTS A_EXCLUDE)

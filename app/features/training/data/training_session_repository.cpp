@@ -1,14 +1,14 @@
 #include "features/training/data/training_session_repository.h"
 
 #include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
 #include "data/database/training_session_deletion.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/training/training_samples_repository.h"
 #include "features/training/data/training_script_processor.h"
-#include "features/training/data/training_session_rows.h"
 #include "features/training/model/session_entity_mapper.h"
-#include "data/duckdb/duckdb_connection.h"
+#include "features/training/model/training_session_rows.h"
 #include "logger.h"
 
 #include <QSet>

@@ -9,7 +9,7 @@
 #include "features/training/data/queries/session_column_lookup.h"
 #include "features/training/data/queries/session_route_positions.h"
 #include "features/training/data/queries/session_tags.h"
-#include "features/training/data/training_session_rows.h"
+#include "features/training/model/training_session_rows.h"
 #include "logger.h"
 
 #include <QSet>
