@@ -16,7 +16,7 @@ namespace {
 
 void notBuilt(const char *what)
 {
-    getLogger().debug(QStringLiteral("%1: not available in this build").arg(QLatin1String(what)));
+    getLogger("startup").debug(QStringLiteral("%1: not available in this build").arg(QLatin1String(what)));
 }
 
 QString describe(std::exception_ptr error)
@@ -38,7 +38,7 @@ bool runStep(AppInitializationData &data, const QString &name, const QString &fa
         step();
         return true;
     } catch (...) {
-        getLogger().error(failureMessage, describe(std::current_exception()));
+        getLogger("startup").error(failureMessage, describe(std::current_exception()));
         data.failedSteps << name;
         return false;
     }
@@ -124,31 +124,31 @@ AppInitializationData initializeApp(
     AppInitializationSteps &steps, ServiceRegistry &registry, bool isMainWindow)
 {
     AppInitializationData data;
-    getLogger().info(QStringLiteral("Starting app initialization..."));
+    getLogger("startup").info(QStringLiteral("Starting app initialization..."));
 
     if (isMainWindow) {
         runStep(data, QStringLiteral("icloudRestore"),
             QStringLiteral("Error checking for iCloud restore"), [&] {
                 if (steps.restoreFromICloudIfNewer(registry))
-                    getLogger().info(
+                    getLogger("startup").info(
                         QStringLiteral("Database restored from iCloud backup on launch"));
             });
     }
     if (runStep(data, QStringLiteral("database"), kCritical,
             [&] { steps.openRelationalDatabase(registry); }))
-        getLogger().info(QStringLiteral("SQLite database initialized"));
+        getLogger("startup").info(QStringLiteral("SQLite database initialized"));
     runStep(data, QStringLiteral("sampleStore"),
         QStringLiteral("❌ Error initializing DuckDB - service will not be registered"),
         [&] { data.sampleStoreAvailable = steps.initializeSampleStore(registry); });
     if (runStep(data, QStringLiteral("dependencies"), kCritical,
             [&] { steps.initializeDependencies(registry); }))
-        getLogger().info(QStringLiteral("Dependencies initialized"));
+        getLogger("startup").info(QStringLiteral("Dependencies initialized"));
 
     // The settings holder: the loaded one, else one default holder, registered once, so no
     // second holder ever stands beside the registered one.
     if (!runStep(data, QStringLiteral("settings"), kCritical,
             [&] { steps.loadSettingsHolder(registry); })) {
-        getLogger().warning(QStringLiteral("Using default settings due to error"));
+        getLogger("startup").warning(QStringLiteral("Using default settings due to error"));
         runStep(data, QStringLiteral("defaultSettings"), kCritical,
             [&] { steps.provideDefaultSettingsHolder(registry); });
     }
@@ -167,12 +167,12 @@ AppInitializationData initializeApp(
         [&] { steps.initializeTags(registry); });
     runStep(data, QStringLiteral("workoutScheduling"), kCritical, [&] {
         steps.createWorkoutSchedulingHolder(registry);
-        getLogger().info(QStringLiteral("Apple WorkoutKit notifier created (lazy initialization)"));
+        getLogger("startup").info(QStringLiteral("Apple WorkoutKit notifier created (lazy initialization)"));
     });
     data.authenticationAvailable = runStep(data, QStringLiteral("authentication"),
         QStringLiteral("Error initializing authentication"), [&] {
             steps.initializeAuthentication(registry);
-            getLogger().info(QStringLiteral("Authentication initialized successfully"));
+            getLogger("startup").info(QStringLiteral("Authentication initialized successfully"));
         });
     runStep(data, QStringLiteral("httpApi"), QStringLiteral("Error starting HTTP API server"),
         [&] { steps.startHttpApiServer(registry); });
@@ -184,9 +184,9 @@ AppInitializationData initializeApp(
         data.languageCode = QLocale::system().name();
 
     if (data.failedSteps.isEmpty())
-        getLogger().info(QStringLiteral("App initialization completed successfully"));
+        getLogger("startup").info(QStringLiteral("App initialization completed successfully"));
     else
-        getLogger().warning(QStringLiteral("App initialization completed with failed steps: ")
+        getLogger("startup").warning(QStringLiteral("App initialization completed with failed steps: ")
             + data.failedSteps.join(QStringLiteral(", ")));
     return data;
 }

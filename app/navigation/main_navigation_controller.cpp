@@ -120,7 +120,7 @@ void MainNavigationController::runDashboardRefreshAction()
         const QString error = watcher->result();
         watcher->deleteLater();
         if (!error.isNull()) {
-            getLogger().error(QStringLiteral("Dashboard refresh shortcut failed"), error);
+            getLogger("shell").error(QStringLiteral("Dashboard refresh shortcut failed"), error);
             if (context) {
                 const QString lang = context->property("velmoraLanguage").toString();
                 Q_EMIT errorSnackbarRequested(navigationText(u"dashboardRefreshTitle", lang),

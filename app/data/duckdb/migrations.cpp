@@ -171,7 +171,7 @@ int currentSchemaVersion(DuckDBConnection &connection)
 
 VoidResult runMigrations(DuckDBConnection &connection)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("samples");
     if (auto made = connection.execute(QString::fromUtf8(kCreateMigrationTable)); made.isFailure())
         return made;
     const int current = currentSchemaVersion(connection);

@@ -267,10 +267,10 @@ VoidResult TrainingSessionRepository::save(TrainingSession &&session, SaveOption
     // leaves nothing derived from a session that was never saved.
     auto deriveFigures = [&] {
         if (auto r = m_hooks->upsertBestEfforts(m_database, session); r.isFailure())
-            getLogger().error(QStringLiteral("Failed to upsert power best efforts for session ")
+            getLogger("training").error(QStringLiteral("Failed to upsert power best efforts for session ")
                               + session.id + ": " + r.error().message);
         if (auto r = m_hooks->upsertCapacity(m_database, session); r.isFailure())
-            getLogger().error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
+            getLogger("training").error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
                               + r.error().message);
     };
 
@@ -283,16 +283,16 @@ VoidResult TrainingSessionRepository::save(TrainingSession &&session, SaveOption
         for (const Lap &lap : segment.laps)
             laps.push_back(&lap.samples());
     if (auto r = saveTrainingSessionSamplesToDuckDB(*m_samples, session.id, laps); r.isFailure()) {
-        getLogger().error(QStringLiteral("Failed to save samples to DuckDB for session ") + session.id
+        getLogger("training").error(QStringLiteral("Failed to save samples to DuckDB for session ") + session.id
                           + ": " + r.error().message);
         // The two stores stay consistent: the rows go back to what they were.
         if (auto restored = restoreRows(m_database, session.id, before.value()); restored.isFailure())
-            getLogger().error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
+            getLogger("training").error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
         return r;
     }
     deriveFigures();
     if (auto r = m_hooks->matchRoutes(m_database, *m_samples, session); r.isFailure())
-        getLogger().error(QStringLiteral("Failed to match session ") + session.id + " to routes: "
+        getLogger("training").error(QStringLiteral("Failed to match session ") + session.id + " to routes: "
                           + r.error().message);
     return {};
 }
@@ -437,7 +437,7 @@ VoidResult TrainingSessionRepository::deleteById(const QString &id)
         return mapping.isFailure() ? VoidResult(mapping.error()) : VoidResult();
     });
     if (removed.isFailure())
-        getLogger().error(QStringLiteral("Failed to delete samples of training session ") + id + ": "
+        getLogger("training").error(QStringLiteral("Failed to delete samples of training session ") + id + ": "
                           + removed.error().message);
     return removed;
 }

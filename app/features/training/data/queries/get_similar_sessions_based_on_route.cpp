@@ -21,7 +21,7 @@ namespace {
 
 const QString kTag = QStringLiteral("[getSimilarSessions] ");
 
-void debug(const QString &message) { getLogger().debug(kTag + message); }
+void debug(const QString &message) { getLogger("training").debug(kTag + message); }
 
 QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
 
