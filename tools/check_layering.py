@@ -4,8 +4,8 @@
 Reads a listing of targets (sources and link libraries; CMake writes it at configure time, see
 velmora_write_layering_listing) and fails when a file includes, with #include "...", a file owned
 by a target that the includer's target does not link, directly or through its links. It also
-fails when a target links a widget library (Qt6::Widgets, Qt6::Charts) without linking the UI kit,
-so nothing below the UI kit draws.
+fails when two targets link each other, and when a target links a widget library (Qt6::Widgets,
+Qt6::Charts) without linking the UI kit, so nothing below the UI kit draws.
 
 Usage: check_layering.py <listing.json>
 """
@@ -69,13 +69,17 @@ def check(listing, listing_dir):
                     if other is None:
                         problems.append(
                             f'{where}: #include "{match.group(1)}": '
-                            f"{os.path.relpath(included, root)} belongs to no target; "
-                            f"add it to a target that {name} links")
+                            f"{os.path.relpath(included, root)} belongs to no target "
+                            f"(no area lists its folder)")
                     elif other not in reach:
                         problems.append(
                             f'{where}: #include "{match.group(1)}" belongs to {other}, '
-                            f"which {name} does not link; link {other} from {name} "
-                            f"or move the file into a target {name} links")
+                            f"which {name} does not link, directly or through its links")
+
+    for name in sorted(targets):
+        for dep in links[name]:
+            if name < dep and dep in targets and name in closure(dep, links):
+                problems.append(f"{name} and {dep} link each other: layers link downwards only")
 
     kit = listing.get("ui_kit")
     widget_libraries = set(listing.get("widget_libraries", []))
@@ -100,8 +104,9 @@ def main(argv):
     for problem in problems:
         print(problem)
     if problems:
-        print(f"layering check: {len(problems)} problem(s); targets and their links are in "
-              f"app/CMakeLists.txt, the layers in docs/architecture.md")
+        print(f"layering check: {len(problems)} problem(s). Link the owning target where the "
+              f"layer order in docs/architecture.md allows it, else move the file to the layer "
+              f"that both may use; targets and links are in app/CMakeLists.txt")
         return 1
     print(f"layering check: {len(listing['targets'])} targets, every include is allowed")
     return 0
