@@ -6,8 +6,11 @@
 
 #include <QDir>
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace velmora {
 namespace {
@@ -60,6 +63,24 @@ ForwardingLogger &forwarding()
     static ForwardingLogger logger;
     return logger;
 }
+
+// Holds no state but its prefix, so it follows whatever logger initialize() chooses.
+class AreaLogger final : public Logger
+{
+public:
+    explicit AreaLogger(const char *area)
+        : m_prefix(QLatin1Char('[') + QLatin1String(area) + QStringLiteral("] "))
+    {
+    }
+    void log(Level level, const QString &message, const QString &error,
+        const QString &stackTrace) override
+    {
+        forwarding().log(level, m_prefix + message, error, stackTrace);
+    }
+
+private:
+    const QString m_prefix;
+};
 
 } // namespace
 
@@ -124,6 +145,17 @@ QString LogManager::dailyLogFilePath(const QString &appDirectory, int year, int 
 Logger &getLogger()
 {
     return LogManager::logger();
+}
+
+Logger &getLogger(const char *area)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<AreaLogger>, std::less<>> loggers;
+    std::lock_guard lock(mutex);
+    auto found = loggers.find(std::string_view(area));
+    if (found == loggers.end())
+        found = loggers.emplace(area, std::make_unique<AreaLogger>(area)).first;
+    return *found->second;
 }
 
 } // namespace velmora

@@ -71,4 +71,9 @@ public:
 /// The logger of this process: a console logger until LogManager::initialize has run.
 Logger &getLogger();
 
+/// The logger of one area ("import", "samples"; the names are listed in docs/architecture.md):
+/// the process logger with "[<area>] " before every message, as in "[I] [import] ...". The
+/// reference stays valid for the life of the process.
+Logger &getLogger(const char *area);
+
 } // namespace velmora

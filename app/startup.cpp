@@ -63,7 +63,7 @@ QWidget *runStartup(const QStringList &arguments, const StartupEnvironment &envi
         return environment.appDirectory ? environment.appDirectory()
                                         : defaultAppDirectory(registry);
     });
-    getLogger().info(isSubWindow ? QStringLiteral("Logging started (sub-window)")
+    getLogger("startup").info(isSubWindow ? QStringLiteral("Logging started (sub-window)")
                                  : QStringLiteral("Logging started (main window)"));
 
     // The first registrations: the request log, sign-in and the backend client must exist
@@ -93,7 +93,7 @@ QWidget *runStartup(const QStringList &arguments, const StartupEnvironment &envi
     try {
         steps.resetGlobalHotKeys();
     } catch (const std::exception &e) {
-        getLogger().warning(
+        getLogger("startup").warning(
             QStringLiteral("Hotkey manager not available: %1").arg(QString::fromUtf8(e.what())));
     }
     steps.addBackupLifecycleObserver(registry);

@@ -7,7 +7,7 @@ namespace {
 
 void notAvailable(const char *what)
 {
-    getLogger().debug(QStringLiteral("%1 not available in this build").arg(QLatin1String(what)));
+    getLogger("startup").debug(QStringLiteral("%1 not available in this build").arg(QLatin1String(what)));
 }
 
 } // namespace

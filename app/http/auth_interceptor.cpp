@@ -60,7 +60,7 @@ void AuthInterceptor::onRequest(HttpRequest &request)
         failure = currentExceptionText();
     }
     if (!failure.isEmpty())
-        getLogger().error(
+        getLogger("http").error(
             QStringLiteral("AuthInterceptor: Error adding auth token to request"), failure);
 }
 
@@ -82,7 +82,7 @@ void AuthInterceptor::onResult(
     const bool replied = result.isSuccess() || result.error().kind == HttpErrorKind::badResponse;
     if (!replied || result.statusCode() != 401 || !carriesToken(request))
         return;
-    Logger &log = getLogger();
+    Logger &log = getLogger("http");
     log.warning(QStringLiteral("AuthInterceptor: Received 401 for ")
         + request.resolvedUrl(m_baseUrl).toString());
 

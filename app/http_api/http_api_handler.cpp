@@ -84,11 +84,11 @@ std::optional<HttpApiResponse> checkAuth(const HttpApiRequest &req, const BasicA
 {
     const auto it = req.headers.find(QStringLiteral("authorization"));
     if (it == req.headers.end()) {
-        getLogger().warning(QStringLiteral("HTTP API: Missing Authorization header"));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Missing Authorization header"));
         return unauthorized(QStringLiteral("Missing Authorization header"));
     }
     if (!it->second.startsWith(QLatin1String("Basic "))) {
-        getLogger().warning(QStringLiteral("HTTP API: Invalid Authorization header format"));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Invalid Authorization header format"));
         return unauthorized(QStringLiteral("Invalid Authorization header format"));
     }
     const auto decoded = QByteArray::fromBase64Encoding(
@@ -101,17 +101,17 @@ std::optional<HttpApiResponse> checkAuth(const HttpApiRequest &req, const BasicA
         utf8 = !decoder.hasError();
     }
     if (!decoded || !utf8) {
-        getLogger().warning(QStringLiteral("HTTP API: Invalid base64 encoding in Authorization header"));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Invalid base64 encoding in Authorization header"));
         return unauthorized(QStringLiteral("Invalid credentials encoding"));
     }
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon < 0) {
-        getLogger().warning(QStringLiteral("HTTP API: Invalid credentials format"));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Invalid credentials format"));
         return unauthorized(QStringLiteral("Invalid credentials format"));
     }
     const QString user = text.left(colon);
     if (!auth.isValidCredentials(user, text.mid(colon + 1))) {
-        getLogger().warning(QStringLiteral("HTTP API: Invalid credentials for user \"%1\"").arg(user));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Invalid credentials for user \"%1\"").arg(user));
         return unauthorized(QStringLiteral("Invalid username or password"));
     }
     return std::nullopt;
@@ -156,7 +156,7 @@ HttpApiResponse handleSportTypes(const HttpApiServices &s)
         return json(200, QByteArrayLiteral("{}"));
     auto r = s.sportTypes();
     if (!r) {
-        getLogger().error(QStringLiteral("Error getting user sport types by integration"), r.error().message);
+        getLogger("http_api").error(QStringLiteral("Error getting user sport types by integration"), r.error().message);
         throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to retrieve sport types")));
     }
     return json(200, r.value().isEmpty() ? QByteArrayLiteral("{}") : toJsonBytes(Value(r.value())));
@@ -214,16 +214,16 @@ HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiSer
     QElapsedTimer elapsed;
     elapsed.start();
     const QString uri = req.target.isEmpty() ? req.path : req.target;
-    getLogger().debug(QStringLiteral("HTTP API Request [%1]: %2 %3").arg(id).arg(req.method, uri));
+    getLogger("http_api").debug(QStringLiteral("HTTP API Request [%1]: %2 %3").arg(id).arg(req.method, uri));
     if (!hostIsLoopback(header(req, "host"), port)) {
-        getLogger().warning(QStringLiteral("HTTP API: Refused request for a foreign host"));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Refused request for a foreign host"));
         return errorResponse(ApiError::forbidden(QStringLiteral("Host not allowed")));
     }
     // Browsers send Origin on cross-site requests: a page the user visits must neither read
     // the data nor post templates, so any origin but the API's own is refused outright.
     const std::optional<QString> origin = allowedOrigin(req, port);
     if (req.headers.count(QStringLiteral("origin")) && !origin) {
-        getLogger().warning(QStringLiteral("HTTP API: Refused request from a foreign origin"));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Refused request from a foreign origin"));
         return errorResponse(ApiError::forbidden(QStringLiteral("Origin not allowed")));
     }
     HttpApiResponse out;
@@ -257,15 +257,15 @@ HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiSer
         addSecurity(out);
         addCors(out, origin);
     } catch (const ApiException &e) {
-        getLogger().warning(QStringLiteral("HTTP API: API Exception - ") + e.error.message);
+        getLogger("http_api").warning(QStringLiteral("HTTP API: API Exception - ") + e.error.message);
         out = errorResponse(e.error);
     } catch (const std::exception &e) {
         // The cause goes to the log only; callers learn nothing about the internals.
-        getLogger().error(QStringLiteral("HTTP API: Unhandled error in %1 %2").arg(req.method, uri),
+        getLogger("http_api").error(QStringLiteral("HTTP API: Unhandled error in %1 %2").arg(req.method, uri),
             QString::fromUtf8(e.what()));
         out = errorResponse(ApiError::internalServerError(QStringLiteral("An internal server error occurred")));
     }
-    getLogger().debug(QStringLiteral("HTTP API Response [%1]: %2 (%3ms)")
+    getLogger("http_api").debug(QStringLiteral("HTTP API Response [%1]: %2 (%3ms)")
                           .arg(id)
                           .arg(out.status)
                           .arg(elapsed.elapsed()));

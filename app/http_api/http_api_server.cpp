@@ -41,7 +41,7 @@ bool HttpApiServer::isRunning() const
 VoidResult HttpApiServer::start()
 {
     if (m_impl->running) {
-        getLogger().warning(QStringLiteral("HTTP API server is already running on port %1").arg(m_port));
+        getLogger("http_api").warning(QStringLiteral("HTTP API server is already running on port %1").arg(m_port));
         return {};
     }
     auto serve = [this](const httplib::Request &req, httplib::Response &res) {
@@ -82,7 +82,7 @@ VoidResult HttpApiServer::start()
     const bool bound = m_port == 0 ? (m_port = s.bind_to_any_port("127.0.0.1")) > 0
                                    : s.bind_to_port("127.0.0.1", m_port);
     if (!bound) {
-        getLogger().error(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
+        getLogger("http_api").error(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
         return Failure(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
     }
     m_impl->thread = std::thread([this] { m_impl->server.listen_after_bind(); });
@@ -90,7 +90,7 @@ VoidResult HttpApiServer::start()
     while (!m_impl->server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_impl->running = true;
-    getLogger().info(QStringLiteral("HTTP API server started on http://127.0.0.1:%1").arg(m_port));
+    getLogger("http_api").info(QStringLiteral("HTTP API server started on http://127.0.0.1:%1").arg(m_port));
     return {};
 }
 

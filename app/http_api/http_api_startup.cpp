@@ -70,7 +70,7 @@ HttpApiServices httpApiServicesFromRegistry(ServiceRegistry &registry)
 VoidResult startHttpApiServerFromSettings(const HttpServerSettings &settings, HttpApiServices services)
 {
     if (!settings.enabled) {
-        getLogger().info(QStringLiteral("HTTP API server is disabled in settings"));
+        getLogger("http_api").info(QStringLiteral("HTTP API server is disabled in settings"));
         return {};
     }
     // Authentication only when both are set; an empty text counts as set.

@@ -111,7 +111,7 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
             bad(QStringLiteral("Invalid limit parameter: must be an integer"));
     }
 
-    getLogger().debug(QStringLiteral("HTTP API: Executing query with %1 metrics for date range %2 to %3")
+    getLogger("http_api").debug(QStringLiteral("HTTP API: Executing query with %1 metrics for date range %2 to %3")
                           .arg(variables.size())
                           .arg(start->toString(), end->toString()));
     if (*start > *end)
@@ -157,14 +157,14 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
     }
     auto rows = velmoraMetricQuery(services.readers, variables, *start, *end, options);
     if (!rows) {
-        getLogger().error(QStringLiteral("HTTP API: Query execution failed"), rows.error().message);
+        getLogger("http_api").error(QStringLiteral("HTTP API: Query execution failed"), rows.error().message);
         throw ApiException(ApiError::internalServerError(QStringLiteral("Query execution failed")));
     }
     ValueList integrations;
     if (services.database) {
         auto names = getIntegrationsBasedOnDbData(*services.database);
         if (!names) {
-            getLogger().error(QStringLiteral("HTTP API: Query execution failed"), names.error().message);
+            getLogger("http_api").error(QStringLiteral("HTTP API: Query execution failed"), names.error().message);
             throw ApiException(ApiError::internalServerError(QStringLiteral("Query execution failed")));
         }
         for (const QString &n : names.value())
@@ -174,7 +174,7 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
     for (const ValueMap &row : rows.value())
         data.push_back(serializeApiValue(Value(row)));
     const int64_t queryTime = timer.elapsed();
-    getLogger().debug(QStringLiteral("HTTP API: Query completed successfully in %1ms, returned %2 data points")
+    getLogger("http_api").debug(QStringLiteral("HTTP API: Query completed successfully in %1ms, returned %2 data points")
                           .arg(queryTime)
                           .arg(data.size()));
     ValueMap answer {{QStringLiteral("success"), true}, {QStringLiteral("data"), Value(data)},

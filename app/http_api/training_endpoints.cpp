@@ -152,11 +152,11 @@ QByteArray createTemplate(const ValueMap &in, const HttpApiServices &s)
         ? s.saveTemplate(t)
         : VoidResult(Failure(QStringLiteral("no template store")));
     if (stored.isFailure()) {
-        getLogger().error(QStringLiteral("Error creating training template via HTTP API"),
+        getLogger("http_api").error(QStringLiteral("Error creating training template via HTTP API"),
             stored.error().message);
         throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to create training template")));
     }
-    getLogger().info(QStringLiteral("Successfully created training template via HTTP API: ") + id);
+    getLogger("http_api").info(QStringLiteral("Successfully created training template via HTTP API: ") + id);
     return toJsonBytes(Value(ValueMap {{QStringLiteral("success"), true},
         {QStringLiteral("templateId"), id}, {QStringLiteral("title"), title},
         {QStringLiteral("workoutType"), matched},
@@ -242,10 +242,10 @@ QByteArray scheduleSessions(const ValueMap &in, const HttpApiServices &s)
             ? s.savePlannedSession(session)
             : VoidResult(Failure(QStringLiteral("no planned-session store")));
         if (stored.isFailure()) {
-            getLogger().error(QStringLiteral("Failed to save planned session: ") + stored.error().message);
+            getLogger("http_api").error(QStringLiteral("Failed to save planned session: ") + stored.error().message);
             continue;
         }
-        getLogger().info(QStringLiteral("Successfully scheduled training session via HTTP API: ") + id
+        getLogger("http_api").info(QStringLiteral("Successfully scheduled training session via HTTP API: ") + id
             + QStringLiteral(" for ") + d.toIso8601String());
         savedDates.push_back(d);
         saved.push_back(Value(ValueMap {{QStringLiteral("sessionId"), id},
@@ -287,7 +287,7 @@ QByteArray handleCreateTemplate(const QByteArray &body, const HttpApiServices &s
         throw;
     } catch (const std::exception &e) {
         // The cause stays in the log; the answer names only what failed.
-        getLogger().error(QStringLiteral("Error creating training template via HTTP API"),
+        getLogger("http_api").error(QStringLiteral("Error creating training template via HTTP API"),
             QString::fromUtf8(e.what()));
         throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to create training template")));
     }
@@ -301,7 +301,7 @@ QByteArray handleScheduleSession(const QByteArray &body, const HttpApiServices &
     } catch (const ApiException &) {
         throw;
     } catch (const std::exception &e) {
-        getLogger().error(QStringLiteral("Error scheduling training session via HTTP API"),
+        getLogger("http_api").error(QStringLiteral("Error scheduling training session via HTTP API"),
             QString::fromUtf8(e.what()));
         throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to schedule training session")));
     }
@@ -313,7 +313,7 @@ QByteArray handleListTemplates(const HttpApiServices &s)
     if (s.templates) {
         auto r = s.templates();
         if (!r) {
-            getLogger().error(QStringLiteral("Error listing training templates via HTTP API"), r.error().message);
+            getLogger("http_api").error(QStringLiteral("Error listing training templates via HTTP API"), r.error().message);
             throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to list training templates")));
         }
         templates = r.value();
@@ -339,7 +339,7 @@ QByteArray handleListSessions(const HttpApiServices &s)
     if (s.plannedSessions) {
         auto r = s.plannedSessions();
         if (!r) {
-            getLogger().error(QStringLiteral("Error listing planned training sessions via HTTP API"), r.error().message);
+            getLogger("http_api").error(QStringLiteral("Error listing planned training sessions via HTTP API"), r.error().message);
             throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to list planned training sessions")));
         }
         sessions = r.value();

@@ -155,12 +155,12 @@ bool LicensesPage::exportLicensesToFile()
         return false;
     QSaveFile file(QDir(folder).filePath(QStringLiteral("licenses.txt")));
     if (!file.open(QIODevice::WriteOnly)) {
-        getLogger().error(QStringLiteral("Licence export failed"), file.errorString());
+        getLogger("shell").error(QStringLiteral("Licence export failed"), file.errorString());
         return false;
     }
     file.write(buildLicensesText(entries).toUtf8());
     if (!file.commit()) {
-        getLogger().error(QStringLiteral("Licence export failed"), file.errorString());
+        getLogger("shell").error(QStringLiteral("Licence export failed"), file.errorString());
         return false;
     }
     return true;

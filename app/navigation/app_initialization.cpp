@@ -18,7 +18,7 @@ namespace {
 
 void notBuilt(const char *what)
 {
-    getLogger().debug(QStringLiteral("%1: not available in this build").arg(QLatin1String(what)));
+    getLogger("startup").debug(QStringLiteral("%1: not available in this build").arg(QLatin1String(what)));
 }
 
 QString describe(std::exception_ptr error)
@@ -40,7 +40,7 @@ bool runStep(AppInitializationData &data, const QString &name, const QString &fa
         step();
         return true;
     } catch (...) {
-        getLogger().error(failureMessage, describe(std::current_exception()));
+        getLogger("startup").error(failureMessage, describe(std::current_exception()));
         data.failedSteps << name;
         return false;
     }
@@ -77,7 +77,7 @@ std::vector<StoreStepOutcome> runStoreSteps(AppInitializationSteps &steps, bool 
         run(QStringLiteral("icloudRestore"), QStringLiteral("Error checking for iCloud restore"),
             [&]() -> RegistryWrites {
                 if (steps.restoreFromICloudIfNewer())
-                    getLogger().info(
+                    getLogger("startup").info(
                         QStringLiteral("Database restored from iCloud backup on launch"));
                 return {};
             });
@@ -169,7 +169,7 @@ std::optional<bool> AppInitializationSteps::aiFeaturesEnabled(ServiceRegistry &)
 void initializeApp(std::shared_ptr<AppInitializationSteps> steps, ServiceRegistry &registry,
     bool isMainWindow, QObject *context, std::function<void(AppInitializationData)> onDone)
 {
-    getLogger().info(QStringLiteral("Starting app initialization..."));
+    getLogger("startup").info(QStringLiteral("Starting app initialization..."));
     ServiceRegistry *target = &registry;
     runInBackground(
         context, [steps, isMainWindow] { return runStoreSteps(*steps, isMainWindow); },
@@ -187,7 +187,7 @@ AppInitializationData finishInitialization(AppInitializationSteps &steps, Servic
     AppInitializationData data;
     for (const StoreStepOutcome &step : storeSteps) {
         if (step.error) {
-            getLogger().error(step.failureMessage, *step.error);
+            getLogger("startup").error(step.failureMessage, *step.error);
             data.failedSteps << step.name;
             continue;
         }
@@ -198,19 +198,19 @@ AppInitializationData finishInitialization(AppInitializationSteps &steps, Servic
         if (!committed)
             continue;
         if (step.name == QLatin1String("database"))
-            getLogger().info(QStringLiteral("SQLite database initialized"));
+            getLogger("startup").info(QStringLiteral("SQLite database initialized"));
         else if (step.name == QLatin1String("sampleStore"))
             data.sampleStoreAvailable = bool(step.writes);
     }
     if (runStep(data, QStringLiteral("dependencies"), kCritical,
             [&] { steps.initializeDependencies(registry); }))
-        getLogger().info(QStringLiteral("Dependencies initialized"));
+        getLogger("startup").info(QStringLiteral("Dependencies initialized"));
 
     // The settings holder: the loaded one, else one default holder, registered once, so no
     // second holder ever stands beside the registered one.
     if (!runStep(data, QStringLiteral("settings"), kCritical,
             [&] { steps.loadSettingsHolder(registry); })) {
-        getLogger().warning(QStringLiteral("Using default settings due to error"));
+        getLogger("startup").warning(QStringLiteral("Using default settings due to error"));
         runStep(data, QStringLiteral("defaultSettings"), kCritical,
             [&] { steps.provideDefaultSettingsHolder(registry); });
     }
@@ -229,12 +229,12 @@ AppInitializationData finishInitialization(AppInitializationSteps &steps, Servic
         [&] { steps.initializeTags(registry); });
     runStep(data, QStringLiteral("workoutScheduling"), kCritical, [&] {
         steps.createWorkoutSchedulingHolder(registry);
-        getLogger().info(QStringLiteral("Apple WorkoutKit notifier created (lazy initialization)"));
+        getLogger("startup").info(QStringLiteral("Apple WorkoutKit notifier created (lazy initialization)"));
     });
     data.authenticationAvailable = runStep(data, QStringLiteral("authentication"),
         QStringLiteral("Error initializing authentication"), [&] {
             steps.initializeAuthentication(registry);
-            getLogger().info(QStringLiteral("Authentication initialized successfully"));
+            getLogger("startup").info(QStringLiteral("Authentication initialized successfully"));
         });
     runStep(data, QStringLiteral("httpApi"), QStringLiteral("Error starting HTTP API server"),
         [&] { steps.startHttpApiServer(registry); });
@@ -246,9 +246,9 @@ AppInitializationData finishInitialization(AppInitializationSteps &steps, Servic
         data.languageCode = QLocale::system().name();
 
     if (data.failedSteps.isEmpty())
-        getLogger().info(QStringLiteral("App initialization completed successfully"));
+        getLogger("startup").info(QStringLiteral("App initialization completed successfully"));
     else
-        getLogger().warning(QStringLiteral("App initialization completed with failed steps: ")
+        getLogger("startup").warning(QStringLiteral("App initialization completed with failed steps: ")
             + data.failedSteps.join(QStringLiteral(", ")));
     return data;
 }

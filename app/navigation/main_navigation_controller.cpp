@@ -132,7 +132,7 @@ void MainNavigationController::runDashboardRefreshAction()
         },
         [this, context](const QString &error) {
             if (!error.isNull()) {
-                getLogger().error(QStringLiteral("Dashboard refresh shortcut failed"), error);
+                getLogger("shell").error(QStringLiteral("Dashboard refresh shortcut failed"), error);
                 if (context) {
                     const QString lang = context->property("velmoraLanguage").toString();
                     Q_EMIT errorSnackbarRequested(navigationText(u"dashboardRefreshTitle", lang),

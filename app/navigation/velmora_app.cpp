@@ -128,7 +128,7 @@ void VelmoraApp::showContent()
     if (!m_data->authenticationAvailable) {
         QTimer::singleShot(0, this, [this] {
             const QString lang = m_language->code();
-            getLogger().warning(navigationText(u"authErrorMessage", QStringLiteral("en")));
+            getLogger("shell").warning(navigationText(u"authErrorMessage", QStringLiteral("en")));
             Q_EMIT errorSnackbarRequested(
                 navigationText(u"authErrorTitle", lang), navigationText(u"authErrorMessage", lang));
         });

@@ -15,7 +15,7 @@ class FileSettingsRepository final : public AbstractSettingsRepository
 {
 public:
     FileSettingsRepository(std::shared_ptr<PreferencesStore> preferences,
-        std::shared_ptr<SecureStorage> secureStorage, Logger &logger = getLogger());
+        std::shared_ptr<SecureStorage> secureStorage, Logger &logger = getLogger("settings"));
 
     SettingsModel loadSettings() override;
     VoidResult saveSettings(const SettingsModel &settings) override;

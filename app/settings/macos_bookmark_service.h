@@ -39,7 +39,7 @@ public:
     static MacOSBookmarkService &instance();
 
     explicit MacOSBookmarkService(
-        std::unique_ptr<FolderBookmarkPlatform> platform, Logger &logger = getLogger());
+        std::unique_ptr<FolderBookmarkPlatform> platform, Logger &logger = getLogger("settings"));
 
     /// True when the bookmark resolves to exactly expectedPath, which is then in access.
     bool activateBookmark(const QString &bookmark, const QString &expectedPath);

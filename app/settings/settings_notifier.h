@@ -43,7 +43,7 @@ class SettingsNotifier : public QObject
 public:
     SettingsNotifier(SettingsModel settings, std::shared_ptr<AbstractSettingsRepository> repository,
         std::shared_ptr<VelmoraDirectories> directories, SettingsNotifierServices services = {},
-        const Clock &clock = Clock::system(), Logger &logger = getLogger(),
+        const Clock &clock = Clock::system(), Logger &logger = getLogger("settings"),
         QObject *parent = nullptr);
     ~SettingsNotifier() override;
 

@@ -49,7 +49,7 @@ Result<std::shared_ptr<SettingsNotifier>> loadSettingsNotifier(
     QElapsedTimer stopwatch;
     stopwatch.start();
     const auto logTime = [&] {
-        getLogger().info(
+        getLogger("settings").info(
             QStringLiteral("Time taken to load settings: %1ms").arg(stopwatch.elapsed()));
     };
     auto repository = registry.tryFind<AbstractSettingsRepository>();

@@ -24,7 +24,7 @@ public:
     StorageTransitionCoordinator(std::shared_ptr<ICloudBackupAccess> backup,
         std::shared_ptr<StorageTransitionConfigMergeService> merge,
         SettingsDirectoryResolver resolveSettingsDirectory,
-        ICloudDirectoryResolver resolveICloudDirectory, Logger &logger = getLogger());
+        ICloudDirectoryResolver resolveICloudDirectory, Logger &logger = getLogger("settings"));
 
     /// settings describe the local side. Writes nothing.
     Result<StorageTransitionAnalysis> analyzeSwitchToICloud(const SettingsModel &settings) const;

@@ -177,7 +177,7 @@ QString getVelmoraAppDirectory(ServiceRegistry &registry)
 {
     auto directories = registry.tryFind<VelmoraDirectories>();
     if (!directories) {
-        getLogger().error(QStringLiteral("Error in getVelmoraAppDirectory"),
+        getLogger("settings").error(QStringLiteral("Error in getVelmoraAppDirectory"),
             QStringLiteral("no directories registered"));
         return {};
     }
@@ -194,7 +194,7 @@ QString getVelmoraSettingsDirectory(
 {
     auto directories = registry.tryFind<VelmoraDirectories>();
     if (!directories) {
-        getLogger().error(QStringLiteral("Error in getVelmoraSettingsDirectory"),
+        getLogger("settings").error(QStringLiteral("Error in getVelmoraSettingsDirectory"),
             QStringLiteral("no directories registered"));
         return {};
     }

@@ -37,7 +37,7 @@ class VelmoraDirectories
 public:
     VelmoraDirectories(std::shared_ptr<PreferencesStore> preferences, const ICloudService &iCloud,
         std::function<QString()> documentsFolder = standardDocumentsFolder,
-        Logger &logger = getLogger());
+        Logger &logger = getLogger("settings"));
 
     /// The data directory. A custom folder that cannot be reached is a failure
     /// ("Failed to access custom directory"), never a quiet switch to the documents folder: a

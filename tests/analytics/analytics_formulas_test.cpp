@@ -1,6 +1,6 @@
+#include "core/training_load/daily_effort_aggregator.h"
 #include "features/training/capacity/capacity_estimators.h"
 #include "features/training/efficiency/efficiency_calculator.h"
-#include "features/training/load/daily_effort_aggregator.h"
 #include "features/training/load/form_category.h"
 #include "features/training/load/training_load_calculator.h"
 #include "features/training/power_curve/power_curve_cp_model.h"

@@ -1,5 +1,5 @@
 #include "core/registry/service_registry.h"
-#include "features/training/load/daily_effort_aggregator.h"
+#include "core/training_load/daily_effort_aggregator.h"
 #include "features/training/load/form_category.h"
 #include "features/training/load/training_load_calculator.h"
 #include "features/training/load/training_load_service.h"

@@ -188,7 +188,7 @@ QueryRows queryWellnessMetrics(const MetricQueryReaders &readers, const QStringL
     for (DateTime day = start.toLocal(); day.isBefore(end); day = day.addDays(1)) {
         auto r = readers.readiness(day.date());
         if (!r) {
-            getLogger().warning(QStringLiteral("Could not compute readiness for %1: %2")
+            getLogger("query").warning(QStringLiteral("Could not compute readiness for %1: %2")
                                     .arg(day.toIso8601String(), r.error().message));
             continue;
         }
@@ -235,7 +235,7 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
             domains << d;
     }
     if (!missingCustom.isEmpty())
-        getLogger().warning(QStringLiteral("velmoraMetricQuery: no CustomMetric defined for id(s): ")
+        getLogger("query").warning(QStringLiteral("velmoraMetricQuery: no CustomMetric defined for id(s): ")
             + missingCustom.join(QStringLiteral(", ")) + QStringLiteral(" — skipping those names"));
 
     // Readers only ever see catalogue names; anything else is dropped here.

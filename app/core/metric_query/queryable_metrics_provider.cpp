@@ -83,26 +83,26 @@ private:
             const bool useArgs = check.whereClause && !check.whereClause->trimmed().isEmpty();
             auto rows = m_database.select(sql, useArgs ? check.whereArgs : ValueList {});
             if (!rows) {
-                getLogger().debug(QStringLiteral("Metric availability check failed for ") + check.table,
+                getLogger("query").debug(QStringLiteral("Metric availability check failed for ") + check.table,
                     rows.error().message);
                 return false;
             }
             return !rows.value().isEmpty();
         }
         if (!m_samples) {
-            getLogger().debug(
+            getLogger("query").debug(
                 QStringLiteral("DuckDB service not registered - skipping table check for ") + check.table);
             return false;
         }
         if (!m_samples->isInitialized()) {
-            getLogger().debug(
+            getLogger("query").debug(
                 QStringLiteral("DuckDB service not initialized - skipping table check for ") + check.table);
             return false;
         }
         auto rows = m_samples->executeWithConnection(
             [&](DuckDBConnection &c) { return c.query(sql, check.whereArgs); });
         if (!rows) {
-            getLogger().debug(
+            getLogger("query").debug(
                 QStringLiteral("DuckDB metric availability check failed for ") + check.table,
                 rows.error().message);
             return false;
@@ -136,7 +136,7 @@ void QueryableMetricsProvider::initialize()
     if (m_isLoading) {
         m_loadDone.wait(lock, [this] { return !m_isLoading; });
         if (m_isInitialized) {
-            getLogger().debug(
+            getLogger("query").debug(
                 QStringLiteral("QueryableMetricsProvider.initialize() completed by previous call"));
             return;
         }
@@ -172,7 +172,7 @@ void QueryableMetricsProvider::load(std::unique_lock<std::mutex> &lock)
                 available.push_back(m);
         ok = true;
     } catch (const std::exception &e) {
-        getLogger().error(QStringLiteral("Error loading metrics: "), QString::fromUtf8(e.what()));
+        getLogger("query").error(QStringLiteral("Error loading metrics: "), QString::fromUtf8(e.what()));
     }
 
     lock.lock();
@@ -193,10 +193,10 @@ void QueryableMetricsProvider::load(std::unique_lock<std::mutex> &lock)
 
 void QueryableMetricsProvider::refresh()
 {
-    getLogger().info(QStringLiteral("QueryableMetricsProvider.refresh() called"));
+    getLogger("query").info(QStringLiteral("QueryableMetricsProvider.refresh() called"));
     std::unique_lock lock(m_mutex);
     if (m_isLoading) {
-        getLogger().debug(QStringLiteral("Refresh waiting for current load to complete..."));
+        getLogger("query").debug(QStringLiteral("Refresh waiting for current load to complete..."));
         m_loadDone.wait(lock, [this] { return !m_isLoading; });
     }
     m_allMetrics.clear();

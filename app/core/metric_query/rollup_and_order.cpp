@@ -130,7 +130,7 @@ Result<QueryRows> applyRollup(const QueryRows &rows, RollupType type, RollupTime
         if (!date)
             return date.error();
         if (!date.value()) {
-            getLogger().warning(QStringLiteral("Skipping data point without date: [%1]")
+            getLogger("query").warning(QStringLiteral("Skipping data point without date: [%1]")
                                     .arg(row.keys().join(QStringLiteral(", "))));
             continue;
         }

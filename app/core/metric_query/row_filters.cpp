@@ -246,7 +246,7 @@ std::optional<QDate> extractRowDay(const ValueMap &row)
             continue;
         if (const auto d = dayOf(value))
             return d;
-        getLogger().debug(QStringLiteral("Failed to parse date from key %1").arg(key));
+        getLogger("query").debug(QStringLiteral("Failed to parse date from key %1").arg(key));
     }
     // Only keys that name a date: a field such as "sleep.weekday" or "day_summary" is no date.
     static const QStringList dateKeys {QStringLiteral("date"), QStringLiteral("day"),

@@ -34,13 +34,13 @@ void BackupLifecycleObserver::checkDailyBackup()
         return;
     }
     m_busy = true;
-    getLogger().info(QStringLiteral("Triggering daily iCloud backup..."));
+    getLogger("backup").info(QStringLiteral("Triggering daily iCloud backup..."));
     if (m_runBackup()) {
-        getLogger().info(QStringLiteral("Daily iCloud backup completed"));
+        getLogger("backup").info(QStringLiteral("Daily iCloud backup completed"));
         m_lastBackup = now;
         m_settings.recordLastICloudBackup(now);
     } else {
-        getLogger().warning(QStringLiteral("Daily iCloud backup failed"));
+        getLogger("backup").warning(QStringLiteral("Daily iCloud backup failed"));
     }
     m_busy = false;
 }
@@ -53,7 +53,7 @@ void BackupLifecycleObserver::handleAppBackground()
     auto schedule = m_settings.current();
     if (schedule && schedule->location != BackupLocation::none
         && schedule->frequency == ICloudBackupFrequency::onAppClose)
-        getLogger().debug(QStringLiteral("onAppClose backup frequency is deprecated, skipping backup"));
+        getLogger("backup").debug(QStringLiteral("onAppClose backup frequency is deprecated, skipping backup"));
     m_busy = false;
 }
 

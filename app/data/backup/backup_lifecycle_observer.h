@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/types/clock.h"
-#include "settings/settings_enums.h"
+#include "core/types/backup_enums.h"
 
 #include <functional>
 #include <optional>

@@ -28,7 +28,7 @@ QString mib(int64_t bytes) { return QString::number(double(bytes) / 1048576.0, '
 Result<QString> DatabaseBackupUtils::createOptimizedBackup(VelmoraDatabase &database,
                                                            const QString &tempDirectory)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("backup");
     if (!QDir().mkpath(tempDirectory))
         return Failure(QStringLiteral("Cannot create backup folder ") + tempDirectory, QStringLiteral("io"));
     const QString path = QDir(tempDirectory)
@@ -55,7 +55,7 @@ Result<QString> DatabaseBackupUtils::createOptimizedBackup(VelmoraDatabase &data
 std::optional<QString> DatabaseBackupUtils::createDuckDBBackup(DuckDBService &service,
                                                                const QString &tempDirectory)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("backup");
     if (!service.isInitialized()) {
         log.debug(QStringLiteral("DuckDB not initialized, skipping DuckDB backup"));
         return std::nullopt;

@@ -40,7 +40,7 @@ int attempt(F &&once)
 
 bool FileVerificationUtils::waitForDatabaseReady(const std::function<bool()> &isReady)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("backup");
     log.debug(QStringLiteral("Waiting for SQLite to be ready"));
     const int count = attempt([&](int) { return isReady(); });
     if (count) {
@@ -53,7 +53,7 @@ bool FileVerificationUtils::waitForDatabaseReady(const std::function<bool()> &is
 
 bool FileVerificationUtils::waitForFileHandleRelease(const QString &path)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("backup");
     log.debug(QStringLiteral("Waiting for file handle release: ") + path);
     const int count = attempt([&](int) {
         QFile f(path);
@@ -71,7 +71,7 @@ bool FileVerificationUtils::waitForFileHandleRelease(const QString &path)
 
 bool FileVerificationUtils::verifyFileCopy(const QString &path, int64_t expectedBytes)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("backup");
     log.debug(QStringLiteral("Verifying file copy: ") + path);
     int64_t length = 0;
     const int count = attempt([&](int) {
@@ -98,15 +98,15 @@ void FileVerificationUtils::syncFileToDisk(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND);
     if (fd < 0) {
-        getLogger().warning(QStringLiteral("Failed to sync file to disk (non-critical): cannot open ") + path);
+        getLogger("backup").warning(QStringLiteral("Failed to sync file to disk (non-critical): cannot open ") + path);
         return;
     }
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     if (ok)
-        getLogger().debug(QStringLiteral("File synced to disk: ") + path);
+        getLogger("backup").debug(QStringLiteral("File synced to disk: ") + path);
     else
-        getLogger().warning(QStringLiteral("Failed to sync file to disk (non-critical): fsync failed for ") + path);
+        getLogger("backup").warning(QStringLiteral("Failed to sync file to disk (non-critical): fsync failed for ") + path);
 }
 
 QString sha256OfFile(const QString &path)

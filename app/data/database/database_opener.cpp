@@ -74,10 +74,10 @@ VoidResult DatabaseOpener::prepareDirectory()
         return {};
     if (!QDir().mkpath(m_directory)) {
         const QString error = QStringLiteral("Cannot create directory %1").arg(m_directory);
-        getLogger().error(QStringLiteral("Failed to create database directory"), error);
+        getLogger("database").error(QStringLiteral("Failed to create database directory"), error);
         return Failure(error, QStringLiteral("io"));
     }
-    getLogger().info(QStringLiteral("Created database directory: %1").arg(m_directory));
+    getLogger("database").info(QStringLiteral("Created database directory: %1").arg(m_directory));
     return {};
 }
 
@@ -87,7 +87,7 @@ VoidResult DatabaseOpener::probeWritable()
     if (!QFileInfo::exists(m_filePath)) {
         QFile create(m_filePath);
         if (create.open(QIODevice::WriteOnly))
-            getLogger().info(QStringLiteral("Created database file: %1").arg(m_filePath));
+            getLogger("database").info(QStringLiteral("Created database file: %1").arg(m_filePath));
         else
             error = create.errorString();
     }
@@ -99,7 +99,7 @@ VoidResult DatabaseOpener::probeWritable()
     }
     if (error.isEmpty())
         return {};
-    getLogger().error(QStringLiteral("Database file is not writable"), error);
+    getLogger("database").error(QStringLiteral("Database file is not writable"), error);
     return Failure(cannotAccessDatabaseMessage(m_filePath), QStringLiteral("cannot_access"));
 }
 
@@ -143,7 +143,7 @@ void DatabaseOpener::presetJournalMode(bool emptyFile)
             ok = rows.error();
     }
     if (!ok)
-        getLogger().warning(
+        getLogger("database").warning(
             QStringLiteral("Failed to pre-set WAL mode, pool will attempt to set it"),
             ok.error().message);
 }

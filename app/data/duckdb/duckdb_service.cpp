@@ -166,7 +166,7 @@ Result<QString> DuckDBService::getDatabasePath() const
 {
     QDir dir(m_dataDirectory);
     if (m_dataDirectory.isEmpty() || (!dir.exists() && !QDir().mkpath(m_dataDirectory))) {
-        getLogger().error(QStringLiteral("Failed to create database directory"), m_dataDirectory);
+        getLogger("samples").error(QStringLiteral("Failed to create database directory"), m_dataDirectory);
         return Failure(QStringLiteral("Failed to create database directory: ") + m_dataDirectory,
                        QStringLiteral("io"));
     }
@@ -175,7 +175,7 @@ Result<QString> DuckDBService::getDatabasePath() const
 
 VoidResult DuckDBService::initialize()
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("samples");
     close();
     std::unique_lock lifecycle(m_lifecycleMutex);
     auto fail = [&](const Failure &f) -> VoidResult {
@@ -225,7 +225,7 @@ Result<DuckDBConnection *> DuckDBService::ensureConnection()
 {
     std::lock_guard lock(m_connectionsMutex);
     if (!m_database) {
-        getLogger().error(QStringLiteral("❌ Cannot establish connection - database not initialized"));
+        getLogger("samples").error(QStringLiteral("❌ Cannot establish connection - database not initialized"));
         return Failure(kNotInitialized, QStringLiteral("state"));
     }
     auto &slot = m_connections[std::this_thread::get_id()];
@@ -233,7 +233,7 @@ Result<DuckDBConnection *> DuckDBService::ensureConnection()
         return slot.get();
     duckdb_connection con = nullptr;
     if (duckdb_connect(m_database, &con) != DuckDBSuccess) {
-        getLogger().error(QStringLiteral("❌ Failed to create DuckDB connection"));
+        getLogger("samples").error(QStringLiteral("❌ Failed to create DuckDB connection"));
         m_connections.erase(std::this_thread::get_id());
         if (m_connections.empty())
             m_isConnectionValid = false;
@@ -249,7 +249,7 @@ void DuckDBService::configureDatabase(DuckDBConnection &connection)
 {
     if (VoidResult r = connection.execute(QStringLiteral("PRAGMA force_compression='Auto';"));
         r.isFailure())
-        getLogger().warning(QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
+        getLogger("samples").warning(QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
 }
 
 Result<DuckDBConnection *> DuckDBService::getConnection()
@@ -265,7 +265,7 @@ Result<DuckDBConnection *> DuckDBService::getConnection()
 VoidResult DuckDBService::runOperation(Mode mode,
                                        const std::function<VoidResult(DuckDBConnection &)> &body)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("samples");
     Nesting *nesting = &nestingFor(this);
     std::shared_lock lifecycle(m_lifecycleMutex, std::defer_lock);
     if (nesting->operations == 0)
@@ -356,7 +356,7 @@ void DuckDBService::checkpointAfterWrite(DuckDBConnection &c)
     m_writesSinceCheckpoint = false;
     if (VoidResult cp = c.execute(QStringLiteral("CHECKPOINT;")); cp.isFailure()) {
         m_writesSinceCheckpoint = true;
-        getLogger().warning(QStringLiteral("DuckDB checkpoint after write failed"), cp.error().message);
+        getLogger("samples").warning(QStringLiteral("DuckDB checkpoint after write failed"), cp.error().message);
     }
 }
 
@@ -374,7 +374,7 @@ VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &wo
     Result<DuckDBConnection *> con = ensureConnection();
     dropNesting(this);
     if (con.isFailure()) {
-        getLogger().error(QStringLiteral("Error checkpointing DuckDB"), con.error().message);
+        getLogger("samples").error(QStringLiteral("Error checkpointing DuckDB"), con.error().message);
         return con.error();
     }
     if (nestingFor(this).transactions > 0) {
@@ -385,7 +385,7 @@ VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &wo
     m_writesSinceCheckpoint = false;
     if (VoidResult r = con.value()->execute(QStringLiteral("CHECKPOINT;")); r.isFailure()) {
         m_writesSinceCheckpoint = true;
-        getLogger().error(QStringLiteral("Error checkpointing DuckDB"), r.error().message);
+        getLogger("samples").error(QStringLiteral("Error checkpointing DuckDB"), r.error().message);
         return r;
     }
     return work();

@@ -219,7 +219,7 @@ int currentSchemaVersion(DuckDBConnection &connection)
 
 VoidResult runMigrations(DuckDBConnection &connection, int upToVersion)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("samples");
     if (auto made = connection.execute(QString::fromUtf8(kCreateMigrationTable)); made.isFailure())
         return made;
     const int current = currentSchemaVersion(connection);

@@ -15,7 +15,7 @@ void registerSampleStoreServices(ServiceRegistry &registry)
 
 Result<std::shared_ptr<DuckDBService>> openSampleStore(const QString &dataDirectory)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("samples");
     auto service = std::make_shared<DuckDBService>(dataDirectory);
     VoidResult initialized = service->initialize();
     if (initialized.isFailure()) {

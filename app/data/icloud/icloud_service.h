@@ -26,7 +26,7 @@ public:
     static ICloudService &instance();
 
     explicit ICloudService(MethodChannelRegistry &channels = MethodChannelRegistry::instance(),
-        Logger &logger = getLogger());
+        Logger &logger = getLogger("icloud"));
 
     Result<bool> isICloudAvailable() const;
     Result<std::optional<QString>> getICloudDocumentsPath() const;

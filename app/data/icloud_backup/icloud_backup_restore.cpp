@@ -103,7 +103,7 @@ VoidResult checkpointSqliteFile(const QString &path)
         if (QFile::exists(f)) {
             if (!QFile::remove(f))
                 return restoreFailure(QStringLiteral("Cannot remove ") + f);
-            getLogger().info((f == wal ? QStringLiteral("Deleted SQLite WAL file: ")
+            getLogger("backup").info((f == wal ? QStringLiteral("Deleted SQLite WAL file: ")
                                        : QStringLiteral("Deleted SQLite SHM file: "))
                              + f);
         }
@@ -145,7 +145,7 @@ bool copyOver(const QString &from, const QString &to)
 bool ICloudBackupService::restoreFromiCloudIfNewer()
 {
     std::lock_guard lock(backupOperationMutex());
-    Logger &log = getLogger();
+    Logger &log = getLogger("backup");
     log.info(QStringLiteral("Checking for newer iCloud backup..."));
     if (!isICloudAvailable()) {
         log.info(QStringLiteral("iCloud not available, using local database"));
@@ -184,7 +184,7 @@ bool ICloudBackupService::restoreBackup(const ICloudBackupMetadata &metadata)
 
 bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("backup");
     log.info(QStringLiteral("Starting restore for iCloud backup from %1 (device=%2, sqlite=%3 MB, duckdb=%4)")
                  .arg(meta.timestamp.toIso8601String(), meta.deviceId,
                       QString::number(double(meta.dbSizeBytes) / 1048576.0, 'f', 1),

@@ -82,7 +82,7 @@ bool ICloudBackupService::isICloudAvailable()
         return *m_available;
     Result<bool> answer = m_cloud.isICloudAvailable();
     if (answer.isFailure()) {
-        getLogger().error(QStringLiteral("Error checking iCloud availability"), answer.error().message);
+        getLogger("backup").error(QStringLiteral("Error checking iCloud availability"), answer.error().message);
         return false;
     }
     m_available = answer.value();
@@ -111,7 +111,7 @@ Result<QString> ICloudBackupService::calculateChecksum(const QString &path)
 {
     const QString digest = sha256OfFile(path);
     if (digest.isEmpty()) {
-        getLogger().error(QStringLiteral("Error calculating checksum"), path);
+        getLogger("backup").error(QStringLiteral("Error calculating checksum"), path);
         return Failure(QStringLiteral("Checksum calculation did not produce a digest"), QStringLiteral("io"));
     }
     return digest;
@@ -125,7 +125,7 @@ bool ICloudBackupService::backupDatabaseToiCloud()
 
 bool ICloudBackupService::backupUnlocked()
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("backup");
     log.info(QStringLiteral("Starting iCloud backup..."));
     if (!isICloudAvailable()) {
         log.warning(QStringLiteral("iCloud is not available, skipping backup"));
@@ -246,7 +246,7 @@ std::vector<ICloudBackupMetadata> ICloudBackupService::listUnlocked()
                                                           json.isFailure() ? json.error().message
                                                                            : QStringLiteral("not an object")));
             if (meta.isFailure()) {
-                getLogger().warning(QStringLiteral("Failed to parse metadata file: ") + info.filePath(),
+                getLogger("backup").warning(QStringLiteral("Failed to parse metadata file: ") + info.filePath(),
                                     meta.error().message);
                 continue;
             }
@@ -270,7 +270,7 @@ std::vector<ICloudBackupMetadata> ICloudBackupService::listUnlocked()
 void ICloudBackupService::cleanupOldBackups()
 {
     std::lock_guard lock(backupOperationMutex());
-    Logger &log = getLogger();
+    Logger &log = getLogger("backup");
     const auto sets = listUnlocked();
     if (sets.size() <= 2)
         return;
@@ -298,7 +298,7 @@ void ICloudBackupService::cleanupOldBackups()
 
 void ICloudBackupService::ensureMigrationComplete()
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("backup");
     if (m_migrated)
         return;
     if (isMigrated()) {
@@ -368,12 +368,12 @@ std::optional<ICloudBackupMetadata> ICloudBackupService::getLocalDatabaseMetadat
     const QString path = liveSqlitePath();
     const QFileInfo info(path);
     if (!info.exists()) {
-        getLogger().info(QStringLiteral("Local database file not found"));
+        getLogger("backup").info(QStringLiteral("Local database file not found"));
         return std::nullopt;
     }
     auto sum = calculateChecksum(path);
     if (sum.isFailure()) {
-        getLogger().error(QStringLiteral("Error getting local database metadata"), sum.error().message);
+        getLogger("backup").error(QStringLiteral("Error getting local database metadata"), sum.error().message);
         return std::nullopt;
     }
     ICloudBackupMetadata m;

@@ -24,7 +24,7 @@ bool loadUiFonts()
         for (const QString &name : fonts.entryList(QDir::Files)) {
             const int id = QFontDatabase::addApplicationFont(fonts.filePath(name));
             if (id < 0) {
-                getLogger().warning(QStringLiteral("Font could not be loaded: ") + name);
+                getLogger("ui").warning(QStringLiteral("Font could not be loaded: ") + name);
                 continue;
             }
             if (QFontDatabase::applicationFontFamilies(id).contains(

@@ -49,7 +49,7 @@ std::unique_ptr<VelmoraThemeNotifier> loadVelmoraThemeNotifier(
         return std::make_unique<VelmoraThemeNotifier>(
             std::move(themes), std::move(active), preferences);
     } catch (const std::exception &e) {
-        getLogger().error(
+        getLogger("ui").error(
             QStringLiteral("Error loading theme notifier"), QString::fromUtf8(e.what()));
         return std::make_unique<VelmoraThemeNotifier>(
             std::vector<VelmoraTheme> {}, std::nullopt, preferences);

@@ -16,7 +16,7 @@ std::vector<VelmoraTheme> VelmoraThemeRepository::loadThemes()
     if (m_cache)
         return *m_cache;
     auto fail = [this](const QString &why) {
-        getLogger().error(QStringLiteral("Error loading themes"), why);
+        getLogger("ui").error(QStringLiteral("Error loading themes"), why);
         m_cache = std::vector<VelmoraTheme> {};
         return *m_cache;
     };
@@ -51,14 +51,14 @@ bool VelmoraThemeRepository::saveThemes(const std::vector<VelmoraTheme> &themes)
     for (const auto &theme : themes)
         list.push_back(Value(theme.toMap()));
     if (!m_preferences) {
-        getLogger().error(
+        getLogger("ui").error(
             QStringLiteral("Error saving themes"), QStringLiteral("preferences unavailable"));
         return false;
     }
     const auto written
         = m_preferences->setString(QLatin1String(themesKey), toJsonText(Value(list)));
     if (written.isFailure()) {
-        getLogger().error(QStringLiteral("Error saving themes"), written.error().message);
+        getLogger("ui").error(QStringLiteral("Error saving themes"), written.error().message);
         return false;
     }
     m_cache = themes;
@@ -71,7 +71,7 @@ std::optional<VelmoraTheme> VelmoraThemeRepository::getActiveTheme()
     if (m_preferences) {
         const auto stored = m_preferences->getString(QLatin1String(activeThemeKey));
         if (stored.isFailure()) {
-            getLogger().error(QStringLiteral("Error getting active theme"), stored.error().message);
+            getLogger("ui").error(QStringLiteral("Error getting active theme"), stored.error().message);
             return std::nullopt;
         }
         activeId = stored.value();

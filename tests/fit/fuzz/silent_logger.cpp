@@ -18,4 +18,9 @@ Logger &getLogger()
     return logger;
 }
 
+Logger &getLogger(const char *)
+{
+    return getLogger();
+}
+
 } // namespace velmora

@@ -38,7 +38,7 @@ VoidResult writeDay(ServiceRegistry &registry, const QString &sourceKey, const Q
 {
     auto service = registry.tryFind<DuckDBService>();
     if (!service) {
-        getLogger().debug(QStringLiteral("DuckDB service not registered - skipping activity samples write"));
+        getLogger("samples").debug(QStringLiteral("DuckDB service not registered - skipping activity samples write"));
         return {};
     }
     if (!service->isInitialized())
@@ -48,7 +48,7 @@ VoidResult writeDay(ServiceRegistry &registry, const QString &sourceKey, const Q
         [&](DuckDBConnection &c) { return getOrCreateDuckDbActivityId(c, sourceKey, activityId); },
         "activity_samples", "duckdb_activity_id", kActivityColumns, day.rows());
     if (written.isFailure())
-        getLogger().warning(QStringLiteral("Failed to write %1 samples to DuckDB: ").arg(sourceName)
+        getLogger("samples").warning(QStringLiteral("Failed to write %1 samples to DuckDB: ").arg(sourceName)
                             + written.error().message);
     return written;
 }
@@ -161,7 +161,7 @@ std::map<DateTime, std::vector<ValueMap>> ActivitySamplesRepository::getActivity
     std::map<DateTime, std::vector<ValueMap>> out;
     auto service = m_registry.tryFind<DuckDBService>();
     if (!service) {
-        getLogger().debug(QStringLiteral("DuckDB service not registered - returning empty activity samples"));
+        getLogger("samples").debug(QStringLiteral("DuckDB service not registered - returning empty activity samples"));
         return out;
     }
     if (!service->isInitialized())
@@ -176,7 +176,7 @@ std::map<DateTime, std::vector<ValueMap>> ActivitySamplesRepository::getActivity
                        {Value(sourceToInt(sourceKey)), Value(from), Value(to)});
     });
     if (rows.isFailure()) {
-        getLogger().error(QStringLiteral("Failed to get activity samples range from DuckDB"),
+        getLogger("samples").error(QStringLiteral("Failed to get activity samples range from DuckDB"),
                           rows.error().message);
         return {};
     }

@@ -56,11 +56,11 @@ Result<std::map<DateTime, ActivitySamplesData>> getMultipleActivitySamplesFromDu
         return c.query(sql, {Value(sourceToInt(sourceKey)), Value(lower), Value(upper)});
     });
     if (rows.isFailure()) {
-        getLogger().error(QStringLiteral("Failed to get multiple activity samples from DuckDB"),
+        getLogger("samples").error(QStringLiteral("Failed to get multiple activity samples from DuckDB"),
                           rows.error().message);
         return rows.error();
     }
-    getLogger().debug(QStringLiteral("⏱️  [Multiple Activity Samples] DuckDB: %1ms (%2 dates, %3 columns)")
+    getLogger("samples").debug(QStringLiteral("⏱️  [Multiple Activity Samples] DuckDB: %1ms (%2 dates, %3 columns)")
                           .arg(DuckDBProfiler::nowMs() - t0)
                           .arg(dates.size())
                           .arg(selected.size()));
@@ -85,7 +85,7 @@ Result<std::map<DateTime, ActivitySamplesData>> getMultipleActivitySamplesFromDu
             }
         }
     }
-    getLogger().debug(QStringLiteral("Loaded activity samples for %1 dates from DuckDB").arg(dates.size()));
+    getLogger("samples").debug(QStringLiteral("Loaded activity samples for %1 dates from DuckDB").arg(dates.size()));
     return out;
 }
 

@@ -15,7 +15,7 @@ VoidResult ContinuousHrRepository::saveContinuousHrSamples(const std::vector<Con
         return {};
     auto written = upsertPeriodReadings(*service, PeriodSeries::hr, hrReadingsOf(records));
     if (written.isFailure()) {
-        getLogger().error(QStringLiteral("Failed to save continuous HR samples to DuckDB"),
+        getLogger("samples").error(QStringLiteral("Failed to save continuous HR samples to DuckDB"),
                           written.error().message);
         return written.error();
     }

@@ -27,7 +27,7 @@ VoidResult HrSamplesRepository::saveHrSamples(const std::vector<ContinuousHrData
         return {};
     auto written = upsertPeriodReadings(*service, PeriodSeries::hr, hrReadingsOf(records));
     if (written.isFailure()) {
-        getLogger().error(QStringLiteral("Failed to save HR samples to DuckDB"), written.error().message);
+        getLogger("samples").error(QStringLiteral("Failed to save HR samples to DuckDB"), written.error().message);
         return written.error();
     }
     return {};
@@ -42,7 +42,7 @@ std::vector<ValueMap> HrSamplesRepository::getHrSamplesForRange(const DateTime &
     const int64_t t0 = DuckDBProfiler::nowMs();
     auto rows = readPeriodReadings(*service, PeriodSeries::hr, sourceToInt(sourceKey), from, to);
     if (rows.isFailure()) {
-        getLogger().warning(QStringLiteral("DuckDB HR query failed: ") + rows.error().message);
+        getLogger("samples").warning(QStringLiteral("DuckDB HR query failed: ") + rows.error().message);
         return {};
     }
     printPeriodTiming(QStringLiteral("HR Samples"), DuckDBProfiler::nowMs() - t0, rows.value().size());

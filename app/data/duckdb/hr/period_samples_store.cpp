@@ -145,7 +145,7 @@ void printPeriodTiming(const QString &label, int64_t ms, size_t rows)
 VoidResult savePeriodItems(ServiceRegistry &registry, PeriodSeries series, QStringView valueKey,
                            const QString &label, const std::vector<ValueMap> &items)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("samples");
     auto service = registeredSampleStore(registry);
     if (service) {
         std::vector<PeriodReading> readings;
@@ -182,13 +182,13 @@ std::vector<ValueMap> readPolarPeriodItems(ServiceRegistry &registry, PeriodSeri
 {
     auto service = registeredSampleStore(registry);
     if (!service) {
-        getLogger().debug(QStringLiteral("DuckDB not available, would query SQLite instead"));
+        getLogger("samples").debug(QStringLiteral("DuckDB not available, would query SQLite instead"));
         return {};
     }
     const int64_t t0 = DuckDBProfiler::nowMs();
     auto rows = readPeriodReadings(*service, series, sourceToInt(QStringLiteral("polar")), from, to);
     if (rows.isFailure()) {
-        getLogger().warning(QStringLiteral("DuckDB %1 query failed: ").arg(label) + rows.error().message);
+        getLogger("samples").warning(QStringLiteral("DuckDB %1 query failed: ").arg(label) + rows.error().message);
         return {};
     }
     printPeriodTiming(timingLabel, DuckDBProfiler::nowMs() - t0, rows.value().size());

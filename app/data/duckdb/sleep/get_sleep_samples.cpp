@@ -59,11 +59,11 @@ Result<std::map<SleepKey, SleepSamplesData>> getMultipleSleepSamplesFromDuckDB(
     const int64_t t0 = DuckDBProfiler::nowMs();
     auto rows = service.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, params); });
     if (rows.isFailure()) {
-        getLogger().error(QStringLiteral("Failed to get multiple sleep samples from DuckDB"),
+        getLogger("samples").error(QStringLiteral("Failed to get multiple sleep samples from DuckDB"),
                           rows.error().message);
         return rows.error();
     }
-    getLogger().debug(QStringLiteral("⏱️  [Multiple Sleep Samples] DuckDB: %1ms (%2 sleeps, %3 columns)")
+    getLogger("samples").debug(QStringLiteral("⏱️  [Multiple Sleep Samples] DuckDB: %1ms (%2 sleeps, %3 columns)")
                           .arg(DuckDBProfiler::nowMs() - t0)
                           .arg(nights.size())
                           .arg(select.size() - 3));
@@ -88,7 +88,7 @@ Result<std::map<SleepKey, SleepSamplesData>> getMultipleSleepSamplesFromDuckDB(
             }
         }
     }
-    getLogger().debug(QStringLiteral("Loaded samples for %1 sleeps from DuckDB").arg(nights.size()));
+    getLogger("samples").debug(QStringLiteral("Loaded samples for %1 sleeps from DuckDB").arg(nights.size()));
     return out;
 }
 

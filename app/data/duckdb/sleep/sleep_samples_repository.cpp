@@ -61,7 +61,7 @@ void readEpochObject(const std::optional<QString> &text, const QString &listMess
                      const std::function<std::optional<double>(const Value &)> &read,
                      const std::function<void(const DateTime &, double)> &emit)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("samples");
     if (!text || text->trimmed().isEmpty() || text->trimmed() == QLatin1String("{}"))
         return;
     Result<Value> parsed = parseJson(*text);
@@ -113,7 +113,7 @@ namespace {
 VoidResult writeNight(ServiceRegistry &registry, const QString &sourceKey, const QString &sleepId,
                       const RecordRowBuilder &night, const QString &sourceName, bool logCount)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("samples");
     auto service = registeredSampleStore(registry);
     if (!service)
         return {};
@@ -142,7 +142,7 @@ VoidResult SleepSamplesRepository::saveAppleHealthSleepSamples(
         if (auto phase = sleepPhaseFromPosition(position))
             night.set(t, cPhase, sleepPhaseToCode(*phase));
         else
-            getLogger().debug(QStringLiteral("Unknown Apple Health sleep phase position %1").arg(position));
+            getLogger("samples").debug(QStringLiteral("Unknown Apple Health sleep phase position %1").arg(position));
     }
     for (const auto &[hr, t] : heartRates)
         night.set(t, cHr, double(hr));
@@ -222,7 +222,7 @@ VoidResult SleepSamplesRepository::saveOuraSleepSamples(
     const std::optional<DateTime> &heartRateStart, const std::optional<DateTime> &hrvStart,
     const std::optional<double> &heartRateIntervalSec, const std::optional<double> &hrvIntervalSec)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("samples");
     RecordRowBuilder night;
     auto readList = [&](const std::optional<QString> &text, const DateTime &start, double stepSec,
                         int col, bool integer, bool perDigit, const QString &message) {

@@ -61,7 +61,7 @@ Result<std::map<DateTime, double>> TrainingLoadRepository::getDailyEfforts(const
         return c.query(QString::fromLatin1(kSessionTotalsSql), {Value(start), Value(end)});
     });
     if (rows.isFailure()) {
-        getLogger().error(QStringLiteral("Failed to get daily efforts from DuckDB"), rows.error().message);
+        getLogger("samples").error(QStringLiteral("Failed to get daily efforts from DuckDB"), rows.error().message);
         return rows.error();
     }
     return DailyEffortAggregator::dailyEffortsFromSessionTotals(parseSessionTotalRows(rows.value().rows), start, end);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/training_load/daily_effort_aggregator.h"
 #include "core/types/clock.h"
 #include "core/types/result.h"
 #include "data/duckdb/duckdb_connection.h"
-#include "features/training/load/daily_effort_aggregator.h"
 
 #include <map>
 #include <utility>

@@ -266,7 +266,7 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
                 return deleted.error();
         }
         if (builder.rows().empty()) {
-            getLogger().debug(QStringLiteral("No samples to save for session ") + sessionId);
+            getLogger("samples").debug(QStringLiteral("No samples to save for session ") + sessionId);
             return {};
         }
         auto app = c.appender(QStringLiteral("training_samples"), columns);
@@ -285,7 +285,7 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
         return a.close();
     });
     if (saved.isFailure())
-        getLogger().error(QStringLiteral("Failed to save training session samples to DuckDB"),
+        getLogger("samples").error(QStringLiteral("Failed to save training session samples to DuckDB"),
                           saved.error().message);
     return saved;
 }
@@ -344,7 +344,7 @@ std::optional<double> asReal(const Value &v)
 Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
     DuckDBService &service, const QStringList &sessionIds, const std::set<SampleColumn> &columns)
 {
-    Logger &log = getLogger();
+    Logger &log = getLogger("samples");
     if (!service.isInitialized()) {
         log.debug(QStringLiteral("🦆 DuckDB not initialized, attempting to reinitialize..."));
         if (VoidResult r = service.initialize(); r.isFailure()) {

@@ -23,7 +23,7 @@ class AthleteSettingsNotifier : public QObject
 
 public:
     AthleteSettingsNotifier(AthleteSettings settings,
-        std::shared_ptr<AbstractAthleteSettingsRepository> store, Logger &logger = getLogger(),
+        std::shared_ptr<AbstractAthleteSettingsRepository> store, Logger &logger = getLogger("settings"),
         QObject *parent = nullptr);
     static std::unique_ptr<AthleteSettingsNotifier> withDefaults(
         std::shared_ptr<AbstractAthleteSettingsRepository> store);

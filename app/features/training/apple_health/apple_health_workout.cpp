@@ -104,7 +104,7 @@ void logSpeedBreakdown(Logger &log, const TimeSeries<double> &cycling,
 
 TimeSeries<double> calculateSpeedSamples(const TimeSeries<double> &distanceSamples, Logger *logger)
 {
-    Logger &log = logger ? *logger : getLogger();
+    Logger &log = logger ? *logger : getLogger("import");
     TimeSeries<double> speeds;
     if (distanceSamples.size() < 2) {
         log.debug(QString::fromLatin1(kTag)
@@ -161,7 +161,7 @@ TrainingSession trainingSessionFromAppleHealthWorkoutWithSamples(
     const AppleHealthWorkoutData &workout, const AppleHealthWorkoutSamples &samples,
     int64_t deviceRowId, Logger *logger)
 {
-    Logger &log = logger ? *logger : getLogger();
+    Logger &log = logger ? *logger : getLogger("import");
     const DateTime start = workout.startTime;
     const DateTime localStart = start.toLocal();
     const DateTime date = localStart.startOfDay();

@@ -40,7 +40,7 @@ QString AppleHealthWorkoutProcessor::workoutTypeFor(const QString &activityType)
 std::vector<AppleHealthWorkoutData> AppleHealthWorkoutProcessor::processWorkoutData(
     const std::vector<HealthDataPoint> &points)
 {
-    Logger &log = m_logger ? *m_logger : getLogger();
+    Logger &log = m_logger ? *m_logger : getLogger("import");
     log.debug(QStringLiteral("AppleHealthWorkoutProcessor: Processing %1 workout data points")
                   .arg(points.size()));
     std::vector<AppleHealthWorkoutData> out;

@@ -40,7 +40,7 @@ AppleHealthWorkoutSampleFetcher::AppleHealthWorkoutSampleFetcher(
 
 Logger &AppleHealthWorkoutSampleFetcher::logger() const
 {
-    return m_logger ? *m_logger : getLogger();
+    return m_logger ? *m_logger : getLogger("import");
 }
 
 std::map<QString, AppleHealthWorkoutSamples>

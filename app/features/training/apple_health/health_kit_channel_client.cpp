@@ -88,7 +88,7 @@ HealthKitChannelClient::HealthKitChannelClient()
 
 Logger &HealthKitChannelClient::logger() const
 {
-    return m_logger ? *m_logger : getLogger();
+    return m_logger ? *m_logger : getLogger("import");
 }
 
 QString HealthKitChannelClient::methodName(HealthKitSeries series)

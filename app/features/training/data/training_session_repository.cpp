@@ -1,15 +1,15 @@
 #include "features/training/data/training_session_repository.h"
 
 #include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
 #include "data/database/training_session_deletion.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/duckdb_util.h"
 #include "data/duckdb/training/training_samples_repository.h"
 #include "features/training/data/training_script_processor.h"
-#include "features/training/data/training_session_rows.h"
 #include "features/training/model/session_entity_mapper.h"
-#include "data/duckdb/duckdb_connection.h"
+#include "features/training/model/training_session_rows.h"
 #include "logger.h"
 
 #include <QSet>
@@ -246,7 +246,7 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
     if (!before.value().session.isEmpty() && !options.shouldOverride) {
         if (!sampleStoreReady(m_samples) || !samplesNeverCommitted(*m_samples, session.id))
             return TrainingSessionSaveOutcome::keptAsStored;
-        getLogger().warning(QStringLiteral("Session ") + session.id
+        getLogger("training").warning(QStringLiteral("Session ") + session.id
                             + QStringLiteral(" is stored without its samples; storing it again"));
     }
 
@@ -290,10 +290,10 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
     // leaves nothing derived from a session that was never saved.
     auto deriveFigures = [&] {
         if (auto r = m_hooks->upsertBestEfforts(m_database, session); r.isFailure())
-            getLogger().error(QStringLiteral("Failed to upsert power best efforts for session ")
+            getLogger("training").error(QStringLiteral("Failed to upsert power best efforts for session ")
                               + session.id + ": " + r.error().message);
         if (auto r = m_hooks->upsertCapacity(m_database, session); r.isFailure())
-            getLogger().error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
+            getLogger("training").error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
                               + r.error().message);
     };
 
@@ -306,16 +306,16 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
         for (const Lap &lap : segment.laps)
             laps.push_back(&lap.samples());
     if (auto r = saveTrainingSessionSamplesToDuckDB(*m_samples, session.id, laps); r.isFailure()) {
-        getLogger().error(QStringLiteral("Failed to save samples to DuckDB for session ") + session.id
+        getLogger("training").error(QStringLiteral("Failed to save samples to DuckDB for session ") + session.id
                           + ": " + r.error().message);
         // The two stores stay consistent: the rows go back to what they were.
         if (auto restored = restoreRows(m_database, session.id, before.value()); restored.isFailure())
-            getLogger().error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
+            getLogger("training").error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
         return r.error();
     }
     deriveFigures();
     if (auto r = m_hooks->matchRoutes(m_database, *m_samples, session); r.isFailure())
-        getLogger().error(QStringLiteral("Failed to match session ") + session.id + " to routes: "
+        getLogger("training").error(QStringLiteral("Failed to match session ") + session.id + " to routes: "
                           + r.error().message);
     return TrainingSessionSaveOutcome::stored;
 }
@@ -460,7 +460,7 @@ VoidResult TrainingSessionRepository::deleteById(const QString &id)
         return mapping.isFailure() ? VoidResult(mapping.error()) : VoidResult();
     });
     if (removed.isFailure())
-        getLogger().error(QStringLiteral("Failed to delete samples of training session ") + id + ": "
+        getLogger("training").error(QStringLiteral("Failed to delete samples of training session ") + id + ": "
                           + removed.error().message);
     return removed;
 }

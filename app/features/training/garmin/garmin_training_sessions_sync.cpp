@@ -84,7 +84,7 @@ GarminTrainingSessionsSync::GarminTrainingSessionsSync(
 
 Logger &GarminTrainingSessionsSync::logger() const
 {
-    return m_logger ? *m_logger : getLogger();
+    return m_logger ? *m_logger : getLogger("import");
 }
 
 bool GarminTrainingSessionsSync::isSafeFileName(const QString &filename)
@@ -183,7 +183,7 @@ std::vector<GarminVelmoraFileInfo> syncGarminFitFiles(ServiceRegistry &registry,
     auto client = registry.tryFind<HttpClient>();
     const QString dataDirectory = client ? getVelmoraAppDirectory(registry) : QString();
     if (!client || dataDirectory.isEmpty()) {
-        getLogger().error(QStringLiteral("Failed to sync Garmin FIT files"),
+        getLogger("import").error(QStringLiteral("Failed to sync Garmin FIT files"),
             client ? QStringLiteral("no data directory")
                    : QStringLiteral("no backend HTTP client"));
         return {};

@@ -67,7 +67,7 @@ void TrainingLoadService::applyEffortToSession(TrainingSession &session, const A
             }
         }
     } catch (const std::exception &e) {
-        getLogger().error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
+        getLogger("analytics").error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
             QString::fromUtf8(e.what()));
         return;
     }
@@ -80,7 +80,7 @@ TrainingSession TrainingLoadService::calculateEffortForSession(const TrainingSes
     try {
         return calculateEffortForSession(session, getAthleteSettings());
     } catch (const std::exception &e) {
-        getLogger().error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
+        getLogger("analytics").error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
             QString::fromUtf8(e.what()));
         return session;
     }

@@ -1,6 +1,6 @@
 #include "features/training/model/session_entity_mapper.h"
 
-#include "features/training/data/training_session_rows.h"
+#include "features/training/model/training_session_rows.h"
 
 #include <algorithm>
 #include <cmath>

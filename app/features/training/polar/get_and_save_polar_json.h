@@ -44,10 +44,10 @@ struct PolarJsonSyncResult
 /// and saves each new one through saveSession, one after the other. A bad exercise is skipped and
 /// logged; the run goes on with the next. Blocking: call it off the interface thread.
 PolarJsonSyncResult syncRecentPolarJson(HttpClient &client, DatabaseExecutor &database,
-    const SavePolarSession &saveSession, Logger &logger = getLogger());
+    const SavePolarSession &saveSession, Logger &logger = getLogger("import"));
 
 /// The same, saving through the training session store.
 PolarJsonSyncResult syncRecentPolarJson(HttpClient &client, DatabaseExecutor &database,
-    TrainingSessionRepository &repository, Logger &logger = getLogger());
+    TrainingSessionRepository &repository, Logger &logger = getLogger("import"));
 
 } // namespace velmora

@@ -43,7 +43,7 @@ std::map<QString, SplitAnalysis> SplitAnalysisRepository::getSplitsForSessions(c
                             .arg(marks.join(QStringLiteral(", ")));
     auto rows = m_service.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, params); });
     if (!rows) {
-        getLogger().error(sessionIds.size() == 1
+        getLogger("analytics").error(sessionIds.size() == 1
                 ? QStringLiteral("Failed to get split analysis for session ") + sessionIds.first()
                 : QStringLiteral("Failed to get split analysis for sessions"),
             rows.error().message);

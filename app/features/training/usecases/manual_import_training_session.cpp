@@ -167,7 +167,7 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
                              ? QStringLiteral("Could not import \"%1\": %2").arg(name, why)
                              : QStringLiteral("Skipped \"%1\": %2").arg(name, why);
         // The file name only: the rest of the path may carry the user's name.
-        getLogger().warning(QStringLiteral("[manualImportTrainingSession] ") + result.message);
+        getLogger("import").warning(QStringLiteral("[manualImportTrainingSession] ") + result.message);
         return result;
     };
 

@@ -21,7 +21,7 @@ public:
     /// write nothing.
     explicit FileAthleteSettingsRepository(QString baseDirectory,
         const Clock &clock = Clock::system(), bool defaultsWithoutDisk = false,
-        Logger &logger = getLogger());
+        Logger &logger = getLogger("settings"));
 
     Result<AthleteSettings> loadAthleteSettings() override;
     VoidResult saveAthleteSettings(const AthleteSettings &settings) override;

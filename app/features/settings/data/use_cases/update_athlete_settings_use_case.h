@@ -27,7 +27,7 @@ class UpdateAthleteSettingsUseCase
 public:
     UpdateAthleteSettingsUseCase(std::shared_ptr<AbstractAthleteSettingsRepository> localRepository,
         std::shared_ptr<AbstractAthleteSettingsRepository> cloudRepository,
-        Logger &logger = getLogger());
+        Logger &logger = getLogger("settings"));
 
     VoidResult updatePowerZones(const UpdatePowerZonesParams &params);
     VoidResult updateHeartRateZones(const UpdateHeartRateZonesParams &params);

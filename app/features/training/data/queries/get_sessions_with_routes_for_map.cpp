@@ -9,7 +9,7 @@
 #include "features/training/data/queries/session_column_lookup.h"
 #include "features/training/data/queries/session_route_positions.h"
 #include "features/training/data/queries/session_tags.h"
-#include "features/training/data/training_session_rows.h"
+#include "features/training/model/training_session_rows.h"
 #include "logger.h"
 
 #include <QSet>
@@ -210,7 +210,7 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
                         + where.join(QStringLiteral("\nAND ")) + QStringLiteral("\nORDER BY ts.start_time DESC");
     auto rows = database.select(sql, params);
     if (rows.isFailure()) {
-        getLogger().error(QStringLiteral("Error querying sessions with routes: ") + rows.error().message,
+        getLogger("training").error(QStringLiteral("Error querying sessions with routes: ") + rows.error().message,
             rows.error().message);
         return {};
     }
@@ -247,7 +247,7 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
                 ids << s.id;
             auto read = readTagsForSessions(database, ids);
             if (read.isFailure()) {
-                getLogger().error(QStringLiteral("Error querying sessions with routes: ") + read.error().message,
+                getLogger("training").error(QStringLiteral("Error querying sessions with routes: ") + read.error().message,
                     read.error().message);
                 return {};
             }
@@ -268,7 +268,7 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
     }
 
     if (!samples || !samples->isInitialized()) {
-        getLogger().warning(QStringLiteral("[querySessionsWithRoutes] Sample store not available, no routes"));
+        getLogger("training").warning(QStringLiteral("[querySessionsWithRoutes] Sample store not available, no routes"));
         return {};
     }
     // Routes are read a page at a time, newest first, until the limit is reached.
@@ -281,7 +281,7 @@ std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &
             ids << sessions[i].id;
         auto routes = routeSegments(database, *samples, ids);
         if (routes.isFailure()) {
-            getLogger().error(QStringLiteral("Error querying sessions with routes: ") + routes.error().message,
+            getLogger("training").error(QStringLiteral("Error querying sessions with routes: ") + routes.error().message,
                 routes.error().message);
             return {};
         }
@@ -310,7 +310,7 @@ std::vector<TrainingSessionWithRoute> fetchTagsForRouteSessions(
         ids << s.id;
     auto tags = readTagsForSessions(database, ids);
     if (tags.isFailure()) {
-        getLogger().error(QStringLiteral("Error fetching tags for route sessions: ") + tags.error().message,
+        getLogger("training").error(QStringLiteral("Error fetching tags for route sessions: ") + tags.error().message,
             tags.error().message);
         for (TrainingSessionWithRoute &s : sessions)
             s.tags.clear();

@@ -7,7 +7,7 @@
 #include "features/training/data/queries/session_tags.h"
 #include "features/training/data/similarity/session_similarity_scorer.h"
 #include "features/training/data/training_session_repository.h"
-#include "features/training/data/training_session_rows.h"
+#include "features/training/model/training_session_rows.h"
 #include "logger.h"
 
 #include <QStringList>
@@ -21,7 +21,7 @@ namespace {
 
 const QString kTag = QStringLiteral("[getSimilarSessions] ");
 
-void debug(const QString &message) { getLogger().debug(kTag + message); }
+void debug(const QString &message) { getLogger("training").debug(kTag + message); }
 
 QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
 

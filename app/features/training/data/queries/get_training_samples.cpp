@@ -42,7 +42,7 @@ std::map<QString, TrainingSamplesData> getTrainingSamples(
     std::map<QString, TrainingSamplesData> out;
     if (sessionIds.isEmpty())
         return out;
-    Logger &log = getLogger();
+    Logger &log = getLogger("training");
     if (!samples) {
         log.warning(QStringLiteral(
             "⚠️ [getTrainingSamples] DuckDB service not registered, no training samples available"));

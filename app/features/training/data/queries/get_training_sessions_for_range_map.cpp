@@ -59,7 +59,7 @@ Result<std::map<int64_t, SessionDeviceNames>> loadDevices(
         params);
     if (found.isFailure()) {
         // Device names are enrichment: the rows go out without them.
-        getLogger().warning(QStringLiteral("[getTrainingSessionsForRangeMap] Could not read devices"),
+        getLogger("training").warning(QStringLiteral("[getTrainingSessionsForRangeMap] Could not read devices"),
             found.error().message);
         return out;
     }
@@ -78,12 +78,12 @@ AthleteSettings settingsFor(const TrainingRangeQueryOptions &options,
         auto loaded = repository->loadAthleteSettings();
         if (loaded.isSuccess())
             return loaded.value();
-        getLogger().warning(QStringLiteral("[getTrainingSessionsForRangeMap] Could not load athlete "
+        getLogger("training").warning(QStringLiteral("[getTrainingSessionsForRangeMap] Could not load athlete "
                                            "settings; using default athlete settings"),
             loaded.error().message);
         return AthleteSettings::defaultSettings();
     }
-    getLogger().warning(QStringLiteral("[getTrainingSessionsForRangeMap] AbstractAthleteSettingsRepository "
+    getLogger("training").warning(QStringLiteral("[getTrainingSessionsForRangeMap] AbstractAthleteSettingsRepository "
                                        "not registered; using default athlete settings"));
     return AthleteSettings::defaultSettings();
 }
@@ -109,7 +109,7 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db, const TrainingR
     const auto columns = trainingSampleColumnsForRangeQuery(
         trainingDomainVariables(options.variables), plan.heartRate, plan.position, plan.speed);
     if (columns && !columns->empty()) {
-        getLogger().debug(QStringLiteral("[getTrainingSessionsForRangeMap] DuckDB training_samples: ")
+        getLogger("training").debug(QStringLiteral("[getTrainingSessionsForRangeMap] DuckDB training_samples: ")
                           + QString::number(ids.size()) + QStringLiteral(" sessions, sampleColumns=")
                           + describeColumns(*columns) + QStringLiteral(", variables=[")
                           + describeVariables(options.variables) + QStringLiteral("]"));
@@ -141,7 +141,7 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db, const TrainingR
         }
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
-        getLogger().error(QStringLiteral("[getTrainingSessionsForRangeMap] Error mapping rows: ") + message);
+        getLogger("training").error(QStringLiteral("[getTrainingSessionsForRangeMap] Error mapping rows: ") + message);
         return Failure(message, QStringLiteral("mapping"));
     }
     return out;

@@ -173,7 +173,7 @@ SessionColumnType getColumnType(const QString &column)
     QStringList names;
     for (const Column &c : table.columns())
         names << c.name;
-    getLogger().debug(QStringLiteral("[getColumnType] Searching for column: \"%1\", available: %2")
+    getLogger("training").debug(QStringLiteral("[getColumnType] Searching for column: \"%1\", available: %2")
                           .arg(column, names.join(QStringLiteral(", "))));
     const int at = table.indexOfColumn(column);
     if (at < 0)

@@ -168,7 +168,7 @@ Result<std::optional<TrainingSession>> readOne(VelmoraDatabase &database, Servic
     auto it = samples.find(sessionId);
     if (it == samples.end() || it->second.isEmpty()) {
         const ValueMap &row = rows.value().sessions.first();
-        getLogger().warning(
+        getLogger("training").warning(
             QStringLiteral("⚠️ [%1] No samples loaded for session %2. Graphs and maps will "
                            "be missing. deviceId=%3, start=%4, end=%5")
                 .arg(QLatin1String(routine), sessionId, row["device_id"].toString(),
@@ -199,7 +199,7 @@ TrainingSessionsForRange getTrainingSessionsForRange(
             return context.error();
         auto rows = readRows(database, filter);
         if (rows.isFailure()) {
-            getLogger().warning(
+            getLogger("training").warning(
                 QStringLiteral("Sample loading failed, will use fallback in mapper"),
                 rows.error().message);
             rows = readRows(database, filter);
@@ -231,7 +231,7 @@ TrainingSessionMapLookup getTrainingSessionByIdAsMap(VelmoraDatabase &database,
         if (session.isFailure())
             return session.error();
         if (!session.value()) {
-            getLogger().info(
+            getLogger("training").info(
                 QStringLiteral("Training session with id %1 not found.").arg(sessionId));
             return std::optional<ValueMap>();
         }

@@ -81,7 +81,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
         if (lenient)
             qWarning(".FIT not in header");
         else
-            getLogger().warning(QStringLiteral(".FIT not in header"));
+            getLogger("fit").warning(QStringLiteral(".FIT not in header"));
     }
     // Records start at the header's own size, whatever it is.
     const size_t start = size_t(headerSize);

@@ -1,4 +1,4 @@
-#include "features/training/load/daily_effort_aggregator.h"
+#include "core/training_load/daily_effort_aggregator.h"
 
 #include "core/types/clock.h"
 

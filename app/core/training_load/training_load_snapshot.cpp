@@ -1,4 +1,4 @@
-#include "features/training/load/training_load_snapshot.h"
+#include "core/training_load/training_load_snapshot.h"
 
 namespace velmora {
 

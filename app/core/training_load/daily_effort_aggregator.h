@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/training/load/training_load_snapshot.h"
+#include "core/training_load/training_load_snapshot.h"
 
 #include <map>
 #include <utility>

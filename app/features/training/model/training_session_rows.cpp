@@ -1,4 +1,4 @@
-#include "features/training/data/training_session_rows.h"
+#include "features/training/model/training_session_rows.h"
 
 #include "features/training/model/metric_fields.h"
 
