@@ -83,8 +83,13 @@ TEST_F(SampleStoreTest, version_1_store_gains_later_columns_and_keeps_rows)
         auto ok = old.executeWithConnection([](DuckDBConnection &c) -> VoidResult {
             // Back to what a build with only the first migration left behind.
             for (const char *sql : {"DROP TABLE route_points", "DELETE FROM schema_migrations WHERE version > 1",
-                                    "DROP INDEX idx_training_time",
-                                    "ALTER TABLE training_samples DROP COLUMN running_stride_length",
+                                    "DROP TABLE training_samples",
+                                    "CREATE TABLE training_samples (duckdb_session_id INTEGER NOT NULL, "
+                                    "timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL, latitude DOUBLE, "
+                                    "longitude DOUBLE, distance REAL, speed REAL, cadence USMALLINT, power USMALLINT, "
+                                    "rr_interval REAL, steps INTEGER, active_energy REAL, effort_score REAL, "
+                                    "estimated_effort_score REAL, physical_effort REAL, "
+                                    "PRIMARY KEY (duckdb_session_id, timestamp))",
                                     "CREATE INDEX idx_training_time ON training_samples(timestamp)",
                                     "INSERT INTO training_samples (duckdb_session_id, timestamp, hr) "
                                     "VALUES (7, TIMESTAMP '2024-05-01 06:30:00', 140)"})

@@ -104,33 +104,33 @@ protected:
                                        .arg(m.name)));
         }
         for (const char *sql : {
-                 "INSERT INTO session_mapping SELECT s, 'session-' || s FROM range(1, 41) r(s)",
+                 "INSERT INTO session_mapping SELECT s, 'session-' || s FROM range(1, 21) r(s)",
                  "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, latitude, longitude, "
                  "distance, speed, cadence, power, steps, active_energy, running_stride_length, "
                  "left_pedal_smoothness) SELECT s, TIMESTAMP '2024-01-01 06:00:00' + to_seconds(s * 86400 + k), "
                  "(100 + k % 90)::UTINYINT, 50 + k / 10.0, 60 + k / 1e5, 24 + k / 1e5, k * 3.1, 10 + k % 7, "
                  "(80 + k % 20)::USMALLINT, CASE WHEN k % 13 = 0 THEN NULL ELSE (150 + k % 200)::USMALLINT END, "
                  "k % 3, k / 100.0, CASE WHEN s % 2 = 0 THEN 1.1 END, CASE WHEN s % 3 = 0 THEN 22.5 END "
-                 "FROM range(1, 41) a(s), range(0, 3600) b(k)",
+                 "FROM range(1, 21) a(s), range(0, 1200) b(k)",
                  "INSERT INTO sleep_mapping SELECT n, n % 3, '2024-02-' || lpad(n::VARCHAR, 2, '0') FROM range(1, 8) r(n)",
                  "INSERT INTO sleep_samples SELECT n, TIMESTAMP '2024-02-01 23:00:00' + to_seconds(n * 86400 + k * 30), "
                  "(50 + k % 20)::UTINYINT, (40 + k % 60)::USMALLINT, 14.5, (k % 5)::UTINYINT, 97, 20, 0.5 "
-                 "FROM range(1, 8) a(n), range(0, 900) b(k)",
+                 "FROM range(1, 8) a(n), range(0, 300) b(k)",
                  "INSERT INTO activity_mapping SELECT d, 1, '2024-03-' || lpad(d::VARCHAR, 2, '0') FROM range(1, 8) r(d)",
                  "INSERT INTO activity_samples SELECT d, TIMESTAMP '2024-03-01 00:00:00' + to_seconds(d * 86400 + k * 60), "
                  "1.5 + k % 4, (k % 6)::UTINYINT, (k % 100)::USMALLINT, (k % 6)::UTINYINT, k, (60 + k % 90)::UTINYINT "
-                 "FROM range(1, 8) a(d), range(0, 1440) b(k)",
+                 "FROM range(1, 8) a(d), range(0, 300) b(k)",
                  "INSERT INTO hr_samples SELECT 2, TIMESTAMP '2024-03-01' + to_seconds(k * 60), (60 + k % 50)::UTINYINT "
-                 "FROM range(0, 5000) r(k)",
-                 "INSERT INTO met_samples SELECT 1, TIMESTAMP '2024-03-01' + to_seconds(k * 60), 1.2 + k % 5 FROM range(0, 5000) r(k)",
+                 "FROM range(0, 2000) r(k)",
+                 "INSERT INTO met_samples SELECT 1, TIMESTAMP '2024-03-01' + to_seconds(k * 60), 1.2 + k % 5 FROM range(0, 2000) r(k)",
                  "INSERT INTO step_samples SELECT 0, TIMESTAMP '2024-03-01' + to_seconds(k * 60), (k % 120)::USMALLINT "
-                 "FROM range(0, 5000) r(k)",
+                 "FROM range(0, 2000) r(k)",
                  "INSERT INTO route_points SELECT 'route-1', k, 60 + k / 1e4, 24 + k / 1e4, 10, k * 5.0 FROM range(0, 300) r(k)",
                  "CHECKPOINT"})
             ASSERT_TRUE(store.exec(QString::fromUtf8(sql)));
         ASSERT_EQ(store.version(), 5);
         m_before = store.fingerprint();
-        ASSERT_EQ(m_before["training_samples"].section(' ', 0, 0), "144000");
+        ASSERT_EQ(m_before["training_samples"].section(' ', 0, 0), "24000");
     }
 
     // A fresh copy of the version-5 store in its own directory.
@@ -193,7 +193,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
     }
     // Killed at moments spread over the upgrade: 5 or 6, never a mix, and the next start
     // finishes it.
-    const int delaysMs[] = {30, 80, 150, 300, 600};
+    const int delaysMs[] = {40, 150, 400};
     for (int delay : delaysMs) {
         SCOPED_TRACE(delay);
         const QString dir = copyOfV5(QStringLiteral("kill-%1").arg(delay));

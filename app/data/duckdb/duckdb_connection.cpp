@@ -294,6 +294,59 @@ void DuckDBAppender::appendTimestampUs(int64_t us)
 }
 void DuckDBAppender::endRow() { check(duckdb_appender_end_row(m_app) == DuckDBSuccess); }
 
+void DuckDBAppender::appendChunk(DuckDBColumnChunk &chunk)
+{
+    if (!m_failed)
+        check(duckdb_append_data_chunk(m_app, chunk.m_chunk) == DuckDBSuccess);
+}
+
+DuckDBColumnChunk::DuckDBColumnChunk(const std::vector<DuckDBColumnType> &types)
+{
+    std::vector<duckdb_logical_type> logical;
+    for (DuckDBColumnType t : types)
+        logical.push_back(duckdb_create_logical_type(toDuckType(t)));
+    m_chunk = duckdb_create_data_chunk(logical.data(), idx_t(logical.size()));
+    for (auto &t : logical)
+        duckdb_destroy_logical_type(&t);
+    m_capacity = size_t(duckdb_vector_size());
+    bindColumns();
+}
+
+DuckDBColumnChunk::~DuckDBColumnChunk()
+{
+    if (m_chunk) {
+        duckdb_data_chunk chunk = m_chunk;
+        duckdb_destroy_data_chunk(&chunk);
+    }
+}
+
+void DuckDBColumnChunk::bindColumns()
+{
+    const idx_t columns = duckdb_data_chunk_get_column_count(m_chunk);
+    m_data.assign(size_t(columns), nullptr);
+    m_validity.assign(size_t(columns), nullptr);
+    for (idx_t c = 0; c < columns; ++c) {
+        duckdb_vector v = duckdb_data_chunk_get_vector(m_chunk, c);
+        m_data[size_t(c)] = duckdb_vector_get_data(v);
+        duckdb_vector_ensure_validity_writable(v);
+        m_validity[size_t(c)] = duckdb_vector_get_validity(v);
+    }
+}
+
+void DuckDBColumnChunk::setNull(size_t column, size_t row)
+{
+    duckdb_validity_set_row_invalid(m_validity[column], idx_t(row));
+}
+
+void DuckDBColumnChunk::setSize(size_t rows) { duckdb_data_chunk_set_size(m_chunk, idx_t(rows)); }
+
+void DuckDBColumnChunk::reset()
+{
+    duckdb_data_chunk_reset(m_chunk);
+    // A reset chunk may hand out new buffers and an all-valid mask.
+    bindColumns();
+}
+
 VoidResult DuckDBAppender::close()
 {
     if (!m_closed) {

@@ -14,6 +14,7 @@
 struct _duckdb_connection;
 struct _duckdb_prepared_statement;
 struct _duckdb_appender;
+struct _duckdb_data_chunk;
 
 namespace velmora {
 
@@ -79,6 +80,35 @@ private:
     _duckdb_connection *m_con = nullptr;
 };
 
+/// Up to capacity() rows of fixed-width columns, filled in place and handed to an appender as
+/// one block: far fewer calls into the store than a value at a time. Every cell is valid
+/// until set null; reset() empties it for the next rows.
+class DuckDBColumnChunk
+{
+public:
+    explicit DuckDBColumnChunk(const std::vector<DuckDBColumnType> &types);
+    ~DuckDBColumnChunk();
+    DuckDBColumnChunk(const DuckDBColumnChunk &) = delete;
+    DuckDBColumnChunk &operator=(const DuckDBColumnChunk &) = delete;
+
+    size_t capacity() const { return m_capacity; }
+    /// The column's values as the type given for it (UTinyInt uint8_t, USmallInt uint16_t,
+    /// Integer int32_t, BigInt and Timestamp int64_t microseconds, Real float, Double double).
+    template<typename T>
+    T *values(size_t column) { return static_cast<T *>(m_data[column]); }
+    void setNull(size_t column, size_t row);
+    void setSize(size_t rows);
+    void reset();
+
+private:
+    friend class DuckDBAppender;
+    void bindColumns();
+    _duckdb_data_chunk *m_chunk = nullptr;
+    std::vector<void *> m_data;
+    std::vector<uint64_t *> m_validity;
+    size_t m_capacity = 0;
+};
+
 /// Bulk writer over the DuckDB appender. Values of one row are appended in column order, then
 /// endRow; close flushes everything and reports the first failure.
 class DuckDBAppender
@@ -98,6 +128,8 @@ public:
     /// Stores the instant as microseconds since the epoch (the store's UTC convention).
     void appendTimestampUs(int64_t microsecondsSinceEpoch);
     void endRow();
+    /// Appends the chunk's rows (its columns in the appender's column order).
+    void appendChunk(DuckDBColumnChunk &chunk);
     /// Flushes and closes; the first failure of any append or of the flush.
     VoidResult close();
 

@@ -5,10 +5,14 @@
 #include "data/duckdb/mapping/sample_mapping.h"
 #include "logger.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <condition_variable>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -135,36 +139,75 @@ private:
     std::unordered_map<int64_t, size_t> m_index;
 };
 
-void appendValue(DuckDBAppender &app, Kind kind, bool present, double v)
+DuckDBColumnType columnType(Kind kind)
 {
-    if (!present) {
-        app.appendNull();
-        return;
+    switch (kind) {
+    case Kind::UInt8: return DuckDBColumnType::UTinyInt;
+    case Kind::UInt16: return DuckDBColumnType::USmallInt;
+    case Kind::Int32: return DuckDBColumnType::Integer;
+    case Kind::Float: return DuckDBColumnType::Real;
+    case Kind::Double: return DuckDBColumnType::Double;
     }
+    return DuckDBColumnType::Double;
+}
+
+// One column of rows [first, first + n) into the chunk, with the same range rules as a value
+// at a time: anything that does not fit its column is NULL.
+void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col, const std::vector<Row> &rows,
+                size_t first, size_t n)
+{
+    const uint32_t bit = 1u << col;
+    auto fill = [&](auto *out, auto convert) {
+        for (size_t r = 0; r < n; ++r) {
+            const Row &row = rows[first + r];
+            if (!(row.set & bit)) {
+                chunk.setNull(at, r);
+                continue;
+            }
+            if (auto v = convert(row.v[size_t(col)]))
+                out[r] = *v;
+            else
+                chunk.setNull(at, r);
+        }
+    };
     switch (kind) {
     case Kind::UInt8:
-        if (auto x = fitUnsigned(v, 255))
-            return app.appendUInt8(uint8_t(*x));
+        fill(chunk.values<uint8_t>(at), [](double v) -> std::optional<uint8_t> {
+            if (auto x = fitUnsigned(v, 255))
+                return uint8_t(*x);
+            return std::nullopt;
+        });
         break;
     case Kind::UInt16:
-        if (auto x = fitUnsigned(v, 65535))
-            return app.appendUInt16(uint16_t(*x));
+        fill(chunk.values<uint16_t>(at), [](double v) -> std::optional<uint16_t> {
+            if (auto x = fitUnsigned(v, 65535))
+                return uint16_t(*x);
+            return std::nullopt;
+        });
         break;
     case Kind::Int32:
-        if (std::isfinite(v) && std::trunc(v) >= std::numeric_limits<int32_t>::min()
-            && std::trunc(v) <= std::numeric_limits<int32_t>::max())
-            return app.appendInt32(int32_t(std::trunc(v)));
+        fill(chunk.values<int32_t>(at), [](double v) -> std::optional<int32_t> {
+            if (std::isfinite(v) && std::trunc(v) >= std::numeric_limits<int32_t>::min()
+                && std::trunc(v) <= std::numeric_limits<int32_t>::max())
+                return int32_t(std::trunc(v));
+            return std::nullopt;
+        });
         break;
     case Kind::Float:
-        if (std::isfinite(v) && std::isfinite(float(v)))
-            return app.appendFloat(float(v));
+        fill(chunk.values<float>(at), [](double v) -> std::optional<float> {
+            if (std::isfinite(v) && std::isfinite(float(v)))
+                return float(v);
+            return std::nullopt;
+        });
         break;
     case Kind::Double:
-        if (std::isfinite(v))
-            return app.appendDouble(v);
+        fill(chunk.values<double>(at), [](double v) -> std::optional<double> {
+            if (std::isfinite(v))
+                return v;
+            return std::nullopt;
+        });
         break;
     }
-    app.appendNull();
 }
 
 // The value columns some row has; the others are left to their default (NULL), which the
@@ -250,6 +293,11 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
     for (const Row &row : builder.rows())
         present |= row.set;
     const QStringList columns = insertColumns(present);
+    std::vector<DuckDBColumnType> types{DuckDBColumnType::Integer, DuckDBColumnType::Timestamp};
+    for (int col = 0; col < kColumnCount; ++col)
+        if (present & (1u << col))
+            types.push_back(columnType(kColumns[size_t(col)].kind));
+    auto chunkHolder = std::make_unique<DuckDBColumnChunk>(types);
 
     // Only this session's rows change, so sessions are written beside one another.
     SessionWriteTurn turn(sessionId);
@@ -273,14 +321,24 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
         if (app.isFailure())
             return app.error();
         DuckDBAppender &a = *app.value();
+        DuckDBColumnChunk &chunk = *chunkHolder;
         const int32_t duckId = int32_t(id.value());
-        for (const Row &row : builder.rows()) {
-            a.appendInt32(duckId);
-            a.appendTimestampUs(row.us);
-            for (int col = 0; col < kColumnCount; ++col)
-                if (present & (1u << col))
-                    appendValue(a, kColumns[size_t(col)].kind, row.set & (1u << col), row.v[size_t(col)]);
-            a.endRow();
+        const std::vector<Row> &rows = builder.rows();
+        for (size_t first = 0; first < rows.size(); first += chunk.capacity()) {
+            const size_t n = std::min(chunk.capacity(), rows.size() - first);
+            chunk.reset();
+            std::fill_n(chunk.values<int32_t>(0), n, duckId);
+            int64_t *times = chunk.values<int64_t>(1);
+            for (size_t r = 0; r < n; ++r)
+                times[r] = rows[first + r].us;
+            size_t at = 2;
+            for (int col = 0; col < kColumnCount; ++col) {
+                if (!(present & (1u << col)))
+                    continue;
+                fillColumn(chunk, at++, kColumns[size_t(col)].kind, col, rows, first, n);
+            }
+            chunk.setSize(n);
+            a.appendChunk(chunk);
         }
         return a.close();
     });
@@ -358,7 +416,7 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
     if (sessionIds.isEmpty())
         return out;
 
-    QStringList select{QStringLiteral("sm.sqlite_session_id"), QStringLiteral("ts.timestamp")};
+    QStringList select{QStringLiteral("ts.duckdb_session_id"), QStringLiteral("ts.timestamp")};
     // Column position in the row of each series that has a field in LapSamplesData.
     int hrAt = -1, altitudeAt = -1, latAt = -1, distanceAt = -1, speedAt = -1, cadenceAt = -1,
         powerAt = -1;
@@ -386,26 +444,43 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
             marks << QStringLiteral("?");
         }
     }
-    const QString sql = QStringLiteral("SELECT %1 FROM training_samples ts INNER JOIN session_mapping sm "
-                                       "ON ts.duckdb_session_id = sm.duckdb_session_id "
-                                       "WHERE sm.sqlite_session_id IN (%2) "
-                                       "ORDER BY sm.sqlite_session_id, ts.timestamp ASC")
-                            .arg(select.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString idsSql = QStringLiteral("SELECT duckdb_session_id, sqlite_session_id FROM session_mapping "
+                                          "WHERE sqlite_session_id IN (%1)")
+                               .arg(marks.join(QStringLiteral(", ")));
     const QString label = QStringLiteral("Multiple Session Samples (%1 sessions, %2 columns)")
                               .arg(sessionIds.size())
                               .arg(select.size() - 2);
 
     auto result = service.executeWithConnection([&](DuckDBConnection &c) -> Result<bool> {
+        // The sample-store ids first, so the sample query filters on its own column with
+        // constants: the store then reads only the row groups whose statistics hold them.
+        auto ids = c.query(idsSql, params);
+        if (ids.isFailure())
+            return ids.error();
+        std::unordered_map<int64_t, LapSamplesData *> groups;
+        QStringList numbers;
+        for (const ValueList &row : ids.value().rows) {
+            auto it = out.find(row[1].toString());
+            if (it == out.end())
+                continue;
+            groups[row[0].toInt()] = &it->second;
+            numbers << QString::number(row[0].toInt());
+        }
+        if (groups.empty())
+            return true;
+        // Rows come in the order they were stored; the maps put them in time order.
+        const QString sql = QStringLiteral("SELECT %1 FROM training_samples ts WHERE ts.duckdb_session_id IN (%2)")
+                                .arg(select.join(QStringLiteral(", ")), numbers.join(QStringLiteral(", ")));
         return DuckDBProfiler::profileQuery(
-            label, [&] { return c.query(sql, params); },
+            label, [&] { return c.query(sql); },
             [&](const DuckDBRows &rows) {
                 LapSamplesData *group = nullptr;
-                QString groupId;
+                int64_t groupId = 0;
                 for (const ValueList &row : rows.rows) {
-                    const QString id = row[0].toString();
+                    const int64_t id = row[0].toInt();
                     if (!group || id != groupId) {
-                        auto it = out.find(id);
-                        group = it == out.end() ? nullptr : &it->second;
+                        auto it = groups.find(id);
+                        group = it == groups.end() ? nullptr : it->second;
                         groupId = id;
                     }
                     if (!group)
