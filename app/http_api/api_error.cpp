@@ -29,6 +29,14 @@ ApiError ApiError::forbidden(QString message)
 {
     return make(403, "Forbidden", std::move(message), std::nullopt);
 }
+ApiError ApiError::lengthRequired(QString message)
+{
+    return make(411, "Length Required", std::move(message), std::nullopt);
+}
+ApiError ApiError::payloadTooLarge(QString message)
+{
+    return make(413, "Payload Too Large", std::move(message), std::nullopt);
+}
 ApiError ApiError::internalServerError(QString message, std::optional<QString> details)
 {
     return make(500, "Internal Server Error", std::move(message), std::move(details));

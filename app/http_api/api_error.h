@@ -20,6 +20,8 @@ struct ApiError
     static ApiError unauthorized(QString message);
     static ApiError notFound(QString message, std::optional<QString> details = {});
     static ApiError forbidden(QString message);
+    static ApiError lengthRequired(QString message);
+    static ApiError payloadTooLarge(QString message);
     static ApiError internalServerError(QString message, std::optional<QString> details = {});
     QByteArray toJson() const;
 };

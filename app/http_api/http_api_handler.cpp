@@ -8,6 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QStringDecoder>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -42,15 +45,28 @@ bool hostIsLoopback(const QString &host, int port)
     return host == QStringLiteral("127.0.0.1:") + p || host == QStringLiteral("localhost:") + p;
 }
 
+bool isOwnOrigin(const QString &origin, int port)
+{
+    const QString p = QString::number(port);
+    return origin == QStringLiteral("http://127.0.0.1:") + p
+        || origin == QStringLiteral("http://localhost:") + p;
+}
+
 // Only pages served from this machine's loopback origin may read answers in a browser.
 std::optional<QString> allowedOrigin(const HttpApiRequest &r, int port)
 {
     const QString origin = header(r, "origin");
-    const QString p = QString::number(port);
-    if (origin == QStringLiteral("http://127.0.0.1:") + p
-        || origin == QStringLiteral("http://localhost:") + p)
+    if (isOwnOrigin(origin, port))
         return origin;
     return std::nullopt;
+}
+
+// The media type without its parameters: "application/json; charset=utf-8" is JSON,
+// "text/plain; x=application/json" is not.
+bool isJsonMediaType(const QString &contentType)
+{
+    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed();
+    return type.compare(QLatin1String("application/json"), Qt::CaseInsensitive) == 0;
 }
 
 void addCors(HttpApiResponse &r, const std::optional<QString> &origin)
@@ -207,6 +223,57 @@ bool BasicAuthConfig::isValidCredentials(const QString &user, const QString &pas
     return u & p;
 }
 
+std::optional<HttpApiResponse> screenHttpApiRequestHeaders(
+    const std::vector<std::pair<QString, QString>> &headers, int port, std::size_t maxBodyBytes)
+{
+    QStringList hosts;
+    QStringList origins;
+    QStringList lengths;
+    bool transferEncoding = false;
+    for (const auto &[name, value] : headers) {
+        if (name == QLatin1String("host"))
+            hosts << value;
+        else if (name == QLatin1String("origin"))
+            origins << value;
+        else if (name == QLatin1String("content-length"))
+            lengths << value;
+        else if (name == QLatin1String("transfer-encoding"))
+            transferEncoding = true;
+    }
+    // With two, one check could read one and another part the other.
+    if (hosts.size() > 1 || origins.size() > 1) {
+        getLogger().warning(QStringLiteral("HTTP API: Refused request with a repeated Host or Origin header"));
+        return errorResponse(ApiError::badRequest(hosts.size() > 1
+                ? QStringLiteral("More than one Host header")
+                : QStringLiteral("More than one Origin header")));
+    }
+    if (!hostIsLoopback(hosts.value(0), port)) {
+        getLogger().warning(QStringLiteral("HTTP API: Refused request for a foreign host"));
+        return errorResponse(ApiError::forbidden(QStringLiteral("Host not allowed")));
+    }
+    if (!origins.isEmpty() && !isOwnOrigin(origins.first(), port)) {
+        getLogger().warning(QStringLiteral("HTTP API: Refused request from a foreign origin"));
+        return errorResponse(ApiError::forbidden(QStringLiteral("Origin not allowed")));
+    }
+    // Chunked bodies have no length to check before they are read.
+    if (transferEncoding)
+        return errorResponse(
+            ApiError::lengthRequired(QStringLiteral("A request body needs a Content-Length header")));
+    if (lengths.size() > 1)
+        return errorResponse(ApiError::badRequest(QStringLiteral("More than one Content-Length header")));
+    if (!lengths.isEmpty()) {
+        const QString text = lengths.first().trimmed();
+        bool ok = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+        const qulonglong length = ok ? text.toULongLong(&ok) : 0;
+        if (!ok)
+            return errorResponse(ApiError::badRequest(QStringLiteral("Invalid Content-Length header")));
+        if (length > maxBodyBytes)
+            return errorResponse(ApiError::payloadTooLarge(
+                QStringLiteral("Request body too large: at most %1 bytes").arg(qulonglong(maxBodyBytes))));
+    }
+    return std::nullopt;
+}
+
 HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiServices &services,
     const std::optional<BasicAuthConfig> &auth, int port)
 {
@@ -243,7 +310,7 @@ HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiSer
             }
         }
         if (req.method == QLatin1String("POST")) {
-            if (!header(req, "content-type").contains(QLatin1String("application/json")))
+            if (!isJsonMediaType(header(req, "content-type")))
                 throw ApiException(ApiError::badRequest(
                     QStringLiteral("Content-Type must be application/json for POST requests")));
             if (!req.body.isEmpty()) {

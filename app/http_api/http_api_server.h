@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/metric_query/metric_query_readers.h"
+#include "http_api/http_connection_limits.h"
 
 #include <QString>
 
@@ -8,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -55,11 +58,18 @@ struct HttpApiResponse
 HttpApiResponse handleHttpApiRequest(const HttpApiRequest &request, const HttpApiServices &services,
     const std::optional<BasicAuthConfig> &auth, int port);
 
+/// The checks that need only the request's headers (names lower-cased, in their order), made
+/// before any body is read: exactly one Host and at most one Origin, both this API's own, and a
+/// body of a declared length the API takes. The refusal, or nothing.
+std::optional<HttpApiResponse> screenHttpApiRequestHeaders(
+    const std::vector<std::pair<QString, QString>> &headers, int port, std::size_t maxBodyBytes);
+
 /// The loopback HTTP API; handlers run on the server's own threads.
 class HttpApiServer
 {
 public:
-    HttpApiServer(HttpApiServices services, std::optional<BasicAuthConfig> auth, int port);
+    HttpApiServer(HttpApiServices services, std::optional<BasicAuthConfig> auth, int port,
+        HttpConnectionLimits limits = {});
     ~HttpApiServer();
     /// Binds 127.0.0.1:port and serves in the background; fails when the port is taken.
     VoidResult start();

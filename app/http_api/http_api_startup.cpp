@@ -73,6 +73,15 @@ VoidResult startHttpApiServerFromSettings(const HttpServerSettings &settings, Ht
         getLogger("http_api").info(QStringLiteral("HTTP API server is disabled in settings"));
         return {};
     }
+    // A user whose password secure storage could not give must not get an open API.
+    if (settings.username && !settings.password && settings.passwordUnreadable) {
+        const QString message = QStringLiteral(
+            "HTTP API server not started: the password of user \"%1\" cannot be read from "
+            "secure storage")
+                                    .arg(*settings.username);
+        getLogger().error(message);
+        return Failure(message, QStringLiteral("password_unreadable"));
+    }
     // Authentication only when both are set; an empty text counts as set.
     std::optional<BasicAuthConfig> auth;
     if (settings.username && settings.password)

@@ -84,6 +84,12 @@ QByteArray handleQuery(const std::map<QString, QString> &params, const HttpApiSe
         bad(QStringLiteral("Invalid parameter format: ") + QStringLiteral("invalid date ") + param(params, "start"));
     if (!end)
         bad(QStringLiteral("Invalid parameter format: ") + QStringLiteral("invalid date ") + param(params, "end"));
+    // Far dates overflow the range arithmetic below and no stored data lies outside these years.
+    for (const auto &[date, name] : {std::pair {*start, "start"}, std::pair {*end, "end"}}) {
+        if (date.year() < 1900 || date.year() > 2200)
+            bad(QStringLiteral("Invalid parameter format: date outside the years 1900 to 2200: ")
+                + param(params, name));
+    }
 
     struct ApiFilter { QString field; QString op; Value value; };
     std::vector<ApiFilter> apiFilters;

@@ -12,8 +12,12 @@ public:
     virtual ~AbstractSettingsRepository() = default;
     /// The stored record, or the defaults when there is none or it cannot be read.
     virtual SettingsModel loadSettings() = 0;
-    /// A failure means nothing was stored: the caller must say so.
+    /// A failure means nothing was stored: the caller must say so. The one exception has the
+    /// kind passwordNotSavedKind(): secure storage refused the password and everything else
+    /// was stored; loadSettings() then gives the record as stored.
     virtual VoidResult saveSettings(const SettingsModel &settings) = 0;
+
+    static QString passwordNotSavedKind() { return QStringLiteral("password_not_saved"); }
 };
 
 } // namespace velmora

@@ -58,15 +58,25 @@ SettingsModel FileSettingsRepository::loadSettings()
     SettingsModel settings = parsed.value().normalizedCloudLocationSettings();
     // A clear password in the JSON was written by an earlier version: it moves to secure storage
     // with the save below. Otherwise secure storage holds it.
-    if (!settings.httpServer.password) {
+    if (settings.httpServer.password) {
+        m_clearPasswordInText = true;
+    } else {
         const auto secret = m_secureStorage->read(passwordKey());
         if (secret.isFailure()) {
-            m_logger.error(
+            const QString line =
                 QStringLiteral("Could not read the HTTP API password from secure storage: ")
-                + secret.error().message);
-            m_passwordUnknown = true;
+                + secret.error().message;
+            // Without a user name no password is used: a desktop without a keychain is no fault.
+            if (settings.httpServer.username)
+                m_logger.error(line);
+            else
+                m_logger.info(line);
+            m_storedPassword = StoredPassword::unknown;
+            settings.httpServer.passwordUnreadable = true;
         } else {
             settings.httpServer.password = secret.value();
+            m_storedPassword =
+                secret.value() ? StoredPassword::present : StoredPassword::absent;
         }
     }
     m_cache = settings;
@@ -83,7 +93,8 @@ VoidResult FileSettingsRepository::saveSettings(const SettingsModel &settings)
 
 VoidResult FileSettingsRepository::saveLocked(const SettingsModel &input)
 {
-    const SettingsModel settings = input.normalizedCloudLocationSettings();
+    SettingsModel settings = input.normalizedCloudLocationSettings();
+    settings.httpServer.passwordUnreadable = false;
     const auto fail = [this](const QString &error) {
         m_logger.error(QStringLiteral("Error saving settings: ") + error);
         return VoidResult::failure(error, QStringLiteral("io"));
@@ -94,24 +105,55 @@ VoidResult FileSettingsRepository::saveLocked(const SettingsModel &input)
             return fail(kept.error().message);
     }
 
-    // The secret goes first: if it cannot be stored, the old text (which may still hold a clear
-    // password) stays as it is rather than losing the password.
-    bool passwordKnownAfterSave = !m_passwordUnknown;
+    // The secret goes first: if it cannot be stored while the old text still holds a clear
+    // password, that text stays as it is rather than losing the password.
+    StoredPassword after = m_storedPassword;
+    std::optional<QString> passwordRefused;
     if (settings.httpServer.password) {
         if (auto written = m_secureStorage->write(passwordKey(), *settings.httpServer.password);
-            written.isFailure())
-            return fail(QStringLiteral("secure storage: ") + written.error().message);
-        passwordKnownAfterSave = true;
-    } else if (!m_passwordUnknown) {
-        if (auto removed = m_secureStorage->remove(passwordKey()); removed.isFailure())
-            return fail(QStringLiteral("secure storage: ") + removed.error().message);
+            written.isFailure()) {
+            if (m_clearPasswordInText)
+                return fail(QStringLiteral("secure storage: ") + written.error().message);
+            passwordRefused = written.error().message;
+        } else {
+            after = StoredPassword::present;
+        }
+    } else if (m_storedPassword == StoredPassword::present
+        || m_storedPassword == StoredPassword::notChecked) {
+        if (auto removed = m_secureStorage->remove(passwordKey()); removed.isFailure()) {
+            // A password known to be stored would come back at the next start.
+            if (m_storedPassword == StoredPassword::present)
+                return fail(QStringLiteral("secure storage: ") + removed.error().message);
+            // Nothing was known to be there: a keychain that cannot be reached needs no removal.
+            after = StoredPassword::unknown;
+        } else {
+            after = StoredPassword::absent;
+        }
     }
 
-    if (auto written = m_preferences->setString(settingsKey(), settings.toJson());
+    SettingsModel stored = settings;
+    // A refused password leaves secure storage holding what it held before.
+    if (passwordRefused)
+        stored.httpServer.password = after == StoredPassword::present && m_cache
+            ? m_cache->httpServer.password
+            : std::nullopt;
+    stored.httpServer.passwordUnreadable =
+        !stored.httpServer.password && after == StoredPassword::unknown;
+
+    if (auto written = m_preferences->setString(settingsKey(), stored.toJson());
         written.isFailure())
         return fail(written.error().message);
-    m_passwordUnknown = !passwordKnownAfterSave;
-    m_cache = settings;
+    m_storedPassword = after;
+    m_clearPasswordInText = false;
+    m_cache = stored;
+    if (passwordRefused) {
+        const QString message =
+            QStringLiteral("The HTTP API password was not saved because the keychain cannot "
+                           "store it (%1); the other settings were saved")
+                .arg(*passwordRefused);
+        m_logger.error(QStringLiteral("Error saving settings: ") + message);
+        return VoidResult::failure(message, passwordNotSavedKind());
+    }
     return {};
 }
 

@@ -36,9 +36,14 @@ private:
     Logger &m_logger;
     std::recursive_mutex m_mutex;
     std::optional<SettingsModel> m_cache;
-    // The stored password could not be read: its state is unknown, so a save without a
-    // password must not delete it.
-    bool m_passwordUnknown = false;
+    // What secure storage is known to hold under the password key. Unknown after a failed
+    // read: a save without a password must not delete it. Not checked before the first load
+    // of a stored record, when any entry is left over from an earlier install.
+    enum class StoredPassword { notChecked, absent, present, unknown };
+    StoredPassword m_storedPassword = StoredPassword::notChecked;
+    // The stored text still holds a clear password from an earlier version: it is replaced
+    // only once secure storage has taken the password.
+    bool m_clearPasswordInText = false;
     // The stored record could not be read, or was unreadable and is not yet copied aside:
     // the next save must keep it first, so the user's settings are never lost to defaults.
     bool m_storedTextPending = false;

@@ -19,6 +19,9 @@ struct HttpServerSettings
     int64_t port = 19001;
     std::optional<QString> username;
     std::optional<QString> password;
+    /// Not stored: secure storage could not be read or could not take the password, so the
+    /// absent password says nothing about the one the user set. The API must not start open.
+    bool passwordUnreadable = false;
 
     /// {"enabled", "port", "username"}: no password.
     ValueMap toMap() const;

@@ -50,17 +50,26 @@ VoidResult SettingsNotifier::saveSettings(const SettingsModel &settings, Setting
 {
     const SettingsModel normalized = settings.normalizedCloudLocationSettings();
     auto saved = m_repository->saveSettings(normalized);
-    if (saved.isFailure()) {
+    // A refused password leaves the rest stored: the holder follows what was stored.
+    const bool partlySaved = saved.isFailure()
+        && saved.error().is(AbstractSettingsRepository::passwordNotSavedKind());
+    if (saved.isFailure() && !partlySaved) {
         report(context, QStringLiteral("Error"),
             QStringLiteral("Failed to save settings: ") + saved.error().message,
             SnackbarType::error);
         return saved;
     }
-    m_settings = normalized;
+    m_settings = partlySaved ? m_repository->loadSettings() : normalized;
     computeAppDirectory();
     computeSettingsDirectory();
     loadDatabasePath();
     Q_EMIT changed();
+    if (partlySaved) {
+        report(context, QStringLiteral("Error"),
+            QStringLiteral("Failed to save settings: ") + saved.error().message,
+            SnackbarType::error);
+        return saved;
+    }
     report(context, QStringLiteral("Success"), QStringLiteral("Settings saved successfully"),
         SnackbarType::success);
     return {};

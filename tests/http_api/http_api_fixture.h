@@ -52,7 +52,7 @@ class HttpApiServerTest : public ::testing::Test
 protected:
     void startServer(std::optional<BasicAuthConfig> auth = std::nullopt)
     {
-        server = std::make_unique<HttpApiServer>(services, auth, 0);
+        server = std::make_unique<HttpApiServer>(services, auth, 0, limits);
         ASSERT_TRUE(server->start().isSuccess());
         client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
     }
@@ -73,6 +73,7 @@ protected:
     static QString message(const httplib::Result &r) { return body(r)["message"].toString(); }
 
     HttpApiServices services;
+    HttpConnectionLimits limits;
     InMemoryPlanning planning;
     std::unique_ptr<HttpApiServer> server;
     std::unique_ptr<httplib::Client> client;

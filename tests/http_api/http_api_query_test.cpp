@@ -135,6 +135,19 @@ TEST_F(HttpApiQueryTest, malformed_parameters_answer_their_400_texts)
         EXPECT_EQ(r->status, 400);
         EXPECT_TRUE(message(r).startsWith(QString::fromLatin1(prefix))) << message(r).toStdString();
     }
+    // Dates far enough apart to overflow the range check, and dates just outside 1900-2200.
+    const std::pair<const char *, const char *> farDates[] = {{"-271821-04-20", "275760-09-13"},
+        {"-271821-04-20T00:00:00Z", "-271821-04-21T00:00:00Z"}, {"1899-12-31", "1900-01-02"},
+        {"2200-12-31", "2201-01-01"}, {"9999-01-01", "9999-01-02"}};
+    for (const auto &[start, end] : farDates) {
+        SCOPED_TRACE(std::string(start) + " " + end);
+        const auto r = query(with({{"start", start}, {"end", end}}));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400);
+        EXPECT_TRUE(message(r).startsWith("Invalid parameter format: ")) << message(r).toStdString();
+    }
+    for (const auto &[start, end] : {std::pair {"1900-01-01", "1900-12-31"}, std::pair {"2200-01-01", "2200-12-31"}})
+        EXPECT_EQ(query(with({{"start", start}, {"end", end}}))->status, 200) << start;
 }
 
 TEST_F(HttpApiQueryTest, boundary_parameters_pass)

@@ -1,6 +1,8 @@
 #include "http_api_fixture.h"
 
+#include "common/storage/in_memory_stores.h"
 #include "http_api/http_api_startup.h"
+#include "settings/file_settings_repository.h"
 #include "settings/settings_model.h"
 
 namespace velmora::test {
@@ -135,6 +137,12 @@ TEST_F(HttpApiBrowserTest, post_bodies_must_be_json)
     const Case cases[] = {
         {nullptr, "{}", 400, "Content-Type must be application/json for POST requests"},
         {"text/plain", "{}", 400, "Content-Type must be application/json for POST requests"},
+        // The media type decides, not a substring of the header.
+        {"text/plain; x=application/json", "{}", 400, "Content-Type must be application/json for POST requests"},
+        {"application/jsonx", "{}", 400, "Content-Type must be application/json for POST requests"},
+        {"text/application/json", "{}", 400, "Content-Type must be application/json for POST requests"},
+        {"Application/JSON; charset=utf-8", "{", 400, "Invalid JSON format"},
+        {" application/json ;charset=utf-8", "{", 400, "Invalid JSON format"},
         {"application/json", "{", 400, "Invalid JSON format"},
         {"application/json; charset=utf-8", "[1", 400, "Invalid JSON format"},
         // An empty body passes the check and reaches the route.
@@ -196,6 +204,35 @@ TEST(HttpApiStartup, settings_decide_whether_and_where_the_server_runs)
     EXPECT_EQ(httpApiServerPort(), port);
     stopHttpApiServer();
     EXPECT_FALSE(isHttpApiServerRunning());
+}
+
+TEST(HttpApiStartup, a_user_whose_password_cannot_be_read_gets_no_open_api)
+{
+    // A stored record names a user; secure storage cannot be read at start-up.
+    auto prefs = std::make_shared<InMemoryPreferencesStore>();
+    auto secrets = std::make_shared<InMemorySecureStorage>();
+    (void)secrets->write(FileSettingsRepository::passwordKey(), QStringLiteral("s3cret"));
+    SettingsModel configured;
+    configured.httpServer.enabled = true;
+    configured.httpServer.port = 0;
+    configured.httpServer.username = QStringLiteral("athlete");
+    (void)prefs->setString(FileSettingsRepository::settingsKey(), configured.toJson());
+    secrets->setFailReads(true);
+    FileSettingsRepository repository(prefs, secrets);
+    const SettingsModel loaded = repository.loadSettings();
+    ASSERT_FALSE(loaded.httpServer.password.has_value());
+
+    const auto started = startHttpApiServerFromSettings(loaded.httpServer, {});
+    EXPECT_TRUE(started.isFailure());
+    EXPECT_TRUE(started.error().message.contains("cannot be read")) << started.error().message.toStdString();
+    EXPECT_FALSE(isHttpApiServerRunning());
+
+    // Once it can be read, the password is in place and nothing holds the start back.
+    secrets->setFailReads(false);
+    FileSettingsRepository later(prefs, secrets);
+    const HttpServerSettings readable = later.loadSettings().httpServer;
+    EXPECT_EQ(readable.password, QStringLiteral("s3cret"));
+    EXPECT_FALSE(readable.passwordUnreadable);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "common/storage/in_memory_stores.h"
+#include "common/storage/keychain_secure_storage.h"
 #include "core/types/json.h"
 #include "settings/file_settings_repository.h"
 #include "settings/settings_model.h"
@@ -228,6 +229,106 @@ TEST_F(SettingsRepositoryTest, an_unreadable_store_blocks_saves_until_the_old_re
     EXPECT_TRUE(stored().contains("/mine"));
     EXPECT_TRUE(repo.saveSettings(SettingsModel()).isSuccess());
     EXPECT_TRUE(logger.contains("Unreadable settings kept aside under "));
+}
+
+// No Secret Service and no KWallet: every secure-storage call fails.
+class NoKeychainTest : public SettingsRepositoryTest
+{
+protected:
+    void SetUp() override
+    {
+        secrets->setFailReads(true);
+        secrets->setFailWrites(true);
+    }
+};
+
+TEST_F(NoKeychainTest, settings_without_a_password_are_saved_and_the_start_logs_no_error)
+{
+    auto repo = repository();
+    EXPECT_EQ(repo.loadSettings().aiFeaturesEnabled, true);
+    EXPECT_EQ(stored(), QString::fromLatin1(kFirstStartRecord));
+    SettingsModel changed = repo.loadSettings();
+    changed.hasSeenWelcomeDialog = true;
+    changed.httpServer.enabled = true;
+    EXPECT_TRUE(repo.saveSettings(changed).isSuccess());
+    EXPECT_TRUE(stored().contains(R"("hasSeenWelcomeDialog":true)"));
+    EXPECT_EQ(logger.count(Logger::Level::Error), 0);
+
+    // The next start cannot read a password, but none is used without a user name.
+    auto next = repository();
+    EXPECT_TRUE(next.loadSettings().hasSeenWelcomeDialog);
+    EXPECT_EQ(logger.count(Logger::Level::Error), 0);
+}
+
+TEST_F(NoKeychainTest, a_password_is_refused_by_name_and_the_other_settings_are_still_saved)
+{
+    auto repo = repository();
+    SettingsModel changed = repo.loadSettings();
+    changed.httpServer.enabled = true;
+    changed.httpServer.port = 19005;
+    changed.httpServer.username = QStringLiteral("athlete");
+    changed.httpServer.password = QStringLiteral("pw-123");
+    const auto saved = repo.saveSettings(changed);
+    ASSERT_TRUE(saved.isFailure());
+    EXPECT_TRUE(saved.error().is(AbstractSettingsRepository::passwordNotSavedKind()));
+    EXPECT_TRUE(saved.error().message.contains("keychain")) << saved.error().message.toStdString();
+    EXPECT_TRUE(stored().contains(R"("port":19005)"));
+    EXPECT_TRUE(stored().contains(R"("username":"athlete")"));
+    EXPECT_FALSE(stored().contains("pw-123"));
+    EXPECT_FALSE(logger.contains("pw-123"));
+    // What was stored: the user without a password that could be read back.
+    const SettingsModel cached = repo.loadSettings();
+    EXPECT_EQ(cached.httpServer.port, 19005);
+    EXPECT_FALSE(cached.httpServer.password.has_value());
+    EXPECT_TRUE(cached.httpServer.passwordUnreadable);
+
+    // The next start cannot read the password of a configured user: that is an error.
+    auto next = repository();
+    const SettingsModel loaded = next.loadSettings();
+    EXPECT_EQ(loaded.httpServer.username, QStringLiteral("athlete"));
+    EXPECT_TRUE(loaded.httpServer.passwordUnreadable);
+    EXPECT_TRUE(logger.contains("Could not read the HTTP API password from secure storage"));
+}
+
+TEST_F(SettingsRepositoryTest, a_readable_keychain_never_marks_the_password_unreadable)
+{
+    auto repo = repository();
+    SettingsModel changed = repo.loadSettings();
+    changed.httpServer.username = QStringLiteral("athlete");
+    EXPECT_TRUE(repo.saveSettings(changed).isSuccess());
+    EXPECT_FALSE(repo.loadSettings().httpServer.passwordUnreadable);
+    auto next = repository();
+    EXPECT_FALSE(next.loadSettings().httpServer.passwordUnreadable);
+    // A keychain that holds a password and cannot remove it fails the save: the password
+    // would come back at the next start.
+    changed.httpServer.password = QStringLiteral("pw");
+    EXPECT_TRUE(next.saveSettings(changed).isSuccess());
+    secrets->setFailWrites(true);
+    changed.httpServer.password.reset();
+    EXPECT_TRUE(next.saveSettings(changed).isFailure());
+    EXPECT_EQ(next.loadSettings().httpServer.password, QStringLiteral("pw"));
+}
+
+// The platform keychain of this machine: on a desktop without Secret Service or KWallet (as on
+// the test machines) the first start saves its record and logs no error.
+TEST(KeychainSettingsTest, a_desktop_without_a_keychain_starts_without_errors)
+{
+    auto secrets = std::make_shared<KeychainSecureStorage>(
+        QStringLiteral("velmora-settings-test"), std::chrono::seconds(5));
+    const auto probe = secrets->read(QStringLiteral("velmora-settings-test-probe"));
+    if (probe.isSuccess())
+        GTEST_SKIP() << "a keychain service answers on this machine";
+    EXPECT_TRUE(probe.error().message.contains("Secret Service")) << probe.error().message.toStdString();
+    auto prefs = std::make_shared<InMemoryPreferencesStore>();
+    test::RecordingLogger logger;
+    FileSettingsRepository repository(prefs, secrets, logger);
+    (void)repository.loadSettings();
+    EXPECT_EQ(prefs->getString(FileSettingsRepository::settingsKey()).value(),
+        QString::fromLatin1(kFirstStartRecord));
+    EXPECT_EQ(logger.count(Logger::Level::Error), 0);
+    SettingsModel changed = repository.loadSettings();
+    changed.hasSeenWelcomeDialog = true;
+    EXPECT_TRUE(repository.saveSettings(changed).isSuccess());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/registry/service_registry.h"
 #include "data/icloud/icloud_channel_handler.h"
 #include "data/icloud/icloud_service.h"
+#include "settings/file_settings_repository.h"
 #include "settings/settings_notifier.h"
 #include "settings/velmora_directories.h"
 #include "settings_test_support.h"
@@ -168,6 +169,30 @@ TEST_F(DirectoriesTest, registry_lookups_use_the_registered_directories)
     SettingsModel s;
     s.storageLocation = StorageLocation::iCloudDrive;
     EXPECT_EQ(getVelmoraSettingsDirectory(registry, s), documents + "/beta-velmora");
+}
+
+TEST_F(DirectoriesTest, a_refused_password_leaves_the_holder_on_what_was_stored)
+{
+    auto dirs = std::make_shared<VelmoraDirectories>(
+        prefs, iCloud, [this] { return documents; }, logger);
+    // No keychain service: secure storage takes nothing.
+    auto secrets = std::make_shared<InMemorySecureStorage>();
+    secrets->setFailReads(true);
+    secrets->setFailWrites(true);
+    auto repository = std::make_shared<FileSettingsRepository>(prefs, secrets, logger);
+    SettingsNotifier holder(repository->loadSettings(), repository, dirs, {}, Clock::system(), logger);
+    SettingsModel changed = holder.settings();
+    changed.httpServer.port = 19007;
+    changed.httpServer.username = QStringLiteral("athlete");
+    changed.httpServer.password = QStringLiteral("pw");
+    test::FakeSettingsContext view;
+    EXPECT_TRUE(holder.saveSettings(changed, &view).isFailure());
+    EXPECT_EQ(holder.settings().httpServer.port, 19007);
+    EXPECT_FALSE(holder.settings().httpServer.password.has_value());
+    EXPECT_TRUE(holder.settings().httpServer.passwordUnreadable);
+    ASSERT_EQ(view.snackbars.size(), size_t(1));
+    EXPECT_EQ(view.snackbars[0].type, SnackbarType::error);
+    EXPECT_TRUE(view.snackbars[0].message.contains("keychain"));
 }
 
 } // namespace

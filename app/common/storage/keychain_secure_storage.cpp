@@ -17,6 +17,18 @@ struct JobOutcome
     QString text;
 };
 
+// No Secret Service and no KWallet: many Linux desktops have neither, and the library then
+// answers OtherError "Unknown error" rather than NoBackendAvailable.
+Failure keychainFailure(const JobOutcome &outcome, const QString &what)
+{
+    if (outcome.error == QKeychain::NoBackendAvailable || outcome.error == QKeychain::OtherError)
+        return Failure(what + QStringLiteral("no keychain service (Secret Service or KWallet) "
+                                             "can be reached: ")
+                + outcome.errorText,
+            QStringLiteral("unavailable"));
+    return Failure(what + outcome.errorText, QStringLiteral("io"));
+}
+
 } // namespace
 
 struct KeychainSecureStorage::Impl
@@ -90,8 +102,7 @@ Result<std::optional<QString>> KeychainSecureStorage::read(const QString &key) c
     if (outcome.value().error == QKeychain::EntryNotFound)
         return std::optional<QString>();
     if (outcome.value().error != QKeychain::NoError)
-        return Failure(QStringLiteral("Keychain cannot be read: ") + outcome.value().errorText,
-            QStringLiteral("io"));
+        return keychainFailure(outcome.value(), QStringLiteral("Keychain cannot be read: "));
     return std::optional<QString>(outcome.value().text);
 }
 
@@ -107,8 +118,7 @@ VoidResult KeychainSecureStorage::write(const QString &key, const QString &value
     if (outcome.isFailure())
         return outcome.error();
     if (outcome.value().error != QKeychain::NoError)
-        return Failure(QStringLiteral("Keychain cannot be written: ") + outcome.value().errorText,
-            QStringLiteral("io"));
+        return keychainFailure(outcome.value(), QStringLiteral("Keychain cannot be written: "));
     return {};
 }
 
@@ -124,9 +134,8 @@ VoidResult KeychainSecureStorage::remove(const QString &key)
         return outcome.error();
     const QKeychain::Error error = outcome.value().error;
     if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
-        return Failure(
-            QStringLiteral("Keychain entry cannot be removed: ") + outcome.value().errorText,
-            QStringLiteral("io"));
+        return keychainFailure(
+            outcome.value(), QStringLiteral("Keychain entry cannot be removed: "));
     return {};
 }
 

@@ -1,0 +1,300 @@
+#include "http_api_fixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velmora::test {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+/// A client that writes exactly the bytes it is given.
+class RawConnection
+{
+public:
+    explicit RawConnection(int port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~RawConnection()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    bool send(const std::string &text) const
+    {
+        return ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+    }
+    /// What arrives until `done` holds for it, the server closes, or the time is up.
+    std::string receiveUntil(std::chrono::milliseconds timeout,
+        const std::function<bool(const std::string &)> &done, bool *closed = nullptr)
+    {
+        const auto until = SteadyClock::now() + timeout;
+        if (closed)
+            *closed = false;
+        while (!done(m_received)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
+            if (left.count() <= 0)
+                break;
+            pollfd ready {m_fd, POLLIN, 0};
+            if (::poll(&ready, 1, int(left.count())) <= 0)
+                break;
+            char chunk[4096];
+            const ssize_t n = ::recv(m_fd, chunk, sizeof(chunk), 0);
+            if (n <= 0) {
+                if (closed)
+                    *closed = true;
+                break;
+            }
+            m_received.append(chunk, std::size_t(n));
+        }
+        return m_received;
+    }
+    /// One whole answer: its headers and the body their Content-Length announces.
+    std::string receiveAnswer(std::chrono::milliseconds timeout = 2000ms)
+    {
+        const std::string all = receiveUntil(timeout, [](const std::string &text) {
+            return answerLength(text) != std::string::npos;
+        });
+        const std::size_t length = answerLength(all);
+        const std::string answer = all.substr(0, length);
+        m_received.erase(0, std::min(length, m_received.size()));
+        return answer;
+    }
+    /// True when the server ends the connection within the time.
+    bool closedWithin(std::chrono::milliseconds timeout)
+    {
+        bool closed = false;
+        receiveUntil(timeout, [](const std::string &) { return false; }, &closed);
+        return closed;
+    }
+
+private:
+    static std::size_t answerLength(const std::string &text)
+    {
+        const std::size_t end = text.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return std::string::npos;
+        std::size_t body = 0;
+        const std::size_t at = text.find("Content-Length: ");
+        if (at != std::string::npos && at < end)
+            body = std::stoul(text.substr(at + 16));
+        return text.size() >= end + 4 + body ? end + 4 + body : std::string::npos;
+    }
+
+    int m_fd = -1;
+    std::string m_received;
+};
+
+int statusOf(const std::string &answer)
+{
+    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(answer.substr(9, 3)) : 0;
+}
+
+class HttpApiTransportTest : public HttpApiServerTest
+{
+protected:
+    std::string host() const { return "Host: 127.0.0.1:" + std::to_string(server->port()) + "\r\n"; }
+    std::string ownOrigin() const { return "Origin: http://127.0.0.1:" + std::to_string(server->port()) + "\r\n"; }
+    std::string post(const std::string &headers, std::size_t length) const
+    {
+        return "POST /api/v1/training/templates HTTP/1.1\r\n" + headers
+            + "Content-Type: application/json\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+    }
+};
+
+TEST_F(HttpApiTransportTest, refusals_come_from_the_headers_before_the_body_is_sent)
+{
+    limits.maxBodyBytes = 64 * 1024;
+    startServer();
+    const std::size_t huge = std::size_t(1) << 30;
+    struct Case
+    {
+        const char *name;
+        std::string request; // headers only: no body byte is ever sent
+        int status;
+    };
+    const std::vector<Case> cases {
+        {"foreign origin", post(host() + "Origin: https://evil.example\r\n", huge), 403},
+        {"foreign host", post("Host: evil.example\r\n", huge), 403},
+        {"own origin, body over the limit", post(host() + ownOrigin(), huge), 413},
+        {"just over the limit", post(host(), 64 * 1024 + 1), 413},
+        {"waiting for 100 Continue", post(host() + "Origin: https://evil.example\r\nExpect: 100-continue\r\n", huge),
+            403},
+        {"chunked body", "POST /api/v1/training/templates HTTP/1.1\r\n" + host()
+                + "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n",
+            411},
+        {"length that is no number", "POST /api/v1/training/templates HTTP/1.1\r\n" + host()
+                + "Content-Type: application/json\r\nContent-Length: -1\r\n\r\n",
+            400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.isOpen());
+        ASSERT_TRUE(connection.send(c.request));
+        const std::string answer = connection.receiveAnswer();
+        EXPECT_EQ(statusOf(answer), c.status) << answer;
+        EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+        // The unread body cannot be taken for the next request: the connection ends.
+        EXPECT_TRUE(connection.closedWithin(3000ms));
+    }
+    // A body within the limit is read and reaches the route.
+    const std::string json = "[" + std::string(60 * 1024, ' ') + "1]";
+    const auto accepted = client->Post("/api/v1/training/templates", json, "application/json");
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->status, 400);
+    EXPECT_EQ(message(accepted), QStringLiteral("Invalid JSON format in request body"));
+}
+
+TEST_F(HttpApiTransportTest, a_post_without_length_has_no_body_and_keeps_its_connection)
+{
+    startServer();
+    RawConnection connection(server->port());
+    ASSERT_TRUE(connection.send("POST /api/v1/training/templates HTTP/1.1\r\n" + host()
+        + "Content-Type: application/json\r\n\r\n"));
+    const std::string first = connection.receiveAnswer();
+    EXPECT_EQ(statusOf(first), 400) << first;
+    EXPECT_NE(first.find("Request body is required"), std::string::npos) << first;
+    ASSERT_TRUE(connection.send("GET /health HTTP/1.1\r\n" + host() + "\r\n"));
+    EXPECT_EQ(statusOf(connection.receiveAnswer()), 200);
+}
+
+TEST_F(HttpApiTransportTest, a_repeated_host_or_origin_is_refused)
+{
+    startServer();
+    const std::string own = ownOrigin();
+    const std::vector<std::pair<const char *, std::string>> cases {
+        {"two hosts, foreign last", host() + "Host: evil.example\r\n"},
+        {"two hosts, foreign first", "Host: evil.example\r\n" + host()},
+        {"the same host twice", host() + host()},
+        {"two origins, foreign last", host() + own + "Origin: https://evil.example\r\n"},
+        {"two origins, own last", host() + "Origin: https://evil.example\r\n" + own},
+        {"host in other case", host() + "host: evil.example\r\n"},
+    };
+    for (const auto &[name, headers] : cases) {
+        SCOPED_TRACE(name);
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send("GET /health HTTP/1.1\r\n" + headers + "\r\n"));
+        const std::string answer = connection.receiveAnswer();
+        EXPECT_EQ(statusOf(answer), 400) << answer;
+        EXPECT_EQ(answer.find("Access-Control-Allow-Origin"), std::string::npos);
+    }
+    RawConnection single(server->port());
+    ASSERT_TRUE(single.send("GET /health HTTP/1.1\r\n" + host() + own + "\r\n"));
+    EXPECT_EQ(statusOf(single.receiveAnswer()), 200);
+}
+
+TEST_F(HttpApiTransportTest, slow_headers_hold_no_worker_and_end_at_their_deadline)
+{
+    limits.headerTimeout = 1500ms;
+    limits.workerThreads = 2;
+    startServer();
+    // 50 clients each sending a header byte every 100 ms: each byte would renew a read time-out.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 50; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server->port()));
+        ASSERT_TRUE(slow.back()->isOpen());
+        ASSERT_TRUE(slow.back()->send("G"));
+    }
+    std::atomic<bool> stop {false};
+    std::thread drip([&] {
+        while (!stop) {
+            for (const auto &c : slow)
+                (void)c->send("E");
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    std::this_thread::sleep_for(200ms);
+    // A normal request is answered while they drip, well before their deadline.
+    httplib::Client normal("127.0.0.1", server->port());
+    normal.set_read_timeout(std::chrono::seconds(3));
+    const auto started = SteadyClock::now();
+    const auto answer = normal.Get("/health");
+    const auto waited = SteadyClock::now() - started;
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_LT(waited, 1000ms);
+    // However long they keep sending, their headers get their time and no more.
+    std::size_t ended = 0;
+    for (const auto &c : slow) {
+        const std::string rest = c->receiveUntil(3000ms, [](const std::string &) { return false; });
+        ended += rest.rfind("HTTP/1.1 408", 0) == 0;
+    }
+    stop = true;
+    drip.join();
+    EXPECT_EQ(ended, slow.size());
+}
+
+TEST_F(HttpApiTransportTest, one_connection_carries_many_requests_without_delay)
+{
+    startServer();
+    // Twenty sequential requests on one connection. With Nagle's algorithm on, the body of each
+    // answer waited for the client's delayed acknowledgement of its headers, about 40 ms.
+    client->set_keep_alive(true);
+    const auto started = SteadyClock::now();
+    for (int i = 0; i < 20; ++i) {
+        const auto r = client->Get("/health");
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200);
+    }
+    EXPECT_LT(SteadyClock::now() - started, 400ms);
+
+    // More requests than the library's default of five per connection, on one socket.
+    RawConnection connection(server->port());
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(connection.send("GET /health HTTP/1.1\r\n" + host() + "\r\n"));
+        const std::string answer = connection.receiveAnswer();
+        ASSERT_EQ(statusOf(answer), 200) << answer;
+        EXPECT_EQ(answer.find("Connection: close"), std::string::npos);
+    }
+    // Two requests sent at once are answered in turn.
+    ASSERT_TRUE(connection.send("GET /health HTTP/1.1\r\n" + host() + "\r\nGET /nowhere HTTP/1.1\r\n" + host() + "\r\n"));
+    EXPECT_EQ(statusOf(connection.receiveAnswer()), 200);
+    EXPECT_EQ(statusOf(connection.receiveAnswer()), 404);
+}
+
+TEST_F(HttpApiTransportTest, idle_connections_end_and_a_stop_ends_the_waiting_ones)
+{
+    limits.headerTimeout = 300ms;
+    limits.keepAliveTimeout = 300ms;
+    startServer();
+    RawConnection silent(server->port());
+    EXPECT_TRUE(silent.closedWithin(2000ms));
+    RawConnection kept(server->port());
+    ASSERT_TRUE(kept.send("GET /health HTTP/1.1\r\n" + host() + "\r\n"));
+    EXPECT_EQ(statusOf(kept.receiveAnswer()), 200);
+    EXPECT_TRUE(kept.closedWithin(2000ms));
+
+    RawConnection waiting(server->port());
+    ASSERT_TRUE(waiting.send("GET /health HTTP/1.1\r\n"));
+    server->stop();
+    EXPECT_TRUE(waiting.closedWithin(1000ms));
+}
+
+} // namespace
+} // namespace velmora::test
