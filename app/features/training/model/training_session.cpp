@@ -46,7 +46,7 @@ const std::vector<SessionField> &optionalFields()
     return f;
 }
 
-// The tail around the pace extreme, which follows the primary benefit.
+// The keys after the optional figures come in two groups with the pace extreme between them.
 const std::vector<SessionField> &effectFields()
 {
     static const std::vector<SessionField> f = {
