@@ -4,6 +4,8 @@
 #include "data/database/velmora_database.h"
 #include "support/temp_dir.h"
 
+#include <QTemporaryDir>
+
 #include <set>
 
 namespace velmora::test {

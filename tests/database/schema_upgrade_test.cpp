@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace velmora::test {
 namespace {
