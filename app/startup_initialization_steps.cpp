@@ -59,7 +59,7 @@ RegistryWrites StartupInitializationSteps::openRelationalDatabase()
         database = std::make_shared<VelmoraDatabase>(dataDirectory());
         // Opens the file and runs the migration plan here rather than at the first query of a view.
         if (auto opened = database->select(QStringLiteral("SELECT 1")); opened.isFailure())
-            getLogger().warning(
+            getLogger("startup").warning(
                 QStringLiteral("SQLite database not opened at start-up"), opened.error().message);
     } catch (const std::exception &e) {
         directoryError = QString::fromUtf8(e.what());

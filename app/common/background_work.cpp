@@ -89,7 +89,7 @@ void BackgroundWork::drain()
 {
     ++m_epoch;
     if (t_insideTask) {
-        getLogger().warning(
+        getLogger("core").warning(
             QStringLiteral("Background work drained from a worker: running tasks not awaited"));
         return;
     }

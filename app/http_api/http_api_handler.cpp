@@ -242,17 +242,17 @@ std::optional<HttpApiResponse> screenHttpApiRequestHeaders(
     }
     // With two, one check could read one and another part the other.
     if (hosts.size() > 1 || origins.size() > 1) {
-        getLogger().warning(QStringLiteral("HTTP API: Refused request with a repeated Host or Origin header"));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Refused request with a repeated Host or Origin header"));
         return errorResponse(ApiError::badRequest(hosts.size() > 1
                 ? QStringLiteral("More than one Host header")
                 : QStringLiteral("More than one Origin header")));
     }
     if (!hostIsLoopback(hosts.value(0), port)) {
-        getLogger().warning(QStringLiteral("HTTP API: Refused request for a foreign host"));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Refused request for a foreign host"));
         return errorResponse(ApiError::forbidden(QStringLiteral("Host not allowed")));
     }
     if (!origins.isEmpty() && !isOwnOrigin(origins.first(), port)) {
-        getLogger().warning(QStringLiteral("HTTP API: Refused request from a foreign origin"));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: Refused request from a foreign origin"));
         return errorResponse(ApiError::forbidden(QStringLiteral("Origin not allowed")));
     }
     // Chunked bodies have no length to check before they are read.

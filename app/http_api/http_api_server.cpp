@@ -162,7 +162,7 @@ VoidResult HttpApiServer::start()
         return Failure(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
     }
     if (!s.raiseListenBacklog())
-        getLogger().warning(QStringLiteral("HTTP API: the listen backlog could not be raised"));
+        getLogger("http_api").warning(QStringLiteral("HTTP API: the listen backlog could not be raised"));
     m_impl->thread = std::thread([this] { m_impl->server.listen_after_bind(); });
     // A stop before the accept loop runs would be lost and leave the loop running forever.
     while (!m_impl->server.is_running())

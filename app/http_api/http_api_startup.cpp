@@ -79,7 +79,7 @@ VoidResult startHttpApiServerFromSettings(const HttpServerSettings &settings, Ht
             "HTTP API server not started: the password of user \"%1\" cannot be read from "
             "secure storage")
                                     .arg(*settings.username);
-        getLogger().error(message);
+        getLogger("http_api").error(message);
         return Failure(message, QStringLiteral("password_unreadable"));
     }
     // Authentication only when both are set; an empty text counts as set.

@@ -3,7 +3,7 @@
 // in equality and hash exactly where the table says. The cases walk the table itself, so a
 // figure added to it is checked without a new test.
 #include "data/database/velmora_database.h"
-#include "features/training/data/training_session_rows.h"
+#include "features/training/model/training_session_rows.h"
 #include "features/training/model/metric_fields.h"
 #include "features/training/model/training_session.h"
 

@@ -57,17 +57,17 @@ VoidResult SchemaUpgrade::backUp(int from)
     const QString target = backupPath(m_filePath, from);
     if (QFileInfo::exists(target)) {
         // An earlier attempt from the same version already made it; the file has not moved on.
-        getLogger().info(
+        getLogger("database").info(
             QStringLiteral("Keeping the earlier copy of the database at %1").arg(target));
         return {};
     }
     auto done = m_database.execute(QStringLiteral("VACUUM INTO ?"), {Value(target)});
     if (!done) {
-        getLogger().error(QStringLiteral("Failed to copy the database aside before upgrading"),
+        getLogger("database").error(QStringLiteral("Failed to copy the database aside before upgrading"),
             done.error().message);
         return done.error();
     }
-    getLogger().info(QStringLiteral("Copied the database at schema version %1 to %2 before the "
+    getLogger("database").info(QStringLiteral("Copied the database at schema version %1 to %2 before the "
                                     "upgrade drops old columns")
                          .arg(from)
                          .arg(target));
@@ -100,12 +100,12 @@ VoidResult SchemaUpgrade::upgrade(int from, int to)
         auto next = runStep(current);
         if (!next) {
             restoreCache();
-            getLogger().error(
+            getLogger("database").error(
                 QStringLiteral("Database upgrade from schema version %1 failed").arg(current),
                 next.error().message);
             return next.error();
         }
-        getLogger().info(
+        getLogger("database").info(
             QStringLiteral("Upgraded the database schema from version %1 to %2 in %3 ms")
                 .arg(current)
                 .arg(next.value())
@@ -113,7 +113,7 @@ VoidResult SchemaUpgrade::upgrade(int from, int to)
         current = next.value();
     }
     restoreCache();
-    getLogger().info(
+    getLogger("database").info(
         QStringLiteral("Upgraded the database from schema version %1 to %2").arg(from).arg(to));
     return {};
 }
@@ -191,10 +191,10 @@ VoidResult relaxTrainingSessionDeviceColumn(SqliteConnection &database)
     if (foreignKeysOn)
         (void)database.executeScript(QStringLiteral("PRAGMA foreign_keys = ON"));
     if (done)
-        getLogger().info(
+        getLogger("database").info(
             QStringLiteral("Rebuilt training_sessions so that sessions may have no device"));
     else
-        getLogger().error(
+        getLogger("database").error(
             QStringLiteral("Failed to rebuild training_sessions"), done.error().message);
     return done;
 }

@@ -214,7 +214,7 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
     if (withoutSamples) {
         result.withoutSamples = true;
         result.message = QStringLiteral("Imported \"%1\" without samples: its records give none").arg(name);
-        getLogger().warning(QStringLiteral("[manualImportTrainingSession] ") + result.message);
+        getLogger("import").warning(QStringLiteral("[manualImportTrainingSession] ") + result.message);
     }
     return result;
 }
