@@ -16,8 +16,10 @@ public:
     VoidResult setManufacturer(std::optional<int64_t> value) { return setNumber(0, value); }
     VoidResult setProduct(std::optional<int64_t> value) { return setNumber(1, value); }
     VoidResult setSerialNumber(std::optional<int64_t> value) { return setNumber(2, value); }
+    /// Milliseconds since 1970, stored as FIT seconds.
     VoidResult setTimeCreated(std::optional<int64_t> value) { return setNumber(3, value); }
     VoidResult setType(std::optional<int64_t> value) { return setNumber(5, value); }
+    /// Stored as given: the field has no date_time type.
     VoidResult setScheduledTime(std::optional<int64_t> value) { return setNumber(6, value); }
 };
 
