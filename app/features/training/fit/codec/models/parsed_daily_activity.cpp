@@ -1,19 +1,7 @@
 #include "features/training/fit/codec/models/parsed_daily_activity.h"
+#include "features/training/fit/codec/models/time_keyed_json.h"
 
 namespace velmora {
-
-namespace {
-
-Value samplesJson(const std::map<DateTime, int64_t> &samples)
-{
-    ValueMap out;
-    out.reserve(samples.size());
-    for (const auto &[time, value] : samples)
-        out.insert(time.toIso8601String(), value);
-    return out;
-}
-
-} // namespace
 
 ValueMap ParsedDailyActivity::toJson() const
 {
@@ -31,8 +19,8 @@ ValueMap ParsedDailyActivity::toJson() const
         {QStringLiteral("moderateIntensityDurationInSeconds"), moderateIntensityDurationInSeconds},
         {QStringLiteral("vigorousIntensityDurationInSeconds"), vigorousIntensityDurationInSeconds},
         {QStringLiteral("floorsClimbed"), floorsClimbed},
-        {QStringLiteral("hrSamples"), samplesJson(hrSamples)},
-        {QStringLiteral("activityClassSamples"), samplesJson(activityClassSamples)},
+        {QStringLiteral("hrSamples"), timeKeyedJson(hrSamples)},
+        {QStringLiteral("activityClassSamples"), timeKeyedJson(activityClassSamples)},
         {QStringLiteral("averageStressLevel"), averageStressLevel},
         {QStringLiteral("maxStressLevel"), maxStressLevel},
         {QStringLiteral("restStressDurationInSeconds"), restStressDurationInSeconds},

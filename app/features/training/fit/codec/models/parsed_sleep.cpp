@@ -1,19 +1,7 @@
 #include "features/training/fit/codec/models/parsed_sleep.h"
+#include "features/training/fit/codec/models/time_keyed_json.h"
 
 namespace velmora {
-
-namespace {
-
-template<typename T> Value samplesJson(const std::map<DateTime, T> &samples)
-{
-    ValueMap out;
-    out.reserve(samples.size());
-    for (const auto &[time, value] : samples)
-        out.insert(time.toIso8601String(), value);
-    return out;
-}
-
-} // namespace
 
 ValueMap ParsedSleep::toJson() const
 {
@@ -51,11 +39,11 @@ ValueMap ParsedSleep::toJson() const
         {QStringLiteral("sleepScore"), sleepScore},
         {QStringLiteral("readinessScore"), readinessScore},
         {QStringLiteral("latency"), latency},
-        {QStringLiteral("hrSamples"), samplesJson(hrSamples)},
-        {QStringLiteral("hrvSamples"), samplesJson(hrvSamples)},
-        {QStringLiteral("spo2Samples"), samplesJson(spo2Samples)},
-        {QStringLiteral("stressSamples"), samplesJson(stressSamples)},
-        {QStringLiteral("breathingSamples"), samplesJson(breathingSamples)},
+        {QStringLiteral("hrSamples"), timeKeyedJson(hrSamples)},
+        {QStringLiteral("hrvSamples"), timeKeyedJson(hrvSamples)},
+        {QStringLiteral("spo2Samples"), timeKeyedJson(spo2Samples)},
+        {QStringLiteral("stressSamples"), timeKeyedJson(stressSamples)},
+        {QStringLiteral("breathingSamples"), timeKeyedJson(breathingSamples)},
         {QStringLiteral("hypnogram"), phases},
         {QStringLiteral("overallSleepScore"), overallSleepScore},
         {QStringLiteral("sleepQualityScore"), sleepQualityScore},
