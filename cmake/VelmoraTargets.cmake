@@ -118,7 +118,7 @@ function(velmora_test name)
     velmora_pch(${name})
     include(GoogleTest)
     gtest_discover_tests(${name}
-        PROPERTIES ENVIRONMENT "TZ=Europe/Helsinki;QT_QPA_PLATFORM=offscreen;VELMORA_TEST=1"
+        PROPERTIES ENVIRONMENT "TZ=Europe/Helsinki;QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()
 

@@ -16,6 +16,22 @@ TrainingSessionSamples sessionWith(const QString &id, std::vector<LapSampleMaps>
     return TrainingSessionSamples{id, {TrainingSubSessionSamples{std::move(laps)}}};
 }
 
+// Two threads save 600 samples of one session at once, one set at 100 bpm and one at 150.
+void saveTwoSetsAtOnce(DuckDBService &service, const QString &id)
+{
+    LapSampleMaps a, b;
+    for (int i = 0; i < 600; ++i) {
+        a.hrSamples[kT0.add(Duration::seconds(i))] = 100;
+        b.hrSamples[kT0.add(Duration::seconds(i))] = 150;
+    }
+    VoidResult ra, rb;
+    std::thread other([&] { ra = saveTrainingSessionSamplesToDuckDB(service, sessionWith(id, {a})); });
+    rb = saveTrainingSessionSamplesToDuckDB(service, sessionWith(id, {b}));
+    other.join();
+    EXPECT_TRUE(ra.isSuccess()) << ra.error().message.toStdString();
+    EXPECT_TRUE(rb.isSuccess()) << rb.error().message.toStdString();
+}
+
 const std::set<SampleColumn> kAllColumns = {
     SampleColumn::hr, SampleColumn::altitude, SampleColumn::position, SampleColumn::distance,
     SampleColumn::speed, SampleColumn::steps, SampleColumn::activeEnergy, SampleColumn::cadence,
@@ -139,17 +155,7 @@ TEST_F(SampleStoreTest, training_samples_of_one_session_saved_at_once_from_two_t
     // Both writers may find no id and add one; the later is run again alone and replaces.
     for (int round = 0; round < 5; ++round) {
         const QString id = QStringLiteral("same-%1").arg(round);
-        LapSampleMaps a, b;
-        for (int i = 0; i < 600; ++i) {
-            a.hrSamples[kT0.add(Duration::seconds(i))] = 100;
-            b.hrSamples[kT0.add(Duration::seconds(i))] = 150;
-        }
-        VoidResult ra, rb;
-        std::thread other([&] { ra = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {a})); });
-        rb = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {b}));
-        other.join();
-        EXPECT_TRUE(ra.isSuccess()) << ra.error().message.toStdString();
-        EXPECT_TRUE(rb.isSuccess()) << rb.error().message.toStdString();
+        saveTwoSetsAtOnce(*service, id);
         auto r = rows("SELECT COUNT(*), COUNT(DISTINCT hr) FROM training_samples ts JOIN session_mapping m "
                       "USING (duckdb_session_id) WHERE m.sqlite_session_id = ?", {Value(id)});
         EXPECT_EQ(r.rows[0][0].toInt(), 600);
@@ -164,17 +170,7 @@ TEST_F(SampleStoreTest, training_samples_of_a_session_with_an_id_and_no_rows_sav
     for (int round = 0; round < 5; ++round) {
         const QString id = QStringLiteral("empty-%1").arg(round);
         ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {LapSampleMaps{}})).isSuccess());
-        LapSampleMaps a, b;
-        for (int i = 0; i < 600; ++i) {
-            a.hrSamples[kT0.add(Duration::seconds(i))] = 100;
-            b.hrSamples[kT0.add(Duration::seconds(i))] = 150;
-        }
-        VoidResult ra, rb;
-        std::thread other([&] { ra = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {a})); });
-        rb = saveTrainingSessionSamplesToDuckDB(*service, sessionWith(id, {b}));
-        other.join();
-        EXPECT_TRUE(ra.isSuccess()) << ra.error().message.toStdString();
-        EXPECT_TRUE(rb.isSuccess()) << rb.error().message.toStdString();
+        saveTwoSetsAtOnce(*service, id);
         auto r = rows("SELECT COUNT(*), COUNT(DISTINCT hr), COUNT(DISTINCT timestamp) FROM training_samples ts "
                       "JOIN session_mapping m USING (duckdb_session_id) WHERE m.sqlite_session_id = ?", {Value(id)});
         EXPECT_EQ(r.rows[0][0].toInt(), 600);

@@ -12,7 +12,6 @@ int main(int argc, char **argv)
     setenv("TZ", "Europe/Helsinki", 1);
     tzset();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("VELMORA_TEST", "1", 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
