@@ -5,6 +5,7 @@
 #include "navigation/navigation_texts.h"
 #include "navigation/velmora_destination.h"
 #include "ui_library/theme/ui_fonts.h"
+#include "ui_library/utils/width_classes.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -16,12 +17,6 @@
 #include <QVBoxLayout>
 
 namespace velmora {
-
-namespace {
-
-constexpr double compactBelowPx = 850; // the shell's narrow-window test
-
-} // namespace
 
 LicenseRegistryWidget::LicenseRegistryWidget(QWidget *parent) : QWidget(parent)
 {
@@ -144,7 +139,7 @@ void LicensesPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // On narrow windows the pushing navigation supplies the title bar.
-    m_titleBar->setVisible(window()->width() >= compactBelowPx);
+    m_titleBar->setVisible(!isShellMobileSize(this));
 }
 
 bool LicensesPage::exportLicensesToFile()

@@ -6,13 +6,13 @@ namespace velmora {
 
 /// Below this window width (logical pixels) pages open as pushed pages and settings show their
 /// compact list.
-inline constexpr double kMobileWidthLimitPx = 850.0;
+inline constexpr double kShellMobileWidthLimitPx = 850.0;
 
-/// True when the window is narrower than 850 logical pixels; an undefined width (NaN) is the
-/// desktop layout.
-inline bool isMobileSize(double windowWidthPx)
+/// The shell's narrow-window test: narrower than 850 logical pixels; an undefined width (NaN) is
+/// the desktop layout. The UI kit's own test (600) is `isMobileSize` in ui_library/utils.
+inline bool isShellMobileSize(double windowWidthPx)
 {
-    return !std::isnan(windowWidthPx) && windowWidthPx < kMobileWidthLimitPx;
+    return !std::isnan(windowWidthPx) && windowWidthPx < kShellMobileWidthLimitPx;
 }
 
 } // namespace velmora

@@ -244,9 +244,9 @@ TEST(RelativeTime, ages_in_both_languages)
 
 TEST(WindowSize, compact_below_850_pixels)
 {
-    EXPECT_TRUE(isMobileSize(849.9));
-    EXPECT_FALSE(isMobileSize(850));
-    EXPECT_FALSE(isMobileSize(kNaN));
+    EXPECT_TRUE(isShellMobileSize(849.9));
+    EXPECT_FALSE(isShellMobileSize(850));
+    EXPECT_FALSE(isShellMobileSize(kNaN));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ui_library/color/color_mappings.h"
+#include "ui_library/utils/width_classes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "ui_library/color/color_mappings.h"
 
-#include <QWidget>
 
 #include <array>
 #include <cstdlib>
@@ -175,18 +174,6 @@ char32_t getSportIcon(const QString &sport)
 {
     const SportGroup *group = sportGroupOf(sport);
     return group ? group->icon : char32_t(0xE038);
-}
-
-bool isMobileSize(double windowWidthPx)
-{
-    return windowWidthPx < 600.0;
-}
-
-bool isMobileSize(const QWidget *widget)
-{
-    if (!widget)
-        return false;
-    return isMobileSize(double(widget->window()->width()));
 }
 
 } // namespace velmora

@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QWidget;
 
 namespace velmora {
 
@@ -26,8 +25,5 @@ QColor getTrainingVariableColor(const QString &channel);
 QColor getSportColor(const QString &sport);
 /// The sport's glyph in the "Lucide" icon font, as a code point.
 char32_t getSportIcon(const QString &sport);
-/// The UI kit's narrow-window test: narrower than 600 logical pixels.
-bool isMobileSize(double windowWidthPx);
-bool isMobileSize(const QWidget *widget);
 
 } // namespace velmora
