@@ -158,6 +158,34 @@ TEST_F(SchemaUpgradeTest, version_22_without_generic_period_entities_goes_on)
     EXPECT_FALSE(columnNames(dir, "training_session_laps").contains("position_samples"));
 }
 
+TEST_F(SchemaUpgradeTest, dropped_sample_columns_keep_rows_with_or_without_an_index_of_their_own)
+{
+    // Without dependents the table is copied once into its new shape; an index of the file's
+    // own makes the step drop the columns one by one instead, keeping the index.
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "plain");
+        const QString dir = path(indexed ? "v22-indexed" : "v22-plain");
+        makeFile(dir, 22);
+        if (indexed)
+            runOn(dir, "CREATE INDEX laps_by_start ON training_session_laps (start_time)");
+        SqliteConnection before;
+        ASSERT_TRUE(before.open(databaseFile(dir)));
+        const QString laps = scalar(before, "SELECT count(*) FROM training_session_laps");
+        const QString firstId = scalar(before, "SELECT min(id) FROM training_session_laps");
+        before.close();
+
+        ASSERT_TRUE(openAt36(dir));
+        SqliteConnection raw;
+        ASSERT_TRUE(raw.open(databaseFile(dir)));
+        EXPECT_EQ(scalar(raw, "SELECT count(*) FROM training_session_laps"), laps);
+        EXPECT_EQ(scalar(raw, "SELECT min(id) FROM training_session_laps"), firstId);
+        EXPECT_FALSE(tableNames(raw).contains("training_session_laps_rebuilt"));
+        EXPECT_EQ(indexNames(raw).contains("laps_by_start"), indexed);
+        EXPECT_FALSE(columnNames(dir, "oura_sleeps").contains("movement30_sec"));
+        EXPECT_EQ(scalar(raw, "PRAGMA foreign_key_check"), QString());
+    }
+}
+
 TEST_F(SchemaUpgradeTest, a_missing_sample_column_fails_the_step_and_undoes_its_drops)
 {
     const QString dir = path("v22");
@@ -262,6 +290,7 @@ TEST_F(SchemaUpgradeTest, a_walk_that_drops_data_copies_the_file_aside_first)
         EXPECT_TRUE(copy.endsWith(QStringLiteral(".sqlite.pre-v%1.bak").arg(c.version)));
         ASSERT_TRUE(openAt36(dir));
         ASSERT_EQ(QFileInfo::exists(copy), c.copied);
+        EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".part")));
         if (!c.copied)
             continue;
         SqliteConnection raw;

@@ -2,6 +2,8 @@
 
 #include "data/database/sqlite_connection.h"
 #include "data/database/steps/schema_snapshot.h"
+#include "data/database/steps/snapshot_column.h"
+#include "data/database/steps/snapshot_table.h"
 #include "data/database/table_descriptor.h"
 
 namespace velmora {
@@ -84,6 +86,73 @@ VoidResult SchemaEditor::addColumns(QStringView field, const QStringList &getter
         if (auto done = addColumn(*table.value(), *column.value()); !done)
             return done;
     }
+    return {};
+}
+
+VoidResult SchemaEditor::dropColumns(QStringView field, const QStringList &columns)
+{
+    if (!m_snapshot)
+        return noSnapshot();
+    auto shape = m_snapshot->table(field);
+    if (!shape)
+        return shape.error();
+    const SnapshotTable &table = *shape.value();
+    const QString name = table.entityName();
+    const QString quoted = quoteIdentifier(name);
+
+    auto info = m_database.query(QStringLiteral("PRAGMA table_info(%1)").arg(quoted));
+    if (!info)
+        return info.error();
+    QStringList kept;
+    QStringList stored;
+    for (const ValueMap &row : info.value()) {
+        const QString column = row.value(u"name").toString();
+        stored << column;
+        if (!columns.contains(column))
+            kept << column;
+    }
+    for (const QString &column : columns)
+        if (!stored.contains(column))
+            return Failure(QStringLiteral("no such column: \"%1\" in %2").arg(column, name),
+                QStringLiteral("schema_upgrade"));
+
+    QStringList target;
+    for (const SnapshotColumn &column : table.columns())
+        target << column.name();
+    QStringList keptSorted = kept;
+    keptSorted.sort();
+    target.sort();
+    auto dependents = m_database.query(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE sql IS NOT NULL AND (type IN "
+                       "('trigger', 'view') OR (type = 'index' AND tbl_name = ?1) OR (type = "
+                       "'table' AND name <> ?1 AND instr(lower(sql), 'references') > 0 AND "
+                       "instr(sql, ?1) > 0)) LIMIT 1"),
+        {Value(name)});
+    if (!dependents)
+        return dependents.error();
+    if (keptSorted != target || !dependents.value().isEmpty()) {
+        for (const QString &column : columns)
+            if (auto done = runStatement(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                                             .arg(quoted, quoteIdentifier(column)));
+                !done)
+                return done;
+        return {};
+    }
+
+    const QString rebuilt = name + QStringLiteral("_rebuilt");
+    QStringList keptQuoted;
+    for (const QString &column : std::as_const(kept))
+        keptQuoted << quoteIdentifier(column);
+    const QString list = keptQuoted.join(QStringLiteral(", "));
+    for (const QString &statement :
+        {QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(rebuilt)),
+            table.createTableSql(rebuilt),
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                .arg(quoteIdentifier(rebuilt), list, quoted),
+            QStringLiteral("DROP TABLE %1").arg(quoted),
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdentifier(rebuilt), quoted)})
+        if (auto done = runStatement(statement); !done)
+            return done;
     return {};
 }
 

@@ -34,6 +34,11 @@ public:
     VoidResult createTable(QStringView field);
     /// Adds the columns behind the getters, in order, to a table field of the snapshot.
     VoidResult addColumns(QStringView field, const QStringList &getters);
+    /// Drops columns from a table field of the snapshot, which gives the table's shape after the
+    /// drop. Each `DROP COLUMN` rewrites the whole table, so the table is copied once into that
+    /// shape instead, unless something else (an index, a trigger, a view, a reference) depends on
+    /// it or its stored columns are not the snapshot's plus the dropped ones.
+    VoidResult dropColumns(QStringView field, const QStringList &columns);
 
 private:
     SqliteConnection &m_database;

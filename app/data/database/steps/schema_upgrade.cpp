@@ -61,8 +61,14 @@ VoidResult SchemaUpgrade::backUp(int from)
             QStringLiteral("Keeping the earlier copy of the database at %1").arg(target));
         return {};
     }
-    auto done = m_database.execute(QStringLiteral("VACUUM INTO ?"), {Value(target)});
+    // Written under a temporary name, so an interrupted copy never passes for the kept one.
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    auto done = copyDatabaseFile(partial);
+    if (done && !QFile::rename(partial, target))
+        done = Failure(QStringLiteral("Could not rename %1").arg(partial), QStringLiteral("io"));
     if (!done) {
+        QFile::remove(partial);
         getLogger("database").error(QStringLiteral("Failed to copy the database aside before upgrading"),
             done.error().message);
         return done.error();
@@ -71,6 +77,23 @@ VoidResult SchemaUpgrade::backUp(int from)
                                     "upgrade drops old columns")
                          .arg(from)
                          .arg(target));
+    return {};
+}
+
+VoidResult SchemaUpgrade::copyDatabaseFile(const QString &target)
+{
+    // Once the log is folded into the file, the file alone is the database and a plain copy is
+    // several times faster than VACUUM INTO on a large file; nothing else writes during the open.
+    auto folded = m_database.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const bool complete = folded && !folded.value().isEmpty()
+        && folded.value().front().value(u"busy").toInt() == 0
+        && folded.value().front().value(u"log").toInt() <= 0;
+    if (complete && QFile::copy(m_filePath, target))
+        return {};
+    QFile::remove(target);
+    auto done = m_database.execute(QStringLiteral("VACUUM INTO ?"), {Value(target)});
+    if (!done)
+        return done.error();
     return {};
 }
 

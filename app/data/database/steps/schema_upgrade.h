@@ -28,6 +28,7 @@ public:
 
 private:
     VoidResult backUp(int from);
+    VoidResult copyDatabaseFile(const QString &target);
 
     SqliteConnection &m_database;
     QString m_filePath;

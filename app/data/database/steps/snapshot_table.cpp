@@ -58,12 +58,17 @@ Result<const SnapshotColumn *> SnapshotTable::getter(
 
 QString SnapshotTable::createTableSql() const
 {
+    return createTableSql(m_entityName);
+}
+
+QString SnapshotTable::createTableSql(const QString &name) const
+{
     QStringList parts;
     for (const SnapshotColumn &column : m_columns)
         parts << column.columnText();
     parts << m_tableConstraints;
     return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2);")
-        .arg(quoteIdentifier(m_entityName), parts.join(QStringLiteral(", ")));
+        .arg(quoteIdentifier(name), parts.join(QStringLiteral(", ")));
 }
 
 } // namespace velmora

@@ -44,6 +44,8 @@ public:
 
     /// CREATE TABLE IF NOT EXISTS with the column texts, then the table constraints.
     QString createTableSql() const;
+    /// The same table created under another name (a table being rebuilt).
+    QString createTableSql(const QString &name) const;
 
 private:
     const SnapshotTableDefinition *m_definition;

@@ -151,39 +151,25 @@ VoidResult step21to22(Editor &e, const Snapshot &)
 
 VoidResult step22to23(Editor &e, const Snapshot &)
 {
+    // The copy made before the walk keeps the dropped sample texts.
     return inOrder([&] { return e.dropTableIfExists(QStringLiteral("generic_period_entities")); },
-        // Each column drop rewrites the whole table; emptying the laps' sample texts in one
-        // pass first keeps those rewrites small. The copy made before the walk keeps them.
         [&] {
-            return e.runStatement(QStringLiteral(
-                "UPDATE training_session_laps SET altitude_samples = NULL, position_samples = "
-                "NULL, "
-                "distance_samples = NULL, speed_samples = NULL, cadence_samples = NULL, "
-                "power_samples = NULL, hr_samples = NULL, rr_samples = NULL"));
+            return e.dropColumns(u"trainingSessionLaps",
+                {"altitude_samples", "position_samples", "distance_samples", "speed_samples",
+                    "cadence_samples", "power_samples", "hr_samples", "rr_samples"});
         },
         [&] {
-            return runAll(e,
-                {"ALTER TABLE training_session_laps DROP COLUMN altitude_samples",
-                    "ALTER TABLE training_session_laps DROP COLUMN position_samples",
-                    "ALTER TABLE training_session_laps DROP COLUMN distance_samples",
-                    "ALTER TABLE training_session_laps DROP COLUMN speed_samples",
-                    "ALTER TABLE training_session_laps DROP COLUMN cadence_samples",
-                    "ALTER TABLE training_session_laps DROP COLUMN power_samples",
-                    "ALTER TABLE training_session_laps DROP COLUMN hr_samples",
-                    "ALTER TABLE training_session_laps DROP COLUMN rr_samples",
-                    "ALTER TABLE garmin_sleeps DROP COLUMN hrv_samples",
-                    "ALTER TABLE garmin_sleeps DROP COLUMN stress_samples",
-                    "ALTER TABLE garmin_sleeps DROP COLUMN heart_rate_samples",
-                    "ALTER TABLE polar_sleeps DROP COLUMN heart_rate_samples",
-                    "ALTER TABLE polar_sleeps DROP COLUMN hrv_samples",
-                    "ALTER TABLE polar_sleeps DROP COLUMN breathing_samples",
-                    "ALTER TABLE oura_sleeps DROP COLUMN heart_rate",
-                    "ALTER TABLE oura_sleeps DROP COLUMN heart_rate_start",
-                    "ALTER TABLE oura_sleeps DROP COLUMN heart_rate_interval",
-                    "ALTER TABLE oura_sleeps DROP COLUMN hrv",
-                    "ALTER TABLE oura_sleeps DROP COLUMN hrv_start",
-                    "ALTER TABLE oura_sleeps DROP COLUMN hrv_interval",
-                    "ALTER TABLE oura_sleeps DROP COLUMN movement30_sec"});
+            return e.dropColumns(
+                u"garminSleeps", {"hrv_samples", "stress_samples", "heart_rate_samples"});
+        },
+        [&] {
+            return e.dropColumns(
+                u"polarSleeps", {"heart_rate_samples", "hrv_samples", "breathing_samples"});
+        },
+        [&] {
+            return e.dropColumns(u"ouraSleeps",
+                {"heart_rate", "heart_rate_start", "heart_rate_interval", "hrv", "hrv_start",
+                    "hrv_interval", "movement30_sec"});
         });
 }
 
