@@ -4,6 +4,7 @@
 #include "navigation/dashboard_refresh_target.h"
 #include "navigation/navigation_texts.h"
 #include "navigation/velmora_destination.h"
+#include "ui_library/snackbar/velmora_snackbar.h"
 
 #include "common/run_in_background.h"
 
@@ -135,7 +136,7 @@ void MainNavigationController::runDashboardRefreshAction()
                 getLogger("shell").error(QStringLiteral("Dashboard refresh shortcut failed"), error);
                 if (context) {
                     const QString lang = context->property("velmoraLanguage").toString();
-                    Q_EMIT errorSnackbarRequested(navigationText(u"dashboardRefreshTitle", lang),
+                    showVelmoraErrorSnackbar(context, navigationText(u"dashboardRefreshTitle", lang),
                         navigationText(u"dashboardRefreshFailed", lang));
                 }
             }

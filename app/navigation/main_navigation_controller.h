@@ -74,7 +74,6 @@ Q_SIGNALS:
     void windowWidthSettled(double widthPx);
     void commandPaletteRequested();
     void dashboardRefreshFinished(bool ok);
-    void errorSnackbarRequested(const QString &title, const QString &message);
     void resumed();
 
 private:

@@ -1,5 +1,6 @@
 #include "navigation/velmora_app.h"
 
+#include "common_components/notifications/floating_notifications.h"
 #include "core/registry/service_registry.h"
 #include "features/settings/providers/locale_provider.h"
 #include "logger.h"
@@ -10,6 +11,7 @@
 #include "navigation/navigation_pages.h"
 #include "navigation/navigation_texts.h"
 #include "navigation/velmora_destination.h"
+#include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/theme/velmora_theme_notifier.h"
@@ -62,6 +64,8 @@ VelmoraApp::VelmoraApp(
     // Registering keeps the first instance, so a second root keeps the running flag.
     m_themeController = m_registry.put(std::make_shared<ThemeController>());
     applyApplicationTheme(m_themeController->isDarkMode());
+    // A toaster registered before (a test's, on its own timer) is the one used.
+    m_toaster = m_registry.put(std::make_shared<VelmoraToaster>());
     m_language = new UiLanguage(this);
     m_language->setCode(QLocale::system().name());
 
@@ -70,10 +74,16 @@ VelmoraApp::VelmoraApp(
     m_placeholder = createAppLoadingPlaceholder(m_language, this);
     m_stack->addWidget(m_placeholder);
     // The initialisation starts after the placeholder had its first frame.
+    installToaster(this, m_toaster);
     QTimer::singleShot(0, this, &VelmoraApp::runInitialization);
 }
 
-VelmoraApp::~VelmoraApp() = default;
+VelmoraApp::~VelmoraApp()
+{
+    // The toaster lives as long as its window.
+    if (m_registry.tryFind<VelmoraToaster>() == m_toaster)
+        m_registry.remove<VelmoraToaster>();
+}
 
 void VelmoraApp::setLanguageCode(const QString &code)
 {
@@ -108,8 +118,6 @@ void VelmoraApp::finishInitialization(AppInitializationData data)
     m_pages = m_registry.tryFind<NavigationPages>();
     if (!m_pages)
         m_pages = m_registry.put(std::make_shared<NavigationPages>());
-    connect(m_navController.get(), &MainNavigationController::errorSnackbarRequested, this,
-        &VelmoraApp::errorSnackbarRequested);
     showContent();
     m_initialized = true;
     Q_EMIT initialized();
@@ -129,8 +137,8 @@ void VelmoraApp::showContent()
         QTimer::singleShot(0, this, [this] {
             const QString lang = m_language->code();
             getLogger("shell").warning(navigationText(u"authErrorMessage", QStringLiteral("en")));
-            Q_EMIT errorSnackbarRequested(
-                navigationText(u"authErrorTitle", lang), navigationText(u"authErrorMessage", lang));
+            showVelmoraErrorSnackbar(this, navigationText(u"authErrorTitle", lang),
+                navigationText(u"authErrorMessage", lang));
         });
     }
     QWidget *onboarding = nullptr;
@@ -140,7 +148,9 @@ void VelmoraApp::showContent()
         layout->addWidget(onboarding);
     } else {
         m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_themeProvider);
-        layout->addWidget(m_navigation);
+        auto notices = m_registry.put(std::make_shared<NotificationController>());
+        m_notifications = new FloatingNotifications(notices, m_navigation, m_themeProvider);
+        layout->addWidget(m_notifications);
     }
     m_stack->addWidget(m_themeProvider);
     m_stack->setCurrentWidget(m_themeProvider);

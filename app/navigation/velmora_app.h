@@ -16,6 +16,9 @@ class NavigationPages;
 class ServiceRegistry;
 class ThemeController;
 class UiLanguage;
+class VelmoraToaster;
+class NotificationController;
+class FloatingNotifications;
 class VelmoraThemeNotifier;
 class VelmoraThemeProvider;
 struct AppInitializationData;
@@ -41,13 +44,16 @@ public:
         return m_navController;
     }
     const AppInitializationData &initializationData() const { return *m_data; }
+    /// The main window's one toaster; every view's toast goes through it.
+    std::shared_ptr<VelmoraToaster> toaster() const { return m_toaster; }
+    /// The notices over the main content once onboarding is done, else null.
+    FloatingNotifications *notifications() const { return m_notifications; }
 
     /// Switches the interface language at run time ("en", "fi", or a locale name).
     void setLanguageCode(const QString &code);
 
 Q_SIGNALS:
     void initialized();
-    void errorSnackbarRequested(const QString &title, const QString &message);
 
 private:
     void runInitialization();
@@ -58,6 +64,7 @@ private:
     ServiceRegistry &m_registry;
     std::unique_ptr<AppInitializationData> m_data;
     std::shared_ptr<ThemeController> m_themeController;
+    std::shared_ptr<VelmoraToaster> m_toaster;
     std::shared_ptr<MainNavigationController> m_navController;
     std::shared_ptr<NavigationPages> m_pages;
     UiLanguage *m_language;
@@ -65,6 +72,7 @@ private:
     QWidget *m_placeholder;
     VelmoraThemeProvider *m_themeProvider = nullptr;
     BaseNavigation *m_navigation = nullptr;
+    FloatingNotifications *m_notifications = nullptr;
     bool m_initialized = false;
 };
 

@@ -7,6 +7,7 @@
 #include "navigation/navigation_top_bar.h"
 #include "navigation/placeholder_page.h"
 #include "navigation/velmora_destination.h"
+#include "ui_library/snackbar/velmora_toaster.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/velmora_theme_notifier.h"
@@ -95,14 +96,15 @@ TEST_F(HotKeyTest, command_r_does_nothing_off_home_or_while_loading_and_reports_
 
     dashboard->loading = false;
     dashboard->failReload = true;
-    QSignalSpy snackbar(controller(), &MainNavigationController::errorSnackbarRequested);
     QSignalSpy done(controller(), &MainNavigationController::dashboardRefreshFinished);
     QTest::keyClick(app.get(), Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(done.wait(3000));
     EXPECT_FALSE(done.at(0).at(0).toBool());
-    ASSERT_EQ(snackbar.count(), 1);
-    EXPECT_EQ(snackbar.at(0).at(0).toString(), "Dashboard");
-    EXPECT_EQ(snackbar.at(0).at(1).toString(), "Could not refresh dashboard data.");
+    auto toaster = app->toaster();
+    ASSERT_TRUE(toaster->hasToast());
+    EXPECT_EQ(toaster->type(), SnackbarType::error);
+    EXPECT_EQ(toaster->title(), "Dashboard");
+    EXPECT_EQ(toaster->message(), "Could not refresh dashboard data.");
     EXPECT_FALSE(controller()->isDashboardRefreshRunning()) << "the next Cmd+R may try again";
 }
 

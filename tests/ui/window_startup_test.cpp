@@ -1,6 +1,7 @@
 #include "common/storage/in_memory_stores.h"
 #include "navigation/lazy_indexed_stack.h"
 #include "navigation/placeholder_page.h"
+#include "ui_library/snackbar/velmora_toaster.h"
 #include "ui_library/theme/velmora_theme_notifier.h"
 #include "ui_library/theme/velmora_theme_provider.h"
 #include "window_fixture.h"
@@ -63,15 +64,16 @@ TEST_F(WindowTest, loaded_settings_are_never_doubled_by_a_default_holder)
     EXPECT_EQ(app->initializationData().failedSteps, (QStringList {"assistantTools", "locale"}));
 }
 
-TEST_F(WindowTest, missing_authentication_asks_for_the_error_snackbar)
+TEST_F(WindowTest, missing_authentication_shows_the_error_toast)
 {
     steps->throwIn = {"authentication"};
     app = std::make_unique<VelmoraApp>(steps, ServiceRegistry::instance());
-    QSignalSpy snackbar(app.get(), &VelmoraApp::errorSnackbarRequested);
+    QSignalSpy snackbar(app->toaster().get(), &VelmoraToaster::toastChanged);
     app->show();
     ASSERT_TRUE(snackbar.wait(5000));
-    EXPECT_EQ(snackbar.at(0).at(0).toString(), "Authentication Error");
-    EXPECT_EQ(snackbar.at(0).at(1).toString(),
+    EXPECT_EQ(app->toaster()->type(), SnackbarType::error);
+    EXPECT_EQ(app->toaster()->title(), "Authentication Error");
+    EXPECT_EQ(app->toaster()->message(),
         "Failed to check sign-in state. Running in local-only mode.");
 }
 

@@ -1,0 +1,85 @@
+#include "common_components/icons/sport_type_icon.h"
+
+#include "ui_library/theme/ui_fonts.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace velmora {
+
+SportTypeIcon::SportTypeIcon(WorkoutType sport, double size, QWidget *parent)
+    : QWidget(parent), m_sport(sport), m_size(size)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QColor SportTypeIcon::getDefaultColor(WorkoutType sport)
+{
+    switch (sport) {
+    case WorkoutType::swim:
+        return QColor::fromRgba(0xFF00ACC1);
+    case WorkoutType::bike:
+        return QColor::fromRgba(0xFF1E88E5);
+    case WorkoutType::run:
+        return QColor::fromRgba(0xFFE53935);
+    case WorkoutType::xTrain:
+        return QColor::fromRgba(0xFF8E24AA);
+    case WorkoutType::mtb:
+        return QColor::fromRgba(0xFF6D4C41);
+    case WorkoutType::strength:
+        return QColor::fromRgba(0xFFFB8C00);
+    case WorkoutType::xcSki:
+        return QColor::fromRgba(0xFF039BE5);
+    case WorkoutType::rowing:
+        return QColor::fromRgba(0xFF00897B);
+    case WorkoutType::walk:
+        return QColor::fromRgba(0xFF43A047);
+    case WorkoutType::other:
+        break;
+    }
+    return QColor::fromRgba(0xFF757575);
+}
+
+char32_t SportTypeIcon::glyphFor(WorkoutType sport)
+{
+    switch (sport) {
+    case WorkoutType::swim:
+    case WorkoutType::rowing:
+        return 0xE283;
+    case WorkoutType::bike:
+        return 0xE1D2;
+    case WorkoutType::run:
+        return 0xE1B4;
+    case WorkoutType::xTrain:
+        return 0xE180;
+    case WorkoutType::mtb:
+        return 0xE231;
+    case WorkoutType::strength:
+        return 0xE3A1;
+    case WorkoutType::xcSki:
+        return 0xE165;
+    case WorkoutType::walk:
+        return 0xE3B9;
+    case WorkoutType::other:
+        break;
+    }
+    return 0xE038;
+}
+
+QSize SportTypeIcon::sizeHint() const
+{
+    const int side = int(std::ceil(m_size));
+    return {side, side};
+}
+
+void SportTypeIcon::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(getDefaultColor(m_sport));
+    p.setFont(lucideFont(std::max(1, int(std::lround(m_size)))));
+    p.drawText(rect(), Qt::AlignCenter, lucideGlyph(glyphFor(m_sport)));
+}
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+#include "ui_library/loading_indicator/velmora_progress_indicator.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora {
+
+bool progressIsDeterminate(double progress)
+{
+    return !std::isnan(progress) && progress > 0;
+}
+
+VelmoraProgressIndicator::VelmoraProgressIndicator(
+    const QString &label, double progress, QWidget *parent)
+    : QWidget(parent), m_label(new QLabel(label, this)), m_bar(new QProgressBar(this))
+{
+    m_label->setProperty("role", QStringLiteral("labelSmall"));
+    m_bar->setTextVisible(false);
+    m_bar->setFixedHeight(4);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 16, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(m_label);
+    layout->addWidget(m_bar);
+    setProgress(progress);
+}
+
+void VelmoraProgressIndicator::setProgress(double progress)
+{
+    if (progressIsDeterminate(progress)) {
+        m_bar->setRange(0, 1000);
+        m_bar->setValue(int(std::lround(std::min(progress, 1.0) * 1000)));
+    } else {
+        m_bar->setRange(0, 0); // the moving bar
+    }
+}
+
+void VelmoraProgressIndicator::setLabel(const QString &label)
+{
+    m_label->setText(label);
+}
+
+} // namespace velmora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace velmora {
+
+/// A progress above 0 is a fraction; 0, a negative value or not a number is "moving".
+bool progressIsDeterminate(double progress);
+
+/// A label in labelSmall over a linear progress bar.
+class VelmoraProgressIndicator : public QWidget
+{
+    Q_OBJECT
+public:
+    VelmoraProgressIndicator(const QString &label, double progress, QWidget *parent = nullptr);
+
+    void setProgress(double progress);
+    void setLabel(const QString &label);
+    QProgressBar *bar() const { return m_bar; }
+    QLabel *label() const { return m_label; }
+
+private:
+    QLabel *m_label;
+    QProgressBar *m_bar;
+};
+
+} // namespace velmora

@@ -1,0 +1,124 @@
+#include "kit_page.h"
+
+#include "common_components/card/platform_cards.h"
+#include "common_components/help/velmora_help_icon.h"
+#include "common_components/icons/sport_type_icon.h"
+#include "ui_library/button/velmora_buttons.h"
+#include "ui_library/card/velmora_card.h"
+#include "ui_library/checkbox/velmora_checkbox.h"
+#include "ui_library/crumb_trail_map/crumb_trail_map.h"
+#include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/velmora_icon_svg.h"
+#include "ui_library/info_box/velmora_info_box.h"
+#include "ui_library/input/velmora_text_fields.h"
+#include "ui_library/loading_indicator/velmora_progress_indicator.h"
+#include "ui_library/tags/tag_chip_squared.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    auto *line = new QWidget(parent);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (QWidget *w : widgets)
+        layout->addWidget(w);
+    layout->addStretch(1);
+    return line;
+}
+
+void addGroup(QVBoxLayout *column, QWidget *page, int index)
+{
+    auto noop = [] { };
+    auto *disabled = new VelmoraButton(QStringLiteral("Disabled"), noop);
+    disabled->setEnabledFlag(false);
+    auto *save = new VelmoraButton(QStringLiteral("Save"), noop);
+    save->setGlyph(0xE14D);
+    save->setTooltipText(QStringLiteral("Save the widget"));
+    column->addWidget(row(page, {save, disabled,
+        new VelmoraButtonDestructive(QStringLiteral("Delete"), noop),
+        new VelmoraTextButton(QStringLiteral("Text"), noop),
+        new VelmoraTextIconButton(0xE13D, QStringLiteral("Add"), noop)}));
+    auto *destructiveIcon = new VelmoraIconButton(0xE18E, noop, QStringLiteral("Remove"));
+    destructiveIcon->setDestructive(true);
+    auto *bordered = new VelmoraIconButton(0xE154, noop, QStringLiteral("Settings"));
+    bordered->setBorderless(false);
+    column->addWidget(row(page, {new VelmoraOutlinedButton(QStringLiteral("Outlined"), noop),
+        new VelmoraOutlinedIconButton(0xE0B2, QStringLiteral("Export"), noop),
+        new VelmoraIconButton(0xE1F9, noop, QStringLiteral("Edit")), destructiveIcon, bordered}));
+
+    auto *dropdown = new VelmoraDropdownButton<QString>(QStringLiteral("Week"),
+        [](const QString &) { }, {QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")},
+        QStringLiteral("Period"));
+    dropdown->setLabel(QStringLiteral("Period"));
+    auto *off = new VelmoraDropdownButton<QString>(std::nullopt, [](const QString &) { },
+        {QStringLiteral("Left")}, QStringLiteral("Axis"));
+    off->setDropdownEnabled(false);
+    off->setLabel(QStringLiteral("Disabled"));
+    column->addWidget(row(page, {dropdown, off,
+        new VelmoraCheckbox(index % 2 == 0, {}, QStringLiteral("Show laps")),
+        new TagChipSquared(QStringLiteral("#22C55E"), QStringLiteral("Race"), 1, noop),
+        new TagChipSquared(QStringLiteral("nope"), QStringLiteral("Default"))}));
+
+    TextInputOptions name;
+    name.label = QStringLiteral("Name");
+    name.hint = QStringLiteral("Session name");
+    name.width = 220;
+    TextInputOptions error;
+    error.label = QStringLiteral("Target");
+    error.errorText = QStringLiteral("Required");
+    error.minLines = 1;
+    error.width = 160;
+    auto *date = new VelmoraDateTextField(TextInputOptions {});
+    date->setFixedWidth(140);
+    column->addWidget(row(page, {new VelmoraDenseTextField(name), new VelmoraDenseTextField(error), date}));
+
+    auto *card = new VelmoraCard(new QLabel(QStringLiteral("A selected card")));
+    card->setSelected(true);
+    card->setPadding(8);
+    auto *trail = new CrumbTrailMap(std::make_shared<const std::vector<CrumbTrailLocation>>(
+                                        std::vector<CrumbTrailLocation> {{60.000, 24.000, 0},
+                                            {60.004, 24.006, 0}, {60.002, 24.012, 0},
+                                            {60.008, 24.016, 0}, {60.010, 24.020, 0}}),
+        QColor(0xFF3B82F6));
+    trail->setFixedSize(100, 50);
+    auto *bike = new VelmoraIconSvg(VelmoraSvgVariant::bike);
+    bike->setFixedSize(48, 48);
+    auto *sleep = new VelmoraIconSvg(VelmoraSvgVariant::sleep);
+    sleep->setFixedSize(48, 48);
+    auto *assistant = new VelmoraIconSvg(VelmoraSvgVariant::aiAssistant);
+    assistant->setFixedSize(48, 48);
+    auto *shoe = new VelmoraIconSvg(VelmoraSvgVariant::running);
+    shoe->setFixedSize(48, 48);
+    column->addWidget(row(page, {card, trail, bike, sleep, assistant, shoe,
+        new SportTypeIcon(WorkoutType::run, 24), new VelmoraHelpIcon(filterSyntaxHelpText())}));
+}
+
+} // namespace
+
+QWidget *buildKitPage(int groups, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("VelmoraPage"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    for (int i = 0; i < groups; ++i)
+        addGroup(column, page, i);
+    column->addWidget(new VelmoraTextInfoBox(
+        QStringLiteral("Changes apply to every dashboard."), QStringLiteral("Note")));
+    column->addWidget(new VelmoraProgressIndicator(QStringLiteral("Importing"), 0.4));
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace velmora
