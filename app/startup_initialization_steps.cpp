@@ -13,6 +13,7 @@
 #include "data/icloud/icloud_service.h"
 #include "dependency_injection.h"
 #include "features/settings/providers/locale_provider.h"
+#include "features/tags/tag_services.h"
 #include "http_api/http_api_startup.h"
 #include "logger.h"
 #include "settings/abstract_settings_repository.h"
@@ -90,8 +91,10 @@ void StartupInitializationSteps::initializeDependencies(ServiceRegistry &registr
     velmora::initializeDependencies(registry);
     // The catalogue is the process-wide one over the process's registry; its load is background
     // work, which the application waits for before the stores close.
-    if (&registry == &ServiceRegistry::instance())
+    if (&registry == &ServiceRegistry::instance()) {
         initializeQueryableMetricsInBackground();
+        startTagController(registry);
+    }
 }
 
 void StartupInitializationSteps::loadSettingsHolder(ServiceRegistry &registry)

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace velmora {
@@ -41,6 +43,44 @@ VoidResult SqliteConnection::open(const QString &path, bool readOnly, bool creat
     return {};
 }
 
+void SqliteConnection::trackCommittedChanges()
+{
+    if (!m_db || m_tracking)
+        return;
+    m_tracking = true;
+    sqlite3_update_hook(
+        m_db,
+        [](void *self, int, const char *, const char *table, sqlite3_int64) {
+            static_cast<SqliteConnection *>(self)->m_pending.insert(QString::fromUtf8(table));
+        },
+        this);
+    sqlite3_commit_hook(
+        m_db,
+        [](void *raw) -> int {
+            auto *self = static_cast<SqliteConnection *>(raw);
+            self->m_committed.unite(self->m_lastCommit);
+            self->m_lastCommit = std::move(self->m_pending);
+            self->m_pending.clear();
+            return 0;
+        },
+        this);
+    sqlite3_rollback_hook(
+        m_db,
+        [](void *raw) {
+            auto *self = static_cast<SqliteConnection *>(raw);
+            self->m_pending.clear();
+            self->m_lastCommit.clear();
+        },
+        this);
+}
+
+QSet<QString> SqliteConnection::takeCommittedChanges()
+{
+    m_committed.unite(m_lastCommit);
+    m_lastCommit.clear();
+    return std::exchange(m_committed, {});
+}
+
 void SqliteConnection::close()
 {
     for (sqlite3_stmt *stmt : std::as_const(m_statements))
@@ -50,6 +90,10 @@ void SqliteConnection::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_tracking = false;
+    m_pending.clear();
+    m_lastCommit.clear();
+    m_committed.clear();
 }
 
 Failure SqliteConnection::lastError(const QString &context) const

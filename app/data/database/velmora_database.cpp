@@ -68,8 +68,19 @@ public:
             for (auto &reader : m_readers)
                 m_idleReaders.push_back(reader.get());
         }
+        m_writer.trackCommittedChanges();
         m_state = State::Open;
         return {};
+    }
+
+    // Called with the writer unlocked, so a listener never holds up the next statement.
+    void notifyCommitted(const QSet<QString> &tables)
+    {
+        if (tables.isEmpty())
+            return;
+        std::lock_guard lock(m_listenerMutex);
+        for (const auto &[id, listener] : m_listeners)
+            listener(tables);
     }
 
     static Failure closedFailure()
@@ -141,6 +152,10 @@ public:
     std::condition_variable m_poolChanged;
     std::vector<SqliteConnection *> m_idleReaders;
     bool m_closing = false;
+
+    std::mutex m_listenerMutex;
+    std::vector<std::pair<int, TableChangeListener>> m_listeners;
+    int m_nextListenerId = 0;
 };
 
 namespace {
@@ -198,10 +213,17 @@ Result<QList<ValueMap>> VelmoraDatabase::select(const QString &sql, const ValueL
     if (auto opened = m_impl->ensureOpen(); !opened)
         return opened.error();
     if (m_impl->inTransactionOnThisThread() || !isReadStatement(sql)) {
-        std::lock_guard lock(m_impl->m_writerMutex);
-        if (!m_impl->m_writer.isOpen())
-            return Impl::closedFailure();
-        return m_impl->m_writer.query(sql, params);
+        Result<QList<ValueMap>> rows = Impl::closedFailure();
+        QSet<QString> committed;
+        {
+            std::lock_guard lock(m_impl->m_writerMutex);
+            if (!m_impl->m_writer.isOpen())
+                return Impl::closedFailure();
+            rows = m_impl->m_writer.query(sql, params);
+            committed = m_impl->m_writer.takeCommittedChanges();
+        }
+        m_impl->notifyCommitted(committed);
+        return rows;
     }
     return m_impl->readOnReader(sql, params);
 }
@@ -210,17 +232,60 @@ Result<StatementOutcome> VelmoraDatabase::execute(const QString &sql, const Valu
 {
     if (auto opened = m_impl->ensureOpen(); !opened)
         return opened.error();
-    std::lock_guard lock(m_impl->m_writerMutex);
-    if (!m_impl->m_writer.isOpen())
-        return Impl::closedFailure();
-    return m_impl->m_writer.execute(sql, params);
+    Result<StatementOutcome> outcome = Impl::closedFailure();
+    QSet<QString> committed;
+    {
+        std::lock_guard lock(m_impl->m_writerMutex);
+        if (!m_impl->m_writer.isOpen())
+            return Impl::closedFailure();
+        outcome = m_impl->m_writer.execute(sql, params);
+        committed = m_impl->m_writer.takeCommittedChanges();
+    }
+    m_impl->notifyCommitted(committed);
+    return outcome;
 }
 
 VoidResult VelmoraDatabase::transaction(const std::function<VoidResult(DatabaseExecutor &)> &work)
 {
     if (auto opened = m_impl->ensureOpen(); !opened)
         return opened;
-    std::lock_guard lock(m_impl->m_writerMutex);
+    QSet<QString> committed;
+    VoidResult outcome;
+    {
+        std::unique_lock lock(m_impl->m_writerMutex);
+        struct Take
+        {
+            SqliteConnection &writer;
+            QSet<QString> &into;
+            bool outermost;
+            ~Take()
+            {
+                if (outermost)
+                    into = writer.takeCommittedChanges();
+            }
+        } take {m_impl->m_writer, committed, !m_impl->inTransactionOnThisThread()};
+        outcome = runTransaction(work);
+    }
+    m_impl->notifyCommitted(committed);
+    return outcome;
+}
+
+int VelmoraDatabase::addTableChangeListener(TableChangeListener listener)
+{
+    std::lock_guard lock(m_impl->m_listenerMutex);
+    const int id = ++m_impl->m_nextListenerId;
+    m_impl->m_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void VelmoraDatabase::removeTableChangeListener(int id)
+{
+    std::lock_guard lock(m_impl->m_listenerMutex);
+    std::erase_if(m_impl->m_listeners, [id](const auto &entry) { return entry.first == id; });
+}
+
+VoidResult VelmoraDatabase::runTransaction(const std::function<VoidResult(DatabaseExecutor &)> &work)
+{
     SqliteConnection &writer = m_impl->m_writer;
     if (!writer.isOpen())
         return Impl::closedFailure();
@@ -236,11 +301,14 @@ VoidResult VelmoraDatabase::transaction(const std::function<VoidResult(DatabaseE
     auto &stack = Impl::transactionStack();
     stack.push_back(m_impl.get());
 
+    const QSet<QString> pendingBefore = writer.pendingChanges();
     auto rollback = [&] {
         stack.pop_back();
         if (nested) {
             --m_impl->m_savepointDepth;
             (void)writer.executeScript(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(savepoint));
+            // A savepoint's rollback calls no hook; its changes are not the transaction's.
+            writer.restorePendingChanges(pendingBefore);
         } else {
             (void)writer.executeScript(QStringLiteral("ROLLBACK"));
         }

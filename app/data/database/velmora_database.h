@@ -2,6 +2,7 @@
 
 #include "data/database/database_executor.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -42,6 +43,15 @@ public:
     /// as a whole when it fails or throws (the exception is passed on). A transaction started
     /// inside another becomes a savepoint of it.
     VoidResult transaction(const std::function<VoidResult(DatabaseExecutor &)> &work) override;
+
+    /// Called after each commit with the tables whose rows it changed, on the thread that
+    /// committed; nothing is reported for a rolled-back transaction. Keep it short: post the
+    /// news to the thread that needs it.
+    using TableChangeListener = std::function<void(const QSet<QString> &tables)>;
+    /// The id to remove the listener by.
+    int addTableChangeListener(TableChangeListener listener);
+    /// Once this returns, the listener is not running and is never called again.
+    void removeTableChangeListener(int id);
 
     /// Ends every connection; later statements fail.
     void close();
@@ -87,6 +97,9 @@ public:
     static const TableDescriptor &capacityEstimates();
 
 private:
+    // transaction() with the writer locked.
+    VoidResult runTransaction(const std::function<VoidResult(DatabaseExecutor &)> &work);
+
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };

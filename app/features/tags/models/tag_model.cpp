@@ -4,6 +4,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cctype>
+
 namespace velmora {
 
 namespace {
@@ -14,6 +17,93 @@ size_t mix(size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6
 size_t hashOptional(const std::optional<QString> &v) { return v ? size_t(qHash(*v)) : 0x5bd1e995u; }
 
 } // namespace
+
+TagModel TagModel::fromEntity(const TypedTag &typed)
+{
+    const Tag &t = typed.tag;
+    const AbstractTag &a = typed.abstractTag;
+    return TagModel {t.integration, t.id, a.tagTypeCode, t.startTime, t.endTime, t.startDay,
+        t.endDay, t.comment, a.customName, t.sessionId, a.color, a.id};
+}
+
+ValueMap TagModel::toMapDomainPrefixed() const
+{
+    ValueMap out {{"domainType", Value("tag")}};
+    for (const auto &[key, value] : toMap())
+        out.insert(QStringLiteral("tag.") + key, value);
+    return out;
+}
+
+uint32_t TagModel::colorAsColor() const { return parseTagColor(color).value_or(kTagFallbackColor); }
+
+std::optional<uint32_t> parseTagColor(const QString &input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    QStringView rest(text);
+    bool prefixed = false;
+    if (rest.startsWith(u'#')) {
+        rest = rest.mid(1);
+        prefixed = true;
+    } else if (rest.startsWith(u"0x", Qt::CaseInsensitive)) {
+        rest = rest.mid(2);
+        prefixed = true;
+    }
+    if (rest.size() == 6 || rest.size() == 8) {
+        bool ok = false;
+        const uint32_t v = rest.toUInt(&ok, 16);
+        const bool hexOnly = std::all_of(rest.begin(), rest.end(), [](QChar c) { return isxdigit(c.unicode()) != 0 && c.unicode() < 128; });
+        if (ok && hexOnly)
+            return rest.size() == 6 ? (0xFF000000u | v) : v;
+        if (prefixed)
+            return std::nullopt;
+    } else if (prefixed) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong decimal = rest.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return uint32_t(quint64(decimal) & 0xFFFFFFFFu);
+}
+
+namespace {
+
+QString textOr(const Value &v, const QString &fallback = {}) { return v.isString() ? v.toString() : fallback; }
+std::optional<QString> optionalTextOf(const Value &v)
+{
+    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+DateTime dateTimeOrNow(const Value &v) { return v.isDateTime() ? v.toDateTime() : DateTime::nowLocal(); }
+
+} // namespace
+
+TagModel tagModelFromSessionDataMap(const ValueMap &map)
+{
+    TagModel tag;
+    tag.id = textOr(map["id"]);
+    tag.abstractTagId = textOr(map["abstractTagId"]);
+    tag.tagTypeCode = textOr(map["tagTypeCode"]);
+    tag.integration = textOr(map["integration"]);
+    tag.customName = optionalTextOf(map["customName"]);
+    tag.comment = optionalTextOf(map["comment"]);
+    tag.sessionId = optionalTextOf(map["sessionId"]);
+    tag.color = textOr(map["color"], QStringLiteral("0xFF000000"));
+    tag.startTime = dateTimeOrNow(map["startTime"]);
+    tag.endTime = dateTimeOrNow(map["endTime"]);
+    tag.startDay = dateTimeOrNow(map["startDay"]);
+    tag.endDay = dateTimeOrNow(map["endDay"]);
+    return tag;
+}
+
+std::vector<TagModel> tagModelsFromSessionDataRow(const ValueMap &row)
+{
+    std::vector<TagModel> out;
+    for (const Value &entry : row["_tagObjects"].toList())
+        out.push_back(tagModelFromSessionDataMap(entry.toMap()));
+    return out;
+}
 
 ValueMap TagModel::toMap() const
 {
