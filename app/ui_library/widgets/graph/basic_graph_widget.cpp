@@ -300,6 +300,7 @@ void BasicGraphWidget::build()
                 QString()});
         }
         m_legend = new RichLegendWidget(m_configuration.legendStyle, std::move(items), m_dark, this);
+        m_legend->setContentsMargins(10, 0, 10, 0);
         layout->addWidget(m_legend, 2);
     }
 }
@@ -823,6 +824,12 @@ void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
         if (origin.x() + size.width() > plot.right())
             origin.setX(at.x() - 10 - size.width());
         origin.setY(std::clamp(origin.y(), plot.top(), std::max(plot.top(), plot.bottom() - size.height())));
+        // Labels of points close together stack instead of covering each other.
+        for (size_t k = 0; k + 1 < used; ++k) {
+            const QRectF other = m_labels[k].first->rect();
+            if (other.intersects(QRectF(origin, size)))
+                origin.setY(other.bottom() + 4);
+        }
         box->setRect(QRectF(origin, size));
         box->setBrush(card);
         box->setPen(QPen(withAlpha(theme.outlineColor, 0.6), 0.6));

@@ -20,6 +20,8 @@ class QGraphicsRectItem;
 class QGraphicsTextItem;
 class QLabel;
 class QValueAxis;
+class QLineSeries;
+class QAbstractSeries;
 
 namespace velmora {
 
@@ -84,7 +86,7 @@ private:
     void buildAxes();
     void addVariableSeries(const VelmoraVariableWithData &variable);
     void addTagSeries();
-    void attach(class QAbstractSeries *series, bool rightAxis);
+    void attach(QAbstractSeries *series, bool rightAxis);
     void placeItems();
     QColor themeColor(const VelmoraVariable &variable) const;
     void openContextMenu(const QPoint &viewPos, const QPoint &globalPos);
@@ -103,9 +105,9 @@ private:
     QValueAxis *m_y = nullptr;
     QValueAxis *m_yRight = nullptr;
     // Empty series on each axis pair: every data value is mapped through them.
-    class QLineSeries *m_anchor = nullptr;
-    class QLineSeries *m_anchorRight = nullptr;
-    class QAbstractSeries *anchor(bool rightAxis) const;
+    QLineSeries *m_anchor = nullptr;
+    QLineSeries *m_anchorRight = nullptr;
+    QAbstractSeries *anchor(bool rightAxis) const;
     std::vector<GraphPlotSeries> m_plot;
     std::vector<double> m_buckets; // sorted distinct x of the regular series
     std::vector<QString> m_categories;

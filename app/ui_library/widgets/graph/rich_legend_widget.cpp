@@ -23,7 +23,9 @@ std::vector<QRectF> RichLegendWidget::layoutAt(double width) const
 {
     const QFontMetricsF fm(font());
     std::vector<QRectF> rects;
-    double x = 0, y = 0, rowHeight = 0;
+    const double left = contentsMargins().left();
+    width -= left + contentsMargins().right();
+    double x = 0, y = 1, rowHeight = 0;
     for (const Item &item : m_items) {
         const QString value = m_style == GraphLegendStyle::classic || m_style == GraphLegendStyle::cards
             ? item.value
@@ -35,7 +37,7 @@ std::vector<QRectF> RichLegendWidget::layoutAt(double width) const
             y += rowHeight + 8;
             rowHeight = 0;
         }
-        rects.emplace_back(x, y, size.width(), size.height());
+        rects.emplace_back(left + x, y, size.width(), size.height());
         x += size.width() + 8;
         rowHeight = std::max(rowHeight, size.height());
     }
