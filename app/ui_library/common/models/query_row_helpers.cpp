@@ -85,8 +85,6 @@ QString getIdKey(const ValueMap &row)
     return firstContaining(QLatin1String("id")).value_or(QStringLiteral("id"));
 }
 
-namespace {
-// Hex ARGB text; six digits carry no alpha and are taken as opaque.
 std::optional<uint32_t> parseHexArgb(const QString &digits)
 {
     // Plain hex digits only: the number parser would take a "0X" prefix the writers never meant.
@@ -102,6 +100,8 @@ std::optional<uint32_t> parseHexArgb(const QString &digits)
         argb |= 0xFF000000u;
     return argb;
 }
+
+namespace {
 
 void addTag(std::vector<std::pair<QString, uint32_t>> &tags, const QString &name, uint32_t argb)
 {

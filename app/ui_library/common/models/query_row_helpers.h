@@ -47,6 +47,9 @@ QString getIdKey(const ValueMap &row);
 
 constexpr uint32_t kDefaultTagColorArgb = 0xFF2196F3u;
 
+/// The shared reader of stored hex colours (without "0x"): ARGB, and six digits are opaque.
+std::optional<uint32_t> parseHexArgb(const QString &digits);
+
 /// Tag names found in rows with their colours, in order of first appearance (the first colour
 /// of a name wins). Bad colours give the default blue; a six-digit colour is opaque.
 /// Fails with a "type" error only when "_tagObjects" is neither a list nor null.

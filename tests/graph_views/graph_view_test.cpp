@@ -1,0 +1,312 @@
+#include "graph_fixtures.h"
+#include "ui_library/theme/theme_controller.h"
+#include "ui_library/widgets/graph/data/graph_chart_rules.h"
+#include "ui_library/widgets/graph/graph_legend_geometry.h"
+#include "ui_library/widgets/graph/rich_legend_widget.h"
+
+#include <QAbstractSeries>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenu>
+#include <QScatterSeries>
+#include <QTest>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using Kind = GraphPlotSeries::Kind;
+
+struct Shown
+{
+    explicit Shown(GraphConfiguration c, std::vector<VelmoraVariableWithData> vars,
+        GraphFeatureConfig features = {})
+        : graph(std::move(c), std::move(vars), std::move(features))
+    {
+        graph.resize(720, 420);
+        graph.show();
+        QApplication::processEvents();
+    }
+    BasicGraphWidget graph;
+};
+
+GraphConfiguration config(XAxisType axis = XAxisType::date)
+{
+    GraphConfiguration c;
+    c.id = "g";
+    c.xAxisType = axis;
+    return c;
+}
+
+std::vector<Kind> kinds(const BasicGraphWidget &g)
+{
+    std::vector<Kind> out;
+    for (const GraphPlotSeries &s : g.plotSeries())
+        out.push_back(s.kind);
+    return out;
+}
+
+/// The colour at a data point of the grabbed view, looked at over a small square.
+bool colourNear(const QImage &image, const QPointF &px, const QColor &want, int radius = 3)
+{
+    for (int dx = -radius; dx <= radius; ++dx)
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const QColor c = image.pixelColor(int(px.x()) + dx, int(px.y()) + dy);
+            if (std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40
+                && std::abs(c.blue() - want.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+TEST(BasicGraph, SeriesKindsPerGraphTypeInOrder)
+{
+    const std::vector<std::pair<GraphType, std::vector<Kind>>> cases {
+        {GraphType::line, {Kind::line, Kind::line, Kind::trend, Kind::average}},
+        {GraphType::smoothLine, {Kind::spline, Kind::spline, Kind::average}},
+        {GraphType::area, {Kind::area, Kind::area, Kind::average}},
+        {GraphType::bar, {Kind::column, Kind::column, Kind::average}},
+        {GraphType::point, {Kind::scatter, Kind::scatter, Kind::average}},
+        {GraphType::range, {Kind::rangeArea}},
+        {GraphType::stackedBar, {Kind::stackedColumn, Kind::stackedColumn}},
+        {GraphType::stackedBar100, {Kind::stackedColumn, Kind::stackedColumn}},
+        {GraphType::stackedArea, {Kind::stackedArea, Kind::stackedArea}},
+        {GraphType::stackedArea100, {Kind::stackedArea, Kind::stackedArea}},
+    };
+    for (const auto &[type, expected] : cases) {
+        Shown shown(config(), test::graphOfType(type));
+        EXPECT_EQ(kinds(shown.graph), expected) << enumName(type).toStdString();
+        QStringList axes;
+        for (QAbstractAxis *a : shown.graph.chart()->axes())
+            axes << a->objectName();
+        EXPECT_EQ(axes, (QStringList {"primaryXAxis", "primaryYAxis"})) << enumName(type).toStdString();
+    }
+}
+
+TEST(BasicGraph, NamesStacksAndTheRangeBand)
+{
+    Shown range(config(), test::graphOfType(GraphType::range));
+    // The child at position 0 is the high value and is named last.
+    EXPECT_EQ(range.graph.plotSeries()[0].name, QStringLiteral("Low.sum <-> High.sum"));
+    Shown percent(config(), test::graphOfType(GraphType::stackedBar100));
+    const auto &top = percent.graph.plotSeries()[1];
+    for (const auto &y : top.ys)
+        EXPECT_NEAR(*y, 100.0, 1e-9);
+    EXPECT_EQ(percent.graph.plotSeries()[0].name, QStringLiteral("Low"));
+    Shown line(config(), test::graphOfType(GraphType::line));
+    EXPECT_EQ(line.graph.plotSeries().back().name, QStringLiteral("Distance.average"));
+}
+
+TEST(BasicGraph, ColoursFromOverrideThemeAndLimits)
+{
+    Shown shown(config(), test::graphOfType(GraphType::bar));
+    const GraphPlotSeries &duration = shown.graph.plotSeries()[1];
+    EXPECT_EQ(duration.color, QColor::fromRgba(0xFFFF9800));
+    for (size_t i = 0; i < duration.ys.size(); ++i)
+        EXPECT_EQ(duration.pointColors[i],
+            *duration.ys[i] > 11 ? QColor::fromRgba(0xFFE53935) : QColor::fromRgba(0xFFFF9800))
+            << i;
+    // Line points beyond a limit carry the limit's colour in the series' point configuration.
+    Shown line(config(), test::graphOfType(GraphType::line));
+    bool coloured = false;
+    for (QAbstractSeries *s : line.graph.chart()->series())
+        if (auto *xy = qobject_cast<QLineSeries *>(s); xy && xy->name() == "Duration")
+            for (const auto &[index, conf] : xy->pointsConfiguration().asKeyValueRange())
+                coloured = coloured
+                    || conf.value(QXYSeries::PointConfiguration::Color).value<QColor>()
+                        == QColor::fromRgba(0xFFE53935);
+    EXPECT_TRUE(coloured);
+}
+
+TEST(BasicGraph, PixelsAtKnownPointsLightAndDark)
+{
+    for (bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        Shown shown(config(), test::graphOfType(GraphType::bar));
+        const QImage image = shown.graph.chartView()->grab().toImage();
+        const GraphPlotSeries &distance = shown.graph.plotSeries()[0];
+        // Half-way up the first column of the first series.
+        const auto px = shown.graph.pixelOf(distance.xs[0] - 3'600'000.0 * 4, *distance.ys[0] / 2);
+        ASSERT_TRUE(px);
+        EXPECT_TRUE(colourNear(image, *px, distance.color)) << dark;
+        // Above the tallest value there is only the background.
+        const auto above = shown.graph.pixelOf(distance.xs[0], shown.graph.plotSeries()[1].ys[0].value() * 3);
+        if (above && shown.graph.chart()->plotArea().contains(*above)) {
+            EXPECT_FALSE(colourNear(image, *above, distance.color, 1)) << dark;
+        }
+    }
+    applyApplicationTheme(false);
+}
+
+TEST(BasicGraph, GapsSplitLinesOnlyWhenMissingPointsAreShown)
+{
+    auto vars = test::graphOfType(GraphType::line);
+    vars.resize(1);
+    vars[0].variable.showAverage = false;
+    GraphConfiguration c = config();
+    auto lineCount = [](const BasicGraphWidget &g) {
+        int n = 0;
+        for (QAbstractSeries *s : g.chart()->series())
+            n += s->type() == QAbstractSeries::SeriesTypeLine && s->objectName() != "anchor";
+        return n;
+    };
+    Shown joined(c, vars);
+    EXPECT_EQ(lineCount(joined.graph), 1);
+    c.showMissingPoints = true;
+    c.timeRange = VelmoraTimeRange(DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 14),
+        VelmoraTimeRangeQuickSelection::custom);
+    Shown split(c, vars);
+    EXPECT_EQ(lineCount(split.graph), 2); // day 6 is missing
+}
+
+TEST(BasicGraph, TrackballHeadersPerAxisTypeAndValues)
+{
+    Shown shown(config(), test::graphOfType(GraphType::line));
+    const auto px = shown.graph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5);
+    ASSERT_TRUE(px);
+    shown.graph.showTrackballAtPixel(*px);
+    const QStringList texts = shown.graph.trackballTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Mar 05, 2024\nDistance: "))) << texts[0].toStdString();
+    shown.graph.hideTrackball();
+    EXPECT_TRUE(shown.graph.trackballTexts().isEmpty());
+
+    GraphConfiguration week = config(XAxisType::week);
+    GraphConfiguration month = config(XAxisType::month);
+    const Value friday(DateTime::local(2021, 1, 1).millisecondsSinceEpoch());
+    EXPECT_EQ(trackballHeader(friday, week, std::nullopt), QStringLiteral("W53"));
+    EXPECT_EQ(trackballHeader(Value(DateTime::local(2021, 1, 4).millisecondsSinceEpoch()), week,
+                  std::nullopt), QStringLiteral("W1"));
+    EXPECT_EQ(trackballHeader(friday, month, std::nullopt), QStringLiteral("M1"));
+    EXPECT_EQ(trackballHeader(Value(DateTime::local(2024, 3, 5, 13, 7, 9).millisecondsSinceEpoch()),
+                  config(XAxisType::hour), std::nullopt), QStringLiteral("13:07"));
+    EXPECT_EQ(trackballHeader(Value(DateTime::local(2024, 3, 5, 13, 7, 9).millisecondsSinceEpoch()),
+                  config(XAxisType::intraDay), std::nullopt), QStringLiteral("13:07:09"));
+    EXPECT_EQ(trackballHeader(Value("Running"), config(XAxisType::category), std::nullopt),
+        QStringLiteral("Running"));
+    EXPECT_EQ(trackballHeader(Value(DateTime::local(2024, 3, 5, 13).millisecondsSinceEpoch()),
+                  config(), QStringLiteral("dd.MM.yyyy HH:mm")), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(formatGraphXAxisValue(Value(std::nan("")), XAxisType::date, "kit", std::nullopt),
+        QStringLiteral("kit"));
+}
+
+TEST(BasicGraph, LegendStylesAndItemWidths)
+{
+    const std::vector<std::pair<GraphLegendStyle, QSizeF>> sizes {
+        {GraphLegendStyle::classic, {12 + 6 + 50 + 8 + 20, 20}},
+        {GraphLegendStyle::compact, {8 + 4 + 50, 16}},
+        {GraphLegendStyle::compactPills, {10 + 8 + 6 + 50 + 10, 24}},
+        {GraphLegendStyle::cards, {12 + 64 + 12, 52}}};
+    for (const auto &[style, size] : sizes)
+        EXPECT_EQ(legendItemSize(style, 50, 20), size) << int(style);
+    EXPECT_EQ(legendRowCount({100, 100, 100}, 250), 2);
+    EXPECT_EQ(legendRowCount({}, 250), 0);
+
+    GraphConfiguration c = config();
+    c.legendStyle = GraphLegendStyle::cards;
+    Shown shown(c, test::graphOfType(GraphType::line));
+    ASSERT_TRUE(shown.graph.legend());
+    EXPECT_EQ(shown.graph.legend()->items().size(), size_t(2));
+    EXPECT_EQ(shown.graph.legend()->items()[0].name, QStringLiteral("Distance"));
+    c.showLegend = false;
+    Shown without(c, test::graphOfType(GraphType::line));
+    EXPECT_FALSE(without.graph.legend());
+}
+
+TEST(BasicGraph, EmptyStateAndContextMenuDate)
+{
+    Shown empty(config(), {});
+    EXPECT_FALSE(empty.graph.chart());
+    auto *label = empty.graph.findChild<QLabel *>("graphEmptyState");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("No data to display"));
+
+    std::optional<GraphContextMenuData> asked;
+    GraphFeatureConfig features;
+    features.enableContextMenu = true;
+    features.contextMenuItemsBuilder = [&](const GraphContextMenuData &data, auto done) {
+        asked = data;
+        done(std::vector<GraphMenuItem> {{"Open day", [] {}}});
+    };
+    Shown shown(config(), test::graphOfType(GraphType::line), features);
+    const DateTime day = DateTime::local(2024, 3, 9);
+    const auto px = shown.graph.pixelOf(double(day.millisecondsSinceEpoch()) + 3'600'000.0 * 5, 5);
+    ASSERT_TRUE(px);
+    EXPECT_EQ(shown.graph.contextMenuDateAt(*px)->millisecondsSinceEpoch(), day.millisecondsSinceEpoch());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, px->toPoint(),
+        shown.graph.chartView()->viewport()->mapToGlobal(px->toPoint()));
+    QApplication::sendEvent(shown.graph.chartView()->viewport(), &event);
+    ASSERT_TRUE(asked && asked->date);
+    EXPECT_EQ(asked->date->millisecondsSinceEpoch(), day.millisecondsSinceEpoch());
+    auto *menu = shown.graph.findChild<QMenu *>("graphContextMenu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Open day"));
+    menu->close();
+
+    std::vector<VelmoraVariableWithData> cats {test::withRows(
+        test::graphVariable("c", "training.distance", GraphType::bar, 0xFF2196F3),
+        {ValueMap {{"sport", "Running"}, {"training.distance", 3}}})};
+    Shown category(config(XAxisType::category), cats);
+    EXPECT_FALSE(category.graph.contextMenuDateAt(QPointF(100, 100)));
+}
+
+TEST(BasicGraph, TagColoursAndMarkers)
+{
+    GraphConfiguration c = config();
+    c.showTags = true;
+    auto vars = test::graphOfType(GraphType::line);
+    vars.resize(1);
+    ValueMap &row = vars[0].data[2];
+    row.insert("_tagObjects", ValueList {ValueMap {{"customName", "Race"}, {"color", "FF9800"}},
+                                  ValueMap {{"customName", ""}, {"abstractTagId", "a1"}, {"color", "zz"}}});
+    Shown shown(c, vars);
+    const auto &tag = std::find_if(shown.graph.plotSeries().begin(), shown.graph.plotSeries().end(),
+        [](const GraphPlotSeries &s) { return s.name == "Tag: Race"; });
+    ASSERT_NE(tag, shown.graph.plotSeries().end());
+    EXPECT_EQ(tag->color, QColor::fromRgba(0xFFFF9800)); // six digits are opaque
+    EXPECT_DOUBLE_EQ(*tag->ys[0], 1.0);
+    const auto chips = tagsForXValue(vars[0].data, c, Value(DateTime::local(2024, 3, 3, 15)));
+    ASSERT_EQ(chips.size(), size_t(2));
+    EXPECT_EQ(chips[1], (std::pair<QString, uint32_t> {"a1", 0xFF2196F3}));
+    EXPECT_DOUBLE_EQ(tagMarkerY(-4, 1), -3);
+    EXPECT_DOUBLE_EQ(tagMarkerY(5, 3), 2);
+}
+
+TEST(GraphRules, PointColourLimitsAndSmoothLines)
+{
+    VelmoraVariable v;
+    v.limits = {GraphLimit("a", 150, 0xFFFF0000, LimitType::moreThan),
+        GraphLimit("b", 100, 0xFF00FF00, LimitType::moreThan)};
+    const std::vector<std::pair<double, uint32_t>> cases {
+        {160, 0xFFFF0000}, {120, 0xFF00FF00}, {100, 0xFF000000}, {50, 0xFF000000}};
+    for (const auto &[value, colour] : cases)
+        EXPECT_EQ(getPointColor(v, value, 0xFF000000), colour) << value;
+    v.limits = {GraphLimit("a", 10, 0xFFFF0000, LimitType::lessThan),
+        GraphLimit("b", 20, 0xFFFFA500, LimitType::lessThan)};
+    EXPECT_EQ(getPointColor(v, 5, 0xFF000000), 0xFFFFA500u);
+    // A monotone curve never leaves the range of its two neighbours.
+    const std::vector<QPointF> pts {{0, 0}, {1, 10}, {2, 10}, {3, 0}, {4, 5}};
+    for (const QPointF &p : monotoneSpline(pts))
+        EXPECT_TRUE(p.y() >= -1e-9 && p.y() <= 10 + 1e-9) << p.x() << " " << p.y();
+    const auto trend = linearTrend({{0, 1}, {1, 3}, {2, 5}});
+    ASSERT_TRUE(trend);
+    EXPECT_DOUBLE_EQ(trend->second.y(), 5);
+    EXPECT_EQ(movingAverage({{0, 1}, {1, 3}, {2, 5}}), (std::vector<QPointF> {{1, 2}, {2, 4}}));
+    const auto month = dateAxisRange(XAxisType::month, DateTime::local(2024, 3, 15),
+        DateTime::local(2024, 6, 10), false);
+    EXPECT_EQ(month.first, DateTime::local(2024, 3, 1));
+    EXPECT_EQ(month.second, DateTime::local(2024, 6, 30));
+    const auto week = dateAxisRange(XAxisType::week, DateTime::local(2024, 3, 6, 14),
+        DateTime::local(2024, 3, 10, 9), false);
+    EXPECT_EQ(week.first, DateTime::local(2024, 3, 4, 14));
+    EXPECT_EQ(week.second, DateTime::local(2024, 3, 10, 9));
+    EXPECT_FALSE(dateAxisRange(XAxisType::week, DateTime::local(2024, 3, 6), {}, true).first);
+}
+
+} // namespace
+} // namespace velmora
