@@ -20,7 +20,7 @@ void runResizes(benchmark::State &state, bool paint, int narrowPx = 599, int wid
     QWidget window;
     window.setObjectName(QStringLiteral("VelmoraRoot"));
     QWidget *page = velmora::buildKitScrollPage(groups, &window);
-    window.resize(640, 4000);
+    window.resize(640, 800);
     page->resize(window.size());
     window.show();
     QApplication::processEvents();
@@ -30,7 +30,7 @@ void runResizes(benchmark::State &state, bool paint, int narrowPx = 599, int wid
     for (auto _ : state) {
         narrow = !narrow;
         // One resize across the limit, then the layouts (and, when asked, one painted frame).
-        window.resize(narrow ? narrowPx : widePx, 4000);
+        window.resize(narrow ? narrowPx : widePx, 800);
         page->resize(window.size());
         QApplication::processEvents();
         if (paint)
