@@ -26,7 +26,7 @@ int main(int argc, char **argv)
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
             auto notices = std::make_shared<velmora::NotificationController>();
-            QWidget *page = velmora::buildKitPage(1);
+            QWidget *page = velmora::buildKitScrollPage(1);
             layout->addWidget(new velmora::FloatingNotifications(notices, page));
             auto toaster = std::make_shared<velmora::VelmoraToaster>();
             velmora::installToaster(&window, toaster);

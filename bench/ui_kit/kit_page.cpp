@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -64,10 +65,11 @@ void addGroup(QVBoxLayout *column, QWidget *page, int index)
         {QStringLiteral("Left")}, QStringLiteral("Axis"));
     off->setDropdownEnabled(false);
     off->setLabel(QStringLiteral("Disabled"));
-    column->addWidget(row(page, {dropdown, off,
-        new VelmoraCheckbox(index % 2 == 0, {}, QStringLiteral("Show laps")),
+    column->addWidget(row(page, {dropdown, off}));
+    column->addWidget(row(page, {new VelmoraCheckbox(index % 2 == 0, {}, QStringLiteral("Show laps")),
         new TagChipSquared(QStringLiteral("#22C55E"), QStringLiteral("Race"), 1, noop),
-        new TagChipSquared(QStringLiteral("nope"), QStringLiteral("Default"))}));
+        new TagChipSquared(QStringLiteral("nope"), QStringLiteral("Default")),
+        new SportTypeIcon(WorkoutType::run, 24), new VelmoraHelpIcon(filterSyntaxHelpText())}));
 
     TextInputOptions name;
     name.label = QStringLiteral("Name");
@@ -80,7 +82,8 @@ void addGroup(QVBoxLayout *column, QWidget *page, int index)
     error.width = 160;
     auto *date = new VelmoraDateTextField(TextInputOptions {});
     date->setFixedWidth(140);
-    column->addWidget(row(page, {new VelmoraDenseTextField(name), new VelmoraDenseTextField(error), date}));
+    column->addWidget(row(page, {new VelmoraDenseTextField(name), new VelmoraDenseTextField(error)}));
+    column->addWidget(row(page, {date}));
 
     auto *card = new VelmoraCard(new QLabel(QStringLiteral("A selected card")));
     card->setSelected(true);
@@ -99,11 +102,19 @@ void addGroup(QVBoxLayout *column, QWidget *page, int index)
     assistant->setFixedSize(48, 48);
     auto *shoe = new VelmoraIconSvg(VelmoraSvgVariant::running);
     shoe->setFixedSize(48, 48);
-    column->addWidget(row(page, {card, trail, bike, sleep, assistant, shoe,
-        new SportTypeIcon(WorkoutType::run, 24), new VelmoraHelpIcon(filterSyntaxHelpText())}));
+    column->addWidget(row(page, {card, trail, bike, sleep, assistant, shoe}));
 }
 
 } // namespace
+
+QWidget *buildKitScrollPage(int groups, QWidget *parent)
+{
+    // The window may be narrower than a row: the page scrolls rather than widening the window.
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(buildKitPage(groups));
+    return scroll;
+}
 
 QWidget *buildKitPage(int groups, QWidget *parent)
 {

@@ -11,30 +11,52 @@
 
 namespace {
 
-void BM_ResizeAcross600ReformsKitPage(benchmark::State &state)
+void runResizes(benchmark::State &state, bool paint, int narrowPx = 599, int widePx = 600)
 {
     velmora::loadUiFonts();
     velmora::applyApplicationTheme(true);
-    const int groups = int(state.range(0)) / velmora::kKitControlsPerGroup;
+    const int wanted = int(state.range(0));
+    const int groups = (wanted + velmora::kKitControlsPerGroup - 1) / velmora::kKitControlsPerGroup;
     QWidget window;
     window.setObjectName(QStringLiteral("VelmoraRoot"));
-    QWidget *page = velmora::buildKitPage(groups, &window);
-    window.resize(640, 4000);
+    QWidget *page = velmora::buildKitScrollPage(groups, &window);
+    window.resize(640, 800);
     page->resize(window.size());
     window.show();
     QApplication::processEvents();
+    if (window.minimumSizeHint().width() > 599)
+        state.SkipWithError("the page keeps the window from crossing 600");
     bool narrow = false;
     for (auto _ : state) {
         narrow = !narrow;
-        // One resize across the limit, then the layouts and one frame of painting.
-        window.resize(narrow ? 599 : 600, 4000);
+        // One resize across the limit, then the layouts (and, when asked, one painted frame).
+        window.resize(narrow ? narrowPx : widePx, 800);
         page->resize(window.size());
         QApplication::processEvents();
-        benchmark::DoNotOptimize(page->grab(QRect(0, 0, 600, 800)));
+        if (paint)
+            benchmark::DoNotOptimize(page->grab(QRect(0, 0, 600, 800)));
     }
     state.counters["controls"] = double(groups * velmora::kKitControlsPerGroup);
 }
+
+/// The crossing with the relayout it causes.
+void BM_ResizeAcross600ReformsKitPage(benchmark::State &state)
+{
+    runResizes(state, false);
+}
+/// The same and one painted frame of the visible part.
+void BM_ResizeAcross600ReformsAndPaintsKitPage(benchmark::State &state)
+{
+    runResizes(state, true);
+}
+/// For comparison: the same page resized by one pixel well above the limit (no re-form).
+void BM_ResizeAbove600KeepsKitPageForm(benchmark::State &state)
+{
+    runResizes(state, false, 700, 701);
+}
+BENCHMARK(BM_ResizeAbove600KeepsKitPageForm)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeAcross600ReformsKitPage)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeAcross600ReformsAndPaintsKitPage)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

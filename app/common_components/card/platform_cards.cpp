@@ -1,5 +1,6 @@
 #include "common_components/card/platform_cards.h"
 
+#include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 
@@ -31,12 +32,9 @@ IntegrationConnectionStatusCard::IntegrationConnectionStatusCard(
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
     const bool connected = m_options.connected;
-    auto *icon = new QLabel(this);
+    auto *icon = new VelmoraGlyph(connected ? 0xE226 : 0xE076, 24,
+        connected ? getGreen(parent) : QColor::fromRgba(0xFF9E9E9E), this);
     icon->setObjectName(QStringLiteral("status_icon"));
-    icon->setFont(lucideFont(24));
-    icon->setText(lucideGlyph(connected ? 0xE226 : 0xE076));
-    icon->setStyleSheet(QStringLiteral("color: %1;")
-            .arg(cssColor(connected ? getGreen(this) : QColor::fromRgba(0xFF9E9E9E))));
     row->addWidget(icon);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);

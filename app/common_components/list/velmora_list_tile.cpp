@@ -1,6 +1,6 @@
 #include "common_components/list/velmora_list_tile.h"
 
-#include "ui_library/theme/ui_fonts.h"
+#include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/utils/kit_form.h"
 
 #include <QHBoxLayout>
@@ -30,10 +30,7 @@ VelmoraListTile::VelmoraListTile(VelmoraListTileOptions options, QWidget *parent
     }
     row->addLayout(texts, 1);
     if (m_options.trailingGlyph) {
-        auto *trailing = new QLabel(this);
-        trailing->setFont(lucideFont(16));
-        trailing->setText(lucideGlyph(m_options.trailingGlyph));
-        row->addWidget(trailing);
+        row->addWidget(new VelmoraGlyph(m_options.trailingGlyph, 16, std::nullopt, this));
     }
     if (m_options.minimumHeight)
         setMinimumHeight(*m_options.minimumHeight);

@@ -2,6 +2,7 @@
 
 #include "common_components/notifications/notification_geometry.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/kit_form.h"
@@ -33,12 +34,9 @@ NotificationCard::NotificationCard(
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    auto *icon = new QLabel(this);
+    auto *icon = new VelmoraGlyph(
+        notificationGlyph(item.kind), 18, notificationColor(item.kind, theme.scheme.primary), this);
     icon->setObjectName(QStringLiteral("notification_icon"));
-    icon->setFont(lucideFont(18));
-    icon->setText(lucideGlyph(notificationGlyph(item.kind)));
-    icon->setStyleSheet(QStringLiteral("color: %1;")
-            .arg(cssColor(notificationColor(item.kind, theme.scheme.primary))));
     m_title = new QLabel(item.title, this);
     m_title->setObjectName(QStringLiteral("notification_title"));
     m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500;"));

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace velmora {
 
 namespace {
@@ -93,8 +95,9 @@ void VelmoraButtonBase::refreshState()
 QSize VelmoraButtonBase::sizeHint() const
 {
     const ButtonMetrics m = metrics();
-    const QFontMetrics fm(labelFont(m.labelPx));
-    int width = m.padding.left() + m.padding.right() + fm.horizontalAdvance(text());
+    const QFontMetricsF fm(labelFont(m.labelPx));
+    // Rounded up with a pixel to spare, so the painter never elides a label that fits.
+    int width = m.padding.left() + m.padding.right() + int(std::ceil(fm.horizontalAdvance(text()))) + 2;
     if (m_glyph && m.iconPx)
         width += m.iconPx + (text().isEmpty() ? 0 : m.iconGapPx);
     return {width, m.heightPx};
@@ -178,8 +181,9 @@ void VelmoraButtonBase::paintEvent(QPaintEvent *)
     p.setPen(label);
     p.setFont(font);
     const int room = std::max(0, width() - int(x) - m.padding.right());
-    p.drawText(QRectF(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
-        fm.elidedText(text(), Qt::ElideRight, room));
+    const QString shown = textWidth <= room ? text() : fm.elidedText(text(), Qt::ElideRight, room);
+    p.drawText(QRectF(x, 0, std::max(room, textWidth), height()), Qt::AlignVCenter | Qt::AlignLeft,
+        shown);
 }
 
 VelmoraButton::VelmoraButton(const QString &text, std::function<void()> onPressed, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "ui_library/form/settings_forms.h"
 
 #include "ui_library/form/form_geometry.h"
+#include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/kit_form.h"
@@ -143,9 +144,7 @@ IosSettingsListTile::IosSettingsListTile(IosSettingsListTileOptions options, QWi
             row->addWidget(m_trailing);
             row->addSpacing(8 - row->spacing());
         }
-        m_chevron = new QLabel(this);
-        m_chevron->setFont(lucideFont(16));
-        m_chevron->setText(lucideGlyph(kChevronRight));
+        m_chevron = new VelmoraGlyph(kChevronRight, 16, std::nullopt, this);
         row->addWidget(m_chevron);
         break;
     case IosSettingsListTileType::toggle:
@@ -184,7 +183,7 @@ void IosSettingsListTile::restyle()
     if (m_trailing)
         m_trailing->setStyleSheet(QStringLiteral("font-size: 17px; ") + secondary);
     if (m_chevron)
-        m_chevron->setStyleSheet(secondary);
+        m_chevron->setColor(c.secondaryText);
 }
 
 void IosSettingsListTile::changeEvent(QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_library/icon/velmora_glyph.h"
+
 #include <QAbstractButton>
 #include <QScrollArea>
 #include <QWidget>
@@ -13,6 +15,8 @@ class QTimer;
 class QVBoxLayout;
 
 namespace velmora {
+
+
 
 /// A small on/off switch drawn by the kit.
 class VelmoraSwitch : public QAbstractButton
@@ -70,7 +74,7 @@ public:
     IosSettingsListTileType type() const { return m_options.type; }
     VelmoraSwitch *toggle() const { return m_switch; }
     QLabel *trailingLabel() const { return m_trailing; }
-    QLabel *chevron() const { return m_chevron; }
+    QWidget *chevron() const { return m_chevron; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -84,7 +88,7 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_trailing = nullptr;
-    QLabel *m_chevron = nullptr;
+    VelmoraGlyph *m_chevron = nullptr;
     VelmoraSwitch *m_switch = nullptr;
 };
 

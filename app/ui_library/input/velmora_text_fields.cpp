@@ -2,6 +2,7 @@
 
 #include "ui_library/button/button_geometry.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/kit_form.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QStackedLayout>
 #include <QTextBlock>
 #include <QTimer>
@@ -128,6 +130,7 @@ void KitTextInput::setText(const QString &text)
         m_plain->setPlainText(text);
     m_filtering = false;
     m_lastText = text;
+    updatePlaceholder();
     update();
 }
 
@@ -182,6 +185,7 @@ void KitTextInput::onEdited()
     if (kept == m_lastText)
         return;
     m_lastText = kept;
+    updatePlaceholder();
     if (m_plain)
         applyGeometry();
     update();
@@ -191,19 +195,39 @@ void KitTextInput::onEdited()
 
 void KitTextInput::reform()
 {
-    const TextInputMetrics m = metrics();
-    // The editor draws no frame of its own; this widget draws border, label and error text.
-    editor()->setStyleSheet(QStringLiteral("border: none; background: transparent; padding: 0;"
-                                           " font-size: %1px;")
-            .arg(m.textPx));
-    const QString placeholder = m_kind == TextInputKind::date ? QStringLiteral("dd/mm/yyyy")
-                                                              : m_options.hint;
+    // The editor draws no frame of its own; this widget draws border, label and error text. The
+    // sheet holds both text sizes once, so a change of form only re-polishes the editor.
+    QWidget *e = editor();
+    if (e->styleSheet().isEmpty()) {
+        const bool multi = isMultiLineField(m_options.minLines);
+        e->setStyleSheet(QStringLiteral("* { border: none; background: transparent; padding: 0;"
+                                        " font-size: %1px; }"
+                                        " *[kitNarrow=\"true\"] { font-size: %2px; }")
+                .arg(textInputMetrics(m_kind, false, multi).textPx)
+                .arg(textInputMetrics(m_kind, true, multi).textPx));
+    }
+    const bool narrow = isNarrowForm();
+    if (e->property("kitNarrow").toBool() != narrow || !e->property("kitNarrow").isValid()) {
+        e->setProperty("kitNarrow", narrow);
+        e->style()->unpolish(e);
+        e->style()->polish(e);
+    }
+    updatePlaceholder();
+    applyGeometry();
+    update();
+}
+
+void KitTextInput::updatePlaceholder()
+{
+    // The hint shows once the label has floated onto the border, never under the label.
+    const bool labelInside = !m_options.label.isEmpty() && !editor()->hasFocus() && text().isEmpty();
+    QString placeholder = m_kind == TextInputKind::date ? QStringLiteral("dd/mm/yyyy") : m_options.hint;
+    if (labelInside)
+        placeholder.clear();
     if (m_line)
         m_line->setPlaceholderText(placeholder);
     else
         m_plain->setPlaceholderText(placeholder);
-    applyGeometry();
-    update();
 }
 
 void KitTextInput::applyGeometry()
@@ -285,8 +309,10 @@ QColor KitTextInput::currentBorderColor() const
 bool KitTextInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor()) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            updatePlaceholder();
             update();
+        }
         if (m_plain && event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -491,9 +517,7 @@ VelmoraSaveableTextField::VelmoraSaveableTextField(const QString &initialValue,
     column->addWidget(title);
     column->addWidget(value);
     displayRow->addLayout(column, 1);
-    auto *icon = new QLabel(m_display);
-    icon->setFont(lucideFont(18));
-    icon->setText(lucideGlyph(kEditGlyph));
+    auto *icon = new VelmoraGlyph(kEditGlyph, 18, std::nullopt, m_display);
     m_editIcon = icon;
     displayRow->addWidget(icon);
     m_editButton = new VelmoraIconButton(
@@ -543,7 +567,7 @@ void VelmoraSaveableTextField::syncDisplay()
             .arg(cssColor(withAlpha(kitTheme(this).scheme.onSurface, 0.6))));
     // The resting edit glyph is practically invisible on a wide window.
     const bool narrow = m_follower && m_follower->isMobile();
-    static_cast<QLabel *>(m_editIcon)->setFont(lucideFont(narrow ? 18 : 1));
+    static_cast<VelmoraGlyph *>(m_editIcon)->setGlyphSize(narrow ? 18 : 1);
     m_editButton->setVisible(m_hovered);
     m_stack->setCurrentWidget(m_editing ? m_editor : m_display);
 }

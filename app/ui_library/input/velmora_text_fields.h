@@ -78,6 +78,7 @@ protected:
 
 private:
     void reform();
+    void updatePlaceholder();
     void onEdited();
     void applyGeometry();
     QRect frameRect() const;

@@ -17,7 +17,8 @@ VelmoraProgressIndicator::VelmoraProgressIndicator(
     const QString &label, double progress, QWidget *parent)
     : QWidget(parent), m_label(new QLabel(label, this)), m_bar(new QProgressBar(this))
 {
-    m_label->setProperty("role", QStringLiteral("labelSmall"));
+    m_label->setStyleSheet(
+        QStringLiteral("font-family: \"JetBrainsMono\"; font-size: 9px; letter-spacing: 0.5px;"));
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(4);
     auto *layout = new QVBoxLayout(this);
