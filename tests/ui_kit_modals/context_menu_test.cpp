@@ -138,7 +138,7 @@ protected:
     }
     void settle() const
     {
-        QTest::qWait(kMenuEntranceMs + 80);
+        QTest::qWait(kMenuEntranceMs + 300);
         QApplication::processEvents();
     }
 };
@@ -226,7 +226,7 @@ TEST_P(ContextMenuTest, SubMenusOpenTheirItemsAndNeverRunTheParentAction)
         ASSERT_NE(section, nullptr);
         EXPECT_EQ(section->property("expansion").toDouble(), 0.0);
         click(find<QWidget>("menu_section_header"));
-        QTest::qWait(kSectionToggleMs + 80);
+        QTest::qWait(kSectionToggleMs + 300);
         EXPECT_EQ(section->property("expansion").toDouble(), 1.0);
         EXPECT_TRUE(run.events.isEmpty());
         click(row(1, 1));

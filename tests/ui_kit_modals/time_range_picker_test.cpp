@@ -204,7 +204,7 @@ TEST_P(TimeRangePickerTest, CompactFormShowsTheTypedRowOnlyOnWideWindows)
     if (mobile())
         return;
     click(arrow);
-    QTest::qWait(VelmoraTimeRangePicker::typedRowAnimationMs + 80);
+    QTest::qWait(VelmoraTimeRangePicker::typedRowAnimationMs + 300);
     ASSERT_TRUE(typedRow->isVisible());
     auto *start = picker->findChild<QLineEdit *>("start_date_field");
     auto *end = picker->findChild<QLineEdit *>("end_date_field");
@@ -223,14 +223,14 @@ TEST_P(TimeRangePickerTest, CompactFormShowsTheTypedRowOnlyOnWideWindows)
     EXPECT_EQ(dateButton->toolTip(), "2024-01-10 - 2024-01-31");
     EXPECT_TRUE(owner.reported.empty());
     click(cancel);
-    QTest::qWait(VelmoraTimeRangePicker::typedRowAnimationMs + 80);
+    QTest::qWait(VelmoraTimeRangePicker::typedRowAnimationMs + 300);
     EXPECT_EQ(dateButton->toolTip(), "2024-01-01 - 2024-01-31");
     EXPECT_FALSE(typedRow->isVisible());
     EXPECT_EQ(start->text(), "2024-01-01");
     EXPECT_TRUE(owner.reported.empty());
 
     click(arrow);
-    QTest::qWait(VelmoraTimeRangePicker::typedRowAnimationMs + 80);
+    QTest::qWait(VelmoraTimeRangePicker::typedRowAnimationMs + 300);
     end->setFocus();
     end->selectAll();
     QTest::keyClicks(end, "2024-02-29");

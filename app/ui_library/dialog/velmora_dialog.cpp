@@ -99,7 +99,7 @@ QLabel *makeMessageLabel(const QString &text, const QWidget *context, QWidget *p
 }
 
 QHBoxLayout *addButtonRow(QVBoxLayout *layout, QWidget *card,
-    const std::vector<detail::DialogButtonSpec> &buttons, bool mobile,
+    const std::vector<detail::DialogButtonLook> &buttons, bool mobile,
     const std::function<void(int)> &pressed)
 {
     auto *row = new QHBoxLayout;
@@ -130,7 +130,7 @@ QWidget *makeDivider(QWidget *parent)
 namespace detail {
 
 void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOptions &options,
-    std::vector<DialogButtonSpec> buttons, std::function<void(int)> onAction,
+    std::vector<DialogButtonLook> buttons, std::function<void(int)> onAction,
     std::function<void()> onClosed)
 {
     if (completeWithoutWindow(context, onClosed))
@@ -156,7 +156,6 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
     auto *card = new ModalPanel(QStringLiteral("VelmoraDialogCard"), overlay);
     auto *layout = new QVBoxLayout(card);
     QWidget *body = content ? content(card, *overlay) : nullptr;
-    const QSize window = overlay->size();
     switch (form) {
     case DialogPresentation::kitAlert:
     case DialogPresentation::framedDialog: {
@@ -240,7 +239,6 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
         break;
     }
     }
-    Q_UNUSED(window);
     overlay->open();
 }
 

@@ -128,6 +128,7 @@ VelmoraTimeRangePicker::VelmoraTimeRangePicker(
     });
     connect(m_state, &VelmoraTimeRangePickerState::fieldsRefillRequested, this,
         &VelmoraTimeRangePicker::updateTextControllers);
+    m_dateButton->installEventFilter(this);
     updateDateButton();
 }
 
@@ -367,10 +368,11 @@ void VelmoraTimeRangePicker::showEvent(QShowEvent *event)
 
 bool VelmoraTimeRangePicker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize) {
+    if (watched == m_window && event->type() == QEvent::Resize)
         updateWidthClass();
+    // The label is cut to the button's width whenever that changes.
+    if (watched == m_dateButton && event->type() == QEvent::Resize)
         updateDateButton();
-    }
     return QWidget::eventFilter(watched, event);
 }
 
