@@ -29,7 +29,7 @@ inline constexpr int kMenuIndentPx = 16;
 /// Overshoots a little before settling at 1.
 double easeOutBack(double t);
 double easeInOut(double t);
-/// The part of the 400 ms entrance during which row i animates: [0.05·i, 0.05·i + 0.3], both
+/// The stretch of the 400 ms entrance during which row i animates: [0.05·i, 0.05·i + 0.3], both
 /// ends clamped to [0, 1].
 std::pair<double, double> menuItemInterval(int index);
 /// Row i's animation value at entrance progress t (0..1).

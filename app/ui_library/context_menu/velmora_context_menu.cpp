@@ -53,12 +53,19 @@ MenuLook lookOf(const QWidget *context)
     return look;
 }
 
-QString rowStyle(const QString &name, const MenuLook &look, int radius)
+/// The rules every row and label of a menu shares, set once on the menu's surface: one style
+/// sheet per menu rather than one per row keeps a long menu quick to open.
+QString menuRowRules(const MenuLook &look)
 {
-    return QStringLiteral("#%1 { background: transparent; border-radius: %3px; }"
-                          " #%1:hover { background: %2; }")
-        .arg(name, cssColor(look.hover))
-        .arg(radius);
+    QColor faded = look.text;
+    faded.setAlphaF(0.4);
+    return QStringLiteral("QFrame[menuRow=\"true\"] { background: transparent; border-radius: 6px; }"
+                          " QFrame[menuRow=\"true\"]:hover { background: %1; }"
+                          " QLabel[menuTone=\"normal\"] { color: %2; font-size: %4px; font-weight: %5; }"
+                          " QLabel[menuTone=\"disabled\"] { color: %3; font-size: %4px; font-weight: %5; }")
+        .arg(cssColor(look.hover), cssColor(look.text), cssColor(faded))
+        .arg(look.labelPx)
+        .arg(look.labelWeight);
 }
 
 /// One row: icon, label, trailing view; disabled rows are drawn faded and report no taps.
@@ -69,7 +76,7 @@ TapRow *makeMenuRow(const VelmoraMenuItem &item, const MenuLook &look, int iconP
     row->setObjectName(name);
     row->setProperty("menuLabel", item.label);
     row->setMinimumHeight(minHeight);
-    row->setStyleSheet(rowStyle(name, look, 6));
+    row->setProperty("menuRow", true);
     row->setEnabled(item.enabled);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(8 + indentPx, 4, 8, 4);
@@ -89,10 +96,12 @@ TapRow *makeMenuRow(const VelmoraMenuItem &item, const MenuLook &look, int iconP
     }
     auto *label = new QLabel(item.label, row);
     label->setObjectName(QStringLiteral("menu_label"));
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
-                             .arg(cssColor(labelColor))
-                             .arg(look.labelPx)
-                             .arg(look.labelWeight));
+    label->setProperty("menuTone", item.enabled ? "normal" : "disabled");
+    if (item.labelColor)
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
+                                 .arg(cssColor(labelColor))
+                                 .arg(look.labelPx)
+                                 .arg(look.labelWeight));
     layout->addWidget(label, 1);
     if (item.trailing)
         if (QWidget *trailing = item.trailing(row))
@@ -132,7 +141,8 @@ void styleMenuPanel(ModalPanel *panel, const CascadeState &state)
         panel->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
                                             " border-radius: 8px; }")
                                  .arg(panel->objectName(), cssColor(look.background),
-                                     cssColor(look.border)));
+                                     cssColor(look.border))
+            + menuRowRules(look));
     } else {
         // The frosted look follows the theme's brightness.
         QColor surface = look.background;
@@ -141,7 +151,8 @@ void styleMenuPanel(ModalPanel *panel, const CascadeState &state)
         outline.setAlphaF(look.dark ? 0.28 : 0.18);
         panel->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
                                             " border-radius: 26px; }")
-                                 .arg(panel->objectName(), cssColor(surface), cssColor(outline)));
+                                 .arg(panel->objectName(), cssColor(surface), cssColor(outline))
+            + menuRowRules(look));
     }
     auto *shadow = new QGraphicsDropShadowEffect(panel);
     shadow->setBlurRadius(state.frosted ? 32 : 16);
@@ -258,8 +269,11 @@ public:
         row->setGraphicsEffect(m_effect);
         setFrame(0);
     }
-    QSize sizeHint() const override { return m_row->sizeHint(); }
-    QSize minimumSizeHint() const override { return m_row->minimumSizeHint(); }
+    QSize sizeHint() const override { return m_row->sizeHint().expandedTo(m_row->minimumSize()); }
+    QSize minimumSizeHint() const override
+    {
+        return m_row->minimumSizeHint().expandedTo(m_row->minimumSize());
+    }
     void setFrame(double v)
     {
         const MenuRowFrame f = menuRowFrame(v);
@@ -366,14 +380,17 @@ void showBottomSheetMenu(QWidget *context, std::shared_ptr<const Items> items, C
     const AppTheme theme = appThemeOf(context);
     auto *sheet = new ModalPanel(QStringLiteral("VelmoraMenuSheet"), overlay);
     sheet->setProperty("presentation", "bottomSheet");
-    sheet->setStyleSheet(QStringLiteral("#VelmoraMenuSheet { background: %1;"
+    sheet->setStyleSheet(QStringLiteral("#VelmoraMenuSheet { background: %1; border: 1px solid %2;"
+                                        " border-bottom: none;"
                                         " border-top-left-radius: 16px; border-top-right-radius: 16px; }")
-                             .arg(cssColor(theme.scheme.surfaceContainerLow)));
+                             .arg(cssColor(theme.scheme.surfaceContainerLow), cssColor(look.border))
+        + menuRowRules(look));
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(0, 10, 0, 16);
     outer->addWidget(makeDragHandle(sheet), 0, Qt::AlignHCenter);
     auto *scroll = new QScrollArea(sheet);
     scroll->setObjectName(QStringLiteral("menu_sheet_scroll"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -469,15 +486,17 @@ void showActionSheet(QWidget *context, std::shared_ptr<const Items> items, Conte
     const AppTheme theme = appThemeOf(context);
     auto *sheet = new ModalPanel(QStringLiteral("VelmoraActionSheet"), overlay);
     sheet->setProperty("presentation", "actionSheet");
-    sheet->setStyleSheet(QStringLiteral("#VelmoraActionSheet { background: transparent; }"));
+    sheet->setStyleSheet(QStringLiteral("#VelmoraActionSheet { background: transparent; }")
+        + menuRowRules(look));
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(8, 8, 8, 8);
     outer->setSpacing(8);
-    const QString groupStyle = QStringLiteral("#%1 { background: %2; border-radius: 14px; }");
+    const QString groupStyle
+        = QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }");
     auto *group = new QFrame(sheet);
     group->setObjectName(QStringLiteral("action_sheet_group"));
     group->setAttribute(Qt::WA_StyledBackground);
-    group->setStyleSheet(groupStyle.arg(group->objectName(), cssColor(theme.scheme.surfaceContainerHigh)));
+    group->setStyleSheet(groupStyle.arg(group->objectName(), cssColor(theme.scheme.surfaceContainerHigh), cssColor(look.border)));
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->setSpacing(0);
@@ -501,7 +520,7 @@ void showActionSheet(QWidget *context, std::shared_ptr<const Items> items, Conte
     auto *cancel = new TapRow(sheet);
     cancel->setObjectName(QStringLiteral("action_sheet_cancel"));
     cancel->setMinimumHeight(52);
-    cancel->setStyleSheet(groupStyle.arg(cancel->objectName(), cssColor(theme.scheme.surfaceContainerHigh)));
+    cancel->setStyleSheet(groupStyle.arg(cancel->objectName(), cssColor(theme.scheme.surfaceContainerHigh), cssColor(look.border)));
     auto *cancelLayout = new QHBoxLayout(cancel);
     auto *cancelLabel = new QLabel(QStringLiteral("Cancel"), cancel);
     cancelLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 600;")

@@ -65,9 +65,12 @@ void styleCard(QWidget *card, const QWidget *context, bool mobile)
 {
     const AppTheme theme = appThemeOf(context);
     const ComponentKitTheme kit = kitThemeOf(context);
+    // The dark surfaces match the page, so every modal surface carries the kit's border.
     if (mobile)
-        card->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 24px; }")
-                                .arg(card->objectName(), cssColor(theme.scheme.surfaceContainerHigh)));
+        card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
+                                           " border-radius: 24px; }")
+                                .arg(card->objectName(), cssColor(theme.scheme.surfaceContainerHigh),
+                                    cssColor(kit.border)));
     else
         card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
                                            " border-radius: %4px; }")
@@ -76,11 +79,13 @@ void styleCard(QWidget *card, const QWidget *context, bool mobile)
                                 .arg(kit.radiusPx + 2));
 }
 
-void styleSheetSurface(QWidget *sheet, const QColor &background)
+void styleSheetSurface(QWidget *sheet, const QColor &background, const QWidget *context)
 {
-    sheet->setStyleSheet(QStringLiteral("#%1 { background: %2; border-top-left-radius: 16px;"
+    sheet->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
+                                        " border-bottom: none; border-top-left-radius: 16px;"
                                         " border-top-right-radius: 16px; }")
-                             .arg(sheet->objectName(), cssColor(background)));
+                             .arg(sheet->objectName(), cssColor(background),
+                                 cssColor(kitThemeOf(context).border)));
 }
 
 QLabel *makeMessageLabel(const QString &text, const QWidget *context, QWidget *parent)
@@ -94,7 +99,7 @@ QLabel *makeMessageLabel(const QString &text, const QWidget *context, QWidget *p
 }
 
 QHBoxLayout *addButtonRow(QVBoxLayout *layout, QWidget *card,
-    const std::vector<detail::DialogButtonSpec> &buttons, bool mobile,
+    const std::vector<detail::DialogButtonLook> &buttons, bool mobile,
     const std::function<void(int)> &pressed)
 {
     auto *row = new QHBoxLayout;
@@ -125,7 +130,7 @@ QWidget *makeDivider(QWidget *parent)
 namespace detail {
 
 void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOptions &options,
-    std::vector<DialogButtonSpec> buttons, std::function<void(int)> onAction,
+    std::vector<DialogButtonLook> buttons, std::function<void(int)> onAction,
     std::function<void()> onClosed)
 {
     if (completeWithoutWindow(context, onClosed))
@@ -151,7 +156,6 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
     auto *card = new ModalPanel(QStringLiteral("VelmoraDialogCard"), overlay);
     auto *layout = new QVBoxLayout(card);
     QWidget *body = content ? content(card, *overlay) : nullptr;
-    const QSize window = overlay->size();
     switch (form) {
     case DialogPresentation::kitAlert:
     case DialogPresentation::framedDialog: {
@@ -190,7 +194,7 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
         break;
     }
     case DialogPresentation::mobileBottomSheet: {
-        styleSheetSurface(card, appThemeOf(context).scheme.surfaceContainerLow);
+        styleSheetSurface(card, appThemeOf(context).scheme.surfaceContainerLow, context);
         layout->setContentsMargins(16, 10, 16, 16);
         layout->setSpacing(12);
         layout->addWidget(makeDragHandle(card), 0, Qt::AlignHCenter);
@@ -235,7 +239,6 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
         break;
     }
     }
-    Q_UNUSED(window);
     overlay->open();
 }
 
@@ -250,7 +253,7 @@ void openPageSheet(QWidget *context, ContentFactory content,
 
     auto *sheet = new ModalPanel(QStringLiteral("VelmoraPageSheet"), overlay);
     // The sheet is dark in both themes.
-    styleSheetSurface(sheet, QColor::fromRgba(0xFF1C1C1E));
+    styleSheetSurface(sheet, QColor::fromRgba(0xFF1C1C1E), context);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(12, 8, 12, 12);
     layout->setSpacing(8);
@@ -303,6 +306,7 @@ void openPageSheet(QWidget *context, ContentFactory content,
     }
     auto *scroll = new QScrollArea(sheet);
     scroll->setObjectName(QStringLiteral("page_sheet_scroll"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
@@ -395,6 +399,7 @@ void openListPicker(QWidget *context, std::vector<std::function<QWidget *(QWidge
     layout->addWidget(makeTitleLabel(QStringLiteral("Select Speed Unit"), card));
     auto *scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("picker_list"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setFixedHeight(200);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -447,7 +452,7 @@ void openLabelPicker(QWidget *context, const QString &title, std::vector<QString
     QObject::connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     const AppTheme theme = appThemeOf(context);
     auto *sheet = new ModalPanel(QStringLiteral("VelmoraLabelPicker"), overlay);
-    styleSheetSurface(sheet, theme.scheme.surfaceContainerLow);
+    styleSheetSurface(sheet, theme.scheme.surfaceContainerLow, context);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(16, 10, 16, 16);
     layout->setSpacing(8);
@@ -456,6 +461,7 @@ void openLabelPicker(QWidget *context, const QString &title, std::vector<QString
         layout->addWidget(makeTitleLabel(title, sheet));
     auto *scroll = new QScrollArea(sheet);
     scroll->setObjectName(QStringLiteral("picker_list"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *list = new QWidget(scroll);

@@ -57,7 +57,7 @@ struct VelmoraPageSheetOptions
 
 namespace detail {
 
-struct DialogButtonSpec
+struct DialogButtonLook
 {
     QString label;
     VelmoraDialogActionStyle style;
@@ -86,7 +86,7 @@ template<typename T> struct DialogResult
 using ContentFactory = std::function<QWidget *(QWidget *parent, DialogSession &session)>;
 
 void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOptions &options,
-    std::vector<DialogButtonSpec> buttons, std::function<void(int)> onAction,
+    std::vector<DialogButtonLook> buttons, std::function<void(int)> onAction,
     std::function<void()> onClosed);
 void openPageSheet(QWidget *context, ContentFactory content,
     const VelmoraPageSheetOptions &options, std::function<void()> onClosed);
@@ -128,7 +128,7 @@ public:
     {
         auto result = std::make_shared<detail::DialogResult<T>>();
         result->done = std::move(done);
-        std::vector<detail::DialogButtonSpec> buttons;
+        std::vector<detail::DialogButtonLook> buttons;
         for (const auto &a : actions)
             buttons.push_back({a.label, a.style});
         detail::openDialog(context, detail::typedContent<T>(std::move(content), result), options,

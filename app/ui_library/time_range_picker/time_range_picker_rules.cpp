@@ -123,11 +123,11 @@ std::optional<QString> dateFieldText(const std::optional<DateTime> &date, const 
 
 QString dateButtonKey(const VelmoraTimeRange &range)
 {
-    const auto part = [](const std::optional<DateTime> &t) {
+    const auto instant = [](const std::optional<DateTime> &t) {
         return t ? QString::number(t->millisecondsSinceEpoch()) : QStringLiteral("null");
     };
     return (range.type() ? enumName(*range.type()) : QStringLiteral("null")) + QLatin1Char('_')
-        + part(range.start()) + QLatin1Char('_') + part(range.end());
+        + instant(range.start()) + QLatin1Char('_') + instant(range.end());
 }
 
 VelmoraTimeRange resolveQuickSelection(QS selection, const Clock &clock)

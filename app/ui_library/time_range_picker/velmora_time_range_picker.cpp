@@ -128,6 +128,7 @@ VelmoraTimeRangePicker::VelmoraTimeRangePicker(
     });
     connect(m_state, &VelmoraTimeRangePickerState::fieldsRefillRequested, this,
         &VelmoraTimeRangePicker::updateTextControllers);
+    m_dateButton->installEventFilter(this);
     updateDateButton();
 }
 
@@ -258,8 +259,12 @@ void VelmoraTimeRangePicker::buildCompact()
     connect(m_moreButton, &QToolButton::clicked, this, &VelmoraTimeRangePicker::toggleQuickOptions);
     connect(m_saveButton, &QToolButton::clicked, m_state,
         &VelmoraTimeRangePickerState::saveTextInputChanges);
-    connect(m_cancelButton, &QToolButton::clicked, m_state,
-        &VelmoraTimeRangePickerState::cancelTextInputChanges);
+    connect(m_cancelButton, &QToolButton::clicked, this, [this] {
+        // The cancelled texts go too: the fields give up focus so they refill.
+        m_startField->clearFocus();
+        m_endField->clearFocus();
+        m_state->cancelTextInputChanges();
+    });
     connect(m_state, &VelmoraTimeRangePickerState::typedRowOpenChanged, this,
         [this](bool open) { showTypedRow(open, true); });
     connect(m_state, &VelmoraTimeRangePickerState::unsavedChanged, this, [this](bool unsaved) {
@@ -363,26 +368,27 @@ void VelmoraTimeRangePicker::showEvent(QShowEvent *event)
 
 bool VelmoraTimeRangePicker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize) {
+    if (watched == m_window && event->type() == QEvent::Resize)
         updateWidthClass();
+    // The label is cut to the button's width whenever that changes.
+    if (watched == m_dateButton && event->type() == QEvent::Resize)
         updateDateButton();
-    }
     return QWidget::eventFilter(watched, event);
 }
 
 QWidget *VelmoraTimeRangePicker::calendarPopover() const
 {
-    return m_calendar;
+    return m_calendar && !m_calendar->isClosed() ? m_calendar.data() : nullptr;
 }
 
 QWidget *VelmoraTimeRangePicker::quickOptionsPopover() const
 {
-    return m_quickOptions;
+    return m_quickOptions && !m_quickOptions->isClosed() ? m_quickOptions.data() : nullptr;
 }
 
 void VelmoraTimeRangePicker::openCalendar()
 {
-    if (m_calendar)
+    if (calendarPopover())
         return;
     const ComponentKitTheme kit = kitThemeOf(this);
     auto *overlay = new ModalOverlay(this, Qt::transparent, true);
@@ -432,7 +438,7 @@ void VelmoraTimeRangePicker::closeCalendar()
 
 void VelmoraTimeRangePicker::toggleQuickOptions()
 {
-    if (m_quickOptions) {
+    if (quickOptionsPopover()) {
         m_quickOptions->closeOverlay();
         return;
     }
