@@ -247,6 +247,11 @@ void BasicGraphWidget::build()
             axis->setMin(0);
     };
     yRange(m_y, minY, maxY);
+    const bool percent = std::any_of(m_prepared.begin(), m_prepared.end(), [](const auto &v) {
+        return v.variable.type == GraphType::stackedBar100 || v.variable.type == GraphType::stackedArea100;
+    });
+    if (percent)
+        m_y->setRange(0, 100);
     if (m_yRight)
         yRange(m_yRight, minR, maxR);
 
@@ -414,8 +419,9 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             return;
         }
         const std::vector<VelmoraVariable> kids = childrenByPosition(v);
-        s.ys = values(velmoraVariableSeriesValueKey(kids[0], false));
-        s.lows = values(velmoraVariableSeriesValueKey(kids[1], false));
+        // The processor writes child values under the child's key, so they are read there.
+        s.ys = values(velmoraVariableSeriesValueKey(kids[0], true));
+        s.lows = values(velmoraVariableSeriesValueKey(kids[1], true));
         s.values = s.ys;
         std::vector<std::optional<QPointF>> hi, lo;
         for (size_t i = 0; i < xs.size(); ++i) {
