@@ -525,7 +525,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             const uint32_t c = getPointColor(v, seg[size_t(i)].y(), s.color.rgba());
             if (c != s.color.rgba())
                 series->setPointConfiguration(i, {{QXYSeries::PointConfiguration::Color, argb(c)},
-                    {QXYSeries::PointConfiguration::Size, 6.0},
+                    {QXYSeries::PointConfiguration::Size, 5.0},
                     {QXYSeries::PointConfiguration::Visibility, true}});
         }
     };
@@ -564,16 +564,26 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
     }
     case GraphType::point: {
         s.kind = GraphPlotSeries::Kind::scatter;
-        auto *scatter = new QScatterSeries();
-        scatter->setName(s.name);
-        scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-        scatter->setMarkerSize(6);
-        scatter->setColor(s.color);
-        scatter->setBorderColor(s.color);
-        for (const QPointF &p : all)
-            scatter->append(p);
-        colourPoints(scatter, all);
-        attach(scatter, right);
+        // One scatter per point colour: scatters draw limit colours as separate series.
+        std::vector<std::pair<QRgb, QScatterSeries *>> byColour;
+        for (const QPointF &p : all) {
+            const QRgb c = getPointColor(v, p.y(), s.color.rgba());
+            auto it = std::find_if(byColour.begin(), byColour.end(),
+                [&](const auto &e) { return e.first == c; });
+            if (it == byColour.end()) {
+                auto *scatter = new QScatterSeries();
+                scatter->setName(s.name);
+                scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+                scatter->setMarkerSize(6);
+                scatter->setColor(argb(c));
+                scatter->setBorderColor(argb(c));
+                byColour.emplace_back(c, scatter);
+                it = byColour.end() - 1;
+            }
+            it->second->append(p);
+        }
+        for (const auto &[c, scatter] : byColour)
+            attach(scatter, right);
         break;
     }
     case GraphType::bar:
