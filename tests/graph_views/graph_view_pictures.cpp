@@ -1,5 +1,6 @@
 #include "graph_fixtures.h"
 #include "ui_library/theme/theme_controller.h"
+#include "ui_library/widgets/graph/correlation_heatmap_widget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,25 @@ int main(int argc, char **argv)
             graph.grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, enumName(type),
                 dark ? QStringLiteral("dark") : QStringLiteral("light")));
         }
+    }
+    for (bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        CorrelationMatrix m;
+        const QStringList names {"Distance", "Duration", "Average heart rate", "Sleep"};
+        const double r[4][4] {{1, 0.86, 0.42, -0.3}, {0.86, 1, 0.1, -0.65}, {0.42, 0.1, 1, std::nan("")},
+            {-0.3, -0.65, std::nan(""), 1}};
+        for (int a = 0; a < 4; ++a) {
+            std::vector<std::pair<QString, double>> row;
+            for (int b = 0; b < 4; ++b)
+                row.emplace_back(names[b], r[a][b]);
+            m.correlationMatrix.emplace_back(names[a], row);
+        }
+        CorrelationHeatmapWidget map(m, names, dark);
+        map.resize(400, map.sizeHint().height());
+        map.setAutoFillBackground(true);
+        map.show();
+        QApplication::processEvents();
+        map.grab().save(QStringLiteral("%1/heatmap-%2.png").arg(dir, dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
     return 0;
 }

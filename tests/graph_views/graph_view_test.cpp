@@ -1,6 +1,8 @@
 #include "graph_fixtures.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/widgets/graph/data/graph_chart_rules.h"
+#include "ui_library/widgets/graph/correlation_heatmap_geometry.h"
+#include "ui_library/widgets/graph/correlation_heatmap_widget.h"
 #include "ui_library/widgets/graph/graph_legend_geometry.h"
 #include "ui_library/widgets/graph/rich_legend_widget.h"
 
@@ -306,6 +308,46 @@ TEST(GraphRules, PointColourLimitsAndSmoothLines)
     EXPECT_EQ(week.first, DateTime::local(2024, 3, 4, 14));
     EXPECT_EQ(week.second, DateTime::local(2024, 3, 10, 9));
     EXPECT_FALSE(dateAxisRange(XAxisType::week, DateTime::local(2024, 3, 6), {}, true).first);
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(CorrelationHeatmap, CellsStrengthsColoursAndLabels)
+{
+    EXPECT_DOUBLE_EQ(heatmapCellSide(400, 3), 64);
+    EXPECT_DOUBLE_EQ(heatmapCellSide(400, 10), 33.6);
+    EXPECT_DOUBLE_EQ(heatmapCellSide(100, 10), 32);
+    const std::vector<std::pair<double, QString>> strengths {{0.8, "Very strong"},
+        {-0.79, "Strong"}, {0.4, "Moderate"}, {0.2, "Weak"}, {0, "Very weak"}};
+    for (const auto &[r, word] : strengths)
+        EXPECT_EQ(correlationStrength(r), word) << r;
+    EXPECT_EQ(correlationTooltip("A", "B", -0.79), QStringLiteral("A vs B\nr = -0.790\nStrong negative"));
+    EXPECT_EQ(correlationTooltip("A", "B", 0), QStringLiteral("A vs B\nr = 0.000\nVery weak negative"));
+    EXPECT_EQ(correlationTooltip("A", "A", 1), QStringLiteral("A"));
+    EXPECT_EQ(heatmapLabel("abcdefghijklmnop"), QStringLiteral("abcdefghijkl..."));
+    EXPECT_EQ(heatmapLabel("abcdefghijklmno"), QStringLiteral("abcdefghijklmno"));
+    EXPECT_EQ(correlationColor(1, false), QColor::fromRgba(0xFFD55B5B));
+    EXPECT_EQ(correlationColor(-1, true), QColor::fromRgba(0xFF4A90D9));
+    EXPECT_EQ(correlationColor(0, true), QColor::fromRgba(0xFF2A2A2E));
+    EXPECT_EQ(correlationTextColor(QColor(Qt::white)), QColor(Qt::black));
+
+    CorrelationMatrix m;
+    m.correlationMatrix = {{"a", {{"a", 1.0}, {"b", 0.5}}}, {"b", {{"a", 0.5}, {"b", 1.0}}}};
+    CorrelationHeatmapWidget map(m, {"a", "b", "c"}, false);
+    map.resize(400, 360);
+    map.show();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(map.cellSide(), heatmapCellSide(400 - 24, 3));
+    EXPECT_EQ(map.tooltipAt(map.cellRect(0, 1).center().toPoint()),
+        QStringLiteral("a vs b\nr = 0.500\nModerate positive"));
+    EXPECT_TRUE(map.tooltipAt(map.cellRect(2, 0).center().toPoint()).isEmpty()); // "c" is missing
+    const QImage image = map.grab().toImage();
+    EXPECT_EQ(image.pixelColor(map.cellRect(0, 0).topLeft().toPoint() + QPoint(4, 4)),
+        correlationColor(1, false));
 }
 
 } // namespace

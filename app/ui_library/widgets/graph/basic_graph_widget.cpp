@@ -247,6 +247,11 @@ void BasicGraphWidget::build()
             axis->setMin(0);
     };
     yRange(m_y, minY, maxY);
+    const bool percent = std::any_of(m_prepared.begin(), m_prepared.end(), [](const auto &v) {
+        return v.variable.type == GraphType::stackedBar100 || v.variable.type == GraphType::stackedArea100;
+    });
+    if (percent)
+        m_y->setRange(0, 100);
     if (m_yRight)
         yRange(m_yRight, minR, maxR);
 
@@ -414,8 +419,9 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             return;
         }
         const std::vector<VelmoraVariable> kids = childrenByPosition(v);
-        s.ys = values(velmoraVariableSeriesValueKey(kids[0], false));
-        s.lows = values(velmoraVariableSeriesValueKey(kids[1], false));
+        // The processor writes child values under the child's key, so they are read there.
+        s.ys = values(velmoraVariableSeriesValueKey(kids[0], true));
+        s.lows = values(velmoraVariableSeriesValueKey(kids[1], true));
         s.values = s.ys;
         std::vector<std::optional<QPointF>> hi, lo;
         for (size_t i = 0; i < xs.size(); ++i) {
@@ -519,7 +525,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             const uint32_t c = getPointColor(v, seg[size_t(i)].y(), s.color.rgba());
             if (c != s.color.rgba())
                 series->setPointConfiguration(i, {{QXYSeries::PointConfiguration::Color, argb(c)},
-                    {QXYSeries::PointConfiguration::Size, 6.0},
+                    {QXYSeries::PointConfiguration::Size, 5.0},
                     {QXYSeries::PointConfiguration::Visibility, true}});
         }
     };
@@ -558,16 +564,26 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
     }
     case GraphType::point: {
         s.kind = GraphPlotSeries::Kind::scatter;
-        auto *scatter = new QScatterSeries();
-        scatter->setName(s.name);
-        scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-        scatter->setMarkerSize(6);
-        scatter->setColor(s.color);
-        scatter->setBorderColor(s.color);
-        for (const QPointF &p : all)
-            scatter->append(p);
-        colourPoints(scatter, all);
-        attach(scatter, right);
+        // One scatter per point colour: scatters draw limit colours as separate series.
+        std::vector<std::pair<QRgb, QScatterSeries *>> byColour;
+        for (const QPointF &p : all) {
+            const QRgb c = getPointColor(v, p.y(), s.color.rgba());
+            auto it = std::find_if(byColour.begin(), byColour.end(),
+                [&](const auto &e) { return e.first == c; });
+            if (it == byColour.end()) {
+                auto *scatter = new QScatterSeries();
+                scatter->setName(s.name);
+                scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+                scatter->setMarkerSize(6);
+                scatter->setColor(argb(c));
+                scatter->setBorderColor(argb(c));
+                byColour.emplace_back(c, scatter);
+                it = byColour.end() - 1;
+            }
+            it->second->append(p);
+        }
+        for (const auto &[c, scatter] : byColour)
+            attach(scatter, right);
         break;
     }
     case GraphType::bar:

@@ -1,0 +1,120 @@
+#include "common_components/graph/view/graph_with_data_query_view.h"
+
+#include "common_components/graph/controller/graph_with_data_query_controller.h"
+#include "ui_library/theme/app_theme.h"
+#include "ui_library/widgets/graph/basic_graph_widget.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+GraphWithDataQueryView::GraphWithDataQueryView(
+    const QString &widgetId, ServiceRegistry &registry, QWidget *parent)
+    : QWidget(parent), m_widgetId(widgetId)
+{
+    setObjectName(QStringLiteral("graphWithDataQuery"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
+        registry.tryFind<AbstractVelmoraWidgetController>(widgetId));
+    if (m_controller) {
+        auto *c = m_controller.get();
+        for (auto signal : {&GraphWithDataQueryController::isLoadingChanged,
+                 &GraphWithDataQueryController::hasErrorChanged,
+                 &GraphWithDataQueryController::hasDataChanged,
+                 &GraphWithDataQueryController::graphConfigurationChanged,
+                 &GraphWithDataQueryController::correlationStateChanged,
+                 &GraphWithDataQueryController::fetchFinished})
+            connect(c, signal, this, &GraphWithDataQueryView::render);
+    }
+    render();
+}
+
+void GraphWithDataQueryView::clear()
+{
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = nullptr;
+    m_graph = nullptr;
+}
+
+QString GraphWithDataQueryView::shownMessage() const
+{
+    if (auto *label = m_content ? m_content->findChild<QLabel *>(QStringLiteral("graphMessage")) : nullptr)
+        return label->text();
+    return {};
+}
+
+void GraphWithDataQueryView::render()
+{
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    auto message = [&](const QString &text, bool error) {
+        auto *box = new QWidget(this);
+        auto *l = new QVBoxLayout(box);
+        auto *label = new QLabel(text, box);
+        label->setObjectName(QStringLiteral("graphMessage"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        if (error) {
+            const QColor red = getRed(dark ? Brightness::Dark : Brightness::Light);
+            label->setStyleSheet(QStringLiteral("color: %1").arg(red.name()));
+        }
+        l->addStretch();
+        l->addWidget(label);
+        l->addStretch();
+        return box;
+    };
+
+    QString state;
+    if (!m_controller)
+        state = QStringLiteral("error");
+    else if (m_controller->isLoading())
+        state = QStringLiteral("progress");
+    else if (m_controller->hasError())
+        state = QStringLiteral("error");
+    else if (m_controller->hasData())
+        state = QStringLiteral("chart");
+    else
+        state = QStringLiteral("empty");
+
+    QString identity;
+    if (state == QStringLiteral("chart")) {
+        const GraphConfiguration &c = m_controller->graphConfiguration();
+        auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+        identity = QStringLiteral("%1_%2_%3_%4_%5")
+                       .arg(c.id, flag(c.startYAxisFromZero), flag(c.showLegend),
+                           flag(c.periodOverPeriodComparison), flag(c.showCorrelations));
+    }
+    clear();
+    m_state = state;
+    m_identity = identity;
+    if (state == QStringLiteral("progress")) {
+        auto *bar = new QProgressBar(this);
+        bar->setObjectName(QStringLiteral("graphProgress"));
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setMaximumWidth(120);
+        auto *box = new QWidget(this);
+        auto *l = new QVBoxLayout(box);
+        l->addStretch();
+        l->addWidget(bar, 0, Qt::AlignCenter);
+        l->addStretch();
+        m_content = box;
+    } else if (state == QStringLiteral("error")) {
+        m_content = message(m_controller ? m_controller->errorMessage() : kUnavailable, true);
+    } else if (state == QStringLiteral("empty")) {
+        m_content = message(kEmpty, false);
+    } else {
+        const DateTimeRange range = m_controller->dateRange();
+        m_graph = new BasicGraphWidget(m_controller->graphConfiguration(),
+            m_controller->variablesWithData(), GraphFeatureConfig {}, range.start, range.end, this);
+        m_content = m_graph;
+    }
+    layout()->addWidget(m_content);
+}
+
+} // namespace velmora

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QStackedLayout;
+
+namespace velmora {
+
+class BasicGraphWidget;
+class GraphWithDataQueryController;
+class ServiceRegistry;
+
+/// The view of a chart widget: renders its controller's state (found by widget id) as a
+/// progress indicator, an error, the chart or the empty state. It fetches nothing itself.
+class GraphWithDataQueryView : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QString kUnavailable = QStringLiteral("Graph state unavailable.");
+    static inline const QString kEmpty = QStringLiteral(
+        "No data to display. Check your filters, timerange and variable confgurations.");
+
+    GraphWithDataQueryView(const QString &widgetId, ServiceRegistry &registry, QWidget *parent = nullptr);
+
+    /// "progress", "error", "chart" or "empty".
+    QString shownState() const { return m_state; }
+    QString shownMessage() const;
+    BasicGraphWidget *graph() const { return m_graph; }
+    /// The identity the chart was built under; a change rebuilds it.
+    QString chartIdentity() const { return m_identity; }
+
+private:
+    void render();
+    void clear();
+
+    QString m_widgetId;
+    std::shared_ptr<GraphWithDataQueryController> m_controller;
+    QString m_state;
+    QString m_identity;
+    QWidget *m_content = nullptr;
+    BasicGraphWidget *m_graph = nullptr;
+};
+
+} // namespace velmora
