@@ -2,6 +2,7 @@
 // Oura night and activity day for every day, and 3,000 day tags of fifteen types, run off the
 // interface thread as the palette and the session search field run it.
 #include "data/search/generic_search.h"
+#include "features/tags/data/abstract_tag.h"
 #include "search/store_rows.h"
 
 #include <QTemporaryDir>

@@ -80,9 +80,10 @@ TagHit tagHit(const TypedTag &typed)
         typed.tag.startDay.toLocal().date(), typed.tag.endDay.toLocal().date()};
 }
 
-Result<std::vector<TagHit>> selectTagHits(DatabaseExecutor &db, const QString &where, const ValueList &params)
+Result<std::vector<TagHit>> selectTagHits(
+    DatabaseExecutor &db, const QString &where, const ValueList &params, const QString &with = {})
 {
-    auto rows = db.select(typedTagSelectSql() + where, params);
+    auto rows = db.select(with + typedTagSelectSql() + where, params);
     if (!rows)
         return rows.error();
     std::vector<TagHit> out;
@@ -99,8 +100,11 @@ QString anyPatternMatches(const QStringList &columns)
     QStringList terms;
     for (const QString &c : columns)
         terms << c + QStringLiteral(" LIKE p.value");
-    return QStringLiteral("EXISTS (SELECT 1 FROM json_each(?) p WHERE %1)").arg(terms.join(QStringLiteral(" OR ")));
+    return QStringLiteral("EXISTS (SELECT 1 FROM pat p WHERE %1)").arg(terms.join(QStringLiteral(" OR ")));
 }
+
+// Binds the patterns (the statement's first parameter) once per statement, not once per row.
+const QString kWithPatterns = QStringLiteral("WITH pat(value) AS MATERIALIZED (SELECT value FROM json_each(?)) ");
 
 QString inList(const QString &column) { return column + QStringLiteral(" IN (SELECT value FROM json_each(?))"); }
 
@@ -154,7 +158,7 @@ struct Search
                 if (tagTimes.contains(row["start_time"].toInt()))
                     ids.insert(row["id"].toString());
         }
-        auto rows = db.select(QStringLiteral("SELECT id, type, total_distance, duration_seconds, hr_average, "
+        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT id, type, total_distance, duration_seconds, hr_average, "
                                              "integration, start_time FROM training_sessions ts WHERE %1 OR %2 "
                                              "ORDER BY start_time DESC")
                                   .arg(anyPatternMatches({QStringLiteral("ts.id"), QStringLiteral("ts.type"), QStringLiteral("ts.day")}),
@@ -216,7 +220,7 @@ struct Search
         auto tagged = keysOnTaggedDays(QStringLiteral("polar_sleeps"), QStringLiteral("date"), QStringLiteral("date"), true);
         if (!tagged)
             return tagged.error();
-        auto rows = db.select(QStringLiteral("SELECT date, light_sleep, deep_sleep, rem_sleep, sleep_score "
+        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT date, light_sleep, deep_sleep, rem_sleep, sleep_score "
                                              "FROM polar_sleeps s WHERE %1 OR %2 ORDER BY date DESC")
                                   .arg(anyPatternMatches({QStringLiteral("s.date"), QStringLiteral("s.device_id")}),
                                       inList(QStringLiteral("s.date"))),
@@ -245,7 +249,7 @@ struct Search
         auto tagged = keysOnTaggedDays(QStringLiteral("oura_sleeps"), QStringLiteral("id"), QStringLiteral("day"), true);
         if (!tagged)
             return tagged.error();
-        auto rows = db.select(QStringLiteral("SELECT id, type, day, total_sleep_duration, sleep_score "
+        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT id, type, day, total_sleep_duration, sleep_score "
                                              "FROM oura_sleeps s WHERE %1 OR %2 ORDER BY day DESC")
                                   .arg(anyPatternMatches({QStringLiteral("s.id"), QStringLiteral("s.type"), QStringLiteral("s.day")}),
                                       inList(QStringLiteral("s.id"))),
@@ -274,7 +278,7 @@ struct Search
         auto tagged = keysOnTaggedDays(QStringLiteral("oura_activity_summary"), QStringLiteral("id"), QStringLiteral("day"), false);
         if (!tagged)
             return tagged.error();
-        auto rows = db.select(QStringLiteral("SELECT id, day, steps, total_calories FROM oura_activity_summary "
+        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT id, day, steps, total_calories FROM oura_activity_summary "
                                              "d WHERE %1 OR %2 ORDER BY day DESC")
                                   .arg(anyPatternMatches({QStringLiteral("d.id")}), inList(QStringLiteral("d.id"))),
             {patterns, jsonListParameter(tagged.value())});
@@ -337,7 +341,7 @@ Result<QList<ValueMap>> performGenericSearch(DatabaseExecutor &db, const QString
 
     auto tags = selectTagHits(db,
         QStringLiteral(" WHERE ") + anyPatternMatches({QStringLiteral("t.id"), QStringLiteral("a.tag_type_code"), QStringLiteral("a.custom_name")}),
-        {search.patterns});
+        {search.patterns}, kWithPatterns);
     if (!tags)
         return tags.error();
     search.tags = std::move(tags.value());
