@@ -4,6 +4,7 @@
 #include "core/metric_query/metric_query_services.h"
 #include "core/registry/service_registry.h"
 #include "data/duckdb/sample_store_services.h"
+#include "features/sleep/sleep_services.h"
 #include "features/tags/tag_services.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/training_session_repository.h"
@@ -35,6 +36,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerTrainingAnalyticsServices(registry);
     // The metric query engine reads the training domain through the session store.
     registerTrainingQueryServices(registry);
+    // ... and the sleep and Apple Health domains through the sleep tables.
+    registerSleepQueryServices(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
     registerMetricQueryServices(registry);

@@ -1,0 +1,331 @@
+#include "features/sleep/data/queries/get_sleep_for_range_map.h"
+
+#include "data/database/velmora_database.h"
+#include "features/sleep/data/queries/sleep_lookups.h"
+#include "features/sleep/domain/mappers/sleep_mappers.h"
+#include "utils/date_utils.h"
+
+namespace velmora {
+namespace {
+
+constexpr int64_t kOneDay = 86400;
+using T = SleepMetricValueType;
+
+Value readValue(const Value &stored, T type)
+{
+    if (stored.isNull())
+        return {};
+    switch (type) {
+    case T::stringType: return stored.isString() ? stored : Value(stored.toDisplayString());
+    case T::intType: return stored.isNumber() ? Value(stored.toInt()) : Value();
+    case T::doubleType: return stored.isNumber() ? Value(stored.toDouble()) : Value();
+    case T::dateTimeType:
+        return stored.isNumber() ? Value(DateTime::fromSecondsSinceEpoch(stored.toInt())) : Value();
+    case T::boolType: return stored.isNumber() ? Value(stored.toInt() != 0) : Value();
+    }
+    return {};
+}
+
+struct SourceQuery
+{
+    QString key;
+    QString table;
+    QHash<QString, T> baseTypes;
+    QStringList baseColumns;
+    const std::vector<SleepMetricDefinition> &definitions;
+    const QHash<QString, QStringList> &columnMap;
+    QString rangeColumn;
+    QString orderColumn;
+    QString dateColumn;
+    QString idColumn;
+};
+
+Result<QueryRows> runSourceQuery(VelmoraDatabase &database, const SourceQuery &q, const DateTime &start,
+    const DateTime &end, const QStringList &fields, bool longSleepOnly)
+{
+    const auto selection = buildSleepQuerySelection(q.baseTypes, q.baseColumns, q.definitions, fields);
+    QStringList quoted;
+    for (const QString &c : selection.selectedColumns)
+        quoted << u'"' + c + u'"';
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"%3\" BETWEEN ? AND ?")
+                      .arg(quoted.join(QStringLiteral(", ")), q.table, q.rangeColumn);
+    ValueList params {start, end.add(Duration::seconds(kOneDay))};
+    if (longSleepOnly) {
+        sql += QStringLiteral(" AND \"type\" = ?");
+        params.push_back(QStringLiteral("long_sleep"));
+    }
+    sql += QStringLiteral(" ORDER BY \"%1\" DESC").arg(q.orderColumn);
+    auto rows = database.select(sql, params);
+    if (rows.isFailure())
+        return rows.error();
+    const bool apple = q.key == QLatin1String("apple_health");
+    static const QSet<QString> appleSkipped {QStringLiteral("source_device_id"), QStringLiteral("source_name")};
+    // The Apple Health rows keep whole minutes; the metric rows hold seconds for every source.
+    static const QSet<QString> appleMinutes {QStringLiteral("total_sleep_duration"), QStringLiteral("rem_sleep_duration"),
+        QStringLiteral("deep_sleep_duration"), QStringLiteral("light_sleep_duration"), QStringLiteral("awake_duration"),
+        QStringLiteral("unrecognized_sleep_duration"), QStringLiteral("latency"), QStringLiteral("time_in_bed")};
+    QueryRows out;
+    out.reserve(size_t(rows.value().size()));
+    for (const ValueMap &r : rows.value()) {
+        ValueMap row = buildCanonicalSleepRowFromQuery(q.columnMap, selection.columnTypes, selection.selectedColumns,
+            q.dateColumn, q.idColumn, r, apple ? appleSkipped : QSet<QString> {}, apple ? appleMinutes : QSet<QString> {});
+        if (apple)
+            addSleepProviderMetadata(row, q.key, r.value(u"source_device_id").asString(), r.value(u"source_name").asString());
+        else
+            addSleepProviderMetadata(row, q.key);
+        addCommonComputedSleepFields(row, selection.requestedFields);
+        row.insert(QStringLiteral("integration"), q.key);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::optional<DateTime> tryParseSleepDay(const Value &v)
+{
+    if (v.isDateTime())
+        return v.toDateTime().toLocal().startOfDay();
+    if (v.isInt())
+        return DateTime::fromMillisecondsSinceEpoch(v.toInt()).startOfDay();
+    if (v.isString())
+        if (auto t = DateTime::tryParse(v.toString()))
+            return t->toLocal().startOfDay();
+    return std::nullopt;
+}
+
+ValueMap enrichCalendarDate(ValueMap row)
+{
+    if (row.contains(u"sleep.calendar_date"))
+        return row;
+    for (const char *key : {"sleep.date", "date", "sleep.start_time"})
+        if (auto day = tryParseSleepDay(row.value(QString::fromLatin1(key)))) {
+            row.insert(QStringLiteral("sleep.calendar_date"), sleepCalendarDateString(*day));
+            return row;
+        }
+    return row;
+}
+
+ValueMap addSleepPrefix(const ValueMap &row)
+{
+    static const QSet<QString> kept {QStringLiteral("integration"), QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("tags")};
+    ValueMap out;
+    out.reserve(size_t(row.size()));
+    for (const auto &[key, value] : row)
+        out.insert(key.contains(u'.') || kept.contains(key) ? key : QStringLiteral("sleep.") + key, value);
+    return out;
+}
+
+const SourceQuery &ouraQuery()
+{
+    static const SourceQuery q {QStringLiteral("oura"), QStringLiteral("oura_sleeps"),
+        {{QStringLiteral("id"), T::stringType}, {QStringLiteral("bedtime_start"), T::dateTimeType},
+            {QStringLiteral("bedtime_end"), T::dateTimeType}, {QStringLiteral("day"), T::stringType}},
+        {QStringLiteral("id"), QStringLiteral("bedtime_start"), QStringLiteral("bedtime_end"), QStringLiteral("day")},
+        ouraSleepMetricDefinitions(), ouraSleepColumnToVariableMap(), QStringLiteral("bedtime_end"),
+        QStringLiteral("bedtime_start"), QStringLiteral("day"), QStringLiteral("id")};
+    return q;
+}
+
+const SourceQuery &polarQuery()
+{
+    static const SourceQuery q {QStringLiteral("polar"), QStringLiteral("polar_sleeps"),
+        {{QStringLiteral("start_time"), T::dateTimeType}, {QStringLiteral("end_time"), T::dateTimeType},
+            {QStringLiteral("date"), T::stringType}},
+        {QStringLiteral("start_time"), QStringLiteral("end_time"), QStringLiteral("date")},
+        polarSleepMetricDefinitions(), polarSleepColumnToVariableMap(), QStringLiteral("end_time"),
+        QStringLiteral("start_time"), QStringLiteral("date"), QStringLiteral("date")};
+    return q;
+}
+
+const SourceQuery &appleQuery()
+{
+    static const SourceQuery q {QStringLiteral("apple_health"), QStringLiteral("apple_health_sleeps"),
+        {{QStringLiteral("id"), T::stringType}, {QStringLiteral("bedtime_start"), T::dateTimeType},
+            {QStringLiteral("bedtime_end"), T::dateTimeType}, {QStringLiteral("day"), T::stringType},
+            {QStringLiteral("source_device_id"), T::stringType}, {QStringLiteral("source_name"), T::stringType}},
+        {QStringLiteral("id"), QStringLiteral("bedtime_start"), QStringLiteral("bedtime_end"), QStringLiteral("day"),
+            QStringLiteral("source_device_id"), QStringLiteral("source_name")},
+        appleHealthSleepMetricDefinitions(), appleHealthSleepColumnToVariableMap(), QStringLiteral("bedtime_end"),
+        QStringLiteral("bedtime_start"), QStringLiteral("day"), QStringLiteral("id")};
+    return q;
+}
+
+Result<QueryRows> garminRows(VelmoraDatabase &database, const DateTime &start, const DateTime &end)
+{
+    auto rows = getGarminSleepForRange(database, start, end);
+    if (rows.isFailure())
+        return rows.error();
+    QueryRows out;
+    for (const TableRow &row : rows.value()) {
+        auto sleep = sleepFromGarmin(row);
+        if (sleep.isFailure())
+            return sleep.error();
+        ValueMap map = convertToDomainPrefixed(sleep.value().toMapDomainPrefixed());
+        map.insert(QStringLiteral("integration"), QStringLiteral("garmin"));
+        out.push_back(std::move(map));
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList extractFieldNamesFromVariables(const QStringList &variables)
+{
+    QStringList out;
+    for (const QString &v : variables) {
+        const QStringList parts = v.split(u'.');
+        if (parts.size() == 2)
+            out << parts[1];
+        else if (parts.size() == 1)
+            out << v;
+    }
+    return out;
+}
+
+ValueMap convertToDomainPrefixed(const ValueMap &map)
+{
+    ValueMap out;
+    out.reserve(size_t(map.size()));
+    for (const auto &[key, value] : map) {
+        const QStringList parts = key.split(u'.');
+        if (parts.size() >= 3 && parts[1] == QLatin1String("sleep"))
+            out.insert(QStringLiteral("sleep.") + parts.mid(2).join(u'.'), value);
+        else
+            out.insert(key, value);
+    }
+    return out;
+}
+
+void addSleepProviderMetadata(ValueMap &row, const QString &integration, const std::optional<QString> &sourceId,
+    const std::optional<QString> &sourceName)
+{
+    row.insert(QStringLiteral("sleep.provider_key"), buildSleepProviderKey(integration, sourceId, sourceName));
+    row.insert(QStringLiteral("sleep.provider_label"), buildSleepProviderLabel(integration, sourceId, sourceName));
+}
+
+void addCommonComputedSleepFields(ValueMap &row, const QStringList &requested)
+{
+    const Value &startValue = row.value(u"sleep.start_time");
+    const Value &endValue = row.value(u"sleep.end_time");
+    if (!startValue.isDateTime() || !endValue.isDateTime())
+        return;
+    const DateTime start = startValue.toDateTime().toLocal();
+    const DateTime end = endValue.toDateTime().toLocal();
+    std::optional<DateTime> date;
+    const Value &dateValue = row.value(u"date");
+    if (dateValue.isDateTime())
+        date = dateValue.toDateTime();
+    else if (dateValue.isString())
+        date = DateTime::tryParse(dateValue.toString());
+    const DateTime day = date.value_or(start);
+    auto put = [&](const char *name, Value v) {
+        if (requested.contains(QString::fromLatin1(name)))
+            row.insert(QStringLiteral("sleep.") + QString::fromLatin1(name), std::move(v));
+    };
+    put("duration", end.difference(start).inSeconds());
+    put("start_time_from_midnight_minutes", int64_t(start.hour() * 60 + start.minute()));
+    put("start_time_from_midnight_seconds", int64_t(start.hour() * 3600 + start.minute() * 60 + start.second()));
+    put("start_time_from_midnight_hours", int64_t(start.hour()));
+    put("end_time_from_midnight_minutes", int64_t(end.hour() * 60 + end.minute()));
+    put("end_time_from_midnight_seconds", int64_t(end.hour() * 3600 + end.minute() * 60 + end.second()));
+    put("end_time_from_midnight_hours", int64_t(end.hour()));
+    put("weekday", getWeekDayString(day));
+    put("weekday_number", int64_t(day.weekday()));
+}
+
+ValueMap buildCanonicalSleepRowFromQuery(const QHash<QString, QStringList> &columnMap,
+    const QHash<QString, SleepMetricValueType> &columnTypes, const QStringList &selectedColumns,
+    const QString &dateColumn, const QString &idColumn, const ValueMap &resultRow,
+    const QSet<QString> &skippedColumns, const QSet<QString> &minuteColumns)
+{
+    ValueMap row;
+    for (const QString &column : selectedColumns) {
+        if (skippedColumns.contains(column))
+            continue;
+        Value value = readValue(resultRow.value(column), columnTypes.value(column, T::stringType));
+        if (value.isNull())
+            continue;
+        if (minuteColumns.contains(column) && value.isInt())
+            value = value.toInt() * 60;
+        for (const QString &field : columnMap.value(column))
+            row.insert(QStringLiteral("sleep.") + field, value);
+        if (column == dateColumn)
+            row.insert(QStringLiteral("date"), value);
+        if (column == idColumn)
+            row.insert(QStringLiteral("id"), value);
+    }
+    return row;
+}
+
+Result<QueryRows> ouraSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
+    const DateTime &end, bool longSleepOnly, const QStringList &fields)
+{
+    return runSourceQuery(database, ouraQuery(), start, end, fields, longSleepOnly);
+}
+
+Result<QueryRows> polarSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
+    const DateTime &end, const QStringList &fields)
+{
+    return runSourceQuery(database, polarQuery(), start, end, fields, false);
+}
+
+Result<QueryRows> appleHealthSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
+    const DateTime &end, const QStringList &fields)
+{
+    return runSourceQuery(database, appleQuery(), start, end, fields, false);
+}
+
+Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime &start, const DateTime &end,
+    const std::optional<QString> &integration, const QStringList &integrations, bool longSleepOnly,
+    const QStringList &variables)
+{
+    QStringList sources;
+    if (integration)
+        sources << *integration;
+    else if (integrations.isEmpty())
+        sources << QString();
+    else
+        for (const QString &i : integrations)
+            if (!sources.contains(i))
+                sources << i;
+    const QStringList fields = extractFieldNamesFromVariables(variables);
+    QueryRows out;
+    auto append = [&](Result<QueryRows> part, bool prefix) -> VoidResult {
+        if (part.isFailure())
+            return part.error();
+        for (ValueMap &row : part.value())
+            out.push_back(prefix ? addSleepPrefix(row) : std::move(row));
+        return {};
+    };
+    for (const QString &source : sources) {
+        VoidResult r;
+        if (source == QLatin1String("oura"))
+            r = append(ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields), true);
+        else if (source == QLatin1String("polar"))
+            r = append(polarSleepForRangeWithSampleFilter(database, start, end, fields), true);
+        else if (source == QLatin1String("apple_health"))
+            r = append(appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
+        else if (source == QLatin1String("garmin"))
+            r = append(garminRows(database, start, end), false);
+        else if (source.isEmpty()) {
+            if ((r = append(ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields), true)).isSuccess()
+                && (r = append(polarSleepForRangeWithSampleFilter(database, start, end, fields), true)).isSuccess()
+                && (r = append(garminRows(database, start, end), false)).isSuccess())
+                r = append(appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
+        }
+        if (r.isFailure())
+            return r.error();
+    }
+    for (ValueMap &row : out)
+        row = enrichCalendarDate(std::move(row));
+    return out;
+}
+
+MetricQueryReaders::RangeReader makeSleepMetricReader(VelmoraDatabase &database)
+{
+    return [&database](const MetricReadRequest &request) -> Result<QueryRows> {
+        return getSleepForRangeMap(database, request.start, request.end, std::nullopt, request.integrations, false,
+            request.variables);
+    };
+}
+
+} // namespace velmora
