@@ -5,6 +5,7 @@
 #include "core/registry/service_registry.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/training/data/queries/training_metric_reader.h"
+#include "features/wellness/daily_metric_readers.h"
 #include "features/training/data/training_session_repository.h"
 #include "features/training/load/analytics_save_hooks.h"
 
@@ -34,6 +35,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerTrainingAnalyticsServices(registry);
     // The metric query engine reads the training domain through the session store.
     registerTrainingQueryServices(registry);
+    // Activity, stress, vitals and readiness readers of the engine.
+    registerDailyMetricReaders(registry);
     registerMetricQueryServices(registry);
 }
 
