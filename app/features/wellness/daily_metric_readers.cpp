@@ -3,6 +3,8 @@
 #include "core/metric_query/metric_query_services.h"
 #include "data/database/velmora_database.h"
 #include "features/activity/activity_range_map.h"
+#include "features/stress/stress_model.h"
+#include "sensing/sensing_model.h"
 #include "features/wellness/readiness/readiness_service.h"
 
 namespace velmora {
@@ -38,6 +40,32 @@ void registerDailyMetricReaders(ServiceRegistry &registry)
             variables = request.variables;
         return ActivityRangeMap(*database, registry)(request.start, request.end, request.getSamples,
                                                      integrations, variables);
+    };
+    readers.stress = [&registry](const MetricReadRequest &request) -> Result<QueryRows> {
+        auto database = registry.tryFind<VelmoraDatabase>();
+        if (!database)
+            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+        auto models = getStressForRange(*database, request.start, request.end);
+        if (models.isFailure())
+            return models.error();
+        QueryRows rows;
+        rows.reserve(models.value().size());
+        for (const StressModel &m : models.value())
+            rows.push_back(m.toMapDomainPrefixed());
+        return rows;
+    };
+    readers.sensing = [&registry](const MetricReadRequest &request) -> Result<QueryRows> {
+        auto database = registry.tryFind<VelmoraDatabase>();
+        if (!database)
+            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+        auto models = getSensingForRange(*database, request.start, request.end);
+        if (models.isFailure())
+            return models.error();
+        QueryRows rows;
+        rows.reserve(models.value().size());
+        for (const SensingModel &m : models.value())
+            rows.push_back(m.toMapDomainPrefixed());
+        return rows;
     };
     readers.readiness = [&registry](QDate day) -> Result<ReadinessResult> {
         auto r = ReadinessService::fromRegistry(registry).calculateReadiness(DateTime::fromLocalDate(day));
