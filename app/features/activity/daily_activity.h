@@ -54,7 +54,7 @@ struct DailyActivity
     /// "domainType" = "activity", then toMap's entries with "activity." before each key.
     ValueMap toMapDomainPrefixed() const;
     QString toString() const;
-    /// Samples, heart-rate figures and active minutes take no part.
+    /// Samples, heart-rate figures and active minutes are not compared.
     bool operator==(const DailyActivity &other) const;
 };
 

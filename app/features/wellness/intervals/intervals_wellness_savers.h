@@ -7,7 +7,7 @@ namespace velmora {
 
 class DatabaseExecutor;
 
-/// One wellness day's part ("id" is the day text) upserted into its table. Every column is
+/// One wellness day's stress, sensing or step values ("id" is the day text) upserted into its table. Every column is
 /// written, absent members as null; the first save's `synced_at` is kept. A wrongly typed member
 /// writes nothing.
 VoidResult saveIntervalsStressJson(DatabaseExecutor &database, const ValueMap &day);
