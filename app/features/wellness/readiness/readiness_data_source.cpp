@@ -52,6 +52,7 @@ ReadinessNight ReadinessNight::fromMap(const ValueMap &night)
     ReadinessNight n;
     const Value &date = night.value(QStringLiteral("date"));
     n.date = date.isInt() ? DateTime::fromMillisecondsSinceEpoch(date.toInt()) : date.toDateTime();
+    n.localDay = n.date.toLocal().date();
     n.durationSec = night.value(QStringLiteral("duration")).toInt();
     n.hrAverage = night.value(QStringLiteral("hr_average")).toInt();
     n.hrvAverage = night.value(QStringLiteral("hrv_average")).toInt();
@@ -70,8 +71,9 @@ ReadinessDayInputs ReadinessDataSource::extractTodayInputs(const std::vector<Rea
                                                            const DateTime &date)
 {
     const ReadinessNight *main = nullptr;
+    const QDate day = date.toLocal().date();
     for (const ReadinessNight &n : nights) {
-        if (n.date.toLocal().date() != date.toLocal().date())
+        if ((n.localDay.isValid() ? n.localDay : n.date.toLocal().date()) != day)
             continue;
         if (!main || n.durationSec > main->durationSec)
             main = &n;
@@ -156,7 +158,7 @@ Result<std::vector<std::pair<QDate, ReadinessInputBundle>>> ReadinessDataSource:
         std::vector<ReadinessNight> today;
         std::vector<ReadinessNight> baseline;
         for (auto it = lo; it != nights.end() && !it->date.isAfter(to); ++it)
-            (it->date.toLocal().date() == d ? today : baseline).push_back(*it);
+            (it->localDay == d ? today : baseline).push_back(*it);
         ReadinessInputBundle bundle;
         bundle.today = extractTodayInputs(today, day);
         bundle.baselines = computeBaselines(baseline);

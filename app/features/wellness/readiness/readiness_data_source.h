@@ -20,6 +20,7 @@ namespace velmora {
 struct ReadinessNight
 {
     DateTime date;
+    QDate localDay; // the local calendar day of date, worked out once
     int64_t durationSec = 0;
     int64_t hrAverage = 0;
     int64_t hrvAverage = 0;
