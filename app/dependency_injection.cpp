@@ -9,6 +9,7 @@
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/training_session_repository.h"
 #include "features/training/load/analytics_save_hooks.h"
+#include "features/wellness/daily_metric_readers.h"
 
 namespace velmora {
 
@@ -40,6 +41,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerSleepQueryServices(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
+    // Activity, stress, vitals and readiness readers of the engine.
+    registerDailyMetricReaders(registry);
     registerMetricQueryServices(registry);
 }
 

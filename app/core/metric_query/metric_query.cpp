@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <map>
 #include <unordered_map>
 
 namespace velmora {
@@ -182,11 +183,33 @@ QueryRows queryWellnessMetrics(const MetricQueryReaders &readers, const QStringL
     const DateTime &start, const DateTime &end)
 {
     QueryRows out;
-    if (!readers.readiness)
+    if (!readers.readiness && !readers.readinessRange)
         return out;
+    std::map<QDate, ReadinessResult> ranged;
+    if (readers.readinessRange && start.isBefore(end)) {
+        DateTime last = start.toLocal();
+        for (DateTime d = last; d.isBefore(end); d = d.addDays(1))
+            last = d;
+        auto all = readers.readinessRange(start.toLocal().date(), last.date());
+        if (!all) {
+            getLogger("query").warning(QStringLiteral("Could not compute readiness for %1: %2")
+                                           .arg(start.toIso8601String(), all.error().message));
+            return out;
+        }
+        for (auto &[d, r] : all.value())
+            ranged.emplace(d, r);
+    }
     // Step by calendar date, so a daylight-saving change never skips or repeats a day.
     for (DateTime day = start.toLocal(); day.isBefore(end); day = day.addDays(1)) {
-        auto r = readers.readiness(day.date());
+        Result<ReadinessResult> r = Failure(QStringLiteral("no readiness"));
+        if (readers.readinessRange) {
+            auto it = ranged.find(day.date());
+            if (it == ranged.end())
+                continue;
+            r = it->second;
+        } else {
+            r = readers.readiness(day.date());
+        }
         if (!r) {
             getLogger("query").warning(QStringLiteral("Could not compute readiness for %1: %2")
                                     .arg(day.toIso8601String(), r.error().message));

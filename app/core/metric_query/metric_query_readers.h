@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -48,6 +49,10 @@ struct MetricQueryReaders
     RangeReader sensing;
     /// Readiness of one calendar day.
     std::function<Result<ReadinessResult>(QDate day)> readiness;
+    /// Readiness of every day of [first, last] with shared reads; preferred over `readiness`
+    /// when set, so a year's query does not redo the nights and the load series per day.
+    std::function<Result<std::vector<std::pair<QDate, ReadinessResult>>>(QDate first, QDate last)>
+        readinessRange;
     /// Tag maps ("id", "customName", "tagTypeCode", "color", "sessionId", "startDay", "endDay",
     /// "abstractTagId") of the given sessions, and of the days between two days inclusive.
     std::function<Result<QueryRows>(const QStringList &sessionIds)> sessionTags;

@@ -1,0 +1,118 @@
+#include "features/activity/daily_activity_readers.h"
+
+#include "data/database/velmora_database.h"
+#include "data/duckdb/hr/hr_samples_repository.h"
+#include "data/duckdb/met/met_samples_repository.h"
+#include "data/duckdb/steps/step_samples_repository.h"
+#include "logger.h"
+
+namespace velmora {
+
+namespace {
+
+Where between(const char *column, const DateTime &start, const DateTime &end)
+{
+    const QString c = quoteIdentifier(QString::fromLatin1(column));
+    return Where {c + QStringLiteral(" >= ? AND ") + c + QStringLiteral(" <= ?"), {Value(start), Value(end)}};
+}
+
+const ActivitySamplesData *entryFor(const std::optional<DaySamplesMap> &map, const DateTime &day)
+{
+    if (!map)
+        return nullptr;
+    auto it = map->find(day.toLocal().startOfDay());
+    return it == map->end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+DailyActivityReaders::DailyActivityReaders(DatabaseExecutor &database, ServiceRegistry &registry)
+    : m_database(database), m_registry(registry)
+{
+}
+
+Result<std::vector<DailyActivity>> DailyActivityReaders::getOuraActivitiesForRange(
+    const DateTime &start, const DateTime &end, bool includeSamples,
+    const std::optional<DaySamplesMap> &duckDbSamplesMap)
+{
+    const TableDescriptor &table = VelmoraDatabase::ouraActivitySummary();
+    auto rows = m_database.selectRows(table, between("day", start, end));
+    if (rows.isFailure())
+        return rows.error();
+    // Read once for the range, then handed out per local calendar day, so a year's query does
+    // not give every day the whole year's heart rate.
+    std::map<QDate, ValueList> hrByDay;
+    if (includeSamples) {
+        for (const ValueMap &s : HrSamplesRepository(m_registry).getHrSamplesForRange(start, end, QStringLiteral("oura"))) {
+            const DateTime t = s.value(u"timestamp").toDateTime().toLocal();
+            hrByDay[t.date()].push_back(ouraHrItem(t, s.value(u"hr").toDouble()));
+        }
+    }
+    std::vector<DailyActivity> out;
+    out.reserve(size_t(rows.value().size()));
+    for (const TableRow &row : rows.value()) {
+        const DateTime day = row.value(u"day").toDateTime().toLocal();
+        std::optional<ActivitySamplesData> samples;
+        if (const ActivitySamplesData *e = entryFor(duckDbSamplesMap, day))
+            samples = *e;
+        static const ValueList kNone;
+        auto it = hrByDay.find(day.date());
+        auto a = ouraSummaryToDailyActivity(row, includeSamples, samples,
+                                            includeSamples && it != hrByDay.end() ? it->second : kNone);
+        if (a.isFailure())
+            return a.error();
+        out.push_back(std::move(a.value()));
+    }
+    return out;
+}
+
+Result<std::vector<DailyActivity>> DailyActivityReaders::getPolarDailyActivityForRange(
+    const DateTime &start, const DateTime &end, bool includeSamples,
+    const std::optional<DaySamplesMap> &duckDbSamplesMap, const std::optional<QStringList> &integrations)
+{
+    if (integrations && !integrations->isEmpty() && !integrations->contains(QStringLiteral("polar")))
+        return std::vector<DailyActivity> {};
+    const TableDescriptor &table = VelmoraDatabase::polarActivitySummary();
+    auto rows = m_database.selectRows(table, between("date", start, end));
+    if (rows.isFailure())
+        return rows.error();
+    std::vector<DailyActivity> out;
+    for (const TableRow &row : rows.value()) {
+        DailyActivity a = polarRowToDailyActivity(row);
+        const DateTime dayStart = a.date.toLocal().startOfDay();
+        // The next local midnight, so a day of 23 or 25 hours is read whole.
+        const DateTime dayEnd = dayStart.addDays(1);
+        const ActivitySamplesData *e = entryFor(duckDbSamplesMap, dayStart);
+        if (e && e->isNotEmpty()) {
+            if (!e->metSamples.empty())
+                a.metSamples.push_back(e->metSamples);
+            if (!e->stepSamples.empty())
+                a.stepSamples.push_back(e->stepSamples);
+            for (const auto &[t, hr] : e->hrSamples)
+                a.hrSamples.push_back(polarHrItem(t, hr));
+        } else if (includeSamples) {
+            std::map<DateTime, double> met;
+            for (const ValueMap &s : MetSamplesRepository(m_registry).getMetSamplesForRange(dayStart, dayEnd))
+                met[s.value(u"timestamp").toDateTime().toLocal()] = s.value(u"met").toDouble();
+            if (!met.empty())
+                a.metSamples.push_back(std::move(met));
+            std::map<DateTime, int64_t> steps;
+            for (const ValueMap &s : StepSamplesRepository(m_registry).getStepSamplesForRange(dayStart, dayEnd))
+                steps[s.value(u"timestamp").toDateTime().toLocal()] = s.value(u"steps").toInt();
+            if (!steps.empty())
+                a.stepSamples.push_back(std::move(steps));
+            for (const ValueMap &s : HrSamplesRepository(m_registry).getHrSamplesForRange(dayStart, dayEnd, QStringLiteral("polar")))
+                a.hrSamples.push_back(polarHrItem(s.value(u"timestamp").toDateTime().toLocal(), s.value(u"hr").toDouble()));
+        }
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+Result<QList<TableRow>> DailyActivityReaders::getGarminActivitiesForRange(const DateTime &start, const DateTime &end)
+{
+    const TableDescriptor &table = VelmoraDatabase::garminDailyActivityEntities();
+    return m_database.selectRows(table, between("day", start, end));
+}
+
+} // namespace velmora

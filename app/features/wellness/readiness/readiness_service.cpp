@@ -1,0 +1,58 @@
+#include "features/wellness/readiness/readiness_service.h"
+
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/training/training_load_repository.h"
+
+namespace velmora {
+
+ReadinessService::ReadinessService(ReadinessDataSource source) : m_source(std::move(source)) {}
+
+ReadinessLoadReader readinessLoadReaderFromRegistry(ServiceRegistry &registry)
+{
+    return [&registry](const DateTime &windowStart,
+                       const DateTime &windowEnd) -> Result<std::optional<TrainingLoadData>> {
+        auto service = registry.tryFind<DuckDBService>();
+        if (!service || !service->isInitialized())
+            return std::optional<TrainingLoadData>();
+        TrainingLoadRepository repository(*service);
+        auto data = repository.getTrainingLoadData(windowStart, windowEnd);
+        if (data.isFailure())
+            return data.error();
+        return std::optional<TrainingLoadData>(std::move(data.value()));
+    };
+}
+
+ReadinessService ReadinessService::fromRegistry(ServiceRegistry &registry)
+{
+    ReadinessNightsReader nights = [&registry](const DateTime &start,
+                                               const DateTime &end) -> Result<std::vector<ValueMap>> {
+        auto source = registry.tryFind<ReadinessNightsSource>();
+        if (!source || !source->read)
+            return Failure(QStringLiteral("The sleep store is not registered"), QStringLiteral("state"));
+        return source->read(start, end);
+    };
+    return ReadinessService(ReadinessDataSource(std::move(nights), readinessLoadReaderFromRegistry(registry)));
+}
+
+Result<ReadinessScore> ReadinessService::calculateReadiness(const DateTime &date) const
+{
+    auto bundle = m_source.fetch(date);
+    if (bundle.isFailure())
+        return bundle.error();
+    return readinessFromBundle(bundle.value());
+}
+
+Result<std::vector<std::pair<QDate, ReadinessScore>>> ReadinessService::calculateReadinessForRange(
+    QDate first, QDate last) const
+{
+    auto bundles = m_source.fetchRange(first, last);
+    if (bundles.isFailure())
+        return bundles.error();
+    std::vector<std::pair<QDate, ReadinessScore>> out;
+    out.reserve(bundles.value().size());
+    for (const auto &[day, bundle] : bundles.value())
+        out.emplace_back(day, readinessFromBundle(bundle));
+    return out;
+}
+
+} // namespace velmora

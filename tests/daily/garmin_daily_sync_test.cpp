@@ -1,0 +1,89 @@
+#include "daily_stores_fixture.h"
+#include "features/activity/daily_activity.h"
+#include "features/activity/daily_activity_readers.h"
+#include "features/activity/garmin/garmin_daily_sync.h"
+#include "features/stress/stress_model.h"
+#include "http/http_client.h"
+#include "support/fake_backend.h"
+
+namespace velmora {
+namespace {
+
+using test::FakeBackend;
+using test::FakeResponse;
+
+QByteArray daily(const char *id, const char *date, const char *steps, const char *device = "Forerunner 965")
+{
+    return QByteArray(R"({"summaryId":")") + id + R"(","calendarDate":")" + date + R"(","steps":)" + steps
+           + R"(,"activeKilocalories":400,"bmrKilocalories":1700,"distanceInMeters":5000.7,)"
+             R"("startTimeInSeconds":1714510800,"startTimeOffsetInSeconds":10800,"deviceName":")" + device
+           + R"(","timeOffsetHeartRateSamples":{"0":60,"60":62,"120":64}})";
+}
+
+class GarminDailySyncTest : public test::DailyStoresTest
+{
+protected:
+    void SetUp() override
+    {
+        DailyStoresTest::SetUp();
+        HttpClient::Options o;
+        o.baseUrl = QUrl(backend.baseUrl());
+        client = std::make_unique<HttpClient>(o);
+    }
+    FakeBackend backend;
+    std::unique_ptr<HttpClient> client;
+};
+
+TEST_F(GarminDailySyncTest, a_file_with_a_bad_value_is_skipped_and_reported_and_later_files_saved)
+{
+    backend.on("GET", "/api/garmin/data/d1.json", FakeResponse::json(200, daily("s1", "2024-05-01", "9000")));
+    backend.on("GET", "/api/garmin/data/d2.json", FakeResponse::json(200, daily("s2", "2024-05-02", R"("many")")));
+    backend.on("GET", "/api/garmin/data/d3.json", FakeResponse::json(200, daily("s3", "2024-05-03", "7000", "unknown")));
+    const QStringList files {"d1.json", "d2.json", "d3.json", "../secret"};
+    DailySyncReport report = syncGarminDailyActivities(*client, *db, registry, files);
+    EXPECT_FALSE(report.succeeded());
+    EXPECT_EQ(report.failures.size(), 2); // the bad value and the refused name
+    EXPECT_EQ(report.savedDays, (QStringList {"2024-05-01", "2024-05-03"}));
+    EXPECT_EQ(backend.requests().size(), 3);
+    // A second read of the same files changes nothing.
+    report = syncGarminDailyActivities(*client, *db, registry, files);
+    const auto rows = rowsOf(VelmoraDatabase::garminDailyActivityEntities());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value(u"stressQualifier").toString(), QStringLiteral("unknown"));
+    EXPECT_EQ(rows[0].value(u"timeOffsetHeartRateSamples").toString(), QStringLiteral("{}"));
+    EXPECT_NE(rows[0].value(u"deviceId"), rows[1].value(u"deviceId"));
+
+    // Read back through the reader with the day's heart rate from the sample store.
+    DailyActivityReaders readers(*db, registry);
+    auto garmin = readers.getGarminActivitiesForRange(DateTime::fromLocalDate(QDate(2024, 5, 1)),
+                                                      DateTime::fromLocalDate(QDate(2024, 5, 1)));
+    ASSERT_TRUE(garmin.isSuccess());
+    ASSERT_EQ(garmin.value().size(), 1);
+    const DailyActivity a = garminActivityToDailyActivity(garmin.value()[0]);
+    EXPECT_EQ(a.steps, 9000);
+    EXPECT_EQ(a.caloriesTotal, 2100);
+    EXPECT_EQ(a.equivalentWalkingDistanceMeters, 5000);
+}
+
+TEST_F(GarminDailySyncTest, stress_files_one_unreadable_among_three_and_the_rows_read_as_stress)
+{
+    backend.on("GET", "/api/garmin/data/st1.json", FakeResponse::json(200,
+        R"({"summaryId":"x1","calendarDate":"2024-05-01","startTimeInSeconds":1714510800,"startTimeOffsetInSeconds":10800,"timeOffsetStressLevelValues":{"0":90}})"));
+    backend.on("GET", "/api/garmin/data/st2.json", FakeResponse::json(200, "not json"));
+    backend.on("GET", "/api/garmin/data/st3.json", FakeResponse::json(200,
+        R"({"summaryId":"x3","calendarDate":"2024-05-03","startTimeInSeconds":1714683600,"startTimeOffsetInSeconds":10800,"timeOffsetStressLevelValues":{"0":10},"timeOffsetBodyBatteryValues":{"0":50}})"));
+    const DailySyncReport report = syncGarminStressData(*client, *db, {"st1.json", "st2.json", "st3.json"});
+    EXPECT_EQ(report.savedDays, (QStringList {"2024-05-01", "2024-05-03"}));
+    EXPECT_EQ(report.failures.size(), 1);
+    const auto rows = rowsOf(VelmoraDatabase::garminStressEntities());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value(u"timeOffsetBodyBatteryValues").toString(), QStringLiteral("null"));
+    auto stress = getStressForRange(*db, DateTime::fromLocalDate(QDate(2024, 5, 1)), DateTime::fromLocalDate(QDate(2024, 5, 3)));
+    ASSERT_TRUE(stress.isSuccess());
+    ASSERT_EQ(stress.value().size(), 2u);
+    EXPECT_EQ(stress.value()[0].daySummary, QStringLiteral("Good recovery"));
+    EXPECT_EQ(stress.value()[1].daySummary, QStringLiteral("High stress day"));
+}
+
+} // namespace
+} // namespace velmora
