@@ -3,15 +3,43 @@
 #include "common/shell_services.h"
 #include "core/metric_query/metric_query_services.h"
 #include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
+#include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/sleep_services.h"
 #include "features/tags/tag_services.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/training_session_repository.h"
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/wellness/daily_metric_readers.h"
+#include "features/wellness/readiness/readiness_service.h"
 
 namespace velmora {
+
+namespace {
+
+// Readiness reads the nights through the sleep lookups; neither area links the other.
+void registerReadinessNights(ServiceRegistry &registry)
+{
+    ReadinessNightsSource source;
+    source.read = [&registry](const DateTime &start,
+                      const DateTime &end) -> Result<std::vector<ValueMap>> {
+        auto database = registry.tryFind<VelmoraDatabase>();
+        if (!database)
+            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+        auto nights = getSleepForRange(*database, start, end);
+        if (!nights)
+            return nights.error();
+        std::vector<ValueMap> maps;
+        maps.reserve(nights.value().size());
+        for (const Sleep &night : nights.value())
+            maps.push_back(night.toMap());
+        return maps;
+    };
+    registry.put<ReadinessNightsSource>(std::make_shared<ReadinessNightsSource>(std::move(source)));
+}
+
+} // namespace
 
 // One call per subsystem, each declared in that subsystem's own header. The order is part of
 // the contract: later rows look up earlier ones while they are built, and eager controllers run
@@ -43,6 +71,7 @@ void initializeDependencies(ServiceRegistry &registry)
     registerTagServices(registry);
     // Activity, stress, vitals and readiness readers of the engine.
     registerDailyMetricReaders(registry);
+    registerReadinessNights(registry);
     registerMetricQueryServices(registry);
 }
 

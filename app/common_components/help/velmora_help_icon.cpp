@@ -1,11 +1,11 @@
 #include "common_components/help/velmora_help_icon.h"
 
+#include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/kit_form.h"
 #include "ui_library/utils/width_classes.h"
 
 #include <QEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,11 +18,9 @@ constexpr char32_t kHelpGlyph = 0xE0F9;
 void messageBoxAlert(QWidget *parent, const QString &title, const QString &message,
     const QString &closeLabel)
 {
-    // Window-modal and answered by its button; nothing waits on it.
-    auto *box = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->addButton(closeLabel, QMessageBox::RejectRole);
-    box->open();
+    // The kit's alert; nothing waits on it.
+    VelmoraDialog::alert<bool>(parent, title, message,
+        {{closeLabel, false, VelmoraDialogActionStyle::cancel}}, [](std::optional<bool>) {});
 }
 
 HelpAlertPresenter &presenterSlot()
