@@ -2,6 +2,8 @@
 
 #include "core/types/date_time.h"
 #include "core/types/value.h"
+// The generic search lists nights as the sleep lookups give them.
+#include "features/sleep/data/queries/sleep_lookups.h"
 
 #include <QString>
 
@@ -29,31 +31,6 @@ struct TrainingSessionSearchResult
     static TrainingSessionSearchResult fromMap(const ValueMap &map);
 };
 
-/// One night of sleep; the generic search fills id, type, date, duration, score and source.
-struct SleepSessionSearchResult
-{
-    QString id;
-    QString type;
-    DateTime date;
-    std::optional<DateTime> startTime;
-    std::optional<DateTime> endTime;
-    int64_t duration = 0;
-    std::optional<int64_t> sleepScore;
-    std::optional<int64_t> readinessScore;
-    std::optional<int64_t> hrAvg;
-    std::optional<int64_t> hrvAvg;
-    std::optional<int64_t> remSleepDuration;
-    std::optional<int64_t> deepSleepDuration;
-    std::optional<int64_t> lightSleepDuration;
-    QString integration;
-    std::optional<QString> storedProviderKey;
-    std::optional<QString> providerLabel;
-
-    QString providerKey() const;
-    ValueMap toMap() const;
-    QString toJson() const;
-};
-
 /// One day of activity found by the generic search.
 struct ActivitySearchResult
 {
@@ -66,11 +43,5 @@ struct ActivitySearchResult
     ValueMap toMap() const;
     QString toJson() const;
 };
-
-/// "integration:<segment>", or for "apple_health" "apple_health:<segment>" of the source.
-QString sleepProviderKey(const QString &integration, const std::optional<QString> &sourceId = {},
-    const std::optional<QString> &sourceName = {});
-QString sleepProviderLabel(const QString &integration, const std::optional<QString> &sourceId = {},
-    const std::optional<QString> &sourceName = {});
 
 } // namespace velmora
