@@ -27,7 +27,8 @@ void registerReadinessNights(ServiceRegistry &registry)
         auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
             return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
-        auto nights = getSleepForRange(*database, start, end);
+        // Naps do not count towards readiness.
+        auto nights = getSleepForRange(*database, start, end, std::nullopt, true);
         if (!nights)
             return nights.error();
         std::vector<ValueMap> maps;
