@@ -1,7 +1,9 @@
 #include "common/charts/chart_hover_bus.h"
 #include "common/start_arguments.h"
 #include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
 #include "dependency_injection.h"
+#include "features/wellness/readiness/readiness_service.h"
 #include "logger.h"
 #include "startup.h"
 #include "startup_steps.h"
@@ -122,6 +124,26 @@ TEST(Dependencies, the_shell_rows_register_an_empty_chart_hover_bus)
     // Keep-first: a second run keeps the same instance.
     initializeDependencies(registry);
     EXPECT_EQ(registry.find<ChartHoverBus>(), bus);
+}
+
+TEST_F(StartupTest, readiness_reads_its_nights_from_the_registered_database)
+{
+    ServiceRegistry registry;
+    initializeDependencies(registry);
+    auto nights = registry.tryFind<ReadinessNightsSource>();
+    ASSERT_NE(nights, nullptr);
+    ASSERT_TRUE(nights->read);
+    const DateTime end = DateTime::fromLocalDate(QDate(2024, 3, 15));
+    const DateTime start = DateTime::fromLocalDate(QDate(2024, 2, 14));
+
+    auto unregistered = nights->read(start, end);
+    ASSERT_TRUE(unregistered.isFailure());
+    EXPECT_EQ(unregistered.error().message, QStringLiteral("The database is not registered"));
+
+    registry.put<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(path(QStringLiteral("data"))));
+    auto none = nights->read(start, end);
+    ASSERT_TRUE(none.isSuccess()) << none.error().message.toStdString();
+    EXPECT_TRUE(none.value().empty());
 }
 
 } // namespace
