@@ -1,16 +1,11 @@
 #include "sensing/sensing_model.h"
 
 #include "data/database/velmora_database.h"
+#include "generic_period/daily_rows.h"
 
 namespace velmora {
 
 namespace {
-
-template<typename T>
-Value opt(const std::optional<T> &v)
-{
-    return v ? Value(*v) : Value();
-}
 
 std::optional<double> realOf(const TableRow &r, QStringView field)
 {
@@ -30,15 +25,6 @@ std::optional<QString> textOf(const TableRow &r, QStringView field)
     return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
 }
 
-QString text(const std::optional<double> &v) { return v ? QString::number(*v) : QStringLiteral("null"); }
-
-Result<QList<TableRow>> newestFirst(DatabaseExecutor &db, const TableDescriptor &table, const DateTime &start,
-                                    const DateTime &end)
-{
-    return db.selectRows(table, Where {QStringLiteral("\"date\" >= ? AND \"date\" <= ?"), {Value(start), Value(end)}},
-                         QStringLiteral("\"date\" DESC"));
-}
-
 } // namespace
 
 ValueMap SensingModel::toMap() const
@@ -46,22 +32,22 @@ ValueMap SensingModel::toMap() const
     return ValueMap {
         {QStringLiteral("date"), date.millisecondsSinceEpoch()},
         {QStringLiteral("timestamp"), timestamp.millisecondsSinceEpoch()},
-        {QStringLiteral("cardiovascular_age"), opt(cardiovascularAge)},
-        {QStringLiteral("vo2_max"), opt(vo2Max)},
-        {QStringLiteral("spo2_percentage"), opt(spo2Percentage)},
-        {QStringLiteral("breathing_disturbance_index"), opt(breathingDisturbanceIndex)},
-        {QStringLiteral("temperature_celsius"), opt(temperatureCelsius)},
-        {QStringLiteral("recording_time_delta_milliseconds"), opt(recordingTimeDeltaMilliseconds)},
-        {QStringLiteral("sleep_time_skin_temperature_celsius"), opt(sleepTimeSkinTemperatureCelsius)},
-        {QStringLiteral("deviation_from_baseline_celsius"), opt(deviationFromBaselineCelsius)},
-        {QStringLiteral("test_status"), opt(testStatus)},
-        {QStringLiteral("blood_oxygen_percent"), opt(bloodOxygenPercent)},
-        {QStringLiteral("spo2_class"), opt(spo2Class)},
-        {QStringLiteral("spo2_value_deviation_from_baseline"), opt(spo2ValueDeviationFromBaseline)},
-        {QStringLiteral("spo2_quality_average_percent"), opt(spo2QualityAveragePercent)},
-        {QStringLiteral("average_heart_rate_bpm"), opt(averageHeartRateBpm)},
-        {QStringLiteral("heart_rate_variability_ms"), opt(heartRateVariabilityMs)},
-        {QStringLiteral("spo2_hrv_deviation_from_baseline"), opt(spo2HrvDeviationFromBaseline)},
+        {QStringLiteral("cardiovascular_age"), Value(cardiovascularAge)},
+        {QStringLiteral("vo2_max"), Value(vo2Max)},
+        {QStringLiteral("spo2_percentage"), Value(spo2Percentage)},
+        {QStringLiteral("breathing_disturbance_index"), Value(breathingDisturbanceIndex)},
+        {QStringLiteral("temperature_celsius"), Value(temperatureCelsius)},
+        {QStringLiteral("recording_time_delta_milliseconds"), Value(recordingTimeDeltaMilliseconds)},
+        {QStringLiteral("sleep_time_skin_temperature_celsius"), Value(sleepTimeSkinTemperatureCelsius)},
+        {QStringLiteral("deviation_from_baseline_celsius"), Value(deviationFromBaselineCelsius)},
+        {QStringLiteral("test_status"), Value(testStatus)},
+        {QStringLiteral("blood_oxygen_percent"), Value(bloodOxygenPercent)},
+        {QStringLiteral("spo2_class"), Value(spo2Class)},
+        {QStringLiteral("spo2_value_deviation_from_baseline"), Value(spo2ValueDeviationFromBaseline)},
+        {QStringLiteral("spo2_quality_average_percent"), Value(spo2QualityAveragePercent)},
+        {QStringLiteral("average_heart_rate_bpm"), Value(averageHeartRateBpm)},
+        {QStringLiteral("heart_rate_variability_ms"), Value(heartRateVariabilityMs)},
+        {QStringLiteral("spo2_hrv_deviation_from_baseline"), Value(spo2HrvDeviationFromBaseline)},
     };
 }
 
@@ -78,8 +64,8 @@ QString SensingModel::toString() const
 {
     return QStringLiteral("SensingModel(date: %1, timestamp: %2, cardiovascularAge: %3, vo2Max: %4, "
                           "spo2Percentage: %5, breathingDisturbanceIndex: %6)")
-        .arg(date.toString(), timestamp.toString(), text(cardiovascularAge), text(vo2Max), text(spo2Percentage),
-             text(breathingDisturbanceIndex));
+        .arg(date.toString(), timestamp.toString(), numberOrNull(cardiovascularAge), numberOrNull(vo2Max),
+             numberOrNull(spo2Percentage), numberOrNull(breathingDisturbanceIndex));
 }
 
 bool SensingModel::operator==(const SensingModel &o) const
@@ -127,12 +113,12 @@ Result<std::vector<SensingModel>> getSensingForRange(DatabaseExecutor &database,
                                                      const DateTime &end)
 {
     std::vector<SensingModel> out;
-    auto oura = newestFirst(database, VelmoraDatabase::ouraSensingEntities(), start, end);
+    auto oura = dailyRowsNewestFirst(database, VelmoraDatabase::ouraSensingEntities(), start, end);
     if (oura.isFailure())
         return oura.error();
     for (const TableRow &r : oura.value())
         out.push_back(sensingFromOura(r));
-    auto polar = newestFirst(database, VelmoraDatabase::polarSensingEntities(), start, end);
+    auto polar = dailyRowsNewestFirst(database, VelmoraDatabase::polarSensingEntities(), start, end);
     if (polar.isFailure())
         return polar.error();
     for (const TableRow &r : polar.value())

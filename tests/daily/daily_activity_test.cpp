@@ -180,6 +180,58 @@ TEST_F(DailyActivityStoreTest, a_polar_day_of_twenty_five_hours_reads_its_last_h
                                                       {}, QStringList {"oura"}).value().empty());
 }
 
+TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
+{
+    // Each source has the day and the next; Garmin's day has heart rate in the sample store.
+    for (int i = 0; i < 2; ++i) {
+        const QDate day = kDay.addDays(i);
+        ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(),
+                                                 ouraRow(day, "o" + QString::number(i), 0, 0, 0))).isSuccess());
+        ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::polarActivitySummary(),
+                                                 polarRow(day, 100 + i, "PT1H"))).isSuccess());
+        ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::garminDailyActivityEntities(),
+                                                 garminRow(day, "g" + QString::number(i)))).isSuccess());
+    }
+    const DateTime midnight = DateTime::fromLocalDate(kDay);
+    ASSERT_TRUE(ActivitySamplesRepository(registry)
+                    .saveGarminActivitySamples("g0", midnight, R"({"0": 61, "60": 62})", midnight.millisecondsSinceEpoch() / 1000, 0)
+                    .isSuccess());
+    DailyActivityReaders readers(*db, registry);
+    auto sources = [](const std::vector<DailyActivity> &days) {
+        QStringList out;
+        for (const DailyActivity &d : days)
+            out << d.integration + "@" + d.date.toLocal().date().toString(Qt::ISODate);
+        return out;
+    };
+
+    struct Case
+    {
+        std::optional<QString> integration;
+        QStringList expected;
+    };
+    const QString d0 = kDay.toString(Qt::ISODate);
+    for (const Case &c : std::vector<Case> {
+             {std::nullopt, {"oura@" + d0, "polar@" + d0, "garmin@" + d0}},
+             {QStringLiteral("garmin"), {"garmin@" + d0}},
+             {QStringLiteral("polar"), {"polar@" + d0}},
+             {QStringLiteral("unknown"), {"oura@" + d0, "polar@" + d0, "garmin@" + d0}},
+         }) {
+        // Noon of the day: only the calendar date counts.
+        auto days = readers.getDailyActivitySummaryForDate(DateTime::fromLocalDate(kDay, QTime(12, 0)), c.integration);
+        ASSERT_TRUE(days.isSuccess());
+        EXPECT_EQ(sources(days.value()), c.expected) << c.integration.value_or("none").toStdString();
+    }
+
+    const QString d1 = kDay.addDays(1).toString(Qt::ISODate);
+    auto range = readers.getDailyActivitySummariesForRange(midnight, DateTime::fromLocalDate(kDay.addDays(1)));
+    ASSERT_TRUE(range.isSuccess());
+    EXPECT_EQ(sources(range.value()),
+              (QStringList {"oura@" + d0, "oura@" + d1, "polar@" + d0, "polar@" + d1, "garmin@" + d0, "garmin@" + d1}));
+    // The preloaded samples reach the Garmin day they belong to, and only it.
+    EXPECT_EQ(range.value()[4].hrSamples.size(), 2u);
+    EXPECT_TRUE(range.value()[5].hrSamples.empty());
+}
+
 TEST_F(DailyActivityStoreTest, range_map_selects_the_asked_columns_per_source)
 {
     ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(), ouraRow(kDay, "o1", 1800, 3600, 600))).isSuccess());

@@ -2,6 +2,7 @@
 #include "data/duckdb/hr/hr_samples_repository.h"
 #include "data/duckdb/met/met_samples_repository.h"
 #include "data/duckdb/steps/step_samples_repository.h"
+#include "core/types/json.h"
 #include "generic_period/generic_period.h"
 
 namespace velmora {
@@ -50,6 +51,44 @@ TEST_F(GenericPeriodTest, oura_items_group_by_the_users_local_day)
     EXPECT_EQ(HrSamplesRepository(registry).getHrSamplesForRange(DateTime::local(2024, 1, 15), DateTime::local(2024, 1, 17), "oura").size(), 2u);
     EXPECT_TRUE(convertOuraHrDataToContinuousHrData({ValueMap {{"timestamp", "noon"}, {"bpm", 50}}}).isFailure());
     EXPECT_TRUE(convertOuraHrDataToContinuousHrData({ValueMap {{"timestamp", "2024-01-15T10:00:00"}, {"bpm", 50.5}}}).isFailure());
+}
+
+TEST(ContinuousHrDataForms, map_json_prefixed_rows_and_equality)
+{
+    const DateTime day = DateTime::local(2024, 1, 15);
+    const DateTime a = DateTime::local(2024, 1, 15, 6), b = DateTime::local(2024, 1, 15, 7);
+    const ContinuousHrData hr {{{b, 61}, {a, 55}}, day, "polar"};
+
+    const ValueMap map = hr.toMap();
+    EXPECT_EQ(map.value(u"date").toInt(), day.millisecondsSinceEpoch());
+    EXPECT_EQ(map.value(u"integration").toString(), QStringLiteral("polar"));
+    EXPECT_EQ(map.value(u"data").toMap().value(a.toIso8601String()).toInt(), 55);
+    auto parsed = parseJson(hr.toJson());
+    ASSERT_TRUE(parsed.isSuccess());
+    EXPECT_EQ(parsed.value().toMap().value(u"data").toMap().size(), 2u);
+
+    // Rows come in time order whatever the insertion order was.
+    const ValueList rows = hr.toMapDomainPrefixed();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].toMap().value(u"continuous_hr.value").toInt(), 55);
+    EXPECT_TRUE(rows[0].toMap().value(u"continuous_hr.time").toDateTime().isAtSameMomentAs(a));
+    EXPECT_EQ(rows[1].toMap().value(u"continuous_hr.integration").toString(), QStringLiteral("polar"));
+
+    struct Case
+    {
+        const char *name;
+        ContinuousHrData other;
+        bool equal;
+    };
+    for (const Case &c : std::vector<Case> {
+             {"same samples, same moment in UTC", {{{a.toUtc(), 55}, {b, 61}}, day.toUtc(), "polar"}, true},
+             {"one value differs", {{{a, 55}, {b, 62}}, day, "polar"}, false},
+             {"a sample missing", {{{a, 55}}, day, "polar"}, false},
+             {"other source", {{{a, 55}, {b, 61}}, day, "oura"}, false},
+             {"other day", {{{a, 55}, {b, 61}}, day.addDays(1), "polar"}, false},
+         })
+        EXPECT_EQ(hr == c.other, c.equal) << c.name;
+    EXPECT_TRUE(hr.toString().startsWith(QStringLiteral("ContinuousHrData(data: {")));
 }
 
 } // namespace

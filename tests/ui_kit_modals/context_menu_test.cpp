@@ -3,6 +3,7 @@
 #include "ui_library/context_menu/context_menu_geometry.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 
+#include <QAbstractAnimation>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QScrollArea>
@@ -136,9 +137,18 @@ protected:
     {
         return find<QWidget>(QStringLiteral("menu_row_%1_%2").arg(depth).arg(index));
     }
+    // The entrance's length, then until no animation runs: a loaded machine drops frames.
     void settle() const
     {
         QTest::qWait(kMenuEntranceMs + 300);
+        auto running = [this] {
+            for (QAbstractAnimation *a : window->findChildren<QAbstractAnimation *>())
+                if (a->state() == QAbstractAnimation::Running)
+                    return true;
+            return false;
+        };
+        for (int waited = 0; running() && waited < 5000; waited += 20)
+            QTest::qWait(20);
         QApplication::processEvents();
     }
 };

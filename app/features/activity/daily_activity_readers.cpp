@@ -1,10 +1,16 @@
 #include "features/activity/daily_activity_readers.h"
 
 #include "data/database/velmora_database.h"
+#include "data/duckdb/activity/get_activity_samples.h"
+#include "data/duckdb/hr/period_samples_store.h"
 #include "data/duckdb/hr/hr_samples_repository.h"
 #include "data/duckdb/met/met_samples_repository.h"
 #include "data/duckdb/steps/step_samples_repository.h"
 #include "logger.h"
+
+#include <QElapsedTimer>
+
+#include <set>
 
 namespace velmora {
 
@@ -113,6 +119,108 @@ Result<QList<TableRow>> DailyActivityReaders::getGarminActivitiesForRange(const 
 {
     const TableDescriptor &table = VelmoraDatabase::garminDailyActivityEntities();
     return m_database.selectRows(table, between("day", start, end));
+}
+
+namespace {
+
+// Garmin days never carry samples read per day; only a preloaded entry for the stored day.
+std::vector<DailyActivity> garminDays(const QList<TableRow> &rows, const std::optional<DaySamplesMap> &samples)
+{
+    std::vector<DailyActivity> out;
+    out.reserve(size_t(rows.size()));
+    for (const TableRow &row : rows) {
+        std::optional<ActivitySamplesData> day;
+        if (samples) {
+            if (auto it = samples->find(row.value(u"day").toDateTime()); it != samples->end())
+                day = it->second;
+        }
+        out.push_back(garminActivityToDailyActivity(row, day));
+    }
+    return out;
+}
+
+void append(std::vector<DailyActivity> &to, std::vector<DailyActivity> &&from)
+{
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+} // namespace
+
+Result<std::vector<DailyActivity>> DailyActivityReaders::getDailyActivitySummaryForDate(
+    const DateTime &date, const std::optional<QString> &integration)
+{
+    const DateTime start = date.toLocal().startOfDay();
+    // 23:59:59 local, also on a day of 23 or 25 hours.
+    const DateTime end = start.addDays(1).add(Duration::seconds(-1));
+    const QString only = integration.value_or(QString());
+    const bool all = only != u"oura" && only != u"polar" && only != u"garmin";
+    std::vector<DailyActivity> out;
+    if (all || only == u"oura") {
+        auto oura = getOuraActivitiesForRange(start, end, true);
+        if (oura.isFailure())
+            return oura.error();
+        append(out, std::move(oura.value()));
+    }
+    if (all || only == u"polar") {
+        auto polar = getPolarDailyActivityForRange(start, end, true);
+        if (polar.isFailure())
+            return polar.error();
+        append(out, std::move(polar.value()));
+    }
+    if (all || only == u"garmin") {
+        auto garmin = getGarminActivitiesForRange(start, end);
+        if (garmin.isFailure())
+            return garmin.error();
+        append(out, garminDays(garmin.value(), std::nullopt));
+    }
+    return out;
+}
+
+Result<std::vector<DailyActivity>> DailyActivityReaders::getDailyActivitySummariesForRange(
+    const DateTime &start, const DateTime &end)
+{
+    Logger &log = getLogger("activity");
+    static const QStringList kSources {QStringLiteral("oura"), QStringLiteral("polar"), QStringLiteral("garmin")};
+    std::map<QString, DaySamplesMap> preloaded;
+    if (auto store = registeredSampleStore(m_registry)) {
+        std::set<DateTime> days;
+        for (DateTime t = start; !end.isBefore(t); t = t.add(Duration::seconds(24 * 3600)))
+            days.insert(t.toLocal().startOfDay());
+        if (!days.empty()) {
+            QElapsedTimer timer;
+            timer.start();
+            const std::vector<DateTime> dayList(days.begin(), days.end());
+            // One connection serves the store, so the three reads run one after the other.
+            for (const QString &source : kSources) {
+                auto samples = getMultipleActivitySamplesFromDuckDB(*store, dayList, source);
+                if (samples.isFailure()) {
+                    log.warning(QStringLiteral("DuckDB sample loading failed"), samples.error().message);
+                    break;
+                }
+                preloaded[source] = std::move(samples.value());
+            }
+            log.debug(QStringLiteral("⏱️  [Activity Samples] DuckDB: %1ms (%2 dates)")
+                          .arg(timer.elapsed())
+                          .arg(dayList.size()));
+        }
+    }
+    std::vector<DailyActivity> out;
+    auto oura = getOuraActivitiesForRange(start, end, true, preloaded[QStringLiteral("oura")]);
+    if (oura.isFailure())
+        return oura.error();
+    log.debug(QStringLiteral("Oura activities from db: %1").arg(oura.value().size()));
+    append(out, std::move(oura.value()));
+    auto polar = getPolarDailyActivityForRange(start, end, true, preloaded[QStringLiteral("polar")], kSources);
+    if (polar.isFailure())
+        return polar.error();
+    log.debug(QStringLiteral("Polar activities from db: %1").arg(polar.value().size()));
+    append(out, std::move(polar.value()));
+    auto garmin = getGarminActivitiesForRange(start, end);
+    if (garmin.isFailure())
+        return garmin.error();
+    log.debug(QStringLiteral("Garmin activities from db: %1").arg(garmin.value().size()));
+    append(out, garminDays(garmin.value(), preloaded[QStringLiteral("garmin")]));
+    return out;
 }
 
 } // namespace velmora

@@ -31,6 +31,14 @@ public:
         const std::optional<QStringList> &integrations = {});
     Result<QList<TableRow>> getGarminActivitiesForRange(const DateTime &start, const DateTime &end);
 
+    /// The days of one local calendar date with their samples: Oura, then Polar, then Garmin, or
+    /// only the named source. Sources stay separate records.
+    Result<std::vector<DailyActivity>> getDailyActivitySummaryForDate(
+        const DateTime &date, const std::optional<QString> &integration = {});
+    /// Every source's days of [start, end], the samples of all days read at once per source; a
+    /// failing sample read leaves the days without samples, a relational error fails the call.
+    Result<std::vector<DailyActivity>> getDailyActivitySummariesForRange(const DateTime &start, const DateTime &end);
+
 private:
     DatabaseExecutor &m_database;
     ServiceRegistry &m_registry;

@@ -2,25 +2,11 @@
 
 #include "core/types/json.h"
 #include "data/database/velmora_database.h"
+#include "generic_period/daily_rows.h"
 
 #include <QStringList>
 
 namespace velmora {
-
-namespace {
-
-Value opt(const std::optional<double> &v) { return v ? Value(*v) : Value(); }
-Value opt(const std::optional<QString> &v) { return v ? Value(*v) : Value(); }
-QString text(const std::optional<double> &v) { return v ? QString::number(*v) : QStringLiteral("null"); }
-
-Result<QList<TableRow>> newestFirst(DatabaseExecutor &db, const TableDescriptor &table, const DateTime &start,
-                                    const DateTime &end)
-{
-    return db.selectRows(table, Where {QStringLiteral("\"date\" >= ? AND \"date\" <= ?"), {Value(start), Value(end)}},
-                         QStringLiteral("\"date\" DESC"));
-}
-
-} // namespace
 
 ValueMap StressModel::toMap() const
 {
@@ -31,17 +17,17 @@ ValueMap StressModel::toMap() const
         {QStringLiteral("recovery_high"), recoveryHigh},
         {QStringLiteral("day_summary"), daySummary},
         {QStringLiteral("integration"), integration},
-        {QStringLiteral("cardio_load"), opt(cardioLoad)},
-        {QStringLiteral("strain"), opt(strain)},
-        {QStringLiteral("tolerance"), opt(tolerance)},
-        {QStringLiteral("cardio_load_ratio"), opt(cardioLoadRatio)},
-        {QStringLiteral("very_low_level"), opt(veryLowLevel)},
-        {QStringLiteral("low_level"), opt(lowLevel)},
-        {QStringLiteral("medium_level"), opt(mediumLevel)},
-        {QStringLiteral("high_level"), opt(highLevel)},
-        {QStringLiteral("very_high_level"), opt(veryHighLevel)},
-        {QStringLiteral("cardio_load_status"), opt(cardioLoadStatus)},
-        {QStringLiteral("resilience_level"), opt(resilienceLevel)},
+        {QStringLiteral("cardio_load"), Value(cardioLoad)},
+        {QStringLiteral("strain"), Value(strain)},
+        {QStringLiteral("tolerance"), Value(tolerance)},
+        {QStringLiteral("cardio_load_ratio"), Value(cardioLoadRatio)},
+        {QStringLiteral("very_low_level"), Value(veryLowLevel)},
+        {QStringLiteral("low_level"), Value(lowLevel)},
+        {QStringLiteral("medium_level"), Value(mediumLevel)},
+        {QStringLiteral("high_level"), Value(highLevel)},
+        {QStringLiteral("very_high_level"), Value(veryHighLevel)},
+        {QStringLiteral("cardio_load_status"), Value(cardioLoadStatus)},
+        {QStringLiteral("resilience_level"), Value(resilienceLevel)},
         {QStringLiteral("device_id"), Value()},
     };
 }
@@ -61,8 +47,9 @@ QString StressModel::toString() const
                           "cardioLoad: %6, strain: %7, tolerance: %8, cardioLoadRatio: %9, veryLowLevel: %10, "
                           "lowLevel: %11, mediumLevel: %12, highLevel: %13, veryHighLevel: %14)")
         .arg(id, date.toString(), QString::number(stressHigh), QString::number(recoveryHigh), daySummary,
-             text(cardioLoad), text(strain), text(tolerance), text(cardioLoadRatio))
-        .arg(text(veryLowLevel), text(lowLevel), text(mediumLevel), text(highLevel), text(veryHighLevel));
+             numberOrNull(cardioLoad), numberOrNull(strain), numberOrNull(tolerance), numberOrNull(cardioLoadRatio))
+        .arg(numberOrNull(veryLowLevel), numberOrNull(lowLevel), numberOrNull(mediumLevel), numberOrNull(highLevel),
+             numberOrNull(veryHighLevel));
 }
 
 bool StressModel::operator==(const StressModel &o) const
@@ -110,7 +97,7 @@ StressModel stressFromGarmin(const TableRow &row)
 Result<std::vector<StressModel>> getStressForRange(DatabaseExecutor &database, const DateTime &start, const DateTime &end)
 {
     std::vector<StressModel> out;
-    auto oura = newestFirst(database, VelmoraDatabase::ouraStressEntities(), start, end);
+    auto oura = dailyRowsNewestFirst(database, VelmoraDatabase::ouraStressEntities(), start, end);
     if (oura.isFailure())
         return oura.error();
     for (const TableRow &r : oura.value()) {
@@ -124,7 +111,7 @@ Result<std::vector<StressModel>> getStressForRange(DatabaseExecutor &database, c
         m.resilienceLevel = r.value(u"level").toString();
         out.push_back(std::move(m));
     }
-    auto polar = newestFirst(database, VelmoraDatabase::polarCardioLoadEntities(), start, end);
+    auto polar = dailyRowsNewestFirst(database, VelmoraDatabase::polarCardioLoadEntities(), start, end);
     if (polar.isFailure())
         return polar.error();
     for (const TableRow &r : polar.value()) {
@@ -144,7 +131,7 @@ Result<std::vector<StressModel>> getStressForRange(DatabaseExecutor &database, c
         m.cardioLoadStatus = r.value(u"cardioLoadStatus").toString();
         out.push_back(std::move(m));
     }
-    auto garmin = newestFirst(database, VelmoraDatabase::garminStressEntities(), start, end);
+    auto garmin = dailyRowsNewestFirst(database, VelmoraDatabase::garminStressEntities(), start, end);
     if (garmin.isFailure())
         return garmin.error();
     for (const TableRow &r : garmin.value())

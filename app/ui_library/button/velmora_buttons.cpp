@@ -23,6 +23,23 @@ QFont labelFont(int pixelSize)
 
 constexpr double kDisabledOpacity = 0.5;
 
+// Hover, a fixed size, the press callback only while enabled, and a new layout when the form changes.
+KitFormFollower *setUpKitButton(QAbstractButton *button, std::function<void()> press, std::function<void()> refresh)
+{
+    button->setAttribute(Qt::WA_Hover);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, press = std::move(press)] {
+        if (button->isEnabled())
+            press();
+    });
+    auto *follower = new KitFormFollower(button, [button, refresh](bool) {
+        refresh();
+        button->updateGeometry();
+        button->update();
+    });
+    return follower;
+}
+
 } // namespace
 
 VelmoraButtonBase::VelmoraButtonBase(
@@ -30,18 +47,9 @@ VelmoraButtonBase::VelmoraButtonBase(
     : QAbstractButton(parent), m_onPressed(std::move(onPressed)), m_kind(kind)
 {
     setText(text);
-    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (isEnabled() && m_onPressed)
-            m_onPressed();
-    });
-    m_follower = new KitFormFollower(this, [this](bool) {
-        refreshState();
-        updateGeometry();
-        update();
-    });
+    m_follower = setUpKitButton(
+        this, [this] { if (m_onPressed) m_onPressed(); }, [this] { refreshState(); });
     refreshState();
 }
 
@@ -273,17 +281,8 @@ VelmoraIconButton::VelmoraIconButton(char32_t glyph, std::function<void()> onPre
     : QAbstractButton(parent), m_glyph(glyph), m_onPressed(std::move(onPressed)),
       m_tooltip(tooltip), m_baseSize(baseSizePx)
 {
-    setAttribute(Qt::WA_Hover);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (isEnabled() && m_onPressed)
-            m_onPressed();
-    });
-    m_follower = new KitFormFollower(this, [this](bool) {
-        refreshState();
-        updateGeometry();
-        update();
-    });
+    m_follower = setUpKitButton(
+        this, [this] { if (m_onPressed) m_onPressed(); }, [this] { refreshState(); });
     refreshState();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/types/date_time.h"
+#include "core/types/value.h"
 
 #include <QString>
 
@@ -15,6 +16,14 @@ struct ContinuousHrData
     std::map<DateTime, int64_t> data; // time -> beats per minute
     DateTime date;                    // the day
     QString integration;              // source key ("polar", "garmin", ...)
+
+    /// {"data": ISO-8601 time -> bpm, "date": epoch milliseconds, "integration"}.
+    ValueMap toMap() const;
+    QString toJson() const;
+    /// One map per sample, in time order: "continuous_hr.value", ".integration", ".timestamp", ".time".
+    ValueList toMapDomainPrefixed() const;
+    QString toString() const;
+    bool operator==(const ContinuousHrData &other) const;
 };
 
 } // namespace velmora

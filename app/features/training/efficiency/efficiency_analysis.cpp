@@ -140,11 +140,6 @@ Result<std::vector<ValueMap>> getOptimalHrZoneForSport(
     return rows;
 }
 
-Result<std::vector<ValueMap>> getOptimalHrZoneForSport(const QString &sport, const DateTime &start, const DateTime &end)
-{
-    return getOptimalHrZoneForSport(sport, start, end, ServiceRegistry::instance());
-}
-
 QString toText(EfficiencyTrendDirection direction)
 {
     static const char *names[] = {"improving", "stable", "declining", "insufficientData"};

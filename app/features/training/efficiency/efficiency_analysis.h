@@ -69,7 +69,6 @@ private:
 /// no row when there is no band. Reads the registered VelmoraDatabase; errors are passed on.
 Result<std::vector<ValueMap>> getOptimalHrZoneForSport(
     const QString &sport, const DateTime &start, const DateTime &end, ServiceRegistry &registry);
-Result<std::vector<ValueMap>> getOptimalHrZoneForSport(const QString &sport, const DateTime &start, const DateTime &end);
 
 enum class EfficiencyTrendDirection { improving, stable, declining, insufficientData };
 QString toText(EfficiencyTrendDirection direction);

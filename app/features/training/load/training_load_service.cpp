@@ -39,11 +39,6 @@ AthleteSettings TrainingLoadService::fallbackAthleteSettings()
     return fallback;
 }
 
-AthleteSettings TrainingLoadService::getAthleteSettings()
-{
-    return getAthleteSettings(ServiceRegistry::instance());
-}
-
 TrainingSession TrainingLoadService::calculateEffortForSession(
     const TrainingSession &session, const AthleteSettings &settings)
 {
@@ -73,17 +68,6 @@ void TrainingLoadService::applyEffortToSession(TrainingSession &session, const A
     }
     for (auto &[lap, effort] : scored)
         lap->effortScoreSamples = session_analytics::toSampleMap(effort);
-}
-
-TrainingSession TrainingLoadService::calculateEffortForSession(const TrainingSession &session)
-{
-    try {
-        return calculateEffortForSession(session, getAthleteSettings());
-    } catch (const std::exception &e) {
-        getLogger("analytics").error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
-            QString::fromUtf8(e.what()));
-        return session;
-    }
 }
 
 double TrainingLoadService::getTotalEffortForSession(const TrainingSession &session)

@@ -13,11 +13,9 @@ struct TrainingSession;
 class TrainingLoadService
 {
 public:
-    /// A copy whose laps carry the load computed with the athlete's current settings
-    /// (getAthleteSettings). On an error the session comes back as given.
-    static TrainingSession calculateEffortForSession(const TrainingSession &session);
-    /// The same with the given settings. A lap that yields no load keeps the effort samples it
-    /// came with: a stored run read back has no pace samples to score again.
+    /// A copy whose laps carry the load computed with the given settings. A lap that yields no
+    /// load keeps the effort samples it came with: a stored run read back has no pace samples to
+    /// score again.
     static TrainingSession calculateEffortForSession(const TrainingSession &session, const AthleteSettings &settings);
     /// The same in place; on a failure the session is left as it came.
     static void applyEffortToSession(TrainingSession &session, const AthleteSettings &settings);
@@ -26,7 +24,6 @@ public:
     static AthleteSettings getAthleteSettings(ServiceRegistry &registry);
     /// The registered settings, else the stored ones; none when neither is there.
     static std::optional<AthleteSettings> findAthleteSettings(ServiceRegistry &registry);
-    static AthleteSettings getAthleteSettings();
     /// Settings with ftp 200 and maximum heart rate 190 and no zones.
     static AthleteSettings fallbackAthleteSettings();
     /// Sum of the last running total of every lap; 0 when no lap has a load.

@@ -10,11 +10,6 @@ using training_fields::writeMetricColumns;
 
 namespace {
 
-template<typename T>
-Value opt(const std::optional<T> &v)
-{
-    return v ? Value(*v) : Value();
-}
 std::optional<double> optReal(const Value &v)
 {
     return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
@@ -52,31 +47,31 @@ ValueMap sessionColumns(const TrainingSession &s)
     writeMetricColumns(s, m);
     // No device stores NULL: the column references a devices row.
     m.insert("device_id", s.device && s.device->id() ? Value(*s.device->id()) : Value());
-    m.insert("polar_cardio_load", opt(s.polarCardioLoad));
-    m.insert("polar_muscle_load", opt(s.polarMuscleLoad));
-    m.insert("polar_perceived_load", opt(s.polarPerceivedLoad));
-    m.insert("polar_cardio_load_interpretation", opt(s.polarCardioLoadInterpretation));
-    m.insert("polar_muscle_load_interpretation", opt(s.polarMuscleLoadInterpretation));
-    m.insert("polar_perceived_load_interpretation", opt(s.polarPerceivedLoadInterpretation));
-    m.insert("user_rpe", opt(s.userRpe));
-    m.insert("exercise_load", opt(s.exerciseLoad));
+    m.insert("polar_cardio_load", Value(s.polarCardioLoad));
+    m.insert("polar_muscle_load", Value(s.polarMuscleLoad));
+    m.insert("polar_perceived_load", Value(s.polarPerceivedLoad));
+    m.insert("polar_cardio_load_interpretation", Value(s.polarCardioLoadInterpretation));
+    m.insert("polar_muscle_load_interpretation", Value(s.polarMuscleLoadInterpretation));
+    m.insert("polar_perceived_load_interpretation", Value(s.polarPerceivedLoadInterpretation));
+    m.insert("user_rpe", Value(s.userRpe));
+    m.insert("exercise_load", Value(s.exerciseLoad));
     m.insert("primary_benefit", Value(s.primaryBenefit));
-    m.insert("anaerobic_training_effect", opt(s.anaerobicTrainingEffect));
-    m.insert("aerobic_training_effect", opt(s.aerobicTrainingEffect));
-    m.insert("vo2_max", opt(s.vo2Max));
+    m.insert("anaerobic_training_effect", Value(s.anaerobicTrainingEffect));
+    m.insert("aerobic_training_effect", Value(s.aerobicTrainingEffect));
+    m.insert("vo2_max", Value(s.vo2Max));
     auto pct = [](const std::optional<int64_t> &v) { return v ? Value(double(*v)) : Value(); };
     m.insert("protein_percentage", pct(s.proteinPercentage));
     m.insert("fat_percentage", pct(s.fatPercentage));
     m.insert("carbs_percentage", pct(s.carbsPercentage));
-    m.insert("running_index", opt(s.runningIndex));
-    m.insert("hr_pace_factor", opt(s.hrPaceFactor));
-    m.insert("hr_power_factor", opt(s.hrPowerFactor));
-    m.insert("decoupling", opt(s.decoupling));
-    m.insert("running_economy", opt(s.runningEconomy));
+    m.insert("running_index", Value(s.runningIndex));
+    m.insert("hr_pace_factor", Value(s.hrPaceFactor));
+    m.insert("hr_power_factor", Value(s.hrPowerFactor));
+    m.insert("decoupling", Value(s.decoupling));
+    m.insert("running_economy", Value(s.runningEconomy));
     const std::optional<int64_t> zones[] = {s.hrZone1, s.hrZone2, s.hrZone3, s.hrZone4,
         s.hrZone5, s.hrZone6, s.hrZone7, s.hrZone8};
     for (int i = 0; i < 8; ++i)
-        m.insert(QStringLiteral("hr_zone%1").arg(i + 1), opt(zones[i]));
+        m.insert(QStringLiteral("hr_zone%1").arg(i + 1), Value(zones[i]));
     return m;
 }
 
@@ -91,7 +86,7 @@ ValueMap subSessionColumns(const TrainingSubSession &s, const QString &sessionId
     m.insert("primary_benefit", Value(s.primaryBenefit));
     m.insert("anaerobic_training_effect", Value(s.anaerobicTrainingEffect));
     m.insert("aerobic_training_effect", Value(s.aerobicTrainingEffect));
-    m.insert("vo2_max", opt(s.vo2Max));
+    m.insert("vo2_max", Value(s.vo2Max));
     return m;
 }
 

@@ -25,8 +25,6 @@ std::optional<QString> epochJson(const std::map<DateTime, V> &samples)
     return toJsonText(Value(out));
 }
 
-Value opt(const std::optional<int64_t> &v) { return v ? Value(*v) : Value(); }
-Value opt(const std::optional<double> &v) { return v ? Value(*v) : Value(); }
 
 struct Extra
 {
@@ -115,17 +113,17 @@ Result<TableRow> polarSleepFromSleepModel(const Sleep &sleep)
         {QStringLiteral("group_regeneration_score"), x.get("group_regeneration_score", true, false)},
         {QStringLiteral("hypnogram"), epochJson(sleep.hypnogram) ? Value(*epochJson(sleep.hypnogram)) : Value()},
         {QStringLiteral("heart_rate_avg"), sleep.hrAvg},
-        {QStringLiteral("heart_rate_min"), opt(sleep.hrMin)},
+        {QStringLiteral("heart_rate_min"), Value(sleep.hrMin)},
         {QStringLiteral("heart_rate_max"), sleep.hrMax},
         {QStringLiteral("beat_to_beat_avg"), x.get("beat_to_beat_avg", false, false)},
         {QStringLiteral("beat_to_beat_min"), x.get("beat_to_beat_min", false, false)},
         {QStringLiteral("beat_to_beat_max"), x.get("beat_to_beat_max", false, false)},
         {QStringLiteral("hrv_avg"), sleep.hrvAvg},
-        {QStringLiteral("hrv_min"), opt(sleep.hrvMin)},
+        {QStringLiteral("hrv_min"), Value(sleep.hrvMin)},
         {QStringLiteral("hrv_max"), sleep.hrvMax},
-        {QStringLiteral("breathing_rate_avg"), opt(sleep.breathingAvg)},
-        {QStringLiteral("breathing_rate_min"), opt(sleep.breathingMin)},
-        {QStringLiteral("breathing_rate_max"), opt(sleep.breathingMax)},
+        {QStringLiteral("breathing_rate_avg"), Value(sleep.breathingAvg)},
+        {QStringLiteral("breathing_rate_min"), Value(sleep.breathingMin)},
+        {QStringLiteral("breathing_rate_max"), Value(sleep.breathingMax)},
         {QStringLiteral("nightly_recharge_status"), x.get("nightly_recharge_status", false, false)},
         {QStringLiteral("ans_charge"), x.get("ans_charge", true, false)},
         {QStringLiteral("ans_charge_status"), x.get("ans_charge_status", false, false)},
