@@ -1,3 +1,4 @@
+#include "common_components/graph/simple/simple_graph.h"
 #include "graph_fixtures.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/widgets/graph/correlation_heatmap_widget.h"
@@ -48,6 +49,30 @@ int main(int argc, char **argv)
         map.show();
         QApplication::processEvents();
         map.grab().save(QStringLiteral("%1/heatmap-%2.png").arg(dir, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+    for (bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        for (SimpleGraphType type : {SimpleGraphType::bar, SimpleGraphType::line}) {
+            auto points = std::make_shared<std::vector<SimpleGraphDataPoint>>();
+            for (int d = 0; d < 14; ++d)
+                points->push_back({Value(DateTime::local(2024, 3, 1 + d)),
+                    d == 5 ? Value("-") : Value(8000 + 3000 * std::sin(d * 0.7) + d * 200)});
+            SimpleGraphSettings settings;
+            settings.data = SimpleGraphData {points, "date", "training.distance", nullptr};
+            settings.title = QStringLiteral("Distance");
+            settings.type = type;
+            settings.heightPx = 320;
+            settings.showValuesTitle = type == SimpleGraphType::line;
+            SimpleGraph graph(settings);
+            graph.resize(560, 320);
+            graph.show();
+            QApplication::processEvents();
+            graph.showTrackball(9);
+            QApplication::processEvents();
+            graph.grab().save(QStringLiteral("%1/simple-%2-%3.png").arg(dir,
+                type == SimpleGraphType::bar ? QStringLiteral("bar") : QStringLiteral("line"),
+                dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        }
     }
     return 0;
 }

@@ -1,0 +1,275 @@
+#include "common/background_work.h"
+#include "common_components/graph/simple/simple_graph.h"
+#include "common_components/graph/simple/simple_graph_geometry.h"
+#include "common_components/graph/simple/simple_graph_with_query.h"
+#include "ui_library/color/color_mappings.h"
+#include "ui_library/theme/app_theme.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QLineSeries>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000)
+        QTest::qWait(5);
+    return done();
+}
+
+SimpleGraphData dataOf(std::vector<SimpleGraphDataPoint> points, const QString &yField = "training.distance")
+{
+    return SimpleGraphData {std::make_shared<const std::vector<SimpleGraphDataPoint>>(std::move(points)), "date",
+        yField, nullptr};
+}
+
+TEST(SimpleGraphRules, field_titles_numbers_and_x_labels)
+{
+    EXPECT_EQ(simpleGraphFieldTitle("training.avg_heart_rate"), QStringLiteral("Avg Heart Rate"));
+    EXPECT_EQ(simpleGraphFieldTitle("sleep.score"), QStringLiteral("Score"));
+    EXPECT_EQ(simpleGraphFieldTitle("DISTANCE"), QStringLiteral("Distance"));
+
+    struct NumberCase
+    {
+        Value y;
+        std::optional<double> expected;
+    };
+    for (const NumberCase &c : std::vector<NumberCase> {
+             {Value(12), 12.0}, {Value(2.5), 2.5}, {Value("12.5"), 12.5}, {Value(" 42 "), 42.0},
+             {Value("-"), std::nullopt}, {Value(""), std::nullopt}, {Value("abc"), std::nullopt},
+             {Value(), std::nullopt}, {Value(true), std::nullopt}})
+        EXPECT_EQ(simpleGraphNumber(c.y), c.expected) << c.y.toDisplayString().toStdString();
+
+    const DateTime moment = DateTime::local(2024, 1, 5, 14, 30);
+    struct LabelCase
+    {
+        Value x;
+        QString expected;
+    };
+    for (const LabelCase &c : std::vector<LabelCase> {
+             {Value(), ""},
+             {Value(moment.millisecondsSinceEpoch()), "2024-01-05 00:00:00.000"},
+             {Value(int64_t(1000000000000)), "1000000000000"},
+             {Value(int64_t(999999999999)), "999999999999"},
+             {Value(moment), "2024-01-05 00:00:00.000"},
+             {Value("Zone 2"), "Zone 2"}})
+        EXPECT_EQ(simpleGraphXLabel(c.x), c.expected) << c.expected.toStdString();
+    EXPECT_EQ(simpleGraphXLabel(Value(1), [](const Value &) { return QStringLiteral("given"); }), "given");
+
+    // The user's pattern loses its time part and what follows it.
+    const auto finnish = simpleGraphDateOnlyFormatter("dd.MM.yyyy HH:mm");
+    EXPECT_EQ(finnish(Value(moment)), QStringLiteral("05.01.2024"));
+    EXPECT_EQ(finnish(Value(moment.millisecondsSinceEpoch())), QStringLiteral("05.01.2024"));
+    EXPECT_EQ(finnish(Value("2024-01-05T10:00:00")), QStringLiteral("05.01.2024"));
+    EXPECT_EQ(finnish(Value("not a date")), QStringLiteral("not a date"));
+    EXPECT_EQ(finnish(Value()), QString());
+    EXPECT_EQ(simpleGraphDateOnlyFormatter("")(Value(moment)), QStringLiteral("2024-01-05"));
+}
+
+TEST(SimpleGraphRules, series_colours_gaps_and_equality)
+{
+    EXPECT_TRUE(buildSimpleGraphSeries(dataOf({{Value("a"), Value(1)}}, "")).empty());
+
+    SimpleGraphData data = dataOf({{Value("a"), Value(1)}, {Value("b"), Value("-")}, {Value("c"), Value("3")}});
+    data.pointColors = std::make_shared<const std::map<QString, QColor>>(std::map<QString, QColor> {{"c", Qt::red}});
+    const auto series = buildSimpleGraphSeries(data);
+    ASSERT_EQ(series.size(), 1u);
+    EXPECT_EQ(series[0].name, QStringLiteral("Distance"));
+    EXPECT_EQ(series[0].color, generateSeededColor("training.distance"));
+    ASSERT_EQ(series[0].points.size(), 3u);
+    EXPECT_EQ(series[0].points[0].color, series[0].color);
+    EXPECT_FALSE(series[0].points[1].y);
+    EXPECT_EQ(series[0].points[2].y, 3.0);
+    EXPECT_EQ(series[0].points[2].color, QColor(Qt::red));
+
+    // Data compare by their very point list; points by value, colour aside.
+    const SimpleGraphData copy = data;
+    EXPECT_TRUE(copy == data);
+    EXPECT_FALSE(dataOf(*data.points) == dataOf(*data.points));
+    EXPECT_EQ((SimpleGraphDataPoint {Value("a"), Value(1)}), (SimpleGraphDataPoint {Value("a"), Value(1)}));
+}
+
+TEST(SimpleGraphRules, rows_become_date_ordered_numeric_points)
+{
+    const std::vector<ValueMap> rows {
+        {{"date", DateTime::local(2024, 3, 3)}, {"training.distance", " 42 "}},
+        {{"date", DateTime::local(2024, 3, 1)}, {"training.distance", 10}},
+        {{"date", DateTime::local(2024, 3, 2)}, {"training.distance", "many"}},
+        {{"training.distance", 5}},
+        {{"date", DateTime::local(2024, 3, 4)}},
+    };
+    const SimpleGraphData data = simpleGraphDataFromRows(rows, "training.distance");
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(data.xField, QStringLiteral("date"));
+    EXPECT_EQ(data.yField, QStringLiteral("training.distance"));
+    EXPECT_EQ((*data.points)[0].y.toDouble(), 10.0);
+    EXPECT_EQ((*data.points)[1].y.toDouble(), 42.0);
+}
+
+TEST(SimpleGraphGeometry, label_steps_ticks_and_columns)
+{
+    struct StepCase
+    {
+        int categories;
+        double width, extent;
+        bool every;
+        int expected;
+    };
+    for (const StepCase &c : std::vector<StepCase> {
+             {10, 500, 14, false, 1}, {100, 500, 14, false, 3}, {100, 500, 14, true, 1}, {1, 10, 14, false, 1},
+             {50, 0, 14, false, 50}})
+        EXPECT_EQ(simpleGraphLabelStep(c.categories, c.width, c.extent, c.every), c.expected) << c.categories;
+
+    EXPECT_EQ(simpleGraphValueTicks(0, 100), (std::vector<double> {0, 25, 50, 75, 100}));
+    EXPECT_EQ(simpleGraphValueTicks(3, 3).size() >= 2, true);
+    const auto ticks = simpleGraphValueTicks(-7, 13);
+    EXPECT_LE(ticks.front(), -7);
+    EXPECT_GE(ticks.back(), 13);
+    EXPECT_EQ(simpleGraphValueTicks(NAN, 1), (std::vector<double> {0, 1}));
+
+    EXPECT_EQ(simpleGraphColumnRect(100, 20, 200, 150), QRectF(93, 150, 14, 50));
+    EXPECT_EQ(simpleGraphColumnRect(100, 20, 200, 250), QRectF(93, 200, 14, 50)); // below the base
+}
+
+SimpleGraphSettings settingsOf(SimpleGraphData data)
+{
+    SimpleGraphSettings settings;
+    settings.data = std::move(data);
+    return settings;
+}
+
+class SimpleGraphView : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        const AppTheme theme = GetParam() ? velmoraThemeDark() : velmoraThemeLight();
+        host.setPalette(QPalette(theme.scheme.onSurface, theme.scaffoldBackground));
+        host.resize(600, 320);
+    }
+    QWidget host;
+};
+
+TEST_P(SimpleGraphView, messages_rebuilds_columns_and_trackball)
+{
+    SimpleGraph empty(settingsOf(dataOf({})), &host);
+    EXPECT_EQ(empty.shownMessage(), SimpleGraph::kNoData);
+    SimpleGraph noField(settingsOf(dataOf({{Value("a"), Value(1)}}, "")), &host);
+    EXPECT_EQ(noField.shownMessage(), SimpleGraph::kNoField);
+
+    std::vector<SimpleGraphDataPoint> points;
+    for (int i = 0; i < 6; ++i)
+        points.push_back({Value(DateTime::local(2024, 3, 1 + i)), Value(10 + i * 5)});
+    SimpleGraphSettings settings = settingsOf(dataOf(points));
+    settings.type = SimpleGraphType::bar;
+    settings.title = "Distance";
+    settings.heightPx = 300;
+    SimpleGraph graph(settings, &host);
+    graph.resize(600, 300);
+    host.show();
+    QTest::qWait(20);
+    ASSERT_EQ(graph.shownState(), QStringLiteral("chart"));
+    EXPECT_EQ(graph.height(), 300);
+    const int builds = graph.seriesBuilds();
+    graph.update(settings); // the same data: the series stay
+    EXPECT_EQ(graph.seriesBuilds(), builds);
+    SimpleGraphSettings fresh = settings;
+    fresh.data = dataOf(points); // equal contents, a new list
+    graph.update(fresh);
+    EXPECT_EQ(graph.seriesBuilds(), builds + 1);
+
+    int columns = 0;
+    QRectF last;
+    for (QGraphicsItem *item : graph.chart()->scene()->items())
+        if (item->data(0).toString() == u"column") {
+            ++columns;
+            if (item->sceneBoundingRect().x() > last.x())
+                last = item->sceneBoundingRect();
+        }
+    EXPECT_EQ(columns, 6);
+    // A pixel inside a column has the metric's colour, in either theme.
+    auto *view = graph.findChild<QChartView *>();
+    const QImage image = view->grab().toImage();
+    const QPoint inside = view->mapFromScene(last.center());
+    const QColor seen = image.pixelColor(inside * image.devicePixelRatio());
+    const QColor want = generateSeededColor("training.distance");
+    EXPECT_LT(std::abs(seen.red() - want.red()) + std::abs(seen.green() - want.green())
+            + std::abs(seen.blue() - want.blue()),
+        30);
+
+    // A click over the last column shows its day and value.
+    EXPECT_EQ(graph.categoryAt(last.center()), 5);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(graph.trackballText().startsWith(QStringLiteral("2024-03-06 00:00:00.000: ")))
+        << graph.trackballText().toStdString();
+
+    // A line with a gap is drawn as two pieces.
+    std::vector<SimpleGraphDataPoint> gap = points;
+    gap[2].y = Value("-");
+    SimpleGraphSettings line = settingsOf(dataOf(gap));
+    graph.update(line);
+    int lines = 0;
+    for (QAbstractSeries *s : graph.chart()->series())
+        lines += s->type() == QAbstractSeries::SeriesTypeLine;
+    EXPECT_EQ(lines, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, SimpleGraphView, ::testing::Values(false, true),
+    [](const auto &info) { return info.param ? std::string("dark") : std::string("light"); });
+
+TEST(SimpleGraphWithQueryView, fetches_shows_each_state_and_refetches_only_for_the_query)
+{
+    auto mode = std::make_shared<std::atomic<int>>(0); // 0 rows, 1 none, 2 failure
+    MetricQueryReaders readers;
+    readers.training = [mode](const MetricReadRequest &) -> Result<QueryRows> {
+        if (*mode == 2)
+            return Result<QueryRows>::failure("closed");
+        QueryRows rows;
+        if (*mode == 0)
+            for (int d : {3, 1, 2})
+                rows.push_back(ValueMap {{"training.start_time", DateTime::local(2024, 3, d, 7)},
+                    {"training.distance", d * 1000}});
+        return rows;
+    };
+    BackgroundWork work;
+    SimpleGraphQuery query {"training.distance", {DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 10)},
+        "Distance", SimpleGraphType::bar, {}};
+    SimpleGraphWithQuery view(query, readers, &work);
+    view.resize(600, 420);
+    view.show();
+    EXPECT_EQ(view.shownState(), QStringLiteral("loading"));
+    ASSERT_TRUE(waitFor([&] { return view.shownState() == QStringLiteral("graph"); }));
+    ASSERT_TRUE(view.graph());
+    EXPECT_EQ(view.graph()->height(), 400);
+    ASSERT_EQ(view.graph()->series().front().points.size(), 3u);
+    EXPECT_EQ(view.graph()->series().front().points.front().y, 1000.0);
+
+    query.title = "Other title";
+    view.update(query);
+    EXPECT_EQ(view.fetches(), 1);
+
+    *mode = 1;
+    query.metric = "training.duration";
+    view.update(query);
+    EXPECT_EQ(view.fetches(), 2);
+    ASSERT_TRUE(waitFor([&] { return view.shownState() == QStringLiteral("empty"); }));
+    EXPECT_EQ(view.shownMessage(), SimpleGraphWithQuery::kEmpty);
+
+    *mode = 2;
+    query.dateRange.end = DateTime::local(2024, 3, 11);
+    view.update(query);
+    ASSERT_TRUE(waitFor([&] { return view.shownState() == QStringLiteral("error"); }));
+    EXPECT_EQ(view.shownMessage(), QStringLiteral("Failed to load graph data: closed"));
+}
+
+} // namespace
+} // namespace velmora
