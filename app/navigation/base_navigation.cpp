@@ -39,10 +39,7 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
       m_windows(windows ? std::move(windows) : std::make_shared<VelmoraWindowManagerController>())
 {
     setObjectName(QStringLiteral("BaseNavigation"));
-    // The pages' scaffold lies under the layer of floating windows.
-    auto *scaffold = new QWidget(this);
-    scaffold->setObjectName(QStringLiteral("NavigationScaffold"));
-    auto *column = new QVBoxLayout(scaffold);
+    auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     buildCompactAppBar();
@@ -53,7 +50,11 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     m_windowTabs = new WindowTabBarWidget(m_windows, this);
     column->addWidget(m_windowTabs);
 
-    auto *row = new QHBoxLayout();
+    // The sidebar and the pages lie under the layer of floating windows, below the top bar and
+    // its tab strip.
+    auto *scaffold = new QWidget(this);
+    scaffold->setObjectName(QStringLiteral("NavigationScaffold"));
+    auto *row = new QHBoxLayout(scaffold);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_sidebar = new DesktopSidebarNavigation(
@@ -65,7 +66,8 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
         },
         this);
     row->addWidget(m_stack, 1);
-    column->addLayout(row, 1);
+    m_windowLayer = new VelmoraWindowManagerWidget(scaffold, m_windows, this);
+    column->addWidget(m_windowLayer, 1);
 
     m_tabBar = new IOSTabBar(this);
     column->addWidget(m_tabBar);
@@ -113,10 +115,6 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     if (m_language)
         connect(m_language, &UiLanguage::changed, this, &BaseNavigation::retranslate);
 
-    m_windowLayer = new VelmoraWindowManagerWidget(scaffold, m_windows, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_windowLayer);
     // Below 850 a detail view is a pushed page around the unframed window.
     m_windows->setPagePusher([this](QWidget *content, const QString &title) {
         auto *body = new VelmoraResizableWindow(title, {content}, false, false);

@@ -61,6 +61,32 @@ void BM_OpenDetailWindowAndRetileThree(benchmark::State &state)
 }
 BENCHMARK(BM_OpenDetailWindowAndRetileThree)->Unit(benchmark::kMillisecond);
 
+// The same without the frame that paints it: the record, the tiling and the views alone.
+void BM_OpenDetailWindowWithoutPaint(benchmark::State &state)
+{
+    QWidget host;
+    host.resize(1440, 900);
+    auto controller = std::make_shared<VelmoraWindowManagerController>();
+    auto *layer = new VelmoraWindowManagerWidget(new QLabel(QStringLiteral("page")), controller, &host);
+    auto *outer = new QVBoxLayout(&host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(layer);
+    controller->setNavigationContext(&host);
+    host.show();
+    controller->openInDetailView(detailContent(), QStringLiteral("Ride"));
+    controller->openInDetailView(detailContent(), QStringLiteral("Sleep"));
+    QApplication::processEvents();
+    for (auto _ : state) {
+        controller->openInDetailView(detailContent(), QStringLiteral("Ride"));
+        state.PauseTiming();
+        controller->closeTopDetailView();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDetailWindowWithoutPaint)->Unit(benchmark::kMillisecond);
+
 void BM_BuildFortyWidgetLaneDashboard(benchmark::State &state)
 {
     QWidget host;
@@ -86,7 +112,7 @@ void BM_BuildFortyWidgetLaneDashboard(benchmark::State &state)
         place.width = i % 2 == 0 ? 2 : 4;
         widgets.push_back(base.copyWith({.id = QStringLiteral("w%1").arg(i), .layout = place}));
     }
-    view->setEditing(true);
+    view->setEditing(state.range(0) != 0);
     for (auto _ : state) {
         view->setDashboard(widgets);
         view->rebuildNow();
@@ -96,7 +122,7 @@ void BM_BuildFortyWidgetLaneDashboard(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BuildFortyWidgetLaneDashboard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFortyWidgetLaneDashboard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -60,7 +60,7 @@ int main(int argc, char **argv)
                     windows->focusWindow(QStringLiteral("window_0"));
                 }
                 QApplication::processEvents();
-                QTest::qWait(300);
+                QTest::qWait(700);
                 const QString name = QStringLiteral("%1/frame_%2_%3_%4.png")
                                          .arg(out)
                                          .arg(width)

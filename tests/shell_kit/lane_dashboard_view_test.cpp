@@ -84,6 +84,8 @@ protected:
         layout->addWidget(view);
         window->show();
         flush();
+        // The first build shows the empty state, which asks for the describe view.
+        owner.calls.clear();
     }
     void TearDown() override
     {

@@ -279,10 +279,16 @@ TEST_P(WindowLayerTest, TabsShowTheirFourLooks)
     // colour.
     const QRect top = layer->windowView(c)->geometry();
     const QRect lower = layer->windowView(a)->geometry();
-    const QColor topEdge = shot.pixelColor(top.left() + 1, top.center().y());
+    const QColor topEdge = shot.pixelColor(top.left(), top.center().y());
     const QColor lowerEdge = shot.pixelColor(lower.left(), lower.center().y());
-    EXPECT_LT(distance(topEdge, kit.primary), distance(topEdge, kit.border));
-    EXPECT_LT(distance(lowerEdge, kit.border), distance(lowerEdge, kit.primary));
+    // Active: the primary colour at 40 % over the window's background.
+    const QColor activeBorder = QColor::fromRgbF(
+        float(0.4 * kit.primary.redF() + 0.6 * kit.background.redF()),
+        float(0.4 * kit.primary.greenF() + 0.6 * kit.background.greenF()),
+        float(0.4 * kit.primary.blueF() + 0.6 * kit.background.blueF()));
+    EXPECT_LT(distance(topEdge, activeBorder), 30);
+    EXPECT_LT(distance(lowerEdge, kit.border), 30);
+    EXPECT_GT(distance(topEdge, lowerEdge), 30);
 }
 
 TEST_P(WindowLayerTest, NoTabStripWithoutWindowsOrBelow850)

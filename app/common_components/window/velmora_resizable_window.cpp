@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -83,7 +82,6 @@ VelmoraResizableWindow::VelmoraResizableWindow(const QString &title,
     if (isFloating) {
         for (const auto &handle : resizeHandleRects(0, 0))
             m_handles.push_back(new WindowResizeHandle(handle.direction, handle.isGrip, this));
-        setGraphicsEffect(new QGraphicsDropShadowEffect(this));
     }
     if (m_callbacks.onFocus)
         qApp->installEventFilter(this);
@@ -153,16 +151,6 @@ void VelmoraResizableWindow::refreshFrame()
 {
     if (!m_isFloating)
         return;
-    const auto style = frameStyle();
-    const auto kit = kitThemeOf(this);
-    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect())) {
-        const QColor base = style.shadowColour == WindowFrameStyle::Colour::primary
-            ? kit.primary
-            : QColor(Qt::black);
-        shadow->setColor(withAlpha(base, style.shadowAlpha));
-        shadow->setBlurRadius(style.shadowBlur + style.shadowSpread * 2);
-        shadow->setOffset(0, 0);
-    }
     update();
 }
 
@@ -208,6 +196,16 @@ void VelmoraResizableWindow::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(frame, radius, radius);
     p.fillPath(path, kit.background);
+    // The shadow as rings fading inwards from the border: a blurred effect would re-render and
+    // blur the whole window on every repaint of its content.
+    const QColor shadow = style.shadowColour == WindowFrameStyle::Colour::primary ? kit.primary
+                                                                                  : QColor(Qt::black);
+    const int rings = int(style.shadowSpread + style.shadowBlur / 4);
+    for (int i = 1; i <= rings; ++i) {
+        const double inset = style.borderWidth + i - 0.5;
+        p.setPen(QPen(withAlpha(shadow, style.shadowAlpha * (1.0 - double(i) / (rings + 1))), 1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+    }
     QColor border = style.borderColour == WindowFrameStyle::Colour::primary ? kit.primary : kit.border;
     p.setPen(QPen(withAlpha(border, style.borderAlpha), style.borderWidth));
     p.drawPath(path);

@@ -35,6 +35,8 @@ void VelmoraWindowManagerController::setNavigationContext(QWidget *context)
 
 QSizeF VelmoraWindowManagerController::mainWindowSize() const
 {
+    if (m_area)
+        return QSizeF(m_area->size());
     if (m_context)
         return QSizeF(m_context->window()->size());
     return fallbackScreenSize();

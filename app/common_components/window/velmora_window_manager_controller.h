@@ -70,6 +70,9 @@ public:
     void setNavigationContext(QWidget *context);
     QWidget *navigationContext() const { return m_context; }
     void setPagePusher(PagePusher pusher) { m_pagePusher = std::move(pusher); }
+    /// The widget the windows lie in (the window layer); its size replaces the main window's
+    /// for placing, dragging and resizing, so windows stay below the top bar and its tabs.
+    void setPlacementArea(QWidget *area) { m_area = area; }
 
     void openInDetailView(QWidget *content, const QString &title);
     void focusWindow(const QString &id);
@@ -122,6 +125,7 @@ private:
     quint64 m_nextKey = 1;
     std::optional<QString> m_activeWindowId;
     QPointer<QWidget> m_context;
+    QPointer<QWidget> m_area;
     PagePusher m_pagePusher;
     bool m_started = false;
     QPointer<QShortcut> m_closeShortcut;

@@ -27,6 +27,7 @@ VelmoraWindowManagerWidget::VelmoraWindowManagerWidget(QWidget *child,
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_child)
         layout->addWidget(m_child);
+    m_controller->setPlacementArea(this);
     connect(m_controller.get(), &VelmoraWindowManagerController::windowsChanged, this,
         &VelmoraWindowManagerWidget::sync);
     sync();
