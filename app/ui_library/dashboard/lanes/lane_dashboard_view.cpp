@@ -337,6 +337,7 @@ QWidget *LaneDashboardView::sectionButtons(int64_t lane, int64_t section, QWidge
     manual->setObjectName(QStringLiteral("add_widget_button"));
     manual->setFixedWidth(200);
     layout->addWidget(manual);
+    layout->addStretch(1);
     return row;
 }
 
