@@ -1,6 +1,7 @@
 #include "dependency_injection.h"
 
 #include "common/shell_services.h"
+#include "common_components/window/velmora_window_manager_controller.h"
 #include "core/metric_query/metric_query_services.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
@@ -74,6 +75,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);
     registerMetricQueryServices(registry);
+    // One window manager per main window; registering it binds Ctrl+W once a frame is there.
+    registerWindowManagerServices(registry);
 }
 
 void initializeDependencies()

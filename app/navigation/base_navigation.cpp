@@ -1,5 +1,11 @@
 #include "navigation/base_navigation.h"
 
+#include "common_components/tabs/window_tab_bar_widget.h"
+#include "common_components/window/velmora_navigator.h"
+#include "common_components/window/velmora_resizable_window.h"
+#include "common_components/window/velmora_window_manager_controller.h"
+#include "common_components/window/velmora_window_manager_widget.h"
+
 #include "navigation/desktop_sidebar_navigation.h"
 #include "navigation/ios_tab_bar.h"
 #include "navigation/lazy_indexed_stack.h"
@@ -26,9 +32,11 @@
 namespace velmora {
 
 BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> controller,
-    std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent)
+    std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent,
+    std::shared_ptr<VelmoraWindowManagerController> windows)
     : QWidget(parent), m_controller(std::move(controller)),
-      m_pages(pages ? std::move(pages) : std::make_shared<NavigationPages>()), m_language(language)
+      m_pages(pages ? std::move(pages) : std::make_shared<NavigationPages>()), m_language(language),
+      m_windows(windows ? std::move(windows) : std::make_shared<VelmoraWindowManagerController>())
 {
     setObjectName(QStringLiteral("BaseNavigation"));
     auto *column = new QVBoxLayout(this);
@@ -39,8 +47,14 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
 
     m_topBar = new NavigationTopBar(language, this);
     column->addWidget(m_topBar);
+    m_windowTabs = new WindowTabBarWidget(m_windows, this);
+    column->addWidget(m_windowTabs);
 
-    auto *row = new QHBoxLayout();
+    // The sidebar and the pages lie under the layer of floating windows, below the top bar and
+    // its tab strip.
+    auto *scaffold = new QWidget(this);
+    scaffold->setObjectName(QStringLiteral("NavigationScaffold"));
+    auto *row = new QHBoxLayout(scaffold);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_sidebar = new DesktopSidebarNavigation(
@@ -52,7 +66,8 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
         },
         this);
     row->addWidget(m_stack, 1);
-    column->addLayout(row, 1);
+    m_windowLayer = new VelmoraWindowManagerWidget(scaffold, m_windows, this);
+    column->addWidget(m_windowLayer, 1);
 
     m_tabBar = new IOSTabBar(this);
     column->addWidget(m_tabBar);
@@ -99,6 +114,13 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     m_topBar->setSidebarExpanded(m_controller->isNavigationExpanded());
     if (m_language)
         connect(m_language, &UiLanguage::changed, this, &BaseNavigation::retranslate);
+
+    // Below 850 a detail view is a pushed page around the unframed window.
+    m_windows->setPagePusher([this](QWidget *content, const QString &title) {
+        auto *body = new VelmoraResizableWindow(title, {content}, false, false);
+        MobileNavigationHelper::to(this, body, title);
+    });
+    m_windows->setNavigationContext(this);
 
     m_controller->setNavigationContext(this);
     retranslate();
@@ -157,6 +179,7 @@ void BaseNavigation::rebuild()
     m_tabBar->setVisible(compact);
     m_sidebar->setVisible(!compact);
     m_topBar->setSidebarToggleVisible(!compact);
+    m_windowTabs->rebuild();
     if (compact && (m_tabBar->count() == 0 || m_tabsForAi != ai)) {
         m_tabBar->setDestinations(getMobileDestinations(ai));
         m_tabsForAi = ai;

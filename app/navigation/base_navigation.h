@@ -17,6 +17,9 @@ class MainNavigationController;
 class NavigationPages;
 class NavigationTopBar;
 class UiLanguage;
+class VelmoraWindowManagerController;
+class VelmoraWindowManagerWidget;
+class WindowTabBarWidget;
 
 /// The frame of the main window: the wide layout (top bar, sidebar, pages) from 600 logical
 /// pixels up, the compact one (app bar, top bar, pages, tab bar) below. All state lives in the
@@ -26,7 +29,8 @@ class BaseNavigation : public QWidget
     Q_OBJECT
 public:
     BaseNavigation(std::shared_ptr<MainNavigationController> controller,
-        std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent = nullptr);
+        std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent = nullptr,
+        std::shared_ptr<VelmoraWindowManagerController> windows = {});
 
     /// Re-reads the width class, the page list and the selection.
     void rebuild();
@@ -39,6 +43,10 @@ public:
     QWidget *compactAppBar() const { return m_appBar; }
     QString compactTitle() const;
     QPushButton *addButton() const { return m_addButton; }
+    /// The floating windows over the pages and their tab strip under the top bar.
+    VelmoraWindowManagerWidget *windowLayer() const { return m_windowLayer; }
+    WindowTabBarWidget *windowTabs() const { return m_windowTabs; }
+    std::shared_ptr<VelmoraWindowManagerController> windowManager() const { return m_windows; }
 
     static constexpr double compactBelowPx = 600;
 
@@ -70,6 +78,9 @@ private:
     QToolButton *m_accountButton = nullptr;
     QLabel *m_title = nullptr;
     QPushButton *m_addButton = nullptr;
+    std::shared_ptr<VelmoraWindowManagerController> m_windows;
+    VelmoraWindowManagerWidget *m_windowLayer = nullptr;
+    WindowTabBarWidget *m_windowTabs = nullptr;
     bool m_tabsForAi = false;
 };
 

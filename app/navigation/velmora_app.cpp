@@ -1,5 +1,7 @@
 #include "navigation/velmora_app.h"
 
+#include "common_components/window/velmora_window_manager_controller.h"
+
 #include "common_components/notifications/floating_notifications.h"
 #include "core/registry/service_registry.h"
 #include "features/settings/providers/locale_provider.h"
@@ -147,7 +149,10 @@ void VelmoraApp::showContent()
     if (onboarding) {
         layout->addWidget(onboarding);
     } else {
-        m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_themeProvider);
+        // The start-up registration's window manager, or the frame's own when there is none.
+        auto windows = m_registry.put(std::make_shared<VelmoraWindowManagerController>());
+        m_navigation = new BaseNavigation(
+            m_navController, m_pages, m_language, m_themeProvider, std::move(windows));
         auto notices = m_registry.put(std::make_shared<NotificationController>());
         m_notifications = new FloatingNotifications(notices, m_navigation, m_themeProvider);
         layout->addWidget(m_notifications);

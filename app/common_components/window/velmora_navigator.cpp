@@ -1,0 +1,106 @@
+#include "common_components/window/velmora_navigator.h"
+
+#include "common/soft_assert.h"
+#include "common_components/window/velmora_window_manager_controller.h"
+#include "core/registry/service_registry.h"
+#include "ui_library/button/velmora_buttons.h"
+#include "ui_library/utils/width_classes.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+constexpr char32_t kBackArrow = 0xE048;
+
+/// A page that covers its host and follows the host's size.
+class PushedPage : public QWidget
+{
+public:
+    PushedPage(QWidget *host, QWidget *body, const QString &title) : QWidget(host), m_host(host)
+    {
+        setObjectName(QStringLiteral("PushedPage"));
+        setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto *bar = new QWidget(this);
+        bar->setObjectName(QStringLiteral("PushedPageAppBar"));
+        bar->setFixedHeight(44);
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(8, 0, 8, 0);
+        QPointer<PushedPage> self(this);
+        auto *back = new VelmoraIconButton(
+            kBackArrow,
+            [self] {
+                if (self)
+                    self->deleteLater();
+            },
+            QStringLiteral("Back"), 20, bar);
+        back->setObjectName(QStringLiteral("pushed_page_back"));
+        row->addWidget(back);
+        auto *label = new QLabel(title, bar);
+        label->setObjectName(QStringLiteral("pushed_page_title"));
+        QFont font = label->font();
+        font.setPixelSize(17);
+        font.setWeight(QFont::DemiBold);
+        label->setFont(font);
+        row->addWidget(label, 1);
+        column->addWidget(bar);
+        if (body)
+            column->addWidget(body, 1);
+        host->installEventFilter(this);
+        setGeometry(host->rect());
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_host && event->type() == QEvent::Resize)
+            setGeometry(m_host->rect());
+        return false;
+    }
+
+private:
+    QWidget *m_host;
+};
+
+} // namespace
+
+void VelmoraNavigator::to(QWidget *page, const QString &title)
+{
+    to(ServiceRegistry::instance(), page, title);
+}
+
+void VelmoraNavigator::to(ServiceRegistry &registry, QWidget *page, const QString &title)
+{
+    auto windows = registry.tryFind<VelmoraWindowManagerController>();
+    VELMORA_SOFT_ASSERT(windows != nullptr, {
+        delete page;
+        return;
+    });
+    QWidget *context = windows->navigationContext();
+    if (context && isShellMobileSize(context)) {
+        MobileNavigationHelper::to(context, page, title);
+        return;
+    }
+    windows->openInDetailView(page, title);
+}
+
+QWidget *MobileNavigationHelper::to(QWidget *host, QWidget *body, const QString &title)
+{
+    if (!host) {
+        delete body;
+        return nullptr;
+    }
+    return new PushedPage(host, body, title);
+}
+
+} // namespace velmora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velmora {
+
+class ServiceRegistry;
+
+/// How every detail view opens: a floating window on main windows of 850 logical pixels and
+/// wider, a pushed page below. Returns at once.
+class VelmoraNavigator
+{
+public:
+    static void to(QWidget *page, const QString &title);
+    static void to(ServiceRegistry &registry, QWidget *page, const QString &title);
+};
+
+/// Full-page pushes over the main navigation, each with an app bar (back arrow, title).
+class MobileNavigationHelper
+{
+public:
+    /// Pushes body as a page over host (the navigation context) and returns the page; the back
+    /// arrow ends it with its body.
+    static QWidget *to(QWidget *host, QWidget *body, const QString &title);
+};
+
+} // namespace velmora
