@@ -5,6 +5,8 @@
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
+#include "features/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/home/home_page_controller.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/sleep_services.h"
 #include "features/tags/tag_services.h"
@@ -13,6 +15,12 @@
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/wellness/daily_metric_readers.h"
 #include "features/wellness/readiness/readiness_service.h"
+#include "navigation/dashboard_refresh_target.h"
+#include "settings/velmora_directories.h"
+
+#include <QThread>
+
+#include <future>
 
 namespace velmora {
 
@@ -40,6 +48,56 @@ void registerReadinessNights(ServiceRegistry &registry)
     registry.put<ReadinessNightsSource>(std::make_shared<ReadinessNightsSource>(std::move(source)));
 }
 
+// The refresh hot key runs on a worker and waits; the controller itself lives on the interface
+// thread, so the widget reload is posted there and the worker waits for its completion.
+class HomeDashboardRefreshTarget final : public DashboardRefreshTarget
+{
+public:
+    explicit HomeDashboardRefreshTarget(ServiceRegistry &registry) : m_registry(registry) { }
+    bool isLoading() const override
+    {
+        auto controller = m_registry.tryFind<HomePageController>();
+        return !controller || controller->isLoading();
+    }
+    void refreshIntegrations() override { onInterfaceThread(&HomePageController::refreshIntegrations); }
+    void reloadWidgetQueries() override { onInterfaceThread(&HomePageController::reloadWidgetQueries); }
+
+private:
+    void onInterfaceThread(void (HomePageController::*operation)(HomePageController::Done))
+    {
+        auto controller = m_registry.find<HomePageController>();
+        auto finished = std::make_shared<std::promise<void>>();
+        std::future<void> waited = finished->get_future();
+        QMetaObject::invokeMethod(controller.get(), [controller, operation, finished] {
+            ((*controller).*operation)([finished] { finished->set_value(); });
+        }, Qt::QueuedConnection);
+        if (QThread::currentThread() != controller->thread())
+            waited.get(); // a controller that goes away breaks the promise: that throws
+    }
+
+    ServiceRegistry &m_registry;
+};
+
+// The dashboard store (also under "cloud", the same object), its use cases, and the home page
+// controller, built at its first lookup.
+void registerHomeDashboardServices(ServiceRegistry &registry)
+{
+    auto repository = std::make_shared<NativeDashboardRepository>(getVelmoraSettingsDirectory(registry));
+    registry.put<AbstractDashboardRepository>(repository);
+    registry.put<AbstractDashboardRepository>(repository, QStringLiteral("cloud"));
+    registry.put(std::make_shared<SaveDashboardUseCase>(repository));
+    registry.put(std::make_shared<UpdateDashboardUseCase>(repository));
+    registry.put(std::make_shared<DeleteDashboardUseCase>(repository));
+    registry.put(std::make_shared<SyncDashboardsUseCase>(repository));
+    registry.lazyPut<HomePageController>([&registry] {
+        HomePageServices services {registry.find<AbstractDashboardRepository>(),
+            registry.find<SyncDashboardsUseCase>(), registry.find<SaveDashboardUseCase>(),
+            registry.find<UpdateDashboardUseCase>(), registry.find<DeleteDashboardUseCase>()};
+        return std::make_shared<HomePageController>(std::move(services), registry);
+    });
+    registry.put<DashboardRefreshTarget>(std::make_shared<HomeDashboardRefreshTarget>(registry));
+}
+
 } // namespace
 
 // One call per subsystem, each declared in that subsystem's own header. The order is part of
@@ -58,6 +116,7 @@ void registerReadinessNights(ServiceRegistry &registry)
 void initializeDependencies(ServiceRegistry &registry)
 {
     registerShellServices(registry);
+    registerHomeDashboardServices(registry);
     // Settings, the database and the sample store are registered by the initialisation steps
     // that run before this table (the data directory depends on the settings).
     registerSampleStoreServices(registry);
