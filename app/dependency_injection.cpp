@@ -7,6 +7,7 @@
 #include "data/duckdb/sample_store_services.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/home/home_page_controller.h"
+#include "features/home/run_on_owner_thread.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/sleep_services.h"
 #include "features/tags/tag_services.h"
@@ -18,9 +19,6 @@
 #include "navigation/dashboard_refresh_target.h"
 #include "settings/velmora_directories.h"
 
-#include <QThread>
-
-#include <future>
 
 namespace velmora {
 
@@ -66,13 +64,9 @@ private:
     void onInterfaceThread(void (HomePageController::*operation)(HomePageController::Done))
     {
         auto controller = m_registry.find<HomePageController>();
-        auto finished = std::make_shared<std::promise<void>>();
-        std::future<void> waited = finished->get_future();
-        QMetaObject::invokeMethod(controller.get(), [controller, operation, finished] {
-            ((*controller).*operation)([finished] { finished->set_value(); });
-        }, Qt::QueuedConnection);
-        if (QThread::currentThread() != controller->thread())
-            waited.get(); // a controller that goes away breaks the promise: that throws
+        runOnOwnerThreadAndWait(controller.get(), [controller, operation](std::function<void()> done) {
+            ((*controller).*operation)(std::move(done));
+        });
     }
 
     ServiceRegistry &m_registry;
@@ -82,7 +76,13 @@ private:
 // controller, built at its first lookup.
 void registerHomeDashboardServices(ServiceRegistry &registry)
 {
-    auto repository = std::make_shared<NativeDashboardRepository>(getVelmoraSettingsDirectory(registry));
+    const QString settingsDirectory = getVelmoraSettingsDirectory(registry);
+    if (settingsDirectory.isEmpty()) {
+        // No folder to bind to: a store on "" would write below the file system's root.
+        getLogger("dashboards").error(QStringLiteral("No settings directory: dashboards unavailable"));
+        return;
+    }
+    auto repository = std::make_shared<NativeDashboardRepository>(settingsDirectory);
     registry.put<AbstractDashboardRepository>(repository);
     registry.put<AbstractDashboardRepository>(repository, QStringLiteral("cloud"));
     registry.put(std::make_shared<SaveDashboardUseCase>(repository));

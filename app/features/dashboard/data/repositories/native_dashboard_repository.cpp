@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <filesystem>
@@ -161,20 +162,26 @@ Result<std::vector<Dashboard>> NativeDashboardRepository::tryLoadDashboards()
         return Failure(QStringLiteral("Failed to list dashboards: ") + listing.error,
             QStringLiteral("io"));
     }
-    dashboards.reserve(listing.files.size());
-    for (const QString &path : listing.files) {
+    // Files are independent: read and parse them on the pool, then keep the listing order.
+    struct Read
+    {
+        FileRead outcome = FileRead::empty;
         std::optional<Dashboard> dashboard;
         QString error;
-        switch (readDashboardFile(path, dashboard, error)) {
-        case FileRead::empty:
-            break;
-        case FileRead::loaded:
-            dashboards.push_back(std::move(*dashboard));
-            break;
-        case FileRead::failed:
-            m_log.error(QStringLiteral("Failed to load dashboard from ") + path, error);
-            break;
-        }
+    };
+    const std::vector<Read> reads = QtConcurrent::blockingMapped<std::vector<Read>>(
+        listing.files, [](const QString &path) {
+            Read r;
+            r.outcome = readDashboardFile(path, r.dashboard, r.error);
+            return r;
+        });
+    dashboards.reserve(reads.size());
+    for (size_t i = 0; i < reads.size(); ++i) {
+        if (reads[i].outcome == FileRead::loaded)
+            dashboards.push_back(*reads[i].dashboard);
+        else if (reads[i].outcome == FileRead::failed)
+            m_log.error(QStringLiteral("Failed to load dashboard from ") + listing.files[i],
+                reads[i].error);
     }
     std::stable_sort(dashboards.begin(), dashboards.end(),
         [](const Dashboard &a, const Dashboard &b) { return a.name().toLower() < b.name().toLower(); });
