@@ -83,7 +83,7 @@ struct ReadCase
     QByteArray text;
     bool loads;
     DashboardLayoutType layout = DashboardLayoutType::grid;
-    const char *errorFragment = nullptr; // part of the error logged for a skipped file
+    const char *errorFragment = nullptr; // a fragment of the error logged for a skipped file
 };
 
 TEST_F(DashboardStore, ReadingRules)

@@ -88,7 +88,7 @@ TEST(WidgetPlacement, FirstFreeCell)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        // The new widget's own position plays no part.
+        // The new widget's own position does not count.
         EXPECT_EQ(findOptimalPositionForWidget(sized("new", 7, 7, c.w, c.h), c.existing, c.columns),
             c.expected);
     }
@@ -197,7 +197,7 @@ TEST(WidgetPlacement, LaneScrollOffsetsAndHeights)
         WidgetPositionCalculator::calculateLaneScrollOffset(chartLike, {chartLike}, false, 200), 176);
     // Lane 1, section 2, after a 200-high widget at z 0, narrow: 300 + 300 + 76 + 208 + 175.
     const auto before = noteWidget("n", cell(1, 2, 1, 1, 0));
-    const auto other = noteWidget("o", cell(0, 2, 1, 1, 0)); // another lane: no part
+    const auto other = noteWidget("o", cell(0, 2, 1, 1, 0)); // another lane: not counted
     const auto target = ofView(WidgetView::table, false, cell(1, 2, 1, 1, 1));
     EXPECT_DOUBLE_EQ(WidgetPositionCalculator::calculateLaneScrollOffset(
                          target, {other, target, before}, true, 0),
