@@ -6,6 +6,9 @@
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
+#include "features/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/home/home_page_controller.h"
+#include "features/home/run_on_owner_thread.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/sleep_services.h"
 #include "features/tags/tag_services.h"
@@ -14,6 +17,9 @@
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/wellness/daily_metric_readers.h"
 #include "features/wellness/readiness/readiness_service.h"
+#include "navigation/dashboard_refresh_target.h"
+#include "settings/velmora_directories.h"
+
 
 namespace velmora {
 
@@ -41,6 +47,58 @@ void registerReadinessNights(ServiceRegistry &registry)
     registry.put<ReadinessNightsSource>(std::make_shared<ReadinessNightsSource>(std::move(source)));
 }
 
+// The refresh hot key runs on a worker and waits; the controller itself lives on the interface
+// thread, so the widget reload is posted there and the worker waits for its completion.
+class HomeDashboardRefreshTarget final : public DashboardRefreshTarget
+{
+public:
+    explicit HomeDashboardRefreshTarget(ServiceRegistry &registry) : m_registry(registry) { }
+    bool isLoading() const override
+    {
+        auto controller = m_registry.tryFind<HomePageController>();
+        return !controller || controller->isLoading();
+    }
+    void refreshIntegrations() override { onInterfaceThread(&HomePageController::refreshIntegrations); }
+    void reloadWidgetQueries() override { onInterfaceThread(&HomePageController::reloadWidgetQueries); }
+
+private:
+    void onInterfaceThread(void (HomePageController::*operation)(HomePageController::Done))
+    {
+        auto controller = m_registry.find<HomePageController>();
+        runOnOwnerThreadAndWait(controller.get(), [controller, operation](std::function<void()> done) {
+            ((*controller).*operation)(std::move(done));
+        });
+    }
+
+    ServiceRegistry &m_registry;
+};
+
+// The dashboard store (also under "cloud", the same object), its use cases, and the home page
+// controller, built at its first lookup.
+void registerHomeDashboardServices(ServiceRegistry &registry)
+{
+    const QString settingsDirectory = getVelmoraSettingsDirectory(registry);
+    if (settingsDirectory.isEmpty()) {
+        // No folder to bind to: a store on "" would write below the file system's root.
+        getLogger("dashboards").error(QStringLiteral("No settings directory: dashboards unavailable"));
+        return;
+    }
+    auto repository = std::make_shared<NativeDashboardRepository>(settingsDirectory);
+    registry.put<AbstractDashboardRepository>(repository);
+    registry.put<AbstractDashboardRepository>(repository, QStringLiteral("cloud"));
+    registry.put(std::make_shared<SaveDashboardUseCase>(repository));
+    registry.put(std::make_shared<UpdateDashboardUseCase>(repository));
+    registry.put(std::make_shared<DeleteDashboardUseCase>(repository));
+    registry.put(std::make_shared<SyncDashboardsUseCase>(repository));
+    registry.lazyPut<HomePageController>([&registry] {
+        HomePageServices services {registry.find<AbstractDashboardRepository>(),
+            registry.find<SyncDashboardsUseCase>(), registry.find<SaveDashboardUseCase>(),
+            registry.find<UpdateDashboardUseCase>(), registry.find<DeleteDashboardUseCase>()};
+        return std::make_shared<HomePageController>(std::move(services), registry);
+    });
+    registry.put<DashboardRefreshTarget>(std::make_shared<HomeDashboardRefreshTarget>(registry));
+}
+
 } // namespace
 
 // One call per subsystem, each declared in that subsystem's own header. The order is part of
@@ -59,6 +117,7 @@ void registerReadinessNights(ServiceRegistry &registry)
 void initializeDependencies(ServiceRegistry &registry)
 {
     registerShellServices(registry);
+    registerHomeDashboardServices(registry);
     // Settings, the database and the sample store are registered by the initialisation steps
     // that run before this table (the data directory depends on the settings).
     registerSampleStoreServices(registry);

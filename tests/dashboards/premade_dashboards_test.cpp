@@ -1,0 +1,126 @@
+#include "core/metric_query/queryable_metric_catalogue.h"
+#include "features/dashboard/screens/templates/premade_dashboards.h"
+#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace velmora::test {
+namespace {
+
+const AnalyticsQueryData *query(const VelmoraWidgetSpecV2 &w)
+{
+    return dynamic_cast<const AnalyticsQueryData *>(w.data().get());
+}
+
+/// The document with every generated id replaced by its position, so two builds compare.
+ValueMap withoutIds(const VelmoraWidgetSpecV2 &widget)
+{
+    QString json = widget.toJson();
+    QStringList ids = {widget.id()};
+    if (const auto *q = query(widget)) {
+        for (const auto &m : q->metrics)
+            ids << m.key;
+        for (const auto &f : q->filters)
+            ids << f.id();
+    }
+    for (const auto &f : widget.filters())
+        ids << f.id();
+    if (const auto *e = dynamic_cast<const EntitySelectionData *>(widget.data().get()))
+        for (const auto &f : e->filters)
+            ids << f.id();
+    for (int i = 0; i < ids.size(); ++i)
+        json.replace(ids[i], QStringLiteral("#%1").arg(i));
+    return ValueMap {{"json", json}};
+}
+
+TEST(PremadeDashboards, TwoCallsDifferOnlyInIds)
+{
+    const auto first = getPremadeDashboards("polar", "oura");
+    const auto second = getPremadeDashboards("polar", "oura");
+    ASSERT_EQ(first.size(), size_t(3));
+    EXPECT_EQ(first[0].first, kPremadeRunning);
+    EXPECT_EQ(first[1].first, kPremadeCycling);
+    EXPECT_EQ(first[2].first, kPremadeSleep);
+    EXPECT_EQ(first[0].second.size(), size_t(8));
+    EXPECT_EQ(first[1].second.size(), size_t(10));
+    EXPECT_EQ(first[2].second.size(), size_t(4));
+    std::set<QString> seen;
+    for (size_t d = 0; d < 3; ++d)
+        for (size_t i = 0; i < first[d].second.size(); ++i) {
+            const auto &a = first[d].second[i];
+            const auto &b = second[d].second[i];
+            EXPECT_NE(a.id(), b.id());
+            EXPECT_TRUE(seen.insert(a.id()).second);
+            EXPECT_EQ(withoutIds(a), withoutIds(b)) << a.title().toStdString();
+            // Series name their metric by key.
+            if (const auto *chart = dynamic_cast<const ChartPresentation *>(a.presentation().get())) {
+                for (size_t s = 0; s < chart->series.size(); ++s)
+                    EXPECT_EQ(chart->series[s].key, query(a)->metrics[s].key);
+            }
+            EXPECT_EQ(a.version(), 2);
+            EXPECT_EQ(a.kind(), WidgetKind::visualization);
+        }
+}
+
+TEST(PremadeDashboards, IntegrationVariants)
+{
+    struct Case
+    {
+        QString training;
+        QString loadMetric;
+        size_t cyclingDistanceMetrics;
+    };
+    for (const Case &c : std::vector<Case> {{"polar", "training.cardio_load", 1},
+             {"garmin", "training.exercise_load", 2}, {"oura", "training.exercise_load", 1}}) {
+        SCOPED_TRACE(c.training.toStdString());
+        const auto all = getPremadeDashboards(c.training, "whoop");
+        EXPECT_EQ(query(all[0].second[2])->metrics[1].metric, c.loadMetric);
+        const auto &distance = all[1].second[2];
+        EXPECT_EQ(query(distance)->metrics.size(), c.cyclingDistanceMetrics);
+        EXPECT_EQ(dynamic_cast<const ChartPresentation *>(distance.presentation().get())->series.size(),
+            c.cyclingDistanceMetrics);
+        // Recovery widgets filter on the recovery integration only.
+        for (const auto &w : {all[0].second[4], all[2].second[0], all[2].second[1], all[2].second[3]}) {
+            ASSERT_EQ(w.filters().size(), size_t(1)) << w.title().toStdString();
+            EXPECT_EQ(w.filters()[0].metric(), QStringLiteral("integration"));
+            EXPECT_EQ(w.filters()[0].values(), ValueList {Value("whoop")});
+        }
+        EXPECT_TRUE(all[2].second[2].filters().empty());
+    }
+}
+
+TEST(PremadeDashboards, EveryKeyIsKnownToTheCatalogue)
+{
+    for (const auto &[id, widgets] : getPremadeDashboards("polar", "oura"))
+        for (const auto &w : widgets) {
+            SCOPED_TRACE(w.title().toStdString());
+            if (const auto *q = query(w))
+                for (const auto &m : q->metrics) {
+                    // The calendar's empty metric and the power zones, kept as the templates have them.
+                    if (m.metric.isEmpty() || m.metric.startsWith("training.power_zone_"))
+                        continue;
+                    EXPECT_TRUE(isKnownQueryVariable(m.metric)) << m.metric.toStdString();
+                }
+            if (const auto *t = dynamic_cast<const TablePresentation *>(w.presentation().get())) {
+                for (const QString &column : t->columns)
+                    EXPECT_TRUE(findQueryableMetric(column)) << column.toStdString();
+                ASSERT_TRUE(t->orderBy);
+                EXPECT_TRUE(findQueryableMetric(*t->orderBy)) << t->orderBy->toStdString();
+            }
+            for (const auto &f : w.filters())
+                EXPECT_TRUE(f.metric() == "integration" || findQueryableMetric(f.metric()));
+        }
+}
+
+TEST(PremadeDashboards, DisplayNames)
+{
+    EXPECT_EQ(premadeTemplateDisplayName(kPremadeRunning, "en"), QStringLiteral("Running Dashboard"));
+    EXPECT_EQ(premadeTemplateDisplayName(kPremadeCycling, "fi"), QStringLiteral("Pyöräilyn koontinäyttö"));
+    EXPECT_EQ(premadeTemplateDisplayName(kPremadeSleep, "fi"), QStringLiteral("Unen koontinäyttö"));
+    EXPECT_EQ(premadeTemplateDisplayName("premade_other", "en"), QStringLiteral("premade_other"));
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,78 @@
+#include "features/home/run_on_owner_thread.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace velmora::test {
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+/// Keeps a completion as a child of the owner, as the controller's pending work does.
+struct Holder : QObject
+{
+    Holder(QObject *parent, std::function<void()> done) : QObject(parent), done(std::move(done)) { }
+    std::function<void()> done;
+};
+
+TEST(RunOnOwnerThread, AWorkerWaitsForTheCompletionAndHearsAVanishedOwner)
+{
+    auto owner = std::make_unique<QObject>();
+    std::atomic<int> state {0}; // 1 waiting, 2 returned, 3 threw
+    std::atomic<bool> ranOnOwner {false};
+    std::thread worker([&] {
+        state = 1;
+        try {
+            runOnOwnerThreadAndWait(owner.get(), [&](std::function<void()> done) {
+                ranOnOwner = QThread::currentThread() == owner->thread();
+                // Completes later, as the controller's store work does.
+                QTimer::singleShot(30, owner.get(), [done] { done(); });
+            });
+            state = 2;
+        } catch (...) {
+            state = 3;
+        }
+    });
+    ASSERT_TRUE(waitFor([&] { return state != 1 && state != 0; }));
+    worker.join();
+    EXPECT_EQ(state, 2);
+    EXPECT_TRUE(ranOnOwner);
+
+    // The owner goes away with the completion still held: the worker is told, not left waiting.
+    state = 0;
+    std::thread second([&] {
+        state = 1;
+        try {
+            runOnOwnerThreadAndWait(owner.get(), [&](std::function<void()> done) {
+                new Holder(owner.get(), std::move(done)); // goes with its parent
+            });
+            state = 2;
+        } catch (...) {
+            state = 3;
+        }
+    });
+    ASSERT_TRUE(waitFor([&] { return state == 1; }));
+    QTest::qWait(30);
+    owner.reset();
+    ASSERT_TRUE(waitFor([&] { return state == 3; }));
+    second.join();
+}
+
+} // namespace
+} // namespace velmora::test
