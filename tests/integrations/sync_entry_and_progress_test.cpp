@@ -239,5 +239,26 @@ TEST_F(SyncLoadingStateTest, every_finished_run_stamps_its_time_and_the_times_co
     EXPECT_EQ(lastSyncDisplayText(clock.now().subtract(Duration::minutes(5)), en, clock), "5 minutes ago");
 }
 
+/// A preferences store whose writes fail.
+class ReadOnlyPreferences final : public PreferencesStore
+{
+public:
+    Result<std::optional<QString>> getString(const QString &) const override { return std::optional<QString>(); }
+    VoidResult setString(const QString &, const QString &) override { return Failure("read-only", "io"); }
+    VoidResult remove(const QString &) override { return {}; }
+    bool contains(const QString &) const override { return false; }
+};
+
+TEST(SyncLoadingStateWrites, a_failed_stamp_leaves_the_shown_time_as_it_was)
+{
+    ReadOnlyPreferences preferences;
+    FixedClock clock {DateTime::local(2025, 3, 10, 8, 30)};
+    SyncLoadingState state {LastSyncTimes(preferences), clock};
+    state.startSync(OuraIntegration());
+    state.finishSync(OuraIntegration());
+    EXPECT_FALSE(state.isSyncing()); // the run still ends
+    EXPECT_FALSE(state.getLastSyncTimestamp(OuraIntegration()));
+}
+
 } // namespace
 } // namespace velmora
