@@ -1,11 +1,42 @@
 #include "features/sleep/integrations/api_error.h"
 
+#include "logger.h"
+
 namespace velmora {
 
 ValueMap ApiError::toJson() const
 {
     return {{QStringLiteral("errorCode"), errorCode}, {QStringLiteral("message"), message},
         {QStringLiteral("details"), details}, {QStringLiteral("httpStatus"), httpStatus ? Value(*httpStatus) : Value()}};
+}
+
+Result<ApiError> ApiError::fromJson(const ValueMap &map)
+{
+    auto text = [&](const char *key, const QString &fallback) -> std::optional<QString> {
+        const Value &v = map[key];
+        if (v.isNull())
+            return fallback;
+        return v.asString();
+    };
+    const std::optional<QString> code = text("errorCode", QStringLiteral("proxyError"));
+    const std::optional<QString> message = text("message", QStringLiteral("An unknown error occurred"));
+    const Value &details = map["details"];
+    if (!code || !message || !(details.isNull() || details.isMap()))
+        return Failure(QStringLiteral("The error body has a value of the wrong type"), QStringLiteral("parse"));
+    return ApiError {*code, *message, details, std::nullopt};
+}
+
+ApiError ApiError::copyWith(std::optional<int> status) const
+{
+    ApiError copy = *this;
+    if (status)
+        copy.httpStatus = status;
+    return copy;
+}
+
+QString ApiError::toString() const
+{
+    return QStringLiteral("ApiError(%1): %2").arg(errorCode, message);
 }
 
 QString apiErrorCodeForStatus(int status)
@@ -32,9 +63,10 @@ ApiError parseApiError(const std::optional<HttpResponse> &response)
     const int status = response->statusCode;
     auto body = response->json();
     if (body.isSuccess() && body.value().isMap()) {
-        const Value &b = body.value();
-        return {b["errorCode"].toString(QStringLiteral("proxyError")),
-            b["message"].toString(QStringLiteral("An unknown error occurred")), b["details"], status};
+        auto read = ApiError::fromJson(body.value().toMap());
+        if (read.isSuccess())
+            return read.value().copyWith(status);
+        getLogger("sleep").warning(QStringLiteral("Failed to parse API error response"), read.error().message);
     }
     QString message;
     switch (status) {

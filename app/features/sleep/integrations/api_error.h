@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/types/result.h"
 #include "core/types/value.h"
 #include "http/http_response.h"
 
@@ -15,6 +16,13 @@ struct ApiError
     Value details;
     std::optional<int> httpStatus;
     ValueMap toJson() const;
+    /// "errorCode" and "message" text (defaults when absent or null), "details" a map or null;
+    /// a value of another type fails. The status is not read.
+    static Result<ApiError> fromJson(const ValueMap &map);
+    /// The same record with this status; none keeps the old one.
+    ApiError copyWith(std::optional<int> status) const;
+    /// "ApiError(<errorCode>): <message>".
+    QString toString() const;
 };
 
 /// The record of a reply: its JSON body's fields, or codes and texts by status.

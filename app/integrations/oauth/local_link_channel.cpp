@@ -1,0 +1,60 @@
+#include "integrations/oauth/local_link_channel.h"
+
+#include "config.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace velmora {
+
+LocalLinkChannel::LocalLinkChannel(QObject *parent) : QObject(parent) { }
+
+LocalLinkChannel::~LocalLinkChannel() = default;
+
+QString LocalLinkChannel::defaultServerName()
+{
+    return namespacedStorageName(QStringLiteral("velmora-links-")) + qEnvironmentVariable("USER");
+}
+
+bool LocalLinkChannel::forwardToRunningInstance(const QString &name, const QString &link, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    QByteArray line = link.toUtf8();
+    line.replace('\n', ' ');
+    socket.write(line + '\n');
+    const bool written = socket.waitForBytesWritten(timeoutMs);
+    socket.disconnectFromServer();
+    return written;
+}
+
+bool LocalLinkChannel::listen(const QString &name)
+{
+    delete m_server;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(name)) {
+        QLocalServer::removeServer(name);
+        if (!m_server->listen(name))
+            return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine(kMaxLinkBytes + 1).trimmed();
+                    if (!line.isEmpty() && line.size() <= kMaxLinkBytes)
+                        Q_EMIT linkReceived(QString::fromUtf8(line));
+                }
+                if (socket->bytesAvailable() > kMaxLinkBytes)
+                    socket->abort(); // no line end in sight: not one of ours
+            });
+        }
+    });
+    return true;
+}
+
+} // namespace velmora

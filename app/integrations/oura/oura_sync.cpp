@@ -1,0 +1,151 @@
+#include "integrations/oura/oura_sync.h"
+
+#include "data/database/velmora_database.h"
+#include "features/activity/oura/oura_daily_sync.h"
+#include "features/devices/device_service.h"
+#include "features/sleep/integrations/oura/oura_sleep_save.h"
+#include "features/sleep/integrations/sleep_downloads.h"
+#include "features/tags/oura/oura_tag_import.h"
+#include "http/http_client.h"
+#include "integrations/oura/oura_heart_rate_sync.h"
+
+#include <future>
+
+namespace velmora {
+
+namespace {
+
+const Duration kChunk = Duration::seconds(2419200);
+
+QString dayMonth(const DateTime &t)
+{
+    return QStringLiteral("%1/%2").arg(t.day()).arg(t.month());
+}
+
+/// One concurrent domain's end: nothing, or why it failed.
+using StepOutcome = std::optional<QString>;
+
+StepOutcome fromReport(const DailySyncReport &report)
+{
+    if (report.succeeded())
+        return std::nullopt;
+    if (!report.fetchError.isEmpty())
+        return report.fetchError;
+    return report.failures.join(QStringLiteral("; "));
+}
+
+StepOutcome fromResult(const VoidResult &result)
+{
+    return result.isSuccess() ? std::nullopt : std::optional(result.error().message);
+}
+
+SyncDataTypeStatus statusOf(const StepOutcome &outcome)
+{
+    return outcome ? SyncDataTypeStatus::failed : SyncDataTypeStatus::completed;
+}
+
+} // namespace
+
+int ouraChunkCount(const DateTimeRange &range)
+{
+    int n = 0;
+    for (DateTime e = range.end; e.isAfter(range.start); e = e.subtract(kChunk))
+        ++n;
+    return n;
+}
+
+QString recordSummaryForLog(const ValueMap &record)
+{
+    return QStringLiteral("{id: %1, keys: [%2]}")
+        .arg(record.value(u"id").toDisplayString(), record.keys().join(QStringLiteral(", ")));
+}
+
+SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
+{
+    const OuraIntegration oura;
+    SyncRun run(s.reporter, oura);
+    DeviceService devices(s.database);
+    const SleepStores stores {s.database, devices, s.sleepSamples};
+    run.status(QStringLiteral("Initializing Oura sync..."));
+
+    const int n = ouraChunkCount(range);
+    int saved = 0;
+    int failed = 0;
+    int i = 0;
+    for (DateTime end = range.end; end.isAfter(range.start); end = end.subtract(kChunk)) {
+        ++i;
+        const DateTime start = end.subtract(kChunk); // not clipped: the oldest chunk may reach before the range
+        run.status(QStringLiteral("Syncing chunk %1/%2 (%3 - %4)").arg(i).arg(n).arg(dayMonth(start), dayMonth(end)));
+        run.progress(DomainType::sleep, saved);
+
+        const int savedBefore = saved;
+        auto sleeps = fetchOuraSleepForRange(s.client, start.date(), end.date());
+        if (sleeps.isSuccess()) {
+            const ValueList &records = sleeps.value();
+            s.log.debug(QStringLiteral("Oura sleep data list len: %1").arg(records.size()));
+            for (size_t k = 0; k < records.size(); ++k) {
+                const VoidResult stored = saveOuraSleepJson(stores, records[k]);
+                if (stored.isSuccess()) {
+                    ++saved;
+                } else {
+                    ++failed;
+                    s.log.error(QStringLiteral("Failed to save Oura sleep record at chunk %1/%2 index=%3 payload=%4")
+                                    .arg(i).arg(n).arg(k).arg(recordSummaryForLog(records[k].toMap())),
+                        stored.error().message);
+                }
+                if (k % 5 == 0 || k == records.size() - 1)
+                    run.progress(DomainType::sleep, saved);
+            }
+        } else {
+            s.log.error(QStringLiteral("Failed to fetch sleep data"), sleeps.error().message);
+            run.progress(DomainType::sleep, savedBefore, SyncDataTypeStatus::failed);
+            if (s.shell)
+                s.shell->showErrorSnackbar(QStringLiteral("Error"), sleeps.error().message);
+        }
+
+        const QString period = start.toString() + QStringLiteral(" - ") + end.toString();
+        auto heartRate = std::async(std::launch::async, [&] {
+            return fromResult(syncOuraContinuousHrForRange(s.client, s.registry, start, end));
+        });
+        auto activity = std::async(std::launch::async, [&] {
+            return fromReport(syncOuraActivitySummaries(s.client, s.database, s.registry, devices, start.date(), end.date()));
+        });
+        auto tags = std::async(std::launch::async, [&] {
+            return fromResult(syncOuraTagsForRange(s.client, s.database, start, end));
+        });
+        auto vitals = std::async(std::launch::async, [&] {
+            return fromReport(syncOuraSensingForRange(s.client, s.database, start.date(), end.date()));
+        });
+        const StepOutcome hr = heartRate.get();
+        const StepOutcome act = activity.get();
+        const StepOutcome tag = tags.get();
+        const StepOutcome sensing = vitals.get();
+        if (hr)
+            s.log.warning(QStringLiteral("Failed to sync continuous HR data for period ") + period, *hr);
+        if (act)
+            s.log.warning(QStringLiteral("Failed to sync activity summaries for period ") + period, *act);
+        if (tag)
+            s.log.warning(QStringLiteral("Failed to sync tags for period ") + period, *tag);
+        if (sensing)
+            s.log.warning(QStringLiteral("Failed to sync sensing data for period ") + period, *sensing);
+        // Each domain as it ended: heart rate and vitals are both sensing records.
+        run.progress(DomainType::sensing, hr ? 0 : 1, statusOf(hr));
+        run.progress(DomainType::activity, act ? 0 : 1, statusOf(act));
+        run.progress(DomainType::sensing, sensing ? 0 : 1, statusOf(sensing));
+        run.progress(DomainType::stress, 0);
+
+        const StepOutcome stress = fromReport(syncOuraStressForRange(s.client, s.database, devices, start.date(), end.date()));
+        if (stress) {
+            s.log.warning(QStringLiteral("Failed to sync stress data"), *stress);
+            run.progress(DomainType::stress, 0, SyncDataTypeStatus::failed);
+        } else {
+            run.progress(DomainType::stress, 1, SyncDataTypeStatus::completed);
+        }
+    }
+    run.progress(DomainType::sleep, saved, SyncDataTypeStatus::completed);
+    if (failed > 0)
+        s.log.warning(QStringLiteral("Oura sleep records that failed to save: %1").arg(failed));
+    return std::nullopt;
+}
+
+} // namespace velmora
