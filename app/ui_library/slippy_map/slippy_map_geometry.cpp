@@ -108,11 +108,13 @@ std::vector<VisibleTile> visibleTiles(const MapCamera &camera, const QSizeF &vie
     const double sidePx = kTileSizePx * scale;
     const QPointF origin = viewOriginWorldPx(camera, viewSize);
     const int count = 1 << z;
-    const int firstCol = int(std::floor(origin.x() / sidePx));
-    const int lastCol = int(std::ceil((origin.x() + viewSize.width()) / sidePx)) - 1;
-    const int firstRow = std::max(0, int(std::floor(origin.y() / sidePx)));
-    const int lastRow
-        = std::min(count - 1, int(std::ceil((origin.y() + viewSize.height()) / sidePx)) - 1);
+    // A hair inside the view: a tile that would show for a rounding error is not fetched.
+    constexpr double kHairPx = 1e-6;
+    const int firstCol = int(std::floor((origin.x() + kHairPx) / sidePx));
+    const int lastCol = int(std::ceil((origin.x() + viewSize.width() - kHairPx) / sidePx)) - 1;
+    const int firstRow = std::max(0, int(std::floor((origin.y() + kHairPx) / sidePx)));
+    const int lastRow = std::min(
+        count - 1, int(std::ceil((origin.y() + viewSize.height() - kHairPx) / sidePx)) - 1);
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int col = firstCol; col <= lastCol; ++col) {
             const int wrapped = ((col % count) + count) % count;

@@ -66,8 +66,10 @@ std::optional<RouteBoundingBox> calculateRoutesBoundingBox(const std::vector<Ses
 
 double calculateZoomLevelForBoundingBox(const RouteBoundingBox &box)
 {
+    // Less a hair (1e-9 degrees, a tenth of a millimetre): 24.01 − 24 is 0.0100000000000016 in
+    // doubles, and a route spanning 0.01 degrees must still take the 0.01 step.
     const double span
-        = std::max(box.maxLatitude - box.minLatitude, box.maxLongitude - box.minLongitude);
+        = std::max(box.maxLatitude - box.minLatitude, box.maxLongitude - box.minLongitude) - 1e-9;
     double base = 18;
     if (span > 10)
         base = 3;
