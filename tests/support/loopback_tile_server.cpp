@@ -47,7 +47,7 @@ FakeResponse LoopbackTileServer::answer(const QString &style, const RecordedRequ
     {
         std::lock_guard lock(m_mutex);
         if (m_notAnImage == key)
-            return FakeResponse::text(200, "this is no tile").withDelay(delay);
+            return FakeResponse::text(200, "this is no tile").withDelay(delay).withHeader("Connection", "close");
     }
     QImage image(256, 256, QImage::Format_RGB32);
     image.fill(colorOf(style));
@@ -60,6 +60,8 @@ FakeResponse LoopbackTileServer::answer(const QString &style, const RecordedRequ
     response.body = png;
     response.contentType = "image/png";
     response.delay = delay;
+    // A kept-alive client connection would hold the server's stop for its idle time-out.
+    response.withHeader("Connection", "close");
     return response;
 }
 
