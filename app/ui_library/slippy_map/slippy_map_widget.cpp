@@ -66,8 +66,10 @@ void SlippyMapWidget::setCamera(const MapCamera &camera)
         return;
     const bool zoomChanged = next.zoom != m_camera.zoom;
     m_camera = next;
-    if (zoomChanged)
+    if (zoomChanged) {
         resimplify();
+        m_lineLayerValid = false;
+    }
     refreshTiles();
     update();
     Q_EMIT cameraChanged();
@@ -116,6 +118,7 @@ void SlippyMapWidget::setPolylines(std::vector<MapPolyline> lines)
     m_lines = std::move(lines);
     m_lineCaches = std::move(caches);
     resimplify();
+    m_lineLayerValid = false;
     update();
 }
 
@@ -204,26 +207,14 @@ void SlippyMapWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF origin = viewOriginWorldPx(m_camera, size());
     const QRectF viewWorld(origin, QSizeF(size()));
-    std::vector<QPointF> screen;
-    for (size_t i = 0; i < m_lines.size() && i < m_hitLines.size(); ++i) {
-        const auto &simplified = m_hitLines[i].line;
-        if (!simplified || simplified->pointsPx.empty())
-            continue;
-        const MapPolyline &line = m_lines[i];
-        const double pad = line.strokeWidthPx;
-        if (!simplified->boundsPx.adjusted(-pad, -pad, pad, pad).intersects(viewWorld))
-            continue;
-        screen.clear();
-        for (const QPointF &p : simplified->pointsPx)
-            screen.push_back(p - origin);
-        QPen pen(line.color, line.strokeWidthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        if (screen.size() == 1)
-            painter.drawPoint(screen.front());
-        else
-            painter.drawPolyline(screen.data(), int(screen.size()));
+    // The lines are drawn once into a layer half a view larger on every side; a pan frame then
+    // only places that layer, until the view leaves it or the lines, zoom or size change.
+    if (!m_lineLayerValid || !m_lineLayerRectWorld.contains(viewWorld)) {
+        m_lineLayerRectWorld = viewWorld.adjusted(
+            -width() / 2.0, -height() / 2.0, width() / 2.0, height() / 2.0);
+        paintLineLayer();
     }
+    painter.drawImage(m_lineLayerRectWorld.topLeft() - origin, m_lineLayer);
 
     for (const MarkerLayer &layer : m_markers) {
         for (const MapMarker &marker : layer) {
@@ -267,9 +258,43 @@ void SlippyMapWidget::paintEvent(QPaintEvent *)
     }
 }
 
+void SlippyMapWidget::paintLineLayer()
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (m_lineLayerRectWorld.size() * dpr).toSize();
+    if (m_lineLayer.size() != pixels)
+        m_lineLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_lineLayer.setDevicePixelRatio(dpr);
+    m_lineLayer.fill(Qt::transparent);
+    m_lineLayerValid = true;
+    QPainter painter(&m_lineLayer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF origin = m_lineLayerRectWorld.topLeft();
+    std::vector<QPointF> screen;
+    for (size_t i = 0; i < m_lines.size() && i < m_hitLines.size(); ++i) {
+        const auto &simplified = m_hitLines[i].line;
+        if (!simplified || simplified->pointsPx.empty())
+            continue;
+        const MapPolyline &line = m_lines[i];
+        const double pad = line.strokeWidthPx;
+        if (!simplified->boundsPx.adjusted(-pad, -pad, pad, pad).intersects(m_lineLayerRectWorld))
+            continue;
+        screen.clear();
+        for (const QPointF &p : simplified->pointsPx)
+            screen.push_back(p - origin);
+        painter.setPen(QPen(line.color, line.strokeWidthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        if (screen.size() == 1)
+            painter.drawPoint(screen.front());
+        else
+            painter.drawPolyline(screen.data(), int(screen.size()));
+    }
+}
+
 void SlippyMapWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_lineLayerValid = false;
     refreshTiles();
 }
 

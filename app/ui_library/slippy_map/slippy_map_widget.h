@@ -4,6 +4,7 @@
 #include "ui_library/slippy_map/slippy_map_geometry.h"
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -109,6 +110,7 @@ private:
     };
     void setCamera(const MapCamera &camera);
     void resimplify();
+    void paintLineLayer();
     void refreshTiles();
     void reportHit(const QPointF &screenPx);
     int markerAt(const QPointF &screenPx) const;
@@ -123,6 +125,9 @@ private:
     std::unordered_map<const void *, std::shared_ptr<LineCache>> m_lineCaches;
     std::vector<HitPolyline> m_hitLines;
     std::vector<MarkerLayer> m_markers;
+    QImage m_lineLayer;
+    QRectF m_lineLayerRectWorld;
+    bool m_lineLayerValid = false;
 
     QString m_attributionText;
     QUrl m_attributionUrl;

@@ -1,6 +1,7 @@
 #include "ui_library/velmora_widgets/session_map/overlays/session_map_overlays.h"
 
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/velmora_widgets/session_map/controls/map_control_widgets.h"
 
@@ -17,16 +18,15 @@ NoPositionDataOverlay::NoPositionDataOverlay(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
-    auto *icon = new QLabel(lucideGlyph(mapGlyph::mapPinOff), this);
-    icon->setFont(lucideFont(48));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.7); background: transparent;"));
+    QColor iconColor(Qt::white);
+    iconColor.setAlphaF(0.7f);
+    auto *icon = new VelmoraGlyph(mapGlyph::mapPinOff, 48, iconColor, this);
     auto *text = new QLabel(QStringLiteral("No position data available"), this);
     text->setObjectName(QStringLiteral("noPositionDataText"));
     text->setAlignment(Qt::AlignCenter);
     text->setStyleSheet(QStringLiteral(
         "color: rgba(255, 255, 255, 0.9); font-size: 16pt; font-weight: 500; background: transparent;"));
-    layout->addWidget(icon);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addWidget(text);
     adjustSize();
 }
