@@ -28,8 +28,8 @@ std::unique_ptr<SessionMapWidget> openMap(double zoom)
 {
     SessionMapParameters p;
     p.routes = rides();
-    auto map = std::make_unique<SessionMapWidget>(p, TileSource::offline(), nullptr,
-        std::make_shared<TileCache>(QString()));
+    auto map = std::make_unique<SessionMapWidget>(
+        p, TileSource::offline(), nullptr, std::make_shared<TileCache>(QString()));
     map->resize(1200, 800);
     map->show();
     QApplication::processEvents();
@@ -90,12 +90,14 @@ void BM_AllTilesOfAView(benchmark::State &state)
         map.resize(1200, 800);
         map.moveTo({60.17, 24.94}, 12);
         map.setUrlTemplate(server.urlTemplate("dark"));
-        const bool shown = test::waitUntil([&] {
-            for (const VisibleTile &t : map.visibleTileList())
-                if (!map.tileLoader()->tile(t.key))
-                    return false;
-            return true;
-        }, 10000);
+        const bool shown = test::waitUntil(
+            [&] {
+                for (const VisibleTile &t : map.visibleTileList())
+                    if (!map.tileLoader()->tile(t.key))
+                        return false;
+                return true;
+            },
+            10000);
         if (!shown)
             state.SkipWithError("tiles did not arrive");
     }

@@ -24,8 +24,8 @@ int main(int argc, char **argv)
     for (bool dark : {false, true}) {
         velmora::applyApplicationTheme(dark);
         for (int width : {800, 400}) {
-            for (const QString &state : {QStringLiteral("routes"), QStringLiteral("hover"),
-                     QStringLiteral("empty")}) {
+            for (const QString &state :
+                {QStringLiteral("routes"), QStringLiteral("hover"), QStringLiteral("empty")}) {
                 velmora::TileSource tiles;
                 tiles.darkUrlTemplate = server.urlTemplate("dark");
                 tiles.lightUrlTemplate = server.urlTemplate("light");
@@ -34,30 +34,34 @@ int main(int argc, char **argv)
                     p.routes = routes;
                 if (state == QLatin1String("hover"))
                     p.selectedRoute = routes[0];
-                velmora::SessionMapWidget map(p, tiles, nullptr,
-                    std::make_shared<velmora::TileCache>(QString()));
+                velmora::SessionMapWidget map(
+                    p, tiles, nullptr, std::make_shared<velmora::TileCache>(QString()));
                 map.resize(width, 500);
                 map.show();
                 if (dark != (map.tileStyle() == velmora::TileStyle::dark))
                     map.setTileStyle(dark ? velmora::TileStyle::dark : velmora::TileStyle::light);
-                velmora::test::waitUntil([&] {
-                    for (const auto &t : map.map()->visibleTileList())
-                        if (!map.map()->tileLoader()->tile(t.key))
-                            return false;
-                    return map.hasAppliedInitialZoom() || p.routes.empty();
-                }, 5000);
+                velmora::test::waitUntil(
+                    [&] {
+                        for (const auto &t : map.map()->visibleTileList())
+                            if (!map.map()->tileLoader()->tile(t.key))
+                                return false;
+                        return map.hasAppliedInitialZoom() || p.routes.empty();
+                    },
+                    5000);
                 QApplication::processEvents();
                 if (state == QLatin1String("hover")) {
                     const auto &pt = routes[2].points[1200];
-                    const QPoint at = velmora::screenFromLatLng(map.map()->camera(),
-                        QSizeF(map.map()->size()), pt).toPoint();
+                    const QPoint at = velmora::screenFromLatLng(
+                        map.map()->camera(), QSizeF(map.map()->size()), pt)
+                                          .toPoint();
                     QTest::mouseMove(map.map(), at + QPoint(1, 1));
                     QTest::mouseMove(map.map(), at);
                     QApplication::processEvents();
                 }
-                const QString name = QStringLiteral("%1/session_map_%2_%3_%4.png")
-                                         .arg(out, state, QString::number(width),
-                                             dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                const QString name
+                    = QStringLiteral("%1/session_map_%2_%3_%4.png")
+                          .arg(out, state, QString::number(width),
+                              dark ? QStringLiteral("dark") : QStringLiteral("light"));
                 map.grab().save(name);
             }
         }

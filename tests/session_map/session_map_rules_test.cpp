@@ -19,13 +19,14 @@ SessionRoute routeWith(std::vector<LatLng> points, std::vector<SessionLap> laps 
 
 TEST(SessionMapFit, zoom_steps_by_the_larger_span)
 {
-    const std::pair<double, double> cases[] = {
-        {0.0, 17.5}, {0.01, 17.5}, {0.011, 15.5}, {0.05, 15.5}, {0.06, 13.5}, {0.1, 13.5},
-        {0.2, 11.5}, {0.5, 11.5}, {0.7, 9.5}, {1, 9.5}, {3, 7.5}, {5, 7.5}, {7, 4.5},
-        {10, 4.5}, {12, 3}, {170, 3}};
+    const std::pair<double, double> cases[] = {{0.0, 17.5}, {0.01, 17.5}, {0.011, 15.5},
+        {0.05, 15.5}, {0.06, 13.5}, {0.1, 13.5}, {0.2, 11.5}, {0.5, 11.5}, {0.7, 9.5}, {1, 9.5},
+        {3, 7.5}, {5, 7.5}, {7, 4.5}, {10, 4.5}, {12, 3}, {170, 3}};
     for (const auto &[span, zoom] : cases) {
-        EXPECT_EQ(calculateZoomLevelForBoundingBox({10 + span, 10, 20, 20}), zoom) << "lat " << span;
-        EXPECT_EQ(calculateZoomLevelForBoundingBox({10, 10, 20 + span, 20}), zoom) << "lng " << span;
+        EXPECT_EQ(calculateZoomLevelForBoundingBox({10 + span, 10, 20, 20}), zoom)
+            << "lat " << span;
+        EXPECT_EQ(calculateZoomLevelForBoundingBox({10, 10, 20 + span, 20}), zoom)
+            << "lng " << span;
     }
 }
 
@@ -46,7 +47,8 @@ TEST(SessionMapFit, optimal_view_of_routes)
         {"no routes with a zoom", {}, 9.0, {0, 0}, 9},
         {"routes without points", {routeWith({}), routeWith({})}, std::nullopt, {0, 0}, 3},
         {"routes without points, zoom 7", {routeWith({})}, 7.0, {0, 0}, 7},
-        {"within 0.01 degrees", {routeWith({{60, 24}, {60.005, 24.01}})}, 12.0, {60.0025, 24.005}, 17.5},
+        {"within 0.01 degrees", {routeWith({{60, 24}, {60.005, 24.01}})}, 12.0, {60.0025, 24.005},
+            17.5},
         {"12 degrees of longitude", {routeWith({{10, 0}, {10, 12}})}, std::nullopt, {10, 6}, 3},
         {"laps win over points", {routeWith({{0, 0}, {50, 50}}, {lap})}, std::nullopt,
             {61.002, 25.003}, 17.5},
@@ -84,8 +86,8 @@ TEST(SessionMapColours, sport_colours_by_lower_cased_type)
 
 TEST(SessionMapHover, nearest_point_within_0_0005_square_degrees)
 {
-    const SessionRoute r = routeWith({{60, 24}, {60.01, 24}, {60.01, 24}},
-        {SessionLap {{{60.0001, 24.0001}}, {}, {}}});
+    const SessionRoute r = routeWith(
+        {{60, 24}, {60.01, 24}, {60.01, 24}}, {SessionLap {{{60.0001, 24.0001}}, {}, {}}});
     struct Case
     {
         const char *name;
@@ -124,7 +126,8 @@ TEST(SessionMapLines, widths_and_alphas_with_hover_and_selection)
         {"selected with nothing hovered", true, false, false, false, 6, 1.0, true},
     };
     for (const auto &k : cases) {
-        const RouteLineStyle s = routeLineStyle(c, k.emphasised, k.highlighted, k.someoneHovered, k.hoveredOne);
+        const RouteLineStyle s
+            = routeLineStyle(c, k.emphasised, k.highlighted, k.someoneHovered, k.hoveredOne);
         EXPECT_EQ(s.widthPx, k.width) << k.name;
         EXPECT_NEAR(s.color.alphaF(), k.alpha, 0.01) << k.name;
         EXPECT_EQ(s.color.rgb(), c.rgb()) << k.name;

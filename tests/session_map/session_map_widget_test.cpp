@@ -72,7 +72,8 @@ protected:
         p.onRouteHover = [this](const std::optional<SessionRoute> &r) {
             hovers.append(r ? r->sessionId : QStringLiteral("none"));
         };
-        p.onHoverPositionChanged = [this](const QString &id, const LatLng &) { positions.append(id); };
+        p.onHoverPositionChanged
+            = [this](const QString &id, const LatLng &) { positions.append(id); };
         p.onRouteContextMenu = [this](QWidget *, const SessionRoute &r, const QPoint &) {
             menus.append(r.sessionId);
         };
@@ -157,7 +158,8 @@ TEST_P(SessionMapTest, hover_emphasises_shows_the_card_and_the_dot_and_reports)
     ASSERT_NE(map->hoverCard(), nullptr);
     EXPECT_EQ(map->hoverCard()->pos(), QPoint(16, 52));
     EXPECT_EQ(map->hoverCard()->findChild<QLabel *>("mapCardDate")->text(), "Date: 2024-05-17");
-    EXPECT_EQ(map->hoverCard()->findChild<QLabel *>("mapCardDistance")->text(), "Distance: 12.35 km");
+    EXPECT_EQ(
+        map->hoverCard()->findChild<QLabel *>("mapCardDistance")->text(), "Distance: 12.35 km");
     EXPECT_EQ(map->hoverCard()->findChild<QLabel *>("mapCardHint")->text(), "Tap for more details");
     EXPECT_EQ(map->map()->cursor().shape(), Qt::PointingHandCursor);
 
@@ -313,7 +315,8 @@ TEST(MapControls, a_button_without_callback_is_dimmed_and_inert)
 {
     loadUiFonts();
     int calls = 0;
-    MapControlButton active(mapGlyph::plus, [&] { ++calls; }, "Zoom in");
+    MapControlButton active(
+        mapGlyph::plus, [&] { ++calls; }, "Zoom in");
     MapControlButton inert(mapGlyph::plus, nullptr, "Zoom in");
     active.show();
     inert.show();

@@ -30,10 +30,14 @@ TEST(SessionRouteMap, map_form_in_key_order)
     const SessionRoute r = sampleRoute();
     EXPECT_EQ(toJsonText(Value(r.toMap())),
         R"({"sessionId":"abc","points":[{"lat":60.1,"lng":24.9},{"lat":60.2,"lng":25.0}],)"
-        R"("sportType":"running","date":")" + r.date.toIso8601String() + R"(","color":null,)"
-        R"("title":null,"distance":5000.0,"duration":90,"tags":null,"laps":[{"points":[{"lat":60.1,"lng":24.9}],)"
-        R"("startTime":")" + r.laps[0].startTime.toIso8601String() + R"(","endTime":")"
-        + r.laps[0].endTime.toIso8601String() + R"("}],"startPosition":{"lat":60.1,"lng":24.9},"endPosition":null})");
+        R"("sportType":"running","date":")"
+            + r.date.toIso8601String()
+            + R"(","color":null,)"
+              R"("title":null,"distance":5000.0,"duration":90,"tags":null,"laps":[{"points":[{"lat":60.1,"lng":24.9}],)"
+              R"("startTime":")"
+            + r.laps[0].startTime.toIso8601String() + R"(","endTime":")"
+            + r.laps[0].endTime.toIso8601String()
+            + R"("}],"startPosition":{"lat":60.1,"lng":24.9},"endPosition":null})");
 }
 
 TEST(SessionRouteMap, tags_null_versus_empty_and_tag_colours)
@@ -43,7 +47,8 @@ TEST(SessionRouteMap, tags_null_versus_empty_and_tag_colours)
     r.tags = std::vector<SessionTagData> {};
     EXPECT_TRUE(r.toMap().value(u"tags").isList());
     EXPECT_TRUE(r.toMap().value(u"tags").toList().empty());
-    r.tags = std::vector<SessionTagData> {{"t1", "Race", QColor::fromRgba(0xFF112233)}, {"t2", "Easy", {}}};
+    r.tags = std::vector<SessionTagData> {
+        {"t1", "Race", QColor::fromRgba(0xFF112233)}, {"t2", "Easy", {}}};
     const ValueList tags = r.toMap().value(u"tags").toList();
     ASSERT_EQ(tags.size(), 2u);
     EXPECT_EQ(tags[0].toMap()["color"].asInt(), std::optional<int64_t>(0xFF112233));
@@ -63,11 +68,20 @@ TEST(SessionRouteEquality, compares_every_field_but_the_colour)
     const Case cases[] = {
         {"same", [](SessionRoute &) {}, true},
         {"colour only", [](SessionRoute &r) { r.color = QColor(Qt::red); }, true},
-        {"one lap's end time", [](SessionRoute &r) { r.laps[0].endTime = r.laps[0].endTime.add(Duration::seconds(1)); }, false},
+        {"one lap's end time",
+            [](SessionRoute &r) {
+                r.laps[0].endTime = r.laps[0].endTime.add(Duration::seconds(1));
+            },
+            false},
         {"a point", [](SessionRoute &r) { r.points[1].latitude += 1e-9; }, false},
-        {"no tags vs empty tags", [](SessionRoute &r) { r.tags = std::vector<SessionTagData> {}; }, false},
+        {"no tags vs empty tags", [](SessionRoute &r) { r.tags = std::vector<SessionTagData> {}; },
+            false},
         {"title", [](SessionRoute &r) { r.title = QStringLiteral("x"); }, false},
-        {"end position", [](SessionRoute &r) { r.endPosition = LatLng {1, 1}; }, false},
+        {"end position",
+            [](SessionRoute &r) {
+                r.endPosition = LatLng {1, 1};
+            },
+            false},
     };
     for (const auto &c : cases) {
         SessionRoute other = base;

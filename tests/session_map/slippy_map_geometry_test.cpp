@@ -47,9 +47,9 @@ TEST(SlippyMapProjection, drawable_positions)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::pair<LatLng, bool> cases[] = {
-        {{0, 0}, true}, {{90, 180}, true}, {{-90, -180}, true}, {{90.0001, 0}, false},
-        {{0, 180.5}, false}, {{nan, 0}, false}, {{0, inf}, false}, {{-inf, 0}, false}};
+    const std::pair<LatLng, bool> cases[]
+        = {{{0, 0}, true}, {{90, 180}, true}, {{-90, -180}, true}, {{90.0001, 0}, false},
+            {{0, 180.5}, false}, {{nan, 0}, false}, {{0, inf}, false}, {{-inf, 0}, false}};
     for (const auto &[p, drawable] : cases)
         EXPECT_EQ(isDrawablePosition(p), drawable) << p.latitude << "," << p.longitude;
 }

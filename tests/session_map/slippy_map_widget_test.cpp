@@ -90,7 +90,8 @@ TEST_F(SlippyMapTileTest, a_reply_that_is_no_image_leaves_the_background)
         return map->tileLoader()->inFlightCount() == 0 && map->tileLoader()->failedCount() == 1;
     }));
     EXPECT_EQ(map->tileLoader()->tile(centre.key), nullptr);
-    EXPECT_EQ(QDir(path("tiles")).entryList(QDir::Files).size(), qsizetype(keysOf(*map).size() - 1));
+    EXPECT_EQ(
+        QDir(path("tiles")).entryList(QDir::Files).size(), qsizetype(keysOf(*map).size() - 1));
     const QImage shot = map->grab().toImage();
     EXPECT_EQ(shot.pixelColor(centre.screenRect.center().toPoint()), QColor(0xE0, 0xE0, 0xE0));
     const QPoint corner(2, 2);
@@ -199,7 +200,8 @@ TEST_F(SlippyMapTileTest, the_attribution_opens_its_address_only_when_given)
     map->setAttribution("OpenStreetMap contributors", QUrl());
     QTest::mouseClick(map.get(), Qt::LeftButton, {}, map->attributionBox().center().toPoint());
     EXPECT_TRUE(opened.isEmpty());
-    map->setAttribution("OpenStreetMap contributors", QUrl("https://attribution.example/copyright"));
+    map->setAttribution(
+        "OpenStreetMap contributors", QUrl("https://attribution.example/copyright"));
     QSignalSpy taps(map.get(), &SlippyMapWidget::mapTapped);
     QTest::mouseClick(map.get(), Qt::LeftButton, {}, map->attributionBox().center().toPoint());
     ASSERT_EQ(opened.size(), 1);

@@ -47,7 +47,9 @@ FakeResponse LoopbackTileServer::answer(const QString &style, const RecordedRequ
     {
         std::lock_guard lock(m_mutex);
         if (m_notAnImage == key)
-            return FakeResponse::text(200, "this is no tile").withDelay(delay).withHeader("Connection", "close");
+            return FakeResponse::text(200, "this is no tile")
+                .withDelay(delay)
+                .withHeader("Connection", "close");
     }
     QImage image(256, 256, QImage::Format_RGB32);
     image.fill(colorOf(style));

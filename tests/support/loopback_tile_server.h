@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <tuple>

@@ -29,7 +29,8 @@ QPointF projectToUnit(const LatLng &position)
     const double lat = std::clamp(position.latitude, -kMercatorMaxLatitude, kMercatorMaxLatitude);
     const double phi = lat * std::numbers::pi / 180.0;
     const double x = (position.longitude + 180.0) / 360.0;
-    const double y = 0.5 - std::log(std::tan(std::numbers::pi / 4 + phi / 2)) / (2 * std::numbers::pi);
+    const double y
+        = 0.5 - std::log(std::tan(std::numbers::pi / 4 + phi / 2)) / (2 * std::numbers::pi);
     return {x, y};
 }
 
@@ -141,7 +142,8 @@ double squaredDistanceToSegment(const QPointF &p, const QPointF &a, const QPoint
     double y = a.y();
     const double lengthSq = dx * dx + dy * dy;
     if (lengthSq > 0) {
-        const double t = std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / lengthSq, 0.0, 1.0);
+        const double t
+            = std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / lengthSq, 0.0, 1.0);
         x += dx * t;
         y += dy * t;
     }

@@ -23,7 +23,8 @@ constexpr double kZoomPerNotch = 0.5;
 
 bool openWithSystem(const QUrl &url)
 {
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    if (!url.isValid()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         return false;
     return QDesktopServices::openUrl(url);
 }
@@ -178,7 +179,8 @@ QRectF SlippyMapWidget::attributionBox() const
     f.setPixelSize(11);
     f.setUnderline(true);
     const QFontMetricsF metrics(f);
-    return attributionRect(size(), QSizeF(metrics.horizontalAdvance(m_attributionText), metrics.height()));
+    return attributionRect(
+        size(), QSizeF(metrics.horizontalAdvance(m_attributionText), metrics.height()));
 }
 
 void SlippyMapWidget::refreshTiles()
@@ -210,8 +212,8 @@ void SlippyMapWidget::paintEvent(QPaintEvent *)
     // The lines are drawn once into a layer half a view larger on every side; a pan frame then
     // only places that layer, until the view leaves it or the lines, zoom or size change.
     if (!m_lineLayerValid || !m_lineLayerRectWorld.contains(viewWorld)) {
-        m_lineLayerRectWorld = viewWorld.adjusted(
-            -width() / 2.0, -height() / 2.0, width() / 2.0, height() / 2.0);
+        m_lineLayerRectWorld
+            = viewWorld.adjusted(-width() / 2.0, -height() / 2.0, width() / 2.0, height() / 2.0);
         paintLineLayer();
     }
     painter.drawImage(m_lineLayerRectWorld.topLeft() - origin, m_lineLayer);
@@ -220,7 +222,8 @@ void SlippyMapWidget::paintEvent(QPaintEvent *)
         for (const MapMarker &marker : layer) {
             if (!isDrawablePosition(marker.position))
                 continue;
-            const QRectF box = markerScreenRect(m_camera, size(), marker.position, marker.diameterPx);
+            const QRectF box
+                = markerScreenRect(m_camera, size(), marker.position, marker.diameterPx);
             if (!box.adjusted(-8, -8, 8, 8).intersects(rect()))
                 continue;
             if (marker.shadow) {
@@ -233,8 +236,8 @@ void SlippyMapWidget::paintEvent(QPaintEvent *)
                 }
             }
             painter.setPen(Qt::NoPen);
-            painter.setBrush(marker.border.isValid() && marker.borderWidthPx > 0 ? marker.border
-                                                                                 : marker.fill);
+            painter.setBrush(
+                marker.border.isValid() && marker.borderWidthPx > 0 ? marker.border : marker.fill);
             painter.drawEllipse(box);
             if (marker.border.isValid() && marker.borderWidthPx > 0) {
                 painter.setBrush(marker.fill);
@@ -282,7 +285,8 @@ void SlippyMapWidget::paintLineLayer()
         screen.clear();
         for (const QPointF &p : simplified->pointsPx)
             screen.push_back(p - origin);
-        painter.setPen(QPen(line.color, line.strokeWidthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(
+            QPen(line.color, line.strokeWidthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         if (screen.size() == 1)
             painter.drawPoint(screen.front());
@@ -398,7 +402,8 @@ int SlippyMapWidget::markerAt(const QPointF &screenPx) const
         for (auto marker = layer->rbegin(); marker != layer->rend(); ++marker) {
             if (marker->tapValue < 0 || !isDrawablePosition(marker->position))
                 continue;
-            const QRectF box = markerScreenRect(m_camera, size(), marker->position, marker->diameterPx);
+            const QRectF box
+                = markerScreenRect(m_camera, size(), marker->position, marker->diameterPx);
             const QPointF d = screenPx - box.center();
             if (std::hypot(d.x(), d.y()) <= box.width() / 2)
                 return marker->tapValue;

@@ -32,7 +32,8 @@ QString TileCache::diskPathFor(const QString &url) const
     if (m_folder.isEmpty())
         return {};
     const QByteArray hash = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256);
-    return m_folder + QLatin1Char('/') + QString::fromLatin1(hash.toHex()) + QStringLiteral(".tile");
+    return m_folder + QLatin1Char('/') + QString::fromLatin1(hash.toHex())
+        + QStringLiteral(".tile");
 }
 
 std::optional<QByteArray> TileCache::readDisk(const QString &url) const

@@ -20,8 +20,9 @@ struct TileReply
 };
 
 // Runs on a worker: disk first, then the network; only bytes that decode are kept on disk.
-TileReply fetchTile(const std::shared_ptr<HttpClient> &http, const std::shared_ptr<TileCache> &cache,
-    const QString &url, const std::shared_ptr<CancelToken> &token)
+TileReply fetchTile(const std::shared_ptr<HttpClient> &http,
+    const std::shared_ptr<TileCache> &cache, const QString &url,
+    const std::shared_ptr<CancelToken> &token)
 {
     TileReply reply;
     if (token->isCancelled())

@@ -94,7 +94,8 @@ SessionMapView calculateOptimalMapView(
     const auto box = calculateRoutesBoundingBox(routes);
     if (!box)
         return {{}, initialZoom.value_or(kEmptySessionMapZoom)};
-    return {{(box->maxLatitude + box->minLatitude) / 2, (box->maxLongitude + box->minLongitude) / 2},
+    return {
+        {(box->maxLatitude + box->minLatitude) / 2, (box->maxLongitude + box->minLongitude) / 2},
         calculateZoomLevelForBoundingBox(*box)};
 }
 

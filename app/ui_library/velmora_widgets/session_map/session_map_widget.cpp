@@ -78,7 +78,8 @@ SessionMapWidget::SessionMapWidget(SessionMapParameters parameters, TileSource t
     setTileStyle(TileStyle::dark);
     m_routePoints.clear();
     for (const SessionRoute &route : m_params.routes)
-        m_routePoints.push_back(std::make_shared<const std::vector<LatLng>>(routeLinePoints(route)));
+        m_routePoints.push_back(
+            std::make_shared<const std::vector<LatLng>>(routeLinePoints(route)));
     rebuild();
 }
 
@@ -167,13 +168,14 @@ void SessionMapWidget::rebuildLayers()
         const auto &points = m_routePoints[i];
         if (points->empty())
             continue;
-        const bool hoveredOne = sameRoute(m_hovered, route) || sameRoute(m_externallyHovered, route);
+        const bool hoveredOne
+            = sameRoute(m_hovered, route) || sameRoute(m_externallyHovered, route);
         const bool emphasised = hoveredOne || sameRoute(m_params.selectedRoute, route);
-        const bool highlighted = std::find(m_params.highlightedRoutes.begin(),
-                                     m_params.highlightedRoutes.end(), route)
+        const bool highlighted
+            = std::find(m_params.highlightedRoutes.begin(), m_params.highlightedRoutes.end(), route)
             != m_params.highlightedRoutes.end();
-        const RouteLineStyle style
-            = routeLineStyle(routeColor(route), emphasised, highlighted, someoneHovered, hoveredOne);
+        const RouteLineStyle style = routeLineStyle(
+            routeColor(route), emphasised, highlighted, someoneHovered, hoveredOne);
         if (style.halo)
             lines.push_back({points, style.haloWidthPx, style.haloColor, int(i)});
         lines.push_back({points, style.widthPx, style.color, int(i)});
@@ -215,10 +217,12 @@ QWidget *SessionMapWidget::cardFor(
     const SessionRoute &route, const SessionMapCardInfo &info, bool hover)
 {
     const auto &builder = hover ? m_params.hoverContentBuilder : m_params.sessionContentBuilder;
-    QWidget *content = builder ? builder(route, info)
-                               : (hover ? defaultHoverContent(route) : defaultSessionContent(route));
+    QWidget *content = builder
+        ? builder(route, info)
+        : (hover ? defaultHoverContent(route) : defaultSessionContent(route));
     auto *card = new SessionMapCard(content, this);
-    card->setObjectName(hover ? QStringLiteral("hoverInfoOverlay") : QStringLiteral("sessionInfoOverlay"));
+    card->setObjectName(
+        hover ? QStringLiteral("hoverInfoOverlay") : QStringLiteral("sessionInfoOverlay"));
     card->show();
     return card;
 }
@@ -274,10 +278,13 @@ void SessionMapWidget::scheduleFit()
         return;
     // After the frame, as the first layout is done; several requests of one frame fit once.
     m_fitQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_fitQueued = false;
-        applyIntelligentZoom();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitQueued = false;
+            applyIntelligentZoom();
+        },
+        Qt::QueuedConnection);
 }
 
 void SessionMapWidget::applyIntelligentZoom()

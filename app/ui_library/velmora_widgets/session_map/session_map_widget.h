@@ -49,7 +49,8 @@ struct SessionMapParameters
     std::function<QColor(const QString &sportType)> sportColorBuilder;
     /// Builders return the card's content (the card takes ownership).
     std::function<QWidget *(const SessionRoute &, const SessionMapCardInfo &)> hoverContentBuilder;
-    std::function<QWidget *(const SessionRoute &, const SessionMapCardInfo &)> sessionContentBuilder;
+    std::function<QWidget *(const SessionRoute &, const SessionMapCardInfo &)>
+        sessionContentBuilder;
     std::function<void(QWidget *context, const SessionRoute &, const QPoint &globalPos)>
         onRouteContextMenu;
 };
@@ -61,7 +62,8 @@ class SessionMapWidget : public QWidget
 {
     Q_OBJECT
 public:
-    SessionMapWidget(SessionMapParameters parameters, TileSource tiles = TileSource::fromBuildSettings(),
+    SessionMapWidget(SessionMapParameters parameters,
+        TileSource tiles = TileSource::fromBuildSettings(),
         std::shared_ptr<HttpClient> http = nullptr, std::shared_ptr<TileCache> cache = nullptr,
         QWidget *parent = nullptr);
     ~SessionMapWidget() override;
@@ -75,7 +77,10 @@ public:
 
     SlippyMapWidget *map() const { return m_map; }
     const std::optional<SessionRoute> &hoveredRoute() const { return m_hovered; }
-    const std::optional<SessionRoute> &externallyHoveredRoute() const { return m_externallyHovered; }
+    const std::optional<SessionRoute> &externallyHoveredRoute() const
+    {
+        return m_externallyHovered;
+    }
     const std::optional<LatLng> &hoverPoint() const { return m_hoverPoint; }
     bool hasAppliedInitialZoom() const { return m_hasAppliedInitialZoom; }
     /// The colour a route's line is drawn in before fading.

@@ -35,7 +35,8 @@ size_t hashOptionalPosition(const std::optional<LatLng> &p, size_t seed)
 
 ValueMap positionToMap(const LatLng &position)
 {
-    return {{QStringLiteral("lat"), position.latitude}, {QStringLiteral("lng"), position.longitude}};
+    return {
+        {QStringLiteral("lat"), position.latitude}, {QStringLiteral("lng"), position.longitude}};
 }
 
 ValueMap SessionLap::toMap() const
@@ -62,7 +63,8 @@ ValueMap SessionRoute::toMap() const
     map.insert(QStringLiteral("title"), title ? Value(*title) : Value());
     map.insert(QStringLiteral("distance"), distance ? Value(*distance) : Value());
     // Whole seconds, truncated: 90.9 s is written 90.
-    map.insert(QStringLiteral("duration"), duration ? Value(qint64(duration->inSeconds())) : Value());
+    map.insert(
+        QStringLiteral("duration"), duration ? Value(qint64(duration->inSeconds())) : Value());
     if (tags) {
         ValueList list;
         for (const SessionTagData &tag : *tags)
@@ -96,7 +98,8 @@ size_t SessionRoute::hash() const
 size_t qHash(const SessionLap &lap, size_t seed)
 {
     seed = hashPoints(lap.points, seed);
-    return qHashMulti(seed, lap.startTime.microsecondsSinceEpoch(), lap.endTime.microsecondsSinceEpoch());
+    return qHashMulti(
+        seed, lap.startTime.microsecondsSinceEpoch(), lap.endTime.microsecondsSinceEpoch());
 }
 
 size_t qHash(const SessionTagData &tag, size_t seed)

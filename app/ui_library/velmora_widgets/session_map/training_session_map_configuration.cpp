@@ -39,9 +39,10 @@ TrainingSessionMapConfiguration TrainingSessionMapConfiguration::copyWith(
 
 QString TrainingSessionMapConfiguration::toString() const
 {
-    return QStringLiteral("TrainingSessionMapConfiguration(useTagsColors: %1, useSessionTypeColors: "
-                          "%2, useDBScan: %3, dbscanEpsilonInMeters: %4, dbscanMinPoints: %5, "
-                          "useRouteSimilarity: %6, routeStrokeWidth: %7, maxItems: %8)")
+    return QStringLiteral(
+        "TrainingSessionMapConfiguration(useTagsColors: %1, useSessionTypeColors: "
+        "%2, useDBScan: %3, dbscanEpsilonInMeters: %4, dbscanMinPoints: %5, "
+        "useRouteSimilarity: %6, routeStrokeWidth: %7, maxItems: %8)")
         .arg(boolText(useTagsColors), boolText(useSessionTypeColors), boolText(useDBScan),
             doubleToString(dbscanEpsilonInMeters), QString::number(dbscanMinPoints),
             boolText(useRouteSimilarity), doubleToString(routeStrokeWidth),

@@ -24,12 +24,14 @@ struct TrainingSessionMapConfiguration
     /// All eight keys in field order; "maxItems" is written also when null.
     ValueMap toMap() const;
     /// Flips the colour switches only; every other field is copied.
-    TrainingSessionMapConfiguration copyWith(std::optional<bool> useSessionTypeColors = std::nullopt,
+    TrainingSessionMapConfiguration copyWith(
+        std::optional<bool> useSessionTypeColors = std::nullopt,
         std::optional<bool> useTagsColors = std::nullopt) const;
     QString toString() const;
 
-    friend bool operator==(const TrainingSessionMapConfiguration &,
-        const TrainingSessionMapConfiguration &) = default;
+    friend bool operator==(
+        const TrainingSessionMapConfiguration &, const TrainingSessionMapConfiguration &)
+        = default;
 };
 
 /// The default configuration (the constant every field's default makes).

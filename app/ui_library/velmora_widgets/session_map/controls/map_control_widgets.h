@@ -77,8 +77,8 @@ class MapZoomControls : public MapControlContainer
 {
     Q_OBJECT
 public:
-    MapZoomControls(std::function<void()> onZoomIn, std::function<void()> onZoomOut,
-        QWidget *parent = nullptr);
+    MapZoomControls(
+        std::function<void()> onZoomIn, std::function<void()> onZoomOut, QWidget *parent = nullptr);
 };
 
 } // namespace velmora

@@ -5,7 +5,7 @@ namespace velmora {
 TileStyleSelector::TileStyleSelector(
     TileStyle value, std::function<void(const TileStyle &)> onChanged, QWidget *parent)
     : VelmoraDropdownButton<TileStyle>(
-          value, std::move(onChanged), {TileStyle::dark, TileStyle::light}, QString(), parent)
+        value, std::move(onChanged), {TileStyle::dark, TileStyle::light}, QString(), parent)
 {
     setObjectName(QStringLiteral("tileStyleSelector"));
     setLabel(QStringLiteral("Style"));

@@ -24,8 +24,8 @@ NoPositionDataOverlay::NoPositionDataOverlay(QWidget *parent) : QWidget(parent)
     auto *text = new QLabel(QStringLiteral("No position data available"), this);
     text->setObjectName(QStringLiteral("noPositionDataText"));
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral(
-        "color: rgba(255, 255, 255, 0.9); font-size: 16pt; font-weight: 500; background: transparent;"));
+    text->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.9); font-size: 16pt; "
+                                       "font-weight: 500; background: transparent;"));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addWidget(text);
     adjustSize();
@@ -73,11 +73,12 @@ QWidget *contentColumn(const SessionRoute &route, QVBoxLayout **out)
     layout->setAlignment(Qt::AlignLeft);
     auto *sport = new QLabel(route.sportType, column);
     sport->setObjectName(QStringLiteral("mapCardSport"));
-    sport->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: 600; background: transparent;"));
+    sport->setStyleSheet(
+        QStringLiteral("font-size: 16pt; font-weight: 600; background: transparent;"));
     layout->addWidget(sport);
     layout->addSpacing(4);
-    auto *date = new QLabel(
-        QStringLiteral("Date: ") + route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd")),
+    auto *date = new QLabel(QStringLiteral("Date: ")
+            + route.date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd")),
         column);
     date->setObjectName(QStringLiteral("mapCardDate"));
     layout->addWidget(date);
@@ -114,7 +115,8 @@ QWidget *defaultHoverContent(const SessionRoute &route)
     QWidget *column = contentColumn(route, &layout);
     auto *hint = new QLabel(QStringLiteral("Tap for more details"), column);
     hint->setObjectName(QStringLiteral("mapCardHint"));
-    hint->setStyleSheet(QStringLiteral("font-size: 12pt; font-style: italic; background: transparent;"));
+    hint->setStyleSheet(
+        QStringLiteral("font-size: 12pt; font-style: italic; background: transparent;"));
     layout->addWidget(hint);
     return column;
 }
