@@ -96,6 +96,13 @@ QString SlippyMapWidget::urlTemplate() const
 
 void SlippyMapWidget::setPolylines(std::vector<MapPolyline> lines)
 {
+    // A host that rebuilds for a moved hover dot hands the same lines again: keep the drawn layer.
+    const auto same = [](const MapPolyline &a, const MapPolyline &b) {
+        return a.points == b.points && a.strokeWidthPx == b.strokeWidthPx && a.color == b.color
+            && a.hitValue == b.hitValue;
+    };
+    if (std::equal(lines.begin(), lines.end(), m_lines.begin(), m_lines.end(), same))
+        return;
     // A restyled line with the same points keeps its projection and simplification.
     std::unordered_map<const void *, std::shared_ptr<LineCache>> caches;
     for (const MapPolyline &line : lines) {
