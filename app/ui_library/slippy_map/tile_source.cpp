@@ -1,0 +1,61 @@
+#include "ui_library/slippy_map/tile_source.h"
+
+#include "logger.h"
+#include "map_tiles_config.h"
+
+namespace velmora {
+
+QString tileStyleText(TileStyle style)
+{
+    return style == TileStyle::dark ? QStringLiteral("TileStyle.dark")
+                                    : QStringLiteral("TileStyle.light");
+}
+
+QString TileSource::templateFor(TileStyle style) const
+{
+    return style == TileStyle::dark ? darkUrlTemplate : lightUrlTemplate;
+}
+
+TileSource TileSource::offline()
+{
+    return {};
+}
+
+QString TileSource::acceptedBuildTemplate(const QString &setting)
+{
+    const QString trimmed = setting.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QUrl url(trimmed);
+    const bool placeholders = trimmed.contains(QLatin1String("{z}"))
+        && trimmed.contains(QLatin1String("{x}")) && trimmed.contains(QLatin1String("{y}"));
+    if (url.scheme() != QLatin1String("https") || url.host().isEmpty() || !placeholders) {
+        getLogger("map").warning(
+            "Map tile template refused (an https address with {z}, {x} and {y} is needed)");
+        return {};
+    }
+    return trimmed;
+}
+
+TileSource TileSource::fromBuildSettings()
+{
+    TileSource source;
+    source.darkUrlTemplate = acceptedBuildTemplate(QStringLiteral(VELMORA_BUILD_MAP_TILE_DARK_URL));
+    source.lightUrlTemplate
+        = acceptedBuildTemplate(QStringLiteral(VELMORA_BUILD_MAP_TILE_LIGHT_URL));
+    const QUrl attribution(QStringLiteral(VELMORA_BUILD_MAP_ATTRIBUTION_URL).trimmed());
+    if (attribution.isValid() && attribution.scheme() == QLatin1String("https"))
+        source.attributionUrl = attribution;
+    return source;
+}
+
+QString tileUrl(const QString &urlTemplate, const TileKey &key)
+{
+    QString url = urlTemplate;
+    url.replace(QLatin1String("{z}"), QString::number(key.z));
+    url.replace(QLatin1String("{x}"), QString::number(key.x));
+    url.replace(QLatin1String("{y}"), QString::number(key.y));
+    return url;
+}
+
+} // namespace velmora

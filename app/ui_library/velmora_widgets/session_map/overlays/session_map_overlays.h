@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui_library/velmora_widgets/session_map/session_route.h"
+
+#include <QWidget>
+
+namespace velmora {
+
+/// The centred panel of a map without routes: a location-off icon and "No position data
+/// available" on a dark frame.
+class NoPositionDataOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NoPositionDataOverlay(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+/// A card over the map in the theme's card colour at alpha 0.9, holding a content widget.
+class SessionMapCard : public QWidget
+{
+    Q_OBJECT
+public:
+    SessionMapCard(QWidget *content, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+/// Sport type (title style), "Date: YYYY-MM-DD" in local time, "Distance: <km, 2 decimals> km"
+/// when known; then the title in a small style (session card) or "Tap for more details" in
+/// italics (hover card).
+QWidget *defaultSessionContent(const SessionRoute &route);
+QWidget *defaultHoverContent(const SessionRoute &route);
+
+} // namespace velmora

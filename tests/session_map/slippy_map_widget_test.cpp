@@ -1,0 +1,215 @@
+#include "support/loopback_tile_server.h"
+#include "support/temp_dir.h"
+#include "ui_library/slippy_map/slippy_map_widget.h"
+#include "ui_library/slippy_map/tile_cache.h"
+#include "ui_library/slippy_map/tile_loader.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velmora {
+namespace {
+
+using test::LoopbackTileServer;
+using test::waitUntil;
+
+/// A slippy map of a given size over the loopback tile server, caching in a fresh folder.
+class SlippyMapTileTest : public test::TempDirTest
+{
+protected:
+    std::unique_ptr<SlippyMapWidget> open(QSize size, MapCamera camera, const QString &urlTemplate,
+        std::shared_ptr<TileCache> cache = nullptr)
+    {
+        if (!cache)
+            cache = std::make_shared<TileCache>(path(QStringLiteral("tiles")));
+        auto map = std::make_unique<SlippyMapWidget>(nullptr, cache);
+        map->resize(size);
+        map->moveTo(camera.center, camera.zoom);
+        map->setUrlTemplate(urlTemplate);
+        map->show();
+        QApplication::processEvents();
+        return map;
+    }
+
+    static std::set<LoopbackTileServer::Key> keysOf(const SlippyMapWidget &map)
+    {
+        std::set<LoopbackTileServer::Key> keys;
+        for (const VisibleTile &t : map.visibleTileList())
+            keys.insert({t.key.z, t.key.x, t.key.y});
+        return keys;
+    }
+
+    static bool allShown(const SlippyMapWidget &map)
+    {
+        for (const VisibleTile &t : map.visibleTileList())
+            if (!map.tileLoader()->tile(t.key))
+                return false;
+        return true;
+    }
+
+    LoopbackTileServer server;
+    const MapCamera helsinki {{60.17, 24.94}, 12};
+};
+
+TEST_F(SlippyMapTileTest, fetches_the_tiles_of_the_view_with_the_velmora_user_agent)
+{
+    auto map = open({600, 400}, helsinki, server.urlTemplate("dark"));
+    ASSERT_TRUE(waitUntil([&] { return allShown(*map); }));
+    EXPECT_EQ(server.requestedTiles("dark"), keysOf(*map));
+    EXPECT_GE(keysOf(*map).size(), 6u);
+    for (const QString &agent : server.userAgents())
+        EXPECT_TRUE(agent.contains("velmora")) << agent.toStdString();
+    const QImage shot = map->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(300, 200), LoopbackTileServer::colorOf("dark"));
+    // Each fetched tile is kept on disk.
+    EXPECT_EQ(QDir(path("tiles")).entryList(QDir::Files).size(), qsizetype(keysOf(*map).size()));
+}
+
+TEST_F(SlippyMapTileTest, nothing_is_fetched_without_a_template)
+{
+    auto map = open({600, 400}, helsinki, QString());
+    QTest::qWait(100);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(map->grab().toImage().pixelColor(300, 200), QColor(0xE0, 0xE0, 0xE0));
+}
+
+TEST_F(SlippyMapTileTest, a_reply_that_is_no_image_leaves_the_background)
+{
+    const auto centre = visibleTiles(helsinki, QSizeF(600, 400)).front();
+    server.setNotAnImage({centre.key.z, centre.key.x, centre.key.y});
+    auto map = open({600, 400}, helsinki, server.urlTemplate("dark"));
+    ASSERT_TRUE(waitUntil([&] {
+        return map->tileLoader()->inFlightCount() == 0 && map->tileLoader()->failedCount() == 1;
+    }));
+    EXPECT_EQ(map->tileLoader()->tile(centre.key), nullptr);
+    EXPECT_EQ(
+        QDir(path("tiles")).entryList(QDir::Files).size(), qsizetype(keysOf(*map).size() - 1));
+    const QImage shot = map->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(centre.screenRect.center().toPoint()), QColor(0xE0, 0xE0, 0xE0));
+    const QPoint corner(2, 2);
+    if (!centre.screenRect.contains(corner)) {
+        EXPECT_EQ(shot.pixelColor(corner), LoopbackTileServer::colorOf("dark"));
+    }
+}
+
+TEST_F(SlippyMapTileTest, tiles_left_behind_by_a_fast_pan_are_cancelled_and_never_drawn)
+{
+    server.setDelay(std::chrono::milliseconds(400));
+    auto map = open({512, 512}, helsinki, server.urlTemplate("dark"));
+    const auto first = map->visibleTileList();
+    EXPECT_EQ(map->tileLoader()->inFlightCount(), TileLoader::kMaxConcurrent);
+    // Far away at once: nothing of the first view is shown any more.
+    map->moveTo({48.85, 2.35}, 12);
+    EXPECT_GE(map->tileLoader()->cancelledCount(), TileLoader::kMaxConcurrent);
+    ASSERT_TRUE(waitUntil([&] { return allShown(*map); }, 10000));
+    map->repaint();
+    for (const VisibleTile &t : first) {
+        EXPECT_FALSE(map->hasPaintedTile(t.key));
+        EXPECT_EQ(map->tileLoader()->tile(t.key), nullptr);
+    }
+}
+
+TEST_F(SlippyMapTileTest, the_disk_cache_serves_a_new_map_without_the_network)
+{
+    {
+        auto map = open({512, 512}, helsinki, server.urlTemplate("light"));
+        ASSERT_TRUE(waitUntil([&] { return allShown(*map); }));
+    }
+    server.clearRequests();
+    auto fresh = std::make_shared<TileCache>(path(QStringLiteral("tiles")));
+    auto map = open({512, 512}, helsinki, server.urlTemplate("light"), fresh);
+    ASSERT_TRUE(waitUntil([&] { return allShown(*map); }));
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(SlippyMapTileTest, lines_and_markers_at_their_projected_pixels)
+{
+    auto map = open({400, 300}, {{60.17, 24.94}, 14}, QString());
+    const QSizeF view(400, 300);
+    const LatLng a {60.165, 24.925}, b {60.175, 24.955};
+    auto points = std::make_shared<const std::vector<LatLng>>(std::vector<LatLng> {a, b});
+    map->setPolylines({{points, 6, QColor(255, 0, 0), 0}});
+    map->setMarkerLayers({{{a, 14, QColor(0, 0, 255), QColor(Qt::black), 3, false, 7}}});
+    QApplication::processEvents();
+    const auto drawn = map->screenPointsOfLine(0);
+    ASSERT_EQ(drawn.size(), 2u);
+    const QPointF pa = screenFromLatLng(map->camera(), view, a);
+    const QPointF pb = screenFromLatLng(map->camera(), view, b);
+    EXPECT_NEAR(drawn[0].x(), pa.x(), 1e-6);
+    EXPECT_NEAR(drawn[1].y(), pb.y(), 1e-6);
+    const QImage shot = map->grab().toImage();
+    const QPointF mid = (pa + pb) / 2;
+    EXPECT_EQ(shot.pixelColor(mid.toPoint()), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(pa.toPoint()), QColor(0, 0, 255));
+    EXPECT_EQ(shot.pixelColor((pa + QPointF(6, 0)).toPoint()), QColor(Qt::black)); // the border
+
+    QSignalSpy taps(map.get(), &SlippyMapWidget::markerTapped);
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, pa.toPoint());
+    ASSERT_EQ(taps.size(), 1);
+    EXPECT_EQ(taps.front().front().toInt(), 7);
+}
+
+TEST_F(SlippyMapTileTest, bad_coordinates_are_left_out_of_the_line)
+{
+    auto map = open({400, 300}, {{60.17, 24.94}, 14}, QString());
+    auto points = std::make_shared<const std::vector<LatLng>>(std::vector<LatLng> {
+        {60.165, 24.925}, {std::nan(""), 24.93}, {60.17, 400}, {60.175, 24.955}});
+    map->setPolylines({{points, 4, QColor(255, 0, 0), 0}});
+    EXPECT_EQ(map->screenPointsOfLine(0).size(), 2u);
+    map->grab(); // paints without a fault
+}
+
+TEST_F(SlippyMapTileTest, drag_wheel_and_double_click_move_the_camera)
+{
+    auto map = open({400, 300}, helsinki, QString());
+    const LatLng under = latLngFromScreen(map->camera(), QSizeF(400, 300), {100, 100});
+    QTest::mousePress(map.get(), Qt::LeftButton, {}, {100, 100});
+    QTest::mouseMove(map.get(), {130, 120});
+    QTest::mouseMove(map.get(), {160, 140});
+    QTest::mouseRelease(map.get(), Qt::LeftButton, {}, {160, 140});
+    const QPointF now = screenFromLatLng(map->camera(), QSizeF(400, 300), under);
+    EXPECT_NEAR(now.x(), 160, 1e-6);
+    EXPECT_NEAR(now.y(), 140, 1e-6);
+
+    QTest::mouseDClick(map.get(), Qt::LeftButton, {}, {200, 150});
+    EXPECT_DOUBLE_EQ(map->zoom(), 13);
+    QWheelEvent wheel(QPointF(200, 150), map->mapToGlobal(QPointF(200, 150)), {}, {0, -240},
+        Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(map.get(), &wheel);
+    EXPECT_DOUBLE_EQ(map->zoom(), 12);
+    map->moveTo(map->camera().center, 40);
+    EXPECT_DOUBLE_EQ(map->zoom(), 18);
+}
+
+TEST_F(SlippyMapTileTest, the_attribution_opens_its_address_only_when_given)
+{
+    auto map = open({400, 300}, helsinki, QString());
+    QList<QUrl> opened;
+    map->setUrlOpener([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    map->setAttribution("OpenStreetMap contributors", QUrl());
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, map->attributionBox().center().toPoint());
+    EXPECT_TRUE(opened.isEmpty());
+    map->setAttribution(
+        "OpenStreetMap contributors", QUrl("https://attribution.example/copyright"));
+    QSignalSpy taps(map.get(), &SlippyMapWidget::mapTapped);
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, map->attributionBox().center().toPoint());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().host(), "attribution.example");
+    EXPECT_EQ(taps.size(), 0);
+    EXPECT_GT(map->attributionBox().left(), 200);
+    EXPECT_GT(map->attributionBox().top(), 250);
+}
+
+} // namespace
+} // namespace velmora
