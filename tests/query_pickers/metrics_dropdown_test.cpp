@@ -362,6 +362,19 @@ TEST_P(MetricsDropdown, TheSheetStartsFromThePopoversSearchText)
     EXPECT_TRUE(picked.empty()) << "dismissed";
 }
 
+TEST_P(MetricsDropdown, ASheetLeftOpenClosesWithItsPicker)
+{
+    if (!narrow())
+        GTEST_SKIP() << "the sheet opens on narrow windows";
+    auto *d = makeWith(groupedMetrics());
+    click(d->trigger());
+    ASSERT_NE(overlay(), nullptr);
+    delete d;
+    flush();
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(sheet(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, MetricsDropdown, kPickerWidthCases, windowCaseName);
 
 } // namespace

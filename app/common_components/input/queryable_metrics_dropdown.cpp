@@ -300,6 +300,9 @@ QuerableMetricsDropdown2::~QuerableMetricsDropdown2()
     if (m_popover)
         m_popover->setOnClosed({});
     delete m_popover.data();
+    // A sheet left open would hand a pick to an owner that is going away.
+    if (m_sheet)
+        m_sheet->closeOverlay();
 }
 
 void QuerableMetricsDropdown2::setSelectedMetric(const std::optional<VelmoraQuerableMetric> &metric)
@@ -684,6 +687,7 @@ void QuerableMetricsDropdown2::openSheet()
 {
     auto *overlay = new ModalOverlay(this, QColor(0, 0, 0, 138), true);
     overlay->setObjectName(QStringLiteral("metric_picker_sheet_layer"));
+    m_sheet = overlay;
     connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     auto *panel = new ModalPanel(QStringLiteral("metric_picker_sheet"), overlay);
     const AppTheme theme = appThemeOf(this);

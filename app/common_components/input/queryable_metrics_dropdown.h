@@ -108,6 +108,7 @@ private:
     QLabel *m_triggerIcon = nullptr;
 
     QPointer<ModalOverlay> m_popover;
+    QPointer<ModalOverlay> m_sheet;
     VelmoraDenseTextField *m_searchField = nullptr;
     QListView *m_list = nullptr;
     QStackedWidget *m_listOrEmpty = nullptr;
