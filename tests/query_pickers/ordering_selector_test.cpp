@@ -111,14 +111,21 @@ TEST_P(Ordering, ShowsTheOwnersValuesAndReportsPicks)
     EXPECT_TRUE(types.empty()) << "nothing until the user picks";
     EXPECT_TRUE(limits.empty());
 
+    // The picker offers the provider's metrics; a pick is reported at once.
+    FakeMetricsSource provider;
+    provider.available = {metric("training.hrv"), metric("sleep.duration")};
+    s->orderByPicker()->setMetricsSource(&provider);
+    if (narrow())
+        return;
     s->orderByPicker()->openPopover();
     flush();
-    if (s->orderByPicker()->isPopoverOpen()) {
-        QTest::keyClick(s->orderByPicker()->searchField()->editor(), Qt::Key_Down);
-        QTest::keyClick(s->orderByPicker()->searchField()->editor(), Qt::Key_Return);
-        flush();
-        EXPECT_EQ(orderBys, std::vector<QString>({"training.distance"}));
-    }
+    ASSERT_TRUE(s->orderByPicker()->isPopoverOpen());
+    QTest::keyClick(s->orderByPicker()->searchField()->editor(), Qt::Key_Down);
+    QTest::keyClick(s->orderByPicker()->searchField()->editor(), Qt::Key_Return);
+    flush();
+    EXPECT_EQ(orderBys, std::vector<QString>({"sleep.duration"}));
+    EXPECT_EQ(s->orderByPicker()->triggerText(), QStringLiteral("training.duration")) << "the owner rebuilds";
+    delete s;
 }
 
 TEST_P(Ordering, NoneAndUnknownOrderKeysShowThePickersLabel)

@@ -4,7 +4,6 @@
 #include "ui_library/theme/theme_style.h"
 
 #include <QEnterEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -111,7 +110,6 @@ void LabeledData::setHovered(bool hovered)
     m_hovered = hovered;
     if (hovered && m_average && !m_card) {
         // The card lives on the window, so neighbours and clipping parents never cover it.
-        const AppTheme theme = appThemeOf(this);
         const ComponentKitTheme kit = kitThemeOf(this);
         auto *card = new QFrame(window());
         card->setObjectName(QStringLiteral("labeled_data_card"));
@@ -130,7 +128,6 @@ void LabeledData::setHovered(bool hovered)
                               QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(kit.mutedForeground)),
                               card, QStringLiteral("labeled_data_card_average")),
             0, Qt::AlignHCenter);
-        Q_UNUSED(theme);
         m_card = card;
     }
     m_animation->setDirection(hovered ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);

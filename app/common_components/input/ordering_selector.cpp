@@ -38,7 +38,7 @@ OrderingSelector::OrderingSelector(OrderingSelectorOptions options, QWidget *par
     picker.label = QStringLiteral("Order by");
     picker.showLabel = true;
     picker.width = std::numeric_limits<double>::infinity();
-    picker.metrics = m_options.metrics;
+    // The owner's metrics only find the shown choice; the picker offers the provider's metrics.
     picker.selectedMetric = orderByMetric(m_options.metrics, m_options.orderBy);
     picker.onMetricSelected = [this](const VelmoraQuerableMetric &m) {
         if (m_options.onOrderByChanged)

@@ -18,6 +18,7 @@ struct OrderingSelectorOptions
 {
     std::optional<int64_t> maxItems;
     std::optional<QString> orderBy;
+    /// Where orderBy is looked up to show the picker's choice.
     MetricList metrics;
     std::optional<OrderType> orderType;
     std::function<void(std::optional<int64_t>)> onMaxItemsChanged;
