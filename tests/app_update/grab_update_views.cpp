@@ -52,7 +52,6 @@ int main(int argc, char **argv)
     slow.contentType = "application/octet-stream";
     slow.chunks = QList<QByteArray>(40, QByteArray(65536, 'u'));
     slow.chunkDelay = std::chrono::milliseconds(150);
-    slow.headers.append({"X-Note", "slow"});
     backend.on("GET", "/downloads/Velmora.dmg", slow);
     auto client = std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}});
 
@@ -85,14 +84,16 @@ int main(int argc, char **argv)
             auto service = std::make_shared<AppUpdateService>(
                 client, std::make_shared<InMemoryPreferencesStore>(), registry, options);
             service->checkForUpdates();
-            QTest::qWaitFor([&] { settle(); return notices->count() > 0; }, 10000);
+            (void)QTest::qWaitFor([&] { settle(); return notices->count() > 0; }, 10000);
             settle();
             window.grab().save(QDir(out).filePath(QStringLiteral("update_notice") + suffix));
             auto pressed = notices->items().back().actions.front().onPressed;
             pressed();
-            QTest::qWaitFor([&] { settle(); return service->downloadProgress() > 0.3; }, 20000);
+            (void)QTest::qWaitFor([&] { settle(); return service->downloadStatus().startsWith(QStringLiteral("Downloading: ")); }, 20000);
+            QTest::qWait(700);
+            settle();
             window.grab().save(QDir(out).filePath(QStringLiteral("update_progress") + suffix));
-            QTest::qWaitFor([&] { settle(); return !service->isDownloading(); }, 30000);
+            (void)QTest::qWaitFor([&] { settle(); return !service->isDownloading(); }, 30000);
             settle();
             window.grab().save(QDir(out).filePath(QStringLiteral("update_refused") + suffix));
             service.reset();

@@ -119,7 +119,7 @@ int main(int argc, char **argv)
             auto window = makeWindow(width, dark);
             if (width >= 850) {
                 RestoreBackupDialog::show(window.get(), BackupLocation::iCloud, services, [](auto) {});
-                QTest::qWaitFor([&] { return window->findChild<QWidget *>("restore_backup_content"); }, 10000);
+                (void)QTest::qWaitFor([&] { return window->findChild<QWidget *>("restore_backup_content"); }, 10000);
                 save(*window, QStringLiteral("restore_desktop"), width, dark);
                 service->setRestoreFaultForTesting([](const QString &) { return true; });
                 if (auto *b = window->findChild<QAbstractButton *>("restore_confirm"))
@@ -127,7 +127,7 @@ int main(int argc, char **argv)
                 settle();
                 save(*window, QStringLiteral("restore_desktop_confirm"), width, dark);
                 clickText(*window, QStringLiteral("Restore"));
-                QTest::qWaitFor([&] {
+                (void)QTest::qWaitFor([&] {
                     settle();
                     auto *box = window->findChild<QWidget *>("restore_error_box");
                     return box && box->isVisible();
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
                 service->setRestoreFaultForTesting({});
             } else {
                 RestoreBackupDialogMobile::show(window.get(), BackupLocation::iCloud, services, [](bool) {});
-                QTest::qWaitFor([&] {
+                (void)QTest::qWaitFor([&] {
                     settle();
                     for (auto *b : window->findChildren<QPushButton *>())
                         if (b->isVisible() && b->text() == QLatin1String("Restore"))

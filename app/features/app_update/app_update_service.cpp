@@ -413,7 +413,9 @@ void AppUpdateService::openProgressDialog()
         QObject::connect(self, &AppUpdateService::downloadProgressChanged, body, refresh);
         QObject::connect(self, &AppUpdateService::downloadStatusChanged, body, refresh);
         refresh();
-        body->setMinimumWidth(360);
+        // Wide enough for the status on the desktop; the narrow card sets its own width.
+        if (!isMobileSize(parent))
+            body->setMinimumWidth(360);
         return body;
     };
     VelmoraDialog::show<bool>(host, std::move(content), options,

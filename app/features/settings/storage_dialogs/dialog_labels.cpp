@@ -4,6 +4,7 @@
 #include "ui_library/theme/theme_style.h"
 
 #include <QLabel>
+#include <QPointer>
 
 namespace velmora {
 
@@ -31,6 +32,22 @@ void keepDialogOpenOnOutsidePress(QWidget *contentParent)
             overlay->setClosesOnOutsidePress(false);
             return;
         }
+}
+
+void refitDialog(QWidget *content)
+{
+    QPointer<QWidget> guard(content);
+    // After the layouts have taken in the change.
+    QMetaObject::invokeMethod(
+        content,
+        [guard] {
+            for (QWidget *w = guard; w; w = w->parentWidget())
+                if (auto *overlay = qobject_cast<ModalOverlay *>(w)) {
+                    overlay->relayout();
+                    return;
+                }
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget *makeHoldOpenContent(QWidget *contentParent)

@@ -17,6 +17,9 @@ QLabel *makeStyledLabel(const QString &text, const TextStyle &style, const QColo
 /// The kit's desktop dialogs close on a press beside them whatever their options say; content
 /// built under parent calls this to keep its dialog open until one of its own actions closes it.
 void keepDialogOpenOnOutsidePress(QWidget *contentParent);
+/// Re-places the dialog that holds the content after a part of it was shown or hidden, so the
+/// panel grows or shrinks with it.
+void refitDialog(QWidget *content);
 /// Empty content that only keeps its dialog open (for dialogs of a message and buttons).
 QWidget *makeHoldOpenContent(QWidget *contentParent);
 

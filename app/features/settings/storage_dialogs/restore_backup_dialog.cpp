@@ -182,6 +182,7 @@ void RestoreBackupDialogContent::refresh()
     m_spinner->setVisible(restoring);
     m_errorLabel->setText(m_state->errorMessage());
     m_errorBox->setVisible(!m_state->errorMessage().isEmpty());
+    refitDialog(this);
 }
 
 void RestoreBackupDialogContent::restoreBackup()
