@@ -4,7 +4,7 @@
 
 #include "common/background_work.h"
 #include "common/run_in_background.h"
-#include "data/duckdb/training/training_samples_repository.h"
+#include "data/duckdb/duckdb_service.h"
 #include "features/settings/storage_dialogs/backup_restore_helper.h"
 #include "storage_dialogs/backup_fixture.h"
 
@@ -46,16 +46,26 @@ struct TenYears
                     return VoidResult::failure(QStringLiteral("insert"));
             return VoidResult::success();
         });
+        // One statement per table: the sample store's rows made in the engine itself.
         auto samples = world->registry.find<DuckDBService>();
-        const DateTime start = DateTime::utc(2015, 3, 1, 6);
-        for (int s = 0; s < kYears * kSessionsPerYear; ++s) {
-            LapSampleMaps lap;
-            const DateTime at = start.add(Duration::hours(int64_t(s) * 58));
-            for (int i = 0; i < kSamplesPerSession; ++i)
-                lap.hrSamples[at.add(Duration::seconds(i))] = 110 + (i % 60);
-            (void)saveTrainingSessionSamplesToDuckDB(*samples,
-                TrainingSessionSamples {QStringLiteral("session-%1").arg(s), {TrainingSubSessionSamples {{lap}}}});
-        }
+        const int sessions = kYears * kSessionsPerYear;
+        const auto made = samples->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+            if (auto r = c.execute(QStringLiteral(
+                    "INSERT INTO session_mapping SELECT i, 'session-' || i FROM range(1, %1) t(i)")
+                        .arg(sessions + 1));
+                r.isFailure())
+                return r;
+            return c.execute(QStringLiteral(
+                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, distance, "
+                "speed, cadence, power) SELECT s.i, TIMESTAMP '2015-03-01 06:00:00' + "
+                "to_hours(CAST(s.i * 58 AS BIGINT)) + to_seconds(CAST(k.j AS BIGINT)), 110 + k.j % 60, "
+                "40 + (k.j % 300) / 10.0, k.j * 7.5, 7.5 + (k.j % 20) / 10.0, 85 + k.j % 10, "
+                "180 + k.j % 90 FROM range(1, %1) s(i), range(0, %2) k(j)")
+                                 .arg(sessions + 1)
+                                 .arg(kSamplesPerSession));
+        });
+        if (made.isFailure())
+            throw std::runtime_error(made.error().message.toStdString());
         service = world->service("bench-mac", QStringLiteral("Bench Mac"), clock);
         if (!service->backupDatabaseToiCloud())
             throw std::runtime_error("backup failed");
