@@ -12,6 +12,7 @@
 #include "data/duckdb/sample_store_services.h"
 #include "data/icloud/icloud_service.h"
 #include "dependency_injection.h"
+#include "features/app_update/app_update_registration.h"
 #include "features/settings/providers/locale_provider.h"
 #include "features/tags/tag_services.h"
 #include "http_api/http_api_startup.h"
@@ -101,7 +102,9 @@ void StartupInitializationSteps::loadSettingsHolder(ServiceRegistry &registry)
 {
     if (!registry.isRegistered<AbstractSettingsRepository>())
         return AppInitializationSteps::loadSettingsHolder(registry);
-    const auto holder = loadSettingsNotifier(registry);
+    SettingsNotifierServices services;
+    addUpdateSettingsServices(services, registry);
+    const auto holder = loadSettingsNotifier(registry, std::move(services));
     if (holder.isFailure())
         throw std::runtime_error(holder.error().message.toStdString());
 }
@@ -113,7 +116,9 @@ void StartupInitializationSteps::provideDefaultSettingsHolder(ServiceRegistry &r
     if (registry.isRegistered<SettingsNotifier>()
         || !registry.isRegistered<AbstractSettingsRepository>())
         return;
-    (void)loadSettingsNotifier(registry);
+    SettingsNotifierServices services;
+    addUpdateSettingsServices(services, registry);
+    (void)loadSettingsNotifier(registry, std::move(services));
 }
 
 void StartupInitializationSteps::startHttpApiServer(ServiceRegistry &registry)

@@ -1,5 +1,6 @@
 #include "startup_steps.h"
 
+#include "features/app_update/app_update_registration.h"
 #include "logger.h"
 
 namespace velmora {
@@ -22,9 +23,9 @@ void StartupSteps::initializeHostedAuthentication(ServiceRegistry &)
     notAvailable("Hosted authentication");
 }
 
-void StartupSteps::registerUpdateService(ServiceRegistry &)
+void StartupSteps::registerUpdateService(ServiceRegistry &registry)
 {
-    notAvailable("Update service");
+    registerAppUpdateService(registry);
 }
 
 void StartupSteps::resetGlobalHotKeys()

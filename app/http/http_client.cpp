@@ -1,5 +1,7 @@
 #include "http/http_client.h"
 
+#include <QFile>
+
 namespace velmora {
 
 HttpClient::HttpClient(Options options, std::shared_ptr<HttpTransport> transport)
@@ -23,6 +25,40 @@ HttpResult HttpClient::send(HttpRequest request)
 HttpResult HttpClient::stream(HttpRequest request, const LineHandler &onLine)
 {
     return run(std::move(request), &onLine);
+}
+
+HttpResult HttpClient::download(
+    HttpRequest request, const QString &filePath, const DownloadProgress &onProgress)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return HttpError {HttpErrorKind::unknown,
+            QStringLiteral("Cannot write ") + filePath + QStringLiteral(": ") + file.errorString(),
+            {}};
+    qint64 received = 0;
+    std::optional<QString> writeError;
+    const ChunkHandler onChunk = [&](const QByteArray &chunk, std::optional<qint64> total) {
+        if (file.write(chunk) != chunk.size()) {
+            writeError = file.errorString();
+            return false;
+        }
+        received += chunk.size();
+        if (onProgress)
+            onProgress(received, total);
+        return true;
+    };
+    HttpResult result = run(std::move(request), nullptr, &onChunk);
+    file.close();
+    const int status = result.isSuccess() ? result.response().statusCode : 0;
+    if (writeError) {
+        file.remove();
+        return HttpError {HttpErrorKind::unknown,
+            QStringLiteral("Cannot write ") + filePath + QStringLiteral(": ") + *writeError,
+            result.isSuccess() ? std::optional<HttpResponse>(result.response()) : std::nullopt};
+    }
+    if (result.isFailure() || status < 200 || status >= 300)
+        file.remove();
+    return result;
 }
 
 HttpResult HttpClient::get(const QString &path, ValueMap extra)
@@ -62,7 +98,8 @@ HttpResult HttpClient::deleteRequest(const QString &path, ValueMap extra)
     return send(std::move(request));
 }
 
-HttpResult HttpClient::sendPlain(const HttpRequest &request, const LineHandler *onLine) const
+HttpResult HttpClient::sendPlain(
+    const HttpRequest &request, const LineHandler *onLine, const ChunkHandler *onChunk) const
 {
     HttpTimeouts timeouts = m_options.timeouts;
     if (request.connectTimeout)
@@ -73,17 +110,18 @@ HttpResult HttpClient::sendPlain(const HttpRequest &request, const LineHandler *
         timeouts.receive = *request.receiveTimeout;
     const StatusRule &rule = request.statusRule ? request.statusRule : m_options.statusRule;
     return m_transport->execute(
-        request, request.resolvedUrl(m_options.baseUrl), timeouts, rule, onLine);
+        request, request.resolvedUrl(m_options.baseUrl), timeouts, rule, onLine, onChunk);
 }
 
-HttpResult HttpClient::run(HttpRequest request, const LineHandler *onLine)
+HttpResult HttpClient::run(HttpRequest request, const LineHandler *onLine, const ChunkHandler *onChunk)
 {
     request.method = request.method.toUpper();
     for (const auto &interceptor : m_interceptors)
         interceptor->onRequest(request);
-    HttpResult result = sendPlain(request, onLine);
-    const HttpResend resend
-        = [this, onLine](const HttpRequest &again) { return sendPlain(again, onLine); };
+    HttpResult result = sendPlain(request, onLine, onChunk);
+    const HttpResend resend = [this, onLine, onChunk](const HttpRequest &again) {
+        return sendPlain(again, onLine, onChunk);
+    };
     for (const auto &interceptor : m_interceptors)
         interceptor->onResult(request, result, resend);
     return result;

@@ -3,9 +3,12 @@
 #include "http/http_interceptor.h"
 #include "http/http_transport.h"
 
+#include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -36,19 +39,29 @@ public:
     /// their body whole in the result.
     HttpResult stream(HttpRequest request, const LineHandler &onLine);
 
+    /// Received bytes so far and the announced total (none when the reply gives no length).
+    using DownloadProgress = std::function<void(qint64 received, std::optional<qint64> total)>;
+    /// Streams a 2xx reply's body into the file at filePath (replacing it) and reports progress
+    /// per piece; the response's body stays empty. On any failure, or a reply that is not 2xx,
+    /// no partial file is left behind. Cancelled through the request's cancel token.
+    HttpResult download(HttpRequest request, const QString &filePath,
+        const DownloadProgress &onProgress = {});
+
     HttpResult get(const QString &path, ValueMap extra = {});
     HttpResult post(const QString &path, const Value &jsonBody, ValueMap extra = {});
     HttpResult put(const QString &path, const Value &jsonBody, ValueMap extra = {});
     HttpResult deleteRequest(const QString &path, ValueMap extra = {});
 
     /// Sends without any interceptor, with this client's defaults.
-    HttpResult sendPlain(const HttpRequest &request, const LineHandler *onLine = nullptr) const;
+    HttpResult sendPlain(const HttpRequest &request, const LineHandler *onLine = nullptr,
+        const ChunkHandler *onChunk = nullptr) const;
 
     /// The default status rule: below 500 is a response.
     static bool statusBelow500(int statusCode) { return statusCode < 500; }
 
 private:
-    HttpResult run(HttpRequest request, const LineHandler *onLine);
+    HttpResult run(HttpRequest request, const LineHandler *onLine,
+        const ChunkHandler *onChunk = nullptr);
 
     Options m_options;
     std::shared_ptr<HttpTransport> m_transport;

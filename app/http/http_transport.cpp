@@ -30,6 +30,7 @@ struct Exchange
     std::deque<QByteArray> chunks; // streamed body parts not yet taken by the caller
     std::optional<HttpResult> result;
     bool stopRequested = false; // the caller's line handler asked to stop
+    std::optional<qint64> total; // the streamed reply's announced length
 };
 
 // Network-thread state of one exchange.
@@ -264,6 +265,11 @@ void HttpTransport::Impl::start(
         const int statusCode = status.isValid() ? status.toInt() : 0;
         f->streamingBody = f->streaming && statusCode >= 200 && statusCode < 300
             && (!f->statusRule || f->statusRule(statusCode));
+        const QVariant length = f->reply->header(QNetworkRequest::ContentLengthHeader);
+        if (f->streamingBody && length.isValid()) {
+            std::lock_guard lock(f->exchange->mutex);
+            f->exchange->total = length.toLongLong();
+        }
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, received);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [f, received] {
@@ -355,7 +361,8 @@ void HttpTransport::Impl::complete(const std::shared_ptr<Flight> &flight)
 }
 
 HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
-    const HttpTimeouts &timeouts, const StatusRule &statusRule, const LineHandler *onLine)
+    const HttpTimeouts &timeouts, const StatusRule &statusRule, const LineHandler *onLine,
+    const ChunkHandler *onChunk)
 {
     if (QThread::currentThread() == &d->thread)
         return HttpError {HttpErrorKind::unknown,
@@ -367,7 +374,7 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
     flight->exchange = std::make_shared<Exchange>();
     flight->timeouts = timeouts;
     flight->statusRule = statusRule;
-    flight->streaming = onLine != nullptr;
+    flight->streaming = onLine != nullptr || onChunk != nullptr;
     auto exchange = flight->exchange;
 
     QPointer<QObject> context = d->context;
@@ -406,6 +413,14 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
     QStringDecoder decoder(QStringDecoder::Utf8);
     std::optional<HttpError> lineError;
     bool stopped = false;
+    auto stop = [&] {
+        stopped = true;
+        {
+            std::lock_guard lock(exchange->mutex);
+            exchange->stopRequested = true;
+        }
+        abortFlight(QStringLiteral("Stopped by the reader"));
+    };
     auto deliver = [&](const QList<QByteArray> &lines) {
         for (const QByteArray &bytes : lines) {
             if (stopped)
@@ -431,18 +446,26 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
     std::optional<HttpResult> result;
     while (!result) {
         std::deque<QByteArray> chunks;
+        std::optional<qint64> total;
         bool finished = false;
         {
             std::unique_lock lock(exchange->mutex);
             exchange->changed.wait(
                 lock, [&] { return !exchange->chunks.empty() || exchange->result; });
             chunks.swap(exchange->chunks);
+            total = exchange->total;
             finished = exchange->result.has_value();
             if (finished)
                 result = exchange->result;
         }
-        for (const QByteArray &chunk : chunks)
-            deliver(splitter.feed(chunk));
+        for (const QByteArray &chunk : chunks) {
+            if (onChunk) {
+                if (!stopped && !(*onChunk)(chunk, total))
+                    stop();
+            } else {
+                deliver(splitter.feed(chunk));
+            }
+        }
     }
     if (onLine && !stopped && result->isSuccess())
         deliver(splitter.finish());

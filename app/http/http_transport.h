@@ -9,11 +9,15 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velmora {
 
 /// Receives one line of a streamed body; returning false stops reading.
 using LineHandler = std::function<bool(const QString &line)>;
+/// Receives one piece of a streamed body as it arrives, with the reply's announced length
+/// (none without one); returning false stops reading.
+using ChunkHandler = std::function<bool(const QByteArray &chunk, std::optional<qint64> total)>;
 
 /// Time limits of one exchange. connect runs from the start until the request is on the wire;
 /// send and receive limit the silence between two chunks of the upload or of the reply.
@@ -38,9 +42,11 @@ public:
 
     /// Sends the request to url. With onLine set, a reply the status rule accepts as 2xx is
     /// delivered line by line (server-sent events) and its body stays empty; other replies
-    /// keep their body whole.
+    /// keep their body whole. With onChunk set instead, such a reply's body reaches it in the
+    /// pieces the network delivers.
     HttpResult execute(const HttpRequest &request, const QUrl &url, const HttpTimeouts &timeouts,
-        const StatusRule &statusRule, const LineHandler *onLine = nullptr);
+        const StatusRule &statusRule, const LineHandler *onLine = nullptr,
+        const ChunkHandler *onChunk = nullptr);
 
 private:
     struct Impl;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/types/backup_enums.h"
+#include "core/types/date_time.h"
+#include "core/types/result.h"
+#include "data/icloud_backup/icloud_backup_metadata.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+class ICloudBackupService;
+class Logger;
+
+/// One backup as the restore dialogs show it; id and deviceId together name it.
+struct UnifiedBackupMetadata
+{
+    QString id; // the timestamp as ISO-8601 text
+    DateTime timestamp;
+    int64_t sizeBytes = 0; // both stores' backups
+    std::optional<QString> deviceName;
+    BackupLocation location = BackupLocation::iCloud;
+    QString deviceId;
+
+    static UnifiedBackupMetadata fromICloud(const ICloudBackupMetadata &metadata);
+    QString formattedSize() const;
+    QString formattedTimestamp() const; // yyyy-MM-dd HH:mm
+    bool operator==(const UnifiedBackupMetadata &) const = default;
+};
+
+/// "1023 B", "1.0 KB", "1.0 MB": megabytes are the largest unit.
+QString formatBackupSize(int64_t bytes);
+/// "iCloud Drive" for iCloud, "Unknown" otherwise.
+QString backupLocationName(BackupLocation location);
+
+/// Lists and restores the backups of a location over the one backup service of the process.
+/// Plain blocking calls: run them on a worker.
+class BackupRestoreHelper
+{
+public:
+    explicit BackupRestoreHelper(std::shared_ptr<ICloudBackupService> backups);
+
+    /// Newest first; empty for a location without backups or when listing fails.
+    std::vector<UnifiedBackupMetadata> getBackups(BackupLocation location) const;
+    std::optional<UnifiedBackupMetadata> getLatestBackup(BackupLocation location) const;
+    /// True when restored, false when the service reports failure; a failure when the backup
+    /// shown (its time and device) is not among the available ones.
+    Result<bool> restoreBackup(const UnifiedBackupMetadata &backup) const;
+
+private:
+    std::shared_ptr<ICloudBackupService> m_backups;
+    Logger &m_logger;
+};
+
+} // namespace velmora

@@ -1,0 +1,392 @@
+#include "features/settings/storage_dialogs/restore_backup_dialog.h"
+
+#include "common/background_work.h"
+#include "common/run_in_background.h"
+#include "features/settings/storage_dialogs/dialog_labels.h"
+#include "logger.h"
+#include "ui_library/button/velmora_buttons.h"
+#include "ui_library/card/velmora_card.h"
+#include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/velmora_glyph.h"
+#include "ui_library/loading_indicator/velmora_progress_indicator.h"
+#include "ui_library/snackbar/toast_timer.h"
+#include "ui_library/snackbar/velmora_snackbar.h"
+#include "ui_library/theme/theme_style.h"
+#include "ui_library/theme/velmora_theme_provider.h"
+#include "ui_library/utils/width_classes.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace velmora {
+namespace {
+
+constexpr int kDesktopMaxWidthPx = 500;
+constexpr char32_t kRestoreGlyph = 0xE1F5; // history
+constexpr char32_t kErrorGlyph = 0xE077;   // circle-alert
+
+const QString kReplaceWarning = QStringLiteral(
+    "This will replace the current local database on this device. The app will close "
+    "automatically afterward.");
+
+BackgroundWork &workOf(const RestoreDialogServices &services)
+{
+    return services.work ? *services.work : BackgroundWork::instance();
+}
+
+QWidget *topWindow(QWidget *context)
+{
+    return context ? context->window() : nullptr;
+}
+
+void showNoBackups(QWidget *context)
+{
+    showVelmoraInfoSnackbar(context, QStringLiteral("No Backups Found"),
+        QStringLiteral("No backups are available for restore."));
+}
+
+/// Looks up the newest backup on a worker; found gets it (or none) only while context lives.
+void findLatestBackup(BackupLocation location,
+    const std::shared_ptr<BackupRestoreHelper> &helper, const RestoreDialogServices &services,
+    std::function<void(std::optional<UnifiedBackupMetadata>)> found)
+{
+    // Not a child of the context: the answer comes even when the context has gone.
+    auto *requests = new QObject;
+    runInBackground(
+        workOf(services), requests, [helper, location] { return helper->getLatestBackup(location); },
+        [requests, found = std::move(found)](std::optional<UnifiedBackupMetadata> latest) {
+            requests->deleteLater();
+            found(std::move(latest));
+        });
+}
+
+QWidget *makeBusyIndicator(QWidget *parent, const QString &name)
+{
+    auto *spinner = new VelmoraProgressIndicator(QString(), 0.0, parent);
+    spinner->setObjectName(name);
+    spinner->label()->hide();
+    spinner->setFixedWidth(48);
+    return spinner;
+}
+
+} // namespace
+
+void quitApplicationAfterRestore()
+{
+    // Queued, so the dialog's own close finishes before the event loop returns.
+    if (auto *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void RestoreBackupState::setRestoring(bool restoring, const QString &errorMessage)
+{
+    if (m_isRestoring == restoring && m_errorMessage == errorMessage)
+        return;
+    m_isRestoring = restoring;
+    m_errorMessage = errorMessage;
+    Q_EMIT changed();
+}
+
+RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
+    std::shared_ptr<BackupRestoreHelper> helper, UnifiedBackupMetadata backup,
+    RestoreDialogServices services, DialogCloser<bool> close, QWidget *parent)
+    : QWidget(parent), m_helper(std::move(helper)), m_backup(std::move(backup)),
+      m_services(std::move(services)), m_close(std::move(close)), m_state(new RestoreBackupState(this))
+{
+    setObjectName(QStringLiteral("restore_backup_content"));
+    const AppTheme theme = appThemeOf(parent);
+    const ComponentKitTheme kit = kitThemeOf(parent);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(makeStyledLabel(
+        QStringLiteral("Restore the latest backup from ") + backupLocationName(location) + u'.',
+        theme.bodyMedium, theme.scheme.onSurface, this, QStringLiteral("restore_intro")));
+
+    auto *cardBody = new QWidget;
+    auto *cardRow = new QHBoxLayout(cardBody);
+    cardRow->setContentsMargins(0, 0, 0, 0);
+    cardRow->setSpacing(12);
+    cardRow->addWidget(new VelmoraGlyph(kRestoreGlyph, 24, theme.scheme.primary, cardBody), 0,
+        Qt::AlignTop);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    TextStyle timeStyle = theme.titleSmall;
+    timeStyle.weight = 600;
+    lines->addWidget(makeStyledLabel(m_backup.formattedTimestamp(), timeStyle,
+        theme.scheme.onSurface, cardBody, QStringLiteral("restore_backup_time")));
+    if (m_backup.deviceName)
+        lines->addWidget(makeStyledLabel(*m_backup.deviceName, theme.bodySmall,
+            theme.scheme.onSurface, cardBody, QStringLiteral("restore_backup_device")));
+    lines->addWidget(makeStyledLabel(m_backup.formattedSize(), theme.bodySmall,
+        kit.mutedForeground, cardBody, QStringLiteral("restore_backup_size")));
+    cardRow->addLayout(lines, 1);
+    auto *card = new VelmoraCard(cardBody, this);
+    card->setObjectName(QStringLiteral("restore_backup_card"));
+    card->setPadding(12);
+    layout->addWidget(card);
+
+    m_errorBox = new QFrame(this);
+    m_errorBox->setObjectName(QStringLiteral("restore_error_box"));
+    m_errorBox->setAttribute(Qt::WA_StyledBackground);
+    QColor errorFill = theme.scheme.error;
+    errorFill.setAlphaF(0.12);
+    m_errorBox->setStyleSheet(QStringLiteral("#restore_error_box { background: %1; border: 1px solid"
+                                             " %2; border-radius: 8px; }")
+                                  .arg(cssColor(errorFill), cssColor(theme.scheme.error)));
+    auto *errorRow = new QHBoxLayout(m_errorBox);
+    errorRow->setContentsMargins(12, 10, 12, 10);
+    errorRow->addWidget(new VelmoraGlyph(kErrorGlyph, 18, theme.scheme.error, m_errorBox), 0,
+        Qt::AlignTop);
+    m_errorLabel = makeStyledLabel(
+        {}, theme.bodySmall, theme.scheme.error, m_errorBox, QStringLiteral("restore_error_text"));
+    errorRow->addWidget(m_errorLabel, 1);
+    layout->addWidget(m_errorBox);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    auto *cancel = new VelmoraTextButton(
+        QStringLiteral("Cancel"), [this] { m_close(std::nullopt); }, this);
+    cancel->setObjectName(QStringLiteral("restore_cancel"));
+    m_cancel = cancel;
+    auto *restore = new VelmoraButton(QStringLiteral("Restore"), [this] { restoreBackup(); }, this);
+    restore->setObjectName(QStringLiteral("restore_confirm"));
+    m_restore = restore;
+    m_spinner = makeBusyIndicator(this, QStringLiteral("restore_spinner"));
+    actions->addWidget(cancel);
+    actions->addWidget(m_spinner);
+    actions->addWidget(restore);
+    layout->addSpacing(4);
+    layout->addLayout(actions);
+
+    connect(m_state, &RestoreBackupState::changed, this, &RestoreBackupDialogContent::refresh);
+    refresh();
+}
+
+QSize RestoreBackupDialogContent::sizeHint() const
+{
+    return {kDesktopMaxWidthPx - 48, QWidget::sizeHint().height()};
+}
+
+void RestoreBackupDialogContent::refresh()
+{
+    const bool restoring = m_state->isRestoring();
+    static_cast<VelmoraTextButton *>(m_cancel)->setOnPressed(
+        restoring ? std::function<void()>() : std::function<void()>([this] { m_close(std::nullopt); }));
+    m_restore->setVisible(!restoring);
+    m_spinner->setVisible(restoring);
+    m_errorLabel->setText(m_state->errorMessage());
+    m_errorBox->setVisible(!m_state->errorMessage().isEmpty());
+    refitDialog(this);
+}
+
+void RestoreBackupDialogContent::restoreBackup()
+{
+    if (m_state->isRestoring())
+        return;
+    const QString message = QStringLiteral("Restore database from ")
+        + m_backup.timestamp.toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+        + QStringLiteral("?\n\n") + kReplaceWarning;
+    QPointer<RestoreBackupDialogContent> self(this);
+    VelmoraDialog::confirm(this, message, QStringLiteral("Restore"),
+        QStringLiteral("Restore Backup"), [self](std::optional<bool> answer) {
+            if (!self || answer != true || self->m_state->isRestoring())
+                return;
+            self->m_state->setRestoring(true, {});
+            runInBackground(
+                workOf(self->m_services), self->m_state,
+                [helper = self->m_helper, backup = self->m_backup] {
+                    return helper->restoreBackup(backup);
+                },
+                [self](Result<bool> result) {
+                    if (self)
+                        self->onRestored(result);
+                });
+        });
+}
+
+void RestoreBackupDialogContent::onRestored(const Result<bool> &result)
+{
+    if (result.isFailure()) {
+        getLogger("settings").error(QStringLiteral("Error restoring backup"), result.error().message);
+        m_state->setRestoring(
+            false, QStringLiteral("Error restoring backup: ") + result.error().message);
+        return;
+    }
+    if (!result.value()) {
+        m_state->setRestoring(false, QStringLiteral("Failed to restore backup. Please try again."));
+        return;
+    }
+    QPointer<QWidget> window = topWindow(this);
+    const RestoreDialogServices services = m_services;
+    m_close(true);
+    showRestoreSuccessAndExit(window, services);
+}
+
+void showRestoreSuccessAndExit(QWidget *context, const RestoreDialogServices &services)
+{
+    // Either path ends the process; whichever comes first wins.
+    auto quitOnce = std::make_shared<std::function<void()>>(services.quit);
+    auto quit = [quitOnce] {
+        if (auto q = std::exchange(*quitOnce, nullptr))
+            q();
+    };
+    if (!context) {
+        quit();
+        return;
+    }
+    std::shared_ptr<ToastTimer> timer = services.makeTimer
+        ? std::shared_ptr<ToastTimer>(services.makeTimer())
+        : std::make_shared<QtToastTimer>();
+    VelmoraDialogOptions options;
+    options.title = QStringLiteral("Restore Complete");
+    options.message = QStringLiteral("Database has been restored. The app will now close.\n"
+                                     "Please reopen it to use the restored data.");
+    options.barrierDismissible = false;
+    // Narrow windows show an alert, which honours the option; wide ones need the held content.
+    DialogContent<bool> holdOpen;
+    if (!isMobileSize(context))
+        holdOpen = [](QWidget *parent, DialogCloser<bool>) { return makeHoldOpenContent(parent); };
+    VelmoraDialog::show<bool>(context, std::move(holdOpen), options,
+        {{QStringLiteral("Close App"), true, VelmoraDialogActionStyle::primary}},
+        [quit](std::optional<bool>) { quit(); });
+    // The timer keeps itself until it fires: nothing outlives the quit.
+    timer->start(kRestoreExitDelayMs, [quit, timer]() mutable {
+        quit();
+        timer.reset();
+    });
+}
+
+void RestoreBackupDialog::show(
+    QWidget *context, BackupLocation location, RestoreDialogServices services, DialogDone<bool> done)
+{
+    if (!context) {
+        done(false);
+        return;
+    }
+    auto helper = std::make_shared<BackupRestoreHelper>(services.backups);
+    QPointer<QWidget> guard(context);
+    findLatestBackup(location, helper, services,
+        [guard, location, helper, services, done](std::optional<UnifiedBackupMetadata> latest) {
+            if (!guard)
+                return done(false);
+            if (!latest) {
+                showNoBackups(guard);
+                return done(false);
+            }
+            VelmoraDialogOptions options;
+            options.title = QStringLiteral("Restore from Backup");
+            options.maxWidth = kDesktopMaxWidthPx;
+            options.barrierDismissible = false;
+            DialogContent<bool> content
+                = [location, helper, backup = *latest, services](
+                      QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+                keepDialogOpenOnOutsidePress(parent);
+                return new RestoreBackupDialogContent(
+                    location, helper, backup, services, std::move(close), parent);
+            };
+            VelmoraDialog::show<bool>(guard, std::move(content), options, {}, done);
+        });
+}
+
+namespace {
+
+void confirmAndRestore(QWidget *context, const UnifiedBackupMetadata &backup,
+    std::shared_ptr<BackupRestoreHelper> helper, RestoreDialogServices services,
+    std::function<void(bool)> done)
+{
+    const QString titleLine = backup.timestamp.toQDateTime().toString(
+        VelmoraThemeProvider::dateFormatOf(context) + QStringLiteral(" HH:mm"));
+    QString subtitle = backup.formattedSize();
+    if (backup.deviceName && !backup.deviceName->isEmpty())
+        subtitle = *backup.deviceName + QStringLiteral(" • ") + subtitle;
+    const QString message = QStringLiteral("Restore the latest backup?\n\n") + titleLine + u'\n'
+        + subtitle + QStringLiteral("\n\n") + kReplaceWarning;
+    QPointer<QWidget> guard(context);
+    VelmoraDialog::alert<bool>(context, QStringLiteral("Restore from Backup"), message,
+        {{QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
+            {QStringLiteral("Restore"), true, VelmoraDialogActionStyle::destructive}},
+        [guard, backup, helper, services, done](std::optional<bool> answer) {
+            if (answer != true || !guard)
+                return done(false);
+            // The progress dialog closes through the closer its content hands out.
+            auto closeProgress = std::make_shared<DialogCloser<bool>>();
+            VelmoraDialogOptions options;
+            options.barrierDismissible = false;
+            DialogContent<bool> content = [closeProgress](QWidget *parent, DialogCloser<bool> close) {
+                keepDialogOpenOnOutsidePress(parent);
+                *closeProgress = std::move(close);
+                auto *body = new QWidget(parent);
+                body->setObjectName(QStringLiteral("restore_progress"));
+                auto *row = new QHBoxLayout(body);
+                row->addWidget(makeBusyIndicator(body, QStringLiteral("restore_progress_spinner")));
+                row->addWidget(makeStyledLabel(QStringLiteral("Restoring backup..."),
+                    appThemeOf(parent).bodyMedium, {}, body, QStringLiteral("restore_progress_text")));
+                return body;
+            };
+            VelmoraDialog::show<bool>(guard, std::move(content), options, {}, [](std::optional<bool>) {});
+            // Not a child of the context: a finished restore must end the process even then.
+            auto *requests = new QObject;
+            runInBackground(
+                workOf(services), requests, [helper, backup] { return helper->restoreBackup(backup); },
+                [guard, requests, closeProgress, services, done](Result<bool> result) {
+                    requests->deleteLater();
+                    if (!guard) {
+                        const bool restored = result.isSuccess() && result.value();
+                        if (restored)
+                            showRestoreSuccessAndExit(nullptr, services);
+                        return done(restored);
+                    }
+                    if (*closeProgress)
+                        (*closeProgress)(std::nullopt);
+                    if (result.isFailure()) {
+                        getLogger("settings").error(
+                            QStringLiteral("Error restoring backup"), result.error().message);
+                        VelmoraDialog::alert<bool>(guard, QStringLiteral("Error"),
+                            QStringLiteral("Error restoring backup: ") + result.error().message,
+                            {{QStringLiteral("OK"), true, VelmoraDialogActionStyle::primary}},
+                            [](std::optional<bool>) {});
+                        return done(false);
+                    }
+                    if (!result.value()) {
+                        VelmoraDialog::alert<bool>(guard, QStringLiteral("Restore Failed"),
+                            QStringLiteral("Failed to restore backup. Please try again."),
+                            {{QStringLiteral("OK"), true, VelmoraDialogActionStyle::primary}},
+                            [](std::optional<bool>) {});
+                        return done(false);
+                    }
+                    showRestoreSuccessAndExit(guard, services);
+                    done(true);
+                });
+        });
+}
+
+} // namespace
+
+void RestoreBackupDialogMobile::show(QWidget *context, BackupLocation location,
+    RestoreDialogServices services, std::function<void(bool)> done)
+{
+    if (!context) {
+        done(false);
+        return;
+    }
+    auto helper = std::make_shared<BackupRestoreHelper>(services.backups);
+    QPointer<QWidget> guard(context);
+    findLatestBackup(location, helper, services,
+        [guard, helper, services, done](std::optional<UnifiedBackupMetadata> latest) {
+            if (!guard)
+                return done(false);
+            if (!latest) {
+                showNoBackups(guard);
+                return done(false);
+            }
+            confirmAndRestore(guard, *latest, helper, services, done);
+        });
+}
+
+} // namespace velmora

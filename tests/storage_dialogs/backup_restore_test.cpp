@@ -1,0 +1,351 @@
+#include "common/background_work.h"
+#include "features/settings/storage_dialogs/backup_restore_helper.h"
+#include "features/settings/storage_dialogs/restore_backup_dialog.h"
+#include "storage_dialogs/backup_fixture.h"
+#include "support/temp_dir.h"
+#include "ui_kit_modals/kit_window_fixture.h"
+#include "ui_library/snackbar/toast_timer.h"
+#include "ui_library/snackbar/velmora_snackbar.h"
+#include "ui_library/snackbar/velmora_toaster.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::BackupWorld;
+
+TEST(UnifiedBackupMetadata, sizes_and_fields_from_a_backup_record)
+{
+    const std::pair<int64_t, const char *> sizes[] = {{0, "0 B"}, {1023, "1023 B"},
+        {1024, "1.0 KB"}, {1536, "1.5 KB"}, {1048575, "1024.0 KB"}, {1048576, "1.0 MB"},
+        {3221225472, "3072.0 MB"}};
+    for (const auto &[bytes, text] : sizes)
+        EXPECT_EQ(formatBackupSize(bytes), text) << bytes;
+
+    ICloudBackupMetadata record;
+    record.deviceId = "mac-a";
+    record.timestamp = DateTime::local(2025, 3, 1, 14, 30, 5, 123);
+    record.dbSizeBytes = 1000;
+    record.duckDbSizeBytes = 24;
+    const UnifiedBackupMetadata m = UnifiedBackupMetadata::fromICloud(record);
+    EXPECT_EQ(m.id, "2025-03-01T14:30:05.123");
+    EXPECT_EQ(m.sizeBytes, 1024);
+    EXPECT_EQ(m.formattedSize(), "1.0 KB");
+    EXPECT_EQ(m.formattedTimestamp(), "2025-03-01 14:30");
+    EXPECT_EQ(m.location, BackupLocation::iCloud);
+    record.duckDbSizeBytes.reset();
+    EXPECT_EQ(UnifiedBackupMetadata::fromICloud(record).sizeBytes, 1000) << "no sample store";
+}
+
+/// Real backups of two computers in a temporary iCloud folder.
+class BackupRestoreTest : public test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        world = std::make_unique<BackupWorld>(path("world"));
+        macA = world->service("mac-a", QStringLiteral("Mac A"), clock);
+        macB = world->service("mac-b", std::nullopt, clock);
+    }
+    void TearDown() override
+    {
+        BackgroundWork::instance().drain();
+        world.reset();
+    }
+
+    /// One backup by the computer with the mark it holds at that moment.
+    void backUp(ICloudBackupService &service, const QString &mark)
+    {
+        world->setMark(mark);
+        ASSERT_TRUE(service.backupDatabaseToiCloud());
+    }
+
+    FixedClock clock {DateTime::local(2025, 3, 1, 9, 0, 0)};
+    std::unique_ptr<BackupWorld> world;
+    std::shared_ptr<ICloudBackupService> macA, macB;
+};
+
+TEST_F(BackupRestoreTest, lists_newest_first_and_nothing_for_no_location)
+{
+    backUp(*macA, "first");
+    clock.advance(Duration::minutes(5));
+    backUp(*macB, "second");
+    BackupRestoreHelper helper(macA);
+    const auto backups = helper.getBackups(BackupLocation::iCloud);
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_EQ(backups[0].deviceId, "mac-b");
+    EXPECT_EQ(backups[1].deviceId, "mac-a");
+    EXPECT_EQ(backups[1].deviceName, QStringLiteral("Mac A"));
+    EXPECT_FALSE(backups[0].deviceName.has_value());
+    EXPECT_GT(backups[0].sizeBytes, 0);
+    EXPECT_EQ(helper.getLatestBackup(BackupLocation::iCloud), backups[0]);
+    EXPECT_TRUE(helper.getBackups(BackupLocation::none).empty());
+    EXPECT_FALSE(helper.getLatestBackup(BackupLocation::none).has_value());
+}
+
+TEST_F(BackupRestoreTest, two_computers_in_one_second_restore_exactly_the_one_shown)
+{
+    backUp(*macA, "from a");
+    backUp(*macB, "from b"); // the same clock second
+    world->setMark("live");
+    BackupRestoreHelper helper(macA);
+    const auto backups = helper.getBackups(BackupLocation::iCloud);
+    ASSERT_EQ(backups.size(), 2u);
+    ASSERT_EQ(backups[0].id, backups[1].id);
+
+    for (const char *device : {"mac-a", "mac-b"}) {
+        const auto shown = std::find_if(backups.begin(), backups.end(),
+            [&](const auto &b) { return b.deviceId == QLatin1String(device); });
+        ASSERT_NE(shown, backups.end());
+        const auto restored = helper.restoreBackup(*shown);
+        ASSERT_TRUE(restored.isSuccess()) << restored.error().message.toStdString();
+        EXPECT_TRUE(restored.value());
+        EXPECT_EQ(world->mark(), QString("from ") + QChar(device[4])) << device;
+    }
+
+    // A backup of the same time from a computer that made none is not found, never replaced by
+    // another computer's.
+    UnifiedBackupMetadata stranger = backups[0];
+    stranger.deviceId = "mac-c";
+    world->setMark("kept");
+    const auto refused = helper.restoreBackup(stranger);
+    ASSERT_TRUE(refused.isFailure());
+    EXPECT_EQ(refused.error().message,
+        "Backup not found: timestamp " + stranger.id + " not found in available backups");
+    EXPECT_EQ(world->mark(), "kept");
+}
+
+TEST_F(BackupRestoreTest, restore_without_backups_fails_with_its_message)
+{
+    BackupRestoreHelper helper(macA);
+    UnifiedBackupMetadata ghost;
+    ghost.id = "2025-03-01T09:00:00.000";
+    ghost.deviceId = "mac-a";
+    const auto result = helper.restoreBackup(ghost);
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_EQ(result.error().message, "No iCloud backups available");
+}
+
+/// The restore dialogs on a window of each width class, over real backups.
+class RestoreDialogTest : public test::KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        open(GetParam().widthPx, GetParam().dark, 800);
+        toaster = std::make_shared<VelmoraToaster>(std::make_unique<ManualToastTimer>());
+        installToaster(window.get(), toaster);
+        world = std::make_unique<BackupWorld>(dir.filePath("world"));
+        service = world->service("mac-a", QStringLiteral("Mac A"), clock);
+        services.backups = service;
+        services.quit = [this] { ++quits; };
+        services.makeTimer = [this] {
+            auto timer = std::make_unique<ManualToastTimer>();
+            timers.push_back(timer.get());
+            return timer;
+        };
+    }
+    void TearDown() override
+    {
+        BackgroundWork::instance().drain();
+        test::KitWindowTest::TearDown();
+        world.reset();
+    }
+
+    QWidget *visible(const QString &name) const
+    {
+        for (QWidget *w : window->findChildren<QWidget *>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    QPushButton *dialogButton(const QString &text) const
+    {
+        for (auto *b : window->findChildren<QPushButton *>())
+            if (b->isVisible() && b->text() == text)
+                return b;
+        return nullptr;
+    }
+    bool waitFor(const std::function<bool()> &condition)
+    {
+        return QTest::qWaitFor([&] {
+            flush();
+            return condition();
+        }, 20000);
+    }
+    void openDesktop()
+    {
+        RestoreBackupDialog::show(anchor, BackupLocation::iCloud, services,
+            [this](std::optional<bool> r) {
+                result = r;
+                ++answers;
+            });
+        ASSERT_TRUE(waitFor([this] { return visible("restore_backup_content") || answers; }));
+    }
+
+    QTemporaryDir dir;
+    FixedClock clock {DateTime::local(2025, 3, 1, 9, 0, 0)};
+    std::shared_ptr<VelmoraToaster> toaster;
+    std::unique_ptr<BackupWorld> world;
+    std::shared_ptr<ICloudBackupService> service;
+    RestoreDialogServices services;
+    std::vector<ManualToastTimer *> timers;
+    int quits = 0;
+    std::optional<bool> result;
+    int answers = 0;
+};
+
+TEST_P(RestoreDialogTest, no_backups_gives_the_snackbar_and_false)
+{
+    if (GetParam().widthPx < 850) {
+        std::optional<bool> compact;
+        RestoreBackupDialogMobile::show(anchor, BackupLocation::iCloud, services,
+            [&](bool r) { compact = r; });
+        ASSERT_TRUE(waitFor([&] { return compact.has_value(); }));
+        EXPECT_EQ(compact, false);
+    } else {
+        openDesktop();
+        EXPECT_EQ(result, false);
+        EXPECT_EQ(answers, 1);
+    }
+    EXPECT_EQ(toaster->title(), "No Backups Found");
+    EXPECT_EQ(toaster->message(), "No backups are available for restore.");
+    EXPECT_EQ(overlay(), nullptr) << "no dialog";
+}
+
+TEST_P(RestoreDialogTest, desktop_declined_keeps_the_dialog_failure_shows_the_error_box)
+{
+    if (GetParam().widthPx < 850)
+        GTEST_SKIP() << "the compact sequence";
+    world->setMark("backed up");
+    ASSERT_TRUE(service->backupDatabaseToiCloud());
+    world->setMark("live");
+    openDesktop();
+    ASSERT_EQ(answers, 0);
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("restore_intro"))->text(),
+        "Restore the latest backup from iCloud Drive.");
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("restore_backup_time"))->text(), "2025-03-01 09:00");
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("restore_backup_device"))->text(), "Mac A");
+    EXPECT_EQ(visible("restore_error_box"), nullptr);
+
+    // Declined: the dialog stays with "Restore" enabled.
+    click(visible("restore_confirm"));
+    QPushButton *cancel = dialogButton("Cancel");
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    flush();
+    ASSERT_NE(visible("restore_confirm"), nullptr);
+    EXPECT_TRUE(visible("restore_confirm")->isEnabled());
+    EXPECT_EQ(answers, 0);
+
+    // A failing swap: the error box, and both stores as they were.
+    service->setRestoreFaultForTesting([](const QString &) { return true; });
+    click(visible("restore_confirm"));
+    ASSERT_NE(dialogButton("Restore"), nullptr);
+    dialogButton("Restore")->click();
+    ASSERT_TRUE(waitFor([this] { return visible("restore_error_box") != nullptr; }));
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("restore_error_text"))->text(),
+        "Failed to restore backup. Please try again.");
+    EXPECT_NE(visible("restore_confirm"), nullptr) << "the user may try again";
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(world->mark(), "live");
+
+    // A few pixels: the error box is tinted unlike the card beside it.
+    const QImage image = grab();
+    QWidget *box = visible("restore_error_box");
+    const QColor boxPixel = image.pixelColor(box->mapTo(window.get(), QPoint(box->width() / 2, 2)));
+    EXPECT_GT(boxPixel.red(), boxPixel.blue());
+
+    // Cancel closes with no result.
+    click(visible("restore_cancel"));
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(result, std::nullopt);
+}
+
+TEST_P(RestoreDialogTest, a_successful_restore_closes_true_and_quits_after_three_seconds)
+{
+    world->setMark("backed up");
+    ASSERT_TRUE(service->backupDatabaseToiCloud());
+    world->setMark("live");
+    if (GetParam().widthPx < 850) {
+        std::optional<bool> compact;
+        RestoreBackupDialogMobile::show(anchor, BackupLocation::iCloud, services,
+            [&](bool r) { compact = r; });
+        ASSERT_TRUE(waitFor([&] { return dialogButton("Restore") != nullptr; }));
+        auto *message = window->findChild<QLabel *>("dialog_message");
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(),
+            "Restore the latest backup?\n\n2025-03-01 09:00\nMac A • "
+                + UnifiedBackupMetadata::fromICloud(service->listBackups().front()).formattedSize()
+                + "\n\nThis will replace the current local database on this device. The app will "
+                  "close automatically afterward.");
+        dialogButton("Restore")->click();
+        ASSERT_TRUE(waitFor([&] { return compact.has_value(); }));
+        EXPECT_EQ(compact, true);
+    } else {
+        openDesktop();
+        click(visible("restore_confirm"));
+        dialogButton("Restore")->click();
+        ASSERT_TRUE(waitFor([this] { return answers == 1; }));
+        EXPECT_EQ(result, true);
+    }
+    flush();
+    EXPECT_EQ(world->mark(), "backed up");
+    ASSERT_NE(dialogButton("Close App"), nullptr);
+    auto *message = window->findChild<QLabel *>("dialog_message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(),
+        "Database has been restored. The app will now close.\nPlease reopen it to use the restored data.");
+    clickBarrier();
+    EXPECT_NE(dialogButton("Close App"), nullptr) << "a press beside it does not close it";
+
+    ASSERT_EQ(timers.size(), 1u);
+    timers[0]->advance(2999);
+    EXPECT_EQ(quits, 0);
+    timers[0]->advance(1);
+    EXPECT_EQ(quits, 1);
+    dialogButton("Close App")->click();
+    flush();
+    EXPECT_EQ(quits, 1) << "the process ends once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, RestoreDialogTest,
+    ::testing::Values(test::KitWindowCase {1000, false}, test::KitWindowCase {1000, true},
+        test::KitWindowCase {700, false}, test::KitWindowCase {390, true}),
+    test::kitCaseName);
+
+TEST(RestoreExit, a_restore_ends_the_process_with_code_zero_and_the_stores_reopen_intact)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("world");
+    FixedClock clock {DateTime::local(2025, 3, 1, 9, 0, 0)};
+    {
+        BackupWorld world(root);
+        world.setMark("backed up");
+        ASSERT_TRUE(world.service("child-mac", std::nullopt, clock)->backupDatabaseToiCloud());
+        world.setMark("live");
+        world.registry.clear();
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(VELMORA_RESTORE_CHILD), {root});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+
+    BackupWorld reopened(root);
+    EXPECT_EQ(reopened.mark(), "backed up");
+    auto check = reopened.db()->select(QStringLiteral("PRAGMA integrity_check"));
+    ASSERT_TRUE(check.isSuccess());
+    EXPECT_EQ(check.value().front().value(u"integrity_check").toString(), "ok");
+}
+
+} // namespace
+} // namespace velmora
