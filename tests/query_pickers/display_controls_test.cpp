@@ -3,6 +3,7 @@
 
 #include "common_components/data_display/display_controls.h"
 #include "common_components/datetime/widget_time_range_picker.h"
+#include "integrations/integrations.h"
 #include "picker_fixture.h"
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/theme/velmora_theme_provider.h"
@@ -172,8 +173,8 @@ TEST(LabeledDataCard, SitsBelowAndLeftAndStaysInTheWindow)
     EXPECT_EQ(labeledDataCardRect(QRect(0, 50, 200, 40), QSize(800, 600), 220, 1.0).left(), 0);
     EXPECT_EQ(labeledDataCardRect(QRect(700, 50, 100, 40), QSize(800, 600), 220, 1.0).right(), 799);
     EXPECT_EQ(dataOrientationText(DataOrientation::vertical), QStringLiteral("DataOrientation.vertical"));
-    EXPECT_EQ(integrationDisplayName(QStringLiteral("oura")), QStringLiteral("Oura"));
-    EXPECT_EQ(integrationDisplayName(QStringLiteral("nope")), QStringLiteral("nope"));
+    EXPECT_EQ(getIntegrationDisplayName(QStringLiteral("oura")), QStringLiteral("Oura"));
+    EXPECT_EQ(getIntegrationDisplayName(QStringLiteral("nope")), QStringLiteral("nope"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "common_components/data_display/display_controls_geometry.h"
 
+#include "integrations/integrations.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,21 +31,9 @@ QString labeledDataCardAverage(const QString &average)
     return QStringLiteral("Average this month: ") + average;
 }
 
-QString integrationDisplayName(const QString &key)
-{
-    // The integration list's names; keys outside it (apple_health among them) show as given.
-    static const std::pair<const char *, const char *> names[] = {{"polar", "Polar Flow"},
-        {"oura", "Oura"}, {"garmin", "Garmin Connect"}, {"intervals", "Intervals.icu"},
-        {"velmora", "Velmora"}};
-    for (const auto &[k, name] : names)
-        if (key == QLatin1String(k))
-            return QString::fromUtf8(name);
-    return key;
-}
-
 QString integrationChipText(const QString &integration, const std::optional<QString> &label)
 {
-    return (label ? *label : integrationDisplayName(integration)).toUpper();
+    return (label ? *label : getIntegrationDisplayName(integration)).toUpper();
 }
 
 } // namespace velmora

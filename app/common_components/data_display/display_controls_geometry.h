@@ -28,7 +28,4 @@ QString labeledDataCardAverage(const QString &average);
 /// The chip's text: the label, else the integration's display name, in upper case.
 QString integrationChipText(const QString &integration, const std::optional<QString> &label);
 
-/// The display name of an integration key in the integration list, else the key itself.
-QString integrationDisplayName(const QString &key);
-
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "common_components/input/queryable_metrics_dropdown_rules.h"
 #include "data/domain_type.h"
+#include "integrations/integration_with_method.h"
 
 #include <QHash>
 #include <QStringList>
@@ -9,14 +10,6 @@
 #include <optional>
 
 namespace velmora {
-
-/// One connected integration: its key and how it connects (always OAuth here).
-struct IntegrationWithMethod
-{
-    enum class Method { oauth };
-    QString name;
-    Method method = Method::oauth;
-};
 
 /// The integrations the column selector works from: polar, garmin and oura.
 std::vector<IntegrationWithMethod> columnSelectorIntegrations();

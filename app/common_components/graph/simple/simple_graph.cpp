@@ -1,7 +1,7 @@
 #include "common_components/graph/simple/simple_graph.h"
 
+#include "common_components/datetime/variable_data_format.h"
 #include "common_components/graph/simple/simple_graph_geometry.h"
-#include "ui_library/common/models/value_formatting.h"
 #include "ui_library/theme/app_theme.h"
 
 #include <QCategoryAxis>
@@ -175,7 +175,7 @@ void SimpleGraph::assembleChart()
     yAxis->setRange(ticks.front(), ticks.back());
     QStringList used;
     for (double t : ticks) {
-        QString label = attemptToFormatVariableData(m_settings.data.yField, Value(t));
+        QString label = display::attemptToFormatVariableData(m_settings.data.yField, Value(t));
         while (used.contains(label))
             label += QChar(0x200B); // the axis keys labels by text
         used << label;
@@ -342,7 +342,7 @@ void SimpleGraph::showTrackball(int category)
 
     const SimpleGraphDataPoint &source = m_settings.data.points->at(size_t(category));
     m_trackballText = simpleGraphXLabel(source.x, m_settings.xLabelFormatter) + QStringLiteral(": ")
-        + attemptToFormatVariableData(m_settings.data.yField, Value(*p.y));
+        + display::attemptToFormatVariableData(m_settings.data.yField, Value(*p.y));
     auto *label = new QGraphicsSimpleTextItem(m_trackballText);
     label->setFont(pixelFont(12, QFont::Bold));
     label->setBrush(dark ? Qt::white : Qt::black);
