@@ -4,7 +4,7 @@
 #include "core/types/json.h"
 #include "core/types/value.h"
 
-namespace velmora {
+namespace velmora::http_api {
 
 namespace {
 ApiError make(int status, const char *reason, QString message, std::optional<QString> details)
@@ -52,4 +52,4 @@ QByteArray ApiError::toJson() const
     return toJsonBytes(Value(map));
 }
 
-} // namespace velmora
+} // namespace velmora::http_api

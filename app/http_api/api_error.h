@@ -6,7 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
-namespace velmora {
+// Its own namespace: the backend client has an error record of the same name.
+namespace velmora::http_api {
 
 /// The error record every endpoint answers with.
 struct ApiError
@@ -34,4 +35,4 @@ public:
     ApiError error;
 };
 
-} // namespace velmora
+} // namespace velmora::http_api

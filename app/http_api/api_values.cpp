@@ -6,6 +6,9 @@
 
 namespace velmora {
 
+using http_api::ApiError;
+using http_api::ApiException;
+
 std::optional<DateTime> parseApiDateTime(const QString &text)
 {
     if (auto dt = DateTime::tryParse(text))

@@ -14,6 +14,9 @@
 
 namespace velmora {
 
+using http_api::ApiError;
+using http_api::ApiException;
+
 namespace {
 
 const QString kJson = QStringLiteral("application/json");

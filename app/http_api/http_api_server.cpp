@@ -15,6 +15,9 @@
 
 namespace velmora {
 
+using http_api::ApiError;
+using http_api::ApiException;
+
 namespace {
 
 std::vector<std::pair<QString, QString>> lowerCasedHeaders(const httplib::Request &req)

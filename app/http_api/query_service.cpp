@@ -11,6 +11,9 @@
 
 namespace velmora {
 
+using http_api::ApiError;
+using http_api::ApiException;
+
 namespace {
 
 [[noreturn]] void bad(const QString &message, std::optional<QString> details = {})

@@ -9,6 +9,9 @@
 
 namespace velmora {
 
+using http_api::ApiError;
+using http_api::ApiException;
+
 namespace {
 
 // A value of the wrong JSON type; the handler answers it with its own 500 message.
