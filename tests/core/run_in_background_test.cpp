@@ -1,4 +1,5 @@
 #include "common/run_in_background.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@
 #include <thread>
 
 namespace velmora {
+
+using test::waitUntil;
 namespace {
 
 /// A gate a worker waits at until the test opens it.
@@ -40,15 +43,6 @@ private:
 };
 
 // Spins the event loop until done holds or the time is up.
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QTest::qWait(5);
-    return done();
-}
-
 TEST(RunInBackground, the_result_reaches_the_interface_thread)
 {
     BackgroundWork owner;
@@ -66,7 +60,7 @@ TEST(RunInBackground, the_result_reaches_the_interface_thread)
             doneThread = QThread::currentThreadId();
             got = value;
         });
-    ASSERT_TRUE(waitFor([&] { return got != 0; }));
+    ASSERT_TRUE(waitUntil([&] { return got != 0; }));
     EXPECT_EQ(got, 42);
     EXPECT_EQ(doneThread, QThread::currentThreadId());
     EXPECT_NE(workThread, QThread::currentThreadId());
@@ -88,7 +82,7 @@ TEST(RunInBackground, an_older_request_of_the_same_context_is_dropped)
     runInBackground(
         owner, &context, [] { return QStringLiteral("second"); },
         [&](const QString &value) { delivered << value; });
-    ASSERT_TRUE(waitFor([&] { return !delivered.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !delivered.isEmpty(); }));
     slowFirst.open();
     owner.drain();
     QTest::qWait(20);
@@ -102,7 +96,7 @@ TEST(RunInBackground, an_older_request_of_the_same_context_is_dropped)
         owner, &context, [] { return 1; }, [&](int v) { fromContext = v; });
     runInBackground(
         owner, &other, [] { return 2; }, [&](int v) { fromOther = v; });
-    ASSERT_TRUE(waitFor([&] { return fromContext && fromOther; }));
+    ASSERT_TRUE(waitUntil([&] { return fromContext && fromOther; }));
 }
 
 TEST(RunInBackground, a_destroyed_context_gets_nothing)
@@ -143,7 +137,7 @@ TEST(RunInBackground, progress_arrives_in_order_before_the_result)
             return QStringLiteral("done");
         },
         [&](int step) { events << QString::number(step); }, [&](const QString &r) { events << r; });
-    ASSERT_TRUE(waitFor([&] { return events.size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 4; }));
     EXPECT_EQ(events, (QStringList {"1", "2", "3", "done"}));
 }
 
@@ -159,7 +153,7 @@ TEST(RunInBackground, an_exception_in_the_work_is_logged_and_delivers_nothing)
     owner.drain();
     runInBackground(
         owner, &context, [] { return 5; }, [&](int v) { afterwards = v; });
-    ASSERT_TRUE(waitFor([&] { return afterwards == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return afterwards == 5; }));
     EXPECT_FALSE(delivered);
 }
 
@@ -204,7 +198,7 @@ TEST(BackgroundWorkOwner, a_drain_drops_tasks_still_queued_behind_busy_workers)
             ++busy;
             hold.wait();
         });
-    ASSERT_TRUE(waitFor([&] { return busy.load() == workers; }));
+    ASSERT_TRUE(waitUntil([&] { return busy.load() == workers; }));
     std::atomic<int> queuedRan = 0;
     for (int i = 0; i < 4; ++i)
         owner.start([&] { ++queuedRan; });
@@ -218,7 +212,7 @@ TEST(BackgroundWorkOwner, a_drain_drops_tasks_still_queued_behind_busy_workers)
     // The owner keeps working after a drain.
     std::atomic<bool> ran = false;
     owner.start([&] { ran = true; });
-    EXPECT_TRUE(waitFor([&] { return ran.load(); }));
+    EXPECT_TRUE(waitUntil([&] { return ran.load(); }));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "core/types/clock.h"
 #include "ui_library/common/models/uuid_text.h"
+#include "support/wait_until.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,18 +24,6 @@
 
 namespace velmora::test {
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 const FixedClock kClock(DateTime::local(2024, 3, 21, 12));
 
@@ -100,14 +89,14 @@ protected:
         controller = std::make_unique<HomePageController>(services, registry, &work, log);
         bool done = false;
         controller->initialize([&] { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
+        EXPECT_TRUE(waitUntil([&] { return done; }));
         return *controller;
     }
     void runAndWait(const std::function<void(HomePageController::Done)> &operation)
     {
         bool done = false;
         operation([&] { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_TRUE(waitUntil([&] { return done; }));
     }
     Dashboard store(const QString &name, std::vector<VelmoraWidgetSpecV2> widgets = {},
         DashboardLayoutType layout = DashboardLayoutType::grid)
@@ -144,7 +133,7 @@ TEST_F(HomeController, FirstStartCreatesOneDefaultAndAFailedLoadCreatesNone)
     ASSERT_TRUE(c.selectedDashboard());
     EXPECT_EQ(c.selectedDashboard()->layoutType(), DashboardLayoutType::grid);
     EXPECT_FALSE(c.isLoading());
-    ASSERT_TRUE(waitFor([&] { return files().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return files().size() == 1; }));
     EXPECT_EQ(files().front(), c.selectedDashboard()->id() + ".json");
 
     // A store that cannot list the folder must not get a second "default" on top.
@@ -230,7 +219,7 @@ TEST_F(HomeController, TwoQuickSwitchesEndOnTheLast)
     int finished = 0;
     c.switchToDashboard("Slow", false, [&] { ++finished; });
     c.switchToDashboard("Quick", false, [&] { ++finished; });
-    ASSERT_TRUE(waitFor([&] { return finished == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
     EXPECT_EQ(c.selectedDashboardName(), QStringLiteral("Quick"));
     EXPECT_FALSE(c.isLoading());
 }
@@ -272,12 +261,12 @@ TEST_F(HomeController, ReloadingFiveWidgetsRunsFiveFetchesAndCountsOnce)
     }
     store("Charts", widgets);
     auto &c = start();
-    ASSERT_TRUE(waitFor([&] { return c.widgetRefreshCounter() == 1; })); // the switch's reload
+    ASSERT_TRUE(waitUntil([&] { return c.widgetRefreshCounter() == 1; })); // the switch's reload
     for (const auto &w : widgets)
         registry.put<AbstractVelmoraWidgetController>(
             std::make_shared<GraphWithDataQueryController>(w, readers, &work, kClock), w.id());
     // Each controller's start applies its document and fetches once after the first frame.
-    ASSERT_TRUE(waitFor([&] { return *reads == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return *reads == 5; }));
     QTest::qWait(20);
     const int before = *reads;
     int counted = 0;

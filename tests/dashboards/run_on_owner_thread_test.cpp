@@ -1,4 +1,5 @@
 #include "features/home/run_on_owner_thread.h"
+#include "support/wait_until.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -11,18 +12,6 @@
 
 namespace velmora::test {
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 /// Keeps a completion as a child of the owner, as the controller's pending work does.
 struct Holder : QObject
@@ -49,7 +38,7 @@ TEST(RunOnOwnerThread, AWorkerWaitsForTheCompletionAndHearsAVanishedOwner)
             state = 3;
         }
     });
-    ASSERT_TRUE(waitFor([&] { return state != 1 && state != 0; }));
+    ASSERT_TRUE(waitUntil([&] { return state != 1 && state != 0; }));
     worker.join();
     EXPECT_EQ(state, 2);
     EXPECT_TRUE(ranOnOwner);
@@ -67,10 +56,10 @@ TEST(RunOnOwnerThread, AWorkerWaitsForTheCompletionAndHearsAVanishedOwner)
             state = 3;
         }
     });
-    ASSERT_TRUE(waitFor([&] { return state == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return state == 1; }));
     QTest::qWait(30);
     owner.reset();
-    ASSERT_TRUE(waitFor([&] { return state == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return state == 3; }));
     second.join();
 }
 

@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 #include "ui_library/common/models/uuid_text.h"
 #include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
+#include "support/wait_until.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,18 +18,6 @@
 
 namespace velmora::test {
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 /// A widget controller that counts what it is asked.
 class CountingController final : public AbstractVelmoraWidgetController
@@ -110,14 +99,14 @@ protected:
         controller->setWindowWidthSource([width] { return width; });
         bool done = false;
         controller->initialize([&] { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
+        EXPECT_TRUE(waitUntil([&] { return done; }));
         return *controller;
     }
     void wait(const std::function<void(HomePageController::Done)> &operation)
     {
         bool done = false;
         operation([&] { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_TRUE(waitUntil([&] { return done; }));
     }
     const VelmoraWidgetSpecV2 &widget(const QString &id) const
     {
@@ -137,7 +126,7 @@ protected:
     {
         std::optional<VoidResult> result;
         controller->addWidgetToDashboardFromJson(json, name, [&](VoidResult r) { result = r; });
-        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
         return result.value_or(VoidResult::failure("timed out"));
     }
 
@@ -375,7 +364,7 @@ TEST_F(WidgetEditing, ScrollingToAWidget)
     FakeScrollView view;
     c.gridScrollController()->attach(&view);
     c.scrollToWidget(widget("far"), false);
-    ASSERT_TRUE(waitFor([&] { return !view.animations.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !view.animations.empty(); }));
     // Row 20 of 110 px, height 2: T 2208, B 2444, centre 2326, minus half of 600.
     EXPECT_DOUBLE_EQ(view.animations[0].first, 2026);
     EXPECT_EQ(view.animations[0].second, 400);
@@ -387,13 +376,13 @@ TEST_F(WidgetEditing, ScrollingToAWidget)
 
     view.failAnimation = true;
     c.scrollToWidget(widget("far"), false);
-    ASSERT_TRUE(waitFor([&] { return !view.jumps.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !view.jumps.empty(); }));
     EXPECT_DOUBLE_EQ(view.jumps[0], 2026);
     EXPECT_TRUE(log.contains("❌ scrollToWidget animation failed"));
 
     c.gridScrollController()->detach(&view);
     c.scrollToWidget(widget("far"), false);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return log.contains("❌ scrollToWidget: gridScrollController has no clients, skipping scroll");
     }));
 }

@@ -5,6 +5,7 @@
 #include "ui_library/common/models/widget_spec_v2/widget_data.h"
 #include "ui_library/widgets/graph/basic_graph_widget.h"
 #include "ui_library/widgets/graph/data/graph_model_mapping.h"
+#include "support/wait_until.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -12,16 +13,9 @@
 #include <gtest/gtest.h>
 
 namespace velmora {
-namespace {
 
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000)
-        QTest::qWait(5);
-    return done();
-}
+using test::waitUntil;
+namespace {
 
 VelmoraWidgetSpecV2 chart(const QString &metric)
 {
@@ -64,7 +58,7 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     GraphWithDataQueryView view("w9", registry);
     view.resize(600, 360);
     view.show();
-    ASSERT_TRUE(waitFor([&] { return view.shownState() == QStringLiteral("chart"); }));
+    ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("chart"); }));
     ASSERT_TRUE(view.graph());
     EXPECT_EQ(view.graph()->plotSeries().front().xs.size(), size_t(10));
     EXPECT_EQ(view.chartIdentity(), QStringLiteral("w9_true_true_false_false"));
@@ -72,7 +66,7 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     *fail = true;
     controller->fetchData();
     EXPECT_EQ(view.shownState(), QStringLiteral("progress"));
-    ASSERT_TRUE(waitFor([&] { return view.shownState() == QStringLiteral("error"); }));
+    ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("error"); }));
     EXPECT_EQ(view.shownMessage(), GraphWithDataQueryController::kFailedMessage);
 
     *fail = false;

@@ -4,6 +4,7 @@
 #include "common_components/graph/simple/simple_graph_with_query.h"
 #include "ui_library/color/color_mappings.h"
 #include "ui_library/theme/app_theme.h"
+#include "support/wait_until.h"
 
 #include <QChart>
 #include <QChartView>
@@ -15,16 +16,9 @@
 #include <gtest/gtest.h>
 
 namespace velmora {
-namespace {
 
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000)
-        QTest::qWait(5);
-    return done();
-}
+using test::waitUntil;
+namespace {
 
 SimpleGraphData dataOf(std::vector<SimpleGraphDataPoint> points, const QString &yField = "training.distance")
 {
@@ -247,7 +241,7 @@ TEST(SimpleGraphWithQueryView, fetches_shows_each_state_and_refetches_only_for_t
     view.resize(600, 420);
     view.show();
     EXPECT_EQ(view.shownState(), QStringLiteral("loading"));
-    ASSERT_TRUE(waitFor([&] { return view.shownState() == QStringLiteral("graph"); }));
+    ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("graph"); }));
     ASSERT_TRUE(view.graph());
     EXPECT_EQ(view.graph()->height(), 400);
     ASSERT_EQ(view.graph()->series().front().points.size(), 3u);
@@ -261,13 +255,13 @@ TEST(SimpleGraphWithQueryView, fetches_shows_each_state_and_refetches_only_for_t
     query.metric = "training.duration";
     view.update(query);
     EXPECT_EQ(view.fetches(), 2);
-    ASSERT_TRUE(waitFor([&] { return view.shownState() == QStringLiteral("empty"); }));
+    ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("empty"); }));
     EXPECT_EQ(view.shownMessage(), SimpleGraphWithQuery::kEmpty);
 
     *mode = 2;
     query.dateRange.end = DateTime::local(2024, 3, 11);
     view.update(query);
-    ASSERT_TRUE(waitFor([&] { return view.shownState() == QStringLiteral("error"); }));
+    ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("error"); }));
     EXPECT_EQ(view.shownMessage(), QStringLiteral("Failed to load graph data: closed"));
 }
 

@@ -3,6 +3,7 @@
 #include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
 #include "ui_library/common/models/widget_spec_v2/widget_data.h"
 #include "ui_library/widgets/graph/data/graph_model_mapping.h"
+#include "support/wait_until.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -15,18 +16,11 @@
 #include <mutex>
 
 namespace velmora {
+
+using test::waitUntil;
 namespace {
 
 const FixedClock kClock(DateTime::local(2024, 3, 21, 12));
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QTest::qWait(5);
-    return done();
-}
 
 /// A training store and a sleep store with one row a day from 1 to 20 March 2024; each read
 /// answers its request's range and records what it was asked.
@@ -261,7 +255,7 @@ TEST(GraphController, FetchStatesErrorsAndRecovery)
         [&] { loading.push_back(controller.isLoading()); });
 
     controller.updateWidget(controller.widget());
-    ASSERT_TRUE(waitFor([&] { return !controller.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
     EXPECT_EQ(loading, (std::vector<bool> {true, false}));
     EXPECT_TRUE(controller.hasData());
     ASSERT_EQ(controller.variablesWithData().size(), size_t(1));
@@ -271,7 +265,7 @@ TEST(GraphController, FetchStatesErrorsAndRecovery)
 
     stores.setFail(true);
     controller.fetchData();
-    ASSERT_TRUE(waitFor([&] { return !controller.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
     EXPECT_TRUE(controller.hasError());
     EXPECT_EQ(controller.errorMessage(), GraphWithDataQueryController::kFailedMessage);
     EXPECT_FALSE(controller.hasData());
@@ -280,7 +274,7 @@ TEST(GraphController, FetchStatesErrorsAndRecovery)
 
     stores.setFail(false);
     controller.fetchData();
-    ASSERT_TRUE(waitFor([&] { return !controller.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
     EXPECT_FALSE(controller.hasError());
     EXPECT_EQ(controller.errorMessage(), QString());
     EXPECT_TRUE(controller.hasData());
@@ -314,14 +308,14 @@ TEST(GraphController, FetchAskedForDuringOneRunsOnceAfterWithTheNewestConfigurat
         [&] { ++finished; });
     stores.setGate(true);
     controller.updateWidget(controller.widget());
-    ASSERT_TRUE(waitFor([&] { return stores.readCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return stores.readCount() == 1; }));
     controller.setGraphConfiguration(controller.graphConfiguration().copyWith(
         {.metrics = std::vector<VelmoraVariable> {
              metric("a", "training.distance"), metric("c", "sleep.duration")}}));
     controller.fetchData();
     controller.fetchData();
     stores.setGate(false);
-    ASSERT_TRUE(waitFor([&] { return finished == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
     QTest::qWait(50);
     EXPECT_EQ(finished, 2);
     ASSERT_EQ(controller.variablesWithData().size(), size_t(2));

@@ -5,13 +5,11 @@
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/training/data/training_session_repository.h"
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
 #include "features/training/garmin/garmin_training_sessions_sync.h"
 #include "http/http_client.h"
 #include "logger.h"
 #include "support/fake_backend.h"
+#include "support/garmin_activity_file.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -52,37 +50,6 @@ struct RecordingLogger : Logger
     std::mutex mutex;
     std::vector<Line> lines;
 };
-
-// A small Garmin activity file whose one session starts at the given UTC time.
-QByteArray garminActivity(const DateTime &startUtc, int64_t fileType = 4)
-{
-    const int64_t startMs = startUtc.millisecondsSinceEpoch();
-    FitFileBuilder builder;
-    FileIdMessage id;
-    EXPECT_TRUE(id.setValue(0, fileType));
-    EXPECT_TRUE(id.setValue(1, int64_t(1)));
-    EXPECT_TRUE(id.setValue(2, int64_t(3113)));
-    EXPECT_TRUE(id.setValue(4, startMs));
-    EXPECT_TRUE(builder.add(id));
-    RecordMessage record;
-    EXPECT_TRUE(record.setValue(253, startMs + 10000));
-    EXPECT_TRUE(record.setValue(3, int64_t(120)));
-    EXPECT_TRUE(builder.add(record));
-    LapMessage lap;
-    EXPECT_TRUE(lap.setValue(2, startMs));
-    EXPECT_TRUE(lap.setValue(7, 60.0));
-    EXPECT_TRUE(builder.add(lap));
-    SessionMessage session;
-    EXPECT_TRUE(session.setValue(2, startMs));
-    EXPECT_TRUE(session.setValue(7, 60.0));
-    EXPECT_TRUE(session.setValue(5, int64_t(1)));
-    EXPECT_TRUE(builder.add(session));
-    auto file = builder.build();
-    EXPECT_TRUE(file.isSuccess());
-    auto bytes = file.value().toBytes();
-    EXPECT_TRUE(bytes.isSuccess());
-    return bytes.value();
-}
 
 FakeResponse fitBody(const QByteArray &bytes)
 {
@@ -148,9 +115,9 @@ TEST_F(
     GarminSyncTest, processed_files_are_saved_copied_under_their_session_day_and_returned_in_order)
 {
     backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("first.fit")),
-        fitBody(garminActivity(may1)));
+        fitBody(test::garminActivityFile(may1)));
     backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("second.fit")),
-        fitBody(garminActivity(may2)));
+        fitBody(test::garminActivityFile(may2)));
     const auto files = std::vector<GarminVelmoraFileInfo> {activity(QStringLiteral("first.fit")),
         {QStringLiteral("summary.json"), GarminFileType::activitySummary},
         activity(QStringLiteral("second.fit"))};
@@ -164,7 +131,7 @@ TEST_F(
     EXPECT_TRUE(copyExists(QStringLiteral("2024-05-02"), QStringLiteral("second.fit")));
     QFile copy(QDir(path()).filePath(QStringLiteral("files/2024-05-01/first.fit")));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), garminActivity(may1));
+    EXPECT_EQ(copy.readAll(), test::garminActivityFile(may1));
     EXPECT_EQ(backend.requestCount(dataPath(QStringLiteral("summary.json"))), 0);
     EXPECT_TRUE(log.errors().empty());
 }
@@ -190,15 +157,15 @@ TEST_F(GarminSyncTest, a_failing_middle_file_is_skipped_and_reported_only_when_t
             "details: null, httpStatus: 500}"},
         {"not a FIT file", fitBody("definitely not FIT"),
             "Failed to process Garmin FIT file: b.fit"},
-        {"FIT file of another kind", fitBody(garminActivity(may1, /*settings*/ 2)), ""},
+        {"FIT file of another kind", fitBody(test::garminActivityFile(may1, /*settings*/ 2)), ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")),
-            fitBody(garminActivity(may1)));
+            fitBody(test::garminActivityFile(may1)));
         backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("b.fit")), c.middle);
         backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("c.fit")),
-            fitBody(garminActivity(may2)));
+            fitBody(test::garminActivityFile(may2)));
         log.lines.clear();
         saved.clear();
         QDir(path(QStringLiteral("files"))).removeRecursively();
@@ -224,9 +191,9 @@ TEST_F(GarminSyncTest, a_failing_middle_file_is_skipped_and_reported_only_when_t
 TEST_F(GarminSyncTest, a_failing_save_is_reported_and_the_next_file_is_still_handled)
 {
     backend.on(
-        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(garminActivity(may1)));
+        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(test::garminActivityFile(may1)));
     backend.on(
-        QStringLiteral("GET"), dataPath(QStringLiteral("b.fit")), fitBody(garminActivity(may2)));
+        QStringLiteral("GET"), dataPath(QStringLiteral("b.fit")), fitBody(test::garminActivityFile(may2)));
     failSaveOf = may1;
 
     const auto processed
@@ -243,7 +210,7 @@ TEST_F(GarminSyncTest, a_failing_save_is_reported_and_the_next_file_is_still_han
 TEST_F(GarminSyncTest, a_raw_copy_that_cannot_be_written_leaves_the_file_unprocessed)
 {
     backend.on(
-        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(garminActivity(may1)));
+        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(test::garminActivityFile(may1)));
     // A plain file where the day folder should go.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("files"))));
     QFile blocker(path(QStringLiteral("files/2024-05-01")));
@@ -284,7 +251,7 @@ TEST_F(GarminSyncTest, a_name_with_url_characters_is_one_percent_encoded_segment
     const QString name = QStringLiteral("run #1?a=b&c%20 ü.fit");
     EXPECT_EQ(GarminTrainingSessionsSync::downloadPath(name).value(),
         QStringLiteral("/api/garmin/data/run%20%231%3Fa%3Db%26c%2520%20%C3%BC.fit"));
-    backend.on(QStringLiteral("GET"), dataPath(name), fitBody(garminActivity(may1)));
+    backend.on(QStringLiteral("GET"), dataPath(name), fitBody(test::garminActivityFile(may1)));
 
     EXPECT_EQ(sync({activity(name)}), (std::vector<GarminVelmoraFileInfo> {activity(name)}));
     ASSERT_EQ(backend.requests().size(), 1);
@@ -321,7 +288,7 @@ TEST_F(GarminSyncTest, downloads_are_at_least_the_spacing_apart)
 TEST_F(GarminSyncTest, a_downloaded_file_is_stored_in_both_stores_through_the_session_save)
 {
     backend.on(
-        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(garminActivity(may1)));
+        QStringLiteral("GET"), dataPath(QStringLiteral("a.fit")), fitBody(test::garminActivityFile(may1)));
     ServiceRegistry registry;
     VelmoraDatabase db(path(QStringLiteral("db")));
     auto samples = initializeSampleStore(registry, path(QStringLiteral("samples")));

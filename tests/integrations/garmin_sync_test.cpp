@@ -1,45 +1,12 @@
 #include "features/training/data/training_session_repository.h"
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
 #include "integrations/garmin/garmin_sync.h"
+#include "support/garmin_activity_file.h"
 #include "sync_stores_fixture.h"
 
 namespace velmora {
 namespace {
 
 using test::FakeResponse;
-
-// A small activity file whose one session starts at the given UTC time.
-QByteArray activityFit(const DateTime &startUtc)
-{
-    const int64_t startMs = startUtc.millisecondsSinceEpoch();
-    FitFileBuilder builder;
-    FileIdMessage id;
-    EXPECT_TRUE(id.setValue(0, int64_t(4)));
-    EXPECT_TRUE(id.setValue(1, int64_t(1)));
-    EXPECT_TRUE(id.setValue(2, int64_t(3113)));
-    EXPECT_TRUE(id.setValue(4, startMs));
-    EXPECT_TRUE(builder.add(id));
-    RecordMessage record;
-    EXPECT_TRUE(record.setValue(253, startMs + 10000));
-    EXPECT_TRUE(record.setValue(3, int64_t(120)));
-    EXPECT_TRUE(builder.add(record));
-    LapMessage lap;
-    EXPECT_TRUE(lap.setValue(2, startMs));
-    EXPECT_TRUE(lap.setValue(7, 60.0));
-    EXPECT_TRUE(builder.add(lap));
-    SessionMessage session;
-    EXPECT_TRUE(session.setValue(2, startMs));
-    EXPECT_TRUE(session.setValue(7, 60.0));
-    EXPECT_TRUE(session.setValue(5, int64_t(1)));
-    EXPECT_TRUE(builder.add(session));
-    auto file = builder.build();
-    EXPECT_TRUE(file.isSuccess());
-    auto bytes = file.value().toBytes();
-    EXPECT_TRUE(bytes.isSuccess());
-    return bytes.value();
-}
 
 FakeResponse binary(const QByteArray &bytes)
 {
@@ -110,9 +77,9 @@ TEST_F(GarminSyncTest, stored_fit_files_are_deleted_on_the_backend_and_a_bad_one
 {
     backend.on("GET", "/api/garmin/data", FakeResponse::json(200,
         listing({"u-a1-file.fit", "u-a2-file.fit", "u-a3-file.fit", "u-body-1.json"})));
-    backend.on("GET", "/api/garmin/data/u-a1-file.fit", binary(activityFit(DateTime::utc(2025, 3, 1, 7))));
+    backend.on("GET", "/api/garmin/data/u-a1-file.fit", binary(test::garminActivityFile(DateTime::utc(2025, 3, 1, 7))));
     backend.on("GET", "/api/garmin/data/u-a2-file.fit", binary("not a fit file"));
-    backend.on("GET", "/api/garmin/data/u-a3-file.fit", binary(activityFit(DateTime::utc(2025, 3, 2, 7))));
+    backend.on("GET", "/api/garmin/data/u-a3-file.fit", binary(test::garminActivityFile(DateTime::utc(2025, 3, 2, 7))));
     backend.on("DELETE", "/api/garmin/data/u-a1-file.fit", FakeResponse::json(200, "{}"));
     backend.on("DELETE", "/api/garmin/data/u-a3-file.fit", FakeResponse::json(200, "{}"));
 
@@ -158,7 +125,7 @@ TEST_F(GarminSyncTest, listing_refusals_odd_entries_and_failed_deletes)
             QStringLiteral("Failed to delete file, status code: 500, message: Internal Server Error"),
             {"Fetching file list...", "Processing FIT files...", "Cleaning up processed files..."}, {}},
     };
-    backend.on("GET", "/api/garmin/data/u-a1-file.fit", binary(activityFit(DateTime::utc(2025, 3, 1, 7))));
+    backend.on("GET", "/api/garmin/data/u-a1-file.fit", binary(test::garminActivityFile(DateTime::utc(2025, 3, 1, 7))));
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
         reporter.statuses.clear();

@@ -5,6 +5,7 @@
 #include "integrations/oauth/oauth_coordinator.h"
 #include "integrations_test_support.h"
 #include "support/fake_backend.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,19 +15,13 @@
 #include <gtest/gtest.h>
 
 namespace velmora {
+
+using test::waitUntil;
 namespace {
 
 using test::FakeBackend;
 using test::FakeResponse;
 using test::LinesLogger;
-
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 TEST(DeepLinks, links_that_make_callbacks)
 {

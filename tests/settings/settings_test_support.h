@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logger.h"
+#include "support/recording_logger.h"
 #include "settings/settings_context.h"
 #include "settings/storage_transition_analysis.h"
 
@@ -16,47 +17,6 @@
 #include <vector>
 
 namespace velmora::test {
-
-/// Keeps every log line (message and error text) for assertions.
-class RecordingLogger final : public Logger
-{
-public:
-    void log(Level level, const QString &message, const QString &error, const QString &) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_lines.push_back({level, message, error});
-    }
-    struct Line
-    {
-        Level level;
-        QString message;
-        QString error;
-    };
-    std::vector<Line> lines() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-    bool contains(const QString &text) const
-    {
-        for (const auto &line : lines()) {
-            if (line.message.contains(text) || line.error.contains(text))
-                return true;
-        }
-        return false;
-    }
-    int count(Level level) const
-    {
-        int n = 0;
-        for (const auto &line : lines())
-            n += line.level == level;
-        return n;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<Line> m_lines;
-};
 
 /// A view that records its snackbars and answers the dialogs as scripted.
 class FakeSettingsContext final : public SettingsContext

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_backend.h"
+#include "support/wait_until.h"
 
 #include <QColor>
 #include <QString>
@@ -47,8 +48,5 @@ private:
     mutable std::mutex m_mutex;
     std::optional<Key> m_notAnImage;
 };
-
-/// Runs the event loop until done() holds or the time runs out; true when it holds.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
 } // namespace velmora::test

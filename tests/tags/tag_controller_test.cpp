@@ -1,6 +1,7 @@
 #include "core/registry/service_registry.h"
 #include "features/tags/tag_controller.h"
 #include "tags/tag_store_fixture.h"
+#include "support/wait_until.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -8,15 +9,6 @@
 
 namespace velmora::test {
 namespace {
-
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000)
-        QTest::qWait(10);
-    return done();
-}
 
 class TagControllerTest : public TagStoreTest
 {
@@ -35,7 +27,7 @@ protected:
     void initialized()
     {
         ASSERT_TRUE(controller->initialize());
-        ASSERT_TRUE(waitFor([this] { return !controller->isLoading(); }));
+        ASSERT_TRUE(waitUntil([this] { return !controller->isLoading(); }));
     }
     QStringList suggestionIds(const QString &query)
     {
@@ -53,7 +45,7 @@ protected:
             answer = ok;
             ++calls;
         });
-        waitFor([&] { return answer.has_value(); });
+        waitUntil([&] { return answer.has_value(); });
         QTest::qWait(20);
         EXPECT_LE(calls, 1);
         return answer;
@@ -74,7 +66,7 @@ TEST_F(TagControllerTest, SuggestionsFollowTheWatchedTypes)
     EXPECT_TRUE(suggestionIds("fe").isEmpty());
 
     initialized();
-    ASSERT_TRUE(waitFor([this] { return controller->abstractTags().size() == 3; }));
+    ASSERT_TRUE(waitUntil([this] { return controller->abstractTags().size() == 3; }));
     struct Case
     {
         const char *query;
@@ -94,7 +86,7 @@ TEST_F(TagControllerTest, SuggestionsFollowTheWatchedTypes)
 
     QSignalSpy changed(controller.get(), &TagController::abstractTagsChanged);
     EXPECT_EQ(written([&](auto done) { controller->insertAbstractTag(tagType("new", "new_one"), done); }), true);
-    ASSERT_TRUE(waitFor([this] { return controller->abstractTags().size() == 4; }));
+    ASSERT_TRUE(waitUntil([this] { return controller->abstractTags().size() == 4; }));
     EXPECT_GE(changed.count(), 1);
 }
 
@@ -150,7 +142,7 @@ TEST_F(TagControllerTest, FailuresBecomeTheirTextsAndWritesAnswerFalse)
         loaded = ok;
         answered = true;
     });
-    ASSERT_TRUE(waitFor([&] { return answered; }));
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(controller->errorMessageText().startsWith("Failed to load typed tags: "));
 }

@@ -1,6 +1,7 @@
 #include "features/home/home_page_controller.h"
 
 #include "common/background_work.h"
+#include "common/error_guard.h"
 #include "common/run_in_background.h"
 #include "common_components/widget_controllers/abstract_velmora_widget_controller.h"
 #include "features/home/use_cases/add_widget_to_dashboard_use_case.h"
@@ -17,17 +18,6 @@
 
 namespace velmora {
 namespace {
-
-QString whatOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 void call(const HomePageController::Done &done)
 {
@@ -95,7 +85,7 @@ template<typename Work, typename OnDone> void HomePageController::runTask(Work w
                 return work();
             } catch (...) {
                 if constexpr (std::is_constructible_v<R, Failure>)
-                    return R(Failure(whatOf(std::current_exception())));
+                    return R(Failure(ErrorGuard::message(std::current_exception())));
                 else
                     return R {};
             }
@@ -449,7 +439,7 @@ void HomePageController::refreshWidgetData(const VelmoraWidgetSpecV2 &widget, Do
         controller->fetchData();
     } catch (...) {
         m_log.error(QStringLiteral("Error refreshing data for widget %1: %2")
-                .arg(widget.title(), whatOf(std::current_exception())));
+                .arg(widget.title(), ErrorGuard::message(std::current_exception())));
         waiter->finish();
         return;
     }
@@ -487,7 +477,7 @@ void HomePageController::reloadWidgetData(const VelmoraWidgetSpecV2 &widget, Don
     try {
         refreshWidgetData(widget, done);
     } catch (...) {
-        const QString error = whatOf(std::current_exception());
+        const QString error = ErrorGuard::message(std::current_exception());
         m_log.error(QStringLiteral("Error refreshing widget %1: %2").arg(widget.title(), error));
         Q_EMIT widgetRefreshFailed(QStringLiteral("Error"),
             QStringLiteral("Error refreshing widget data for ") + widget.title());
@@ -518,7 +508,7 @@ void HomePageController::refreshIntegrations(Done done)
                     sources->sync(name, start, end);
                 } catch (...) {
                     log.error(QStringLiteral("Failed to sync %1: %2")
-                            .arg(name, whatOf(std::current_exception())));
+                            .arg(name, ErrorGuard::message(std::current_exception())));
                 }
             }
             return true;
@@ -594,7 +584,7 @@ void HomePageController::removeWidget(const VelmoraWidgetSpecV2 &widget)
             m_pendingChartControllers.erase(widget.id());
         } catch (...) {
             m_log.error(QStringLiteral("Error cleaning up widget %1 before removal").arg(widget.id()),
-                whatOf(std::current_exception()));
+                ErrorGuard::message(std::current_exception()));
         }
     }
     auto widgets = currentDashboardWidgets();

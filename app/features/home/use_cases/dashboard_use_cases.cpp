@@ -1,22 +1,10 @@
 #include "features/home/use_cases/dashboard_use_cases.h"
 
+#include "common/error_guard.h"
+
 #include <exception>
 
 namespace velmora {
-namespace {
-
-QString whatOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-} // namespace
 
 SaveDashboardUseCase::SaveDashboardUseCase(
     std::shared_ptr<AbstractDashboardRepository> repository, Logger &logger)
@@ -36,7 +24,7 @@ VoidResult SaveDashboardUseCase::call(const SaveDashboardParams &params) const
         }
         error = saved.error().message;
     } catch (...) {
-        error = whatOf(std::current_exception());
+        error = ErrorGuard::message(std::current_exception());
     }
     m_log.error(
         QStringLiteral("SaveDashboardUseCase: Failed to save dashboard ") + params.dashboard.name(),
@@ -64,7 +52,7 @@ VoidResult UpdateDashboardUseCase::call(const UpdateDashboardParams &params) con
         }
         error = saved.error().message;
     } catch (...) {
-        error = whatOf(std::current_exception());
+        error = ErrorGuard::message(std::current_exception());
     }
     m_log.error(QStringLiteral("UpdateDashboardUseCase: Failed to update dashboard ")
             + params.newDashboard.name(),
@@ -91,7 +79,7 @@ VoidResult DeleteDashboardUseCase::call(const DeleteDashboardParams &params) con
                 + params.dashboardId);
         return {};
     } catch (...) {
-        const QString error = whatOf(std::current_exception());
+        const QString error = ErrorGuard::message(std::current_exception());
         m_log.error(QStringLiteral("DeleteDashboardUseCase: Failed to delete dashboard ")
                 + params.dashboardId,
             error);
@@ -113,7 +101,7 @@ Result<SyncDashboardsResult> SyncDashboardsUseCase::call() const
                 .arg(dashboards.size()));
         return SyncDashboardsResult {};
     } catch (...) {
-        const QString error = whatOf(std::current_exception());
+        const QString error = ErrorGuard::message(std::current_exception());
         m_log.error(QStringLiteral("SyncDashboardsUseCase: Sync failed"), error);
         return Failure(QStringLiteral("Sync failed: ") + error);
     }
