@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <filesystem>
@@ -169,12 +168,15 @@ Result<std::vector<Dashboard>> NativeDashboardRepository::tryLoadDashboards()
         std::optional<Dashboard> dashboard;
         QString error;
     };
-    const std::vector<Read> reads = QtConcurrent::blockingMapped<std::vector<Read>>(
-        listing.files, [](const QString &path) {
-            Read r;
-            r.outcome = readDashboardFile(path, r.dashboard, r.error);
-            return r;
-        });
+    // Read one after another: the load itself runs on the shared pool, and waiting there for
+    // other pool threads deadlocks once every thread is such a load (two cores, two switches).
+    std::vector<Read> reads;
+    reads.reserve(size_t(listing.files.size()));
+    for (const QString &path : listing.files) {
+        Read r;
+        r.outcome = readDashboardFile(path, r.dashboard, r.error);
+        reads.push_back(std::move(r));
+    }
     dashboards.reserve(reads.size());
     for (size_t i = 0; i < reads.size(); ++i) {
         if (reads[i].outcome == FileRead::loaded)
