@@ -59,8 +59,9 @@ void BM_PanFrame(benchmark::State &state)
     for (auto _ : state) {
         lng += 0.0005;
         map->map()->moveTo({60.19, lng}, 12);
+        // The whole widget: the frosted controls blur the part of the map under them.
         QPainter painter(&frame);
-        map->map()->render(&painter);
+        map->render(&painter);
     }
 }
 BENCHMARK(BM_PanFrame)->Unit(benchmark::kMillisecond);

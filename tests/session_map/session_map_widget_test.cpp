@@ -7,6 +7,7 @@
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/velmora_widgets/session_map/controls/map_control_widgets.h"
 #include "ui_library/velmora_widgets/session_map/controls/tile_style_selector.h"
+#include "ui_library/velmora_widgets/session_map/overlays/session_map_overlays.h"
 #include "ui_library/velmora_widgets/session_map/session_map_rules.h"
 #include "ui_library/velmora_widgets/session_map/session_map_widget.h"
 
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +303,31 @@ TEST_P(SessionMapTest, an_external_hover_emphasises_its_route_and_rings_the_posi
     const QPoint ring = screenOf({60.170, 24.95});
     EXPECT_EQ(shot.pixelColor(ring), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(ring + QPoint(0, -7)), defaultSportColor("cycling"));
+}
+
+TEST_P(SessionMapTest, the_similar_routes_banner_counts_and_clears)
+{
+    int clears = 0;
+    SimilarSessionsHighlightBanner banner([&] { ++clears; });
+    banner.setRoutes({a, b, a});
+    banner.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(banner.isVisible());
+    EXPECT_EQ(banner.text(), "3 similar routes highlighted");
+    auto *close = banner.findChild<QToolButton *>("clearSimilarRoutes");
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(clears, 1);
+    // The card sits inside the shadow margin in the theme's card colour at alpha 0.9.
+    const QImage shot = banner.grab().toImage();
+    const QColor inside = shot.pixelColor(SimilarSessionsHighlightBanner::kShadowMarginPx + 3,
+        SimilarSessionsHighlightBanner::kShadowMarginPx + 3);
+    EXPECT_GT(inside.alpha(), 200);
+    banner.setRoutes({});
+    EXPECT_FALSE(banner.isVisible());
+
+    // Nothing fills the map's own list, so its banner stays hidden.
+    EXPECT_FALSE(open(withCallbacks({a, b}))->similarRoutesBanner()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SessionMapTest, ::testing::Values(false, true),

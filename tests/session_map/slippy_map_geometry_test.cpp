@@ -273,5 +273,83 @@ TEST(SlippyMapHitTest, a_segment_across_two_runs_is_found)
     EXPECT_EQ(hitTestPolylines({{l, 4, 9}}, onSpikeSide), std::vector<int> {9});
 }
 
+TEST(SlippyMapCamera, a_pinch_follows_the_midpoint_and_zooms_a_level_per_doubling)
+{
+    const QSizeF view(400, 300);
+    const MapCamera start {{60.17, 24.94}, 12};
+    struct Case
+    {
+        const char *name;
+        QPointF a, b;
+        double zoom;
+    };
+    const QPointF startA(150, 150), startB(250, 150);
+    const Case cases[] = {
+        {"fingers still", startA, startB, 12},
+        {"spread to twice the distance", {100, 150}, {300, 150}, 13},
+        {"pinched to half", {175, 150}, {225, 150}, 11},
+        {"moved together", {180, 170}, {280, 170}, 12},
+        {"spread far beyond the last level", {0, 150}, {400 * 64, 150}, kMapMaxZoom},
+    };
+    const LatLng underMidpoint = latLngFromScreen(start, view, (startA + startB) / 2);
+    for (const Case &c : cases) {
+        const MapCamera camera = pinchCamera(start, view, startA, startB, c.a, c.b);
+        EXPECT_NEAR(camera.zoom, c.zoom, 1e-9) << c.name;
+        if (c.zoom < kMapMaxZoom) {
+            const QPointF now = screenFromLatLng(camera, view, underMidpoint);
+            EXPECT_NEAR(now.x(), ((c.a + c.b) / 2).x(), 1e-6) << c.name;
+            EXPECT_NEAR(now.y(), ((c.a + c.b) / 2).y(), 1e-6) << c.name;
+        }
+    }
+}
+
+TEST(SlippyMapFling, release_velocity_from_the_last_moments_of_a_drag)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<PointerSample> samples;
+        qint64 releaseMs;
+        std::optional<QPointF> velocity;
+    };
+    const Case cases[] = {
+        {"steady 1000 px/s", {{0, {0, 0}}, {20, {20, 0}}, {40, {40, 0}}, {60, {60, 0}}}, 61, QPointF(1000, 0)},
+        {"only the last 100 ms count", {{0, {0, 0}}, {100, {0, 0}}, {150, {0, 50}}, {200, {0, 100}}}, 201,
+            QPointF(0, 1000)},
+        {"rested 50 ms before the release", {{0, {0, 0}}, {20, {40, 0}}}, 70, std::nullopt},
+        {"one sample tells nothing", {{0, {0, 0}}}, 1, std::nullopt},
+        {"capped at 8000 px/s", {{0, {0, 0}}, {1, {30, 40}}}, 2, QPointF(4800, 6400)},
+    };
+    for (const Case &c : cases) {
+        const auto v = releaseVelocity(c.samples, c.releaseMs);
+        ASSERT_EQ(v.has_value(), c.velocity.has_value()) << c.name;
+        if (v) {
+            EXPECT_NEAR(v->x(), c.velocity->x(), 1e-6) << c.name;
+            EXPECT_NEAR(v->y(), c.velocity->y(), 1e-6) << c.name;
+        }
+    }
+}
+
+TEST(SlippyMapFling, slows_down_and_stops_short_of_its_limit)
+{
+    const Fling fling {QPointF(1000, -500)};
+    EXPECT_TRUE(fling.isWorthRunning());
+    EXPECT_FALSE((Fling {QPointF(30, 30)}.isWorthRunning()));
+    const qint64 end = fling.durationMs();
+    EXPECT_GT(end, 500);
+    EXPECT_LT(end, 2000);
+    double last = 0;
+    for (qint64 t = 0; t <= end; t += 50) {
+        const QPointF offset = fling.offsetAt(t);
+        EXPECT_GE(offset.x(), last) << t; // always onwards, never back
+        EXPECT_NEAR(offset.y(), -offset.x() / 2, 1e-9) << t; // along the release direction
+        last = offset.x();
+    }
+    // Past its end it stays put, short of velocity × time constant.
+    EXPECT_EQ(fling.offsetAt(end + 1000), fling.offsetAt(end));
+    EXPECT_LT(fling.offsetAt(end).x(), 1000 * Fling::kTimeConstantS);
+    EXPECT_GT(fling.offsetAt(end).x(), 0.9 * 1000 * Fling::kTimeConstantS);
+}
+
 } // namespace
 } // namespace velmora

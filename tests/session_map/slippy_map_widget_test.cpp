@@ -189,6 +189,73 @@ TEST_F(SlippyMapTileTest, drag_wheel_and_double_click_move_the_camera)
     EXPECT_DOUBLE_EQ(map->zoom(), 18);
 }
 
+TEST_F(SlippyMapTileTest, a_quick_drag_flings_on_and_a_press_stops_it)
+{
+    auto map = open({400, 300}, helsinki, QString());
+    const QSizeF view(400, 300);
+    const LatLng under = latLngFromScreen(map->camera(), view, {100, 150});
+    // 60 px in 60 ms of event time: 1000 px/s to the right at the release.
+    QTest::mousePress(map.get(), Qt::LeftButton, {}, {100, 150});
+    QTest::mouseMove(map.get(), {120, 150}, 20);
+    QTest::mouseMove(map.get(), {140, 150}, 20);
+    QTest::mouseMove(map.get(), {160, 150}, 20);
+    QTest::mouseRelease(map.get(), Qt::LeftButton, {}, {160, 150});
+    ASSERT_TRUE(map->isFlinging());
+    ASSERT_TRUE(waitUntil([&] { return !map->isFlinging(); }, 5000));
+    const Fling expected {QPointF(1000, 0)};
+    const QPointF settled = screenFromLatLng(map->camera(), view, under);
+    EXPECT_NEAR(settled.x(), 160 + expected.offsetAt(expected.durationMs()).x(), 0.5);
+    EXPECT_NEAR(settled.y(), 150, 1e-6);
+
+    // A drag that rests before the release does not fling.
+    QTest::mousePress(map.get(), Qt::LeftButton, {}, {200, 150});
+    QTest::mouseMove(map.get(), {260, 150}, 20);
+    QTest::mouseRelease(map.get(), Qt::LeftButton, {}, {260, 150}, 80);
+    EXPECT_FALSE(map->isFlinging());
+
+    // A press during a fling holds the map where it is.
+    QTest::mousePress(map.get(), Qt::LeftButton, {}, {100, 150});
+    QTest::mouseMove(map.get(), {140, 150}, 20);
+    QTest::mouseRelease(map.get(), Qt::LeftButton, {}, {140, 150});
+    ASSERT_TRUE(map->isFlinging());
+    QTest::qWait(50);
+    QTest::mousePress(map.get(), Qt::LeftButton, {}, {300, 100});
+    EXPECT_FALSE(map->isFlinging());
+    const MapCamera held = map->camera();
+    QTest::qWait(50);
+    EXPECT_EQ(map->camera(), held);
+    QTest::mouseRelease(map.get(), Qt::LeftButton, {}, {300, 100});
+}
+
+TEST_F(SlippyMapTileTest, two_fingers_pinch_and_one_finger_pans_or_taps)
+{
+    auto map = open({400, 300}, helsinki, QString());
+    const QSizeF view(400, 300);
+    QPointingDevice *screen = QTest::createTouchDevice();
+    const LatLng underMidpoint = latLngFromScreen(map->camera(), view, {200, 150});
+    QTest::touchEvent(map.get(), screen).press(0, {150, 150}).press(1, {250, 150});
+    QTest::touchEvent(map.get(), screen).move(0, {100, 150}).move(1, {300, 150});
+    QTest::touchEvent(map.get(), screen).release(0, {100, 150}).release(1, {300, 150});
+    EXPECT_NEAR(map->zoom(), 13, 1e-9);
+    const QPointF mid = screenFromLatLng(map->camera(), view, underMidpoint);
+    EXPECT_NEAR(mid.x(), 200, 1e-6);
+    EXPECT_NEAR(mid.y(), 150, 1e-6);
+
+    const LatLng underFinger = latLngFromScreen(map->camera(), view, {100, 100});
+    QTest::touchEvent(map.get(), screen).press(0, {100, 100});
+    QTest::touchEvent(map.get(), screen).move(0, {140, 130});
+    QTest::touchEvent(map.get(), screen).release(0, {140, 130});
+    const QPointF moved = screenFromLatLng(map->camera(), view, underFinger);
+    EXPECT_NEAR(moved.x(), 140, 1e-6);
+    EXPECT_NEAR(moved.y(), 130, 1e-6);
+    EXPECT_NEAR(map->zoom(), 13, 1e-9);
+
+    QSignalSpy taps(map.get(), &SlippyMapWidget::mapTapped);
+    QTest::touchEvent(map.get(), screen).press(0, {200, 150});
+    QTest::touchEvent(map.get(), screen).release(0, {200, 150});
+    EXPECT_EQ(taps.count(), 1);
+}
+
 TEST_F(SlippyMapTileTest, the_attribution_opens_its_address_only_when_given)
 {
     auto map = open({400, 300}, helsinki, QString());

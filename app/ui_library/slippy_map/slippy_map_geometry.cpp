@@ -94,6 +94,58 @@ MapCamera zoomCameraAround(
     return {center, target};
 }
 
+MapCamera pinchCamera(const MapCamera &start, const QSizeF &viewSize, const QPointF &startA,
+    const QPointF &startB, const QPointF &a, const QPointF &b)
+{
+    const QPointF startMid = (startA + startB) / 2;
+    const QPointF mid = (a + b) / 2;
+    const double startDistance = std::hypot(startB.x() - startA.x(), startB.y() - startA.y());
+    const double distance = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const MapCamera panned = panCamera(start, viewSize, mid - startMid);
+    if (startDistance < 1 || distance < 1)
+        return panned;
+    return zoomCameraAround(panned, viewSize, start.zoom + std::log2(distance / startDistance), mid);
+}
+
+std::optional<QPointF> releaseVelocity(const std::vector<PointerSample> &samples, qint64 releaseMs)
+{
+    constexpr qint64 kWindowMs = 100;
+    constexpr qint64 kRestMs = 50;
+    if (samples.empty() || releaseMs - samples.back().timeMs >= kRestMs)
+        return std::nullopt;
+    const PointerSample &last = samples.back();
+    auto first = samples.end() - 1;
+    while (first != samples.begin() && last.timeMs - (first - 1)->timeMs <= kWindowMs)
+        --first;
+    const qint64 spanMs = last.timeMs - first->timeMs;
+    if (spanMs <= 0)
+        return std::nullopt;
+    QPointF v = (last.position - first->position) * (1000.0 / double(spanMs));
+    const double speed = std::hypot(v.x(), v.y());
+    if (speed > Fling::kMaxSpeed)
+        v *= Fling::kMaxSpeed / speed;
+    return v;
+}
+
+bool Fling::isWorthRunning() const
+{
+    return std::hypot(velocityPxPerS.x(), velocityPxPerS.y()) >= kMinStartSpeed;
+}
+
+qint64 Fling::durationMs() const
+{
+    const double speed = std::hypot(velocityPxPerS.x(), velocityPxPerS.y());
+    if (speed <= kStopSpeed)
+        return 0;
+    return qint64(std::ceil(kTimeConstantS * std::log(speed / kStopSpeed) * 1000));
+}
+
+QPointF Fling::offsetAt(qint64 elapsedMs) const
+{
+    const double t = double(std::clamp<qint64>(elapsedMs, 0, durationMs())) / 1000;
+    return velocityPxPerS * (kTimeConstantS * (1 - std::exp(-t / kTimeConstantS)));
+}
+
 int tileZoomFor(double zoom)
 {
     return int(std::lround(clampMapZoom(zoom)));

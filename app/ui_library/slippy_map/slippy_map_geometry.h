@@ -60,6 +60,39 @@ MapCamera panCamera(const MapCamera &camera, const QSizeF &viewSize, const QPoin
 MapCamera zoomCameraAround(
     const MapCamera &camera, const QSizeF &viewSize, double zoom, const QPointF &anchorPx);
 
+/// The camera of a two-finger pinch: the map position under the fingers' first midpoint follows
+/// the midpoint, and the zoom grows by one level each time the fingers' distance doubles.
+MapCamera pinchCamera(const MapCamera &start, const QSizeF &viewSize, const QPointF &startA,
+    const QPointF &startB, const QPointF &a, const QPointF &b);
+
+/// A pointer position at a time, for the release velocity of a drag.
+struct PointerSample
+{
+    qint64 timeMs = 0;
+    QPointF position;
+};
+
+/// The drag's velocity in pixels per second at release: over the samples of the last 100 ms,
+/// none when the pointer rested 50 ms or more before the release or moved too little to tell.
+/// Capped at 8000 px/s.
+std::optional<QPointF> releaseVelocity(const std::vector<PointerSample> &samples, qint64 releaseMs);
+
+/// A fling that slows exponentially: its offset from the release point after elapsedMs, and how
+/// long it runs until its speed falls below 20 px/s. Slower than 50 px/s is no fling.
+struct Fling
+{
+    QPointF velocityPxPerS;
+
+    static constexpr double kTimeConstantS = 0.3;
+    static constexpr double kMinStartSpeed = 50;
+    static constexpr double kStopSpeed = 20;
+    static constexpr double kMaxSpeed = 8000;
+
+    bool isWorthRunning() const;
+    qint64 durationMs() const;
+    QPointF offsetAt(qint64 elapsedMs) const;
+};
+
 /// One raster tile: zoom level and column/row.
 struct TileKey
 {

@@ -9,6 +9,8 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -54,6 +56,7 @@ SlippyMapWidget::~SlippyMapWidget() = default;
 
 void SlippyMapWidget::moveTo(const LatLng &center, double zoom)
 {
+    stopFling();
     setCamera({center, zoom});
 }
 
@@ -309,26 +312,101 @@ void SlippyMapWidget::resizeEvent(QResizeEvent *event)
     refreshTiles();
 }
 
+void SlippyMapWidget::beginDrag(const QPointF &at, qint64 timeMs)
+{
+    stopFling();
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPos = at;
+    m_pressCamera = m_camera;
+    m_dragSamples.assign(1, {timeMs, at});
+}
+
+void SlippyMapWidget::dragTo(const QPointF &at, qint64 timeMs)
+{
+    const QPointF delta = at - m_pressPos;
+    if (!m_dragging && std::hypot(delta.x(), delta.y()) >= kDragThresholdPx)
+        m_dragging = true;
+    if (!m_dragging)
+        return;
+    setCamera(panCamera(m_pressCamera, size(), delta));
+    m_dragSamples.push_back({timeMs, at});
+    // Only the last moments decide the release velocity.
+    if (m_dragSamples.size() > 64)
+        m_dragSamples.erase(m_dragSamples.begin(), m_dragSamples.end() - 32);
+}
+
+bool SlippyMapWidget::endDrag(qint64 timeMs)
+{
+    m_pressed = false;
+    if (!m_dragging)
+        return false;
+    m_dragging = false;
+    if (const auto velocity = releaseVelocity(m_dragSamples, timeMs))
+        startFling(*velocity);
+    m_dragSamples.clear();
+    return true;
+}
+
+void SlippyMapWidget::startFling(QPointF velocity)
+{
+    m_fling = Fling {velocity};
+    if (!m_fling.isWorthRunning())
+        return;
+    if (!m_flingTimer) {
+        m_flingTimer = new QTimer(this);
+        m_flingTimer->setInterval(16);
+        connect(m_flingTimer, &QTimer::timeout, this, [this] {
+            const qint64 elapsed = m_flingClock.elapsed();
+            setCamera(panCamera(m_flingStart, size(), m_fling.offsetAt(elapsed)));
+            if (elapsed >= m_fling.durationMs())
+                m_flingTimer->stop();
+        });
+    }
+    m_flingStart = m_camera;
+    m_flingClock.start();
+    m_flingTimer->start();
+}
+
+bool SlippyMapWidget::isFlinging() const
+{
+    return m_flingTimer != nullptr && m_flingTimer->isActive();
+}
+
+void SlippyMapWidget::stopFling()
+{
+    if (m_flingTimer)
+        m_flingTimer->stop();
+}
+
+void SlippyMapWidget::tapAt(const QPointF &at, const QPoint &globalPos)
+{
+    if (attributionBox().contains(at)) {
+        if (m_openUrl && m_attributionUrl.isValid())
+            m_openUrl(m_attributionUrl);
+        return;
+    }
+    const int marker = markerAt(at);
+    if (marker >= 0) {
+        Q_EMIT markerTapped(marker);
+        return;
+    }
+    Q_EMIT mapTapped(latLngFromScreen(m_camera, size(), at), globalPos);
+}
+
 void SlippyMapWidget::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    m_pressed = true;
-    m_dragging = false;
-    m_pressPos = event->position();
-    m_pressCamera = m_camera;
+    beginDrag(event->position(), qint64(event->timestamp()));
 }
 
 void SlippyMapWidget::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_pressed && (event->buttons() & Qt::LeftButton)) {
-        const QPointF delta = event->position() - m_pressPos;
-        if (!m_dragging && std::hypot(delta.x(), delta.y()) >= kDragThresholdPx)
-            m_dragging = true;
-        if (m_dragging)
-            setCamera(panCamera(m_pressCamera, size(), delta));
+        dragTo(event->position(), qint64(event->timestamp()));
         return;
     }
     reportHit(event->position());
@@ -340,34 +418,73 @@ void SlippyMapWidget::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    m_pressed = false;
-    if (m_dragging) {
-        m_dragging = false;
-        return;
+    if (!endDrag(qint64(event->timestamp())))
+        tapAt(event->position(), event->globalPosition().toPoint());
+}
+
+bool SlippyMapWidget::handleTouch(QTouchEvent *event)
+{
+    const QList<QEventPoint> &points = event->points();
+    const qint64 time = qint64(event->timestamp());
+    if (event->type() == QEvent::TouchCancel) {
+        m_pressed = m_dragging = m_pinching = false;
+        return true;
     }
-    const QPointF at = event->position();
-    if (attributionBox().contains(at)) {
-        if (m_openUrl && m_attributionUrl.isValid())
-            m_openUrl(m_attributionUrl);
-        return;
+    if (points.size() >= 2) {
+        const QPointF a = points[0].position();
+        const QPointF b = points[1].position();
+        if (!m_pinching) {
+            // The second finger turns the drag into a pinch from where the map is now.
+            stopFling();
+            m_pinching = true;
+            m_pressed = m_dragging = false;
+            m_pinchStartA = a;
+            m_pinchStartB = b;
+            m_pinchCamera = m_camera;
+        }
+        setCamera(pinchCamera(m_pinchCamera, size(), m_pinchStartA, m_pinchStartB, a, b));
+        if (event->type() == QEvent::TouchEnd)
+            m_pinching = false;
+        return true;
     }
-    const int marker = markerAt(at);
-    if (marker >= 0) {
-        Q_EMIT markerTapped(marker);
-        return;
+    if (points.isEmpty())
+        return true;
+    const QEventPoint &point = points.first();
+    if (m_pinching) {
+        // One finger left the pinch: the rest of the gesture pans from here.
+        m_pinching = false;
+        if (point.state() != QEventPoint::Released)
+            beginDrag(point.position(), time);
+        return true;
     }
-    Q_EMIT mapTapped(latLngFromScreen(m_camera, size(), at), event->globalPosition().toPoint());
+    switch (point.state()) {
+    case QEventPoint::Pressed:
+        beginDrag(point.position(), time);
+        break;
+    case QEventPoint::Released:
+        if (m_pressed && !endDrag(time))
+            tapAt(point.position(), point.globalPosition().toPoint());
+        break;
+    default:
+        if (m_pressed)
+            dragTo(point.position(), time);
+        break;
+    }
+    return true;
 }
 
 void SlippyMapWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        stopFling();
         setCamera(zoomCameraAround(m_camera, size(), m_camera.zoom + 1, event->position()));
+    }
 }
 
 void SlippyMapWidget::wheelEvent(QWheelEvent *event)
 {
     const double notches = event->angleDelta().y() / 120.0;
+    stopFling(); // a fling pans at the zoom it started with
     if (notches != 0)
         setCamera(zoomCameraAround(
             m_camera, size(), m_camera.zoom + notches * kZoomPerNotch, event->position()));
@@ -382,9 +499,20 @@ void SlippyMapWidget::leaveEvent(QEvent *event)
 
 bool SlippyMapWidget::event(QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        event->accept();
+        return handleTouch(static_cast<QTouchEvent *>(event));
+    default:
+        break;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            stopFling();
             const QPointF at = mapFromGlobal(gesture->globalPosition());
             setCamera(zoomCameraAround(
                 m_camera, size(), m_camera.zoom + std::log2(1 + gesture->value()), at));

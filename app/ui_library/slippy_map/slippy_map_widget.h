@@ -4,6 +4,7 @@
 #include "ui_library/slippy_map/slippy_map_geometry.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -15,6 +16,9 @@
 #include <set>
 #include <unordered_map>
 #include <vector>
+
+class QTimer;
+class QTouchEvent;
 
 namespace velmora {
 
@@ -39,8 +43,8 @@ private:
 };
 
 /// The application's slippy map: a Web Mercator camera (fractional zoom 3–18, no rotation) over
-/// raster tiles, with a polyline layer, marker layers and an attribution. Drag pans; the wheel,
-/// a pinch and a double click zoom. Tiles come through TileLoader; with no URL template nothing
+/// raster tiles, with a polyline layer, marker layers and an attribution. Drag pans and a quick
+/// release flings on; the wheel, a pinch (trackpad or two fingers) and a double click zoom. Tiles come through TileLoader; with no URL template nothing
 /// is fetched and the background shows under the layers.
 class SlippyMapWidget : public QWidget
 {
@@ -81,6 +85,9 @@ public:
     std::vector<QPointF> screenPointsOfLine(int index) const;
     QRectF attributionBox() const;
 
+    /// True while the map glides on after a quick drag.
+    bool isFlinging() const;
+
     /// Clears the remembered painted tiles (tests of a fresh view).
     void forgetPaintedTiles() { m_paintedTiles.clear(); }
 
@@ -114,6 +121,14 @@ private:
     void refreshTiles();
     void reportHit(const QPointF &screenPx);
     int markerAt(const QPointF &screenPx) const;
+    void tapAt(const QPointF &at, const QPoint &globalPos);
+    void beginDrag(const QPointF &at, qint64 timeMs);
+    void dragTo(const QPointF &at, qint64 timeMs);
+    /// Ends a drag; true when it was a drag (not a tap).
+    bool endDrag(qint64 timeMs);
+    void startFling(QPointF velocity);
+    void stopFling();
+    bool handleTouch(QTouchEvent *event);
 
     MapCamera m_camera;
     QColor m_background = QColor::fromRgba(0xFFE0E0E0);
@@ -138,6 +153,18 @@ private:
     bool m_dragging = false;
     QPointF m_pressPos;
     MapCamera m_pressCamera;
+    std::vector<PointerSample> m_dragSamples;
+
+    QTimer *m_flingTimer = nullptr;
+    QElapsedTimer m_flingClock;
+    Fling m_fling;
+    MapCamera m_flingStart;
+
+    // A two-finger pinch: where the fingers and the camera were when the second one landed.
+    bool m_pinching = false;
+    QPointF m_pinchStartA;
+    QPointF m_pinchStartB;
+    MapCamera m_pinchCamera;
 };
 
 } // namespace velmora

@@ -67,6 +67,10 @@ SessionMapWidget::SessionMapWidget(SessionMapParameters parameters, TileSource t
     row->addWidget(zoomPair([this] { zoomBy(1); }, [this] { zoomBy(-1); }), 0, Qt::AlignBottom);
 
     m_noData = new NoPositionDataOverlay(this);
+    m_banner = new SimilarSessionsHighlightBanner([this] {
+        m_highlightedSimilarRoutes.clear();
+        rebuild();
+    }, this);
 
     connect(m_map->hitNotifier(), &PolylineHitNotifier::reportChanged, this,
         &SessionMapWidget::onHitReport);
@@ -252,13 +256,17 @@ void SessionMapWidget::rebuildOverlays()
         m_sessionCard = cardFor(*m_params.selectedRoute, info, false);
         m_sessionCard->move(kControlsInsetPx, sessionCardTopPx(similar));
     }
-    // Stacking: panel, controls, hover card, session card.
+    m_banner->setRoutes(m_highlightedSimilarRoutes);
+    m_banner->move(kControlsInsetPx - SimilarSessionsHighlightBanner::kShadowMarginPx,
+        kControlsInsetPx - SimilarSessionsHighlightBanner::kShadowMarginPx);
+    // Stacking: panel, controls, hover card, session card, banner.
     m_noData->raise();
     m_controls->raise();
     if (m_hoverCard)
         m_hoverCard->raise();
     if (m_sessionCard)
         m_sessionCard->raise();
+    m_banner->raise();
 }
 
 void SessionMapWidget::resizeEvent(QResizeEvent *event)

@@ -16,6 +16,7 @@
 namespace velmora {
 
 class HttpClient;
+class SimilarSessionsHighlightBanner;
 class SlippyMapWidget;
 class TileCache;
 class TileStyleSelector;
@@ -88,6 +89,7 @@ public:
     QWidget *hoverCard() const { return m_hoverCard; }
     QWidget *sessionCard() const { return m_sessionCard; }
     QWidget *noPositionDataPanel() const { return m_noData; }
+    SimilarSessionsHighlightBanner *similarRoutesBanner() const { return m_banner; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -113,13 +115,14 @@ private:
     QWidget *m_noData = nullptr;
     QWidget *m_hoverCard = nullptr;
     QWidget *m_sessionCard = nullptr;
+    SimilarSessionsHighlightBanner *m_banner = nullptr;
 
     std::vector<std::shared_ptr<const std::vector<LatLng>>> m_routePoints;
     std::map<QString, QColor> m_colors;
     std::optional<SessionRoute> m_hovered;
     std::optional<SessionRoute> m_externallyHovered;
     std::optional<LatLng> m_hoverPoint;
-    std::vector<SessionRoute> m_highlightedSimilarRoutes; // nothing fills it
+    std::vector<SessionRoute> m_highlightedSimilarRoutes; // nothing fills it yet
     TileStyle m_tileStyle = TileStyle::dark;
     bool m_hasAppliedInitialZoom = false;
     bool m_fitQueued = false;

@@ -1,6 +1,7 @@
 #include "ui_library/velmora_widgets/session_map/controls/map_control_widgets.h"
 
 #include "ui_library/theme/ui_fonts.h"
+#include "ui_library/utils/backdrop_blur.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -44,9 +45,9 @@ void MapControlContainer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 77)); // alpha 0.3
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    paintFrostedBackdrop(painter, this, shape, 5, QColor(0, 0, 0, 77)); // black at alpha 0.3
 }
 
 MapControlButton::MapControlButton(char32_t glyph, std::function<void()> onPressed,

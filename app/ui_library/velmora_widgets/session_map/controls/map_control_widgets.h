@@ -21,7 +21,8 @@ struct MapCornerRadii
     double topLeft = 0, topRight = 0, bottomRight = 0, bottomLeft = 0;
 };
 
-/// The dark frame under floating map controls: black at alpha 0.3, corners rounded 8.
+/// The frosted frame under floating map controls: what lies under it blurred (sigma 5), black at
+/// alpha 0.3 over it, corners rounded 8.
 class MapControlContainer : public QWidget
 {
     Q_OBJECT

@@ -3,10 +3,14 @@
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/ui_fonts.h"
+#include "ui_library/utils/backdrop_blur.h"
 #include "ui_library/velmora_widgets/session_map/controls/map_control_widgets.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -35,9 +39,9 @@ void NoPositionDataOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 77));
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 12, 12);
+    paintFrostedBackdrop(painter, this, shape, 5, QColor(0, 0, 0, 77)); // black at alpha 0.3
 }
 
 SessionMapCard::SessionMapCard(QWidget *content, QWidget *parent) : QWidget(parent)
@@ -59,6 +63,72 @@ void SessionMapCard::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(card);
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
+}
+
+SimilarSessionsHighlightBanner::SimilarSessionsHighlightBanner(
+    std::function<void()> onClear, QWidget *parent)
+    : QWidget(parent), m_onClear(std::move(onClear))
+{
+    setObjectName(QStringLiteral("similarSessionsHighlightBanner"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *layout = new QHBoxLayout(this);
+    // The margins leave room for the shadow around the card.
+    layout->setContentsMargins(12 + kShadowMarginPx, 8 + kShadowMarginPx, 8 + kShadowMarginPx,
+        8 + kShadowMarginPx);
+    layout->setSpacing(8);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const QColor textColor = appThemeOf(this).scheme.onSurface;
+    auto *icon = new VelmoraGlyph(mapGlyph::route, 16, textColor, this);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("similarRoutesText"));
+    m_text->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("clearSimilarRoutes"));
+    close->setIcon(lucideIcon(kitGlyph::close, 14, textColor));
+    close->setIconSize(QSize(14, 14));
+    close->setFixedSize(22, 22);
+    close->setCursor(Qt::PointingHandCursor);
+    QColor surface = appThemeOf(this).scheme.surface;
+    surface.setAlphaF(0.3f);
+    close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: %1; }")
+                             .arg(surface.name(QColor::HexArgb)));
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (m_onClear)
+            m_onClear();
+    });
+    layout->addWidget(icon);
+    layout->addWidget(m_text);
+    layout->addWidget(close);
+    hide();
+}
+
+void SimilarSessionsHighlightBanner::setRoutes(const std::vector<SessionRoute> &routes)
+{
+    m_text->setText(QStringLiteral("%1 similar routes highlighted").arg(routes.size()));
+    setVisible(!routes.empty());
+}
+
+QString SimilarSessionsHighlightBanner::text() const
+{
+    return m_text->text();
+}
+
+void SimilarSessionsHighlightBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(
+        kShadowMarginPx, kShadowMarginPx, -kShadowMarginPx, -kShadowMarginPx);
+    // A soft shadow: widening rounded rings of falling alpha, a little below the card.
+    painter.setPen(Qt::NoPen);
+    for (int ring = kShadowMarginPx; ring >= 1; --ring) {
+        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.drawRoundedRect(card.translated(0, 2).adjusted(-ring, -ring, ring, ring), 8 + ring, 8 + ring);
+    }
+    QColor fill = appThemeOf(this).cardColor;
+    fill.setAlphaF(0.9f);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(card, 8, 8);
 }
 
 namespace {

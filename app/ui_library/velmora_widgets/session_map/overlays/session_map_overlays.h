@@ -4,6 +4,11 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
+class QLabel;
+
 namespace velmora {
 
 /// The centred panel of a map without routes: a location-off icon and "No position data
@@ -27,6 +32,28 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+/// "<n> similar routes highlighted" with a route icon and a close button, in a card at alpha 0.9
+/// with rounded corners and a soft shadow; hidden for an empty list.
+class SimilarSessionsHighlightBanner : public QWidget
+{
+    Q_OBJECT
+public:
+    SimilarSessionsHighlightBanner(std::function<void()> onClear, QWidget *parent = nullptr);
+
+    /// Room for the shadow on every side of the card.
+    static constexpr int kShadowMarginPx = 6;
+
+    void setRoutes(const std::vector<SessionRoute> &routes);
+    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::function<void()> m_onClear;
+    QLabel *m_text = nullptr;
 };
 
 /// Sport type (title style), "Date: YYYY-MM-DD" in local time, "Distance: <km, 2 decimals> km"

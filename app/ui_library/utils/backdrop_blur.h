@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+class QPainter;
+class QPainterPath;
+class QWidget;
+
+namespace velmora {
+
+/// A Gaussian blur of the given sigma, approximated by three box blurs in each direction. The
+/// image's edge pixels extend outwards, so a frosted panel's border does not darken.
+QImage blurredImage(const QImage &image, double sigma);
+
+/// What is drawn under widget and marginPx around it, at the screen's pixel ratio: the first
+/// opaque ancestor (or the window), the ancestors up to it and every sibling stacked below the
+/// widget or below one of its ancestors. The widget and what lies above it are left out.
+QImage backdropOf(const QWidget *widget, int marginPx = 0);
+
+/// A frosted look: what lies under the widget, blurred with sigma (logical pixels) inside
+/// shape, then tinted.
+void paintFrostedBackdrop(QPainter &painter, const QWidget *widget, const QPainterPath &shape,
+    double sigma, const QColor &tint);
+
+} // namespace velmora
