@@ -204,6 +204,8 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
 
     m_createButton = new VelmoraOutlinedButton(QStringLiteral("Create New Tag"), [this] { setCreatingTag(true); }, page);
     m_createButton->setObjectName(QStringLiteral("assign_tag_create"));
+    if (sheet)
+        m_createButton->setTextColor(theme.scheme.onSurface);
     column->addWidget(m_createButton, 0, Qt::AlignLeft);
     if (sheet)
         column->addStretch(1);

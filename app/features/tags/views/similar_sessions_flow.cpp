@@ -74,6 +74,16 @@ QColor badgeColorOf(SimilarityTone tone, const AppTheme &theme)
     return theme.scheme.primary;
 }
 
+/// The page sheet is dark in both themes: texts drawn straight on it take the dark theme; the
+/// kit's cards keep their own.
+AppTheme sheetTheme(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w->objectName() == QStringLiteral("similar_sessions_sheet"))
+            return velmoraThemeDark();
+    return appThemeOf(widget);
+}
+
 QString chipLabel(const TagModel &tag)
 {
     return tag.customName.value_or(tag.tagTypeCode);
@@ -186,7 +196,7 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
       m_toastContext(toastContext), m_close(std::move(close)), m_tagRequests(new QObject(this))
 {
     setObjectName(QStringLiteral("similar_sessions_content"));
-    const AppTheme theme = appThemeOf(parent ? parent : this);
+    const AppTheme theme = sheetTheme(parent ? parent : this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -449,7 +459,7 @@ SimilarSessionsQueryBody::SimilarSessionsQueryBody(TagScreenServices services, Q
       m_scrollsItself(scrollsItself), m_toastContext(toastContext), m_close(std::move(close))
 {
     setObjectName(QStringLiteral("similar_sessions_body"));
-    const AppTheme theme = appThemeOf(parent ? parent : this);
+    const AppTheme theme = sheetTheme(parent ? parent : this);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
 
@@ -493,7 +503,7 @@ void SimilarSessionsQueryBody::showError(const QString &message)
 {
     delete m_loading;
     m_loading = nullptr;
-    const AppTheme theme = appThemeOf(this);
+    const AppTheme theme = sheetTheme(this);
     auto *box = new QWidget(this);
     box->setObjectName(QStringLiteral("similar_sessions_error"));
     auto *column = new QVBoxLayout(box);
