@@ -91,6 +91,26 @@ void BM_TagListOf500ShowsAChange(benchmark::State &state)
 }
 BENCHMARK(BM_TagListOf500ShowsAChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The display part alone: the list takes in 500 rows with one renamed and lays itself out.
+void BM_TagListOf500TakesInRows(benchmark::State &state)
+{
+    ListStore &s = listStore();
+    auto rows = s.db->select(QStringLiteral("SELECT * FROM abstract_tags"));
+    if (!rows) {
+        state.SkipWithError("no rows");
+        return;
+    }
+    QList<ValueMap> list = rows.value();
+    int n = 0;
+    for (auto _ : state) {
+        list[100].insert(QStringLiteral("custom_name"), Value(QStringLiteral("Shown %1").arg(++n)));
+        s.list->showRows(list);
+        QApplication::processEvents();
+    }
+    state.counters["built"] = s.list->lastBuiltCount();
+}
+BENCHMARK(BM_TagListOf500TakesInRows)->Unit(benchmark::kMillisecond);
+
 struct SessionStore
 {
     QTemporaryDir dir;
@@ -163,6 +183,30 @@ void BM_SimilarSessionsFlowOpensLoading(benchmark::State &state)
     state.counters["searchMs"] = searchMs;
 }
 BENCHMARK(BM_SimilarSessionsFlowOpensLoading)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the interface thread does when the search answers: the content with its rows, shown.
+void BM_SimilarSessionsContentShown(benchmark::State &state)
+{
+    SessionStore &s = sessionStore();
+    const TagScreenServices services{s.db, s.samples, {}};
+    auto loaded = loadSimilarSessions(services, QStringLiteral("s0"));
+    if (loaded.isFailure()) {
+        state.SkipWithError("no sessions");
+        return;
+    }
+    for (auto _ : state) {
+        auto *content = new SimilarSessionsContent(services, loaded.value(), {}, true, s.window.get(), {}, s.window.get());
+        content->setGeometry(0, 0, 500, 470);
+        content->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete content;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(loaded.value().result.sessions.size());
+}
+BENCHMARK(BM_SimilarSessionsContentShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace velmora

@@ -130,12 +130,35 @@ std::vector<TagListTile *> TagList::tiles() const
 void TagList::showRows(const QList<ValueMap> &rows)
 {
     const std::vector<AbstractTag> tags = abstractTagsFromRows(rows);
+    const auto makeTile = [this](const AbstractTag &tag) {
+        const QString id = tag.id;
+        return new TagListTile(
+            tag, [this, tag] { if (m_onEdit) m_onEdit(tag); }, [this, id] { remove(id); }, m_listBox);
+    };
+    m_lastBuilt = 0;
+    // The same ids in the same order (a rename, a new colour): changed tiles are swapped in place.
+    bool sameIds = tags.size() == m_order.size();
+    for (size_t i = 0; sameIds && i < tags.size(); ++i)
+        sameIds = m_order[i]->tag().id == tags[i].id;
+    if (sameIds) {
+        for (size_t i = 0; i < tags.size(); ++i) {
+            if (m_order[i]->tag() == tags[i])
+                continue;
+            TagListTile *tile = makeTile(tags[i]);
+            delete m_listLayout->replaceWidget(m_order[i], tile);
+            delete m_order[i];
+            m_order[i] = tile;
+            ++m_lastBuilt;
+        }
+        setState(m_order.empty() ? State::empty : State::list);
+        Q_EMIT rowsShown();
+        return;
+    }
     std::map<QString, TagListTile *> kept;
     for (TagListTile *tile : m_order)
         kept[tile->tag().id] = tile;
     std::vector<TagListTile *> order;
     order.reserve(tags.size());
-    m_lastBuilt = 0;
     for (const AbstractTag &tag : tags) {
         auto it = kept.find(tag.id);
         if (it != kept.end() && it->second->tag() == tag) {
@@ -143,10 +166,7 @@ void TagList::showRows(const QList<ValueMap> &rows)
             kept.erase(it);
             continue;
         }
-        const QString id = tag.id;
-        auto *tile = new TagListTile(
-            tag, [this, tag] { if (m_onEdit) m_onEdit(tag); }, [this, id] { remove(id); }, m_listBox);
-        order.push_back(tile);
+        order.push_back(makeTile(tag));
         ++m_lastBuilt;
     }
     for (auto &[id, tile] : kept)
