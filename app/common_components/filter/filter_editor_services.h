@@ -10,7 +10,10 @@
 
 namespace velmora {
 
+class AbstractVelmoraFilterRepository;
+class DeleteFilterUseCase;
 class QueryableMetricsSource;
+class SaveFilterUseCase;
 class ServiceRegistry;
 
 /// The distinct known values of a metric variable; runs on a worker.
@@ -24,8 +27,12 @@ struct FilterEditorServices
     ValueSuggestionsLookup valueSuggestions;
     /// The metric picker's metrics; null: the application's provider.
     QueryableMetricsSource *metricsSource = nullptr;
+    /// The saved filters; null when there is no store (the dialogs then report a failure).
+    std::shared_ptr<AbstractVelmoraFilterRepository> filterRepository;
+    std::shared_ptr<SaveFilterUseCase> saveFilterUseCase;
+    std::shared_ptr<DeleteFilterUseCase> deleteFilterUseCase;
 
-    /// The registry's suggestions provider.
+    /// The registry's suggestions provider and saved-filter services.
     static FilterEditorServices fromRegistry(ServiceRegistry &registry);
 };
 
