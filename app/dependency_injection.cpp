@@ -7,6 +7,7 @@
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/filter/filter_services.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/run_on_owner_thread.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
@@ -118,6 +119,7 @@ void initializeDependencies(ServiceRegistry &registry)
 {
     registerShellServices(registry);
     registerHomeDashboardServices(registry);
+    registerFilterServices(registry);
     // Settings, the database and the sample store are registered by the initialisation steps
     // that run before this table (the data directory depends on the settings).
     registerSampleStoreServices(registry);
