@@ -163,7 +163,7 @@ void SessionSampleChart::buildChart()
     auto makeValueAxis = [&](bool right) {
         auto *axis = new QValueAxis;
         axis->setLabelsColor(text);
-        axis->setLabelsFont(pixelFont(m_spec.mobile ? 9 : 11));
+        axis->setLabelsFont(pixelFont(m_spec.mobile || m_spec.compactValueAxes ? 9 : 11));
         axis->setGridLinePen(dashedGrid(grid));
         axis->setGridLineVisible(m_spec.gridLines && !right);
         axis->setLinePen(QPen(grid, 1));
@@ -194,7 +194,7 @@ void SessionSampleChart::buildChart()
             }
             const double pad = std::max((hi - lo) * 0.05, 0.5);
             axis->setRange(lo - pad, hi + pad);
-            axis->setTickCount(5);
+            axis->setTickCount(m_spec.compactValueAxes ? 3 : 5);
             axis->applyNiceNumbers();
         }
         axis->setReverse(!right && m_spec.primaryInverted);
@@ -216,7 +216,8 @@ void SessionSampleChart::buildChart()
 
     m_chart->legend()->setVisible(m_spec.legend);
     if (m_spec.legend) {
-        m_chart->legend()->setAlignment(Qt::AlignBottom);
+        // Above the plot: the time labels take the room below it.
+        m_chart->legend()->setAlignment(Qt::AlignTop);
         m_chart->legend()->setLabelColor(text);
         m_chart->legend()->setFont(pixelFont(kSmallPx));
         std::vector<QString> shown;
@@ -538,7 +539,8 @@ std::optional<DateTime> SessionSampleChart::timeAtViewPosition(const QPointF &vi
     const QRectF plot = m_chart->plotArea();
     if (plot.width() <= 0)
         return std::nullopt;
-    QPointF chartPos = m_chart->mapFromScene(m_view->mapToScene(viewPos.toPoint()));
+    // Sub-pixel positions: a time handed between charts as a pixel comes back the same.
+    QPointF chartPos = m_chart->mapFromScene(m_view->viewportTransform().inverted().map(viewPos));
     chartPos.setX(std::clamp(chartPos.x(), plot.left(), plot.right()));
     chartPos.setY(std::clamp(chartPos.y(), plot.top(), plot.bottom()));
     const QPointF value = m_chart->mapToValue(chartPos, m_anchor);
@@ -554,8 +556,7 @@ std::optional<QPointF> SessionSampleChart::viewPositionOf(const DateTime &t, dou
     // Only the time has to carry over between charts: a value beyond this chart's range still
     // gives a point on its plot.
     p.setY(std::clamp(p.y(), plot.top(), plot.bottom()));
-    const QPoint view = m_view->mapFromScene(m_chart->mapToScene(p));
-    return QPointF(view);
+    return m_view->viewportTransform().map(m_chart->mapToScene(p));
 }
 
 void SessionSampleChart::showTrackballAt(const DateTime &t)

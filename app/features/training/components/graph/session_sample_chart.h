@@ -62,6 +62,8 @@ struct SampleChartSpec
     /// Delay of the pointer-exit report (the single and mini charts wait 50 ms).
     int exitDelayMs = 0;
     int trackballMarkerPx = 8;
+    /// Few, small value labels (the mini chart's 110 px).
+    bool compactValueAxes = false;
     /// Hide the trackball this long after the pointer leaves; 0 at once.
     std::function<Tooltip(const ChartRow &)> tooltip;
 };
