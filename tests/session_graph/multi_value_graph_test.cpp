@@ -48,6 +48,19 @@ std::string caseName(const ::testing::TestParamInfo<GraphCase> &info)
     return std::to_string(info.param.widthPx) + (info.param.dark ? "_dark" : "_light");
 }
 
+/// A chart's timer that the test keeps moving after the chart is gone.
+class SharedTimer final : public ToastTimer
+{
+public:
+    explicit SharedTimer(std::shared_ptr<ManualToastTimer> timer) : m_timer(std::move(timer)) { }
+    ~SharedTimer() override { m_timer->stop(); }
+    void start(int ms, std::function<void()> onTimeout) override { m_timer->start(ms, std::move(onTimeout)); }
+    void stop() override { m_timer->stop(); }
+
+private:
+    std::shared_ptr<ManualToastTimer> m_timer;
+};
+
 /// A window of a chosen width holding one multi-value graph, its two notifiers, a details
 /// controller with the default athlete settings and timers the test moves.
 class GraphHarness : public ::testing::TestWithParam<GraphCase>
@@ -83,10 +96,10 @@ protected:
         config.showFullScreenOption = true;
         config.onFullScreen = [this] { ++fullScreens; };
         graph = new TrainingMultiValueGraph(config, settings, selection, &registry,
-            [this] {
-                auto timer = std::make_unique<ManualToastTimer>();
-                timers.push_back(timer.get());
-                return timer;
+            [this]() -> std::unique_ptr<ToastTimer> {
+                auto timer = std::make_shared<ManualToastTimer>();
+                timers.push_back(timer);
+                return std::make_unique<SharedTimer>(timer);
             },
             window.get());
         layout->addWidget(graph);
@@ -108,7 +121,8 @@ protected:
 
     void advance(int ms)
     {
-        for (ManualToastTimer *t : timers)
+        const auto all = timers; // a firing timer may rebuild charts and add timers
+        for (const auto &t : all)
             t->advance(ms);
     }
 
@@ -164,7 +178,7 @@ protected:
     SessionSelectionNotifier *selection = nullptr;
     TrainingSessionDetailsController *details = nullptr;
     TrainingMultiValueGraph *graph = nullptr;
-    std::vector<ManualToastTimer *> timers;
+    std::vector<std::shared_ptr<ManualToastTimer>> timers;
     std::vector<DateTime> hovered;
     std::vector<std::pair<DateTime, DateTime>> trims;
     int fullScreens = 0;
