@@ -214,10 +214,19 @@ TEST_P(SixHourRideTest, SingleAndMultipleModesDrawTheirSeriesBandsAndZones)
     ASSERT_NE(chart->secondaryAxis(), nullptr);
     EXPECT_TRUE(chart->seriesFor("speed").front()->attachedAxes().contains(chart->secondaryAxis()));
     EXPECT_TRUE(chart->seriesFor("hr").front()->attachedAxes().contains(chart->primaryAxis()));
+    // The line keeps the extremes of the rows.
     int points = 0;
-    for (QLineSeries *s : chart->seriesFor("hr"))
+    double top = 0, rowsTop = 0;
+    for (QLineSeries *s : chart->seriesFor("hr")) {
         points += int(s->count());
-    EXPECT_EQ(points, int(graph->rows()->size()));
+        for (const QPointF &p : s->points())
+            top = std::max(top, p.y());
+    }
+    for (const ChartRow &r : *graph->rows())
+        rowsTop = std::max(rowsTop, r.value("hr").value_or(0));
+    EXPECT_GT(points, 1000);
+    EXPECT_LE(points, 4002);
+    EXPECT_DOUBLE_EQ(top, rowsTop);
 
     // 30 lap lines and 2 trim bands, 30 labels, 2 trim lines.
     EXPECT_EQ(countOf(chart, "time_band"), 32);

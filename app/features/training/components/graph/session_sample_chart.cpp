@@ -38,6 +38,35 @@ constexpr double kMinVisibleFraction = 0.1; // the deepest zoom shows a tenth of
 // cost more than the gaps tell.
 constexpr size_t kMaxSegments = 400;
 constexpr qsizetype kMaxMarkerPoints = 3000;
+// A line longer than this is drawn from the minimum and maximum of each of this many slices:
+// a screen shows no more, and the extremes stay exact (values come from the rows).
+constexpr qsizetype kMaxLinePoints = 4000;
+
+QList<QPointF> decimated(const QList<QPointF> &points)
+{
+    if (points.size() <= kMaxLinePoints)
+        return points;
+    const qsizetype slices = kMaxLinePoints / 2;
+    const qsizetype per = (points.size() + slices - 1) / slices;
+    QList<QPointF> out;
+    out.reserve(slices * 2 + 2);
+    for (qsizetype i = 0; i < points.size(); i += per) {
+        const qsizetype end = std::min(points.size(), i + per);
+        qsizetype lo = i, hi = i;
+        for (qsizetype j = i + 1; j < end; ++j) {
+            if (points[j].y() < points[lo].y())
+                lo = j;
+            if (points[j].y() > points[hi].y())
+                hi = j;
+        }
+        out.append(points[std::min(lo, hi)]);
+        if (lo != hi)
+            out.append(points[std::max(lo, hi)]);
+    }
+    if (out.back() != points.back())
+        out.append(points.back());
+    return out;
+}
 
 double ms(const DateTime &t)
 {
@@ -243,6 +272,10 @@ void SessionSampleChart::buildChart()
         m_chart->setMargins(margins);
     }
 
+    // The lines are painted once into a cache; a trackball or band move over them then costs a
+    // blit, not a new stroke of every line.
+    for (QGraphicsItem *item : m_chart->childItems())
+        item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeOverlays(); });
     connect(m_x, &QValueAxis::rangeChanged, this, [this] {
         placeOverlays();
@@ -288,7 +321,7 @@ void SessionSampleChart::buildSeries()
                 series->setPointsVisible(true);
                 series->setMarkerSize(2);
             }
-            series->replace(points);
+            series->replace(decimated(points));
             m_chart->addSeries(series);
             series->attachAxis(m_x);
             series->attachAxis(s.rightAxis && m_yRight ? m_yRight : m_y);

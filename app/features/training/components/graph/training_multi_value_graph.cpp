@@ -194,8 +194,8 @@ bool TrainingMultiValueGraph::isMobile() const
 void TrainingMultiValueGraph::onRowsReady(std::shared_ptr<const ChartRows> rows)
 {
     m_rows = std::move(rows);
-    rebuildChartArea(false);
-    // The set-up runs after the first frame, once.
+    // The set-up runs after the first frame, once; the charts are built after it, so the
+    // default selection does not build them twice.
     QMetaObject::invokeMethod(this, [this] { setUp(); }, Qt::QueuedConnection);
 }
 
@@ -203,15 +203,19 @@ void TrainingMultiValueGraph::setUp()
 {
     if (m_setUpDone)
         return;
+    // The notifier's announcements of the default selection do not build charts: they are built
+    // once, below.
+    if (m_rows && !m_rows->empty() && m_settings) {
+        const QStringList available = availableVariables(*m_config.session);
+        const DefaultSelection defaults = defaultSelection(available);
+        if (defaults.speedOnRight)
+            m_axisSides[QStringLiteral("speed")] = YAxisSide::right;
+        m_settings->setAvailableMetrics(available);
+        m_settings->setUnselectedMetrics(defaults.unselected);
+    }
     m_setUpDone = true;
-    if (!m_rows || m_rows->empty() || !m_settings)
-        return;
-    const QStringList available = availableVariables(*m_config.session);
-    const DefaultSelection defaults = defaultSelection(available);
-    if (defaults.speedOnRight)
-        m_axisSides[QStringLiteral("speed")] = YAxisSide::right;
-    m_settings->setAvailableMetrics(available);
-    m_settings->setUnselectedMetrics(defaults.unselected);
+    rebuildChartArea(false);
+    rebuildToolbar();
 }
 
 QStringList TrainingMultiValueGraph::selectedVariables() const
@@ -237,7 +241,7 @@ QString TrainingMultiValueGraph::chartIdentity() const
 void TrainingMultiValueGraph::onSettingsChanged()
 {
     rebuildToolbar();
-    if (!m_rows)
+    if (!m_rows || !m_setUpDone)
         return;
     const QString identity = chartIdentity();
     if (identity != m_identity) {
@@ -253,7 +257,7 @@ void TrainingMultiValueGraph::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     rebuildToolbar();
-    if (m_rows && isMobile() != m_lastMobile)
+    if (m_rows && m_setUpDone && isMobile() != m_lastMobile)
         rebuildChartArea(false);
     placeActionBar();
 }
