@@ -28,8 +28,10 @@ constexpr char32_t kEditGlyph = 0xE1F9;
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide(); // gone from the next paint, before its deletion runs
             w->deleteLater();
+        }
         else if (QLayout *child = item->layout())
             clearLayout(child);
         delete item;

@@ -92,8 +92,10 @@ QString lineId(const std::optional<ThresholdLine> &existing)
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide(); // gone from the next paint, before its deletion runs
             w->deleteLater();
+        }
         if (QLayout *child = item->layout()) {
             clearLayout(child);
         }

@@ -46,7 +46,7 @@ constexpr int kMenubarMinWidthPx = 760;
 constexpr int kCardMaxHeightPx = 220;
 constexpr int kMiniChartHeightPx = 110;
 // Stacked charts shorter than this show their time labels only on the bottom chart.
-constexpr int kLabelledStackedChartPx = 180;
+constexpr int kLabelledStackedChartPx = 320;
 
 template<typename Map> void putLast(Map &map, const QString &id, typename Map::value_type::second_type value)
 {
@@ -446,6 +446,7 @@ void TrainingMultiValueGraph::rebuildChartArea(bool crossFade)
             spec.zoomPan = !mobile;
             spec.selection = selection;
             spec.timeAxisVisible = everyLabel || i == selected.size() - 1;
+            spec.compactValueAxes = !everyLabel;
             SampleSeriesSpec s;
             s.key = key;
             s.color = getTrainingVariableColor(key);

@@ -162,8 +162,10 @@ void TrainingSessionSamplesGraph::rebuild()
     auto clear = [](QWidget *w) {
         QLayout *layout = w->layout();
         while (QLayoutItem *item = layout->takeAt(0)) {
-            if (QWidget *child = item->widget())
+            if (QWidget *child = item->widget()) {
+                child->hide(); // gone from the next paint, before its deletion runs
                 child->deleteLater();
+            }
             delete item;
         }
     };
