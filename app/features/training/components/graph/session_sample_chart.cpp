@@ -272,10 +272,6 @@ void SessionSampleChart::buildChart()
         m_chart->setMargins(margins);
     }
 
-    // The lines are painted once into a cache; a trackball or band move over them then costs a
-    // blit, not a new stroke of every line.
-    for (QGraphicsItem *item : m_chart->childItems())
-        item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeOverlays(); });
     connect(m_x, &QValueAxis::rangeChanged, this, [this] {
         placeOverlays();
@@ -400,6 +396,12 @@ void SessionSampleChart::placeOverlays()
     clearItems(m_overlay);
     if (!m_chart->scene() || !m_anchor)
         return;
+    // The chart's own items (lines, axes, grid) are painted once into a cache; a trackball or
+    // band move over them then costs a blit, not a new stroke of every line. The kit makes
+    // some of them only at its first layout, so this runs at every placement.
+    for (QGraphicsItem *item : m_chart->scene()->items())
+        if (item != m_chart && item->data(0).toString().isEmpty())
+            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     const QRectF plot = m_chart->plotArea();
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
