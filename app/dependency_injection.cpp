@@ -18,6 +18,7 @@
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/wellness/daily_metric_readers.h"
 #include "features/wellness/readiness/readiness_service.h"
+#include "integrations/sync_loading_controller.h"
 #include "navigation/dashboard_refresh_target.h"
 #include "settings/velmora_directories.h"
 
@@ -136,6 +137,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);
     registerMetricQueryServices(registry);
+    // The sync state the top bar's indicator reads and the provider syncs report to.
+    registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.
     registerWindowManagerServices(registry);
 }
