@@ -116,8 +116,7 @@ TEST_P(TopBarTest, the_sidebar_offset_moves_between_56_and_250_over_time)
     bar->setSidebarExpanded(true);
     EXPECT_EQ(bar->sidebarToggle()->glyph(), DesktopWindowTopBar::kCollapseGlyph);
     EXPECT_EQ(bar->sidebarToggle()->toolTip(), "Collapse sidebar");
-    ASSERT_TRUE(waitUntil([&] { return bar->leftOffset() > 56 && bar->leftOffset() < 250; }))
-        << "the offset animates";
+    EXPECT_EQ(bar->leftOffset(), 56) << "the offset moves over time, not at once";
     ASSERT_TRUE(waitUntil([&] { return bar->leftOffset() == 250; }));
     EXPECT_EQ(bar->firstRowLayout().leftDragArea.left(), 250);
     EXPECT_EQ(actions->geometry().left(), 258);

@@ -149,6 +149,7 @@ TEST_P(WelcomeDialogTest, rows_follow_the_sign_in_state_while_open)
     EXPECT_EQ(d->rowTitles(), (QStringList {"Sign in or register", "Add integration", "Settings",
                                   "Add widget", "Open onboarding"}));
     EXPECT_EQ(d->rowSubtitles().front(), "Required for integrations & cloud sync");
+    QTest::qWait(400); // the entrance, for the picture
     host->grab().save(QStringLiteral("/work/notes/png/shell-frame/welcome_signed_out_%1.png")
                           .arg(GetParam() ? "dark" : "light"));
 

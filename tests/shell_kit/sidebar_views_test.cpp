@@ -116,8 +116,7 @@ TEST_P(SidebarViewsTest, an_item_that_starts_open_shows_its_entries_and_folds_th
     QTest::mouseClick(group->row(), Qt::LeftButton);
     EXPECT_EQ(clicks, 1) << "the toggle, then onClick";
     EXPECT_FALSE(group->isExpanded());
-    ASSERT_TRUE(waitUntil([&] { return group->foldValue() > 0 && group->foldValue() < 1; }, 1000))
-        << "the fold runs over time";
+    EXPECT_DOUBLE_EQ(group->foldValue(), 1.0) << "the fold runs over time, not at once";
     ASSERT_TRUE(waitUntil([&] { return group->foldValue() == 0.0; }, 2000));
     EXPECT_FALSE(group->subEntryClip()->isVisible());
     EXPECT_DOUBLE_EQ(group->arrow()->turns(), 0.0);

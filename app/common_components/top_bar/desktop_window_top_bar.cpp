@@ -35,7 +35,8 @@ TopBarSearchBox::TopBarSearchBox(std::function<void()> onTap, QWidget *parent)
 {
     setObjectName(QStringLiteral("top_bar_search"));
     setFixedSize(kTopBarSearchBoxSize.toSize());
-    setFocusPolicy(Qt::StrongFocus);
+    // Focus comes from a click only, so the window does not open with the box outlined.
+    setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::IBeamCursor);
     setToolTip(QStringLiteral("Open command dialog (\u2318+ shift +p)"));
     setAccessibleName(hintText());
