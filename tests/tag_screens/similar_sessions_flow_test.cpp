@@ -141,14 +141,15 @@ protected:
 
 TEST_P(SimilarSessionsFlowTest, TwoSessionsTimesThreeTagsInsertSixRows)
 {
-    auto flow = open();
-    auto *body = find<SimilarSessionsQueryBody>();
+    // The answer arrives through the event loop: until it runs, the flow shows its loading state.
+    auto flow = std::make_shared<Flow>();
+    showSimilarSessionsTaggingFlow(window.get(), services(), {}, QStringLiteral("target"), [flow] { flow->closed = true; });
+    auto *body = window->findChild<SimilarSessionsQueryBody *>();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->state(), SimilarSessionsQueryBody::State::loading);
     auto *loadingText = body->findChild<QLabel *>(QStringLiteral("similar_sessions_loading_text"));
     ASSERT_NE(loadingText, nullptr);
     EXPECT_EQ(loadingText->text(), QStringLiteral("Finding similar sessions…"));
-    grab(QStringLiteral("similar_loading"), dark());
     ASSERT_TRUE(waitForContent());
     ASSERT_EQ(content()->rows().size(), 3u);
     EXPECT_EQ(content()->footerText(), QStringLiteral("Select tags and sessions"));
