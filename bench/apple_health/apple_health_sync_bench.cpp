@@ -5,6 +5,7 @@
 #include "common/storage/in_memory_stores.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
 #include "integrations/apple_health/apple_health_base_sync.h"
@@ -131,6 +132,12 @@ void BM_AppleHealthYearSync(benchmark::State &state)
         if (samples.isFailure()) {
             state.SkipWithError("the sample store did not open");
             return;
+        }
+        // For comparing the store's thread setting only; the application keeps DuckDB's default.
+        if (const QByteArray threads = qgetenv("VELMORA_BENCH_DUCKDB_THREADS"); !threads.isEmpty()) {
+            auto c = samples.value()->getConnection();
+            if (c.isSuccess())
+                (void)c.value()->execute(QStringLiteral("SET threads=") + QString::number(threads.toInt()));
         }
         QuietReporter reporter;
         InMemoryPreferencesStore preferences;
