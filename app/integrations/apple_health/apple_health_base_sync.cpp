@@ -3,7 +3,9 @@
 #include "common/storage/preferences_store.h"
 #include "config.h"
 #include "core/types/json.h"
+#include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sleep/sleep_samples_repository.h"
 #include "features/devices/device_service.h"
 #include "integrations/apple_health/usecases/sync_apple_health_activity_usecase.h"
@@ -13,6 +15,7 @@
 #include "integrations/apple_health/usecases/sync_apple_health_workout_usecase.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -112,6 +115,11 @@ ProviderSync appleHealthBaseSyncNew(AppleHealthSyncServices s)
         SyncAppleHealthVitalsUseCase vitals(s.database);
         const std::unique_ptr<HealthDataReader> reader = s.makeReader();
         SyncAppleHealthOrchestratorUseCase orchestrator(*reader, s.workoutClient, devices, sleep, activity, workout, vitals);
+
+        // A run writes hundreds of nights and workouts: one checkpoint at its end, not one each.
+        std::optional<DuckDBService::CheckpointDeferral> deferral;
+        if (auto samples = s.registry.tryFind<DuckDBService>())
+            deferral.emplace(samples.get());
 
         QMap<QString, int> totals;
         int number = 0;

@@ -45,7 +45,7 @@ Result<int> SyncAppleHealthActivityUseCase::call(const SyncAppleHealthActivityPa
     // Every device is known before the first row is written.
     for (Companion &row : rows) {
         const Value name = row.slot(u"sourceName").value_or(Value());
-        if (name.isNull())
+        if (name.toString().isEmpty())
             continue;
         auto id = params.deviceService.getOrCreateAppleHealthDevice(firstSourceDevice(row), name.toString());
         if (id.isFailure())
