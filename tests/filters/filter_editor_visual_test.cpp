@@ -31,6 +31,7 @@ protected:
         auto *e = new FilterEditorVisual([this](const VelmoraFilter &f) { created.push_back(f); },
             std::move(filter), 600, services(), window.get());
         e->move(10, 10);
+        e->resize(window->width() - 20, 260);
         e->show();
         flush();
         return e;

@@ -54,6 +54,8 @@ FilterEditorVisual::FilterEditorVisual(std::function<void(const VelmoraFilter &)
 
     m_valueBox = new QWidget(this);
     m_valueBox->setObjectName(QStringLiteral("filter_visual_value_box"));
+    // As tall as its field: the suggestions float under the box.
+    m_valueBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *valueLayout = new QVBoxLayout(m_valueBox);
     valueLayout->setContentsMargins(0, 0, 0, 0);
 

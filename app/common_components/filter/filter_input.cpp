@@ -171,7 +171,11 @@ void FilterInput::buildVisualMode(QBoxLayout *into)
     into->addLayout(top);
     m_visual = new FilterEditorVisual([this](const VelmoraFilter &f) { handleVisualFilterCreated(f); },
         m_editing, visualWidth(), m_services, m_controls);
-    into->addWidget(m_visual, 0, Qt::AlignLeft);
+    // Full width on mobile; on desktop no wider than its maximum.
+    if (m_mobile)
+        into->addWidget(m_visual);
+    else
+        into->addWidget(m_visual, 0, Qt::AlignLeft);
 }
 
 double FilterInput::visualWidth() const

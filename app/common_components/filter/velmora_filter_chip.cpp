@@ -105,10 +105,12 @@ int VelmoraFilterChip::labelHeightFor(int width) const
 {
     const int room = filterChipLabelRoom(width, hasEditButton());
     const QFontMetrics fm(labelFont());
-    if (room <= 0)
+    const int advance = fm.horizontalAdvance(m_label) + 1;
+    if (room <= 0 || advance <= room)
         return fm.height();
-    return fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap | Qt::TextWrapAnywhere, m_label)
-        .height();
+    // Wrapped anywhere: as many lines as the label's width needs.
+    const int lines = (advance + room - 1) / room;
+    return fm.height() + (lines - 1) * fm.lineSpacing();
 }
 
 FilterChipGeometry VelmoraFilterChip::geometryFor(int width) const
@@ -127,8 +129,10 @@ QSize VelmoraFilterChip::sizeHint() const
 
 QSize VelmoraFilterChip::minimumSizeHint() const
 {
+    // Layouts expand a size hint to this one: its height is the one-line height, never the
+    // wrapped height of the narrowest chip.
     const int width = filterChipNaturalWidth(0, hasEditButton()) + 24;
-    return QSize(width, heightForWidth(width));
+    return QSize(width, heightForWidth(1 << 20));
 }
 
 int VelmoraFilterChip::heightForWidth(int width) const

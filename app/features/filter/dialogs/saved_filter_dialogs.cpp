@@ -140,6 +140,12 @@ VelmoraFilterSaveView::VelmoraFilterSaveView(std::vector<VelmoraFilter> filters,
     column->addLayout(buttons);
 }
 
+QSize VelmoraFilterSaveView::sizeHint() const
+{
+    // The dialog is as wide as its content asks: 600 with the card's margins.
+    return QSize(kContentWidthPx, QWidget::sizeHint().height());
+}
+
 void VelmoraFilterSaveView::save()
 {
     SaveFilterParams params;
@@ -246,6 +252,11 @@ SavedFilterListDialog::SavedFilterListDialog(
     column->addWidget(scroll, 1);
     showList();
     loadFilters();
+}
+
+QSize SavedFilterListDialog::sizeHint() const
+{
+    return QSize(kContentWidthPx, kDialogWidthPx - 2 * kCardMarginPx);
 }
 
 void SavedFilterListDialog::loadFilters()

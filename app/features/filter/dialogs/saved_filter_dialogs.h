@@ -42,6 +42,7 @@ public:
     VelmoraTextButton *cancelButton() const { return m_cancel; }
     QWidget *chipArea() const { return m_chips; }
     QString errorText() const { return m_error.value_or(QString()); }
+    QSize sizeHint() const override;
 
     /// Saves the list under the trimmed name, every filter with a fresh id.
     void save();
@@ -92,6 +93,7 @@ public:
     SavedFilterList *list() const { return m_list; }
     /// Counts the finished loads, so a test can wait for the next one.
     int loadCount() const { return m_loads; }
+    QSize sizeHint() const override;
 
 private:
     void loadFilters();
