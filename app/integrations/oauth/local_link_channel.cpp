@@ -30,13 +30,30 @@ bool LocalLinkChannel::forwardToRunningInstance(const QString &name, const QStri
     return written;
 }
 
+void LocalLinkChannel::deliver(const QString &link)
+{
+    if (!link.isEmpty() && link.toUtf8().size() <= kMaxLinkBytes)
+        Q_EMIT linkReceived(link);
+}
+
 bool LocalLinkChannel::listen(const QString &name)
 {
     delete m_server;
+    m_server = nullptr;
+    // A process that still answers keeps its name. Asked first: a listen with access options
+    // puts its socket in place of the old one, live or not.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return false;
+        }
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(name)) {
-        QLocalServer::removeServer(name);
+        QLocalServer::removeServer(name); // left by a process that ended without closing it
         if (!m_server->listen(name))
             return false;
     }
