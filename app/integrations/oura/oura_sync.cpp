@@ -1,6 +1,8 @@
 #include "integrations/oura/oura_sync.h"
 
 #include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/hr/period_samples_store.h"
 #include "features/activity/oura/oura_daily_sync.h"
 #include "features/devices/device_service.h"
 #include "features/sleep/integrations/oura/oura_sleep_save.h"
@@ -64,6 +66,11 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
 {
     const OuraIntegration oura;
     SyncRun run(s.reporter, oura);
+    // The run's many small sample writes are folded into the file once, at its end.
+    const std::shared_ptr<DuckDBService> samples = registeredSampleStore(s.registry);
+    std::optional<DuckDBService::CheckpointDeferral> deferral;
+    if (samples)
+        deferral.emplace(samples.get());
     DeviceService devices(s.database);
     const SleepStores stores {s.database, devices, s.sleepSamples};
     run.status(QStringLiteral("Initializing Oura sync..."));
@@ -83,18 +90,29 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
         if (sleeps.isSuccess()) {
             const ValueList &records = sleeps.value();
             s.log.debug(QStringLiteral("Oura sleep data list len: %1").arg(records.size()));
-            for (size_t k = 0; k < records.size(); ++k) {
-                const VoidResult stored = saveOuraSleepJson(stores, records[k]);
-                if (stored.isSuccess()) {
-                    ++saved;
-                } else {
-                    ++failed;
-                    s.log.error(QStringLiteral("Failed to save Oura sleep record at chunk %1/%2 index=%3 payload=%4")
-                                    .arg(i).arg(n).arg(k).arg(recordSummaryForLog(records[k].toMap())),
-                        stored.error().message);
+            // The chunk's nights in one commit; a night that fails is skipped inside it.
+            const VoidResult committed = s.database.transaction([&](DatabaseExecutor &) -> VoidResult {
+                for (size_t k = 0; k < records.size(); ++k) {
+                    const VoidResult stored = saveOuraSleepJson(stores, records[k]);
+                    if (stored.isSuccess()) {
+                        ++saved;
+                    } else {
+                        ++failed;
+                        s.log.error(QStringLiteral("Failed to save Oura sleep record at chunk %1/%2 index=%3 payload=%4")
+                                        .arg(i).arg(n).arg(k).arg(recordSummaryForLog(records[k].toMap())),
+                            stored.error().message);
+                    }
+                    if (k % 5 == 0 || k == records.size() - 1)
+                        run.progress(DomainType::sleep, saved);
                 }
-                if (k % 5 == 0 || k == records.size() - 1)
-                    run.progress(DomainType::sleep, saved);
+                return {};
+            });
+            if (committed.isFailure()) {
+                // Nothing of the chunk's nights was kept.
+                s.log.error(QStringLiteral("Failed to store Oura sleep records"), committed.error().message);
+                failed += saved - savedBefore;
+                saved = savedBefore;
+                run.progress(DomainType::sleep, saved, SyncDataTypeStatus::failed);
             }
         } else {
             s.log.error(QStringLiteral("Failed to fetch sleep data"), sleeps.error().message);
