@@ -5,6 +5,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace velmora {
 
 LocalLinkChannel::LocalLinkChannel(QObject *parent) : QObject(parent) { }
@@ -13,7 +17,12 @@ LocalLinkChannel::~LocalLinkChannel() = default;
 
 QString LocalLinkChannel::defaultServerName()
 {
-    return namespacedStorageName(QStringLiteral("velmora-links-")) + qEnvironmentVariable("USER");
+    QString user = qEnvironmentVariable("USER");
+#if defined(Q_OS_UNIX)
+    if (user.isEmpty())
+        user = QString::number(::getuid()); // a service started without a login shell
+#endif
+    return namespacedStorageName(QStringLiteral("velmora-links-")) + user;
 }
 
 bool LocalLinkChannel::forwardToRunningInstance(const QString &name, const QString &link, int timeoutMs)

@@ -129,7 +129,14 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
             return fromReport(syncOuraActivitySummaries(s.client, s.database, s.registry, devices, start.date(), end.date()));
         });
         auto tags = std::async(std::launch::async, [&] {
-            return fromResult(syncOuraTagsForRange(s.client, s.database, start, end));
+            // The chunk's tags in one commit. The import reads the stored tags before it writes,
+            // so its fetch runs inside too; what it stored before a failure is kept.
+            VoidResult imported;
+            const VoidResult committed = s.database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+                imported = syncOuraTagsForRange(s.client, tx, start, end);
+                return {};
+            });
+            return fromResult(committed.isFailure() ? committed : imported);
         });
         auto vitals = std::async(std::launch::async, [&] {
             return fromReport(syncOuraSensingForRange(s.client, s.database, start.date(), end.date()));
