@@ -1,6 +1,7 @@
 #include "integrations/oura/oura_sync.h"
 
 #include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/hr/period_samples_store.h"
 #include "features/activity/oura/oura_daily_sync.h"
@@ -92,6 +93,27 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
             s.log.debug(QStringLiteral("Oura sleep data list len: %1").arg(records.size()));
             // The chunk's nights in one commit; a night that fails is skipped inside it.
             const VoidResult committed = s.database.transaction([&](DatabaseExecutor &) -> VoidResult {
+                // First all nights with their samples in one sample-store transaction. A failed
+                // statement spoils such a transaction, so any failure undoes the attempt in both
+                // stores and the nights are then saved one by one below.
+                if (samples && records.size() > 1) {
+                    const VoidResult together = s.database.transaction([&](DatabaseExecutor &) -> VoidResult {
+                        return samples->executeInTransaction([&](DuckDBConnection &) -> VoidResult {
+                            for (const Value &night : records)
+                                if (VoidResult stored = saveOuraSleepJson(stores, night); stored.isFailure())
+                                    return stored;
+                            return {};
+                        });
+                    });
+                    if (together.isSuccess()) {
+                        for (size_t k = 0; k < records.size(); ++k) {
+                            ++saved;
+                            if (k % 5 == 0 || k == records.size() - 1)
+                                run.progress(DomainType::sleep, saved);
+                        }
+                        return {};
+                    }
+                }
                 for (size_t k = 0; k < records.size(); ++k) {
                     const VoidResult stored = saveOuraSleepJson(stores, records[k]);
                     if (stored.isSuccess()) {
