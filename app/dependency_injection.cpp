@@ -9,7 +9,7 @@
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/filter/filter_services.h"
 #include "features/home/home_page_controller.h"
-#include "features/home/run_on_owner_thread.h"
+#include "common/run_on_owner_thread.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/sleep_services.h"
 #include "features/tags/tag_services.h"
@@ -19,8 +19,10 @@
 #include "features/wellness/daily_metric_readers.h"
 #include "features/wellness/readiness/readiness_service.h"
 #include "integrations/sync_loading_controller.h"
+#include "integrations/integration_services.h"
 #include "navigation/dashboard_refresh_target.h"
 #include "settings/velmora_directories.h"
+#include "startup_integrations.h"
 
 
 namespace velmora {
@@ -113,7 +115,7 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
 //   4. metric evaluators, the day map, session linking, global commands and menu actions
 //   5. snapshots, workout scheduling, suggestions, the assistant's services, page controllers,
 //      sync loading, the window manager, integration info controllers
-//   6. outside the test runner: deep links, OAuth coordinator, URL protocol
+//   6. deep links, the OAuth coordinator (with a backend client), URL protocol
 //   7. the sync function ("syncFunction")
 // A subsystem that is not built yet has no call here.
 void initializeDependencies(ServiceRegistry &registry)
@@ -141,6 +143,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.
     registerWindowManagerServices(registry);
+    // Sync progress, deep links and the OAuth coordinator, then the sync function last.
+    registerIntegrationServices(registry, integrationWindowHooks(registry));
 }
 
 void initializeDependencies()

@@ -8,8 +8,10 @@
 #include "core/registry/service_registry.h"
 #include "logger.h"
 #include "startup_steps.h"
+#include "startup_integrations.h"
 
 #include "http/http_services.h"
+#include "integrations/oauth/local_link_channel.h"
 #include "settings/velmora_directories.h"
 
 #include <QDir>
@@ -143,6 +145,10 @@ int runVelmoraApplication(int argc, char **argv)
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst(); // the program itself
+    // A link the system opened a second process with belongs to the one already running.
+    if (forwardStartLinkToRunningInstance(arguments, LocalLinkChannel::defaultServerName()))
+        return 0;
+    startReceivingDeepLinks(ServiceRegistry::instance(), arguments, LocalLinkChannel::defaultServerName());
     startVelmora(arguments);
 
     bool ok = false;

@@ -31,8 +31,14 @@ StartArguments &currentStorage()
 StartArguments StartArguments::parse(const QStringList &arguments)
 {
     StartArguments result;
-    if (!arguments.contains(QStringLiteral("multi_window")))
+    if (!arguments.contains(QStringLiteral("multi_window"))) {
+        for (const QString &argument : arguments)
+            if (argument.startsWith(QLatin1String("velmora:"), Qt::CaseInsensitive)) {
+                result.deepLink = argument;
+                break;
+            }
         return result;
+    }
     result.isSubWindow = true;
     if (arguments.size() < 3)
         throw InvalidWindowArguments("Sub-window started without its JSON argument");

@@ -29,6 +29,9 @@ struct StartArguments
     std::optional<QString> windowId;
     /// The decoded JSON object; absent for the main window, empty for an empty argument.
     std::optional<ValueMap> windowArgs;
+    /// The first argument in the application's own link scheme ("velmora:…"): the link the
+    /// system started the main window with; absent for a sub-window.
+    std::optional<QString> deepLink;
 
     /// Reads the arguments (without the program name). Throws InvalidWindowArguments.
     static StartArguments parse(const QStringList &arguments);

@@ -60,6 +60,9 @@ VoidResult saveGenericPeriod(ServiceRegistry &registry, const std::vector<Generi
 
 VoidResult saveContinuousHrData(ServiceRegistry &registry, const std::vector<ContinuousHrData> &days)
 {
+    // All days in one write; only when that fails are they tried one by one.
+    if (days.size() > 1 && HrSamplesRepository(registry).saveHrSamples(days).isSuccess())
+        return {};
     QStringList failed;
     for (const ContinuousHrData &day : days) {
         // One bad day does not keep the days after it out of the store.

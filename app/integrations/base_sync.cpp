@@ -36,7 +36,14 @@ SyncOutcome SyncFunction::operator()(const AvailableIntegration &integration, co
         it->second = true; // set before anything can wait, so two calls never both pass
     }
     m_log.debug(QStringLiteral("Starting sync for %1, start time: %2").arg(integration.name(), m_clock.now().toString()));
-    SyncOutcome outcome = baseSync(integration, range);
+    SyncOutcome outcome;
+    try {
+        outcome = baseSync(integration, range);
+    } catch (const std::exception &e) {
+        // A missing store or client must not leave the kind marked as syncing for good.
+        outcome = SyncError {QString::fromUtf8(e.what()), std::nullopt};
+        m_log.error(QStringLiteral("Sync of %1 failed").arg(integration.name()), outcome->message);
+    }
     if (outcome && outcome->apiError && needsUserAction(*outcome->apiError))
         handleIntegrationError(*outcome->apiError, integration.name());
     {

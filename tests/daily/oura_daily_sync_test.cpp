@@ -8,6 +8,8 @@
 #include "sensing/sensing_model.h"
 #include "support/fake_backend.h"
 
+#include <atomic>
+
 namespace velmora {
 namespace {
 
@@ -102,6 +104,25 @@ TEST_F(OuraDailySyncTest, stress_and_vitals_merge_their_collections_per_day)
 
     backend.on("GET", kProxy + "daily_stress", FakeResponse::json(401, R"({"data":[]})"));
     EXPECT_FALSE(syncOuraStressForRange(*client, *db, *devices, QDate(2024, 5, 1), QDate(2024, 5, 1)).fetchError.isEmpty());
+}
+
+TEST_F(OuraDailySyncTest, a_fetched_range_is_stored_in_one_commit_that_keeps_the_good_days_beside_a_bad_one)
+{
+    backend.on("GET", kProxy + "daily_activity", FakeResponse::json(200, R"({"data":[)" + activity("a1", "2024-05-01") + ","
+        + activity("a2", "2024-05-02", R"("high")") + "," + activity("a3", "2024-05-03") + "]}"));
+    std::atomic<int> commits = 0;
+    const int listener = db->addTableChangeListener([&](const QSet<QString> &tables) {
+        if (tables.contains("oura_activity_summary"))
+            ++commits;
+    });
+    const DailySyncReport report = syncOuraActivitySummaries(*client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 3));
+    db->removeTableChangeListener(listener);
+    EXPECT_EQ(report.savedDays, (QStringList {"2024-05-01", "2024-05-03"}));
+    EXPECT_EQ(commits, 1) << "watchers see the range once, not once a day";
+    auto rows = db->select("SELECT id FROM oura_activity_summary ORDER BY id");
+    ASSERT_TRUE(rows.isSuccess());
+    ASSERT_EQ(rows.value().size(), 2);
+    EXPECT_EQ(rows.value().back().value(u"id").toString(), "a3");
 }
 
 } // namespace

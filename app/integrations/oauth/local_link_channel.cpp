@@ -5,6 +5,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace velmora {
 
 LocalLinkChannel::LocalLinkChannel(QObject *parent) : QObject(parent) { }
@@ -13,7 +17,12 @@ LocalLinkChannel::~LocalLinkChannel() = default;
 
 QString LocalLinkChannel::defaultServerName()
 {
-    return namespacedStorageName(QStringLiteral("velmora-links-")) + qEnvironmentVariable("USER");
+    QString user = qEnvironmentVariable("USER");
+#if defined(Q_OS_UNIX)
+    if (user.isEmpty())
+        user = QString::number(::getuid()); // a service started without a login shell
+#endif
+    return namespacedStorageName(QStringLiteral("velmora-links-")) + user;
 }
 
 bool LocalLinkChannel::forwardToRunningInstance(const QString &name, const QString &link, int timeoutMs)
@@ -30,13 +39,30 @@ bool LocalLinkChannel::forwardToRunningInstance(const QString &name, const QStri
     return written;
 }
 
+void LocalLinkChannel::deliver(const QString &link)
+{
+    if (!link.isEmpty() && link.toUtf8().size() <= kMaxLinkBytes)
+        Q_EMIT linkReceived(link);
+}
+
 bool LocalLinkChannel::listen(const QString &name)
 {
     delete m_server;
+    m_server = nullptr;
+    // A process that still answers keeps its name. Asked first: a listen with access options
+    // puts its socket in place of the old one, live or not.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return false;
+        }
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(name)) {
-        QLocalServer::removeServer(name);
+        QLocalServer::removeServer(name); // left by a process that ended without closing it
         if (!m_server->listen(name))
             return false;
     }

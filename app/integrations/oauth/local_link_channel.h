@@ -23,8 +23,13 @@ public:
     /// most timeoutMs; called before the window starts.
     static bool forwardToRunningInstance(const QString &name, const QString &link, int timeoutMs = 1000);
 
-    /// Starts listening; a stale socket left by a crashed process is removed first.
+    /// Starts listening; a stale socket left by a crashed process is removed first. False when
+    /// another process listens on the name.
     bool listen(const QString &name);
+
+    /// A link that reached this process another way (the system's open event), passed on as
+    /// one received over the socket.
+    void deliver(const QString &link);
 
     /// Longer lines are dropped: a callback link is short.
     static constexpr qsizetype kMaxLinkBytes = 8192;

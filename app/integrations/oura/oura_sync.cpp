@@ -1,6 +1,9 @@
 #include "integrations/oura/oura_sync.h"
 
 #include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/hr/period_samples_store.h"
 #include "features/activity/oura/oura_daily_sync.h"
 #include "features/devices/device_service.h"
 #include "features/sleep/integrations/oura/oura_sleep_save.h"
@@ -64,6 +67,11 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
 {
     const OuraIntegration oura;
     SyncRun run(s.reporter, oura);
+    // The run's many small sample writes are folded into the file once, at its end.
+    const std::shared_ptr<DuckDBService> samples = registeredSampleStore(s.registry);
+    std::optional<DuckDBService::CheckpointDeferral> deferral;
+    if (samples)
+        deferral.emplace(samples.get());
     DeviceService devices(s.database);
     const SleepStores stores {s.database, devices, s.sleepSamples};
     run.status(QStringLiteral("Initializing Oura sync..."));
@@ -83,18 +91,50 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
         if (sleeps.isSuccess()) {
             const ValueList &records = sleeps.value();
             s.log.debug(QStringLiteral("Oura sleep data list len: %1").arg(records.size()));
-            for (size_t k = 0; k < records.size(); ++k) {
-                const VoidResult stored = saveOuraSleepJson(stores, records[k]);
-                if (stored.isSuccess()) {
-                    ++saved;
-                } else {
-                    ++failed;
-                    s.log.error(QStringLiteral("Failed to save Oura sleep record at chunk %1/%2 index=%3 payload=%4")
-                                    .arg(i).arg(n).arg(k).arg(recordSummaryForLog(records[k].toMap())),
-                        stored.error().message);
+            // The chunk's nights in one commit; a night that fails is skipped inside it.
+            const VoidResult committed = s.database.transaction([&](DatabaseExecutor &) -> VoidResult {
+                // First all nights with their samples in one sample-store transaction. A failed
+                // statement spoils such a transaction, so any failure undoes the attempt in both
+                // stores and the nights are then saved one by one below.
+                if (samples && records.size() > 1) {
+                    const VoidResult together = s.database.transaction([&](DatabaseExecutor &) -> VoidResult {
+                        return samples->executeInTransaction([&](DuckDBConnection &) -> VoidResult {
+                            for (const Value &night : records)
+                                if (VoidResult stored = saveOuraSleepJson(stores, night); stored.isFailure())
+                                    return stored;
+                            return {};
+                        });
+                    });
+                    if (together.isSuccess()) {
+                        for (size_t k = 0; k < records.size(); ++k) {
+                            ++saved;
+                            if (k % 5 == 0 || k == records.size() - 1)
+                                run.progress(DomainType::sleep, saved);
+                        }
+                        return {};
+                    }
                 }
-                if (k % 5 == 0 || k == records.size() - 1)
-                    run.progress(DomainType::sleep, saved);
+                for (size_t k = 0; k < records.size(); ++k) {
+                    const VoidResult stored = saveOuraSleepJson(stores, records[k]);
+                    if (stored.isSuccess()) {
+                        ++saved;
+                    } else {
+                        ++failed;
+                        s.log.error(QStringLiteral("Failed to save Oura sleep record at chunk %1/%2 index=%3 payload=%4")
+                                        .arg(i).arg(n).arg(k).arg(recordSummaryForLog(records[k].toMap())),
+                            stored.error().message);
+                    }
+                    if (k % 5 == 0 || k == records.size() - 1)
+                        run.progress(DomainType::sleep, saved);
+                }
+                return {};
+            });
+            if (committed.isFailure()) {
+                // Nothing of the chunk's nights was kept.
+                s.log.error(QStringLiteral("Failed to store Oura sleep records"), committed.error().message);
+                failed += saved - savedBefore;
+                saved = savedBefore;
+                run.progress(DomainType::sleep, saved, SyncDataTypeStatus::failed);
             }
         } else {
             s.log.error(QStringLiteral("Failed to fetch sleep data"), sleeps.error().message);
@@ -111,7 +151,14 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
             return fromReport(syncOuraActivitySummaries(s.client, s.database, s.registry, devices, start.date(), end.date()));
         });
         auto tags = std::async(std::launch::async, [&] {
-            return fromResult(syncOuraTagsForRange(s.client, s.database, start, end));
+            // The chunk's tags in one commit. The import reads the stored tags before it writes,
+            // so its fetch runs inside too; what it stored before a failure is kept.
+            VoidResult imported;
+            const VoidResult committed = s.database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+                imported = syncOuraTagsForRange(s.client, tx, start, end);
+                return {};
+            });
+            return fromResult(committed.isFailure() ? committed : imported);
         });
         auto vitals = std::async(std::launch::async, [&] {
             return fromReport(syncOuraSensingForRange(s.client, s.database, start.date(), end.date()));

@@ -208,8 +208,8 @@ DailySyncReport saveEach(const std::vector<ValueMap> &records, const char *what,
 }
 
 template<typename Save>
-DailySyncReport fetchAndSave(HttpClient &client, const QStringList &collections, QDate start, QDate end,
-                             bool merge, const char *what, Save save)
+DailySyncReport fetchAndSave(HttpClient &client, VelmoraDatabase &database, const QStringList &collections,
+                             QDate start, QDate end, bool merge, const char *what, Save save)
 {
     std::vector<ValueList> fetched;
     for (const QString &c : collections) {
@@ -229,7 +229,19 @@ DailySyncReport fetchAndSave(HttpClient &client, const QStringList &collections,
         for (const Value &v : fetched.front())
             records.push_back(v.toMap());
     }
-    return saveEach(records, what, save);
+    // One commit for the chunk's records, not one each: the records that fail are skipped
+    // inside it as before. Only the writes are held, never the fetch.
+    DailySyncReport report;
+    const VoidResult committed = database.transaction([&](DatabaseExecutor &) -> VoidResult {
+        report = saveEach(records, what, save);
+        return {};
+    });
+    if (committed.isFailure()) {
+        log().error(QStringLiteral("Failed to store Oura %1").arg(QLatin1String(what)), committed.error().message);
+        report.savedDays.clear();
+        report.failures << committed.error().message;
+    }
+    return report;
 }
 
 } // namespace
@@ -237,20 +249,20 @@ DailySyncReport fetchAndSave(HttpClient &client, const QStringList &collections,
 DailySyncReport syncOuraActivitySummaries(HttpClient &client, VelmoraDatabase &database, ServiceRegistry &registry,
                                           DeviceService &devices, QDate start, QDate end)
 {
-    return fetchAndSave(client, {QStringLiteral("daily_activity")}, start, end, false, "activity",
+    return fetchAndSave(client, database, {QStringLiteral("daily_activity")}, start, end, false, "activity",
                         [&](const ValueMap &r) { return saveOuraActivitySummaryJson(database, registry, r, devices); });
 }
 
 DailySyncReport syncOuraStressForRange(HttpClient &client, VelmoraDatabase &database, DeviceService &devices,
                                        QDate start, QDate end)
 {
-    return fetchAndSave(client, {QStringLiteral("daily_resilience"), QStringLiteral("daily_stress")}, start, end, true,
+    return fetchAndSave(client, database, {QStringLiteral("daily_resilience"), QStringLiteral("daily_stress")}, start, end, true,
                         "stress", [&](const ValueMap &r) { return saveOuraStressEntityJson(database, r, devices); });
 }
 
 DailySyncReport syncOuraSensingForRange(HttpClient &client, VelmoraDatabase &database, QDate start, QDate end)
 {
-    return fetchAndSave(client,
+    return fetchAndSave(client, database,
                         {QStringLiteral("daily_cardiovascular_age"), QStringLiteral("daily_spo2"), QStringLiteral("vO2_max")},
                         start, end, true, "vitals", [&](const ValueMap &r) { return saveOuraSensingEntityJson(database, r); });
 }

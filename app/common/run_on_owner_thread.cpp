@@ -1,4 +1,4 @@
-#include "features/home/run_on_owner_thread.h"
+#include "common/run_on_owner_thread.h"
 
 #include "common/background_work.h"
 

@@ -1,0 +1,136 @@
+#include "integrations/integration_services.h"
+
+#include "common/background_work.h"
+#include "common/start_arguments.h"
+#include "common/storage/in_memory_stores.h"
+#include "common/storage/preferences_store.h"
+#include "config.h"
+#include "core/registry/service_registry.h"
+#include "core/types/clock.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/sleep/sleep_samples_repository.h"
+#include "features/sleep/data/repositories/sleep_save.h"
+#include "features/training/data/training_session_repository.h"
+#include "http/http_client.h"
+#include "integrations/garmin/garmin_sync.h"
+#include "integrations/oauth/deep_link_handler.h"
+#include "integrations/oauth/local_link_channel.h"
+#include "integrations/oauth/oauth_coordinator.h"
+#include "integrations/oauth/url_protocol_registry.h"
+#include "integrations/oura/oura_sync.h"
+#include "integrations/polar/polar_sync.h"
+#include "integrations/sync_loading_controller.h"
+#include "settings/velmora_directories.h"
+
+namespace velmora {
+
+namespace {
+
+Logger &log() { return getLogger("integrations"); }
+
+/// What every provider run writes to, looked up when the run starts.
+struct RunStores
+{
+    std::shared_ptr<HttpClient> client;
+    std::shared_ptr<VelmoraDatabase> database;
+    std::unique_ptr<SleepSampleSink> sleepSamples;
+
+    // Throws ServiceNotRegistered; the sync function reports it as the run's failure.
+    static RunStores lookUp(ServiceRegistry &registry)
+    {
+        RunStores s;
+        s.client = registry.find<HttpClient>();
+        s.database = registry.find<VelmoraDatabase>();
+        // Without a sample store the sink's writes fail and each saver reports its record.
+        s.sleepSamples = makeSleepSampleSink(std::make_shared<SleepSamplesRepository>(registry));
+        return s;
+    }
+};
+
+SaveTrainingSession sessionSaver(ServiceRegistry &registry)
+{
+    return [&registry](const TrainingSession &session) -> VoidResult {
+        auto sessions = registry.tryFind<TrainingSessionRepository>();
+        if (!sessions)
+            return Failure(QStringLiteral("The training session store is not registered"), QStringLiteral("state"));
+        return sessions->save(session);
+    };
+}
+
+std::shared_ptr<SyncLoadingController> registerSyncLoading(ServiceRegistry &registry)
+{
+    if (auto existing = registry.tryFind<SyncLoadingController>())
+        return existing;
+    auto preferences = registry.tryFind<PreferencesStore>();
+    if (!preferences) {
+        // Only when start-up had no preferences store: the times last as long as the process.
+        log().warning(QStringLiteral("No preferences store: last-sync times are not kept"));
+        preferences = std::make_shared<InMemoryPreferencesStore>();
+    }
+    return registry.put(std::make_shared<SyncLoadingController>(preferences));
+}
+
+void registerOAuth(ServiceRegistry &registry, const IntegrationWindowHooks &hooks)
+{
+    auto handler = registry.tryFind<DeepLinkHandler>();
+    if (!handler) {
+        handler = std::make_shared<DeepLinkHandler>();
+        handler->initialize(StartArguments::current().deepLink);
+        if (auto links = registry.tryFind<LocalLinkChannel>())
+            QObject::connect(links.get(), &LocalLinkChannel::linkReceived, handler.get(), &DeepLinkHandler::receiveLink);
+        handler = registry.put(handler);
+    }
+    auto client = registry.tryFind<HttpClient>();
+    if (client && !registry.isRegistered<OAuthCoordinator>()) {
+        auto openUrl = hooks.openUrl;
+        // The web fallback starts on a worker; the browser is opened from the interface thread.
+        auto startWebFlow = [openUrl](const QString &service) {
+            const QUrl address = webFallbackAddress(QUrl(VelmoraConfig::beta().webBaseUrl), service);
+            BackgroundWork::instance().deliver([openUrl, address] {
+                if (openUrl)
+                    (void)openUrl(address);
+            });
+        };
+        registry.put(std::make_shared<OAuthCoordinator>(client, handler.get(), BackgroundWork::instance(),
+            [openUrl](const QUrl &address) { return openUrl && openUrl(address); }, startWebFlow));
+    }
+    (void)registerUrlProtocol();
+}
+
+} // namespace
+
+SyncProviders makeSyncProviders(ServiceRegistry &registry, std::shared_ptr<SyncReporter> reporter,
+                                std::shared_ptr<SyncShell> shell)
+{
+    SyncProviders p;
+    p.oura = [&registry, reporter, shell](const DateTimeRange &range) -> SyncOutcome {
+        RunStores s = RunStores::lookUp(registry);
+        return ouraBaseSync({*s.client, registry, *s.database, *s.sleepSamples, *reporter, shell.get()}, range);
+    };
+    p.polar = [&registry, reporter](const DateTimeRange &range) -> SyncOutcome {
+        RunStores s = RunStores::lookUp(registry);
+        return polarBaseSync(
+            {*s.client, registry, *s.database, *s.sleepSamples, *reporter, sessionSaver(registry), Clock::system()},
+            range);
+    };
+    p.garmin = [&registry, reporter, shell](const DateTimeRange &range) -> SyncOutcome {
+        RunStores s = RunStores::lookUp(registry);
+        return garminBaseSync({s.client, registry, *s.database, *s.sleepSamples, *reporter, sessionSaver(registry),
+                                  getVelmoraAppDirectory(registry), shell.get()},
+            range);
+    };
+    return p;
+}
+
+void registerIntegrationServices(ServiceRegistry &registry, IntegrationWindowHooks hooks)
+{
+    auto progress = registerSyncLoading(registry);
+    registerOAuth(registry, hooks);
+    if (registry.isRegistered<SyncFunction>(kSyncFunctionTag))
+        return;
+    auto shell = std::make_shared<RegistrySyncShell>(registry, std::move(hooks.showError));
+    registry.put(statefulBaseSync(makeSyncProviders(registry, progress, shell), shell, Clock::system()),
+                 kSyncFunctionTag);
+}
+
+} // namespace velmora
