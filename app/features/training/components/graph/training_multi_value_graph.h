@@ -144,7 +144,7 @@ private:
     void onSelectionChanged();
     QString chartIdentity() const;
     void rebuildChartArea(bool crossFade);
-    session_graph::SessionSampleChart *makeChart(session_graph::SampleChartSpec spec);
+    session_graph::SessionSampleChart *makeChart(session_graph::SampleChartSetup setup);
     void wireChart(session_graph::SessionSampleChart *chart, bool withSelection);
     void applyBands();
     std::vector<session_graph::TimeBand> timeBands() const;
