@@ -145,6 +145,7 @@ SessionSampleChart::SessionSampleChart(SampleChartSetup setup, TimerFactory time
     layout->addWidget(m_view);
     if (m_timers && m_setup.exitDelayMs > 0)
         m_exitTimer = m_timers();
+    m_theme = themeFor(this); // read once: building a theme derives its colours
     m_trackball = std::make_shared<SampleChartTrackball>(this);
     m_controller = std::make_shared<SampleChartController>(this);
     buildChart();
@@ -159,7 +160,7 @@ QLineSeries *SessionSampleChart::anchor(bool rightAxis) const
 
 void SessionSampleChart::buildChart()
 {
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     const QColor text = theme.scheme.onSurface;
     const QColor grid = withAlpha(theme.outlineColor, 0.2);
     const ChartRows &rows = *m_setup.rows;
@@ -405,7 +406,7 @@ void SessionSampleChart::placeOverlays()
     const QRectF plot = m_chart->plotArea();
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     auto xOf = [&](const DateTime &t) { return m_chart->mapToPosition(QPointF(ms(t), m_y->min()), m_anchor).x(); };
     auto add = [&](QGraphicsItem *item, const char *kind, double z) {
         item->setData(0, QString::fromLatin1(kind));
@@ -504,7 +505,7 @@ void SessionSampleChart::placeTimeLabels()
     if (!m_setup.timeAxisVisible || !m_chart->scene())
         return;
     const QRectF plot = m_chart->plotArea();
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     const double interval = m_x->tickInterval();
     if (!(interval > 0))
         return;
@@ -646,7 +647,7 @@ void SessionSampleChart::placeTrackball()
     const double x = m_chart->mapToPosition(QPointF(ms(row.timestamp), m_y->min()), m_anchor).x();
     if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
         return;
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     auto add = [&](QGraphicsItem *item, const char *kind, double z) {
         item->setData(0, QString::fromLatin1(kind));
         item->setZValue(z);
@@ -774,6 +775,15 @@ void SessionSampleChart::panBy(double dxPx)
     double shift = -dxPx / plot.width() * width;
     shift = std::clamp(shift, m_fullMin - m_x->min(), m_fullMax - m_x->max());
     m_x->setRange(m_x->min() + shift, m_x->max() + shift);
+}
+
+void SessionSampleChart::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        m_theme = themeFor(this);
+        placeOverlays();
+    }
 }
 
 bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)

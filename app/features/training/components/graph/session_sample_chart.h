@@ -2,6 +2,7 @@
 
 #include "common/charts/chart_hover_bus.h"
 #include "features/training/components/graph/session_graph_rules.h"
+#include "ui_library/theme/app_theme.h"
 
 #include <QWidget>
 
@@ -144,6 +145,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildChart();
@@ -157,6 +159,7 @@ private:
     QLineSeries *anchor(bool rightAxis) const;
 
     SampleChartSetup m_setup;
+    AppTheme m_theme;
     TimerFactory m_timers;
     std::unique_ptr<ToastTimer> m_exitTimer;
     QChart *m_chart = nullptr;

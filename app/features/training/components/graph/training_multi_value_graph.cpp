@@ -95,6 +95,7 @@ TrainingMultiValueGraph::TrainingMultiValueGraph(TrainingMultiValueGraphConfig c
       m_registry(registry), m_timers(std::move(timers))
 {
     setObjectName(QStringLiteral("training_multi_value_graph"));
+    m_theme = themeFor(this); // read once: building a theme derives its colours
     if (!m_config.session)
         m_config.session = std::make_shared<const TrainingSession>();
     m_hideTimer = makeTimer();
@@ -252,6 +253,13 @@ void TrainingMultiValueGraph::onSettingsChanged()
     rebuildStatsCard();
 }
 
+void TrainingMultiValueGraph::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_theme = themeFor(this);
+}
+
 void TrainingMultiValueGraph::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -263,7 +271,7 @@ void TrainingMultiValueGraph::resizeEvent(QResizeEvent *event)
 
 std::vector<TimeBand> TrainingMultiValueGraph::timeBands() const
 {
-    const QColor primary = themeFor(this).scheme.primary;
+    const QColor primary = m_theme.scheme.primary;
     std::vector<TimeBand> bands = trimBands(*m_config.session, m_config.trimStart, m_config.trimEnd, primary);
     for (TimeBand &b : lapBands(*m_config.session, m_config.lapColors))
         bands.push_back(std::move(b));
@@ -302,7 +310,7 @@ void TrainingMultiValueGraph::applyBands()
         return settings ? settings->getThresholdsForVariable(key) : none;
     };
     const bool multi = m_settings && m_settings->multiGraphMode();
-    const QColor primary = themeFor(this).scheme.primary;
+    const QColor primary = m_theme.scheme.primary;
     for (const auto &chart : m_chartList) {
         if (!chart)
             continue;
@@ -642,7 +650,7 @@ void TrainingMultiValueGraph::onSelectionEnd()
 void TrainingMultiValueGraph::onSelectionChanged()
 {
     // A drag moves the band item and refreshes the card; rows and series stay.
-    const QColor primary = themeFor(this).scheme.primary;
+    const QColor primary = m_theme.scheme.primary;
     std::optional<TimeBand> band;
     if (m_selection) {
         auto bands = selectionBands(m_selection->selectionStart(), m_selection->selectionEnd(), primary);
@@ -738,7 +746,7 @@ void TrainingMultiValueGraph::placeActionBar()
 {
     if (!m_actionBar)
         return;
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     m_actionBar->setStyleSheet(QStringLiteral("#selection_actions { background: %1; border-radius: 8px; border: 1px solid %2; }")
             .arg(theme.scheme.surface.name(QColor::HexArgb), withAlpha(theme.outlineColor, 0.3).name(QColor::HexArgb)));
     m_actionBar->adjustSize();
@@ -761,7 +769,7 @@ void TrainingMultiValueGraph::rebuildStatsCard()
     m_cardHost->show();
     static_cast<QVBoxLayout *>(m_cardHost->layout())->setContentsMargins(0, isMobile() ? 8 : 16, 0, isMobile() ? 4 : 8);
     const Statistics stats = currentStatistics();
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     // While a drag runs, the mini chart waits for the release; the figures follow every move.
     const bool rebuildMini = !m_isSelecting && key != m_miniKey;
     QPointer<SessionSampleChart> keepMini = rebuildMini ? nullptr : m_mini.data();
