@@ -7,6 +7,7 @@
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/filter/filter_services.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/run_on_owner_thread.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
@@ -17,6 +18,7 @@
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/wellness/daily_metric_readers.h"
 #include "features/wellness/readiness/readiness_service.h"
+#include "integrations/sync_loading_controller.h"
 #include "navigation/dashboard_refresh_target.h"
 #include "settings/velmora_directories.h"
 
@@ -118,6 +120,7 @@ void initializeDependencies(ServiceRegistry &registry)
 {
     registerShellServices(registry);
     registerHomeDashboardServices(registry);
+    registerFilterServices(registry);
     // Settings, the database and the sample store are registered by the initialisation steps
     // that run before this table (the data directory depends on the settings).
     registerSampleStoreServices(registry);
@@ -134,6 +137,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);
     registerMetricQueryServices(registry);
+    // The sync state the top bar's indicator reads and the provider syncs report to.
+    registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.
     registerWindowManagerServices(registry);
 }

@@ -1,6 +1,7 @@
 #include "navigation/base_navigation.h"
 
 #include "common_components/tabs/window_tab_bar_widget.h"
+#include "common_components/top_bar/desktop_window_top_bar.h"
 #include "common_components/window/velmora_navigator.h"
 #include "common_components/window/velmora_resizable_window.h"
 #include "common_components/window/velmora_window_manager_controller.h"
@@ -13,7 +14,7 @@
 #include "navigation/mobile_add_sheet.h"
 #include "navigation/navigation_pages.h"
 #include "navigation/navigation_texts.h"
-#include "navigation/navigation_top_bar.h"
+#include "navigation/placeholder_page.h"
 #include "navigation/velmora_destination.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
@@ -33,7 +34,8 @@ namespace velmora {
 
 BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> controller,
     std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent,
-    std::shared_ptr<VelmoraWindowManagerController> windows)
+    std::shared_ptr<VelmoraWindowManagerController> windows,
+    std::shared_ptr<const DesktopWindowTopBarServices> topBarServices)
     : QWidget(parent), m_controller(std::move(controller)),
       m_pages(pages ? std::move(pages) : std::make_shared<NavigationPages>()), m_language(language),
       m_windows(windows ? std::move(windows) : std::make_shared<VelmoraWindowManagerController>())
@@ -45,10 +47,50 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     buildCompactAppBar();
     column->addWidget(m_appBar);
 
-    m_topBar = new NavigationTopBar(language, this);
+    // The top bar's services, with this frame as the navigator the welcome dialog pushes over.
+    auto services = std::make_shared<DesktopWindowTopBarServices>(
+        topBarServices ? *topBarServices : DesktopWindowTopBarServices {});
+    services->windows = m_windows;
+    QPointer<BaseNavigation> self(this);
+    services->openCommandPalette = [self] {
+        if (self)
+            Q_EMIT self->commandPaletteRequested();
+    };
+    services->welcome.navigatorContext = [self]() -> QWidget * { return self.data(); };
+    services->welcome.openSignIn = [self](QWidget *) {
+        if (self)
+            Q_EMIT self->signInRequested();
+    };
+    // Pages nobody provides yet are their placeholders.
+    const auto pageBuilder = [self](int pageIndex) {
+        return [self, pageIndex](QWidget *parent) -> QWidget * {
+            return self ? self->m_pages->create(pageIndex, parent, self->m_language) : nullptr;
+        };
+    };
+    services->welcome.settingsPage = pageBuilder(page::settings);
+    services->welcome.integrationsPage = pageBuilder(page::integrations);
+    services->welcome.openAddWidgetDialog = [self](QWidget *) {
+        if (!self)
+            return;
+        self->m_controller->handleScreenChanged(page::home);
+        Q_EMIT self->addWidgetRequested();
+    };
+    m_topBarServices = services;
+
+    DesktopWindowTopBarInputs inputs;
+    inputs.onOpenCommandDialog = [self] {
+        if (self)
+            Q_EMIT self->commandPaletteRequested();
+    };
+    inputs.onToggleSidebar = [self] {
+        if (self)
+            self->m_controller->toggleNavigationExpanded();
+    };
+    inputs.isSidebarExpanded = m_controller->isNavigationExpanded();
+    m_topBar = new DesktopWindowTopBar(std::move(inputs), m_topBarServices, this);
     column->addWidget(m_topBar);
-    m_windowTabs = new WindowTabBarWidget(m_windows, this);
-    column->addWidget(m_windowTabs);
+    // The tab strip is the top bar's last row.
+    m_windowTabs = m_topBar->tabBar();
 
     // The sidebar and the pages lie under the layer of floating windows, below the top bar and
     // its tab strip.
@@ -106,11 +148,7 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     connect(m_sidebar, &DesktopSidebarNavigation::signInRequested, this,
         &BaseNavigation::signInRequested);
     connect(m_tabBar, &IOSTabBar::tapped, c, &MainNavigationController::handleScreenChanged);
-    connect(m_topBar, &NavigationTopBar::sidebarToggleRequested, c,
-        &MainNavigationController::toggleNavigationExpanded);
-    connect(m_topBar, &NavigationTopBar::searchRequested, this,
-        &BaseNavigation::commandPaletteRequested);
-    // The sidebar's width drives the top bar's leading space through the same animation.
+    // The top bar's offset follows the sidebar's form over the same 280 ms.
     m_topBar->setSidebarExpanded(m_controller->isNavigationExpanded());
     if (m_language)
         connect(m_language, &UiLanguage::changed, this, &BaseNavigation::retranslate);
@@ -178,7 +216,11 @@ void BaseNavigation::rebuild()
     m_appBar->setVisible(compact);
     m_tabBar->setVisible(compact);
     m_sidebar->setVisible(!compact);
-    m_topBar->setSidebarToggleVisible(!compact);
+    // The compact layout has no sidebar, so its top bar has no sidebar button and no offset.
+    if (compact)
+        m_topBar->setOnToggleSidebar({});
+    else if (!m_topBar->sidebarToggle())
+        m_topBar->setOnToggleSidebar([this] { m_controller->toggleNavigationExpanded(); });
     m_windowTabs->rebuild();
     if (compact && (m_tabBar->count() == 0 || m_tabsForAi != ai)) {
         m_tabBar->setDestinations(getMobileDestinations(ai));

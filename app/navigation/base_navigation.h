@@ -11,15 +11,16 @@ class QToolButton;
 namespace velmora {
 
 class DesktopSidebarNavigation;
+class DesktopWindowTopBar;
 class IOSTabBar;
 class LazyIndexedStack;
 class MainNavigationController;
 class NavigationPages;
-class NavigationTopBar;
 class UiLanguage;
 class VelmoraWindowManagerController;
 class VelmoraWindowManagerWidget;
 class WindowTabBarWidget;
+struct DesktopWindowTopBarServices;
 
 /// The frame of the main window: the wide layout (top bar, sidebar, pages) from 600 logical
 /// pixels up, the compact one (app bar, top bar, pages, tab bar) below. All state lives in the
@@ -30,7 +31,8 @@ class BaseNavigation : public QWidget
 public:
     BaseNavigation(std::shared_ptr<MainNavigationController> controller,
         std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent = nullptr,
-        std::shared_ptr<VelmoraWindowManagerController> windows = {});
+        std::shared_ptr<VelmoraWindowManagerController> windows = {},
+        std::shared_ptr<const DesktopWindowTopBarServices> topBarServices = {});
 
     /// Re-reads the width class, the page list and the selection.
     void rebuild();
@@ -39,7 +41,12 @@ public:
     DesktopSidebarNavigation *sidebar() const { return m_sidebar; }
     LazyIndexedStack *pageStack() const { return m_stack; }
     IOSTabBar *tabBar() const { return m_tabBar; }
-    NavigationTopBar *topBar() const { return m_topBar; }
+    DesktopWindowTopBar *topBar() const { return m_topBar; }
+    /// What every top bar of this window shares, with this frame as the navigator.
+    std::shared_ptr<const DesktopWindowTopBarServices> topBarServices() const
+    {
+        return m_topBarServices;
+    }
     QWidget *compactAppBar() const { return m_appBar; }
     QString compactTitle() const;
     QPushButton *addButton() const { return m_addButton; }
@@ -70,7 +77,8 @@ private:
     std::shared_ptr<MainNavigationController> m_controller;
     std::shared_ptr<NavigationPages> m_pages;
     UiLanguage *m_language;
-    NavigationTopBar *m_topBar = nullptr;
+    DesktopWindowTopBar *m_topBar = nullptr;
+    std::shared_ptr<const DesktopWindowTopBarServices> m_topBarServices;
     DesktopSidebarNavigation *m_sidebar = nullptr;
     LazyIndexedStack *m_stack = nullptr;
     IOSTabBar *m_tabBar = nullptr;

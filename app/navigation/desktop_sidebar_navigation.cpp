@@ -1,7 +1,9 @@
 #include "navigation/desktop_sidebar_navigation.h"
 
-#include "navigation/sidebar_row.h"
+#include "common_components/sidebar/f_sidebar.h"
+#include "navigation/sidebar_styles.h"
 #include "navigation/sub_navigation_popup.h"
+#include "ui_library/utils/kit_form.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -42,53 +43,52 @@ DesktopSidebarNavigation::DesktopSidebarNavigation(
 {
     setObjectName(QStringLiteral("DesktopSidebarNavigation"));
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 16);
+    outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_listBox = new QWidget(scroll);
-    m_listBox->setObjectName(QStringLiteral("SidebarList"));
-    auto *list = new QVBoxLayout(m_listBox);
-    list->setContentsMargins(4, 12, 4, 12);
-    list->setSpacing(2);
     const auto &table = destinations();
+    std::vector<QWidget *> items;
     for (int i = 0; i < int(table.size()); ++i) {
         const auto &destination = table[size_t(i)];
         GroupRows rows;
-        rows.row = new SidebarRow(destination.icon, destination.label, m_listBox);
-        rows.row->setObjectName(QStringLiteral("sidebar_row_%1").arg(i));
-        connect(rows.row, &SidebarRow::clicked, this, [this, i] { onRowClicked(i); });
-        connect(rows.row, &SidebarRow::hoverChanged, this,
-            [this, i](bool inside) { onRowHover(i, inside); });
-        list->addWidget(rows.row);
         if (destination.hasChildren()) {
             m_expandedGroups[i] = hasSelectedSubDestination(i, selectedIndex);
-            rows.nestedBox = new QWidget(m_listBox);
-            auto *nestedLayout = new QVBoxLayout(rows.nestedBox);
-            nestedLayout->setContentsMargins(0, 0, 0, 0);
-            nestedLayout->setSpacing(2);
             for (int k = 0; k < int(destination.subDestinations.size()); ++k) {
                 const auto &sub = destination.subDestinations[size_t(k)];
-                auto *nested = new SidebarRow(sub.icon, sub.label, rows.nestedBox);
-                nested->setObjectName(QStringLiteral("sidebar_row_%1_%2").arg(i).arg(k));
                 const int pageIndex = subDestinationPage(i, k);
-                connect(nested, &SidebarRow::clicked, this,
-                    [this, pageIndex] { Q_EMIT destinationSelected(pageIndex); });
-                nestedLayout->addWidget(nested);
+                auto *label = new AnimatedSidebarLabel(sub.label);
+                FSidebarItem::Options options;
+                options.icon = new FSidebarIcon(sub.icon);
+                options.label = label;
+                options.selected = pageIndex == selectedIndex;
+                options.onClick = [this, pageIndex] { Q_EMIT destinationSelected(pageIndex); };
+                auto *nested = new FSidebarItem(std::move(options), this);
+                nested->setObjectName(QStringLiteral("sidebar_row_%1_%2").arg(i).arg(k));
+                // Shown only while its group row holds it.
+                nested->hide();
                 rows.nested.push_back(nested);
+                rows.nestedLabels.push_back(label);
             }
-            list->addWidget(rows.nestedBox);
         }
+        rows.label = new AnimatedSidebarLabel(destination.label);
+        FSidebarItem::Options options;
+        options.icon = new FSidebarIcon(destination.icon);
+        options.label = rows.label;
+        options.startsOpen = destination.hasChildren() && m_expandedGroups[i];
+        options.onClick = [this, i] { onRowClicked(i); };
+        options.onHover = [this, i](bool inside) { onRowHover(i, inside); };
+        rows.row = new FSidebarItem(std::move(options), this);
+        rows.row->setObjectName(QStringLiteral("sidebar_row_%1").arg(i));
+        rows.row->setAccessibleName(destination.label);
+        items.push_back(rows.row);
         m_rows.push_back(rows);
     }
-    list->addSpacing(24);
-    list->addStretch(1);
-    scroll->setWidget(m_listBox);
-    outer->addWidget(scroll, 1);
-    buildAccountSection(outer);
+    auto *group = new FSidebarGroup(std::move(items));
+    group->setObjectName(QStringLiteral("SidebarList"));
+    m_column = new FSidebar({group}, buildFooter(),
+        desktopSidebarStyle(sidebarFrameAt(m_v), kitTheme(this)), sidebarFrameAt(m_v).widthPx,
+        this);
+    outer->addWidget(m_column, 1);
 
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(sidebarAnimationMs);
@@ -104,9 +104,13 @@ DesktopSidebarNavigation::~DesktopSidebarNavigation()
     closePopup();
 }
 
-void DesktopSidebarNavigation::buildAccountSection(QVBoxLayout *outer)
+QWidget *DesktopSidebarNavigation::buildFooter()
 {
-    auto *account = new QWidget(this);
+    auto *footer = new QWidget(this);
+    auto *outer = new QVBoxLayout(footer);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *account = new QWidget(footer);
     account->setFixedHeight(84);
     auto *stack = new QVBoxLayout(account);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -148,7 +152,7 @@ void DesktopSidebarNavigation::buildAccountSection(QVBoxLayout *outer)
     stack->addWidget(m_expandedAccount);
     outer->addWidget(account);
 
-    m_version = new QLabel(this);
+    m_version = new QLabel(footer);
     m_version->setObjectName(QStringLiteral("sidebar_version"));
     m_version->setFixedHeight(18);
     m_version->setAlignment(Qt::AlignCenter);
@@ -163,6 +167,7 @@ void DesktopSidebarNavigation::buildAccountSection(QVBoxLayout *outer)
         m_version->setText(version.isEmpty() ? QString() : QStringLiteral("v") + version);
     });
     refreshAccount();
+    return footer;
 }
 
 void DesktopSidebarNavigation::refreshAccount()
@@ -212,12 +217,17 @@ void DesktopSidebarNavigation::setCollapsed(bool collapsed)
     m_animation->start();
 }
 
-SidebarRow *DesktopSidebarNavigation::row(int destinationIndex) const
+double DesktopSidebarNavigation::labelProgress() const
+{
+    return sidebarFrameAt(m_v).labelProgress;
+}
+
+FSidebarItem *DesktopSidebarNavigation::row(int destinationIndex) const
 {
     return m_rows.at(size_t(destinationIndex)).row;
 }
 
-SidebarRow *DesktopSidebarNavigation::nestedRow(int destinationIndex, int position) const
+FSidebarItem *DesktopSidebarNavigation::nestedRow(int destinationIndex, int position) const
 {
     return m_rows.at(size_t(destinationIndex)).nested.at(size_t(position));
 }
@@ -241,28 +251,20 @@ QString DesktopSidebarNavigation::versionText() const
 void DesktopSidebarNavigation::applyFrame()
 {
     const SidebarFrame frame = sidebarFrameAt(m_v);
-    setFixedWidth(int(std::round(frame.widthPx)));
+    const int width = int(std::round(frame.widthPx));
+    setFixedWidth(width);
+    m_column->setWidth(width);
     setCursor(m_isCollapsed ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(m_listBox->layout())) {
-        const int h = int(std::round(frame.style.groupPaddingPx));
-        layout->setContentsMargins(h, 12, h, 12);
+    for (GroupRows &rows : m_rows) {
+        rows.label->setProgress(frame.labelProgress);
+        for (AnimatedSidebarLabel *label : rows.nestedLabels)
+            label->setProgress(frame.labelProgress);
+        // Below the threshold a group has neither chevron nor nested rows.
+        rows.row->setSubEntries(frame.showChildren ? std::vector<QWidget *>(
+                                    rows.nested.begin(), rows.nested.end())
+                                                   : std::vector<QWidget *> {});
     }
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        GroupRows &rows = m_rows[i];
-        rows.row->setLabelProgress(frame.labelProgress);
-        rows.row->setPaddings(
-            frame.style.rowPaddingHPx, frame.style.rowPaddingVPx, frame.style.iconLabelGapPx, 0);
-        if (rows.nestedBox) {
-            const bool open = frame.showChildren && isGroupExpanded(int(i));
-            rows.row->setChevron(frame.showChildren, open);
-            rows.nestedBox->setVisible(open);
-            for (SidebarRow *nested : rows.nested) {
-                nested->setLabelProgress(frame.labelProgress);
-                nested->setPaddings(frame.style.rowPaddingHPx, frame.style.rowPaddingVPx,
-                    frame.style.iconLabelGapPx, frame.style.nestedIndentPx);
-            }
-        }
-    }
+    m_column->setStyle(desktopSidebarStyle(frame, kitTheme(this)));
     setOpacity(m_collapsedAccount, frame.collapsedAccountOpacity);
     setOpacity(m_expandedAccount, frame.expandedAccountOpacity);
     setOpacity(m_version, frame.versionOpacity);
@@ -289,10 +291,10 @@ void DesktopSidebarNavigation::onRowClicked(int index)
         Q_EMIT destinationSelected(destinationToPage(index));
         return;
     }
-    if (sidebarFrameAt(m_v).showChildren) {
+    // The row folds its nested rows itself; the map remembers the state for the popups'
+    // threshold and the next expansion.
+    if (sidebarFrameAt(m_v).showChildren)
         m_expandedGroups[index] = !isGroupExpanded(index);
-        applyFrame();
-    }
     // Below the threshold a group row does nothing: its entries are reached through the popup.
 }
 
@@ -333,7 +335,7 @@ void DesktopSidebarNavigation::showPopup(int index)
         return;
     m_openPopupGroup = index;
     closePopup();
-    SidebarRow *groupRow = row(index);
+    QWidget *groupRow = row(index)->row();
     if (!groupRow->isVisible() || groupRow->width() <= 0)
         return;
     QWidget *overlay = window();
@@ -378,8 +380,10 @@ void DesktopSidebarNavigation::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // Glyph icons are drawn in the palette's colours, so a theme switch redraws them.
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         refreshAccount();
+        m_column->setStyle(desktopSidebarStyle(sidebarFrameAt(m_v), kitTheme(this)));
+    }
 }
 
 } // namespace velmora

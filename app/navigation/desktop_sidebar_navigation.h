@@ -17,12 +17,15 @@ class QVBoxLayout;
 
 namespace velmora {
 
-class SidebarRow;
+class AnimatedSidebarLabel;
+class FSidebar;
+class FSidebarItem;
 class SubNavigationPopup;
 
 /// The left column of the wide layout: the destinations with their groups, collapsed to 56 px
 /// (icons, popups for groups) or expanded to 250 px (labels, inline groups), the account section
-/// and the version line. It owns no navigation state.
+/// and the version line, drawn by the sidebar views under a style that follows the animation. It
+/// owns no navigation state.
 class DesktopSidebarNavigation : public QWidget
 {
     Q_OBJECT
@@ -37,8 +40,11 @@ public:
     void setSessionUser(bool signedIn, const QString &email);
 
     double animationValue() const { return m_v; }
-    SidebarRow *row(int destinationIndex) const;
-    SidebarRow *nestedRow(int destinationIndex, int position) const;
+    /// The label progress every row shows at the current animation value.
+    double labelProgress() const;
+    FSidebar *column() const { return m_column; }
+    FSidebarItem *row(int destinationIndex) const;
+    FSidebarItem *nestedRow(int destinationIndex, int position) const;
     bool isGroupExpanded(int destinationIndex) const;
     SubNavigationPopup *popup() const;
     QString versionText() const;
@@ -60,14 +66,15 @@ private:
     void onRowHover(int index, bool inside);
     void showPopup(int index);
     void closePopup();
-    void buildAccountSection(QVBoxLayout *layout);
+    QWidget *buildFooter();
     void refreshAccount();
 
     struct GroupRows
     {
-        SidebarRow *row = nullptr;
-        QWidget *nestedBox = nullptr;
-        std::vector<SidebarRow *> nested;
+        FSidebarItem *row = nullptr;
+        AnimatedSidebarLabel *label = nullptr;
+        std::vector<FSidebarItem *> nested;
+        std::vector<AnimatedSidebarLabel *> nestedLabels;
     };
 
     int m_selectedIndex;
@@ -81,7 +88,7 @@ private:
     bool m_pointerOnGroup = false;
     bool m_signedIn = false;
     QString m_email;
-    QWidget *m_listBox = nullptr;
+    FSidebar *m_column = nullptr;
     QWidget *m_collapsedAccount = nullptr;
     QLabel *m_collapsedAccountIcon = nullptr;
     QWidget *m_expandedAccount = nullptr;

@@ -1,6 +1,8 @@
 #include "navigation/placeholder_page.h"
 
+#include "common_components/window/velmora_navigator.h"
 #include "navigation/navigation_texts.h"
+#include "ui_library/button/velmora_buttons.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -40,6 +42,21 @@ void PlaceholderPage::retranslate()
     const QString lang = m_language ? m_language->code() : QStringLiteral("en");
     m_title->setText(navigationText(m_titleKey, lang));
     m_note->setText(navigationText(u"placeholderNotReady", lang));
+}
+
+QWidget *createPoppablePlaceholder(const QString &titleKey, UiLanguage *language, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("PoppablePlaceholder"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(8, 8, 8, 0);
+    auto *back = new VelmoraIconButton(0xE048, {}, QStringLiteral("Back"), 20, page);
+    back->setObjectName(QStringLiteral("placeholder_back"));
+    back->setOnPressed([back] { MobileNavigationHelper::pop(back); });
+    column->addWidget(back, 0, Qt::AlignLeft);
+    column->addWidget(new PlaceholderPage(titleKey, language, page), 1);
+    return page;
 }
 
 QString pageTitleKey(int pageIndex)

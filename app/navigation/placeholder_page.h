@@ -28,6 +28,9 @@ private:
     QLabel *m_note;
 };
 
+/// A placeholder pushed as a page of its own: a back arrow over it ends the push.
+QWidget *createPoppablePlaceholder(const QString &titleKey, UiLanguage *language, QWidget *parent);
+
 /// The navigation-text key of a page's title.
 QString pageTitleKey(int pageIndex);
 

@@ -1,6 +1,9 @@
 #include "navigation/sub_navigation_popup.h"
 
-#include "navigation/sidebar_row.h"
+#include "navigation/sidebar_styles.h"
+#include "ui_library/utils/kit_form.h"
+
+#include <QEvent>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +14,7 @@ namespace velmora {
 
 SubNavigationPopup::SubNavigationPopup(const VelmoraDestination &destination, int parentIndex,
     int selectedIndex, std::function<bool()> isPointerInParent, QWidget *overlay)
-    : QWidget(overlay), m_destination(destination), m_parentIndex(parentIndex),
+    : FSidebarGroupData(overlay), m_destination(destination), m_parentIndex(parentIndex),
       m_selectedIndex(selectedIndex), m_isPointerInParent(std::move(isPointerInParent))
 {
     setObjectName(QStringLiteral("SubNavigationPopup"));
@@ -19,13 +22,17 @@ SubNavigationPopup::SubNavigationPopup(const VelmoraDestination &destination, in
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(0);
+    setGroupStyle(subNavigationEntryStyle(kitTheme(overlay)));
     for (int k = 0; k < int(destination.subDestinations.size()); ++k) {
         const auto &entry = destination.subDestinations[size_t(k)];
-        auto *row = new SidebarRow(entry.icon, entry.label, this);
-        row->setPaddings(16, 10, 12, 0);
-        row->setSelected(entryPage(k) == selectedIndex);
-        connect(row, &SidebarRow::clicked, this, [this, k] { selectEntry(k); });
+        FSidebarItem::Options options;
+        options.icon = new FSidebarIcon(entry.icon);
+        options.label = new FSidebarLabel(entry.label);
+        options.selected = entryPage(k) == selectedIndex;
+        options.onClick = [this, k] { selectEntry(k); };
+        auto *row = new FSidebarItem(std::move(options), this);
         layout->addWidget(row);
+        m_entries.push_back(row);
     }
     setMinimumWidth(200);
     adjustSize();
@@ -77,6 +84,13 @@ void SubNavigationPopup::onTimer()
         return;
     if (!m_isPointerInParent || !m_isPointerInParent())
         Q_EMIT dismissRequested();
+}
+
+void SubNavigationPopup::changeEvent(QEvent *event)
+{
+    FSidebarGroupData::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        setGroupStyle(subNavigationEntryStyle(kitTheme(this)));
 }
 
 void SubNavigationPopup::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_components/sidebar/f_sidebar.h"
 #include "navigation/velmora_destination.h"
 
 #include <QWidget>
@@ -12,7 +13,7 @@ namespace velmora {
 
 /// The popup of a collapsed sidebar group: its nested entries, on the window's overlay, hiding
 /// itself 800 ms after the pointer left unless the pointer rests on the group row.
-class SubNavigationPopup : public QWidget
+class SubNavigationPopup : public FSidebarGroupData
 {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     /// Selects entry k as a tap would.
     void selectEntry(int k);
     bool isAutoHideTimerActive() const;
+    FSidebarItem *entry(int k) const { return m_entries.at(size_t(k)); }
 
     static constexpr int autoHideMs = 800;
 
@@ -41,12 +43,14 @@ protected:
 
 private:
     void onTimer();
+    void changeEvent(QEvent *event) override;
 
     VelmoraDestination m_destination;
     int m_parentIndex;
     int m_selectedIndex;
     std::function<bool()> m_isPointerInParent;
     QTimer *m_timer;
+    std::vector<FSidebarItem *> m_entries;
     bool m_pointerInside = false;
 };
 

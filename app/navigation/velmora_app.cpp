@@ -1,6 +1,9 @@
 #include "navigation/velmora_app.h"
 
+#include "common/sign_in_state.h"
+#include "common_components/top_bar/desktop_window_top_bar.h"
 #include "common_components/window/velmora_window_manager_controller.h"
+#include "navigation/placeholder_page.h"
 
 #include "common_components/notifications/floating_notifications.h"
 #include "core/registry/service_registry.h"
@@ -10,6 +13,7 @@
 #include "navigation/base_navigation.h"
 #include "navigation/dashboard_refresh_target.h"
 #include "navigation/main_navigation_controller.h"
+#include "navigation/desktop_sidebar_navigation.h"
 #include "navigation/navigation_pages.h"
 #include "navigation/navigation_texts.h"
 #include "navigation/velmora_destination.h"
@@ -151,8 +155,26 @@ void VelmoraApp::showContent()
     } else {
         // The start-up registration's window manager, or the frame's own when there is none.
         auto windows = m_registry.put(std::make_shared<VelmoraWindowManagerController>());
-        m_navigation = new BaseNavigation(
-            m_navController, m_pages, m_language, m_themeProvider, std::move(windows));
+        auto topBar = topBarServicesFrom(m_registry);
+        topBar->theme = m_themeController;
+        auto steps = m_steps;
+        UiLanguage *language = m_language;
+        topBar->welcome.onboardingScreen = [steps, language](QWidget *parent) -> QWidget * {
+            if (QWidget *screen = steps->createOnboardingScreen(parent))
+                return screen;
+            return createPoppablePlaceholder(QStringLiteral("pageOnboarding"), language, parent);
+        };
+        m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_themeProvider,
+            std::move(windows), std::move(topBar));
+        if (auto signIn = m_registry.tryFind<SignInState>()) {
+            auto *sidebar = m_navigation->sidebar();
+            const auto follow = [sidebar, signIn] {
+                const auto user = signIn->currentUser();
+                sidebar->setSessionUser(user.has_value(), user ? user->email : QString());
+            };
+            connect(signIn.get(), &SignInState::changed, sidebar, follow);
+            follow();
+        }
         auto notices = m_registry.put(std::make_shared<NotificationController>());
         m_notifications = new FloatingNotifications(notices, m_navigation, m_themeProvider);
         layout->addWidget(m_notifications);

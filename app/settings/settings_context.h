@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/types/snackbar_type.h"
 #include "settings/storage_transition_analysis.h"
 
 #include <QString>
@@ -8,8 +9,6 @@
 #include <memory>
 
 namespace velmora {
-
-enum class SnackbarType { success, error, info };
 
 /// The view that a settings operation reports to and asks: snackbars, the transition dialog and
 /// the restore dialog. Operations given none (or one no longer shown) report nothing. The

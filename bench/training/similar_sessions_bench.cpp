@@ -6,6 +6,8 @@
 #include "features/training/data/queries/session_route_positions.h"
 #include "features/training/data/training_session_repository.h"
 
+#include "../support/similar_sessions_shape.h"
+
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -15,47 +17,6 @@
 
 namespace velmora {
 namespace {
-
-DateTime utcAt(int64_t s) { return DateTime::fromSecondsSinceEpoch(s, true); }
-
-// One session at 1 Hz with a GPS track; about a third repeat the target's loop with small
-// differences, the rest are other sports, lengths and places.
-TrainingSession makeSession(int i, std::mt19937 &rng)
-{
-    std::uniform_real_distribution<double> jitter(-1.0, 1.0);
-    const bool loop = i % 3 == 0;
-    const QString type = loop || i % 3 == 1 ? QStringLiteral("running") : QStringLiteral("cycling");
-    const int64_t durationSec = loop ? int64_t(3600 + 500 * jitter(rng)) : int64_t(1800 + (i % 7) * 900);
-    const double distanceM = loop ? 10000 + 900 * jitter(rng) : 5000 + (i % 11) * 3000;
-    const int64_t start = 1577865600 + int64_t(i) * 86400 / 2;
-    TrainingSession s(QStringLiteral("s%1").arg(i), type, QStringLiteral("garmin"),
-        DateTime::fromLocalDate(QDate(2020, 1, 1)), utcAt(start), utcAt(start + durationSec),
-        Duration::seconds(durationSec));
-    s.totalDistance = distanceM;
-    s.hrAverage = 140 + i % 20;
-    TrainingSubSession segment(QStringLiteral("seg"), s.startTime, s.endTime, s.duration);
-    segment.sessionId = s.id;
-    segment.type = type;
-    const double baseLat = loop ? 60.17 : 60.0 + (i % 50) * 0.05;
-    const double baseLon = loop ? 24.94 : 24.0 + (i % 40) * 0.05;
-    for (int lapIndex = 0; lapIndex * 1000 < durationSec; ++lapIndex) {
-        const int64_t lapStart = start + lapIndex * 1000;
-        const int64_t lapEnd = std::min(start + durationSec - 1, lapStart + 999);
-        Lap lap(QStringLiteral("lap%1").arg(lapIndex), utcAt(lapStart), utcAt(lapEnd),
-            Duration::seconds(lapEnd - lapStart + 1));
-        lap.sessionId = s.id;
-        lap.subSessionId = segment.id;
-        for (int64_t t = lapStart; t <= lapEnd; ++t) {
-            const double phase = double(t - start) / double(durationSec) * 6.283185307179586;
-            lap.positionSamples[utcAt(t)] =
-                GeoPosition{baseLat + 0.02 * std::sin(phase), baseLon + 0.04 * std::cos(phase)};
-            lap.hrSamples[utcAt(t)] = s.hrAverage;
-        }
-        segment.laps.push_back(std::move(lap));
-    }
-    s.sessions = {segment};
-    return s;
-}
 
 struct Store
 {
@@ -76,7 +37,7 @@ Store &store()
         TrainingSessionRepository repo(*st->db, st->samples);
         std::mt19937 rng(7);
         for (int i = 0; i < 2000; ++i)
-            if (auto r = repo.save(makeSession(i, rng)); r.isFailure())
+            if (auto r = repo.save(makeSimilarSessionsShape(i, rng)); r.isFailure())
                 throw std::runtime_error(r.error().message.toStdString());
         return st;
     }();

@@ -46,8 +46,15 @@ TEST(ValueJson, integers_and_reals_stay_distinct)
 
 TEST(ValueJson, invalid_text_is_a_failure)
 {
-    EXPECT_TRUE(parseJson(QByteArrayView("{\"a\":")).isFailure());
-    EXPECT_TRUE(parseJson(QByteArrayView("")).isFailure());
+    for (const char *text : {"{\"a\":", "", "{} x", "[1,]", "{\"a\" 1}", "nul", "\"\\x\"", "1e400"})
+        EXPECT_TRUE(parseJson(QByteArrayView(text)).isFailure()) << text;
+}
+
+TEST(ValueJson, a_repeated_key_keeps_its_first_place_and_its_last_value)
+{
+    auto v = parseJson(QByteArrayView(R"({"a":1,"b":2,"a":{"c":3}})"));
+    ASSERT_TRUE(v.isSuccess());
+    EXPECT_EQ(toJsonBytes(v.value()), QByteArray(R"({"a":{"c":3},"b":2})"));
 }
 
 TEST(ValueJson, nesting_beyond_any_document_is_refused_without_exhausting_the_stack)

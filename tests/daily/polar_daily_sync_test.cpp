@@ -1,6 +1,7 @@
 #include "daily_stores_fixture.h"
 #include "features/activity/polar/polar_activity_sync.h"
 #include "features/activity/polar/polar_hr247_sync.h"
+#include "data/duckdb/sample_codes.h"
 #include "http/http_client.h"
 #include "support/fake_backend.h"
 
@@ -31,10 +32,11 @@ protected:
         client = std::make_unique<HttpClient>(o);
     }
 
-    int64_t sampleRows()
+    int64_t sampleRows(const char *table = "activity_samples")
     {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table));
         auto r = registry.find<DuckDBService>()->executeWithConnection(
-            [](DuckDBConnection &c) { return c.query(QStringLiteral("SELECT COUNT(*) FROM activity_samples")); });
+            [&](DuckDBConnection &c) { return c.query(sql); });
         return r.isSuccess() ? r.value().rows[0][0].toInt() : -1;
     }
 
@@ -138,6 +140,66 @@ TEST_F(PolarDailySyncTest, the_first_day_of_a_247_range_is_fetched_and_averages_
     EXPECT_EQ(rows[0].value(u"averageHeartRate").toInt(), 76); // 75.5 rounds away from zero
     EXPECT_EQ(rows[0].value(u"maxHeartRate").toInt(), 91);
     EXPECT_EQ(rows[0].value(u"minHeartRate").toInt(), 60);
+}
+
+TEST_F(PolarDailySyncTest, an_exported_day_is_written_beside_the_backend_rows_with_its_samples)
+{
+    DailyActivity exported;
+    exported.date = DateTime::local(2024, 5, 1, 15, 30);
+    exported.integration = QStringLiteral("polar");
+    exported.steps = 9000;
+    exported.caloriesTotal = 2400;
+    exported.caloriesActive = 500;
+    exported.sedentaryTime = 100;
+    exported.lowActivityTime = 20;
+    exported.mediumActivityTime = 3;
+    exported.highActivityTime = 1;
+    exported.averageMetMinutes = 1.9;
+    exported.stepSamples = {{{DateTime::local(2024, 5, 1, 10), 40}, {DateTime::local(2024, 5, 1, 11), 60}}};
+    exported.metSamples = {{{DateTime::local(2024, 5, 1, 10), 1.5}}};
+    ASSERT_TRUE(savePolarDailyActivity(*db, registry, exported).isSuccess());
+
+    const DateTime midnight = DateTime::local(2024, 5, 1);
+    auto rows = rowsOf(VelmoraDatabase::polarActivitySummary());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(u"id").toInt(), midnight.millisecondsSinceEpoch());
+    EXPECT_EQ(rows[0].value(u"date").toDateTime(), midnight);
+    EXPECT_EQ(rows[0].value(u"duration").toString(), QStringLiteral("PT124S"));
+    EXPECT_EQ(rows[0].value(u"averageMetMinutes").toInt(), 1);
+    EXPECT_EQ(sampleRows("step_samples"), 2);
+    EXPECT_EQ(sampleRows("met_samples"), 1);
+
+    // The flag changes nothing: the row of the same id is replaced, the samples are not doubled.
+    exported.steps = 9500;
+    ASSERT_TRUE(savePolarDailyActivity(*db, registry, exported, false).isSuccess());
+    rows = rowsOf(VelmoraDatabase::polarActivitySummary());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(u"activeSteps").toInt(), 9500);
+    EXPECT_EQ(sampleRows("step_samples"), 2);
+
+    // The import's row carries the import time, so an older backend record of that day is refused.
+    backend.on("GET", kActivities, FakeResponse::json(200, "[" + day("2024-05-01", R"("2024-05-01T23:00:00")") + "]"));
+    ASSERT_TRUE(syncPolarActivityForRange(*client, *db, registry, *devices, QDate(2024, 5, 1), QDate(2024, 5, 1)).succeeded());
+    rows = rowsOf(VelmoraDatabase::polarActivitySummary());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(u"activeSteps").toInt(), 9500);
+}
+
+TEST(PolarExportSamples, steps_and_met_become_generic_periods_of_the_source)
+{
+    DailyActivity a;
+    a.integration = QStringLiteral("polar");
+    const DateTime t0 = DateTime::local(2024, 5, 1, 10);
+    const DateTime t1 = DateTime::local(2024, 5, 1, 11);
+    a.stepSamples = {{{t0, 40}, {t1, 60}}};
+    a.metSamples = {{{t1, 2.5}}};
+    const int code = sourceToInt(QStringLiteral("polar"));
+    EXPECT_EQ(dailyActivityStepsToGenericPeriods(a),
+              (std::vector<GenericPeriodEntity> {{t0, 40, GenericPeriodType::steps, code},
+                                                 {t1, 60, GenericPeriodType::steps, code}}));
+    EXPECT_EQ(dailyActivityMetToGenericPeriods(a),
+              (std::vector<GenericPeriodEntity> {{t1, 2.5, GenericPeriodType::met, code}}));
+    EXPECT_TRUE(dailyActivityMetToGenericPeriods(DailyActivity {}).empty());
 }
 
 } // namespace

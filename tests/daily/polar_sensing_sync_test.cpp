@@ -45,5 +45,47 @@ TEST_F(PolarSensingSyncTest, results_merge_per_day_and_read_back_as_sensing_rows
     EXPECT_FALSE(sensing.value()[0].spo2Percentage.has_value());
 }
 
+TEST_F(PolarSensingSyncTest, each_kind_alone_keys_its_row_by_its_own_type_and_date)
+{
+    struct Case
+    {
+        const char *name;
+        const char *path;
+        QByteArray body;
+        const char *idEnd;
+        const char *column;
+        double value;
+    };
+    // 1714550400 is 2024-05-01 11:00 in Helsinki.
+    const Case cases[] = {
+        {"body temperature by start time", "bodytemperature",
+         R"([{"start_time":"2024-05-01T01:00:00","samples":[{"temperature_celsius":36.6}]}])", "_null_body_temp", "temperatureCelsius",
+         36.6},
+        {"skin temperature", "skintemperature",
+         R"([{"sleep_date":"2024-05-01","source_device_id":"S","deviation_from_baseline_celsius":0.4}])", "_S_skin_temp",
+         "deviationFromBaselineCelsius", 0.4},
+        {"oxygen by test time", "spo2",
+         R"([{"test_time":1714550400,"source_device_id":"O","blood_oxygen_percent":97}])", "_O_spo2",
+         "bloodOxygenPercent", 97},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db->deleteWhere(VelmoraDatabase::polarSensingEntities(), {QStringLiteral("1 = 1"), {}}).isSuccess());
+        FakeBackend backend;
+        HttpClient::Options o;
+        o.baseUrl = QUrl(backend.baseUrl());
+        HttpClient client(o);
+        for (const char *kind : {"bodytemperature", "skintemperature", "spo2"})
+            backend.on("GET", kBio + kind,
+                       QByteArray(kind) == c.path ? FakeResponse::json(200, c.body) : FakeResponse::json(204, ""));
+        ASSERT_TRUE(syncPolarSensingForRange(client, *db).succeeded());
+        const auto rows = rowsOf(VelmoraDatabase::polarSensingEntities());
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_TRUE(rows[0].value(u"id").toString().endsWith(QLatin1String(c.idEnd))) << rows[0].value(u"id").toString().toStdString();
+        EXPECT_EQ(rows[0].value(u"date").toDateTime().toLocal().date(), QDate(2024, 5, 1));
+        EXPECT_DOUBLE_EQ(rows[0].value(QString::fromLatin1(c.column)).toDouble(), c.value);
+    }
+}
+
 } // namespace
 } // namespace velmora

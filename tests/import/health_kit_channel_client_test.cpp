@@ -159,5 +159,82 @@ TEST(HealthKitChannelClient, device_info_reads_text_fields_and_a_null_reply_is_n
     EXPECT_TRUE(f.client.fetchWorkoutDeviceInfo(QStringLiteral("U1")).isFailure());
 }
 
+TEST(HealthKitChannelClient, speeds_and_cadence_must_be_reals_other_series_take_any_number)
+{
+    struct Case
+    {
+        const char *method;
+        const char *key;
+        Value value;
+        size_t records;
+    };
+    const std::vector<Case> cases {
+        {"getRunningSpeed", "speedMetersPerSecond", 3, 0},
+        {"getRunningSpeed", "speedMetersPerSecond", 3.0, 1},
+        {"getCyclingSpeed", "speedMetersPerSecond", 7, 0},
+        {"getCyclingCadence", "cadenceRpm", 90, 0},
+        {"getCyclingCadence", "cadenceRpm", 90.0, 1},
+        {"getVO2Max", "vo2Max", 48, 1},
+        {"getRunningStrideLength", "strideMeters", 1, 1},
+        {"getWorkoutHeartRate", "bpm", 140, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.value.toDisplayString().toStdString());
+        ChannelFixture f;
+        f.answer(QString::fromLatin1(c.method),
+            ValueList {record("2024-03-04T08:00:00Z", c.key, c.value)});
+        const QString uuid = QStringLiteral("U1");
+        const QString m = QString::fromLatin1(c.method);
+        const auto got = m == u"getRunningSpeed" ? f.client.fetchRunningSpeed(uuid)
+            : m == u"getCyclingSpeed"            ? f.client.fetchCyclingSpeed(uuid)
+            : m == u"getCyclingCadence"          ? f.client.fetchCyclingCadence(uuid)
+            : m == u"getVO2Max"                  ? f.client.fetchVO2Max(uuid)
+            : m == u"getRunningStrideLength"     ? f.client.fetchRunningStrideLength(uuid)
+                                                 : f.client.fetchWorkoutHeartRate(uuid);
+        EXPECT_EQ(got.size(), c.records);
+        EXPECT_EQ(f.log.messages(Logger::Level::Error).size(), c.records ? 0 : 1);
+    }
+}
+
+TEST(HealthKitChannelClient, power_keeps_a_numeric_cadence_and_drops_any_other)
+{
+    ChannelFixture f;
+    ValueMap withText = record("2024-03-04T08:00:01Z", "powerWatts", 250);
+    withText.insert(QStringLiteral("cadenceRpm"), QStringLiteral("fast"));
+    ValueMap withNumber = record("2024-03-04T08:00:02Z", "powerWatts", 251.5);
+    withNumber.insert(QStringLiteral("cadenceRpm"), 88);
+    f.answer(QStringLiteral("getCyclingPower"),
+        ValueList {record("2024-03-04T08:00:00Z", "powerWatts", 240), withText, withNumber});
+    const auto power = f.client.fetchCyclingPower(QStringLiteral("U1"));
+    ASSERT_EQ(power.size(), 3u);
+    EXPECT_FALSE(power[0].cadenceRpm.has_value());
+    EXPECT_FALSE(power[1].cadenceRpm.has_value());
+    EXPECT_EQ(power[2].cadenceRpm, 88.0);
+    EXPECT_EQ(power[2].value, 251.5);
+    EXPECT_TRUE(f.log.messages(Logger::Level::Error).isEmpty());
+}
+
+TEST(HealthKitChannelClient, the_fifteen_methods_give_empty_answers_without_a_native_side)
+{
+    ChannelFixture f;
+    HealthKitNativeClient &c = f.client;
+    const QString u = QStringLiteral("U1");
+    size_t total = c.fetchVO2Max(u).size() + c.fetchRunningVerticalOscillation(u).size()
+        + c.fetchRunningGroundContactTime(u).size() + c.fetchRunningStrideLength(u).size()
+        + c.fetchPhysicalEffort(u).size() + c.fetchEstimatedWorkoutEffortScore(u).size()
+        + c.fetchWorkoutEffortScore(u).size() + c.fetchRunningSpeed(u).size()
+        + c.fetchCyclingSpeed(u).size() + c.fetchCyclingCadence(u).size()
+        + c.fetchRunningPower(u).size() + c.fetchCyclingPower(u).size()
+        + c.fetchWorkoutHeartRate(u).size() + c.fetchRoute(u).size();
+    EXPECT_EQ(total, 0u);
+    EXPECT_FALSE(c.fetchDeviceInfo(u).has_value());
+    EXPECT_EQ(f.log.messages(Logger::Level::Error).size(), 15);
+
+    // A null reply is an empty answer and no error.
+    f.answer(QStringLiteral("getWorkoutDeviceInfo"), Value());
+    EXPECT_FALSE(c.fetchDeviceInfo(u).has_value());
+    EXPECT_EQ(f.log.messages(Logger::Level::Error).size(), 15);
+}
+
 } // namespace
 } // namespace velmora

@@ -4,7 +4,8 @@
 #include "navigation/dashboard_refresh_target.h"
 #include "navigation/ios_tab_bar.h"
 #include "navigation/lazy_indexed_stack.h"
-#include "navigation/navigation_top_bar.h"
+#include "common_components/top_bar/desktop_window_top_bar.h"
+#include "ui_library/button/velmora_buttons.h"
 #include "navigation/placeholder_page.h"
 #include "navigation/velmora_destination.h"
 #include "ui_library/snackbar/velmora_toaster.h"
@@ -126,14 +127,14 @@ TEST_F(WindowTest, the_application_starts_dark_and_toggles_to_light)
     EXPECT_TRUE(theme->isDarkMode());
     EXPECT_EQ(frame()->palette().color(QPalette::Window).rgba(), 0xFF09090Bu);
     EXPECT_EQ(getGreen(frame()).rgba(), 0xFF69F0AEu);
-    const QImage darkIcon = frame()->topBar()->sidebarToggle()->icon().pixmap(16).toImage();
+    const QImage darkIcon = frame()->topBar()->sidebarToggle()->grab().toImage();
     theme->toggleTheme();
     QApplication::processEvents();
     EXPECT_FALSE(theme->isDarkMode());
     EXPECT_EQ(frame()->palette().color(QPalette::Window).rgba(), 0xFFFFFFFFu);
     EXPECT_EQ(getGreen(frame()).rgba(), 0xFF388E3Cu);
     EXPECT_TRUE(qApp->styleSheet().contains("Inter"));
-    EXPECT_NE(frame()->topBar()->sidebarToggle()->icon().pixmap(16).toImage(), darkIcon)
+    EXPECT_NE(frame()->topBar()->sidebarToggle()->grab().toImage(), darkIcon)
         << "glyph icons are redrawn in the new theme's colours";
     theme->toggleTheme();
 }

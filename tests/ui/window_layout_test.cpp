@@ -1,9 +1,10 @@
 #include "navigation/desktop_sidebar_navigation.h"
 #include "navigation/ios_tab_bar.h"
 #include "navigation/lazy_indexed_stack.h"
-#include "navigation/navigation_top_bar.h"
+#include "common_components/top_bar/desktop_window_top_bar.h"
+#include "ui_library/button/velmora_buttons.h"
 #include "navigation/placeholder_page.h"
-#include "navigation/sidebar_row.h"
+#include "common_components/sidebar/f_sidebar.h"
 #include "navigation/sub_navigation_popup.h"
 #include "navigation/velmora_destination.h"
 #include "window_fixture.h"
@@ -50,8 +51,8 @@ TEST_F(WindowTest, resizing_across_the_width_classes_switches_frames_and_sidebar
     EXPECT_FALSE(frame()->isCompactLayout());
     EXPECT_FALSE(controller()->isNavigationExpanded());
     waitForSidebar(sidebar, 56);
-    EXPECT_FALSE(sidebar->row(0)->labelProgress() > 0) << "collapsed rows show icons only";
-    EXPECT_FALSE(sidebar->row(1)->hasChevron());
+    EXPECT_FALSE(sidebar->labelProgress() > 0) << "collapsed rows show icons only";
+    EXPECT_FALSE(sidebar->row(1)->hasSubEntries());
 
     // Exactly 600 px keeps the wide frame; one pixel less gives the compact one.
     resizeTo(600);
@@ -87,13 +88,15 @@ TEST_F(WindowTest, sidebar_toggles_between_56_and_250_and_opens_inline_groups)
     QTest::mouseClick(frame()->topBar()->sidebarToggle(), Qt::LeftButton);
     EXPECT_TRUE(controller()->isNavigationExpanded());
     waitForSidebar(sidebar, 250);
-    EXPECT_DOUBLE_EQ(sidebar->row(0)->labelProgress(), 1.0);
-    EXPECT_TRUE(sidebar->row(1)->hasChevron());
+    EXPECT_DOUBLE_EQ(sidebar->labelProgress(), 1.0);
+    EXPECT_TRUE(sidebar->row(1)->hasSubEntries());
+    EXPECT_TRUE(sidebar->row(1)->arrow()->isVisible());
     // The Explore group opens inline; a nested row selects its page.
     EXPECT_FALSE(sidebar->isGroupExpanded(1));
-    QTest::mouseClick(sidebar->row(1), Qt::LeftButton);
+    QTest::mouseClick(sidebar->row(1)->row(), Qt::LeftButton);
     EXPECT_TRUE(sidebar->isGroupExpanded(1));
-    QTest::mouseClick(sidebar->nestedRow(1, 1), Qt::LeftButton);
+    QTRY_COMPARE(sidebar->row(1)->foldValue(), 1.0);
+    QTest::mouseClick(sidebar->nestedRow(1, 1)->row(), Qt::LeftButton);
     EXPECT_EQ(controller()->selectedIndex(), page::sleepExplorer);
     EXPECT_TRUE(sidebar->nestedRow(1, 1)->isSelected());
     EXPECT_FALSE(sidebar->row(1)->isSelected()) << "the nested row carries the highlight";
@@ -111,7 +114,7 @@ TEST_F(WindowTest, collapsed_group_hover_opens_the_sub_navigation_popup)
     start(1000);
     auto *sidebar = frame()->sidebar();
     waitForSidebar(sidebar, 56);
-    SidebarRow *explore = sidebar->row(1);
+    QWidget *explore = sidebar->row(1)->row();
     hover(explore, true);
     SubNavigationPopup *popup = sidebar->popup();
     ASSERT_NE(popup, nullptr);
@@ -139,7 +142,7 @@ TEST_F(WindowTest, collapsed_group_hover_opens_the_sub_navigation_popup)
     hover(popup, true);
     QTest::qWait(SubNavigationPopup::autoHideMs + 200);
     EXPECT_EQ(sidebar->popup(), popup);
-    hover(sidebar->row(0), true);
+    hover(sidebar->row(0)->row(), true);
     EXPECT_EQ(sidebar->popup(), nullptr);
 }
 
@@ -148,7 +151,7 @@ TEST_F(WindowTest, expanding_the_sidebar_closes_an_open_popup)
     start(1000);
     auto *sidebar = frame()->sidebar();
     waitForSidebar(sidebar, 56);
-    hover(sidebar->row(4), true);
+    hover(sidebar->row(4)->row(), true);
     ASSERT_NE(sidebar->popup(), nullptr);
     EXPECT_EQ(sidebar->popup()->entryLabels().size(), 4);
     controller()->toggleNavigationExpanded();

@@ -22,13 +22,35 @@ constexpr char32_t kBackArrow = 0xE048;
 class PushedPage : public QWidget
 {
 public:
-    PushedPage(QWidget *host, QWidget *body, const QString &title) : QWidget(host), m_host(host)
+    PushedPage(QWidget *host, QWidget *body, const QString &title, bool withAppBar = true)
+        : QWidget(host), m_host(host)
     {
         setObjectName(QStringLiteral("PushedPage"));
         setAutoFillBackground(true);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
+        if (withAppBar)
+            column->addWidget(appBar(title));
+        if (body)
+            column->addWidget(body, 1);
+        host->installEventFilter(this);
+        setGeometry(host->rect());
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_host && event->type() == QEvent::Resize)
+            setGeometry(m_host->rect());
+        return false;
+    }
+
+private:
+    QWidget *appBar(const QString &title)
+    {
         auto *bar = new QWidget(this);
         bar->setObjectName(QStringLiteral("PushedPageAppBar"));
         bar->setFixedHeight(44);
@@ -51,24 +73,9 @@ public:
         font.setWeight(QFont::DemiBold);
         label->setFont(font);
         row->addWidget(label, 1);
-        column->addWidget(bar);
-        if (body)
-            column->addWidget(body, 1);
-        host->installEventFilter(this);
-        setGeometry(host->rect());
-        raise();
-        show();
+        return bar;
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_host && event->type() == QEvent::Resize)
-            setGeometry(m_host->rect());
-        return false;
-    }
-
-private:
     QWidget *m_host;
 };
 
@@ -101,6 +108,25 @@ QWidget *MobileNavigationHelper::to(QWidget *host, QWidget *body, const QString 
         return nullptr;
     }
     return new PushedPage(host, body, title);
+}
+
+QWidget *MobileNavigationHelper::push(QWidget *host, QWidget *page)
+{
+    if (!host) {
+        delete page;
+        return nullptr;
+    }
+    return new PushedPage(host, page, QString(), false);
+}
+
+void MobileNavigationHelper::pop(QWidget *inside)
+{
+    for (QWidget *w = inside; w; w = w->parentWidget()) {
+        if (w->objectName() == QLatin1String("PushedPage")) {
+            w->deleteLater();
+            return;
+        }
+    }
 }
 
 } // namespace velmora

@@ -24,6 +24,10 @@ public:
     /// Pushes body as a page over host (the navigation context) and returns the page; the back
     /// arrow ends it with its body.
     static QWidget *to(QWidget *host, QWidget *body, const QString &title);
+    /// Pushes a page that brings its own frame (no app bar) over host and returns it.
+    static QWidget *push(QWidget *host, QWidget *page);
+    /// Ends the pushed page that holds the widget; nothing when none does.
+    static void pop(QWidget *inside);
 };
 
 } // namespace velmora

@@ -196,6 +196,83 @@ bool nestsDeeperThan(QByteArrayView json, int limit)
     return false;
 }
 
+/// Builds the Value straight from the parser's events: no intermediate document, so a file is
+/// read with half the allocations. A repeated key keeps its first place and its last value.
+class ValueBuilder
+{
+public:
+    using Json = nlohmann::ordered_json;
+
+    bool null() { return add(Value()); }
+    bool boolean(bool b) { return add(Value(b)); }
+    bool number_integer(Json::number_integer_t i) { return add(Value(int64_t(i))); }
+    bool number_unsigned(Json::number_unsigned_t u)
+    {
+        return add(u > uint64_t(INT64_MAX) ? Value(double(u)) : Value(int64_t(u)));
+    }
+    bool number_float(Json::number_float_t d, const Json::string_t &) { return add(Value(d)); }
+    bool string(Json::string_t &s) { return add(Value(QString::fromStdString(s))); }
+    bool binary(Json::binary_t &) { return false; }
+    bool start_object(std::size_t)
+    {
+        m_stack.emplace_back(true);
+        return true;
+    }
+    bool key(Json::string_t &k)
+    {
+        m_stack.back().key = QString::fromStdString(k);
+        return true;
+    }
+    bool end_object()
+    {
+        ValueMap map = std::move(m_stack.back().map);
+        m_stack.pop_back();
+        return add(Value(std::move(map)));
+    }
+    bool start_array(std::size_t)
+    {
+        m_stack.emplace_back(false);
+        return true;
+    }
+    bool end_array()
+    {
+        ValueList list = std::move(m_stack.back().list);
+        m_stack.pop_back();
+        return add(Value(std::move(list)));
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
+
+    bool done() const { return m_stack.empty() && m_hasRoot; }
+    Value take() && { return std::move(m_root); }
+
+private:
+    struct Frame
+    {
+        explicit Frame(bool isMap) : isMap(isMap) {}
+        bool isMap;
+        ValueList list;
+        ValueMap map;
+        QString key;
+    };
+
+    bool add(Value v)
+    {
+        if (m_stack.empty()) {
+            m_root = std::move(v);
+            m_hasRoot = true;
+        } else if (Frame &top = m_stack.back(); top.isMap) {
+            top.map.insert(top.key, std::move(v));
+        } else {
+            top.list.push_back(std::move(v));
+        }
+        return true;
+    }
+
+    std::vector<Frame> m_stack;
+    Value m_root;
+    bool m_hasRoot = false;
+};
+
 } // namespace
 
 Result<Value> parseJson(QByteArrayView text)
@@ -203,10 +280,10 @@ Result<Value> parseJson(QByteArrayView text)
     if (nestsDeeperThan(text, kMaxJsonDepth))
         return Result<Value>::failure(
             QStringLiteral("JSON nests too deeply"), QStringLiteral("parse"));
-    auto j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded())
+    ValueBuilder builder;
+    if (!nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &builder) || !builder.done())
         return Result<Value>::failure(QStringLiteral("Invalid JSON"), QStringLiteral("parse"));
-    return fromOrderedJson(j);
+    return std::move(builder).take();
 }
 
 Result<Value> parseJson(const QString &text) { return parseJson(QByteArrayView(text.toUtf8())); }

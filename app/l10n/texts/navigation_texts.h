@@ -63,6 +63,7 @@ inline constexpr LocalizedText navPageTags {"pageTags", u"Tags", u"Tunnisteet"};
 inline constexpr LocalizedText navPageCustomScripts {
     "pageCustomScripts", u"Custom Scripts", u"Omat skriptit"};
 inline constexpr LocalizedText navPageAssistant {"pageAssistant", u"Assistant", u"Avustaja"};
+inline constexpr LocalizedText navPageOnboarding {"pageOnboarding", u"Onboarding", u"Käyttöönotto"};
 inline constexpr LocalizedText navAddWidget {"addWidget", u"Add widget", u"Lisää widget"};
 inline constexpr LocalizedText navAddDashboard {
     "addDashboard", u"Add dashboard", u"Lisää koontinäyttö"};
@@ -104,6 +105,7 @@ inline constexpr const LocalizedText *navigationTexts[] = {
     &navPageTags,
     &navPageCustomScripts,
     &navPageAssistant,
+    &navPageOnboarding,
     &navAddWidget,
     &navAddDashboard,
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/types/snackbar_type.h"
 #include "ui_library/snackbar/toast_timer.h"
 
 #include <QObject>
@@ -10,9 +11,6 @@
 #include <optional>
 
 namespace velmora {
-
-/// The kind of a toast; it picks the border colour.
-enum class SnackbarType { error, success, info };
 
 /// The optional button of a toast.
 struct SnackbarAction

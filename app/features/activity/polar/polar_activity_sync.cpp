@@ -2,6 +2,7 @@
 
 #include "data/database/velmora_database.h"
 #include "data/duckdb/activity/activity_samples_repository.h"
+#include "data/duckdb/sample_codes.h"
 #include "features/devices/device_service.h"
 #include "http/http_client.h"
 #include "logger.h"
@@ -348,6 +349,65 @@ DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &d
                    .arg(order.size())
                    .arg(order.join(QStringLiteral(", "))));
     return report;
+}
+
+Result<DailyActivity> savePolarDailyActivity(VelmoraDatabase &database, ServiceRegistry &registry,
+                                             const DailyActivity &activity, bool shouldOverride)
+{
+    Q_UNUSED(shouldOverride);
+    const DateTime day = activity.date.toLocal().startOfDay();
+    const int64_t activeSeconds = activity.sedentaryTime + activity.lowActivityTime + activity.mediumActivityTime
+                                  + activity.highActivityTime;
+    const ValueMap fields{
+        {"id", day.millisecondsSinceEpoch()},
+        {"date", day},
+        {"created", DateTime::nowLocal()},
+        {"calories", activity.caloriesTotal},
+        {"activeCalories", activity.caloriesActive},
+        {"activeSteps", activity.steps},
+        {"duration", QStringLiteral("PT%1S").arg(activeSeconds)},
+        {"inactivityAlertCount", activity.inactivityAlerts},
+        {"sedentaryTimeSeconds", activity.sedentaryTime},
+        {"nonWearTimeSeconds", activity.nonWearTime},
+        {"lightActivityTimeSeconds", activity.lowActivityTime},
+        {"moderateActivityTimeSeconds", activity.mediumActivityTime},
+        {"highActivityTimeSeconds", activity.highActivityTime},
+        {"averageMetMinutes", int64_t(activity.averageMetMinutes)},
+        {"equivalentWalkingDistanceMeters", activity.equivalentWalkingDistanceMeters},
+        {"stepSamples", QString()},
+        {"zoneSamples", QString()},
+    };
+    auto written = database.upsert(Companion(VelmoraDatabase::polarActivitySummary(), fields));
+    if (written.isFailure())
+        return written.error();
+    for (const auto &samples : {dailyActivityStepsToGenericPeriods(activity), dailyActivityMetToGenericPeriods(activity)}) {
+        if (samples.empty())
+            continue;
+        auto saved = saveGenericPeriod(registry, samples);
+        if (saved.isFailure())
+            return saved.error();
+    }
+    return activity;
+}
+
+std::vector<GenericPeriodEntity> dailyActivityStepsToGenericPeriods(const DailyActivity &activity)
+{
+    std::vector<GenericPeriodEntity> out;
+    const int code = sourceToInt(activity.integration);
+    for (const auto &samples : activity.stepSamples)
+        for (const auto &[time, steps] : samples)
+            out.push_back({time, double(steps), GenericPeriodType::steps, code});
+    return out;
+}
+
+std::vector<GenericPeriodEntity> dailyActivityMetToGenericPeriods(const DailyActivity &activity)
+{
+    std::vector<GenericPeriodEntity> out;
+    const int code = sourceToInt(activity.integration);
+    for (const auto &samples : activity.metSamples)
+        for (const auto &[time, met] : samples)
+            out.push_back({time, met, GenericPeriodType::met, code});
+    return out;
 }
 
 } // namespace velmora

@@ -2,7 +2,9 @@
 
 #include "core/types/result.h"
 #include "core/types/value.h"
+#include "features/activity/daily_activity.h"
 #include "features/activity/polar/daily_sync_report.h"
+#include "generic_period/generic_period.h"
 
 #include <QDate>
 
@@ -36,5 +38,13 @@ VoidResult setPolarHrDataAverages(VelmoraDatabase &database, int64_t average, in
 DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &database,
                                           ServiceRegistry &registry, DeviceService &devices,
                                           QDate start, QDate end);
+
+/// The export road: writes the day's row (id = the day's local midnight in milliseconds, so it
+/// never collides with a backend row's yyyymmdd id) and its step and MET samples. The flag is
+/// accepted for the callers' sake; the row is always written.
+Result<DailyActivity> savePolarDailyActivity(VelmoraDatabase &database, ServiceRegistry &registry,
+                                             const DailyActivity &activity, bool shouldOverride = true);
+std::vector<GenericPeriodEntity> dailyActivityStepsToGenericPeriods(const DailyActivity &activity);
+std::vector<GenericPeriodEntity> dailyActivityMetToGenericPeriods(const DailyActivity &activity);
 
 } // namespace velmora

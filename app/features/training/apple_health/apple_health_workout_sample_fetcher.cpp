@@ -230,8 +230,7 @@ AppleHealthWorkoutSamples AppleHealthWorkoutSampleFetcher::parseHealthData(
         case HealthDataType::activeEnergyBurned:
             s.activeEnergySamples[p.dateFrom] = *number;
             break;
-        case HealthDataType::workout:
-        case HealthDataType::other:
+        default: // the workout's own series are of the four types above
             break;
         }
     }

@@ -61,6 +61,19 @@ std::optional<DateTime> readTimestamp(const ValueMap &record)
     return parsed->toLocal();
 }
 
+// Speeds and cadence must come as reals: the channel's other side writes them as doubles, so an
+// integer there means a reply of another shape.
+bool wantsReal(HealthKitSeries series)
+{
+    return series == HealthKitSeries::runningSpeed || series == HealthKitSeries::cyclingSpeed
+        || series == HealthKitSeries::cyclingCadence;
+}
+
+bool isPower(HealthKitSeries series)
+{
+    return series == HealthKitSeries::cyclingPower || series == HealthKitSeries::runningPower;
+}
+
 std::optional<double> readFiniteNumber(const Value &value)
 {
     const auto number = value.asNumber();
@@ -125,14 +138,19 @@ Result<std::vector<HealthKitTimedValue>> HealthKitChannelClient::fetchSeries(
         for (const Value &element : reply.value().toList()) {
             if (!element.isMap())
                 return shapeFailure(QStringLiteral("an element is not a map"));
-            const auto time = readTimestamp(element.toMap());
-            const auto value = readFiniteNumber(element.toMap().value(key));
-            if (!time || !value)
+            const ValueMap &map = element.toMap();
+            const auto time = readTimestamp(map);
+            const Value &raw = map.value(key);
+            const auto value = readFiniteNumber(raw);
+            if (!time || !value || (wantsReal(series) && !raw.isDouble()))
                 return shapeFailure(QStringLiteral("missing or invalid timestamp or ") + key);
             double v = *value;
             if (series == HealthKitSeries::workoutHeartRate)
                 v = std::round(v); // beats per minute are whole, halves away from zero
-            records.push_back({*time, v});
+            std::optional<double> cadence;
+            if (isPower(series))
+                cadence = readFiniteNumber(map.value(u"cadenceRpm")); // anything else: none
+            records.push_back({*time, v, cadence});
         }
         return records;
     };
@@ -221,6 +239,83 @@ Result<std::optional<HealthKitWorkoutDeviceInfo>> HealthKitChannelClient::fetchW
                 + workoutUuid,
             result.error().message);
     return result;
+}
+
+std::vector<HealthKitTimedValue> HealthKitChannelClient::seriesOrEmpty(
+    HealthKitSeries series, const QString &workoutUuid)
+{
+    auto result = fetchSeries(series, workoutUuid);
+    return result.isSuccess() ? std::move(result.value()) : std::vector<HealthKitTimedValue>();
+}
+
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchVO2Max(const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::vo2Max, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchRunningVerticalOscillation(
+    const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::runningVerticalOscillation, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchRunningGroundContactTime(
+    const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::runningGroundContactTime, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchRunningStrideLength(
+    const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::runningStrideLength, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchPhysicalEffort(const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::physicalEffort, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchEstimatedWorkoutEffortScore(
+    const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::estimatedWorkoutEffortScore, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchWorkoutEffortScore(
+    const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::workoutEffortScore, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchRunningSpeed(const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::runningSpeed, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchCyclingSpeed(const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::cyclingSpeed, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchCyclingCadence(const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::cyclingCadence, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchRunningPower(const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::runningPower, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchCyclingPower(const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::cyclingPower, uuid);
+}
+std::vector<HealthKitTimedValue> HealthKitChannelClient::fetchWorkoutHeartRate(
+    const QString &uuid)
+{
+    return seriesOrEmpty(HealthKitSeries::workoutHeartRate, uuid);
+}
+std::vector<HealthKitLocation> HealthKitChannelClient::fetchRoute(const QString &uuid)
+{
+    auto result = fetchRouteForWorkout(uuid);
+    return result.isSuccess() ? std::move(result.value()) : std::vector<HealthKitLocation>();
+}
+std::optional<HealthKitWorkoutDeviceInfo> HealthKitChannelClient::fetchDeviceInfo(
+    const QString &uuid)
+{
+    auto result = fetchWorkoutDeviceInfo(uuid);
+    return result.isSuccess() ? result.value() : std::nullopt;
 }
 
 } // namespace velmora

@@ -9,15 +9,39 @@
 
 namespace velmora {
 
-/// The kinds of health-store data points the workout import reads.
+/// The kinds of health-store data points the application reads; each is stored and compared
+/// by its name ("HEART_RATE", "SLEEP_ASLEEP", "WORKOUT").
 enum class HealthDataType {
     heartRate,
     distanceWalkingRunning,
     steps,
     activeEnergyBurned,
     workout,
+    sleepAsleep,
+    sleepAwake,
+    sleepDeep,
+    sleepLight,
+    sleepRem,
+    sleepInBed,
+    sleepUnknown,
+    sleepSession,
+    sleepAwakeInBed,
+    sleepOutOfBed,
+    restingHeartRate,
+    heartRateVariabilitySdnn,
+    respiratoryRate,
+    bloodOxygen,
+    basalEnergyBurned,
+    flightsClimbed,
+    exerciseTime,
+    bodyTemperature,
     other
 };
+
+/// "HEART_RATE", "SLEEP_ASLEEP"...; "OTHER" for other.
+QString healthDataTypeName(HealthDataType type);
+/// The type of that exact (case-sensitive) name; none for a name the store does not know.
+std::optional<HealthDataType> healthDataTypeFromName(const QString &name);
 
 /// Totals a workout point may carry.
 struct HealthWorkoutSummary
@@ -49,6 +73,8 @@ struct HealthKitTimedValue
 {
     DateTime timestamp;
     double value = 0;
+    /// Power samples only: the cadence recorded with the power, when the store gives one.
+    std::optional<double> cadenceRpm = std::nullopt;
 };
 
 /// One route point of a workout, degrees and metres.

@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <filesystem>
@@ -73,6 +76,26 @@ FileRead readDashboardFile(const QString &path, std::optional<Dashboard> &out, Q
     }
     out = std::move(dashboard).value();
     return FileRead::loaded;
+}
+
+struct Read
+{
+    FileRead outcome = FileRead::empty;
+    std::optional<Dashboard> dashboard;
+    QString error;
+};
+
+/// The files are read side by side on a pool of their own. The load itself runs on the shared
+/// pool, and waiting there for other shared-pool threads deadlocks once every thread is such a
+/// load (two cores, two quick switches); threads of this pool never wait on anything.
+QThreadPool &fileReadPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return *pool;
 }
 
 } // namespace
@@ -161,22 +184,13 @@ Result<std::vector<Dashboard>> NativeDashboardRepository::tryLoadDashboards()
         return Failure(QStringLiteral("Failed to list dashboards: ") + listing.error,
             QStringLiteral("io"));
     }
-    // Files are independent: read and parse them on the pool, then keep the listing order.
-    struct Read
-    {
-        FileRead outcome = FileRead::empty;
-        std::optional<Dashboard> dashboard;
-        QString error;
-    };
-    // Read one after another: the load itself runs on the shared pool, and waiting there for
-    // other pool threads deadlocks once every thread is such a load (two cores, two switches).
-    std::vector<Read> reads;
-    reads.reserve(size_t(listing.files.size()));
-    for (const QString &path : listing.files) {
-        Read r;
-        r.outcome = readDashboardFile(path, r.dashboard, r.error);
-        reads.push_back(std::move(r));
-    }
+    // Files are independent: read and parse them side by side, then keep the listing order.
+    const std::vector<Read> reads = QtConcurrent::blockingMapped<std::vector<Read>>(
+        &fileReadPool(), listing.files, [](const QString &path) {
+            Read r;
+            r.outcome = readDashboardFile(path, r.dashboard, r.error);
+            return r;
+        });
     dashboards.reserve(reads.size());
     for (size_t i = 0; i < reads.size(); ++i) {
         if (reads[i].outcome == FileRead::loaded)

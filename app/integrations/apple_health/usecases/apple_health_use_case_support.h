@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/types/result.h"
+#include "data/database/table_row.h"
+#include "features/training/apple_health/health_store_types.h"
+#include "features/wellness/apple_health/apple_health_daily.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace velmora {
+
+class DatabaseExecutor;
+class Logger;
+class VelmoraDatabase;
+
+// The two failure kinds of the Apple Health use cases.
+inline const QString kDataFetchFailure = QStringLiteral("DataFetchFailure");
+inline const QString kDatabaseSaveFailure = QStringLiteral("DatabaseSaveFailure");
+
+/// "DataFetchFailure: <message>".
+QString appleHealthFailureText(const Failure &failure);
+
+/// The point as the daily-activity and vitals row builders read it.
+AppleHealthPoint toAppleHealthPoint(const HealthDataPoint &point);
+
+/// How one family writes its rows: a whole slice in one transaction, or one row alone.
+struct SliceWriter
+{
+    std::function<VoidResult(DatabaseExecutor &tx, const std::vector<Companion> &slice)> slice;
+    std::function<VoidResult(const Companion &row)> row;
+    /// Called for each row once it is stored, with whether it came in a whole slice.
+    std::function<void(const Companion &row)> saved = {};
+    QString batchFailed;
+    QString rowFailed;
+};
+
+/// Saves the rows in slices of the given size, each in one transaction; a slice that fails is
+/// rolled back and retried row by row, and a row that still fails is logged and skipped. The
+/// number of rows stored.
+int saveInSlices(VelmoraDatabase &database, const std::vector<Companion> &rows, size_t sliceSize,
+    const SliceWriter &writer, Logger &log);
+
+} // namespace velmora

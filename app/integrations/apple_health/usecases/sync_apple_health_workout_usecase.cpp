@@ -1,0 +1,79 @@
+#include "integrations/apple_health/usecases/sync_apple_health_workout_usecase.h"
+
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "features/devices/device_service.h"
+#include "features/training/apple_health/apple_health_workout.h"
+#include "features/training/apple_health/apple_health_workout_processor.h"
+#include "features/training/apple_health/apple_health_workout_sample_fetcher.h"
+#include "features/training/data/training_session_repository.h"
+#include "integrations/apple_health/usecases/apple_health_use_case_support.h"
+#include "logger.h"
+
+namespace velmora {
+
+VoidResult SyncAppleHealthWorkoutUseCase::ensureDuckDbReady()
+{
+    Logger &log = getLogger("integrations");
+    // One process may open the sample-store file only once, so a missing store is not opened
+    // a second time here: the start-up owns it.
+    auto service = m_registry.tryFind<DuckDBService>();
+    VoidResult ready;
+    if (!service) {
+        ready = Failure(QStringLiteral("DuckDB initialization skipped or failed"), QStringLiteral("state"));
+    } else if (!service->isInitialized()) {
+        if (auto opened = service->initialize(); opened.isFailure() || !service->isInitialized())
+            ready = Failure(QStringLiteral("DuckDBService is registered but not initialized (platform not supported?)"),
+                QStringLiteral("state"));
+    }
+    if (ready.isFailure())
+        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: DuckDB is required for Apple Health workout samples"),
+            ready.error().message);
+    return ready;
+}
+
+Result<int> SyncAppleHealthWorkoutUseCase::call(const SyncAppleHealthWorkoutParams &params)
+{
+    Logger &log = getLogger("integrations");
+    if (params.dataPoints.empty())
+        return 0;
+    if (auto ready = ensureDuckDbReady(); ready.isFailure()) {
+        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to process workout data"), ready.error().message);
+        return Failure(QStringLiteral("Failed to process workout data: ") + ready.error().message, kDatabaseSaveFailure);
+    }
+    AppleHealthWorkoutProcessor processor(m_client);
+    const std::vector<AppleHealthWorkoutData> workouts = processor.processWorkoutData(params.dataPoints);
+    if (workouts.empty())
+        return 0;
+    TrainingSessionRepository repository(m_database, m_registry.tryFind<DuckDBService>());
+    const SaveAppleHealthWorkout save = saveAppleHealthWorkoutAsTrainingSessionWithSamples(repository);
+    int count = 0;
+    for (const AppleHealthWorkoutData &workout : workouts) {
+        const QString sourceName = workout.deviceInfo && workout.deviceInfo->sourceName
+            ? *workout.deviceInfo->sourceName
+            : workout.sourceName;
+        VoidResult saved;
+        if (auto device = params.deviceService.getOrCreateAppleHealthDevice(workout.sourceDeviceId, sourceName);
+            device.isFailure()) {
+            saved = device.error();
+        } else {
+            auto fetched = params.sampleFetcher.fetchSamplesForWorkouts({workout.timeRange()});
+            auto it = fetched.find(workout.id);
+            saved = save(workout, it == fetched.end() ? AppleHealthWorkoutSamples() : it->second, device.value());
+        }
+        if (saved.isSuccess()) {
+            ++count;
+            continue;
+        }
+        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to save workout ") + workout.id, saved.error().message);
+        if (saved.error().is(u"state") && saved.error().message.contains(QLatin1String("DuckDB")))
+            return Failure(QStringLiteral("Apple Health workout samples require DuckDB but it was not available: ")
+                    + saved.error().message,
+                kDatabaseSaveFailure);
+    }
+    log.info(QStringLiteral("SyncAppleHealthWorkoutUseCase: Successfully saved %1 workouts to training_sessions").arg(count));
+    return count;
+}
+
+} // namespace velmora
