@@ -358,7 +358,7 @@ TEST_P(SmallSessionGraphTest, DragOnAZoomedPannedChartSelectsWhatIsUnderThePoint
     EXPECT_EQ(stats.back().label, "Duration");
     ASSERT_NE(graph->statsCard(), nullptr);
     ASSERT_NE(graph->miniChart(), nullptr);
-    EXPECT_EQ(graph->miniChart()->spec().rows->size(), size_t(count));
+    EXPECT_EQ(graph->miniChart()->setup().rows->size(), size_t(count));
     ASSERT_TRUE(graph->actionBar()->isVisible());
     savePng(QStringLiteral("selection"));
 

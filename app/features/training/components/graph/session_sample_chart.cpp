@@ -121,18 +121,18 @@ private:
 
 } // namespace
 
-SessionSampleChart::SessionSampleChart(SampleChartSpec spec, TimerFactory timers, QWidget *parent)
-    : QWidget(parent), m_spec(std::move(spec)), m_timers(std::move(timers))
+SessionSampleChart::SessionSampleChart(SampleChartSetup setup, TimerFactory timers, QWidget *parent)
+    : QWidget(parent), m_setup(std::move(setup)), m_timers(std::move(timers))
 {
-    setObjectName(QStringLiteral("session_chart_") + m_spec.chartId);
-    if (!m_spec.rows)
-        m_spec.rows = std::make_shared<const ChartRows>();
+    setObjectName(QStringLiteral("session_chart_") + m_setup.chartId);
+    if (!m_setup.rows)
+        m_setup.rows = std::make_shared<const ChartRows>();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_chart = new QChart;
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_chart->setBackgroundVisible(false);
-    m_chart->setMargins(QMargins(m_spec.marginPx, m_spec.marginPx, m_spec.marginPx, m_spec.marginPx));
+    m_chart->setMargins(QMargins(m_setup.marginPx, m_setup.marginPx, m_setup.marginPx, m_setup.marginPx));
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("session_chart_view"));
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -143,8 +143,9 @@ SessionSampleChart::SessionSampleChart(SampleChartSpec spec, TimerFactory timers
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
     m_view->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_view);
-    if (m_timers && m_spec.exitDelayMs > 0)
+    if (m_timers && m_setup.exitDelayMs > 0)
         m_exitTimer = m_timers();
+    m_theme = themeFor(this); // read once: building a theme derives its colours
     m_trackball = std::make_shared<SampleChartTrackball>(this);
     m_controller = std::make_shared<SampleChartController>(this);
     buildChart();
@@ -159,15 +160,15 @@ QLineSeries *SessionSampleChart::anchor(bool rightAxis) const
 
 void SessionSampleChart::buildChart()
 {
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     const QColor text = theme.scheme.onSurface;
     const QColor grid = withAlpha(theme.outlineColor, 0.2);
-    const ChartRows &rows = *m_spec.rows;
+    const ChartRows &rows = *m_setup.rows;
 
     m_chart->setPlotAreaBackgroundVisible(true);
     m_chart->setPlotAreaBackgroundBrush(Qt::transparent);
-    m_chart->setPlotAreaBackgroundPen(m_spec.plotBorderWidth > 0
-            ? QPen(withAlpha(theme.outlineColor, 0.5), m_spec.plotBorderWidth)
+    m_chart->setPlotAreaBackgroundPen(m_setup.plotBorderWidth > 0
+            ? QPen(withAlpha(theme.outlineColor, 0.5), m_setup.plotBorderWidth)
             : QPen(Qt::NoPen));
 
     m_fullMin = rows.empty() ? 0 : ms(rows.front().timestamp);
@@ -183,25 +184,25 @@ void SessionSampleChart::buildChart()
     m_x->setTickInterval(interval);
     m_x->setTickAnchor(std::floor(m_fullMin / interval) * interval);
     m_x->setGridLinePen(dashedGrid(grid));
-    m_x->setGridLineVisible(m_spec.gridLines);
+    m_x->setGridLineVisible(m_setup.gridLines);
     m_x->setMinorGridLineVisible(false);
     m_x->setLinePen(QPen(grid, 1));
-    m_x->setVisible(m_spec.timeAxisVisible);
+    m_x->setVisible(m_setup.timeAxisVisible);
     m_chart->addAxis(m_x, Qt::AlignBottom);
 
     auto makeValueAxis = [&](bool right) {
         auto *axis = new QValueAxis;
         axis->setLabelsColor(text);
-        axis->setLabelsFont(pixelFont(m_spec.mobile || m_spec.compactValueAxes ? 9 : 11));
+        axis->setLabelsFont(pixelFont(m_setup.mobile || m_setup.compactValueAxes ? 9 : 11));
         axis->setGridLinePen(dashedGrid(grid));
-        axis->setGridLineVisible(m_spec.gridLines && !right);
+        axis->setGridLineVisible(m_setup.gridLines && !right);
         axis->setLinePen(QPen(grid, 1));
         axis->setTitleFont(pixelFont(kSmallPx));
         axis->setTitleBrush(text);
-        axis->setTitleText(right ? m_spec.secondaryTitle : m_spec.primaryTitle);
+        axis->setTitleText(right ? m_setup.secondaryTitle : m_setup.primaryTitle);
         double lo = 0, hi = 0;
         bool any = false;
-        for (const SampleSeriesSpec &s : m_spec.series) {
+        for (const SampleSeriesLine &s : m_setup.series) {
             if (s.rightAxis != right)
                 continue;
             const int index = variableIndex(s.key);
@@ -212,9 +213,9 @@ void SessionSampleChart::buildChart()
                     any = true;
                 }
         }
-        if (!right && m_spec.primaryRange) {
-            lo = m_spec.primaryRange->first;
-            hi = m_spec.primaryRange->second;
+        if (!right && m_setup.primaryRange) {
+            lo = m_setup.primaryRange->first;
+            hi = m_setup.primaryRange->second;
             axis->setRange(lo, hi);
         } else {
             if (!any) {
@@ -223,11 +224,11 @@ void SessionSampleChart::buildChart()
             }
             const double pad = std::max((hi - lo) * 0.05, 0.5);
             axis->setRange(lo - pad, hi + pad);
-            axis->setTickCount(m_spec.compactValueAxes ? 3 : 5);
+            axis->setTickCount(m_setup.compactValueAxes ? 3 : 5);
             axis->applyNiceNumbers();
         }
-        axis->setReverse(!right && m_spec.primaryInverted);
-        axis->setLabelFormat(!right && m_spec.paceLabels ? QStringLiteral("%.0f:00") : QStringLiteral("%.0f"));
+        axis->setReverse(!right && m_setup.primaryInverted);
+        axis->setLabelFormat(!right && m_setup.paceLabels ? QStringLiteral("%.0f:00") : QStringLiteral("%.0f"));
         m_chart->addAxis(axis, right ? Qt::AlignRight : Qt::AlignLeft);
         auto *anchorSeries = new QLineSeries;
         anchorSeries->setPen(Qt::NoPen);
@@ -238,13 +239,13 @@ void SessionSampleChart::buildChart()
         return std::make_pair(axis, anchorSeries);
     };
     std::tie(m_y, m_anchor) = makeValueAxis(false);
-    if (m_spec.secondaryAxis)
+    if (m_setup.secondaryAxis)
         std::tie(m_yRight, m_anchorRight) = makeValueAxis(true);
 
     buildSeries();
 
-    m_chart->legend()->setVisible(m_spec.legend);
-    if (m_spec.legend) {
+    m_chart->legend()->setVisible(m_setup.legend);
+    if (m_setup.legend) {
         // Above the plot: the time labels take the room below it.
         m_chart->legend()->setAlignment(Qt::AlignTop);
         m_chart->legend()->setLabelColor(text);
@@ -260,15 +261,15 @@ void SessionSampleChart::buildChart()
     }
 
     // Room under the plot for our own time labels.
-    if (m_spec.timeAxisVisible) {
-        const QFontMetrics fm(pixelFont(m_spec.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono")));
+    if (m_setup.timeAxisVisible) {
+        const QFontMetrics fm(pixelFont(m_setup.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono")));
         const QString sample = timeAxisLabel(DateTime::fromMillisecondsSinceEpoch(qint64(m_fullMax)),
-            m_spec.startTime, m_spec.mobile && !m_spec.longTimeLabels);
+            m_setup.startTime, m_setup.mobile && !m_setup.longTimeLabels);
         const int w = fm.horizontalAdvance(sample);
-        const int band = m_spec.rotateTimeLabels ? int(std::ceil(w * 0.7071 + fm.height() * 0.7071)) + 6 : fm.height() + 6;
+        const int band = m_setup.rotateTimeLabels ? int(std::ceil(w * 0.7071 + fm.height() * 0.7071)) + 6 : fm.height() + 6;
         QMargins margins = m_chart->margins();
-        margins.setBottom(m_spec.marginPx + band);
-        margins.setLeft(m_spec.marginPx + (m_spec.rotateTimeLabels ? std::max(0, int(w * 0.7071) - 40) : 0));
+        margins.setBottom(m_setup.marginPx + band);
+        margins.setLeft(m_setup.marginPx + (m_setup.rotateTimeLabels ? std::max(0, int(w * 0.7071) - 40) : 0));
         m_chart->setMargins(margins);
     }
 
@@ -281,8 +282,8 @@ void SessionSampleChart::buildChart()
 
 void SessionSampleChart::buildSeries()
 {
-    const ChartRows &rows = *m_spec.rows;
-    for (const SampleSeriesSpec &s : m_spec.series) {
+    const ChartRows &rows = *m_setup.rows;
+    for (const SampleSeriesLine &s : m_setup.series) {
         const int index = variableIndex(s.key);
         if (index < 0)
             continue;
@@ -405,7 +406,7 @@ void SessionSampleChart::placeOverlays()
     const QRectF plot = m_chart->plotArea();
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     auto xOf = [&](const DateTime &t) { return m_chart->mapToPosition(QPointF(ms(t), m_y->min()), m_anchor).x(); };
     auto add = [&](QGraphicsItem *item, const char *kind, double z) {
         item->setData(0, QString::fromLatin1(kind));
@@ -501,22 +502,22 @@ void SessionSampleChart::placeOverlays()
 void SessionSampleChart::placeTimeLabels()
 {
     clearItems(m_timeLabels);
-    if (!m_spec.timeAxisVisible || !m_chart->scene())
+    if (!m_setup.timeAxisVisible || !m_chart->scene())
         return;
     const QRectF plot = m_chart->plotArea();
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     const double interval = m_x->tickInterval();
     if (!(interval > 0))
         return;
-    const QFont font = pixelFont(m_spec.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono"));
+    const QFont font = pixelFont(m_setup.mobile ? 9 : 11, QFont::Normal, QStringLiteral("JetBrainsMono"));
     const QFontMetrics fm(font);
-    const bool shortForm = m_spec.mobile && !m_spec.longTimeLabels;
+    const bool shortForm = m_setup.mobile && !m_setup.longTimeLabels;
     double first = m_x->tickAnchor() + std::ceil((m_x->min() - m_x->tickAnchor()) / interval) * interval;
     // Horizontal labels that would collide are thinned by a step.
     int step = 1;
-    if (!m_spec.rotateTimeLabels) {
+    if (!m_setup.rotateTimeLabels) {
         const double px = plot.width() * interval / std::max(1.0, m_x->max() - m_x->min());
-        const int w = fm.horizontalAdvance(timeAxisLabel(m_spec.startTime, m_spec.startTime, shortForm)) + 12;
+        const int w = fm.horizontalAdvance(timeAxisLabel(m_setup.startTime, m_setup.startTime, shortForm)) + 12;
         step = std::max(1, int(std::ceil(w / std::max(px, 1.0))));
     }
     int k = 0;
@@ -524,12 +525,12 @@ void SessionSampleChart::placeTimeLabels()
         if (k % step)
             continue;
         const DateTime t = DateTime::fromMillisecondsSinceEpoch(qint64(std::llround(v)));
-        auto *label = new QGraphicsSimpleTextItem(timeAxisLabel(t, m_spec.startTime, shortForm));
+        auto *label = new QGraphicsSimpleTextItem(timeAxisLabel(t, m_setup.startTime, shortForm));
         label->setFont(font);
         label->setBrush(withAlpha(theme.scheme.onSurface, 0.8));
         const double x = m_chart->mapToPosition(QPointF(v, m_y->min()), m_anchor).x();
         const double w = fm.horizontalAdvance(label->text());
-        if (m_spec.rotateTimeLabels) {
+        if (m_setup.rotateTimeLabels) {
             label->setRotation(-45);
             label->setPos(x - w * 0.7071, plot.bottom() + 4 + w * 0.7071);
         } else {
@@ -569,7 +570,7 @@ void SessionSampleChart::placeSelection()
 
 std::optional<DateTime> SessionSampleChart::timeAtViewPosition(const QPointF &viewPos) const
 {
-    if (m_spec.rows->empty() || !m_anchor)
+    if (m_setup.rows->empty() || !m_anchor)
         return std::nullopt;
     const QRectF plot = m_chart->plotArea();
     if (plot.width() <= 0)
@@ -596,7 +597,7 @@ std::optional<QPointF> SessionSampleChart::viewPositionOf(const DateTime &t, dou
 
 void SessionSampleChart::showTrackballAt(const DateTime &t)
 {
-    m_trackballRow = nearestRowIndex(*m_spec.rows, t);
+    m_trackballRow = nearestRowIndex(*m_setup.rows, t);
     placeTrackball();
 }
 
@@ -617,7 +618,7 @@ std::optional<DateTime> SessionSampleChart::trackballTime() const
 {
     if (!m_trackballRow)
         return std::nullopt;
-    return (*m_spec.rows)[*m_trackballRow].timestamp;
+    return (*m_setup.rows)[*m_trackballRow].timestamp;
 }
 
 QStringList SessionSampleChart::tooltipTexts() const
@@ -630,7 +631,7 @@ QStringList SessionSampleChart::tooltipTexts() const
 
 double SessionSampleChart::rowValueForAxis(const ChartRow &row) const
 {
-    for (const SampleSeriesSpec &s : m_spec.series)
+    for (const SampleSeriesLine &s : m_setup.series)
         if (const auto v = row.value(s.key); v && !s.rightAxis)
             return *v;
     return m_y ? m_y->min() : 0.0;
@@ -639,14 +640,14 @@ double SessionSampleChart::rowValueForAxis(const ChartRow &row) const
 void SessionSampleChart::placeTrackball()
 {
     clearItems(m_trackballItems);
-    if (!m_trackballRow || !m_chart->scene() || *m_trackballRow >= m_spec.rows->size())
+    if (!m_trackballRow || !m_chart->scene() || *m_trackballRow >= m_setup.rows->size())
         return;
-    const ChartRow &row = (*m_spec.rows)[*m_trackballRow];
+    const ChartRow &row = (*m_setup.rows)[*m_trackballRow];
     const QRectF plot = m_chart->plotArea();
     const double x = m_chart->mapToPosition(QPointF(ms(row.timestamp), m_y->min()), m_anchor).x();
     if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
         return;
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     auto add = [&](QGraphicsItem *item, const char *kind, double z) {
         item->setData(0, QString::fromLatin1(kind));
         item->setZValue(z);
@@ -657,8 +658,8 @@ void SessionSampleChart::placeTrackball()
     auto *line = new QGraphicsLineItem(x, plot.top(), x, plot.bottom());
     line->setPen(QPen(withAlpha(theme.scheme.onSurface, 0.5), 1));
     add(line, "trackball_line", kTrackballZ);
-    const double r = m_spec.trackballMarkerPx / 2.0;
-    for (const SampleSeriesSpec &s : m_spec.series) {
+    const double r = m_setup.trackballMarkerPx / 2.0;
+    for (const SampleSeriesLine &s : m_setup.series) {
         const auto v = row.value(s.key);
         if (!v)
             continue;
@@ -670,7 +671,7 @@ void SessionSampleChart::placeTrackball()
         marker->setPen(QPen(s.color, 1));
         add(marker, "trackball_marker", kTrackballZ + 1);
     }
-    m_tooltip = m_spec.tooltip ? m_spec.tooltip(row) : Tooltip {};
+    m_tooltip = m_setup.tooltip ? m_setup.tooltip(row) : Tooltip {};
     if (m_tooltip.empty())
         return;
     // The tooltip frame: padding 8, card colour at 0.9, a thin divider-coloured border.
@@ -776,6 +777,15 @@ void SessionSampleChart::panBy(double dxPx)
     m_x->setRange(m_x->min() + shift, m_x->max() + shift);
 }
 
+void SessionSampleChart::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        m_theme = themeFor(this);
+        placeOverlays();
+    }
+}
+
 bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_view->viewport())
@@ -784,33 +794,33 @@ bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Enter:
         if (m_exitTimer)
             m_exitTimer->stop();
-        Q_EMIT pointerEntered(m_spec.chartId);
+        Q_EMIT pointerEntered(m_setup.chartId);
         break;
     case QEvent::Leave:
         if (m_exitTimer) {
             QPointer<SessionSampleChart> self(this);
-            m_exitTimer->start(m_spec.exitDelayMs, [self] {
+            m_exitTimer->start(m_setup.exitDelayMs, [self] {
                 if (self)
-                    Q_EMIT self->pointerExited(self->m_spec.chartId);
+                    Q_EMIT self->pointerExited(self->m_setup.chartId);
             });
         } else {
-            Q_EMIT pointerExited(m_spec.chartId);
+            Q_EMIT pointerExited(m_setup.chartId);
         }
         break;
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() == Qt::LeftButton && e->buttons() == Qt::LeftButton) {
-            if (m_spec.zoomPan && (e->modifiers() & Qt::ShiftModifier)) {
+            if (m_setup.zoomPan && (e->modifiers() & Qt::ShiftModifier)) {
                 m_rubberBand = true;
                 m_dragOrigin = e->position();
                 return true;
             }
-            if (m_spec.selection)
+            if (m_setup.selection)
                 if (const auto t = timeAtViewPosition(e->position()))
                     Q_EMIT selectionStarted(*t);
             return true;
         }
-        if (m_spec.zoomPan && (e->button() == Qt::MiddleButton || e->button() == Qt::RightButton)) {
+        if (m_setup.zoomPan && (e->button() == Qt::MiddleButton || e->button() == Qt::RightButton)) {
             m_panning = true;
             m_dragOrigin = e->position();
             return true;
@@ -842,10 +852,10 @@ bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
         if (const auto t = timeAtViewPosition(e->position())) {
             showTrackballAt(*t);
             if (m_trackballRow) {
-                const ChartRow &row = (*m_spec.rows)[*m_trackballRow];
-                Q_EMIT trackballMoved(m_spec.chartId, row.timestamp, rowValueForAxis(row));
+                const ChartRow &row = (*m_setup.rows)[*m_trackballRow];
+                Q_EMIT trackballMoved(m_setup.chartId, row.timestamp, rowValueForAxis(row));
             }
-            if (m_selecting && m_spec.selection)
+            if (m_selecting && m_setup.selection)
                 Q_EMIT selectionUpdated(*t);
         }
         break;
@@ -864,14 +874,14 @@ bool SessionSampleChart::eventFilter(QObject *watched, QEvent *event)
             m_panning = false;
             return true;
         }
-        if (m_selecting && m_spec.selection) {
+        if (m_selecting && m_setup.selection) {
             Q_EMIT selectionEnded();
             return true;
         }
         break;
     }
     case QEvent::MouseButtonDblClick: {
-        if (!m_spec.zoomPan)
+        if (!m_setup.zoomPan)
             break;
         auto *e = static_cast<QMouseEvent *>(event);
         const double half = m_chart->plotArea().width() / 4;

@@ -2,6 +2,7 @@
 
 #include "common/charts/chart_hover_bus.h"
 #include "features/training/components/graph/session_graph_rules.h"
+#include "ui_library/theme/app_theme.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ class ToastTimer;
 namespace session_graph {
 
 /// One variable's line.
-struct SampleSeriesSpec
+struct SampleSeriesLine
 {
     QString key;
     QColor color;
@@ -35,12 +36,12 @@ struct SampleSeriesSpec
 };
 
 /// How one chart of the session graphs is drawn. The rows are shared, never copied.
-struct SampleChartSpec
+struct SampleChartSetup
 {
     QString chartId;
     std::shared_ptr<const ChartRows> rows;
     DateTime startTime;
-    std::vector<SampleSeriesSpec> series;
+    std::vector<SampleSeriesLine> series;
     bool secondaryAxis = false;
     QString primaryTitle;
     QString secondaryTitle;
@@ -69,7 +70,7 @@ struct SampleChartSpec
 };
 
 /// One chart of the session sample graphs on Qt Charts: the line series are built once from the
-/// spec; bands, labels, the trackball and its tooltip are the chart's own items, placed through
+/// setup; bands, labels, the trackball and its tooltip are the chart's own items, placed through
 /// the chart's value mapping and re-placed when the plot area or the visible range changes.
 /// Pointer positions become times through the same mapping, so zoom, pan and a right axis never
 /// move a selection off the place the user pointed at.
@@ -79,11 +80,11 @@ class SessionSampleChart : public QWidget
 public:
     using TimerFactory = std::function<std::unique_ptr<ToastTimer>()>;
 
-    explicit SessionSampleChart(SampleChartSpec spec, TimerFactory timers = {}, QWidget *parent = nullptr);
+    explicit SessionSampleChart(SampleChartSetup setup, TimerFactory timers = {}, QWidget *parent = nullptr);
     ~SessionSampleChart() override;
 
-    const SampleChartSpec &spec() const { return m_spec; }
-    QString chartId() const { return m_spec.chartId; }
+    const SampleChartSetup &setup() const { return m_setup; }
+    QString chartId() const { return m_setup.chartId; }
     QChart *chart() const { return m_chart; }
     QChartView *chartView() const { return m_view; }
     /// Line pieces per variable key (a missing value breaks the line).
@@ -144,6 +145,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildChart();
@@ -156,7 +158,8 @@ private:
     double rowValueForAxis(const ChartRow &row) const;
     QLineSeries *anchor(bool rightAxis) const;
 
-    SampleChartSpec m_spec;
+    SampleChartSetup m_setup;
+    AppTheme m_theme;
     TimerFactory m_timers;
     std::unique_ptr<ToastTimer> m_exitTimer;
     QChart *m_chart = nullptr;

@@ -41,7 +41,6 @@ constexpr char32_t kScissorsGlyph = 0xE14E;
 constexpr char32_t kExpandGlyph = 0xE113;
 constexpr char32_t kCloseGlyph = 0xE1B2;
 constexpr char32_t kMoreGlyph = 0xE0B6;
-constexpr char32_t kSettingsGlyph = 0xE154;
 constexpr int kMenubarMinWidthPx = 760;
 constexpr int kCardMaxHeightPx = 220;
 constexpr int kMiniChartHeightPx = 110;
@@ -96,6 +95,7 @@ TrainingMultiValueGraph::TrainingMultiValueGraph(TrainingMultiValueGraphConfig c
       m_registry(registry), m_timers(std::move(timers))
 {
     setObjectName(QStringLiteral("training_multi_value_graph"));
+    m_theme = themeFor(this); // read once: building a theme derives its colours
     if (!m_config.session)
         m_config.session = std::make_shared<const TrainingSession>();
     m_hideTimer = makeTimer();
@@ -253,6 +253,13 @@ void TrainingMultiValueGraph::onSettingsChanged()
     rebuildStatsCard();
 }
 
+void TrainingMultiValueGraph::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_theme = themeFor(this);
+}
+
 void TrainingMultiValueGraph::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -264,7 +271,7 @@ void TrainingMultiValueGraph::resizeEvent(QResizeEvent *event)
 
 std::vector<TimeBand> TrainingMultiValueGraph::timeBands() const
 {
-    const QColor primary = themeFor(this).scheme.primary;
+    const QColor primary = m_theme.scheme.primary;
     std::vector<TimeBand> bands = trimBands(*m_config.session, m_config.trimStart, m_config.trimEnd, primary);
     for (TimeBand &b : lapBands(*m_config.session, m_config.lapColors))
         bands.push_back(std::move(b));
@@ -303,13 +310,13 @@ void TrainingMultiValueGraph::applyBands()
         return settings ? settings->getThresholdsForVariable(key) : none;
     };
     const bool multi = m_settings && m_settings->multiGraphMode();
-    const QColor primary = themeFor(this).scheme.primary;
+    const QColor primary = m_theme.scheme.primary;
     for (const auto &chart : m_chartList) {
         if (!chart)
             continue;
         chart->setTimeBands(bands);
         if (multi) {
-            const QString key = chart->spec().series.empty() ? QString() : chart->spec().series.front().key;
+            const QString key = chart->setup().series.empty() ? QString() : chart->setup().series.front().key;
             chart->setValueBands(multiChartZoneBands(inputs, key, thresholds));
         } else {
             std::vector<ValueBand> left = singleChartZoneBands(inputs, selectedVariables(), thresholds);
@@ -328,10 +335,10 @@ void TrainingMultiValueGraph::applyBands()
     }
 }
 
-SessionSampleChart *TrainingMultiValueGraph::makeChart(SampleChartSpec spec)
+SessionSampleChart *TrainingMultiValueGraph::makeChart(SampleChartSetup setup)
 {
     TimerFactory timers = m_timers ? m_timers : TimerFactory([] { return std::make_unique<QtToastTimer>(); });
-    auto *chart = new SessionSampleChart(std::move(spec), timers, m_charts);
+    auto *chart = new SessionSampleChart(std::move(setup), timers, m_charts);
     return chart;
 }
 
@@ -405,30 +412,30 @@ void TrainingMultiValueGraph::rebuildChartArea(bool crossFade)
     };
 
     if (!multi) {
-        SampleChartSpec spec;
-        spec.chartId = m_config.graphId;
-        spec.rows = m_rows;
-        spec.startTime = start;
-        spec.mobile = mobile;
-        spec.zoomPan = !mobile;
-        spec.selection = selection;
-        spec.exitDelayMs = kExitDelayMs;
-        spec.legend = true;
-        spec.secondaryAxis = std::any_of(m_axisSides.begin(), m_axisSides.end(),
+        SampleChartSetup setup;
+        setup.chartId = m_config.graphId;
+        setup.rows = m_rows;
+        setup.startTime = start;
+        setup.mobile = mobile;
+        setup.zoomPan = !mobile;
+        setup.selection = selection;
+        setup.exitDelayMs = kExitDelayMs;
+        setup.legend = true;
+        setup.secondaryAxis = std::any_of(m_axisSides.begin(), m_axisSides.end(),
             [](const auto &e) { return e.second == YAxisSide::right; });
         for (const QString &key : selected) {
-            SampleSeriesSpec s;
+            SampleSeriesLine s;
             s.key = key;
             s.color = key == u"distance" ? QColor::fromRgba(0xFF2196F3) : getTrainingVariableColor(key);
             s.opacity = key == u"pace" ? 0.8 : 1.0;
             s.markers = key != u"distance" && key != u"altitude";
-            s.rightAxis = sideOf(key) == YAxisSide::right && spec.secondaryAxis;
-            spec.series.push_back(s);
+            s.rightAxis = sideOf(key) == YAxisSide::right && setup.secondaryAxis;
+            setup.series.push_back(s);
         }
-        spec.tooltip = [selected, start, lapColors](const ChartRow &row) {
+        setup.tooltip = [selected, start, lapColors](const ChartRow &row) {
             return singleChartTooltip(row, selected, start, lapColors);
         };
-        auto *chart = makeChart(std::move(spec));
+        auto *chart = makeChart(std::move(setup));
         column->addWidget(chart);
         m_chartList.emplace_back(chart);
         wireChart(chart, !mobile);
@@ -438,30 +445,30 @@ void TrainingMultiValueGraph::rebuildChartArea(bool crossFade)
         const bool everyLabel = selected.isEmpty() || height / int(selected.size()) >= kLabelledStackedChartPx;
         for (qsizetype i = 0; i < selected.size(); ++i) {
             const QString key = selected[i];
-            SampleChartSpec spec;
-            spec.chartId = QStringLiteral("multi_graph_") + key;
-            spec.rows = m_rows;
-            spec.startTime = start;
-            spec.mobile = mobile;
-            spec.zoomPan = !mobile;
-            spec.selection = selection;
-            spec.timeAxisVisible = everyLabel || i == selected.size() - 1;
-            spec.compactValueAxes = !everyLabel;
-            SampleSeriesSpec s;
+            SampleChartSetup setup;
+            setup.chartId = QStringLiteral("multi_graph_") + key;
+            setup.rows = m_rows;
+            setup.startTime = start;
+            setup.mobile = mobile;
+            setup.zoomPan = !mobile;
+            setup.selection = selection;
+            setup.timeAxisVisible = everyLabel || i == selected.size() - 1;
+            setup.compactValueAxes = !everyLabel;
+            SampleSeriesLine s;
             s.key = key;
             s.color = getTrainingVariableColor(key);
-            spec.series.push_back(s);
+            setup.series.push_back(s);
             if (key == u"pace") {
                 const auto &settings = m_config.detailsController ? m_config.detailsController->athleteSettings()
                                                                   : std::optional<AthleteSettings> {};
-                spec.primaryRange = std::make_pair(0.0, paceAxisMaximum(settings ? &*settings : nullptr));
-                spec.primaryInverted = true;
-                spec.paceLabels = true;
+                setup.primaryRange = std::make_pair(0.0, paceAxisMaximum(settings ? &*settings : nullptr));
+                setup.primaryInverted = true;
+                setup.paceLabels = true;
             }
-            spec.tooltip = [key, start, lapColors](const ChartRow &row) {
+            setup.tooltip = [key, start, lapColors](const ChartRow &row) {
                 return multiChartTooltip(row, key, start, lapColors);
             };
-            auto *chart = makeChart(std::move(spec));
+            auto *chart = makeChart(std::move(setup));
             column->addWidget(chart, 1);
             m_chartList.emplace_back(chart);
             wireChart(chart, !mobile);
@@ -643,7 +650,7 @@ void TrainingMultiValueGraph::onSelectionEnd()
 void TrainingMultiValueGraph::onSelectionChanged()
 {
     // A drag moves the band item and refreshes the card; rows and series stay.
-    const QColor primary = themeFor(this).scheme.primary;
+    const QColor primary = m_theme.scheme.primary;
     std::optional<TimeBand> band;
     if (m_selection) {
         auto bands = selectionBands(m_selection->selectionStart(), m_selection->selectionEnd(), primary);
@@ -739,7 +746,7 @@ void TrainingMultiValueGraph::placeActionBar()
 {
     if (!m_actionBar)
         return;
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     m_actionBar->setStyleSheet(QStringLiteral("#selection_actions { background: %1; border-radius: 8px; border: 1px solid %2; }")
             .arg(theme.scheme.surface.name(QColor::HexArgb), withAlpha(theme.outlineColor, 0.3).name(QColor::HexArgb)));
     m_actionBar->adjustSize();
@@ -762,7 +769,7 @@ void TrainingMultiValueGraph::rebuildStatsCard()
     m_cardHost->show();
     static_cast<QVBoxLayout *>(m_cardHost->layout())->setContentsMargins(0, isMobile() ? 8 : 16, 0, isMobile() ? 4 : 8);
     const Statistics stats = currentStatistics();
-    const AppTheme theme = themeFor(this);
+    const AppTheme &theme = m_theme;
     // While a drag runs, the mini chart waits for the release; the figures follow every move.
     const bool rebuildMini = !m_isSelecting && key != m_miniKey;
     QPointer<SessionSampleChart> keepMini = rebuildMini ? nullptr : m_mini.data();
@@ -829,31 +836,31 @@ void TrainingMultiValueGraph::rebuildStatsCard()
     } else {
         const auto [first, last] = rowsStrictlyInside(*m_rows, *m_selection->selectionStart(), *m_selection->selectionEnd());
         auto rows = std::make_shared<const ChartRows>(m_rows->begin() + qsizetype(first), m_rows->begin() + qsizetype(last));
-        SampleChartSpec spec;
-        spec.chartId = m_config.graphId + QStringLiteral("_mini");
-        spec.rows = rows;
-        spec.startTime = rows->empty() ? DateTime() : rows->front().timestamp;
-        spec.timeAxisVisible = false;
-        spec.gridLines = false;
-        spec.marginPx = 0;
-        spec.plotBorderWidth = 0;
-        spec.compactValueAxes = true;
-        spec.exitDelayMs = kExitDelayMs;
-        spec.secondaryAxis = std::any_of(selected.begin(), selected.end(), [this](const QString &k) {
+        SampleChartSetup setup;
+        setup.chartId = m_config.graphId + QStringLiteral("_mini");
+        setup.rows = rows;
+        setup.startTime = rows->empty() ? DateTime() : rows->front().timestamp;
+        setup.timeAxisVisible = false;
+        setup.gridLines = false;
+        setup.marginPx = 0;
+        setup.plotBorderWidth = 0;
+        setup.compactValueAxes = true;
+        setup.exitDelayMs = kExitDelayMs;
+        setup.secondaryAxis = std::any_of(selected.begin(), selected.end(), [this](const QString &k) {
             const auto it = m_axisSides.find(k);
             return it != m_axisSides.end() && it->second == YAxisSide::right;
         });
         for (const QString &k : selected) {
-            SampleSeriesSpec s;
+            SampleSeriesLine s;
             s.key = k;
             s.color = getTrainingVariableColor(k);
             const auto it = m_axisSides.find(k);
-            s.rightAxis = spec.secondaryAxis && it != m_axisSides.end() && it->second == YAxisSide::right;
-            spec.series.push_back(s);
+            s.rightAxis = setup.secondaryAxis && it != m_axisSides.end() && it->second == YAxisSide::right;
+            setup.series.push_back(s);
         }
-        spec.tooltip = [selected](const ChartRow &row) { return miniChartTooltip(row, selected); };
+        setup.tooltip = [selected](const ChartRow &row) { return miniChartTooltip(row, selected); };
         TimerFactory timers = m_timers ? m_timers : TimerFactory([] { return std::make_unique<QtToastTimer>(); });
-        auto *mini = new SessionSampleChart(std::move(spec), timers, card);
+        auto *mini = new SessionSampleChart(std::move(setup), timers, card);
         mini->setObjectName(QStringLiteral("mini_graph_widget_%1_%2")
                 .arg(m_selection->selectionStart()->millisecondsSinceEpoch())
                 .arg(m_selection->selectionEnd()->millisecondsSinceEpoch()));
@@ -931,7 +938,8 @@ void TrainingMultiValueGraph::rebuildToolbar()
     if (!m_settings)
         return;
     const int form = isMobile() ? 2 : (width() < kMenubarMinWidthPx ? 0 : 1);
-    if (form == m_toolbarForm && form != 1)
+    // The menus are built when pressed, so only a change of form rebuilds the toolbar.
+    if (form == m_toolbarForm)
         return;
     m_toolbarForm = form;
     QLayout *layout = m_toolbarHost->layout();

@@ -4,6 +4,7 @@
 #include "features/training/components/graph/session_graph_rules.h"
 #include "features/training/components/graph/session_sample_chart.h"
 #include "ui_library/common/models/shared_enumerations.h"
+#include "ui_library/theme/app_theme.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -136,6 +137,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void onRowsReady(std::shared_ptr<const session_graph::ChartRows> rows);
@@ -144,7 +146,7 @@ private:
     void onSelectionChanged();
     QString chartIdentity() const;
     void rebuildChartArea(bool crossFade);
-    session_graph::SessionSampleChart *makeChart(session_graph::SampleChartSpec spec);
+    session_graph::SessionSampleChart *makeChart(session_graph::SampleChartSetup setup);
     void wireChart(session_graph::SessionSampleChart *chart, bool withSelection);
     void applyBands();
     std::vector<session_graph::TimeBand> timeBands() const;
@@ -157,6 +159,7 @@ private:
     std::unique_ptr<ToastTimer> makeTimer() const;
 
     TrainingMultiValueGraphConfig m_config;
+    AppTheme m_theme;
     QPointer<GraphSettingsNotifier> m_settings;
     QPointer<SessionSelectionNotifier> m_selection;
     ServiceRegistry *m_registry;

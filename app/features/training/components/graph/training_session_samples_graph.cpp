@@ -235,33 +235,33 @@ void TrainingSessionSamplesGraph::rebuild()
     }
 
     clear(m_chartHost);
-    SampleChartSpec spec;
-    spec.chartId = m_tag + QStringLiteral("_chart");
-    spec.rows = m_rows;
-    spec.startTime = m_rows->front().timestamp;
-    spec.rotateTimeLabels = false;
-    spec.longTimeLabels = true;
-    spec.legend = true;
-    spec.trackballMarkerPx = 10;
-    spec.secondaryAxis = std::any_of(m_controller->variableAxisSides().begin(), m_controller->variableAxisSides().end(),
+    SampleChartSetup setup;
+    setup.chartId = m_tag + QStringLiteral("_chart");
+    setup.rows = m_rows;
+    setup.startTime = m_rows->front().timestamp;
+    setup.rotateTimeLabels = false;
+    setup.longTimeLabels = true;
+    setup.legend = true;
+    setup.trackballMarkerPx = 10;
+    setup.secondaryAxis = std::any_of(m_controller->variableAxisSides().begin(), m_controller->variableAxisSides().end(),
         [](const auto &e) { return e.second == YAxisSide::right; });
-    spec.primaryTitle = samplesGraphPrimaryTitle(*m_controller);
-    spec.secondaryTitle = samplesGraphSecondaryTitle(*m_controller);
+    setup.primaryTitle = samplesGraphPrimaryTitle(*m_controller);
+    setup.secondaryTitle = samplesGraphSecondaryTitle(*m_controller);
     QStringList visible;
     for (const QString &key : m_controller->variables()) {
         if (m_controller->hiddenVariables().contains(key))
             continue;
         visible << key;
-        SampleSeriesSpec s;
+        SampleSeriesLine s;
         s.key = key;
         s.color = getTrainingVariableColor(key);
         s.opacity = key == u"pace" ? 0.8 : 1.0;
-        s.rightAxis = spec.secondaryAxis && m_controller->sideOf(key) == YAxisSide::right;
-        spec.series.push_back(s);
+        s.rightAxis = setup.secondaryAxis && m_controller->sideOf(key) == YAxisSide::right;
+        setup.series.push_back(s);
     }
     const DateTime first = m_rows->front().timestamp;
-    spec.tooltip = [visible, first](const ChartRow &row) { return samplesGraphTooltip(row, first, visible); };
-    m_chart = new SessionSampleChart(std::move(spec), {}, m_chartHost);
+    setup.tooltip = [visible, first](const ChartRow &row) { return samplesGraphTooltip(row, first, visible); };
+    m_chart = new SessionSampleChart(std::move(setup), {}, m_chartHost);
     m_chart->setMinimumHeight(260);
     connect(m_chart, &SessionSampleChart::pointerExited, m_chart, [chart = m_chart.data()] { chart->hideTrackball(); });
     m_chartHost->layout()->addWidget(m_chart);
