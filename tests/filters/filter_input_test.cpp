@@ -404,8 +404,8 @@ TEST_P(FilterInputTest, SavedFiltersFromTheMenuComeWithFreshIds)
     ASSERT_NE(save, nullptr);
     click(save->saveButton());
     ASSERT_TRUE(waitUntil([this] { return store->getFilters().size() == 2; }));
-    flush();
-    EXPECT_EQ(window->findChild<VelmoraFilterSaveView *>(), nullptr);
+    // The dialog closes when the save's answer is back on this thread.
+    EXPECT_TRUE(waitUntil([this] { return window->findChild<VelmoraFilterSaveView *>() == nullptr; }));
     EXPECT_EQ(store->getFilters().size(), size_t(2));
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(input->filters().size(), size_t(1));

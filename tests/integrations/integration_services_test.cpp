@@ -91,7 +91,9 @@ TEST_F(IntegrationServicesTest, the_registered_sync_function_fills_both_stores_a
     EXPECT_GT(sampleCount("hr_samples"), 0);
 
     // The holder was told on its own thread, is idle again and keeps the time in the store.
-    ASSERT_TRUE(waitUntil([&] { return progress->getLastSyncTimestamp(OuraIntegration()).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return progress->getLastSyncTimestamp(OuraIntegration()).has_value() && !progress->isSyncing();
+    }));
     EXPECT_FALSE(progress->isSyncing());
     EXPECT_TRUE(progress->syncingIntegrations().isEmpty());
     EXPECT_TRUE(progress->getAllSyncProgress().empty());
