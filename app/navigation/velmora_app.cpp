@@ -4,6 +4,7 @@
 
 #include "common_components/notifications/floating_notifications.h"
 #include "core/registry/service_registry.h"
+#include "features/settings/providers/athlete_settings_notifier.h"
 #include "features/settings/providers/locale_provider.h"
 #include "logger.h"
 #include "navigation/app_initialization.h"
@@ -143,24 +144,50 @@ void VelmoraApp::showContent()
                 navigationText(u"authErrorMessage", lang));
         });
     }
-    QWidget *onboarding = nullptr;
-    if (m_steps->isOnboardingRequired(m_registry))
-        onboarding = m_steps->createOnboardingScreen(m_themeProvider);
-    if (onboarding) {
-        layout->addWidget(onboarding);
-    } else {
-        // The start-up registration's window manager, or the frame's own when there is none.
-        auto windows = m_registry.put(std::make_shared<VelmoraWindowManagerController>());
-        m_navigation = new BaseNavigation(
-            m_navController, m_pages, m_language, m_themeProvider, std::move(windows));
-        auto notices = m_registry.put(std::make_shared<NotificationController>());
-        m_notifications = new FloatingNotifications(notices, m_navigation, m_themeProvider);
-        layout->addWidget(m_notifications);
-    }
     m_stack->addWidget(m_themeProvider);
     m_stack->setCurrentWidget(m_themeProvider);
-    if (m_navigation)
-        m_navigation->rebuild();
+    applyOnboardingGate();
+    // The gate decides again on every change of the athlete profile (its load, the wizard's
+    // completion); the holder may tell from a worker, so the call is queued here.
+    if (auto profile = m_registry.tryFind<AthleteSettingsNotifier>())
+        connect(profile.get(), &AthleteSettingsNotifier::changed, this, &VelmoraApp::applyOnboardingGate,
+            Qt::QueuedConnection);
+}
+
+void VelmoraApp::applyOnboardingGate()
+{
+    auto *layout = static_cast<QVBoxLayout *>(m_themeProvider->layout());
+    const bool required = m_steps->isOnboardingRequired(m_registry);
+    if (required && !m_onboarding) {
+        QWidget *onboarding = m_steps->createOnboardingScreen(m_registry, m_language, m_themeProvider);
+        if (!onboarding)
+            return;
+        if (m_notifications) {
+            m_notifications->hide();
+            m_notifications->deleteLater();
+            m_notifications = nullptr;
+            m_navigation = nullptr;
+        }
+        m_onboarding = onboarding;
+        layout->addWidget(onboarding);
+        return;
+    }
+    if (required || m_navigation)
+        return;
+    if (m_onboarding) {
+        m_onboarding->hide();
+        m_onboarding->deleteLater();
+        m_onboarding = nullptr;
+    }
+    // The start-up registration's window manager, or the frame's own when there is none.
+    auto windows = m_registry.put(std::make_shared<VelmoraWindowManagerController>());
+    m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_themeProvider, std::move(windows));
+    connect(m_navigation, &BaseNavigation::signInRequested, this,
+        [this] { m_steps->showSignIn(m_registry, this); });
+    auto notices = m_registry.put(std::make_shared<NotificationController>());
+    m_notifications = new FloatingNotifications(notices, m_navigation, m_themeProvider);
+    layout->addWidget(m_notifications);
+    m_navigation->rebuild();
 }
 
 } // namespace velmora
