@@ -170,6 +170,7 @@ void VelmoraApp::applyOnboardingGate()
         }
         m_onboarding = onboarding;
         layout->addWidget(onboarding);
+        onboarding->show();
         return;
     }
     if (required || m_navigation)
@@ -187,6 +188,8 @@ void VelmoraApp::applyOnboardingGate()
     auto notices = m_registry.put(std::make_shared<NotificationController>());
     m_notifications = new FloatingNotifications(notices, m_navigation, m_themeProvider);
     layout->addWidget(m_notifications);
+    // Shown now, not at the layout's next turn: the initialised window shows its content.
+    m_notifications->show();
     m_navigation->rebuild();
 }
 
