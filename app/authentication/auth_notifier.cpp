@@ -128,6 +128,8 @@ void AuthNotifier::markInitialized()
 
 void AuthNotifier::clearState()
 {
+    // A backend record still on its way for the ended session must not sign it in again.
+    ++m_signOutGeneration;
     m_user.reset();
     m_userInfo.reset();
 }
@@ -142,8 +144,11 @@ void AuthNotifier::handleAuthStateChange(const AuthStateChange &change)
         scheduleRefresh(change.session);
         const AuthUser user = change.session->user;
         auto backend = m_services.backend;
+        const uint64_t generation = m_signOutGeneration;
         inBackground([backend] { return backend ? getMe(*backend) : std::nullopt; },
-            [this, user](std::optional<VelmoraUserInfo> info) {
+            [this, user, generation](std::optional<VelmoraUserInfo> info) {
+                if (generation != m_signOutGeneration)
+                    return;
                 m_user = user;
                 m_userInfo = std::move(info);
                 Q_EMIT changed();
@@ -161,8 +166,11 @@ void AuthNotifier::handleAuthStateChange(const AuthStateChange &change)
         scheduleRefresh(change.session);
         const AuthUser user = change.session->user;
         auto backend = m_services.backend;
+        const uint64_t generation = m_signOutGeneration;
         inBackground([backend] { return backend ? getMe(*backend) : std::nullopt; },
-            [this, user](std::optional<VelmoraUserInfo> info) {
+            [this, user, generation](std::optional<VelmoraUserInfo> info) {
+                if (generation != m_signOutGeneration)
+                    return;
                 m_userInfo = std::move(info);
                 m_user = user;
                 Q_EMIT changed();
@@ -261,6 +269,7 @@ void AuthNotifier::runReload(bool notify, std::function<void()> done)
     m_lastReloadAt = m_clock.now();
     auto repository = m_repository;
     auto backend = m_services.backend;
+    const uint64_t generation = m_signOutGeneration;
     inBackground(
         [repository, backend]() -> RestoredState {
             RestoredState state;
@@ -269,8 +278,10 @@ void AuthNotifier::runReload(bool notify, std::function<void()> done)
                 state.userInfo = getMe(*backend);
             return state;
         },
-        [this, notify, done = std::move(done)](RestoredState state) {
-            if (state.session) {
+        [this, notify, generation, done = std::move(done)](RestoredState state) {
+            if (generation != m_signOutGeneration) {
+                // Signed out meanwhile: what this reload read is stale.
+            } else if (state.session) {
                 m_user = state.session->user;
                 m_userInfo = std::move(state.userInfo);
             } else {

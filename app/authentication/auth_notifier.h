@@ -110,6 +110,7 @@ private:
     std::optional<VelmoraUserInfo> m_userInfo;
     bool m_isInitialized = false;
     std::optional<DateTime> m_lastReloadAt;
+    uint64_t m_signOutGeneration = 0;
     AuthSubscription m_authSubscription;
     QTimer *m_refreshTimer;
 };
