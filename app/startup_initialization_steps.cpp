@@ -1,5 +1,8 @@
 #include "startup_initialization_steps.h"
 
+#include "authentication/authentication_services.h"
+#include "authentication/views/login_view.h"
+#include "features/onboarding/onboarding_gate.h"
 #include "common/storage/keychain_secure_storage.h"
 #include "common/storage/preferences_store.h"
 #include "common/storage/qsettings_preferences_store.h"
@@ -119,6 +122,28 @@ void StartupInitializationSteps::provideDefaultSettingsHolder(ServiceRegistry &r
     SettingsNotifierServices services;
     addUpdateSettingsServices(services, registry);
     (void)loadSettingsNotifier(registry, std::move(services));
+}
+
+void StartupInitializationSteps::initializeAuthentication(ServiceRegistry &registry)
+{
+    // Builds and links the holder; its session restore runs on workers and it notifies when done.
+    initializeAuthNotifier(registry);
+}
+
+bool StartupInitializationSteps::isOnboardingRequired(ServiceRegistry &registry)
+{
+    return isOnboardingRequiredNow(registry);
+}
+
+QWidget *StartupInitializationSteps::createOnboardingScreen(
+    ServiceRegistry &registry, UiLanguage *language, QWidget *parent)
+{
+    return createOnboardingWizard(registry, language, parent);
+}
+
+void StartupInitializationSteps::showSignIn(ServiceRegistry &registry, QWidget *context)
+{
+    showLoginView(context, SignInServices::fromRegistry(registry), &registry);
 }
 
 void StartupInitializationSteps::startHttpApiServer(ServiceRegistry &registry)

@@ -37,6 +37,10 @@ public:
     void initializeDependencies(ServiceRegistry &registry) override;
     void loadSettingsHolder(ServiceRegistry &registry) override;
     void provideDefaultSettingsHolder(ServiceRegistry &registry) override;
+    void initializeAuthentication(ServiceRegistry &registry) override;
+    bool isOnboardingRequired(ServiceRegistry &registry) override;
+    QWidget *createOnboardingScreen(ServiceRegistry &registry, UiLanguage *language, QWidget *parent) override;
+    void showSignIn(ServiceRegistry &registry, QWidget *context) override;
     void startHttpApiServer(ServiceRegistry &registry) override;
     std::optional<bool> aiFeaturesEnabled(ServiceRegistry &registry) override;
     QString loadLanguageCode(ServiceRegistry &registry) override;

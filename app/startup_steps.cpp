@@ -1,5 +1,6 @@
 #include "startup_steps.h"
 
+#include "authentication/authentication_services.h"
 #include "features/app_update/app_update_registration.h"
 #include "logger.h"
 
@@ -18,9 +19,13 @@ void StartupSteps::startCrashReporter()
     notAvailable("Crash reporter");
 }
 
-void StartupSteps::initializeHostedAuthentication(ServiceRegistry &)
+void StartupSteps::initializeHostedAuthentication(ServiceRegistry &registry)
 {
-    notAvailable("Hosted authentication");
+    try {
+        initializeSupabase(registry);
+    } catch (const std::exception &e) {
+        getLogger("startup").error(QStringLiteral("Error initializing Supabase"), QString::fromUtf8(e.what()));
+    }
 }
 
 void StartupSteps::registerUpdateService(ServiceRegistry &registry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/types/result.h"
+#include "http/auth_session.h"
 
 #include <QString>
 
@@ -8,12 +9,33 @@
 
 namespace velmora {
 
-/// The session source of the backend client: the current access token and a session refresh.
-/// Sign-in and sign-out belong to the authentication service that implements it. Thread-safe.
+/// The session source of the backend client (the current access token and a session refresh)
+/// and the sign-in state of the hosted authentication service. The defaults of the sign-in
+/// operations are those of a repository that signs nobody in. Thread-safe; the calls that talk
+/// to the service block, so call them off the interface thread.
 class AuthRepository
 {
 public:
     virtual ~AuthRepository() = default;
+    /// The current session, none when signed out.
+    virtual std::optional<AuthSession> getCurrentSession() const { return std::nullopt; }
+    /// True without a session; otherwise the session's own expiry test.
+    virtual bool isSessionExpired() const { return true; }
+    virtual Result<AuthResponse> signInWithEmailAndPassword(
+        const QString &email, const QString &password)
+    {
+        (void)email;
+        (void)password;
+        return Failure(QStringLiteral("Authentication is not available"), QStringLiteral("signed_out"));
+    }
+    virtual VoidResult signOut() { return {}; }
+    /// Subscribes to the auth-state events: a new listener gets the latest event first (when
+    /// there was one), then every later one, on the thread that raised it.
+    virtual AuthSubscription authStateChanges(AuthStateListener listener)
+    {
+        (void)listener;
+        return nullptr;
+    }
     /// The access token of the current session; nothing when signed out. A failure means the
     /// token could not be looked up (e.g. the authentication client is not initialised).
     virtual Result<std::optional<QString>> getCurrentToken() const = 0;

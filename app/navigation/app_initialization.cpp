@@ -157,9 +157,13 @@ bool AppInitializationSteps::isOnboardingRequired(ServiceRegistry &)
 {
     return false;
 }
-QWidget *AppInitializationSteps::createOnboardingScreen(QWidget *)
+QWidget *AppInitializationSteps::createOnboardingScreen(ServiceRegistry &, UiLanguage *, QWidget *)
 {
     return nullptr;
+}
+void AppInitializationSteps::showSignIn(ServiceRegistry &, QWidget *)
+{
+    notBuilt("sign-in");
 }
 std::optional<bool> AppInitializationSteps::aiFeaturesEnabled(ServiceRegistry &)
 {

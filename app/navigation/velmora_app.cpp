@@ -7,6 +7,7 @@
 
 #include "common_components/notifications/floating_notifications.h"
 #include "core/registry/service_registry.h"
+#include "features/settings/providers/athlete_settings_notifier.h"
 #include "features/settings/providers/locale_provider.h"
 #include "logger.h"
 #include "navigation/app_initialization.h"
@@ -147,42 +148,73 @@ void VelmoraApp::showContent()
                 navigationText(u"authErrorMessage", lang));
         });
     }
-    QWidget *onboarding = nullptr;
-    if (m_steps->isOnboardingRequired(m_registry))
-        onboarding = m_steps->createOnboardingScreen(m_themeProvider);
-    if (onboarding) {
-        layout->addWidget(onboarding);
-    } else {
-        // The start-up registration's window manager, or the frame's own when there is none.
-        auto windows = m_registry.put(std::make_shared<VelmoraWindowManagerController>());
-        auto topBar = topBarServicesFrom(m_registry);
-        topBar->theme = m_themeController;
-        auto steps = m_steps;
-        UiLanguage *language = m_language;
-        topBar->welcome.onboardingScreen = [steps, language](QWidget *parent) -> QWidget * {
-            if (QWidget *screen = steps->createOnboardingScreen(parent))
-                return screen;
-            return createPoppablePlaceholder(QStringLiteral("pageOnboarding"), language, parent);
-        };
-        m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_themeProvider,
-            std::move(windows), std::move(topBar));
-        if (auto signIn = m_registry.tryFind<SignInState>()) {
-            auto *sidebar = m_navigation->sidebar();
-            const auto follow = [sidebar, signIn] {
-                const auto user = signIn->currentUser();
-                sidebar->setSessionUser(user.has_value(), user ? user->email : QString());
-            };
-            connect(signIn.get(), &SignInState::changed, sidebar, follow);
-            follow();
-        }
-        auto notices = m_registry.put(std::make_shared<NotificationController>());
-        m_notifications = new FloatingNotifications(notices, m_navigation, m_themeProvider);
-        layout->addWidget(m_notifications);
-    }
     m_stack->addWidget(m_themeProvider);
     m_stack->setCurrentWidget(m_themeProvider);
-    if (m_navigation)
-        m_navigation->rebuild();
+    applyOnboardingGate();
+    // The gate decides again on every change of the athlete profile (its load, the wizard's
+    // completion); the holder may tell from a worker, so the call is queued here.
+    if (auto profile = m_registry.tryFind<AthleteSettingsNotifier>())
+        connect(profile.get(), &AthleteSettingsNotifier::changed, this, &VelmoraApp::applyOnboardingGate,
+            Qt::QueuedConnection);
+}
+
+void VelmoraApp::applyOnboardingGate()
+{
+    auto *layout = static_cast<QVBoxLayout *>(m_themeProvider->layout());
+    const bool required = m_steps->isOnboardingRequired(m_registry);
+    if (required && !m_onboarding) {
+        QWidget *onboarding = m_steps->createOnboardingScreen(m_registry, m_language, m_themeProvider);
+        if (!onboarding)
+            return;
+        if (m_notifications) {
+            m_notifications->hide();
+            m_notifications->deleteLater();
+            m_notifications = nullptr;
+            m_navigation = nullptr;
+        }
+        m_onboarding = onboarding;
+        layout->addWidget(onboarding);
+        onboarding->show();
+        return;
+    }
+    if (required || m_navigation)
+        return;
+    if (m_onboarding) {
+        m_onboarding->hide();
+        m_onboarding->deleteLater();
+        m_onboarding = nullptr;
+    }
+    // The start-up registration's window manager, or the frame's own when there is none.
+    auto windows = m_registry.put(std::make_shared<VelmoraWindowManagerController>());
+    auto topBar = topBarServicesFrom(m_registry);
+    topBar->theme = m_themeController;
+    auto steps = m_steps;
+    UiLanguage *language = m_language;
+    ServiceRegistry *registry = &m_registry;
+    topBar->welcome.onboardingScreen = [steps, registry, language](QWidget *parent) -> QWidget * {
+        if (QWidget *screen = steps->createOnboardingScreen(*registry, language, parent))
+            return screen;
+        return createPoppablePlaceholder(QStringLiteral("pageOnboarding"), language, parent);
+    };
+    m_navigation = new BaseNavigation(m_navController, m_pages, m_language, m_themeProvider,
+        std::move(windows), std::move(topBar));
+    connect(m_navigation, &BaseNavigation::signInRequested, this,
+        [this] { m_steps->showSignIn(m_registry, this); });
+    if (auto signIn = m_registry.tryFind<SignInState>()) {
+        auto *sidebar = m_navigation->sidebar();
+        const auto follow = [sidebar, signIn] {
+            const auto user = signIn->currentUser();
+            sidebar->setSessionUser(user.has_value(), user ? user->email : QString());
+        };
+        connect(signIn.get(), &SignInState::changed, sidebar, follow);
+        follow();
+    }
+    auto notices = m_registry.put(std::make_shared<NotificationController>());
+    m_notifications = new FloatingNotifications(notices, m_navigation, m_themeProvider);
+    layout->addWidget(m_notifications);
+    // Shown now, not at the layout's next turn: the initialised window shows its content.
+    m_notifications->show();
+    m_navigation->rebuild();
 }
 
 } // namespace velmora

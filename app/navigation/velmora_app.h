@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -59,6 +60,8 @@ private:
     void runInitialization();
     void finishInitialization(AppInitializationData data);
     void showContent();
+    /// The wizard while onboarding is required, else the main navigation.
+    void applyOnboardingGate();
 
     std::shared_ptr<AppInitializationSteps> m_steps;
     ServiceRegistry &m_registry;
@@ -72,6 +75,7 @@ private:
     QWidget *m_placeholder;
     VelmoraThemeProvider *m_themeProvider = nullptr;
     BaseNavigation *m_navigation = nullptr;
+    QPointer<QWidget> m_onboarding;
     FloatingNotifications *m_notifications = nullptr;
     bool m_initialized = false;
 };

@@ -1,0 +1,70 @@
+#include "features/onboarding/onboarding_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+ZoneList<HeartRateZone> onboardingHeartRateZones(int64_t maxHeartRate)
+{
+    const double m = double(maxHeartRate);
+    const auto bound = [m](double factor) { return int64_t(std::round(factor * m)); };
+    const int64_t uppers[] = {bound(0.65), bound(0.75), bound(0.85), bound(0.95), maxHeartRate};
+    ZoneList<HeartRateZone> zones;
+    int64_t lower = 0;
+    for (int i = 0; i < 5; ++i) {
+        zones.push_back(makeZone<HeartRateZone>(QStringLiteral("Zone %1").arg(i + 1), lower, uppers[i]));
+        lower = uppers[i] + 1;
+    }
+    return zones;
+}
+
+bool isOnboardingRequiredFor(const AthleteSettings &profile, bool isLoaded)
+{
+    if (!isLoaded || profile.onboardingCompleted)
+        return false;
+    const AthleteSettings defaults = AthleteSettings::defaultSettings();
+    return profile.maxHeartRate == defaults.maxHeartRate && profile.ftp == defaults.ftp
+        && profile.speedUnit == defaults.speedUnit;
+}
+
+AthleteSettings completedProfile(const AthleteSettings &profile, int64_t maxHeartRate, int64_t ftp, SpeedUnit unit)
+{
+    AthleteSettingsChanges changes;
+    changes.maxHeartRate = maxHeartRate;
+    changes.ftp = ftp;
+    changes.speedUnit = unit;
+    changes.onboardingCompleted = true;
+    const bool rerun = profile.onboardingCompleted;
+    if (!rerun || profile.maxHeartRate != maxHeartRate)
+        changes.heartRateZones = onboardingHeartRateZones(maxHeartRate);
+    if (!rerun || profile.speedUnit != unit)
+        changes.paceZones = AthleteSettings::getDefaultPaceZones(unit);
+    return profile.copyWith(changes);
+}
+
+int onboardingProgressStep(int currentStep)
+{
+    return std::clamp(currentStep, 1, 6);
+}
+
+QString mapOnboardingSignInError(const QString &errorText)
+{
+    static const std::vector<std::pair<const char *, const char *>> rows {
+        {"invalid email", "Invalid email or password"},
+        {"invalid_credentials", "Invalid email or password"},
+        {"email_not_confirmed", "Please verify your email address first"},
+        {"user_disabled", "This account has been disabled"},
+        {"weak_password", "Password is too weak. Use at least 6 characters"},
+        {"email_already_in_use", "An account with this email already exists"},
+    };
+    const QString text = errorText.toLower();
+    for (const auto &[fragment, message] : rows)
+        if (text.contains(QLatin1String(fragment)))
+            return QString::fromUtf8(message);
+    return QStringLiteral("Authentication failed. Please try again.");
+}
+
+} // namespace velmora

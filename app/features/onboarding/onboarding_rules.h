@@ -1,0 +1,29 @@
+#pragma once
+
+#include "features/settings/models/athlete_settings.h"
+
+#include <QString>
+
+namespace velmora {
+
+/// The onboarding's five heart-rate zones of a maximum heart rate M: upper bounds at 65, 75, 85
+/// and 95 % of M (halves away from zero) and M; each lower bound one above the previous upper
+/// bound, so every beat from 0 to M lies in exactly one zone. All zones are red.
+ZoneList<HeartRateZone> onboardingHeartRateZones(int64_t maxHeartRate);
+
+/// True while the wizard must be the only screen: the profile has loaded, onboarding is not
+/// completed and maximum heart rate, FTP and speed unit still equal the defaults.
+bool isOnboardingRequiredFor(const AthleteSettings &profile, bool isLoaded);
+
+/// The profile completion stores. A profile completed before (the wizard opened again from the
+/// welcome dialog) keeps its heart-rate zones unless the maximum heart rate changed, and its
+/// pace zones unless the unit changed; a first run always takes the computed zones.
+AthleteSettings completedProfile(const AthleteSettings &profile, int64_t maxHeartRate, int64_t ftp, SpeedUnit unit);
+
+/// The step count the progress header shows: the step clamped into 1 to 6.
+int onboardingProgressStep(int currentStep);
+
+/// The sign-in step's message for an error text (lower-cased, first match).
+QString mapOnboardingSignInError(const QString &errorText);
+
+} // namespace velmora
