@@ -3,6 +3,7 @@
 #include "authentication/auth_notifier.h"
 #include "authentication/hosted_auth_client.h"
 #include "authentication/supabase_auth_repository.h"
+#include "common/background_work.h"
 #include "common/storage/in_memory_stores.h"
 #include "core/types/clock.h"
 #include "core/types/json.h"
@@ -90,6 +91,10 @@ struct AuthFixture
         providers.intervals = recorder(QStringLiteral("intervals"));
         sync = statefulBaseSync(providers, nullptr, clock, log);
     }
+
+    // A holder's request still running must end while both servers still answer: a request
+    // that outlives its server can wait on a port another test has taken since.
+    ~AuthFixture() { BackgroundWork::instance().drain(); }
 
     std::unique_ptr<AuthNotifier> makeNotifier()
     {

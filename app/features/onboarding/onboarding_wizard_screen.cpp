@@ -7,7 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/onboarding_texts.h"
 #include "navigation/navigation_texts.h"
-#include "navigation/navigation_top_bar.h"
+#include "common_components/top_bar/desktop_window_top_bar.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/utils/kit_form.h"
 
@@ -158,10 +158,10 @@ OnboardingWizardScreen::OnboardingWizardScreen(OnboardingServices services, UiLa
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    m_topBar = new NavigationTopBar(language, this);
-    m_topBar->setSidebarToggleVisible(false);
-    m_topBar->setLeadingWidth(0);
-    connect(m_topBar, &NavigationTopBar::searchRequested, this, &OnboardingWizardScreen::commandPaletteRequested);
+    // No sidebar button: the wizard has no sidebar to line up with.
+    DesktopWindowTopBarInputs inputs;
+    inputs.onOpenCommandDialog = [this] { Q_EMIT commandPaletteRequested(); };
+    m_topBar = new DesktopWindowTopBar(std::move(inputs), std::make_shared<DesktopWindowTopBarServices>(), this);
     page->addWidget(m_topBar);
 
     auto *centre = new QHBoxLayout;

@@ -13,7 +13,7 @@ class QVBoxLayout;
 namespace velmora {
 
 class AppLocalizations;
-class NavigationTopBar;
+class DesktopWindowTopBar;
 class OnboardingController;
 struct OnboardingServices;
 class UiLanguage;
@@ -75,7 +75,7 @@ public:
     /// The view of the current step.
     QWidget *stepView() const { return m_step; }
     OnboardingProgressIndicator *progress() const { return m_progress; }
-    NavigationTopBar *topBar() const { return m_topBar; }
+    DesktopWindowTopBar *topBar() const { return m_topBar; }
 
 Q_SIGNALS:
     /// The top bar's search field was tapped: the command palette's business.
@@ -87,7 +87,7 @@ private:
 
     OnboardingController *m_controller;
     QPointer<UiLanguage> m_language;
-    NavigationTopBar *m_topBar;
+    DesktopWindowTopBar *m_topBar;
     QWidget *m_header;
     VelmoraIconButton *m_back;
     OnboardingProgressIndicator *m_progress;
