@@ -29,14 +29,37 @@ Failure keychainFailure(const JobOutcome &outcome, const QString &what)
     return Failure(what + outcome.errorText, QStringLiteral("io"));
 }
 
+/// One thread for every keychain job of the process: the keychain library keeps process-wide
+/// state (its job queue) that two threads must not touch, so two stores never get a thread
+/// each. It lives as long as the process.
+struct KeychainThread
+{
+    QThread thread;
+    QObject *context = nullptr; // lives on the keychain thread
+
+    KeychainThread()
+    {
+        thread.setObjectName(QStringLiteral("velmora-keychain"));
+        thread.start();
+        context = new QObject;
+        context->moveToThread(&thread);
+    }
+};
+
+KeychainThread &keychainThread()
+{
+    static auto *shared = new KeychainThread;
+    return *shared;
+}
+
 } // namespace
 
 struct KeychainSecureStorage::Impl
 {
     QString service;
     std::chrono::milliseconds timeout;
-    QThread thread;
-    QObject *context = nullptr; // lives on the keychain thread
+    QThread &thread = keychainThread().thread;
+    QObject *context = keychainThread().context;
 
     // Builds the job on the keychain thread and waits for it here.
     Result<JobOutcome> run(const std::function<QKeychain::Job *(QObject *parent)> &makeJob) const
@@ -75,19 +98,10 @@ KeychainSecureStorage::KeychainSecureStorage(
 {
     d->service = serviceName;
     d->timeout = timeout;
-    d->thread.setObjectName(QStringLiteral("velmora-keychain"));
-    d->thread.start();
-    d->context = new QObject;
-    d->context->moveToThread(&d->thread);
 }
 
-KeychainSecureStorage::~KeychainSecureStorage()
-{
-    QMetaObject::invokeMethod(
-        d->context, [ctx = d->context] { delete ctx; }, Qt::BlockingQueuedConnection);
-    d->thread.quit();
-    d->thread.wait();
-}
+// A job still under way finishes on the shared thread; its answer then reaches no one.
+KeychainSecureStorage::~KeychainSecureStorage() = default;
 
 Result<std::optional<QString>> KeychainSecureStorage::read(const QString &key) const
 {
