@@ -26,7 +26,7 @@ public:
         auto daily = [&](const char *name, std::function<QByteArray(QDate)> record) {
             backend.onRequest("GET", proxy + name, [this, name = QString::fromLatin1(name), record](const RecordedRequest &r) {
                 if (failing.contains(name))
-                    return FakeResponse::json(500, R"({"errorCode":"providerApiError","message":"down"})");
+                    return failure;
                 const QUrlQuery q(r.query);
                 QDate from = QDate::fromString(q.queryItemValue("start_date"), "yyyy-MM-dd");
                 const QDate to = QDate::fromString(q.queryItemValue("end_date"), "yyyy-MM-dd");
@@ -62,7 +62,7 @@ public:
         });
         backend.onRequest("GET", proxy + "heartrate", [this](const RecordedRequest &r) {
             if (failing.contains("heartrate"))
-                return FakeResponse::json(500, "{}");
+                return failure;
             const QUrlQuery q(r.query);
             const QDateTime from = QDateTime::fromString(q.queryItemValue("start_datetime", QUrl::FullyDecoded), Qt::ISODateWithMs);
             const QDateTime to = QDateTime::fromString(q.queryItemValue("end_datetime", QUrl::FullyDecoded), Qt::ISODateWithMs);
@@ -121,8 +121,9 @@ public:
     /// The days the service holds data for.
     QDate firstDay {2000, 1, 1};
     QDate lastDay {2100, 1, 1};
-    /// Collections answering 500.
+    /// Collections answering with failure.
     QStringList failing;
+    FakeResponse failure = FakeResponse::json(500, R"({"errorCode":"providerApiError","message":"down"})");
 
 private:
     int m_hrPerDay;

@@ -153,5 +153,40 @@ TEST_F(OuraSyncTest, a_failed_sleep_fetch_reports_and_shows_its_message_once_per
     EXPECT_GT(count("oura_activity_summary"), 0); // the chunk went on
 }
 
+TEST_F(OuraSyncTest, stress_and_heart_rate_failures_that_need_the_user_show_one_notice_each)
+{
+    struct Case
+    {
+        const char *failing;
+        int status;
+        QByteArray body;
+        const char *notice; // empty: no notice
+    } cases[] = {
+        {"daily_stress", 403, "{}", "You need to grant additional permissions for Oura"},
+        {"daily_resilience", 400, R"({"errorCode":"integrationTokenExpired","message":"expired"})",
+         "Your Oura connection has expired. Please reconnect."},
+        {"heartrate", 401, R"({"errorCode":"integrationNotActive","message":"not connected"})",
+         "Please connect your Oura account first"},
+        {"daily_stress", 500, R"({"errorCode":"providerApiError"})", ""},
+        {"heartrate", 429, "{}", ""},
+    };
+    oura.firstDay = QDate(2025, 2, 10);
+    oura.lastDay = QDate(2025, 2, 12);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + " " + std::to_string(c.status));
+        shell.snackbars.clear();
+        oura.failing = QStringList {c.failing};
+        oura.failure = test::FakeResponse::json(c.status, c.body);
+        (void)sync({DateTime::local(2025, 2, 1), DateTime::local(2025, 2, 20)}); // one chunk
+        if (QByteArray(c.notice).isEmpty()) {
+            EXPECT_TRUE(shell.snackbars.empty());
+            continue;
+        }
+        ASSERT_EQ(shell.snackbars.size(), 1u);
+        EXPECT_EQ(shell.snackbars[0].first, "Oura Sync Error");
+        EXPECT_EQ(shell.snackbars[0].second, c.notice);
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include "data/duckdb/hr/period_samples_store.h"
 #include "features/activity/oura/oura_daily_sync.h"
 #include "features/devices/device_service.h"
+#include "features/sleep/integrations/api_error.h"
 #include "features/sleep/integrations/oura/oura_sleep_save.h"
 #include "features/sleep/integrations/sleep_downloads.h"
 #include "features/tags/oura/oura_tag_import.h"
@@ -35,6 +36,21 @@ StepOutcome fromReport(const DailySyncReport &report)
     if (!report.fetchError.isEmpty())
         return report.fetchError;
     return report.failures.join(QStringLiteral("; "));
+}
+
+/// The reaction the Oura steps share to a failed fetch: a notice when the user must act.
+void handleOuraError(SyncShell *shell, const QString &errorCode)
+{
+    ApiError error;
+    error.errorCode = errorCode;
+    if (shell && needsUserAction(error))
+        shell->showErrorSnackbar(QStringLiteral("Oura Sync Error"), getUserFriendlyMessage(errorCode, QStringLiteral("Oura")));
+}
+
+/// The backend's code of a failed fetch, else the one its status stands for.
+QString fetchErrorCode(const DailySyncReport &report)
+{
+    return report.fetchErrorCode.isEmpty() ? apiErrorCodeForStatus(report.fetchStatus) : report.fetchErrorCode;
 }
 
 StepOutcome fromResult(const VoidResult &result)
@@ -145,7 +161,7 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
 
         const QString period = start.toString() + QStringLiteral(" - ") + end.toString();
         auto heartRate = std::async(std::launch::async, [&] {
-            return fromResult(syncOuraContinuousHrForRange(s.client, s.registry, start, end));
+            return syncOuraContinuousHrForRange(s.client, s.registry, start, end);
         });
         auto activity = std::async(std::launch::async, [&] {
             return fromReport(syncOuraActivitySummaries(s.client, s.database, s.registry, devices, start.date(), end.date()));
@@ -163,7 +179,10 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
         auto vitals = std::async(std::launch::async, [&] {
             return fromReport(syncOuraSensingForRange(s.client, s.database, start.date(), end.date()));
         });
-        const StepOutcome hr = heartRate.get();
+        const VoidResult hrResult = heartRate.get();
+        const StepOutcome hr = fromResult(hrResult);
+        if (hrResult.isFailure())
+            handleOuraError(s.shell, hrResult.error().kind);
         const StepOutcome act = activity.get();
         const StepOutcome tag = tags.get();
         const StepOutcome sensing = vitals.get();
@@ -181,7 +200,10 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
         run.progress(DomainType::sensing, sensing ? 0 : 1, statusOf(sensing));
         run.progress(DomainType::stress, 0);
 
-        const StepOutcome stress = fromReport(syncOuraStressForRange(s.client, s.database, devices, start.date(), end.date()));
+        const DailySyncReport stressReport = syncOuraStressForRange(s.client, s.database, devices, start.date(), end.date());
+        const StepOutcome stress = fromReport(stressReport);
+        if (!stressReport.fetchError.isEmpty())
+            handleOuraError(s.shell, fetchErrorCode(stressReport));
         if (stress) {
             s.log.warning(QStringLiteral("Failed to sync stress data"), *stress);
             run.progress(DomainType::stress, 0, SyncDataTypeStatus::failed);

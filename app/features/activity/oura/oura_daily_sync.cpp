@@ -148,16 +148,25 @@ VoidResult saveOuraSensingEntityJson(VelmoraDatabase &database, const ValueMap &
     return {};
 }
 
-Result<ValueList> fetchOuraCollection(HttpClient &client, const QString &collection, QDate start, QDate end)
+Result<ValueList> fetchOuraCollection(HttpClient &client, const QString &collection, QDate start, QDate end,
+                                      DailySyncReport *failed)
 {
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("start_date"), start.toString(QStringLiteral("yyyy-MM-dd")));
     q.addQueryItem(QStringLiteral("end_date"), end.toString(QStringLiteral("yyyy-MM-dd")));
     HttpResult r = client.get(QStringLiteral("/api/oura/proxy/v2/usercollection/") + collection + QLatin1Char('?')
                               + q.toString(QUrl::FullyEncoded));
-    if (r.statusCode() != 200)
+    if (r.statusCode() != 200) {
+        if (failed) {
+            failed->fetchStatus = r.statusCode();
+            const std::optional<HttpResponse> answer = r.isSuccess() ? std::optional(r.response()) : r.error().response;
+            if (answer)
+                if (auto body = answer->json(); body.isSuccess())
+                    failed->fetchErrorCode = body.value().toMap().value(u"errorCode").toString();
+        }
         return Failure(QStringLiteral("Failed to fetch Oura %1: %2").arg(collection).arg(r.statusCode()),
                        QStringLiteral("http"));
+    }
     auto body = r.response().json();
     if (body.isFailure())
         return body.error();
@@ -213,10 +222,10 @@ DailySyncReport fetchAndSave(HttpClient &client, VelmoraDatabase &database, cons
 {
     std::vector<ValueList> fetched;
     for (const QString &c : collections) {
-        auto r = fetchOuraCollection(client, c, start, end);
+        DailySyncReport report;
+        auto r = fetchOuraCollection(client, c, start, end, &report);
         if (r.isFailure()) {
             log().error(QStringLiteral("Failed to fetch Oura %1").arg(QLatin1String(what)), r.error().message);
-            DailySyncReport report;
             report.fetchError = r.error().message;
             return report;
         }

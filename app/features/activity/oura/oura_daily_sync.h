@@ -21,9 +21,9 @@ VoidResult saveOuraStressEntityJson(VelmoraDatabase &database, const ValueMap &r
 VoidResult saveOuraSensingEntityJson(VelmoraDatabase &database, const ValueMap &record);
 
 /// The "data" records of one proxied collection for [start, end]; an answer other than 200 is
-/// a failure.
+/// a failure, whose status and backend error code land in failed when given.
 Result<ValueList> fetchOuraCollection(HttpClient &client, const QString &collection, QDate start,
-                                      QDate end);
+                                      QDate end, DailySyncReport *failed = nullptr);
 /// Each record of a day merged over the one before it, days in order of first appearance.
 std::vector<ValueMap> mergeOuraRecordsByDay(const std::vector<ValueList> &collections);
 
