@@ -34,6 +34,8 @@ public:
         return SignedInUser {user->email};
     }
 
+    bool hasUserRecord() const override { return m_notifier->userInfo().has_value(); }
+
 private:
     std::shared_ptr<AuthNotifier> m_notifier;
 };

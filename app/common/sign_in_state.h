@@ -22,6 +22,8 @@ public:
     using QObject::QObject;
     /// The signed-in user, or none when signed out.
     virtual std::optional<SignedInUser> currentUser() const = 0;
+    /// Whether the backend's record of the signed-in user is loaded; it comes after the sign-in.
+    virtual bool hasUserRecord() const { return currentUser().has_value(); }
 
 Q_SIGNALS:
     void changed();

@@ -1,6 +1,7 @@
 #include "dashboard_test_support.h"
 
 #include "common/background_work.h"
+#include "common/sign_in_state.h"
 #include "common_components/graph/controller/graph_with_data_query_controller.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/home/home_page_controller.h"
@@ -304,6 +305,44 @@ TEST_F(HomeController, RefreshSyncsTheBackendIntegrationsInOrderOnly)
     EXPECT_EQ(*spans, (std::vector<int64_t> {2419200, 2419200}));
 }
 
+class FakeSignIn final : public SignInState
+{
+public:
+    std::optional<SignedInUser> currentUser() const override
+    {
+        return record ? std::optional(SignedInUser {QStringLiteral("a@b.c")}) : std::nullopt;
+    }
+    void set(bool hasRecord)
+    {
+        record = hasRecord;
+        Q_EMIT changed();
+    }
+    bool record = false;
+};
+
+TEST_F(HomeController, ASignInReloadsTheDashboardsAndTheSameUserDoesNot)
+{
+    auto signIn = registry.put<SignInState>(std::make_shared<FakeSignIn>());
+    auto &fake = static_cast<FakeSignIn &>(*signIn);
+    auto &c = start();
+    EXPECT_EQ(c.dashboardNames(), QStringList({"default"}));
+
+    // The user's record arrives: the files are read again a moment later.
+    store("Beta");
+    fake.set(true);
+    EXPECT_FALSE(c.dashboardNames().contains("Beta"));
+    ASSERT_TRUE(waitUntil([&] { return c.dashboardNames().contains("Beta"); }));
+
+    // A notice while the same user stays signed in reads nothing again.
+    store("Gamma");
+    fake.set(true);
+    QTest::qWait(700);
+    EXPECT_FALSE(c.dashboardNames().contains("Gamma"));
+
+    // Signing out reloads too.
+    fake.set(false);
+    ASSERT_TRUE(waitUntil([&] { return c.dashboardNames().contains("Gamma"); }));
+}
+
 } // namespace
 } // namespace velmora::test
-

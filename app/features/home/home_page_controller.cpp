@@ -1,5 +1,7 @@
 #include "features/home/home_page_controller.h"
 
+#include "common/sign_in_state.h"
+
 #include "common/background_work.h"
 #include "common/error_guard.h"
 #include "common/run_in_background.h"
@@ -113,16 +115,38 @@ void HomePageController::initialize(Done done)
     setDashboardNames({});
     setSelected(std::nullopt);
     setLoading(true);
-    // Sign-in reloads come with the sign-in state holder; without one none is set up.
     loadDashboards(false, [this, done] {
         refreshIntegrations();
+        // Without a sign-in holder no reload is set up.
+        if ((m_signIn = m_registry.tryFind<SignInState>())) {
+            m_hadUserRecord = m_signIn->hasUserRecord();
+            m_signInReload = new QTimer(this);
+            m_signInReload->setSingleShot(true);
+            m_signInReload->setInterval(300);
+            connect(m_signInReload, &QTimer::timeout, this, [this] { loadDashboards(false); });
+            connect(m_signIn.get(), &SignInState::changed, this, &HomePageController::onSignInChanged);
+        }
         call(done);
     });
+}
+
+void HomePageController::onSignInChanged()
+{
+    // A notice while the same user stays signed in cancels a pending reload and starts none.
+    const bool hasRecord = m_signIn->hasUserRecord();
+    m_signInReload->stop();
+    if (!m_hadUserRecord || !hasRecord)
+        m_signInReload->start();
+    m_hadUserRecord = hasRecord;
 }
 
 void HomePageController::onClose()
 {
     m_scroll->disconnect();
+    if (m_signInReload)
+        m_signInReload->stop();
+    if (m_signIn)
+        disconnect(m_signIn.get(), nullptr, this, nullptr);
 }
 
 void HomePageController::setWindowWidthSource(std::function<std::optional<int>()> source)

@@ -9,6 +9,7 @@
 #include "logger.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -18,9 +19,12 @@
 #include <set>
 #include <vector>
 
+class QTimer;
+
 namespace velmora {
 
 class BackgroundWork;
+class SignInState;
 
 /// The sign-in state and the sync function as far as the home page's refresh needs them. Until
 /// sign-in and sync register one, the refresh syncs nothing.
@@ -200,6 +204,11 @@ private:
     int m_widgetRefreshCounter = 0;
     uint64_t m_latestSwitch = 0;
     DashboardScrollController *m_scroll;
+    // A sign-in or sign-out reloads the dashboards a moment later (the new user's files).
+    std::shared_ptr<SignInState> m_signIn;
+    bool m_hadUserRecord = false;
+    QTimer *m_signInReload = nullptr;
+    void onSignInChanged();
 };
 
 /// Gives widgets whose ids another stored dashboard (any but keepDashboardId) already uses a new
