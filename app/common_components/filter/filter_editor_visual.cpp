@@ -9,6 +9,7 @@
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/utils/width_classes.h"
 #include "ui_library/common/models/uuid_text.h"
+#include "ui_library/utils/kit_form.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -75,7 +76,12 @@ FilterEditorVisual::FilterEditorVisual(std::function<void(const VelmoraFilter &)
         m_valueField->editor()->setFocus(Qt::OtherFocusReason);
     });
 
+    // Formed anew whenever the window crosses the shell's width limit.
     m_mobile = isShellMobileSize(this);
+    new KitFormFollower(this, [this](bool mobile) {
+        m_mobile = mobile;
+        buildForm();
+    }, KitFormFollower::Limit::shell850);
     buildForm();
     populateFromFilter(m_filter);
 }
@@ -421,26 +427,7 @@ bool FilterEditorVisual::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (watched == m_window && event->type() == QEvent::Resize && isShellMobileSize(this) != m_mobile) {
-        m_mobile = !m_mobile;
-        buildForm();
-    }
     return QWidget::eventFilter(watched, event);
-}
-
-void FilterEditorVisual::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (window() != m_window) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window();
-        m_window->installEventFilter(this);
-    }
-    if (isShellMobileSize(this) != m_mobile) {
-        m_mobile = !m_mobile;
-        buildForm();
-    }
 }
 
 } // namespace velmora

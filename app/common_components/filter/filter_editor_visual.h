@@ -68,7 +68,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void populateFromFilter(const std::optional<VelmoraFilter> &filter);
@@ -107,7 +106,6 @@ private:
     VelmoraIconButton *m_addButton = nullptr;
     AnimatedPresence *m_addPresence = nullptr;
     QPointer<FilterSuggestionList> m_list;
-    QPointer<QWidget> m_window;
 };
 
 } // namespace velmora

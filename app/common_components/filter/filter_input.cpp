@@ -16,6 +16,7 @@
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/utils/width_classes.h"
 #include "ui_library/common/models/uuid_text.h"
+#include "ui_library/utils/kit_form.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -61,7 +62,12 @@ FilterInput::FilterInput(std::vector<VelmoraFilter> filters,
     m_chipArea->setObjectName(QStringLiteral("filter_input_chips"));
     m_chipLayout = new WrapLayout(m_chipArea, kSpacingPx);
     column->addWidget(m_chipArea);
+    // Formed anew whenever the window crosses the shell's width limit.
     m_mobile = isShellMobileSize(this);
+    new KitFormFollower(this, [this](bool mobile) {
+        m_mobile = mobile;
+        buildContent();
+    }, KitFormFollower::Limit::shell850);
     buildContent();
     refreshChips();
 }
@@ -533,26 +539,7 @@ bool FilterInput::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (watched == m_window && event->type() == QEvent::Resize && isShellMobileSize(this) != m_mobile) {
-        m_mobile = !m_mobile;
-        buildContent();
-    }
     return QWidget::eventFilter(watched, event);
-}
-
-void FilterInput::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (window() != m_window) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window();
-        m_window->installEventFilter(this);
-    }
-    if (isShellMobileSize(this) != m_mobile) {
-        m_mobile = !m_mobile;
-        buildContent();
-    }
 }
 
 void FilterInput::resizeEvent(QResizeEvent *event)

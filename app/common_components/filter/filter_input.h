@@ -77,7 +77,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -123,7 +122,6 @@ private:
     QWidget *m_chipArea = nullptr;
     WrapLayout *m_chipLayout = nullptr;
     QHash<QString, VelmoraFilterChip *> m_chips;
-    QPointer<QWidget> m_window;
 };
 
 } // namespace velmora

@@ -33,7 +33,8 @@ KitWidthWatcher *KitWidthWatcher::of(QWidget *window)
 }
 
 KitWidthWatcher::KitWidthWatcher(QWidget *window)
-    : QObject(window), m_window(window), m_mobile(isMobileSize(window))
+    : QObject(window), m_window(window), m_mobile(isMobileSize(window)),
+      m_shellMobile(isShellMobileSize(window))
 {
     window->installEventFilter(this);
 }
@@ -46,15 +47,20 @@ bool KitWidthWatcher::eventFilter(QObject *watched, QEvent *event)
             m_mobile = mobile;
             Q_EMIT mobileChanged(mobile);
         }
+        const bool shellMobile = isShellMobileSize(m_window.data());
+        if (shellMobile != m_shellMobile) {
+            m_shellMobile = shellMobile;
+            Q_EMIT shellMobileChanged(shellMobile);
+        }
     }
     return false;
 }
 
-KitFormFollower::KitFormFollower(QWidget *widget, std::function<void(bool)> reform)
-    : QObject(widget), m_widget(widget), m_reform(std::move(reform))
+KitFormFollower::KitFormFollower(QWidget *widget, std::function<void(bool)> reform, Limit limit)
+    : QObject(widget), m_widget(widget), m_reform(std::move(reform)), m_limit(limit)
 {
     // The owner forms itself for the first time; this only follows later changes.
-    m_mobile = isMobileSize(widget);
+    m_mobile = isMobileNow();
     m_formed = true;
     widget->installEventFilter(this);
     connectWatcher();
@@ -67,8 +73,9 @@ void KitFormFollower::connectWatcher()
         disconnect(m_connection);
         m_watcher = watcher;
         if (watcher)
-            m_connection = connect(watcher, &KitWidthWatcher::mobileChanged, this,
-                [this](bool) { refresh(); });
+            m_connection = connect(watcher,
+                m_limit == Limit::kit600 ? &KitWidthWatcher::mobileChanged : &KitWidthWatcher::shellMobileChanged,
+                this, [this](bool) { refresh(); });
     }
 }
 
@@ -78,9 +85,14 @@ void KitFormFollower::attach()
     refresh();
 }
 
+bool KitFormFollower::isMobileNow() const
+{
+    return m_limit == Limit::kit600 ? isMobileSize(m_widget) : isShellMobileSize(m_widget);
+}
+
 void KitFormFollower::refresh()
 {
-    const bool mobile = isMobileSize(m_widget);
+    const bool mobile = isMobileNow();
     if (m_formed && mobile == m_mobile)
         return;
     m_formed = true;

@@ -15,7 +15,8 @@ namespace velmora {
 const AppTheme &kitTheme(const QWidget *widget);
 const ComponentKitTheme &kitComponentTheme(const QWidget *widget);
 
-/// Watches one top-level window and tells when its width crosses the kit's 600 px limit. One
+/// Watches one top-level window and tells when its width crosses the kit's 600 px limit (or the
+/// shell's 850 px one). One
 /// watcher per window, however many controls follow it, so a resize costs one event filter.
 class KitWidthWatcher : public QObject
 {
@@ -28,6 +29,8 @@ public:
 
 Q_SIGNALS:
     void mobileChanged(bool mobile);
+    /// The same for the shell's 850 px limit.
+    void shellMobileChanged(bool mobile);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,6 +39,7 @@ private:
     explicit KitWidthWatcher(QWidget *window);
     QPointer<QWidget> m_window;
     bool m_mobile = false;
+    bool m_shellMobile = false;
 };
 
 /// Calls `reform` whenever the kit's width class of the widget's window differs from the one it
@@ -45,7 +49,10 @@ class KitFormFollower : public QObject
 {
     Q_OBJECT
 public:
-    KitFormFollower(QWidget *widget, std::function<void(bool mobile)> reform);
+    /// Which width class the widget forms itself by.
+    enum class Limit { kit600, shell850 };
+
+    KitFormFollower(QWidget *widget, std::function<void(bool mobile)> reform, Limit limit = Limit::kit600);
 
     /// The form the widget was last given.
     bool isMobile() const { return m_mobile; }
@@ -59,8 +66,11 @@ private:
     void connectWatcher();
     void attach();
 
+    bool isMobileNow() const;
+
     QWidget *m_widget;
     std::function<void(bool)> m_reform;
+    Limit m_limit;
     QPointer<KitWidthWatcher> m_watcher;
     QMetaObject::Connection m_connection;
     bool m_mobile = false;
