@@ -100,18 +100,3 @@ BENCHMARK(BM_FormatQueryTable500x6)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char **argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("TZ", "Europe/Helsinki", 1);
-    QApplication app(argc, argv);
-    velmora::loadUiFonts();
-    velmora::applyApplicationTheme(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -140,17 +140,3 @@ BENCHMARK(BM_TrackballMoveOverSevenCharts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    velmora::loadUiFonts();
-    velmora::applyApplicationTheme(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -210,22 +210,3 @@ BENCHMARK(BM_SimilarSessionsContentShown)->Unit(benchmark::kMillisecond)->Iterat
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char **argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("TZ", "Europe/Helsinki", 1);
-    QTemporaryDir scratch;
-    if (scratch.isValid())
-        qputenv("TMPDIR", scratch.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    velmora::loadUiFonts();
-    velmora::applyApplicationTheme(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    velmora::BackgroundWork::instance().drain();
-    return 0;
-}
