@@ -1,7 +1,9 @@
 #include "core/types/json.h"
 
-#include "core/types/json_internal.h"
 #include "core/types/number_text.h"
+
+// The one file that includes the JSON library: it costs seconds of compile time per file.
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -103,66 +105,6 @@ QByteArray toJsonBytes(const Value &value, int indent)
 QString toJsonText(const Value &value, int indent)
 {
     return QString::fromUtf8(toJsonBytes(value, indent));
-}
-
-Value fromOrderedJson(const nlohmann::ordered_json &j)
-{
-    using J = nlohmann::ordered_json;
-    switch (j.type()) {
-    case J::value_t::null: return Value();
-    case J::value_t::boolean: return Value(j.get<bool>());
-    case J::value_t::number_integer: return Value(j.get<int64_t>());
-    case J::value_t::number_unsigned: {
-        auto u = j.get<uint64_t>();
-        return u > uint64_t(INT64_MAX) ? Value(double(u)) : Value(int64_t(u));
-    }
-    case J::value_t::number_float: return Value(j.get<double>());
-    case J::value_t::string: return Value(QString::fromStdString(j.get_ref<const std::string &>()));
-    case J::value_t::array: {
-        ValueList list;
-        list.reserve(j.size());
-        for (const auto &item : j)
-            list.push_back(fromOrderedJson(item));
-        return Value(std::move(list));
-    }
-    case J::value_t::object: {
-        ValueMap map;
-        map.reserve(j.size());
-        for (auto it = j.begin(); it != j.end(); ++it)
-            map.insert(QString::fromStdString(it.key()), fromOrderedJson(it.value()));
-        return Value(std::move(map));
-    }
-    default: return Value();
-    }
-}
-
-nlohmann::ordered_json toOrderedJson(const Value &v)
-{
-    using J = nlohmann::ordered_json;
-    switch (v.type()) {
-    case Value::Type::Null: return nullptr;
-    case Value::Type::Bool: return v.toBool();
-    case Value::Type::Int: return v.toInt();
-    case Value::Type::Double: {
-        double d = v.toDouble();
-        return std::isfinite(d) ? J(d) : J(nullptr);
-    }
-    case Value::Type::String: return v.toString().toStdString();
-    case Value::Type::DateTime: return v.toDateTime().toIso8601String().toStdString();
-    case Value::Type::List: {
-        J arr = J::array();
-        for (const Value &item : v.toList())
-            arr.push_back(toOrderedJson(item));
-        return arr;
-    }
-    case Value::Type::Map: {
-        J obj = J::object();
-        for (const auto &[key, item] : v.toMap())
-            obj[key.toStdString()] = toOrderedJson(item);
-        return obj;
-    }
-    }
-    return nullptr;
 }
 
 namespace {
