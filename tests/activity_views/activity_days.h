@@ -5,6 +5,7 @@
 #include "data/duckdb/activity/activity_samples_repository.h"
 #include "data/duckdb/continuous_hr/continuous_hr_data.h"
 #include "data/duckdb/hr/hr_samples_repository.h"
+#include "data/duckdb/steps/step_samples_repository.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,17 @@ inline QString ouraDayClassNames()
     return names.join(QLatin1Char(','));
 }
 
+/// The same day as the stored five-minute digits: non-wear 0, rest 1, inactive 2, low 3,
+/// medium 4, high 5.
+inline QString ouraDayClassDigits()
+{
+    static const QStringList kNames {"non_wear", "rest", "inactive", "low", "medium", "high"};
+    QString digits;
+    for (const QString &name : ouraDayClassNames().split(QLatin1Char(',')))
+        digits += QString::number(kNames.indexOf(name));
+    return digits;
+}
+
 /// One MET value a minute for the day.
 inline QString ouraDayMets()
 {
@@ -68,7 +80,7 @@ inline ValueMap ouraActivityRow(QDate day, const QString &id)
             {"activeCalories", 640}, {"targetCalories", 550}, {"totalCalories", 2710}, {"sedentaryTime", 30000},
             {"contributionMeetDailyTargets", 1}, {"contributionMoveEveryHour", 1}, {"contributionRecoveryTime", 1},
             {"contributionStayActive", 1}, {"contributionTrainingFrequency", 1}, {"contributionTrainingVolume", 1},
-            {"class5min", ""}, {"metSamples", ""}, {"metSampleInterval", 60.0},
+            {"class5min", ouraDayClassDigits()}, {"metSamples", ""}, {"metSampleInterval", 60.0},
             {"metSampleTimeStamp", DateTime::fromLocalDate(day)}, {"day", DateTime::fromLocalDate(day)}};
 }
 
@@ -122,6 +134,11 @@ inline void storePolarDay(VelmoraDatabase &db, ServiceRegistry &registry, QDate 
         steps << QStringLiteral("%1;%2").arg(ms).arg(300 + 40 * h);
         zones << QStringLiteral("%1;%2;%3").arg(ms + 60000).arg(h % 5).arg(600);
     }
+    std::vector<ValueMap> stepItems;
+    for (int h = 7; h < 22; ++h)
+        stepItems.push_back({{"integration", "polar"}, {"timestamp", DateTime::fromLocalDate(day, QTime(h, 0))},
+                             {"steps", 300 + 40 * h}});
+    ASSERT_TRUE(StepSamplesRepository(registry).saveStepSamples(stepItems).isSuccess());
     auto saved = ActivitySamplesRepository(registry).savePolarActivitySamples(
         DateTime::fromLocalDate(day), steps.join(QLatin1Char(',')), zones.join(QLatin1Char(',')));
     ASSERT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();

@@ -126,7 +126,10 @@ void ActivityDetailsView::rebuild()
     centre->setContentsMargins(16, 16, 16, 24);
     m_content = new QWidget(page);
     m_content->setObjectName(QStringLiteral("activity_details_content"));
-    centre->addWidget(m_content, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // The content takes the width up to its limit; the stretches either side share the rest.
+    centre->addStretch(1);
+    centre->addWidget(m_content, 1000);
+    centre->addStretch(1);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
