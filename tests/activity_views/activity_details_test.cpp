@@ -145,9 +145,13 @@ protected:
 
     ActivityDetailsWithQuery *loader(std::optional<QString> integration = {})
     {
-        auto *w = host(new ActivityDetailsWithQuery(registry, DateTime::fromLocalDate(kActivityDay, QTime(15, 0)),
-                                                    std::move(integration)));
-        return w;
+        // The result arrives through the event loop at the earliest, so the new loader shows its
+        // loading state until the window processes events.
+        auto *w = new ActivityDetailsWithQuery(registry, DateTime::fromLocalDate(kActivityDay, QTime(15, 0)),
+                                               std::move(integration));
+        EXPECT_EQ(w->shownState(), QStringLiteral("loading"));
+        EXPECT_NE(w->findChild<VelmoraIconSvgBouncySpinAnimated *>(), nullptr);
+        return host(w);
     }
     static bool finish(ActivityDetailsWithQuery *w)
     {
@@ -162,8 +166,6 @@ TEST_F(ActivityLoaderTest, one_source_shows_its_details_with_or_without_a_filter
     storeGarminDay(*database, registry, kActivityDay);
     for (const std::optional<QString> &filter : {std::optional<QString>(), std::optional<QString>("garmin")}) {
         auto *w = loader(filter);
-        EXPECT_EQ(w->shownState(), QStringLiteral("loading"));
-        EXPECT_NE(w->findChild<VelmoraIconSvgBouncySpinAnimated *>(), nullptr);
         ASSERT_TRUE(finish(w));
         EXPECT_EQ(w->shownState(), QStringLiteral("details"));
         auto *view = w->findChild<ActivityDetailsView *>();
@@ -228,8 +230,19 @@ TEST_F(ActivityLoaderTest, an_error_shows_its_text_and_retry_loads_again)
 
     ASSERT_TRUE(database->execute("ALTER TABLE held_aside RENAME TO " + VelmoraDatabase::ouraActivitySummary().sqlName())
                     .isSuccess());
-    click(retry);
+    w->reload();
     EXPECT_EQ(w->shownState(), QStringLiteral("loading"));
+    ASSERT_TRUE(finish(w));
+    EXPECT_EQ(w->shownState(), QStringLiteral("details"));
+    // "Retry" itself starts the load again.
+    ASSERT_TRUE(database->execute("ALTER TABLE " + VelmoraDatabase::ouraActivitySummary().sqlName() + " RENAME TO held_aside")
+                    .isSuccess());
+    w->reload();
+    ASSERT_TRUE(finish(w));
+    ASSERT_EQ(w->shownState(), QStringLiteral("error"));
+    ASSERT_TRUE(database->execute("ALTER TABLE held_aside RENAME TO " + VelmoraDatabase::ouraActivitySummary().sqlName())
+                    .isSuccess());
+    click(w->findChild<VelmoraButton *>(QStringLiteral("activity_retry")));
     ASSERT_TRUE(finish(w));
     EXPECT_EQ(w->shownState(), QStringLiteral("details"));
 }
@@ -301,6 +314,11 @@ TEST_F(ActivityControllerTest, the_class_graph_draws_each_minute_and_a_tap_shows
     ASSERT_TRUE(waitUntil([&] { return graph->pixelOf(DateTime::fromLocalDate(kActivityDay), 0).has_value(); }));
     flush();
     EXPECT_EQ(graph->barRects().size(), graph->runs().size());
+    // Hour labels thinned to the width, midnight always among them.
+    const QStringList hours = graph->visibleHourLabels();
+    ASSERT_FALSE(hours.isEmpty());
+    EXPECT_EQ(hours.front(), QStringLiteral("00:00"));
+    EXPECT_LT(hours.size(), 24);
 
     // 17:30 is high activity: its bar is on the top row in the class colour.
     const DateTime evening = DateTime::fromLocalDate(kActivityDay, QTime(17, 30));

@@ -154,6 +154,18 @@ TEST(ActivityClassSeries, hour_ticks_lie_on_whole_local_hours)
         EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(t).toLocal().minute(), 0);
 }
 
+TEST(ActivityClassSeries, hour_labels_thin_out_until_they_fit)
+{
+    struct Case
+    {
+        double pxPerHour;
+        int step;
+    };
+    // A label of 32 px needs 40 px between label centres.
+    for (const Case &c : {Case {40, 1}, Case {39.9, 2}, Case {20, 2}, Case {13.4, 3}, Case {10, 4}, Case {7, 6}, Case {2, 12}})
+        EXPECT_EQ(activityClassHourLabelStep(c.pxPerHour, 32), c.step) << c.pxPerHour;
+}
+
 TEST(ActivityDetailsTexts, minutes_round_halves_away_from_zero)
 {
     struct Case

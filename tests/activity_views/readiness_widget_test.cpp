@@ -74,8 +74,13 @@ protected:
 
     ReadinessWidgetContent *widget(ReadinessWidgetContent::Loader loader, Logger &logger)
     {
-        return host(new ReadinessWidgetContent(std::move(loader), [] { return DateTime::fromLocalDate(kToday, QTime(9, 30)); },
-                                               logger));
+        auto *w = new ReadinessWidgetContent(std::move(loader), [] { return DateTime::fromLocalDate(kToday, QTime(9, 30)); },
+                                             logger);
+        // Until the window processes events the widget shows its loading view.
+        EXPECT_TRUE(w->isLoading());
+        EXPECT_EQ(w->shownView(), QStringLiteral("loading"));
+        EXPECT_NE(w->findChild<VelmoraIconSvgAnimated *>(), nullptr);
+        return host(w);
     }
     ReadinessWidgetContent::Loader storeLoader()
     {
@@ -95,9 +100,6 @@ TEST_P(ReadinessWidgetTest, loads_then_shows_the_score_factors_and_first_insight
 
     RecordingLogger logger;
     auto *w = widget(storeLoader(), logger);
-    EXPECT_TRUE(w->isLoading());
-    EXPECT_EQ(w->shownView(), QStringLiteral("loading"));
-    EXPECT_NE(w->findChild<VelmoraIconSvgAnimated *>(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
     flush();
 
@@ -166,7 +168,6 @@ TEST_P(ReadinessWidgetTest, a_failing_night_query_is_logged_and_shows_no_data)
     ASSERT_TRUE(database->execute("DROP TABLE " + VelmoraDatabase::ouraSleeps().sqlName()).isSuccess());
     RecordingLogger logger;
     auto *w = widget(storeLoader(), logger);
-    EXPECT_EQ(w->shownView(), QStringLiteral("loading"));
     ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
     flush();
     EXPECT_EQ(w->shownView(), QStringLiteral("noData"));

@@ -9,12 +9,15 @@
 #include <QGraphicsItem>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace velmora {
 
@@ -104,7 +107,7 @@ void ActivityClassGraph::buildChart()
     m_chart->setBackgroundVisible(false);
     m_chart->setPlotAreaBackgroundVisible(false);
     m_chart->legend()->hide();
-    m_chart->setMargins(QMargins(4, 4, 8, 4));
+    m_chart->setMargins(QMargins(4, 4, 12, 22));
 
     const int64_t firstMs = m_points.front().time.millisecondsSinceEpoch();
     // The last minute's bar is a minute wide; one point alone still gets a visible span.
@@ -113,11 +116,12 @@ void ActivityClassGraph::buildChart()
     auto *x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     x->setRange(double(firstMs), double(lastMs));
-    for (int64_t tick : activityClassHourTicks(firstMs, lastMs))
-        x->append(DateTime::fromMillisecondsSinceEpoch(tick).toLocal().time().toString(QStringLiteral("HH:mm")),
-                  double(tick));
-    x->setLabelsColor(text);
-    x->setLabelsFont(pixelFont(11));
+    const std::vector<int64_t> ticks = activityClassHourTicks(firstMs, lastMs);
+    // The axis gives the hourly grid lines; the hour labels are our own items, thinned to the
+    // width (see placeOverlays).
+    for (int64_t tick : ticks)
+        x->append(QString::number(tick), double(tick));
+    x->setLabelsVisible(false);
     x->setGridLinePen(dashedGrid(grid));
     x->setGridLineVisible(true);
     x->setLinePen(QPen(grid, 1));
@@ -152,6 +156,16 @@ void ActivityClassGraph::buildChart()
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->viewport()->installEventFilter(this);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
+
+    for (int64_t tick : ticks) {
+        auto *label = new QGraphicsSimpleTextItem(
+            DateTime::fromMillisecondsSinceEpoch(tick).toLocal().time().toString(QStringLiteral("HH:mm")));
+        label->setFont(pixelFont(11));
+        label->setBrush(text);
+        label->hide();
+        m_chart->scene()->addItem(label);
+        m_hourLabels.emplace_back(tick, label);
+    }
 
     m_bars = new ActivityClassBarsItem;
     m_chart->scene()->addItem(m_bars);
@@ -208,6 +222,20 @@ void ActivityClassGraph::placeOverlays()
     }
     m_bars->setBars(std::move(rects), std::move(colors), plot);
 
+    if (!m_hourLabels.empty()) {
+        const double pxPerHour = std::abs(
+            m_chart->mapToPosition(QPointF(double(m_hourLabels.front().first + 3600 * 1000), 0), m_anchor).x()
+            - m_chart->mapToPosition(QPointF(double(m_hourLabels.front().first), 0), m_anchor).x());
+        const int step = activityClassHourLabelStep(pxPerHour, m_hourLabels.front().second->boundingRect().width());
+        for (size_t i = 0; i < m_hourLabels.size(); ++i) {
+            auto [tick, label] = m_hourLabels[i];
+            const bool shown = (DateTime::fromMillisecondsSinceEpoch(tick).toLocal().hour() % step) == 0;
+            label->setVisible(shown);
+            const double x = m_chart->mapToPosition(QPointF(double(tick), 0), m_anchor).x();
+            label->setPos(x - label->boundingRect().width() / 2, plot.bottom() + 4);
+        }
+    }
+
     if (!m_trackballTime)
         return;
     const double x = m_chart->mapToPosition(QPointF(double(m_trackballTime->millisecondsSinceEpoch()), 0), m_anchor).x();
@@ -243,6 +271,15 @@ void ActivityClassGraph::showTrackballAtPixel(const QPointF &pixel)
     m_trackballLine->show();
     m_tooltipBox->show();
     placeOverlays();
+}
+
+QStringList ActivityClassGraph::visibleHourLabels() const
+{
+    QStringList out;
+    for (const auto &[tick, label] : m_hourLabels)
+        if (label->isVisible())
+            out << label->text();
+    return out;
 }
 
 bool ActivityClassGraph::isTrackballVisible() const

@@ -12,6 +12,7 @@ class QChart;
 class QChartView;
 class QGraphicsLineItem;
 class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
 class QGraphicsTextItem;
 class QLineSeries;
 
@@ -45,6 +46,8 @@ public:
     bool isTrackballVisible() const;
     /// The trackball's time and tooltip lines; empty while hidden.
     std::optional<DateTime> trackballTime() const { return m_trackballTime; }
+    /// The hour labels under the plot that are shown now.
+    QStringList visibleHourLabels() const;
     QStringList trackballLines() const;
 
 protected:
@@ -60,6 +63,7 @@ private:
     QChartView *m_view = nullptr;
     QLineSeries *m_anchor = nullptr;
     ActivityClassBarsItem *m_bars = nullptr;
+    std::vector<std::pair<int64_t, QGraphicsSimpleTextItem *>> m_hourLabels;
     QGraphicsLineItem *m_trackballLine = nullptr;
     QGraphicsRectItem *m_tooltipBox = nullptr;
     QGraphicsTextItem *m_tooltipText = nullptr;

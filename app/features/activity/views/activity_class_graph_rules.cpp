@@ -133,4 +133,13 @@ std::vector<int64_t> activityClassHourTicks(int64_t firstMs, int64_t lastMs)
     return ticks;
 }
 
+int activityClassHourLabelStep(double pixelsPerHour, double labelWidthPx)
+{
+    constexpr double kGapPx = 8;
+    for (int step : {1, 2, 3, 4, 6})
+        if (pixelsPerHour * step >= labelWidthPx + kGapPx)
+            return step;
+    return 12;
+}
+
 } // namespace velmora

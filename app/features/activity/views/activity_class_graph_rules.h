@@ -63,4 +63,8 @@ std::vector<ActivityClassRun> activityClassRuns(const std::vector<ActivityClassP
 /// The whole hours inside [firstMs, lastMs], as epoch milliseconds: the axis labels and grid lines.
 std::vector<int64_t> activityClassHourTicks(int64_t firstMs, int64_t lastMs);
 
+/// Every how many hours an hour gets its label, so labels of a given width do not overlap: 1, 2,
+/// 3, 4, 6 or 12.
+int activityClassHourLabelStep(double pixelsPerHour, double labelWidthPx);
+
 } // namespace velmora

@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace velmora {
 
 namespace {
@@ -31,10 +33,12 @@ QWidget *metricItem(const QString &label, const QString &value, const AppTheme &
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 16, 0);
     column->setSpacing(2);
-    column->addWidget(activityLabel(label.toUpper(), theme.labelSmall, activityMutedColor(theme), box,
+    TextStyle big = theme.titleLarge;
+    big.sizePt = std::round(big.sizePt * 1.25);
+    column->addWidget(activityLabel(label.toUpper(), theme.labelMedium, activityMutedColor(theme), box,
                                     QStringLiteral("metric_label")));
-    column->addWidget(activityLabel(value, theme.titleLarge, theme.scheme.onSurface, box,
-                                    QStringLiteral("metric_value"), int(QFont::Light)));
+    column->addWidget(activityLabel(value, big, theme.scheme.onSurface, box, QStringLiteral("metric_value"),
+                                    int(QFont::Light)));
     return box;
 }
 
@@ -208,6 +212,9 @@ void ActivityDetailsView::rebuild()
 
     // The scroll area deletes the page it showed before.
     m_scroll->setWidget(page);
+    // Transparent over the page behind, as the scroll area would otherwise paint its own colour.
+    page->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
     if (m_follower)
         applyWidthClass(m_follower->isMobile());
 }

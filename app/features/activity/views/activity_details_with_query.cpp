@@ -185,6 +185,8 @@ QWidget *ActivityDetailsWithQuery::buildChoice(const std::vector<DailyActivity> 
     }
     column->addStretch(1);
     scroll->setWidget(page);
+    page->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -8,23 +8,32 @@
 #include <QLabel>
 #include <QTextLayout>
 
+#include <cmath>
+
 namespace velmora {
 
 namespace {
 
 void applyStyle(QLabel *label, const TextStyle &style, const QColor &color, std::optional<int> weight)
 {
+    // The application's style sheet sets every widget's font size, so the slot's size and weight
+    // go into the label's own sheet, which wins over it.
+    const int w = weight.value_or(style.weight);
     QFont font = label->font();
-    if (!style.family.isEmpty())
-        font.setFamily(style.family);
-    font.setPointSizeF(style.sizePt);
-    font.setWeight(QFont::Weight(weight.value_or(style.weight)));
+    font.setPixelSize(int(std::lround(style.sizePt)));
+    font.setWeight(QFont::Weight(w));
     if (style.letterSpacing != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
     label->setFont(font);
+    QString sheet = QStringLiteral("background: transparent; font-size: %1px; font-weight: %2;")
+                        .arg(std::lround(style.sizePt))
+                        .arg(w);
+    if (style.letterSpacing != 0)
+        sheet += QStringLiteral(" letter-spacing: %1px;").arg(style.letterSpacing);
     const QColor c = color.isValid() ? color : style.color;
-    label->setStyleSheet(c.isValid() ? QStringLiteral("color: %1; background: transparent;").arg(cssColor(c))
-                                     : QStringLiteral("background: transparent;"));
+    if (c.isValid())
+        sheet += QStringLiteral(" color: %1;").arg(cssColor(c));
+    label->setStyleSheet(sheet);
 }
 
 /// Lays the full text out at the label's width and keeps at most a number of lines, the last one
