@@ -12,6 +12,7 @@
 #include "features/activity/views/activity_details_with_query.h"
 #include "features/activity/views/activity_view_rules.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/card/velmora_card.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 
 #include <QChartView>
@@ -123,6 +124,11 @@ TEST_P(ActivityDaysTest, details_view_and_card_of_each_source)
     EXPECT_EQ(texts(card, "activity_card_date"), QStringList {"2024-06-15"});
     EXPECT_EQ(texts(card, "activity_card_title"), QStringList {"Activity Summary"});
     EXPECT_EQ(card->findChildren<LabeledData *>().size(), 3);
+    // The card's frame lies inside the space the card asks for.
+    flush();
+    auto *frame = card->findChild<VelmoraCard *>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(card->rect().contains(frame->geometry())) << frame->geometry().height() << " in " << card->height();
     grab(card, QStringLiteral("activity_card_") + source, GetParam().dark);
 }
 
