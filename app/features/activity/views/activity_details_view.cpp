@@ -99,6 +99,9 @@ ActivityDetailsView::ActivityDetailsView(std::shared_ptr<ActivityDetailsControll
     layout->addWidget(m_scroll);
     connect(m_controller.get(), &ActivityDetailsController::activityChanged, this, [this] { rebuild(); });
     rebuild();
+    // The header's date follows the theme's date format.
+    if (ThemeDateFormatWatch *watch = DateFormatHelper::watch(this))
+        connect(watch, &ThemeDateFormatWatch::themeChanged, this, [this] { rebuild(); });
     // The shell's width class: below 850 px the content takes the full width.
     m_follower = new KitFormFollower(this, [this](bool narrow) { applyWidthClass(narrow); },
                                      KitFormFollower::Limit::shell850);
