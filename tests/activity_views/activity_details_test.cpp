@@ -309,7 +309,18 @@ TEST_F(ActivityControllerTest, the_controller_lives_while_a_view_of_the_day_is_o
     EXPECT_EQ(texts(c, "metric_value").value(1), QStringLiteral("14000"));
 }
 
-TEST_F(ActivityControllerTest, the_class_graph_draws_each_minute_and_a_tap_shows_its_class)
+class ActivityGraphTest : public ActivityViewsBase, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        open(900, GetParam());
+        openSamples();
+        storeOuraDay(*database, registry, kActivityDay);
+    }
+};
+
+TEST_P(ActivityGraphTest, the_class_graph_draws_each_minute_and_a_tap_shows_its_class)
 {
     const DailyActivity day = storedDay(registry, QStringLiteral("oura"));
     auto *view = host(createActivityDetailsView(registry, day));
@@ -342,7 +353,7 @@ TEST_F(ActivityControllerTest, the_class_graph_draws_each_minute_and_a_tap_shows
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("17:"))) << lines[0].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("Activity: High"));
-    grab(view, QStringLiteral("activity_details_trackball"), false);
+    grab(view, QStringLiteral("activity_details_trackball"), GetParam());
 
     // The full-screen dialog shows the graph again and closes from its button.
     click(view->findChild<VelmoraIconButton *>(QStringLiteral("activity_classes_full_screen")));
@@ -350,10 +361,13 @@ TEST_F(ActivityControllerTest, the_class_graph_draws_each_minute_and_a_tap_shows
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(texts(dialog, "activity_classes_dialog_title"), QStringList {"Activity Classes"});
     EXPECT_NE(dialog->findChild<ActivityClassGraph *>(), nullptr);
-    grab(window.get(), QStringLiteral("activity_classes_full_screen"), false);
+    grab(window.get(), QStringLiteral("activity_classes_full_screen"), GetParam());
     click(dialog->findChild<VelmoraIconButton *>(QStringLiteral("activity_classes_dialog_close")));
     ASSERT_TRUE(waitUntil([&] { return window->findChild<QWidget *>(QStringLiteral("activity_classes_dialog")) == nullptr; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, ActivityGraphTest, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "dark" : "light"; });
 
 TEST(ActivityClassGraphAlone, without_classes_it_says_so)
 {
