@@ -113,8 +113,8 @@ TEST_P(ReadinessWidgetTest, loads_then_shows_the_score_factors_and_first_insight
     EXPECT_EQ(circle->score(), 74);
     EXPECT_EQ(circle->color().rgba(), 0xFFFFEB3B);
     EXPECT_EQ(label(w, "readiness_level")->text(), QStringLiteral("Good"));
-    EXPECT_TRUE(label(w, "readiness_recommendation")->toolTip().startsWith(QStringLiteral("Moderate training")));
-    EXPECT_EQ(label(w, "readiness_insight")->toolTip(), QStringLiteral("HRV is 12% below your baseline — may indicate fatigue"));
+    EXPECT_TRUE(label(w, "readiness_recommendation")->property("fullText").toString().startsWith(QStringLiteral("Moderate training")));
+    EXPECT_EQ(label(w, "readiness_insight")->property("fullText").toString(), QStringLiteral("HRV is 12% below your baseline — may indicate fatigue"));
     EXPECT_EQ(label(w, "readiness_limited_note"), nullptr);
 
     const auto rows = w->findChildren<ReadinessFactorRow *>();
@@ -147,7 +147,7 @@ TEST_P(ReadinessWidgetTest, without_nights_or_sample_store_shows_fifty_with_the_
     EXPECT_EQ(w->findChild<ReadinessScoreCircle *>()->score(), 50);
     EXPECT_EQ(w->findChild<ReadinessScoreCircle *>()->color().rgba(), 0xFFFF9800);
     EXPECT_EQ(label(w, "readiness_level")->text(), QStringLiteral("Reduced"));
-    EXPECT_EQ(label(w, "readiness_recommendation")->toolTip(),
+    EXPECT_EQ(label(w, "readiness_recommendation")->property("fullText").toString(),
               QStringLiteral("Easy or recovery session only. Avoid high intensity."));
     const auto rows = w->findChildren<ReadinessFactorRow *>();
     ASSERT_EQ(rows.size(), 4);
@@ -176,6 +176,30 @@ TEST_P(ReadinessWidgetTest, a_failing_night_query_is_logged_and_shows_no_data)
     EXPECT_EQ(label(w, "readiness_no_data_hint")->text(), QStringLiteral("Sync sleep data to see your score"));
     EXPECT_EQ(logger.count(Logger::Level::Error, QStringLiteral("ReadinessWidget: failed to load")), 1);
     grab(w, QStringLiteral("readiness_widget_no_data"), dark());
+}
+
+TEST_P(ReadinessWidgetTest, long_texts_are_cut_to_two_lines)
+{
+    window->resize(200, 300);
+    ReadinessScore score;
+    score.score = 35;
+    score.level = ReadinessLevel::poor;
+    score.confidence = 1.0;
+    score.factors = {30, 40, 50, 35};
+    score.recommendation = readinessRecommendation(ReadinessLevel::poor);
+    const QString insight = QStringLiteral("Short sleep detected (5.2h) — consider extra recovery, and keep the next "
+                                           "session short and easy");
+    score.insights = {insight, QStringLiteral("Resting HR is 7 bpm above baseline — monitor closely")};
+    RecordingLogger logger;
+    auto *w = widget([score](const DateTime &) { return Result<ReadinessScore>(score); }, logger);
+    ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
+    flush();
+    QLabel *shown = label(w, "readiness_insight");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->property("fullText").toString(), insight);
+    EXPECT_TRUE(shown->text().endsWith(QStringLiteral("…"))) << shown->text().toStdString();
+    EXPECT_LE(shown->height(), 2 * QFontMetrics(shown->font()).lineSpacing() + 4);
+    grab(w, QStringLiteral("readiness_widget_narrow"), dark());
 }
 
 TEST_P(ReadinessWidgetTest, a_result_for_a_removed_widget_is_dropped)

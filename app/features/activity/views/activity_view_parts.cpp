@@ -44,7 +44,7 @@ public:
     ElidedLabel(const QString &text, int lines, QWidget *parent) : QLabel(parent), m_full(text), m_lines(lines)
     {
         setWordWrap(true);
-        setToolTip(text);
+        setProperty("fullText", text);
         setText(text);
     }
 

@@ -27,7 +27,8 @@ inline constexpr char32_t chevronRight = 0xE06F;
 /// optional weight.
 QLabel *activityLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent,
                       const QString &objectName = {}, std::optional<int> weight = {});
-/// A label cut to at most lines lines with an ellipsis at the end, re-cut when its width changes.
+/// A label cut to at most lines lines with an ellipsis at the end, re-cut when its width changes;
+/// its property "fullText" keeps the whole text.
 QLabel *activityElidedLabel(const QString &text, const TextStyle &style, const QColor &color, int lines,
                             QWidget *parent, const QString &objectName = {});
 /// A one-pixel line in the theme's outline colour.
