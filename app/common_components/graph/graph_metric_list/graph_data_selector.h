@@ -3,6 +3,7 @@
 #include "common_components/graph/graph_metric_list/graph_editor_widgets.h"
 #include "core/types/value.h"
 #include "ui_library/common/models/velmora_variable.h"
+#include "ui_library/dialog/modal_overlay.h"
 #include "ui_library/widgets/graph/data/graph_configuration.h"
 
 #include <QColor>
