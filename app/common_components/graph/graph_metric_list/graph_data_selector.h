@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common_components/graph/graph_metric_list/graph_editor_widgets.h"
+#include "common_components/graph/graph_metric_list/graph_limit_editor.h"
 #include "core/types/value.h"
 #include "ui_library/common/models/velmora_variable.h"
 #include "ui_library/dialog/modal_overlay.h"
@@ -19,7 +20,7 @@ class QVariantAnimation;
 
 namespace velmora {
 
-class GraphLimitEditor;
+
 class GraphVariableSelectorCompact;
 class GraphDataSelectorMobileLayout;
 class ModalOverlay;
