@@ -103,17 +103,11 @@ QWidget *xSideDropdown(const VelmoraVariable &v, const Report &report, const QSt
 
 QWidget *nameField(const VelmoraVariable &v, const Report &report, QWidget *parent)
 {
-    auto *box = new QWidget(parent);
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
-    col->addWidget(new QLabel(QStringLiteral("Display Name"), box));
     auto *f = new VelmoraSaveableTextField(v.name,
-        [v, report](const QString &text) { report(v.copyWith({.name = text})); }, std::nullopt, box);
+        [v, report](const QString &text) { report(v.copyWith({.name = text})); }, 220, parent);
     f->setObjectName(QStringLiteral("display_name"));
     f->setToolTip(QStringLiteral("Use custom name"));
-    col->addWidget(f);
-    return box;
+    return f;
 }
 
 std::vector<QWidget *> overlayCheckboxes(const VelmoraVariable &v, CoordinatesType coords,
@@ -913,10 +907,8 @@ void GraphVariableSelectorCompact::rebuild()
         QStringLiteral("Move up"), 16, m_header));
     h->addWidget(new VelmoraIconButton(graphGlyph::arrowDown, [cb] { if (cb.onMoveDown) cb.onMoveDown(); },
         QStringLiteral("Move down"), 16, m_header));
-    auto *title = new QLabel(m_header);
+    auto *title = makeElidedLabel(headerTitle(), m_header);
     title->setObjectName(QStringLiteral("compact_title"));
-    title->setText(title->fontMetrics().elidedText(headerTitle(), Qt::ElideRight, 260));
-    title->setToolTip(headerTitle());
     h->addWidget(title, 1);
     if (!composite)
         h->addWidget(makeColorSwatch(m_shownColor, QStringLiteral("Change color"), [self] {
@@ -1102,9 +1094,8 @@ void GraphDataSelectorMobileLayout::rebuildRow()
         QStringLiteral("Move down"), 16, line));
     h->addWidget(new VelmoraIconButton(graphGlyph::trash, [cb, local] { if (cb.onRemove) cb.onRemove(local); },
         QStringLiteral("Remove variable"), 16, line));
-    auto *name = new QLabel(line);
+    auto *name = makeElidedLabel(displayName(), line);
     name->setObjectName(QStringLiteral("mobile_display_name"));
-    name->setText(name->fontMetrics().elidedText(displayName(), Qt::ElideRight, 220));
     h->addWidget(name, 1);
     QPointer<GraphDataSelectorMobileLayout> self = this;
     auto *edit = new VelmoraIconButton(graphGlyph::edit, [self] {

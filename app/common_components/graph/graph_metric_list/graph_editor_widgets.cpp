@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -129,6 +130,27 @@ QLabel *makeSectionTitle(const QString &text, QWidget *parent, bool upperCase)
 
 namespace {
 
+class ElidedLabel : public QLabel
+{
+public:
+    ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(40);
+        setToolTip(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        p.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft,
+            fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
+
 class ColorSwatch : public QWidget
 {
 public:
@@ -155,6 +177,11 @@ private:
 };
 
 } // namespace
+
+QLabel *makeElidedLabel(const QString &text, QWidget *parent)
+{
+    return new ElidedLabel(text, parent);
+}
 
 QWidget *makeColorSwatch(const QColor &color, const QString &tooltip, std::function<void()> onTap,
     QWidget *parent)

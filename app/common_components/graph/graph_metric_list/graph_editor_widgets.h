@@ -79,6 +79,9 @@ void showGraphColorDialog(QWidget *context, const QColor &start,
 QPointer<ModalOverlay> openAnchoredPopover(QWidget *anchor, QWidget *content, int width,
     bool closesOnOutsidePress, const QString &objectName);
 
+/// One line of text cut with an ellipsis at whatever width it is given.
+QLabel *makeElidedLabel(const QString &text, QWidget *parent);
+
 /// Deletes every item and widget of a layout.
 void clearLayout(QLayout *layout);
 /// An upper-case section title in the small muted style.

@@ -148,8 +148,10 @@ void GraphVariableList::rebuild()
         }
         m_column->addWidget(row);
         auto *divider = new QFrame(this);
-        divider->setFrameShape(QFrame::HLine);
         divider->setObjectName(QStringLiteral("row_divider"));
+        divider->setFixedHeight(1);
+        divider->setAttribute(Qt::WA_StyledBackground);
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(appThemeOf(this).outlineColor)));
         m_column->addWidget(divider);
         m_dividers.push_back(divider);
         m_rows.emplace_back(v.key, row);
@@ -159,6 +161,7 @@ void GraphVariableList::rebuild()
             r->hide();
             r->deleteLater();
         }
+    m_column->addStretch(1);
 }
 
 namespace {

@@ -183,8 +183,13 @@ QWidget *makeGraphFrameChart(const DataGraphInputs &in, QWidget *parent)
         col->addWidget(label);
         col->addStretch(1);
     }
-    chart->setMaximumHeight(in.maxGraphHeight);
-    chart->setMinimumHeight(std::min(in.maxGraphHeight, 160));
+    // As tall as allowed when there is a chart; the placeholder needs less.
+    if (in.maxGraphHeight >= QWIDGETSIZE_MAX)
+        chart->setMinimumHeight(200);
+    else if (in.variablesWithData.empty())
+        chart->setFixedHeight(std::min(in.maxGraphHeight, 200));
+    else
+        chart->setFixedHeight(in.maxGraphHeight);
     return chart;
 }
 
@@ -428,6 +433,7 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
         col->addWidget(placeList(m_list, m_in, listCallbacks(a, m_cb), m_services, inner));
     else
         col->addSpacing(8);
+    col->addStretch(1);
     auto *card = new VelmoraCard(inner, m_content);
     card->setPadding(12);
     into->addWidget(card);
@@ -608,6 +614,7 @@ void DataGraphWithControlButtonsMobile::rebuild()
     if (expanded)
         metrics.push_back(placeList(m_list, m_in, listCallbacks(a, m_cb), m_services, nullptr));
     col->addWidget(new IosSettingsSection(QStringLiteral("Metrics"), {}, metrics, inner));
+    col->addStretch(1);
     auto *card = new VelmoraCard(inner, this);
     card->setPadding(8);
     m_column->addWidget(card);

@@ -358,13 +358,15 @@ void GraphWidgetEditor::rebuild()
     scroll->setObjectName(QStringLiteral("graph_editor_scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget();
     if (m_twoColumns) {
         auto *h = new QHBoxLayout(inner);
         h->addWidget(buildSettings(inner), 11);
         auto *divider = new QFrame(inner);
-        divider->setFrameShape(QFrame::VLine);
         divider->setFixedWidth(1);
+        divider->setAttribute(Qt::WA_StyledBackground);
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(appThemeOf(this).outlineColor)));
         divider->setObjectName(QStringLiteral("editor_column_divider"));
         h->addWidget(divider);
         h->addWidget(buildMetrics(inner), 9);
