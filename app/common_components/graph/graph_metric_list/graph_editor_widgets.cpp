@@ -122,9 +122,8 @@ void clearLayout(QLayout *layout)
 QLabel *makeSectionTitle(const QString &text, QWidget *parent, bool upperCase)
 {
     auto *label = new QLabel(upperCase ? text.toUpper() : text, parent);
-    const AppTheme theme = appThemeOf(parent);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;")
-                             .arg(cssColor(theme.scheme.onSurface.lighter(100))));
+    // The colour comes from the palette, so the title reads on a sheet of the other brightness.
+    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
     return label;
 }
 
