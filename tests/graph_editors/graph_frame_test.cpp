@@ -233,6 +233,29 @@ TEST_P(GraphFrame, PolarGraphsOfferOnlyTheCategoryAxis)
     EXPECT_EQ(category->items().size(), 18u);
 }
 
+TEST_P(GraphFrame, FiltersAreAppliedOnlyByApply)
+{
+    make();
+    const VelmoraFilter f(QStringLiteral("training.type"), QuerableItemFilterComparison::equal,
+        {QStringLiteral("run")}, QStringLiteral("f1"));
+    if (narrow())
+        frame->mobileForm()->showFilterSheet();
+    else
+        frame->toggleFilterPopover();
+    flush();
+    // The editor's changes go to the controller only; "Apply" hands them to the host.
+    controller->onFiltersChanged({f});
+    EXPECT_TRUE(filterLists.empty());
+    if (narrow())
+        ASSERT_NE(frame->mobileForm()->filterSheet(), nullptr);
+    else
+        ASSERT_NE(frame->filterPopover(), nullptr);
+    click(button(QStringLiteral("Apply")));
+    ASSERT_EQ(filterLists.size(), 1u);
+    EXPECT_EQ(filterLists[0], (std::vector<VelmoraFilter> {f}));
+    EXPECT_EQ(controller->workingFilters(), (std::vector<VelmoraFilter> {f}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, GraphFrame, kPickerWidthCases, windowCaseName);
 
 TEST(MultiTypeGraph, EmptyStatesNameWhatIsMissing)
