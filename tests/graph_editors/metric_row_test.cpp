@@ -331,6 +331,7 @@ TEST_P(CompactRow, OpensOver250msAndKeepsTheColourOnAMetricPick)
     EXPECT_EQ(host.changed.back().colorArgb, 0xFF336699u);
     // The open card stays open through the host's rebuild.
     EXPECT_FALSE(row->compact()->isCollapsed());
+    flush();
     keepPicture(QStringLiteral("compact_row"));
 }
 
@@ -380,6 +381,7 @@ TEST_P(MobileRow, TheSheetReportsEveryChangeAtOnce)
     limits->addLimit();
     EXPECT_EQ(host.variable.limits.size(), 2u);
     EXPECT_TRUE(host.variable.timeRange.has_value());
+    flush();
     keepPicture(QStringLiteral("mobile_sheet"));
 }
 
