@@ -7,6 +7,7 @@
 #include "graph_editor_fixture.h"
 #include "ui_library/checkbox/velmora_checkbox.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "ui_library/input/velmora_text_fields.h"
 
 #include <QLabel>
 #include <QVariantAnimation>
@@ -184,6 +185,25 @@ TEST_P(MetricRow, OwnTimeRangeIsSetFromTheGraphOrTheLastThirtyDays)
     EXPECT_EQ(*host.changed.back().timeRange, lastThirtyDays(clock));
     row->pressTimeRangeButton();
     EXPECT_EQ(host.calls, (std::vector<QString> {QStringLiteral("clear")}));
+}
+
+TEST_P(MetricRow, AnOpenNameFieldKeepsItsTextWhenTheNameChangesElsewhere)
+{
+    auto *row = make(variable("a", "training.distance"));
+    auto *field = row->findChild<VelmoraSaveableTextField *>(QStringLiteral("display_name"));
+    ASSERT_NE(field, nullptr);
+    field->toggleEditMode();
+    type(field->field(), QStringLiteral("Typed"));
+    host.inputs.variable.name = QStringLiteral("From elsewhere");
+    row->setInputs(host.inputs);
+    flush();
+    ASSERT_EQ(row->findChild<VelmoraSaveableTextField *>(QStringLiteral("display_name")), field);
+    EXPECT_EQ(field->field()->text(), QStringLiteral("Typed"));
+    field->saveChanges();
+    flush();
+    ASSERT_EQ(host.changed.size(), 1u);
+    EXPECT_EQ(host.changed.back().name, QStringLiteral("Typed"));
+    EXPECT_EQ(host.changed.back().metric, QStringLiteral("training.distance"));
 }
 
 TEST_P(MetricRow, LimitsGoThroughTheRow)

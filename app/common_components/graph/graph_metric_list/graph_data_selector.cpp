@@ -101,6 +101,24 @@ QWidget *xSideDropdown(const VelmoraVariable &v, const Report &report, const QSt
     return d;
 }
 
+/// The name field of a row: one being edited stays through the owner's rebuild, so a name
+/// changed elsewhere does not overwrite what is being typed; saving reads the row's variable
+/// of that moment.
+QWidget *keptNameField(QPointer<VelmoraSaveableTextField> &kept, const VelmoraVariable &v,
+    std::function<VelmoraVariable()> current, const Report &report, QWidget *parent)
+{
+    if (kept && kept->isEditing()) {
+        kept->setParent(parent);
+        return kept;
+    }
+    auto *f = new VelmoraSaveableTextField(v.name,
+        [current, report](const QString &text) { report(current().copyWith({.name = text})); }, 220, parent);
+    f->setObjectName(QStringLiteral("display_name"));
+    f->setToolTip(QStringLiteral("Use custom name"));
+    kept = f;
+    return f;
+}
+
 QWidget *nameField(const VelmoraVariable &v, const Report &report, QWidget *parent)
 {
     auto *f = new VelmoraSaveableTextField(v.name,
@@ -544,7 +562,8 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
     dcol->setContentsMargins(0, 0, 0, 0);
     std::vector<QWidget *> basics;
     if (!shouldHideParentNameField())
-        basics.push_back(nameField(v, report, details));
+        basics.push_back(keptNameField(m_nameField, v, [self] { return self ? self->m_in.variable : VelmoraVariable {}; },
+            report, details));
     if (box && !child) {
         basics.push_back(ySideDropdown(v, report, QStringLiteral("Y-Axis"), details));
         basics.push_back(xSideDropdown(v, report, QStringLiteral("X-Axis"), details));
@@ -940,7 +959,8 @@ void GraphVariableSelectorCompact::rebuild()
     form->setContentsMargins(0, 4, 0, 0);
     std::vector<QWidget *> rows;
     if (!hideName)
-        rows.push_back(nameField(v, report, m_form));
+        rows.push_back(keptNameField(m_nameField, v, [self] { return self ? self->m_in.variable : VelmoraVariable {}; },
+            report, m_form));
     if (!composite) {
         rows.push_back(metricPicker(withCustomMetrics(catalogueMetricOptions(m_services.metrics().isInitialized(),
                                                           m_services.metrics().availableMetrics(),

@@ -5,6 +5,7 @@
 #include "core/types/value.h"
 #include "ui_library/common/models/velmora_variable.h"
 #include "ui_library/dialog/modal_overlay.h"
+#include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/widgets/graph/data/graph_configuration.h"
 
 #include <QColor>
@@ -127,6 +128,7 @@ private:
     QWidget *m_visualizationsButton = nullptr;
     QWidget *m_extraButton = nullptr;
     QWidget *m_filterButton = nullptr;
+    QPointer<VelmoraSaveableTextField> m_nameField;
 };
 
 /// The compact card of a metric row: a one-line header and a settings form that slides open.
@@ -174,6 +176,7 @@ private:
     QPointer<GraphLimitEditor> m_limitEditor;
     QPointer<ModalOverlay> m_filterPopover;
     QWidget *m_filterRow = nullptr;
+    QPointer<VelmoraSaveableTextField> m_nameField;
 };
 
 /// The mobile row of a metric: one line, and an edit sheet in which every change is reported
