@@ -7,6 +7,7 @@
 #include "common_components/graph/graph_metric_list/graph_limit_editor.h"
 #include "graph_editor_fixture.h"
 #include "support/wait_until.h"
+#include "ui_library/checkbox/velmora_checkbox.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/widgets/graph/multi_type_graph_widget.h"
 
@@ -231,6 +232,35 @@ TEST_P(GraphFrame, PolarGraphsOfferOnlyTheCategoryAxis)
     ASSERT_NE(category, nullptr);
     EXPECT_FALSE(category->value().has_value());
     EXPECT_EQ(category->items().size(), 18u);
+}
+
+TEST_P(GraphFrame, DisplaySwitchesChangeOnlyTheirField)
+{
+    make();
+    const GraphConfiguration before = in.graphConfiguration;
+    auto checkbox = [&](const QString &label) -> VelmoraCheckbox * {
+        for (VelmoraCheckbox *c : window->findChildren<VelmoraCheckbox *>())
+            if (c->isVisible() && c->text() == label)
+                return c;
+        return nullptr;
+    };
+    ASSERT_NE(checkbox(QStringLiteral("Show legend")), nullptr);
+    checkbox(QStringLiteral("Show legend"))->click();
+    flush();
+    ASSERT_EQ(configurations.size(), 1u);
+    EXPECT_EQ(configurations[0], before.copyWith({.showLegend = false}));
+    const QString period = narrow() ? QStringLiteral("Period over period") : QStringLiteral("Period over period comparison");
+    ASSERT_NE(checkbox(period), nullptr);
+    checkbox(period)->click();
+    flush();
+    EXPECT_EQ(configurations.back(), before.copyWith({.showLegend = false, .periodOverPeriodComparison = true}));
+    // Time-of-day axes hide the date-only switches.
+    in.graphConfiguration = in.graphConfiguration.copyWith({.xAxisType = XAxisType::hour});
+    frame->setInputs(in);
+    flush();
+    EXPECT_EQ(checkbox(period), nullptr);
+    EXPECT_EQ(checkbox(QStringLiteral("Show missing points")), nullptr);
+    EXPECT_NE(checkbox(QStringLiteral("Y-axis from zero")), nullptr);
 }
 
 TEST_P(GraphFrame, FiltersAreAppliedOnlyByApply)
