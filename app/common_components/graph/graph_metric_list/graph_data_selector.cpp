@@ -1225,10 +1225,16 @@ void GraphDataSelectorMobileLayout::rebuildSheet()
             }, m_services);
         else
             limitEditor->setLimits(v.limits);
-        col->addWidget(new CollapsibleSection(QStringLiteral("Extra visualizations"), {limitEditor},
+        // Kept while its section is closed, so a value edit still waiting survives.
+        std::vector<QWidget *> extra;
+        if (m_expanded[1])
+            extra.push_back(limitEditor);
+        col->addWidget(new CollapsibleSection(QStringLiteral("Extra visualizations"), extra,
             m_expanded[1], [self] { if (self) self->toggleSection(1); }, m_sheet));
-        if (!m_expanded[1])
-            limitEditor->setParent(m_sheet), limitEditor->hide();
+        if (!m_expanded[1]) {
+            limitEditor->setParent(m_sheet);
+            limitEditor->hide();
+        }
     } else if (limitEditor) {
         limitEditor->deleteLater();
     }

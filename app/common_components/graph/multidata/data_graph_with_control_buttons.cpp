@@ -327,6 +327,10 @@ void DataGraphWithControlButtons::rebuild()
         } else {
             m_mobile->setInputs(m_in, m_cb);
         }
+        if (m_list) {
+            m_list->deleteLater();
+            m_list = nullptr;
+        }
         scheduleCorrelationReset();
         return;
     }
@@ -429,10 +433,15 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
     h->addWidget(toggle);
     h->addStretch(1);
     col->addWidget(header);
-    if (expanded)
+    if (expanded) {
         col->addWidget(placeList(m_list, m_in, listCallbacks(a, m_cb), m_services, inner));
-    else
+    } else {
         col->addSpacing(8);
+        if (m_list) {
+            m_list->deleteLater();
+            m_list = nullptr;
+        }
+    }
     col->addStretch(1);
     auto *card = new VelmoraCard(inner, m_content);
     card->setPadding(12);
@@ -611,8 +620,12 @@ void DataGraphWithControlButtonsMobile::rebuild()
         [ctl] { if (ctl) ctl->toggleVariableList(); },
         expanded ? QStringLiteral("Hide metrics") : QStringLiteral("Show metrics"), 16, header));
     std::vector<QWidget *> metrics {header};
-    if (expanded)
+    if (expanded) {
         metrics.push_back(placeList(m_list, m_in, listCallbacks(a, m_cb), m_services, nullptr));
+    } else if (m_list) {
+        m_list->deleteLater();
+        m_list = nullptr;
+    }
     col->addWidget(new IosSettingsSection(QStringLiteral("Metrics"), {}, metrics, inner));
     col->addStretch(1);
     auto *card = new VelmoraCard(inner, this);
