@@ -121,6 +121,19 @@ TEST_P(MetricRow, OverlaysAndCountsFollowTheGraph)
     expected.showLinearTrend = true;
     ASSERT_EQ(host.changed.size(), 1u);
     EXPECT_EQ(host.changed.back(), expected);
+    // The popover stays open on the new variable.
+    flush();
+    checks = window->findChildren<VelmoraCheckbox *>(QStringLiteral("overlay_switch"));
+    int shown = 0;
+    for (VelmoraCheckbox *c : checks)
+        if (c->isVisible()) {
+            ++shown;
+            if (c->text() == QStringLiteral("Show linear trendline")) {
+                EXPECT_TRUE(c->isChecked());
+            }
+        }
+    EXPECT_EQ(shown, 4);
+    EXPECT_NE(button(QStringLiteral("Visualizations (3)")), nullptr);
     (void)row;
 }
 

@@ -434,7 +434,11 @@ void GraphDataSelector::rebuild()
         m_limitEditor->setLimits(m_in.limits);
     if (m_visualizationsPopover) {
         m_visualizationsPopover->closeOverlay();
-        QMetaObject::invokeMethod(this, [this] { toggleVisualizations(); }, Qt::QueuedConnection);
+        m_visualizationsPopover = nullptr;
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_visualizationsPopover)
+                toggleVisualizations();
+        }, Qt::QueuedConnection);
     }
 
     const VariableSelectorLayoutType type = m_in.layoutType;
