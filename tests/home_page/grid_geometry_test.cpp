@@ -189,5 +189,24 @@ TEST(GridGeometry, AMovedTilePushesTheTilesItCoversDown)
     EXPECT_TRUE(resolveGridCollisions(layouts, "missing").empty());
 }
 
+TEST(GridGeometry, TilesMovedInsideTheColumnsDoNotOverlapOnScreen)
+{
+    struct Case
+    {
+        std::vector<GridSlotLayout> asked;
+        std::vector<GridSlotLayout> shown;
+    };
+    const Case cases[] = {
+        {{{0, 0, 4, 2}, {4, 0, 4, 2}}, {{0, 0, 4, 2}, {4, 0, 4, 2}}},
+        // A 12-column layout on 10 columns: the right tile was moved left onto its neighbour.
+        {{{4, 0, 4, 3}, {6, 0, 4, 3}, {0, 3, 2, 1}}, {{4, 0, 4, 3}, {6, 3, 4, 3}, {0, 3, 2, 1}}},
+        {{{0, 0, 2, 2}, {0, 0, 2, 2}, {0, 1, 2, 1}}, {{0, 0, 2, 2}, {0, 2, 2, 2}, {0, 4, 2, 1}}},
+        {{{0, 0, 2, 0}, {0, 0, 2, 2}}, {{0, 0, 2, 0}, {0, 0, 2, 2}}},
+        {{}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(placeWithoutOverlaps(c.asked), c.shown) << c.asked.size();
+}
+
 } // namespace
 } // namespace velmora::test

@@ -217,16 +217,13 @@ void HomePage::chooseLayout()
                 return laneTileMenuItems(storedCopy(*c, w.id()), editing, mobile,
                     homeTileMenuActions(*registry, *c, actions, where));
             };
-            builders.generateWidgetBuilder = [registry](QWidget *parent, int64_t lane,
-                                                 int64_t section, bool inDialog) -> QWidget * {
-                auto hooks = registry->tryFind<HomeAssistantHooks>();
-                return hooks && hooks->widgetCreator ? hooks->widgetCreator(parent, lane, section, inDialog)
-                                                     : nullptr;
-            };
+            if (auto hooks = registry->tryFind<HomeAssistantHooks>(); hooks && hooks->widgetCreator)
+                builders.generateWidgetBuilder = hooks->widgetCreator;
             LaneDashboardActions laneActions;
-            laneActions.onAddWidget = [actions](int64_t lane, int64_t section, bool top) {
-                actions.onAddWidget(lane, section, top);
-            };
+            if (auto hook = registry->tryFind<HomeWidgetDialogHook>(); hook && hook->openAddWidget)
+                laneActions.onAddWidget = [actions](int64_t lane, int64_t section, bool top) {
+                    actions.onAddWidget(lane, section, top);
+                };
             laneActions.onAddSection = actions.onAddEmptySection;
             laneActions.onAddLane = actions.onAddEmptyLane;
             laneActions.onUpdateWidget = actions.onModifyWidget;

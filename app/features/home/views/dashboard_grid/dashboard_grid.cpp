@@ -115,6 +115,12 @@ void DashboardGrid::rebuild(bool force)
         item.view = m_tiles ? m_tiles(nullptr, w, editing, m_isMobile) : nullptr;
         items.push_back(item);
     }
+    std::vector<GridSlotLayout> asked;
+    for (const DraggableGridItem &item : items)
+        asked.push_back(item.layout);
+    const std::vector<GridSlotLayout> shown = placeWithoutOverlaps(asked);
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i].layout = shown[i];
     m_builtColumns = m_columns;
     m_builtEditing = editing;
     m_builtWidgets = widgets;

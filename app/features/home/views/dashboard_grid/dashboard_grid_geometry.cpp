@@ -179,4 +179,23 @@ std::vector<std::pair<QString, GridSlotLayout>> resolveGridCollisions(
     return changed;
 }
 
+std::vector<GridSlotLayout> placeWithoutOverlaps(const std::vector<GridSlotLayout> &layouts)
+{
+    std::vector<GridSlotLayout> placed;
+    placed.reserve(layouts.size());
+    for (GridSlotLayout l : layouts) {
+        // Every step moves the tile strictly down, past one placed tile.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const GridSlotLayout &p : placed)
+                if (gridLayoutsOverlap(l, p) && p.height > 0) {
+                    l.y = p.y + p.height;
+                    moved = true;
+                }
+        }
+        placed.push_back(l);
+    }
+    return placed;
+}
+
 } // namespace velmora

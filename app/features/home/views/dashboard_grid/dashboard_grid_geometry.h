@@ -92,4 +92,9 @@ bool gridLayoutsOverlap(const GridSlotLayout &a, const GridSlotLayout &b);
 std::vector<std::pair<QString, GridSlotLayout>> resolveGridCollisions(
     const std::map<QString, GridSlotLayout> &layouts, const QString &movedId);
 
+/// Tiles as a grid shows them: each in list order keeps its place unless it overlaps one placed
+/// before it; then it moves down below that one until it is free. Stored layouts written for
+/// more columns than the window has overlap once they are moved inside the columns.
+std::vector<GridSlotLayout> placeWithoutOverlaps(const std::vector<GridSlotLayout> &layouts);
+
 } // namespace velmora
