@@ -44,9 +44,8 @@ QLabel *redLabel(QWidget *parent, const QString &name)
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setWordWrap(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0xD3, 0x2F, 0x2F));
-    label->setPalette(p);
+    // The application's style sheet sets label colours, so the error colour goes there too.
+    label->setStyleSheet(QStringLiteral("color: #D32F2F;"));
     label->hide();
     return label;
 }

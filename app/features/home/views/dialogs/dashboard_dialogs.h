@@ -45,6 +45,7 @@ public:
     bool hasLayoutChoice() const { return m_layoutChoice != nullptr; }
     /// "Add": true when it created (and closed).
     bool create();
+    QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(minimumSize()); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -87,6 +88,7 @@ public:
     void selectFile();
     /// "Import" or "Import Selected" on the shown tab.
     void import();
+    QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(minimumSize()); }
 
 private:
     void setError(const QString &text);

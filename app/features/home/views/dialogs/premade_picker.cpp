@@ -104,9 +104,8 @@ PremadeDashboardPicker::PremadeDashboardPicker(const QString &language, bool nar
 
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("premade_error"));
-    QPalette red = m_error->palette();
-    red.setColor(QPalette::WindowText, QColor(0xD3, 0x2F, 0x2F));
-    m_error->setPalette(red);
+    // The application's style sheet sets label colours, so the error colour goes there too.
+    m_error->setStyleSheet(QStringLiteral("color: #D32F2F;"));
     m_error->hide();
     column->addWidget(m_error);
 

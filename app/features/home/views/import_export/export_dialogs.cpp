@@ -69,9 +69,8 @@ ExportJsonContent::ExportJsonContent(QString json, QString suggestedFileName, QS
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("export_error"));
     m_error->setWordWrap(true);
-    QPalette p = m_error->palette();
-    p.setColor(QPalette::WindowText, QColor(0xD3, 0x2F, 0x2F));
-    m_error->setPalette(p);
+    // The application's style sheet sets label colours, so the error colour goes there too.
+    m_error->setStyleSheet(QStringLiteral("color: #D32F2F;"));
     m_error->hide();
     column->addWidget(m_error);
     setMinimumWidth(520);

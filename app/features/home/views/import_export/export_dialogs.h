@@ -38,6 +38,7 @@ public:
     QString errorText() const;
     void copyToClipboard();
     void saveToFile();
+    QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(minimumSize()); }
 
 Q_SIGNALS:
     void saved(const QString &path);
