@@ -5,6 +5,7 @@
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/utils/widget_placement_rules.h"
+#include "features/home/views/compact_home_bar.h"
 #include "features/home/views/dashboard_grid/dashboard_grid.h"
 #include "features/home/views/dialogs/dashboard_dialogs.h"
 #include "features/home/views/import_export/export_dialogs.h"
@@ -16,6 +17,8 @@
 #include "navigation/base_navigation.h"
 #include "navigation/navigation_pages.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/context_menu/velmora_context_menu.h"
+#include "ui_library/theme/theme_style.h"
 #include "ui_library/dashboard/lanes/lane_dashboard_view.h"
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/icon/velmora_icon_svg.h"
@@ -75,6 +78,18 @@ HomePage::HomePage(ServiceRegistry &registry, HomePageController &controller, QW
             saveAndLeaveEditMode(*m_controller, this);
     }, this);
     m_banner->hide();
+    m_compactBar = new CompactHomeBar(controller,
+        [this] {
+            if (!m_controller)
+                return;
+            if (m_controller->isEditMode())
+                saveAndLeaveEditMode(*m_controller, this);
+            else
+                m_controller->setEditMode(true);
+        },
+        [this](const QString &name, QRect rect) { showPillMenu(name, rect); }, this);
+    m_compactBar->hide();
+    m_column->addWidget(m_compactBar);
     m_column->addWidget(m_banner);
     m_stack = new QStackedLayout;
     m_column->addLayout(m_stack, 1);
@@ -166,6 +181,8 @@ void HomePage::chooseLayout()
         return;
     const bool narrow = isNarrow();
     m_banner->setVisible(narrow && m_controller->isEditMode());
+    const QWidget *w = window();
+    m_compactBar->setVisible((w && w != this ? w->width() : width()) < 600);
     Layout wanted;
     if (!m_notifier->dashboard() && !narrow)
         wanted = Layout::loading;
@@ -266,6 +283,50 @@ void HomePage::refreshLanes()
     m_lanes->setEditing(m_notifier->isEditMode());
     m_lanes->setMobile(false);
     m_lanes->setBottomPadding(0);
+}
+
+void HomePage::showPillMenu(const QString &name, QRect globalRect)
+{
+    if (!m_controller)
+        return;
+    QPointer<HomePageController> c = m_controller;
+    QPointer<QWidget> where(this);
+    std::vector<VelmoraMenuItem> items;
+    VelmoraMenuItem rename;
+    rename.icon = 0xE1F9;
+    rename.label = QStringLiteral("Rename");
+    rename.onTap = [c, where, name] {
+        if (!c || !where)
+            return;
+        DashboardRenameDialog::show(where, name,
+            [c](const QString &n) { return c && c->dashboardNames().contains(n); },
+            [c, name](const QString &n) {
+                if (c)
+                    c->renameDashboard(name, n);
+            });
+    };
+    items.push_back(rename);
+    if (m_controller->dashboardNames().size() > 1) {
+        VelmoraMenuItem remove;
+        remove.icon = 0xE18E;
+        remove.label = QStringLiteral("Delete");
+        remove.iconColor = getRed(this);
+        remove.labelColor = getRed(this);
+        remove.onTap = [c, where, name] {
+            if (!c || !where)
+                return;
+            DashboardDeleteDialog::show(where, [c, name] {
+                if (c)
+                    c->removeDashboard(name);
+            });
+        };
+        items.push_back(remove);
+    }
+    // Anchored under the pill.
+    QWidget *top = window();
+    const QPoint at = top->mapFromGlobal(globalRect.bottomLeft());
+    showVelmoraContextMenu(this, std::move(items), QRect(at, QSize(globalRect.width(), 0)),
+        [](VoidResult) {}, std::nullopt, true);
 }
 
 void HomePage::openWidgetEditor(const VelmoraWidgetSpecV2 &widget)

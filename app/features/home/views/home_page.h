@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class CompactHomeBar;
 class DashboardGrid;
 class HomePageController;
 class LaneDashboardView;
@@ -33,6 +34,10 @@ public:
     LaneDashboardView *lanes() const { return m_lanes; }
     MobileDashboardList *list() const { return m_list; }
     EditModeBanner *banner() const { return m_banner; }
+    /// Below 600 px: the dashboard pills and the edit/save button.
+    CompactHomeBar *compactBar() const { return m_compactBar; }
+    /// A pill's menu: "Rename", and "Delete" while there is more than one dashboard.
+    void showPillMenu(const QString &name, QRect globalRect);
     AiComposerNotifier *composer() const { return m_composer; }
     const HomeDashboardActions &actions() const { return m_actions; }
 
@@ -63,6 +68,7 @@ private:
     HomeDashboardActions m_actions;
     QVBoxLayout *m_column;
     EditModeBanner *m_banner;
+    CompactHomeBar *m_compactBar;
     QStackedLayout *m_stack;
     QWidget *m_loading;
     DashboardGrid *m_grid = nullptr;
