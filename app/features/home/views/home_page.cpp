@@ -1,5 +1,6 @@
 #include "features/home/views/home_page.h"
 
+#include "common_components/window/velmora_navigator.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
@@ -347,6 +348,13 @@ void HomePage::openWidgetEditor(const VelmoraWidgetSpecV2 &widget)
 void HomePage::showFullScreen(const VelmoraWidgetSpecV2 &widget, QWidget *context)
 {
     ServiceRegistry *registry = &m_registry;
+    if (isNarrow()) {
+        // A pushed page titled with the widget's title on narrow windows.
+        QWidget *tile = homeWidgetTileFactory(*registry)(*registry, widget, QString(), nullptr);
+        if (tile)
+            MobileNavigationHelper::to(window(), tile, widget.title());
+        return;
+    }
     VelmoraDialogOptions options;
     options.title = widget.title();
     options.maxWidth = 1400;
