@@ -219,7 +219,7 @@ TEST_F(HomePageTest, NarrowWindowsShowOneColumnThatReordersAndResizes)
         return a && b && a->layout().smallScreenY < b->layout().smallScreenY;
     }));
     settle();
-    grab(QStringLiteral("home_700_list_light_after"));
+    grab(QStringLiteral("home_700_list_reordered_dark"));
 }
 
 TEST_F(HomePageTest, GrabsInBothThemes)

@@ -22,9 +22,9 @@ constexpr char32_t refresh = 0xE145;
 constexpr char32_t rename = 0xE1F9;
 constexpr char32_t more = 0xE0B7;
 constexpr char32_t tags = 0xE17F;
-constexpr char32_t import = 0xE0B1;
+constexpr char32_t import = 0xE22F;
 constexpr char32_t exportDashboard = 0xE0B2;
-constexpr char32_t folder = 0xE0E6;
+constexpr char32_t folder = 0xE247;
 constexpr char32_t remove = 0xE18E;
 } // namespace topGlyph
 } // namespace

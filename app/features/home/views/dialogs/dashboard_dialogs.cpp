@@ -542,7 +542,7 @@ void showConfigurationLocationDialog(QWidget *context, const QString &dashboards
             }, QStringLiteral("Copy path"), 14, content);
             copy->setObjectName(QStringLiteral("copy_path_button"));
             QPointer<QWidget> where(content);
-            auto *open = new VelmoraIconButton(0xE0E6, [where, dashboardsFolder, settingsDirectory, opener] {
+            auto *open = new VelmoraIconButton(0xE247, [where, dashboardsFolder, settingsDirectory, opener] {
                 if (!where)
                     return;
                 // The folder check is a file-system call: off the interface thread.

@@ -51,7 +51,7 @@ ExportJsonContent::ExportJsonContent(QString json, QString suggestedFileName, QS
         0xE09E, QStringLiteral("Copy to Clipboard"), [this] { copyToClipboard(); }, this);
     copy->setObjectName(QStringLiteral("copy_json_button"));
     auto *save = new VelmoraOutlinedIconButton(
-        0xE19D, QStringLiteral("Save to File"), [this] { saveToFile(); }, this);
+        0xE14D, QStringLiteral("Save to File"), [this] { saveToFile(); }, this);
     save->setObjectName(QStringLiteral("save_json_button"));
     buttons->addWidget(copy);
     buttons->addWidget(save);

@@ -25,7 +25,7 @@ MobileResizeHandle::MobileResizeHandle(
     row->setContentsMargins(0, 4, 0, 0);
     m_button = new VelmoraOutlinedButton(text(), [this] { tap(); }, this);
     m_button->setObjectName(QStringLiteral("mobile_resize_button"));
-    m_button->setGlyph(0xE114);
+    m_button->setGlyph(0xE1C5);
     row->addStretch(1);
     row->addWidget(m_button);
     row->addStretch(1);

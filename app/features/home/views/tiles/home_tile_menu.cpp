@@ -11,7 +11,7 @@ constexpr char32_t edit = 0xE1F9;
 constexpr char32_t fullscreen = 0xE113;
 constexpr char32_t exportWidget = 0xE0B2;
 constexpr char32_t copy = 0xE09E;
-constexpr char32_t resize = 0xE114;
+constexpr char32_t resize = 0xE1C5;
 constexpr char32_t remove = 0xE18E;
 } // namespace menuGlyph
 
