@@ -132,6 +132,24 @@ TEST_F(DashboardDialogs, AddDashboardChecksTheFormAndCreatesOnEnter)
     EXPECT_EQ(controller->selectedDashboard()->layoutType(), DashboardLayoutType::lane);
 }
 
+TEST_F(DashboardDialogs, OnNarrowWindowsAddingIsAPageThatClosesOnce)
+{
+    open(700);
+    openAddDashboardDialog(window.get(), *controller);
+    settle();
+    auto *content = find<AddDashboardDialogContent>("AddDashboardDialogContent");
+    ASSERT_NE(content, nullptr);
+    EXPECT_FALSE(content->hasLayoutChoice());
+    EXPECT_EQ(find<QLabel>("pushed_page_title")->text(), "Add Dashboard");
+    grab(QStringLiteral("add_dashboard_700_dark"));
+    content->nameField()->setText("Phone");
+    EXPECT_TRUE(content->create());
+    settle();
+    EXPECT_EQ(find<QWidget>("PushedPage"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controller->selectedDashboardName() == "Phone"; }));
+    EXPECT_EQ(controller->selectedDashboard()->layoutType(), DashboardLayoutType::grid);
+}
+
 TEST_F(DashboardDialogs, PremadeChoiceFollowsTheIntegrationsAndCountsWidgets)
 {
     open(1200);
