@@ -66,7 +66,11 @@ AddDashboardDialogContent::AddDashboardDialogContent(CreateDashboard onCreate, N
 {
     setObjectName(QStringLiteral("AddDashboardDialogContent"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 8, 0, 8);
+    // The narrow form is a page of its own, padded by 16.
+    if (narrow)
+        column->setContentsMargins(16, 16, 16, 16);
+    else
+        column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(0);
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("add_dashboard_tabs"));
@@ -132,8 +136,8 @@ AddDashboardDialogContent::AddDashboardDialogContent(CreateDashboard onCreate, N
 
     column->addSpacing(16);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     if (!narrow) {
+        buttons->addStretch(1);
         auto *cancel = new VelmoraTextButton(QStringLiteral("Cancel"), [this] {
             if (m_close)
                 m_close();
