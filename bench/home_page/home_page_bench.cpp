@@ -45,12 +45,13 @@ struct Bench
     Bench()
     {
         auto native = std::make_shared<NativeDashboardRepository>(dir.path());
-        (void)native->saveSingleDashboard(
-            Dashboard(QStringLiteral("Twenty"), newUuidV4(), DashboardLayoutType::grid, twentyWidgets()));
+        (void)native->saveSingleDashboard(Dashboard(
+            QStringLiteral("Twenty"), newUuidV4(), DashboardLayoutType::grid, twentyWidgets()));
         (void)native->saveSingleDashboard(
             Dashboard(QStringLiteral("Empty"), newUuidV4(), DashboardLayoutType::grid, {}));
         HomePageServices services {native, std::make_shared<SyncDashboardsUseCase>(native),
-            std::make_shared<SaveDashboardUseCase>(native), std::make_shared<UpdateDashboardUseCase>(native),
+            std::make_shared<SaveDashboardUseCase>(native),
+            std::make_shared<UpdateDashboardUseCase>(native),
             std::make_shared<DeleteDashboardUseCase>(native)};
         controller = std::make_unique<HomePageController>(services, registry, &work);
         bool done = false;

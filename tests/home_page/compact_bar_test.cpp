@@ -19,7 +19,9 @@ TEST_F(CompactHome, PillsSelectDashboardsAndTheEditButtonSaves)
     QWidget *running = bar->strip()->pill("Running");
     ASSERT_NE(running, nullptr);
     QTest::mouseClick(running, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return controller->selectedDashboardName() == "Running" && !controller->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return controller->selectedDashboardName() == "Running" && !controller->isLoading();
+    }));
     settle();
     grab(QStringLiteral("home_420_compact_light"));
 
@@ -33,7 +35,8 @@ TEST_F(CompactHome, PillsSelectDashboardsAndTheEditButtonSaves)
     QWidget *empty = bar->strip()->pill("Empty");
     ASSERT_NE(empty, nullptr);
     QTest::mousePress(empty, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return overlay() != nullptr; }, 10000)) << "the menu opens while held";
+    ASSERT_TRUE(waitUntil([&] { return overlay() != nullptr; }, 10000))
+        << "the menu opens while held";
     QTest::mouseRelease(empty, Qt::LeftButton);
     settle();
     EXPECT_EQ(controller->selectedDashboardName(), "Running");

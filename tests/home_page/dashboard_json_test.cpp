@@ -27,8 +27,7 @@ TEST(DashboardJson, ParserCases)
     const Case cases[] = {
         {one, std::nullopt, {{"Run", 1}}},
         {QString(QChar(0xFEFF)) + "\n\n  " + one + "  \n", std::nullopt, {{"Run", 1}}},
-        {"", "Please enter JSON data", {}},
-        {" \n\t ", "Please enter JSON data", {}},
+        {"", "Please enter JSON data", {}}, {" \n\t ", "Please enter JSON data", {}},
         {QString(QChar(0xFEFF)), "Please enter JSON data", {}},
         {"[" + widgetJson("a") + "]", "Invalid dashboard format", {}},
         {"\"text\"", "Invalid dashboard format", {}},
@@ -73,7 +72,8 @@ TEST(DashboardJson, TextValuesAreTrimmedButKeysAndNoteTextAreNot)
 
 TEST(DashboardJson, ExportThenImportGivesTheSameDashboard)
 {
-    const std::vector<VelmoraWidgetSpecV2> widgets {widgetOf(WidgetView::chart, "c", slot(0, 0, 4, 3)),
+    const std::vector<VelmoraWidgetSpecV2> widgets {
+        widgetOf(WidgetView::chart, "c", slot(0, 0, 4, 3)),
         widgetOf(WidgetView::table, "t", slot(4, 0, 4, 3), "Sessions"),
         widgetOf(WidgetView::note, "n", slot(0, 3, 2, 2), "Notes")};
     const QString json = dashboardExportJson("Running Log", widgets);

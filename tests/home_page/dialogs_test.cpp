@@ -10,9 +10,9 @@
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -44,7 +44,8 @@ TEST_F(DashboardDialogs, RenameTrimsAndIgnoresBlankOrUnchangedNames)
         {"Empty", std::nullopt, true}}; // in use: shown, the dialog stays
     for (const Case &c : cases) {
         std::optional<QString> renamed;
-        DashboardRenameDialog::show(window.get(), "Running",
+        DashboardRenameDialog::show(
+            window.get(), "Running",
             [](const QString &n) { return n == u"Empty" || n == u"Running"; },
             [&](const QString &n) { renamed = n; });
         settle();
@@ -191,7 +192,8 @@ TEST_F(DashboardDialogs, ImportShowsBadJsonAndImportsNothing)
     content->setJsonText("{\"Broken\": [");
     content->import();
     settle();
-    EXPECT_TRUE(content->errorText().startsWith("Invalid JSON format: ")) << content->errorText().toStdString();
+    EXPECT_TRUE(content->errorText().startsWith("Invalid JSON format: "))
+        << content->errorText().toStdString();
     EXPECT_FALSE(result);
     EXPECT_NE(overlay(), nullptr);
     grab(QStringLiteral("import_error_1200_light"));
@@ -207,7 +209,8 @@ TEST_F(DashboardDialogs, ImportShowsBadJsonAndImportsNothing)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("{\"\xff\": []}");
     bad.close();
-    DashboardFilePickers::current().openPath = [this](QWidget *) { return std::optional<QString>(path("bad.json")); };
+    DashboardFilePickers::current().openPath
+        = [this](QWidget *) { return std::optional<QString>(path("bad.json")); };
     content->selectFile();
     ASSERT_TRUE(waitUntil([&] { return content->errorText().startsWith("Error reading file: "); }));
     DashboardFilePickers::current() = pickers;
@@ -226,7 +229,8 @@ TEST_F(DashboardDialogs, ImportShowsBadJsonAndImportsNothing)
 
 TEST_F(DashboardDialogs, AnImportNamesTheDashboardsItSkips)
 {
-    const ImportedDashboards imported {{"Running", {}}, {"New", {}}, {"  ", {}}, {"New", {}}, {"Other", {}}};
+    const ImportedDashboards imported {
+        {"Running", {}}, {"New", {}}, {"  ", {}}, {"New", {}}, {"Other", {}}};
     const ImportPlan plan = planDashboardImport(imported, {"Running", "Empty"});
     ASSERT_EQ(plan.added.size(), 2u);
     EXPECT_EQ(plan.added[0].first, "New");
@@ -293,8 +297,8 @@ TEST_F(DashboardDialogs, ConfigurationLocationShowsTheDashboardsFolder)
 {
     open(1200);
     QString opened;
-    showConfigurationLocationDialog(window.get(), native->dashboardsFolder(), native->settingsDirectory(),
-        [&](const QString &folder) {
+    showConfigurationLocationDialog(window.get(), native->dashboardsFolder(),
+        native->settingsDirectory(), [&](const QString &folder) {
             opened = folder;
             return true;
         });
@@ -308,7 +312,8 @@ TEST_F(DashboardDialogs, ConfigurationLocationShowsTheDashboardsFolder)
     ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, native->dashboardsFolder());
     find<QAbstractButton>("copy_path_button")->click();
-    EXPECT_EQ(QApplication::clipboard()->text(), QDir::toNativeSeparators(native->dashboardsFolder()));
+    EXPECT_EQ(
+        QApplication::clipboard()->text(), QDir::toNativeSeparators(native->dashboardsFolder()));
 }
 
 TEST_F(DashboardDialogs, TopBarFollowsLoadingAndTheSelection)
@@ -323,7 +328,8 @@ TEST_F(DashboardDialogs, TopBarFollowsLoadingAndTheSelection)
     ASSERT_TRUE(waitUntil([&] { return !controller->isLoading(); }));
     EXPECT_TRUE(actions->selector()->isDropdownEnabled());
     EXPECT_EQ(actions->moreMenuLabels(),
-        (QStringList {"Import dashboard", "Export dashboard", "Configuration location", "Delete dashboard"}));
+        (QStringList {
+            "Import dashboard", "Export dashboard", "Configuration location", "Delete dashboard"}));
     // Switching while editing leaves edit mode without saving.
     controller->setEditMode(true);
     switchTo("Empty");

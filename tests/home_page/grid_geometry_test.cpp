@@ -16,8 +16,8 @@ TEST(GridGeometry, ColumnsByWindowWidth)
         int columns;
     };
     const Case cases[] = {{600, false, 6}, {800, false, 8}, {849, false, 8}, {850, false, 8},
-        {1280, false, 11}, {1310, false, 11}, {1325, false, 12}, {1920, false, 17},
-        {400, false, 6}, {1920, true, 2}, {500, true, 2}};
+        {1280, false, 11}, {1310, false, 11}, {1325, false, 12}, {1920, false, 17}, {400, false, 6},
+        {1920, true, 2}, {500, true, 2}};
     for (const Case &c : cases)
         EXPECT_EQ(dashboardGridColumns(c.window, c.mobile), c.columns) << c.window << c.mobile;
 }
@@ -79,7 +79,7 @@ TEST(GridGeometry, PositionCheckKeepsTilesInsideTheColumns)
         {2, 8, 12, 3, 1, {0, 1, 8, 2}},
         {2, 8, 0, 3, 1, {3, 1, 1, 2}},
         {2, 8, 2, 1, -4, {1, 0, 2, 2}},
-        {0, 8, 2, 1, 0, {1, 0, 2, 0}},   // height handed on as it is
+        {0, 8, 2, 1, 0, {1, 0, 2, 0}}, // height handed on as it is
         {-1, 8, 2, 1, 0, {1, 0, 2, -1}},
         {1, 8, 2, -3, 0, {0, 0, 2, 1}},
         {1, 8, 8, 0, 0, {0, 0, 8, 1}},
@@ -146,9 +146,11 @@ TEST(GridGeometry, WidgetListsCompareByValue)
 {
     const auto a = widgetOf(WidgetView::note, "a", slot(0, 0));
     EXPECT_FALSE(dashboardWidgetsEqual(std::nullopt, {}));
-    EXPECT_TRUE(dashboardWidgetsEqual(std::vector {a}, {widgetOf(WidgetView::note, "a", slot(0, 0))}));
+    EXPECT_TRUE(
+        dashboardWidgetsEqual(std::vector {a}, {widgetOf(WidgetView::note, "a", slot(0, 0))}));
     EXPECT_FALSE(dashboardWidgetsEqual(std::vector {a}, {a, a}));
-    EXPECT_FALSE(dashboardWidgetsEqual(std::vector {a}, {widgetOf(WidgetView::note, "a", slot(1, 0))}));
+    EXPECT_FALSE(
+        dashboardWidgetsEqual(std::vector {a}, {widgetOf(WidgetView::note, "a", slot(1, 0))}));
 }
 
 TEST(GridGeometry, PixelsAndSlotsConvertBothWays)
@@ -161,9 +163,11 @@ TEST(GridGeometry, PixelsAndSlotsConvertBothWays)
     EXPECT_EQ(m.rectFor({0, 0, 1, 1}), QRect(8, 8, 100, 75));
     EXPECT_EQ(m.rectFor({2, 1, 3, 2}), QRect(8 + 216, 8 + 83, 316, 158));
     // A drop snaps to the nearest slot and stays inside the columns.
-    EXPECT_EQ(m.moveTo({0, 0, 2, 1}, QPoint(8 + 216 + 40, 8 + 83 * 3 - 30)), (GridSlotLayout {2, 3, 2, 1}));
+    EXPECT_EQ(m.moveTo({0, 0, 2, 1}, QPoint(8 + 216 + 40, 8 + 83 * 3 - 30)),
+        (GridSlotLayout {2, 3, 2, 1}));
     EXPECT_EQ(m.moveTo({0, 0, 2, 1}, QPoint(2000, -300)), (GridSlotLayout {6, 0, 2, 1}));
-    EXPECT_EQ(m.resizeTo({1, 0, 1, 1}, QPoint(8 + 108 * 3 + 100, 8 + 83 + 75)), (GridSlotLayout {1, 0, 3, 2}));
+    EXPECT_EQ(m.resizeTo({1, 0, 1, 1}, QPoint(8 + 108 * 3 + 100, 8 + 83 + 75)),
+        (GridSlotLayout {1, 0, 3, 2}));
     EXPECT_EQ(m.resizeTo({6, 0, 1, 1}, QPoint(5000, 0)), (GridSlotLayout {6, 0, 2, 1}));
     EXPECT_EQ(m.contentHeight({{0, 0, 1, 2}}), 8 + 158 + 8);
 }

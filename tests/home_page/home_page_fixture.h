@@ -12,12 +12,12 @@
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include "ui_library/common/models/uuid_text.h"
 #include "ui_library/dialog/modal_overlay.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/snackbar/velmora_toaster.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
-#include "ui_library/common/models/uuid_text.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,9 +32,15 @@ namespace velmora::test {
 class FlakyRepository final : public AbstractDashboardRepository
 {
 public:
-    explicit FlakyRepository(std::shared_ptr<NativeDashboardRepository> inner) : m_inner(std::move(inner)) { }
+    explicit FlakyRepository(std::shared_ptr<NativeDashboardRepository> inner)
+        : m_inner(std::move(inner))
+    {
+    }
     std::vector<Dashboard> loadDashboards() override { return m_inner->loadDashboards(); }
-    Result<std::vector<Dashboard>> tryLoadDashboards() override { return m_inner->tryLoadDashboards(); }
+    Result<std::vector<Dashboard>> tryLoadDashboards() override
+    {
+        return m_inner->tryLoadDashboards();
+    }
     VoidResult saveSingleDashboard(const Dashboard &d) override
     {
         if (failSaves)
@@ -62,14 +68,15 @@ protected:
         repository = std::make_shared<FlakyRepository>(native);
         registry.put<AbstractDashboardRepository>(native);
         const auto premade = getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura"));
-        running = Dashboard(QStringLiteral("Running"), newUuidV4(), DashboardLayoutType::grid,
-            premade[0].second);
+        running = Dashboard(
+            QStringLiteral("Running"), newUuidV4(), DashboardLayoutType::grid, premade[0].second);
         EXPECT_TRUE(native->saveSingleDashboard(running));
         EXPECT_TRUE(native->saveSingleDashboard(Dashboard(QStringLiteral("Cycling lanes"),
             newUuidV4(), DashboardLayoutType::lane, premade[1].second)));
         EXPECT_TRUE(native->saveSingleDashboard(
             Dashboard(QStringLiteral("Empty"), newUuidV4(), DashboardLayoutType::grid, {})));
-        HomePageServices services {repository, std::make_shared<SyncDashboardsUseCase>(repository, log),
+        HomePageServices services {repository,
+            std::make_shared<SyncDashboardsUseCase>(repository, log),
             std::make_shared<SaveDashboardUseCase>(repository, log),
             std::make_shared<UpdateDashboardUseCase>(repository, log),
             std::make_shared<DeleteDashboardUseCase>(repository, log)};

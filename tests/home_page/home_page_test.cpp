@@ -57,7 +57,8 @@ TEST_F(HomePageTest, WideGridSwitchesEditsDragsAndSavesTheNewLayout)
     QTest::mouseRelease(surface, Qt::LeftButton, {}, surface->mapFromGlobal(endOnScreen));
     settle();
     const auto widgets = controller->currentDashboardWidgets();
-    auto it = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.id() == id; });
+    auto it
+        = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.id() == id; });
     ASSERT_NE(it, widgets.end());
     EXPECT_EQ(it->layout().y, before.y + 3);
     EXPECT_EQ(it->layout().x, before.x);
@@ -78,7 +79,8 @@ TEST_F(HomePageTest, AFailedSaveShowsAnErrorAndStaysInEditMode)
     actions->toggleEdit();
     ASSERT_TRUE(waitUntil([&] { return toaster->hasToast(); }));
     EXPECT_EQ(toaster->title(), "Error");
-    EXPECT_TRUE(toaster->message().startsWith("Failed to save dashboard: ")) << toaster->message().toStdString();
+    EXPECT_TRUE(toaster->message().startsWith("Failed to save dashboard: "))
+        << toaster->message().toStdString();
     EXPECT_TRUE(controller->isEditMode());
     EXPECT_EQ(actions->editButton()->text(), "Save");
     repository->failSaves = false;
@@ -103,7 +105,8 @@ TEST_F(HomePageTest, ReportedLayoutsAreWrittenOnlyInEditMode)
     grid->onItemChanged(id, {1, 41, 2, 2});
     settle();
     const auto widgets = controller->currentDashboardWidgets();
-    auto it = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.id() == id; });
+    auto it
+        = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.id() == id; });
     EXPECT_EQ(it->layout().y, 41);
     EXPECT_EQ(it->layout().x, 1);
     // A report for a widget that is gone is dropped.
@@ -145,9 +148,10 @@ TEST_F(HomePageTest, EmptyDashboardShowsThePlaceholder)
 
 TEST_F(HomePageTest, LaneDashboardsShowAsLanesAndTheTopBarHasNoAddWidget)
 {
-    registry.put(std::make_shared<HomeWidgetDialogHook>(HomeWidgetDialogHook {
-        [](QWidget *, HomePageController &, std::optional<int64_t>, std::optional<int64_t>, bool) {},
-        {}}));
+    registry.put(std::make_shared<HomeWidgetDialogHook>(
+        HomeWidgetDialogHook {[](QWidget *, HomePageController &, std::optional<int64_t>,
+                                  std::optional<int64_t>, bool) {},
+            {}}));
     open(1200, false);
     switchTo("Cycling lanes");
     ASSERT_EQ(page->currentLayout(), HomePage::Layout::lanes);
@@ -201,14 +205,16 @@ TEST_F(HomePageTest, NarrowWindowsShowOneColumnThatReordersAndResizes)
     EXPECT_EQ(items[1]->widget().id(), first);
 
     // Resize the first resizable entry: the stored small-screen height follows the preset.
-    auto resizable = std::find_if(items.begin(), items.end(), [](auto *i) { return i->resizeHandle(); });
+    auto resizable
+        = std::find_if(items.begin(), items.end(), [](auto *i) { return i->resizeHandle(); });
     ASSERT_NE(resizable, items.end());
     const QString id = (*resizable)->widget().id();
     const auto preset = (*resizable)->resizeHandle()->preset();
     (*resizable)->resizeHandle()->tap();
     settle();
     const auto widgets = controller->currentDashboardWidgets();
-    auto it = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.id() == id; });
+    auto it
+        = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.id() == id; });
     EXPECT_EQ(it->layout().smallScreenHeight, mobilePresetHeight(nextMobilePreset(preset)));
 
     // "Done" saves and leaves edit mode; the file holds the new order.

@@ -29,17 +29,33 @@ inline VelmoraWidgetSpecV2 widgetOf(WidgetView view, const QString &id = QString
         p = std::make_shared<ChartPresentation>();
         data = std::make_shared<AnalyticsQueryData>();
         break;
-    case WidgetView::table: p = std::make_shared<TablePresentation>(); break;
-    case WidgetView::sessionMap: p = std::make_shared<SessionMapPresentation>(); break;
-    case WidgetView::clockGraph: p = std::make_shared<ClockGraphPresentation>(); break;
-    case WidgetView::basicCalendar: p = std::make_shared<BasicCalendarPresentation>(); break;
-    case WidgetView::progressCalendar: p = std::make_shared<ProgressCalendarPresentation>(); break;
-    case WidgetView::statCard: p = std::make_shared<StatCardPresentation>(); break;
+    case WidgetView::table:
+        p = std::make_shared<TablePresentation>();
+        break;
+    case WidgetView::sessionMap:
+        p = std::make_shared<SessionMapPresentation>();
+        break;
+    case WidgetView::clockGraph:
+        p = std::make_shared<ClockGraphPresentation>();
+        break;
+    case WidgetView::basicCalendar:
+        p = std::make_shared<BasicCalendarPresentation>();
+        break;
+    case WidgetView::progressCalendar:
+        p = std::make_shared<ProgressCalendarPresentation>();
+        break;
+    case WidgetView::statCard:
+        p = std::make_shared<StatCardPresentation>();
+        break;
     case WidgetView::trainingSessionSamples:
         p = std::make_shared<TrainingSessionSamplesPresentation>();
         break;
-    case WidgetView::recentTraining: p = RecentTrainingPresentation::shared(); break;
-    case WidgetView::readiness: p = ReadinessPresentation::shared(); break;
+    case WidgetView::recentTraining:
+        p = RecentTrainingPresentation::shared();
+        break;
+    case WidgetView::readiness:
+        p = ReadinessPresentation::shared();
+        break;
     case WidgetView::markdown:
         p = MarkdownPresentation::shared();
         content = WidgetContent {QStringLiteral("text")};
@@ -48,9 +64,8 @@ inline VelmoraWidgetSpecV2 widgetOf(WidgetView view, const QString &id = QString
         p = NotePresentation::shared();
         content = WidgetContent {QStringLiteral("text")};
     }
-    return VelmoraWidgetSpecV2(id, title,
-        content ? WidgetKind::content : WidgetKind::visualization, layout, data, p,
-        VelmoraTimeRange(), content);
+    return VelmoraWidgetSpecV2(id, title, content ? WidgetKind::content : WidgetKind::visualization,
+        layout, data, p, VelmoraTimeRange(), content);
 }
 
 } // namespace velmora::test

@@ -38,14 +38,17 @@ TEST_F(HomeScope, ActionsTurnEditModeOnBeforeTheDialogAndIgnoreUnknownIds)
         lane = l;
     };
     QString editedIn;
-    page.onEditWidget = [&](const VelmoraWidgetSpecV2 &, const QString &dashboard) { editedIn = dashboard; };
+    page.onEditWidget
+        = [&](const VelmoraWidgetSpecV2 &, const QString &dashboard) { editedIn = dashboard; };
     const HomeDashboardActions actions = makeHomeDashboardActions(*controller, page);
     actions.onAddWidget(3, 1, false);
     EXPECT_TRUE(editingWhenOpened);
     EXPECT_EQ(lane, 3);
 
     controller->switchToDashboard("Running");
-    ASSERT_TRUE(waitUntil([&] { return controller->selectedDashboardName() == "Running" && !controller->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return controller->selectedDashboardName() == "Running" && !controller->isLoading();
+    }));
     const auto before = controller->currentDashboardWidgets();
     actions.onRemoveWidget("not-there");
     EXPECT_EQ(controller->currentDashboardWidgets(), before);

@@ -55,13 +55,15 @@ TEST(TileMenus, LaneEntriesInAndOutOfEditMode)
         QStringList expected;
     };
     const Case cases[] = {
-        {WidgetView::table, false, false, {"refresh", "edit", "fullscreen", "export", "copy", "remove"}},
+        {WidgetView::table, false, false,
+            {"refresh", "edit", "fullscreen", "export", "copy", "remove"}},
         {WidgetView::table, true, false,
             {"refresh", "edit", "fullscreen", "export", "copy", "toggle-size", "remove"}},
         {WidgetView::table, false, true, {"refresh", "edit", "fullscreen", "export", "remove"}},
         {WidgetView::note, false, false, {"refresh", "edit", "export", "copy", "remove"}},
         // The lane menu has no full screen for session samples.
-        {WidgetView::trainingSessionSamples, true, true, {"refresh", "edit", "export", "toggle-size", "remove"}},
+        {WidgetView::trainingSessionSamples, true, true,
+            {"refresh", "edit", "export", "toggle-size", "remove"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ids(laneTileMenuItems(widgetOf(c.view), c.editing, c.mobile, {})), c.expected)
@@ -85,8 +87,8 @@ TEST(TileMenus, TheWidthToggleHalvesAndWidens)
         a.modify = [&](const VelmoraWidgetSpecV2 &w) { modified = w; };
         const auto items = laneTileMenuItems(
             widgetOf(WidgetView::chart, "c", slot(0, 0, c.width, 2)), true, false, a);
-        auto toggle = std::find_if(items.begin(), items.end(),
-            [](const auto &i) { return i.id == u"toggle-size"; });
+        auto toggle = std::find_if(
+            items.begin(), items.end(), [](const auto &i) { return i.id == u"toggle-size"; });
         ASSERT_NE(toggle, items.end());
         EXPECT_EQ(toggle->label, c.label);
         toggle->onTap();
@@ -108,11 +110,12 @@ TEST(TileMenus, EntriesCallTheirActionsWithTheWidget)
         item.onTap();
     EXPECT_EQ(calls, (QStringList {"refresh:n1", "edit:n1", "copy:n1", "remove:n1"}));
     // The assistant may add its entries later through decorate.
-    a.decorate = [](std::vector<DashboardActionButtonMenuItem> &items, const VelmoraWidgetSpecV2 &, bool) {
-        DashboardActionButtonMenuItem extra;
-        extra.id = "attach-to-ai";
-        items.insert(items.begin() + 3, extra);
-    };
+    a.decorate
+        = [](std::vector<DashboardActionButtonMenuItem> &items, const VelmoraWidgetSpecV2 &, bool) {
+              DashboardActionButtonMenuItem extra;
+              extra.id = "attach-to-ai";
+              items.insert(items.begin() + 3, extra);
+          };
     EXPECT_EQ(ids(homeTileMenuItems(widgetOf(WidgetView::note), false, a)),
         (QStringList {"refresh", "edit", "export", "attach-to-ai", "copy", "remove"}));
 }
@@ -127,7 +130,8 @@ TEST(MobileListRules, PresetsAndHeights)
         int64_t afterTap;
     };
     const Case cases[] = {{std::nullopt, MobileResizePreset::normal, "Normal", 6},
-        {1, MobileResizePreset::compact, "Compact", 4}, {2, MobileResizePreset::compact, "Compact", 4},
+        {1, MobileResizePreset::compact, "Compact", 4},
+        {2, MobileResizePreset::compact, "Compact", 4},
         {3, MobileResizePreset::normal, "Normal", 6}, {4, MobileResizePreset::normal, "Normal", 6},
         {5, MobileResizePreset::tall, "Tall", 2}, {9, MobileResizePreset::tall, "Tall", 2}};
     for (const Case &c : cases) {
@@ -183,7 +187,8 @@ TEST(AiComposer, PositionsAndAttachments)
     EXPECT_EQ(n.position(), AiComposerPosition::sideOverlay);
     n.toggleSidePanel();
     EXPECT_EQ(n.position(), AiComposerPosition::bottom);
-    EXPECT_EQ(aiComposerPositionText(AiComposerPosition::sideSplit), "AiComposerPosition.sideSplit");
+    EXPECT_EQ(
+        aiComposerPositionText(AiComposerPosition::sideSplit), "AiComposerPosition.sideSplit");
 
     // Attaching from the bottom opens the split panel; an open panel stays where it is.
     n.attachWidget("w1");

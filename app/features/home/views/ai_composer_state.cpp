@@ -47,7 +47,8 @@ void AiComposerNotifier::clearPendingWidgetAttachment()
 void AiComposerNotifier::attachWidget(const QString &widgetId)
 {
     setPendingWidgetAttachment(widgetId);
-    if (m_position != AiComposerPosition::sideSplit && m_position != AiComposerPosition::sideOverlay)
+    if (m_position != AiComposerPosition::sideSplit
+        && m_position != AiComposerPosition::sideOverlay)
         setPosition(AiComposerPosition::sideSplit);
 }
 

@@ -18,7 +18,8 @@ namespace {
 class DashboardPill : public QAbstractButton
 {
 public:
-    DashboardPill(const QString &name, bool selected, std::function<void()> onLongPress, QWidget *parent)
+    DashboardPill(
+        const QString &name, bool selected, std::function<void()> onLongPress, QWidget *parent)
         : QAbstractButton(parent), m_selected(selected), m_onLongPress(std::move(onLongPress))
     {
         setText(name);
@@ -57,7 +58,8 @@ protected:
         p.setFont(f);
         p.setPen(m_selected ? green : palette().color(QPalette::WindowText));
         const QRect inner = rect().adjusted(14, 0, -14, 0);
-        p.drawText(inner, Qt::AlignCenter, QFontMetrics(f).elidedText(text(), Qt::ElideRight, inner.width()));
+        p.drawText(inner, Qt::AlignCenter,
+            QFontMetrics(f).elidedText(text(), Qt::ElideRight, inner.width()));
     }
     void mousePressEvent(QMouseEvent *e) override
     {
@@ -86,7 +88,8 @@ private:
 
 } // namespace
 
-DashboardTabStrip::DashboardTabStrip(HomePageController &controller, LongPress onLongPress, QWidget *parent)
+DashboardTabStrip::DashboardTabStrip(
+    HomePageController &controller, LongPress onLongPress, QWidget *parent)
     : QScrollArea(parent), m_controller(&controller), m_onLongPress(std::move(onLongPress))
 {
     setObjectName(QStringLiteral("DashboardTabStrip"));
@@ -101,7 +104,8 @@ DashboardTabStrip::DashboardTabStrip(HomePageController &controller, LongPress o
     m_layout->setSpacing(8);
     setWidget(m_row);
     connect(&controller, &HomePageController::dashboardNamesChanged, this, [this] { rebuild(); });
-    connect(&controller, &HomePageController::selectedDashboardChanged, this, [this] { rebuild(); });
+    connect(
+        &controller, &HomePageController::selectedDashboardChanged, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -138,16 +142,20 @@ void DashboardTabStrip::rebuild()
     setVisible(names.size() >= 2);
     if (names.size() < 2)
         return;
-    const QString selected = m_controller->selectedDashboard() ? m_controller->selectedDashboardName() : QString();
+    const QString selected
+        = m_controller->selectedDashboard() ? m_controller->selectedDashboardName() : QString();
     QWidget *selectedPill = nullptr;
     for (const QString &name : names) {
         QPointer<DashboardTabStrip> self(this);
-        auto *pill = new DashboardPill(name, name == selected, [self, name] {
-            if (!self || !self->m_onLongPress)
-                return;
-            if (QWidget *p = self->pill(name))
-                self->m_onLongPress(name, QRect(p->mapToGlobal(QPoint(0, 0)), p->size()));
-        }, m_row);
+        auto *pill = new DashboardPill(
+            name, name == selected,
+            [self, name] {
+                if (!self || !self->m_onLongPress)
+                    return;
+                if (QWidget *p = self->pill(name))
+                    self->m_onLongPress(name, QRect(p->mapToGlobal(QPoint(0, 0)), p->size()));
+            },
+            m_row);
         connect(pill, &QAbstractButton::clicked, this, [self, name] {
             if (self && self->m_controller)
                 self->m_controller->switchToDashboard(name);
@@ -177,7 +185,8 @@ CompactHomeBar::CompactHomeBar(HomePageController &controller, std::function<voi
     row->setSpacing(4);
     m_strip = new DashboardTabStrip(controller, std::move(onLongPress), this);
     row->addWidget(m_strip, 1);
-    m_edit = new VelmoraIconButton(0xE1F9, std::move(onToggleEdit), QStringLiteral("Edit dashboard"), 16, this);
+    m_edit = new VelmoraIconButton(
+        0xE1F9, std::move(onToggleEdit), QStringLiteral("Edit dashboard"), 16, this);
     m_edit->setObjectName(QStringLiteral("compact_edit_button"));
     row->addWidget(m_edit);
     connect(&controller, &HomePageController::isEditModeChanged, this, [this] { sync(); });
@@ -190,7 +199,8 @@ void CompactHomeBar::sync()
         return;
     const bool editing = m_controller->isEditMode();
     m_edit->setGlyph(editing ? 0xE5EF : 0xE1F9);
-    m_edit->setTooltipText(editing ? QStringLiteral("Save changes") : QStringLiteral("Edit dashboard"));
+    m_edit->setTooltipText(
+        editing ? QStringLiteral("Save changes") : QStringLiteral("Edit dashboard"));
 }
 
 } // namespace velmora

@@ -21,7 +21,8 @@ class DashboardTabStrip : public QScrollArea
 public:
     using LongPress = std::function<void(const QString &name, QRect globalRect)>;
 
-    DashboardTabStrip(HomePageController &controller, LongPress onLongPress, QWidget *parent = nullptr);
+    DashboardTabStrip(
+        HomePageController &controller, LongPress onLongPress, QWidget *parent = nullptr);
     QStringList pillNames() const;
     QWidget *pill(const QString &name) const;
     void rebuild();

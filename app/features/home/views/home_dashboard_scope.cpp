@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-HomeDashboardActions makeHomeDashboardActions(HomePageController &controller, HomePageCallbacks page)
+HomeDashboardActions makeHomeDashboardActions(
+    HomePageController &controller, HomePageCallbacks page)
 {
     QPointer<HomePageController> c(&controller);
     HomeDashboardActions a;
@@ -59,7 +60,8 @@ HomeDashboardActions makeHomeDashboardActions(HomePageController &controller, Ho
     return a;
 }
 
-HomeDashboardLayoutNotifier::HomeDashboardLayoutNotifier(HomePageController &controller, QObject *parent)
+HomeDashboardLayoutNotifier::HomeDashboardLayoutNotifier(
+    HomePageController &controller, QObject *parent)
     : QObject(parent), m_controller(&controller), m_isEditMode(controller.isEditMode()),
       m_isLoading(controller.isLoading()), m_dashboard(controller.selectedDashboard()),
       m_emptyLanes(controller.emptyLanes()), m_emptySections(controller.emptySections())

@@ -51,7 +51,8 @@ struct HomeDashboardActions
 };
 
 /// The record for a controller and the page's callbacks. The controller must outlive it.
-HomeDashboardActions makeHomeDashboardActions(HomePageController &controller, HomePageCallbacks page);
+HomeDashboardActions makeHomeDashboardActions(
+    HomePageController &controller, HomePageCallbacks page);
 
 /// The controller's edit flag, loading flag, dashboard and empty lanes and sections, copied, as
 /// one change notice for the layouts. Equal flags notify nobody.
@@ -65,7 +66,10 @@ public:
     bool isLoading() const { return m_isLoading; }
     const std::optional<Dashboard> &dashboard() const { return m_dashboard; }
     const std::set<int64_t> &emptyLaneIndices() const { return m_emptyLanes; }
-    const std::map<int64_t, std::set<int64_t>> &emptySectionIndices() const { return m_emptySections; }
+    const std::map<int64_t, std::set<int64_t>> &emptySectionIndices() const
+    {
+        return m_emptySections;
+    }
     /// Tests change the copy to show the controller's stays as it was.
     std::set<int64_t> &mutableEmptyLaneIndices() { return m_emptyLanes; }
 

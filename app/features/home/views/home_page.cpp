@@ -19,11 +19,11 @@
 #include "navigation/navigation_pages.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
-#include "ui_library/theme/theme_style.h"
 #include "ui_library/dashboard/lanes/lane_dashboard_view.h"
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
+#include "ui_library/theme/theme_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,8 +40,8 @@ QWidget *widgetNotFound(QWidget *parent, const QString &id)
     auto *box = new QLabel(QStringLiteral("Widget not found: ") + id, parent);
     box->setObjectName(QStringLiteral("widget_not_found"));
     box->setAlignment(Qt::AlignCenter);
-    box->setStyleSheet(QStringLiteral(
-        "QLabel { color: #D32F2F; font-size: 12pt; border: 1px solid #D32F2F; border-radius: 4px; }"));
+    box->setStyleSheet(QStringLiteral("QLabel { color: #D32F2F; font-size: 12pt; border: 1px solid "
+                                      "#D32F2F; border-radius: 4px; }"));
     return box;
 }
 
@@ -57,29 +57,35 @@ std::optional<VelmoraWidgetSpecV2> storedCopy(const HomePageController &c, const
 
 HomePage::HomePage(ServiceRegistry &registry, HomePageController &controller, QWidget *parent)
     : QWidget(parent), m_registry(registry), m_controller(&controller),
-      m_composer(new AiComposerNotifier(this)), m_notifier(new HomeDashboardLayoutNotifier(controller, this))
+      m_composer(new AiComposerNotifier(this)),
+      m_notifier(new HomeDashboardLayoutNotifier(controller, this))
 {
     setObjectName(QStringLiteral("home_page_scaffold"));
     HomePageCallbacks page;
-    page.onEditWidget = [this](const VelmoraWidgetSpecV2 &w, const QString &) { openWidgetEditor(w); };
-    page.onFullScreen = [this](const VelmoraWidgetSpecV2 &w, QWidget *context) { showFullScreen(w, context); };
+    page.onEditWidget
+        = [this](const VelmoraWidgetSpecV2 &w, const QString &) { openWidgetEditor(w); };
+    page.onFullScreen
+        = [this](const VelmoraWidgetSpecV2 &w, QWidget *context) { showFullScreen(w, context); };
     // The detail views behind a data row belong to the tiles' content; nothing opens here yet.
     page.onOpenDataPoint = [](const VelmoraWidgetSpecV2 &, const ValueMap &) {};
-    page.onAddWidget = [this](std::optional<int64_t> lane, std::optional<int64_t> section, bool top) {
-        openAddWidgetDialog(lane, section, top);
-    };
-    page.onAttachToChat = [this](const VelmoraWidgetSpecV2 &w) { m_composer->attachWidget(w.id()); };
+    page.onAddWidget = [this](std::optional<int64_t> lane, std::optional<int64_t> section,
+                           bool top) { openAddWidgetDialog(lane, section, top); };
+    page.onAttachToChat
+        = [this](const VelmoraWidgetSpecV2 &w) { m_composer->attachWidget(w.id()); };
     m_actions = makeHomeDashboardActions(controller, page);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_banner = new EditModeBanner([this] {
-        if (m_controller)
-            saveAndLeaveEditMode(*m_controller, this);
-    }, this);
+    m_banner = new EditModeBanner(
+        [this] {
+            if (m_controller)
+                saveAndLeaveEditMode(*m_controller, this);
+        },
+        this);
     m_banner->hide();
-    m_compactBar = new CompactHomeBar(controller,
+    m_compactBar = new CompactHomeBar(
+        controller,
         [this] {
             if (!m_controller)
                 return;
@@ -156,19 +162,25 @@ QWidget *HomePage::emptyDashboardContent(QWidget *parent)
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     if (auto hook = m_registry.tryFind<HomeWidgetDialogHook>(); hook && hook->openAddWidget) {
-        auto *add = new VelmoraButton(QStringLiteral("Add widget"), [this] {
-            if (m_actions.onAddWidget)
-                m_actions.onAddWidget(std::nullopt, std::nullopt, false);
-        }, box);
+        auto *add = new VelmoraButton(
+            QStringLiteral("Add widget"),
+            [this] {
+                if (m_actions.onAddWidget)
+                    m_actions.onAddWidget(std::nullopt, std::nullopt, false);
+            },
+            box);
         add->setObjectName(QStringLiteral("empty_add_widget"));
         row->addWidget(add);
     }
-    auto *lane = new VelmoraOutlinedButton(QStringLiteral("+ Add Lane"), [this] {
-        if (!m_controller)
-            return;
-        m_controller->setEditMode(true);
-        m_actions.onAddEmptyLane(std::nullopt);
-    }, box);
+    auto *lane = new VelmoraOutlinedButton(
+        QStringLiteral("+ Add Lane"),
+        [this] {
+            if (!m_controller)
+                return;
+            m_controller->setEditMode(true);
+            m_actions.onAddEmptyLane(std::nullopt);
+        },
+        box);
     lane->setObjectName(QStringLiteral("empty_add_lane"));
     row->addWidget(lane);
     row->addStretch(1);
@@ -200,15 +212,19 @@ void HomePage::chooseLayout()
     QPointer<HomePageController> c = m_controller;
     const HomeDashboardActions actions = m_actions;
     switch (wanted) {
-    case Layout::loading: m_stack->setCurrentWidget(m_loading); break;
+    case Layout::loading:
+        m_stack->setCurrentWidget(m_loading);
+        break;
     case Layout::grid:
         if (!m_grid) {
-            m_grid = new DashboardGrid(*m_controller,
+            m_grid = new DashboardGrid(
+                *m_controller,
                 [registry, c, actions](QWidget *parent, const VelmoraWidgetSpecV2 &w, bool editing,
                     bool mobile) -> QWidget * {
                     if (!c)
                         return nullptr;
-                    return makeHomeDashboardTile(*registry, *c, actions, w, editing, mobile, parent);
+                    return makeHomeDashboardTile(
+                        *registry, *c, actions, w, editing, mobile, parent);
                 },
                 [this](QWidget *parent) { return emptyDashboardContent(parent); }, this);
             m_stack->addWidget(m_grid);
@@ -219,7 +235,8 @@ void HomePage::chooseLayout()
     case Layout::lanes:
         if (!m_lanes) {
             LaneDashboardBuilders builders;
-            builders.widgetBuilder = [registry, c](QWidget *parent, const VelmoraWidgetSpecV2 &w) -> QWidget * {
+            builders.widgetBuilder
+                = [registry, c](QWidget *parent, const VelmoraWidgetSpecV2 &w) -> QWidget * {
                 if (!c)
                     return nullptr;
                 const auto stored = storedCopy(*c, w.id());
@@ -256,8 +273,10 @@ void HomePage::chooseLayout()
         break;
     case Layout::list:
         if (!m_list) {
-            m_list = new MobileDashboardList(*m_controller,
-                [registry, c, actions](QWidget *parent, const VelmoraWidgetSpecV2 &w, bool editing) -> QWidget * {
+            m_list = new MobileDashboardList(
+                *m_controller,
+                [registry, c, actions](
+                    QWidget *parent, const VelmoraWidgetSpecV2 &w, bool editing) -> QWidget * {
                     if (!c)
                         return nullptr;
                     return makeHomeDashboardTile(*registry, *c, actions, w, editing, true, parent);
@@ -299,8 +318,8 @@ void HomePage::showPillMenu(const QString &name, QRect globalRect)
     rename.onTap = [c, where, name] {
         if (!c || !where)
             return;
-        DashboardRenameDialog::show(where, name,
-            [c](const QString &n) { return c && c->dashboardNames().contains(n); },
+        DashboardRenameDialog::show(
+            where, name, [c](const QString &n) { return c && c->dashboardNames().contains(n); },
             [c, name](const QString &n) {
                 if (c)
                     c->renameDashboard(name, n);
@@ -326,8 +345,9 @@ void HomePage::showPillMenu(const QString &name, QRect globalRect)
     // Anchored under the pill.
     QWidget *top = window();
     const QPoint at = top->mapFromGlobal(globalRect.bottomLeft());
-    showVelmoraContextMenu(this, std::move(items), QRect(at, QSize(globalRect.width(), 0)),
-        [](VoidResult) {}, std::nullopt, true);
+    showVelmoraContextMenu(
+        this, std::move(items), QRect(at, QSize(globalRect.width(), 0)), [](VoidResult) {},
+        std::nullopt, true);
 }
 
 void HomePage::openWidgetEditor(const VelmoraWidgetSpecV2 &widget)
@@ -367,11 +387,14 @@ void HomePage::showFullScreen(const VelmoraWidgetSpecV2 &widget, QWidget *contex
                 tile->setMinimumSize(720, 480);
             return tile;
         },
-        options, {VelmoraDialogAction<bool> {QStringLiteral("Close"), false, VelmoraDialogActionStyle::cancel}},
+        options,
+        {VelmoraDialogAction<bool> {
+            QStringLiteral("Close"), false, VelmoraDialogActionStyle::cancel}},
         [](std::optional<bool>) {});
 }
 
-void HomePage::openAddWidgetDialog(std::optional<int64_t> lane, std::optional<int64_t> section, bool addAtTop)
+void HomePage::openAddWidgetDialog(
+    std::optional<int64_t> lane, std::optional<int64_t> section, bool addAtTop)
 {
     auto hook = m_registry.tryFind<HomeWidgetDialogHook>();
     if (m_controller && hook && hook->openAddWidget)
@@ -430,7 +453,8 @@ HomeTopActionHandlers HomePage::topActionHandlers(
     };
     h.onExport = [c, where] {
         if (c && where)
-            ExportDashboardDialog::show(where, c->selectedDashboardName(), c->currentDashboardWidgets());
+            ExportDashboardDialog::show(
+                where, c->selectedDashboardName(), c->currentDashboardWidgets());
     };
     h.onShowConfigInfo = [r, where] {
         if (!where)
@@ -439,7 +463,8 @@ HomeTopActionHandlers HomePage::topActionHandlers(
             r->tryFind<AbstractDashboardRepository>());
         if (!native)
             return;
-        showConfigurationLocationDialog(where, native->dashboardsFolder(), native->settingsDirectory());
+        showConfigurationLocationDialog(
+            where, native->dashboardsFolder(), native->settingsDirectory());
     };
     if (registry.tryFind<VelmoraDatabase>())
         h.onTags = [r, where] {

@@ -44,7 +44,8 @@ public:
     /// The dashboard's stored copy of the widget in the editor; nothing for an unknown id.
     void openWidgetEditor(const VelmoraWidgetSpecV2 &widget);
     void showFullScreen(const VelmoraWidgetSpecV2 &widget, QWidget *context);
-    void openAddWidgetDialog(std::optional<int64_t> lane, std::optional<int64_t> section, bool addAtTop);
+    void openAddWidgetDialog(
+        std::optional<int64_t> lane, std::optional<int64_t> section, bool addAtTop);
 
     /// The top bar's entries of this page for the controller (the more-menu's dialogs).
     static HomeTopActionHandlers topActionHandlers(

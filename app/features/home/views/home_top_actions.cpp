@@ -29,7 +29,8 @@ constexpr char32_t remove = 0xE18E;
 } // namespace topGlyph
 } // namespace
 
-void saveAndLeaveEditMode(HomePageController &controller, QWidget *context, std::function<void(bool)> done)
+void saveAndLeaveEditMode(
+    HomePageController &controller, QWidget *context, std::function<void(bool)> done)
 {
     QPointer<HomePageController> c(&controller);
     QPointer<QWidget> where(context);
@@ -65,35 +66,49 @@ HomePageTopActions::HomePageTopActions(
     m_selector->setObjectName(QStringLiteral("dashboard_selector"));
     m_selector->setFieldWidth(240);
     row->addWidget(m_selector);
-    m_create = new VelmoraIconButton(topGlyph::add, [this] {
-        if (m_handlers.onCreateDashboard)
-            m_handlers.onCreateDashboard();
-    }, QStringLiteral("Create new dashboard"), 16, this);
+    m_create = new VelmoraIconButton(
+        topGlyph::add,
+        [this] {
+            if (m_handlers.onCreateDashboard)
+                m_handlers.onCreateDashboard();
+        },
+        QStringLiteral("Create new dashboard"), 16, this);
     m_create->setObjectName(QStringLiteral("create_dashboard_button"));
     row->addWidget(m_create);
-    m_refresh = new VelmoraIconButton(topGlyph::refresh, [c] {
-        if (c)
-            c->loadDashboards(true);
-    }, QStringLiteral("Refresh dashboards and current dashboard data"), 16, this);
+    m_refresh = new VelmoraIconButton(
+        topGlyph::refresh,
+        [c] {
+            if (c)
+                c->loadDashboards(true);
+        },
+        QStringLiteral("Refresh dashboards and current dashboard data"), 16, this);
     m_refresh->setObjectName(QStringLiteral("refresh_dashboards_button"));
     row->addWidget(m_refresh);
-    m_edit = new VelmoraButton(QStringLiteral("Edit"), [this] { toggleEdit(); }, this);
+    m_edit = new VelmoraButton(
+        QStringLiteral("Edit"), [this] { toggleEdit(); }, this);
     m_edit->setObjectName(QStringLiteral("edit_dashboard_button"));
     row->addWidget(m_edit);
-    m_rename = new VelmoraIconButton(topGlyph::rename, [this] {
-        if (m_handlers.onRename)
-            m_handlers.onRename();
-    }, QStringLiteral("Rename dashboard"), 16, this);
+    m_rename = new VelmoraIconButton(
+        topGlyph::rename,
+        [this] {
+            if (m_handlers.onRename)
+                m_handlers.onRename();
+        },
+        QStringLiteral("Rename dashboard"), 16, this);
     m_rename->setObjectName(QStringLiteral("rename_dashboard_button"));
     row->addWidget(m_rename);
-    m_addWidget = new VelmoraButton(QStringLiteral("Add widget"), [this] {
-        if (m_handlers.onAddWidget)
-            m_handlers.onAddWidget();
-    }, this);
+    m_addWidget = new VelmoraButton(
+        QStringLiteral("Add widget"),
+        [this] {
+            if (m_handlers.onAddWidget)
+                m_handlers.onAddWidget();
+        },
+        this);
     m_addWidget->setObjectName(QStringLiteral("add_widget_button"));
     m_addWidget->setTooltipText(QStringLiteral("Add new widget to dashboard"));
     row->addWidget(m_addWidget);
-    m_more = new VelmoraOutlinedIconButton(topGlyph::more, QStringLiteral("More"), [this] { openMoreMenu(); }, this);
+    m_more = new VelmoraOutlinedIconButton(
+        topGlyph::more, QStringLiteral("More"), [this] { openMoreMenu(); }, this);
     m_more->setObjectName(QStringLiteral("more_button"));
     m_more->setTooltipText(QStringLiteral("More dashboard options"));
     row->addWidget(m_more);
@@ -123,8 +138,9 @@ void HomePageTopActions::sync()
     m_selector->setItems(names);
     // Narrow: empty when nothing is selected, so the placeholder shows.
     if (m_narrow)
-        m_selector->setValue(c.selectedDashboard() ? std::optional<QString>(c.selectedDashboardName())
-                                                   : std::nullopt);
+        m_selector->setValue(c.selectedDashboard()
+                ? std::optional<QString>(c.selectedDashboardName())
+                : std::nullopt);
     else
         m_selector->setValue(c.selectedDashboardName());
     m_selector->setDropdownEnabled(m_narrow || !c.isLoading());
@@ -134,7 +150,8 @@ void HomePageTopActions::sync()
     m_refresh->setVisible(!m_narrow);
     m_edit->setVisible(!m_narrow);
     m_edit->setText(editing ? QStringLiteral("Save") : QStringLiteral("Edit"));
-    m_edit->setTooltipText(editing ? QStringLiteral("Save changes") : QStringLiteral("Edit dashboard"));
+    m_edit->setTooltipText(
+        editing ? QStringLiteral("Save changes") : QStringLiteral("Edit dashboard"));
     m_edit->setEnabledFlag(!m_saving);
     m_rename->setVisible(!m_narrow && editing);
     const bool grid = !c.selectedDashboard()
@@ -189,10 +206,14 @@ void HomePageTopActions::openMoreMenu()
     std::vector<VelmoraMenuItem> items;
     if (m_handlers.onTags)
         items.push_back(item(topGlyph::tags, QStringLiteral("Tags"), m_handlers.onTags));
-    items.push_back(item(topGlyph::import, QStringLiteral("Import dashboard"), m_handlers.onImport));
-    items.push_back(item(topGlyph::exportDashboard, QStringLiteral("Export dashboard"), m_handlers.onExport));
-    items.push_back(item(topGlyph::folder, QStringLiteral("Configuration location"), m_handlers.onShowConfigInfo));
-    VelmoraMenuItem remove = item(topGlyph::remove, QStringLiteral("Delete dashboard"), m_handlers.onDelete);
+    items.push_back(
+        item(topGlyph::import, QStringLiteral("Import dashboard"), m_handlers.onImport));
+    items.push_back(
+        item(topGlyph::exportDashboard, QStringLiteral("Export dashboard"), m_handlers.onExport));
+    items.push_back(item(
+        topGlyph::folder, QStringLiteral("Configuration location"), m_handlers.onShowConfigInfo));
+    VelmoraMenuItem remove
+        = item(topGlyph::remove, QStringLiteral("Delete dashboard"), m_handlers.onDelete);
     remove.iconColor = getRed(this);
     remove.labelColor = getRed(this);
     items.push_back(remove);

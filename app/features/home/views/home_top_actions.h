@@ -39,8 +39,8 @@ class HomePageTopActions : public QWidget
 {
     Q_OBJECT
 public:
-    HomePageTopActions(HomePageController &controller, HomeTopActionHandlers handlers,
-        QWidget *parent = nullptr);
+    HomePageTopActions(
+        HomePageController &controller, HomeTopActionHandlers handlers, QWidget *parent = nullptr);
 
     void setNarrow(bool narrow);
     bool isNarrow() const { return m_narrow; }
@@ -94,7 +94,7 @@ private:
 
 /// Saves, and on success leaves edit mode; a failure shows "Error" / "Failed to save dashboard:
 /// <error>" over context and edit mode stays on.
-void saveAndLeaveEditMode(HomePageController &controller, QWidget *context,
-    std::function<void(bool saved)> done = {});
+void saveAndLeaveEditMode(
+    HomePageController &controller, QWidget *context, std::function<void(bool saved)> done = {});
 
 } // namespace velmora

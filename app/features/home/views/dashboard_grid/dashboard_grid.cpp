@@ -14,9 +14,10 @@
 
 namespace velmora {
 
-DashboardGrid::DashboardGrid(HomePageController &controller, TileBuilder tiles, EmptyBuilder empty,
-    QWidget *parent)
-    : QWidget(parent), m_controller(&controller), m_tiles(std::move(tiles)), m_empty(std::move(empty))
+DashboardGrid::DashboardGrid(
+    HomePageController &controller, TileBuilder tiles, EmptyBuilder empty, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_tiles(std::move(tiles)),
+      m_empty(std::move(empty))
 {
     setObjectName(QStringLiteral("DashboardGrid"));
     m_stack = new QStackedLayout(this);
@@ -33,7 +34,8 @@ DashboardGrid::DashboardGrid(HomePageController &controller, TileBuilder tiles, 
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_emptyPage);
     m_stack->addWidget(m_grid);
-    connect(&controller, &HomePageController::selectedDashboardChanged, this, [this] { refresh(); });
+    connect(
+        &controller, &HomePageController::selectedDashboardChanged, this, [this] { refresh(); });
     connect(&controller, &HomePageController::isLoadingChanged, this, [this] { refresh(); });
     connect(&controller, &HomePageController::isEditModeChanged, this, [this] { refresh(); });
     refresh();
@@ -110,7 +112,8 @@ void DashboardGrid::rebuild(bool force)
         DraggableGridItem item;
         item.id = w.id();
         item.layout = gridItemLayout(w,
-            stored == positions.end() ? std::nullopt : std::optional<GridSlotLayout>(stored->second),
+            stored == positions.end() ? std::nullopt
+                                      : std::optional<GridSlotLayout>(stored->second),
             m_columns, m_isMobile);
         item.view = m_tiles ? m_tiles(nullptr, w, editing, m_isMobile) : nullptr;
         items.push_back(item);

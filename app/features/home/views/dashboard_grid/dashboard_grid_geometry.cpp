@@ -50,7 +50,8 @@ std::pair<int64_t, int64_t> responsiveDimensions(const VelmoraWidgetSpecV2 &widg
         widget.layout().height};
 }
 
-GridSlotLayout validateGridPosition(int64_t height, int columns, int64_t width, int64_t x, int64_t y)
+GridSlotLayout validateGridPosition(
+    int64_t height, int columns, int64_t width, int64_t x, int64_t y)
 {
     const int64_t cols = std::max(1, columns);
     const int64_t w = std::clamp<int64_t>(width, 1, cols);
@@ -92,8 +93,10 @@ VelmoraWidgetSpecV2 withReportedLayout(
     const VelmoraWidgetSpecV2 &widget, const GridSlotLayout &layout, bool isMobile)
 {
     if (isMobile)
-        return widget.copyWithLayout({.smallScreenX = layout.x, .smallScreenY = layout.y,
-            .smallScreenWidth = layout.width, .smallScreenHeight = layout.height});
+        return widget.copyWithLayout({.smallScreenX = layout.x,
+            .smallScreenY = layout.y,
+            .smallScreenWidth = layout.width,
+            .smallScreenHeight = layout.height});
     return widget.copyWithLayout(
         {.x = layout.x, .y = layout.y, .width = layout.width, .height = layout.height});
 }
@@ -113,8 +116,8 @@ QRect GridPixelMetrics::rectFor(const GridSlotLayout &l) const
         + double(std::max<int64_t>(l.width - 1, 0)) * spacing;
     const double h = double(std::max<int64_t>(l.height, 1)) * slotHeight
         + double(std::max<int64_t>(l.height - 1, 0)) * spacing;
-    return QRect(int(std::lround(left)), int(std::lround(top)), int(std::lround(w)),
-        int(std::lround(h)));
+    return QRect(
+        int(std::lround(left)), int(std::lround(top)), int(std::lround(w)), int(std::lround(h)));
 }
 
 GridSlotLayout GridPixelMetrics::moveTo(const GridSlotLayout &l, QPoint topLeft) const
@@ -127,7 +130,8 @@ GridSlotLayout GridPixelMetrics::moveTo(const GridSlotLayout &l, QPoint topLeft)
 GridSlotLayout GridPixelMetrics::resizeTo(const GridSlotLayout &l, QPoint bottomRight) const
 {
     const QRect at = rectFor(l);
-    const int64_t w = std::llround((bottomRight.x() - at.left() + spacing) / (columnWidth() + spacing));
+    const int64_t w
+        = std::llround((bottomRight.x() - at.left() + spacing) / (columnWidth() + spacing));
     const int64_t h = std::llround((bottomRight.y() - at.top() + spacing) / (slotHeight + spacing));
     GridSlotLayout out = l;
     out.width = std::clamp<int64_t>(w, 1, std::max<int64_t>(1, columns - l.x));
@@ -145,7 +149,8 @@ int GridPixelMetrics::contentHeight(const std::vector<GridSlotLayout> &layouts) 
 
 bool gridLayoutsOverlap(const GridSlotLayout &a, const GridSlotLayout &b)
 {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height
+        && b.y < a.y + a.height;
 }
 
 std::vector<std::pair<QString, GridSlotLayout>> resolveGridCollisions(

@@ -47,7 +47,8 @@ std::pair<int64_t, int64_t> responsiveDimensions(const VelmoraWidgetSpecV2 &widg
 
 /// Keeps a tile inside the columns: width clamped to 1 … columns, x moved left so the tile
 /// ends at the last column, y at least 0; height unchanged.
-GridSlotLayout validateGridPosition(int64_t height, int columns, int64_t width, int64_t x, int64_t y);
+GridSlotLayout validateGridPosition(
+    int64_t height, int columns, int64_t width, int64_t x, int64_t y);
 
 /// The layout a tile is shown with: a position the grid reported earlier wins, then the
 /// small-screen values (mobile only), then the stored layout.
@@ -67,10 +68,10 @@ VelmoraWidgetSpecV2 withReportedLayout(
 struct GridPixelMetrics
 {
     int columns = 1;
-    double width = 0;       // the grid's whole width
+    double width = 0; // the grid's whole width
     double slotHeight = 75;
     double spacing = 8;
-    double padding = 8;     // left, top and right
+    double padding = 8; // left, top and right
     double bottomPadding = 8;
 
     double columnWidth() const;

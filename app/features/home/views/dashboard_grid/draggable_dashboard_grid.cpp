@@ -37,7 +37,8 @@ protected:
         const int rows = int((height() - m.padding) / (m.slotHeight + m.spacing)) + 1;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < m.columns; ++c)
-                p.drawRoundedRect(QRectF(m.rectFor({c, r, 1, 1})).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+                p.drawRoundedRect(
+                    QRectF(m.rectFor({c, r, 1, 1})).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 
 private:
@@ -162,7 +163,8 @@ void DraggableDashboardGrid::setItems(std::vector<DraggableGridItem> items)
         auto finish = [this, id](const GridSlotLayout &target) { finishGesture(id, target); };
         e.drag = new GestureSurface(GestureSurface::Kind::move, frame, metrics, current, finish);
         e.drag->setObjectName(QStringLiteral("grid_drag_surface"));
-        e.resize = new GestureSurface(GestureSurface::Kind::resize, frame, metrics, current, finish);
+        e.resize
+            = new GestureSurface(GestureSurface::Kind::resize, frame, metrics, current, finish);
         e.resize->setObjectName(QStringLiteral("grid_resize_handle"));
         m_entries.push_back(std::move(e));
         frame->show();
@@ -263,8 +265,8 @@ void DraggableDashboardGrid::placeEntry(const Entry &e)
         e.drag->setGeometry(0, 0, r.width(), r.height());
         QRegion region(0, 0, r.width(), r.height());
         region -= QRegion(r.width() - kActionCorner, 0, kActionCorner, kActionCorner);
-        region -= QRegion(r.width() - kResizeHandle, r.height() - kResizeHandle, kResizeHandle,
-            kResizeHandle);
+        region -= QRegion(
+            r.width() - kResizeHandle, r.height() - kResizeHandle, kResizeHandle, kResizeHandle);
         e.drag->setMask(region);
         e.drag->setVisible(m_editing);
         e.drag->raise();
@@ -285,8 +287,8 @@ void DraggableDashboardGrid::relayout()
         placeEntry(e);
         layouts.push_back(e.layout);
     }
-    m_content->resize(viewport()->width(),
-        std::max(viewport()->height(), m_metrics.contentHeight(layouts)));
+    m_content->resize(
+        viewport()->width(), std::max(viewport()->height(), m_metrics.contentHeight(layouts)));
     m_content->update();
 }
 

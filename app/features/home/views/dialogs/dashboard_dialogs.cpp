@@ -138,14 +138,18 @@ AddDashboardDialogContent::AddDashboardDialogContent(CreateDashboard onCreate, N
     auto *buttons = new QHBoxLayout;
     if (!narrow) {
         buttons->addStretch(1);
-        auto *cancel = new VelmoraTextButton(QStringLiteral("Cancel"), [this] {
-            if (m_close)
-                m_close();
-        }, this);
+        auto *cancel = new VelmoraTextButton(
+            QStringLiteral("Cancel"),
+            [this] {
+                if (m_close)
+                    m_close();
+            },
+            this);
         cancel->setObjectName(QStringLiteral("cancel_button"));
         buttons->addWidget(cancel);
     }
-    auto *add = new VelmoraButton(QStringLiteral("Add"), [this] { create(); }, this);
+    auto *add = new VelmoraButton(
+        QStringLiteral("Add"), [this] { create(); }, this);
     add->setObjectName(QStringLiteral("add_dashboard_button"));
     if (narrow)
         add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -225,11 +229,12 @@ void AddDashboardDialogContent::keyPressEvent(QKeyEvent *event)
 void openAddDashboardDialog(QWidget *context, HomePageController &controller)
 {
     QPointer<HomePageController> c(&controller);
-    auto onCreate = [c](const QString &name, std::optional<std::vector<VelmoraWidgetSpecV2>> widgets,
-                        DashboardLayoutType type) {
-        if (c)
-            c->addDashboard(name, std::move(widgets), type);
-    };
+    auto onCreate
+        = [c](const QString &name, std::optional<std::vector<VelmoraWidgetSpecV2>> widgets,
+              DashboardLayoutType type) {
+              if (c)
+                  c->addDashboard(name, std::move(widgets), type);
+          };
     auto taken = [c](const QString &name) { return c && c->dashboardNames().contains(name); };
     if (narrowWindow(context)) {
         auto page = std::make_shared<QPointer<QWidget>>();
@@ -274,7 +279,8 @@ ImportDashboardDialogContent::ImportDashboardDialogContent(
     auto *jsonColumn = new QVBoxLayout(jsonPage);
     jsonColumn->setContentsMargins(0, 12, 0, 0);
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Paste dashboard JSON or select a file"), jsonPage), 1);
+    top->addWidget(
+        new QLabel(QStringLiteral("Paste dashboard JSON or select a file"), jsonPage), 1);
     auto *mode = new QTabBar(jsonPage);
     mode->setObjectName(QStringLiteral("edit_preview_switch"));
     mode->addTab(QStringLiteral("Edit"));
@@ -302,9 +308,11 @@ ImportDashboardDialogContent::ImportDashboardDialogContent(
     m_error = redLabel(jsonPage, QStringLiteral("import_error"));
     jsonColumn->addWidget(m_error);
     auto *buttons = new QHBoxLayout;
-    auto *file = new VelmoraOutlinedButton(QStringLiteral("Select File"), [this] { selectFile(); }, jsonPage);
+    auto *file = new VelmoraOutlinedButton(
+        QStringLiteral("Select File"), [this] { selectFile(); }, jsonPage);
     file->setObjectName(QStringLiteral("select_file_button"));
-    auto *importButton = new VelmoraButton(QStringLiteral("Import"), [this] { import(); }, jsonPage);
+    auto *importButton = new VelmoraButton(
+        QStringLiteral("Import"), [this] { import(); }, jsonPage);
     importButton->setObjectName(QStringLiteral("import_button"));
     buttons->addWidget(file);
     buttons->addStretch(1);
@@ -384,7 +392,8 @@ void ImportDashboardDialogContent::selectFile()
         setError(QStringLiteral("No file received"));
         return;
     }
-    runInBackground(this,
+    runInBackground(
+        this,
         [path = *path]() -> Result<QString> {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
@@ -434,7 +443,8 @@ void ImportDashboardDialog::show(QWidget *context, std::function<void(ImportedDa
             return new ImportDashboardDialogContent(
                 [close](ImportedDashboards result) { close(std::move(result)); }, narrow, parent);
         },
-        options, {}, [onImport](std::optional<ImportedDashboards> result) {
+        options, {},
+        [onImport](std::optional<ImportedDashboards> result) {
             if (result && onImport)
                 onImport(std::move(*result));
         });
@@ -478,9 +488,11 @@ void DashboardRenameDialog::show(QWidget *context, const QString &currentName, N
             column->addWidget(field);
             auto *buttons = new QHBoxLayout;
             buttons->addStretch(1);
-            auto *cancel = new VelmoraTextButton(QStringLiteral("Cancel"), [close] { close(false); }, content);
+            auto *cancel = new VelmoraTextButton(
+                QStringLiteral("Cancel"), [close] { close(false); }, content);
             cancel->setObjectName(QStringLiteral("cancel_button"));
-            auto *rename = new VelmoraButton(QStringLiteral("Rename"),
+            auto *rename = new VelmoraButton(
+                QStringLiteral("Rename"),
                 [field, currentName, nameTaken, onRename, close] {
                     const QString name = field->text().trimmed();
                     if (!name.isEmpty() && name != currentName && nameTaken && nameTaken(name)) {
@@ -503,8 +515,10 @@ void DashboardRenameDialog::show(QWidget *context, const QString &currentName, N
 
 void DashboardDeleteDialog::show(QWidget *context, std::function<void()> onDelete)
 {
-    VelmoraDialog::confirmDestructive(context,
-        QStringLiteral("Are you sure you want to delete this dashboard? This action cannot be undone."),
+    VelmoraDialog::confirmDestructive(
+        context,
+        QStringLiteral(
+            "Are you sure you want to delete this dashboard? This action cannot be undone."),
         QStringLiteral("Delete Dashboard"),
         [onDelete](std::optional<bool> answer) {
             if (answer && *answer && onDelete)
@@ -530,7 +544,8 @@ void showConfigurationLocationDialog(QWidget *context, const QString &dashboards
     const QString path = QDir::toNativeSeparators(dashboardsFolder);
     VelmoraDialog::show<bool>(
         context,
-        [path, dashboardsFolder, settingsDirectory, opener](QWidget *parent, DialogCloser<bool>) -> QWidget * {
+        [path, dashboardsFolder, settingsDirectory, opener](
+            QWidget *parent, DialogCloser<bool>) -> QWidget * {
             auto *content = new QWidget(parent);
             content->setObjectName(QStringLiteral("ConfigurationLocationContent"));
             auto *column = new QVBoxLayout(content);
@@ -541,21 +556,25 @@ void showConfigurationLocationDialog(QWidget *context, const QString &dashboards
             label->setWordWrap(true);
             column->addWidget(label);
             auto *row = new QHBoxLayout;
-            auto *copy = new VelmoraIconButton(0xE09E, [path] {
-                QApplication::clipboard()->setText(path);
-            }, QStringLiteral("Copy path"), 14, content);
+            auto *copy = new VelmoraIconButton(
+                0xE09E, [path] { QApplication::clipboard()->setText(path); },
+                QStringLiteral("Copy path"), 14, content);
             copy->setObjectName(QStringLiteral("copy_path_button"));
             QPointer<QWidget> where(content);
-            auto *open = new VelmoraIconButton(0xE247, [where, dashboardsFolder, settingsDirectory, opener] {
-                if (!where)
-                    return;
-                // The folder check is a file-system call: off the interface thread.
-                runInBackground(where.data(),
-                    [dashboardsFolder] { return QFileInfo(dashboardsFolder).isDir(); },
-                    [dashboardsFolder, settingsDirectory, opener](bool exists) {
-                        opener(exists ? dashboardsFolder : settingsDirectory);
-                    });
-            }, QStringLiteral("Open in explorer"), 14, content);
+            auto *open = new VelmoraIconButton(
+                0xE247,
+                [where, dashboardsFolder, settingsDirectory, opener] {
+                    if (!where)
+                        return;
+                    // The folder check is a file-system call: off the interface thread.
+                    runInBackground(
+                        where.data(),
+                        [dashboardsFolder] { return QFileInfo(dashboardsFolder).isDir(); },
+                        [dashboardsFolder, settingsDirectory, opener](bool exists) {
+                            opener(exists ? dashboardsFolder : settingsDirectory);
+                        });
+                },
+                QStringLiteral("Open in explorer"), 14, content);
             open->setObjectName(QStringLiteral("open_folder_button"));
             row->addWidget(copy);
             row->addWidget(open);
@@ -564,7 +583,8 @@ void showConfigurationLocationDialog(QWidget *context, const QString &dashboards
             return content;
         },
         options,
-        {VelmoraDialogAction<bool> {QStringLiteral("Close"), false, VelmoraDialogActionStyle::cancel}},
+        {VelmoraDialogAction<bool> {
+            QStringLiteral("Close"), false, VelmoraDialogActionStyle::cancel}},
         [](std::optional<bool>) {});
 }
 

@@ -74,8 +74,8 @@ class ImportDashboardDialogContent : public QWidget
 {
     Q_OBJECT
 public:
-    ImportDashboardDialogContent(std::function<void(ImportedDashboards)> onResult, bool narrow,
-        QWidget *parent = nullptr);
+    ImportDashboardDialogContent(
+        std::function<void(ImportedDashboards)> onResult, bool narrow, QWidget *parent = nullptr);
 
     void setTab(int tab);
     void setJsonText(const QString &text);

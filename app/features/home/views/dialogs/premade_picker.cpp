@@ -44,7 +44,8 @@ QString premadeWidgetCount(size_t count, const QString &language)
         return fi ? QStringLiteral("Ei widgettejä") : QStringLiteral("No widgets");
     if (count == 1)
         return QStringLiteral("1 widget");
-    return QString::number(count) + (fi ? QStringLiteral(" widgettiä") : QStringLiteral(" widgets"));
+    return QString::number(count)
+        + (fi ? QStringLiteral(" widgettiä") : QStringLiteral(" widgets"));
 }
 
 QString homeLanguageOf(const QWidget *widget)
@@ -57,7 +58,8 @@ QString homeLanguageOf(const QWidget *widget)
     return QStringLiteral("en");
 }
 
-PremadeDashboardPicker::PremadeDashboardPicker(const QString &language, bool narrow, QWidget *parent)
+PremadeDashboardPicker::PremadeDashboardPicker(
+    const QString &language, bool narrow, QWidget *parent)
     : QWidget(parent), m_language(language)
 {
     setObjectName(QStringLiteral("PremadeDashboardPicker"));
@@ -82,8 +84,8 @@ PremadeDashboardPicker::PremadeDashboardPicker(const QString &language, bool nar
         bold.setPointSizeF(bold.pointSizeF() * 0.9);
         title->setFont(bold);
         cellColumn->addWidget(title);
-        box = new VelmoraDropdownButton<QString>(value, {}, keys,
-            dashboardDialogText("selectIntegration", language), cell);
+        box = new VelmoraDropdownButton<QString>(
+            value, {}, keys, dashboardDialogText("selectIntegration", language), cell);
         box->setFieldWidth(std::numeric_limits<double>::infinity());
         cellColumn->addWidget(box);
         return cell;
@@ -202,7 +204,8 @@ void PremadeDashboardPicker::rebuildRows()
     m_rowsLayout->addStretch(1);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
         // Later: the click's own button is deleted by the rebuild.
-        QMetaObject::invokeMethod(this, [this, id] { select(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { select(id); }, Qt::QueuedConnection);
     });
 }
 

@@ -22,7 +22,8 @@ namespace velmora {
 DashboardFilePickers &DashboardFilePickers::current()
 {
     static DashboardFilePickers pickers {
-        [](QWidget *parent, const QString &suggested, const QString &title) -> std::optional<QString> {
+        [](QWidget *parent, const QString &suggested,
+            const QString &title) -> std::optional<QString> {
             const QString path = QFileDialog::getSaveFileName(
                 parent, title, suggested, QStringLiteral("JSON (*.json)"));
             return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
@@ -95,7 +96,8 @@ void ExportJsonContent::saveToFile()
         return;
     m_error->hide();
     const QByteArray bytes = m_json.toUtf8();
-    runInBackground(this, [path = *path, bytes] { return writeFileAtomically(path, bytes); },
+    runInBackground(
+        this, [path = *path, bytes] { return writeFileAtomically(path, bytes); },
         [this, path = *path](VoidResult written) {
             if (!written) {
                 m_error->setText(QStringLiteral("Error saving file: ") + written.error().message);
@@ -118,7 +120,8 @@ void ExportDashboardDialog::show(
         [json, name](QWidget *parent, DialogCloser<bool>) -> QWidget * {
             // The notice shows only while the dialog is open: it follows the content.
             auto where = std::make_shared<QPointer<QWidget>>();
-            auto *content = new ExportJsonContent(json, suggestedDashboardFileName(name),
+            auto *content = new ExportJsonContent(
+                json, suggestedDashboardFileName(name),
                 QStringLiteral("Save dashboard configuration"),
                 [where, name] {
                     if (*where)
@@ -130,8 +133,9 @@ void ExportDashboardDialog::show(
             *where = content;
             return content;
         },
-        options, {VelmoraDialogAction<bool> {QStringLiteral("Close"), false,
-                     VelmoraDialogActionStyle::cancel}},
+        options,
+        {VelmoraDialogAction<bool> {
+            QStringLiteral("Close"), false, VelmoraDialogActionStyle::cancel}},
         [](std::optional<bool>) {});
 }
 
@@ -141,15 +145,16 @@ void ExportWidgetDialog::show(QWidget *context, const VelmoraWidgetSpecV2 &widge
     options.title = QStringLiteral("Export Widget");
     options.maxWidth = 720;
     options.maxHeight = 800;
-    options.useBottomSheet = isNarrowHomeWindow(context && context->window() ? context->window()->width() : 1200);
+    options.useBottomSheet
+        = isNarrowHomeWindow(context && context->window() ? context->window()->width() : 1200);
     const QString json = widgetExportJson(widget);
     const QString title = widget.title();
     QPointer<QWidget> snackbarContext(context);
     VelmoraDialog::show<bool>(
         context,
         [json, title, snackbarContext](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
-            return new ExportJsonContent(json, suggestedWidgetFileName(title),
-                QStringLiteral("Save widget configuration"),
+            return new ExportJsonContent(
+                json, suggestedWidgetFileName(title), QStringLiteral("Save widget configuration"),
                 [close, snackbarContext] {
                     if (snackbarContext)
                         showVelmoraSuccessSnackbar(snackbarContext, QString(),

@@ -55,8 +55,8 @@ private:
 class ExportDashboardDialog
 {
 public:
-    static void show(QWidget *context, const QString &name,
-        const std::vector<VelmoraWidgetSpecV2> &widgets);
+    static void show(
+        QWidget *context, const QString &name, const std::vector<VelmoraWidgetSpecV2> &widgets);
 };
 
 /// "Export Widget": a copy closes it.

@@ -23,7 +23,8 @@ MobileResizeHandle::MobileResizeHandle(
     setObjectName(QStringLiteral("MobileResizeHandle"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 0);
-    m_button = new VelmoraOutlinedButton(text(), [this] { tap(); }, this);
+    m_button = new VelmoraOutlinedButton(
+        text(), [this] { tap(); }, this);
     m_button->setObjectName(QStringLiteral("mobile_resize_button"));
     m_button->setGlyph(0xE1C5);
     row->addStretch(1);
@@ -103,8 +104,8 @@ protected:
         const int from = m_index;
         MobileDashboardList *list = m_list;
         // Later: the move rebuilds the list and with it this pill.
-        QMetaObject::invokeMethod(list, [list, from, to] { list->moveItem(from, to); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            list, [list, from, to] { list->moveItem(from, to); }, Qt::QueuedConnection);
     }
 
 private:
@@ -143,7 +144,8 @@ MobileDashboardListItem::MobileDashboardListItem(const VelmoraWidgetSpecV2 &widg
         frameLayout->addWidget(m_tile);
     }
     if (isHighlighted)
-        m_frame->setStyleSheet(QStringLiteral("#mobile_widget_frame { border: 2px solid #C2185B; border-radius: 10px; }"));
+        m_frame->setStyleSheet(QStringLiteral(
+            "#mobile_widget_frame { border: 2px solid #C2185B; border-radius: 10px; }"));
     column->addWidget(m_frame);
     if (isEditMode && mobileListSupportsResize(widget.view())) {
         m_resize = new MobileResizeHandle(widget, std::move(onResize), this);
@@ -153,8 +155,8 @@ MobileDashboardListItem::MobileDashboardListItem(const VelmoraWidgetSpecV2 &widg
 
 int MobileDashboardListItem::tileHeight(int width) const
 {
-    const MobileTileHeight rule = mobileTileHeight(
-        m_widget.view(), mobilePresetFor(m_widget.layout().smallScreenHeight));
+    const MobileTileHeight rule
+        = mobileTileHeight(m_widget.view(), mobilePresetFor(m_widget.layout().smallScreenHeight));
     const int content = m_tile ? m_tile->sizeHint().height() : 0;
     return int(std::lround(rule.at(width, content)));
 }
@@ -169,7 +171,8 @@ void MobileDashboardListItem::resizeEvent(QResizeEvent *event)
 
 // ---- List ----
 
-MobileDashboardList::MobileDashboardList(HomePageController &controller, TileBuilder tiles, QWidget *parent)
+MobileDashboardList::MobileDashboardList(
+    HomePageController &controller, TileBuilder tiles, QWidget *parent)
     : QScrollArea(parent), m_controller(&controller), m_tiles(std::move(tiles))
 {
     setObjectName(QStringLiteral("MobileDashboardList"));
@@ -185,10 +188,13 @@ MobileDashboardList::MobileDashboardList(HomePageController &controller, TileBui
         if (m_rebuildQueued)
             return;
         m_rebuildQueued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_rebuildQueued = false;
+                rebuild();
+            },
+            Qt::QueuedConnection);
     };
     connect(&controller, &HomePageController::selectedDashboardChanged, this, queue);
     connect(&controller, &HomePageController::isLoadingChanged, this, queue);

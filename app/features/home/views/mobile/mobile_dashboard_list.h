@@ -72,9 +72,11 @@ class MobileDashboardList : public QScrollArea
 {
     Q_OBJECT
 public:
-    using TileBuilder = std::function<QWidget *(QWidget *parent, const VelmoraWidgetSpecV2 &, bool isEditing)>;
+    using TileBuilder
+        = std::function<QWidget *(QWidget *parent, const VelmoraWidgetSpecV2 &, bool isEditing)>;
 
-    MobileDashboardList(HomePageController &controller, TileBuilder tiles, QWidget *parent = nullptr);
+    MobileDashboardList(
+        HomePageController &controller, TileBuilder tiles, QWidget *parent = nullptr);
 
     void setBottomInset(double inset);
     void setHighlightedId(std::optional<QString> id);

@@ -7,9 +7,12 @@ namespace velmora {
 int64_t mobilePresetHeight(MobileResizePreset preset)
 {
     switch (preset) {
-    case MobileResizePreset::compact: return 2;
-    case MobileResizePreset::normal: return 4;
-    case MobileResizePreset::tall: return 6;
+    case MobileResizePreset::compact:
+        return 2;
+    case MobileResizePreset::normal:
+        return 4;
+    case MobileResizePreset::tall:
+        return 6;
     }
     return 4;
 }
@@ -17,9 +20,12 @@ int64_t mobilePresetHeight(MobileResizePreset preset)
 QString mobilePresetLabel(MobileResizePreset preset)
 {
     switch (preset) {
-    case MobileResizePreset::compact: return QStringLiteral("Compact");
-    case MobileResizePreset::normal: return QStringLiteral("Normal");
-    case MobileResizePreset::tall: return QStringLiteral("Tall");
+    case MobileResizePreset::compact:
+        return QStringLiteral("Compact");
+    case MobileResizePreset::normal:
+        return QStringLiteral("Normal");
+    case MobileResizePreset::tall:
+        return QStringLiteral("Tall");
     }
     return {};
 }
@@ -44,9 +50,12 @@ MobileResizePreset mobilePresetFor(std::optional<int64_t> h)
 MobileResizePreset nextMobilePreset(MobileResizePreset preset)
 {
     switch (preset) {
-    case MobileResizePreset::compact: return MobileResizePreset::normal;
-    case MobileResizePreset::normal: return MobileResizePreset::tall;
-    case MobileResizePreset::tall: return MobileResizePreset::compact;
+    case MobileResizePreset::compact:
+        return MobileResizePreset::normal;
+    case MobileResizePreset::normal:
+        return MobileResizePreset::tall;
+    case MobileResizePreset::tall:
+        return MobileResizePreset::compact;
     }
     return MobileResizePreset::normal;
 }
@@ -60,8 +69,10 @@ bool mobileListSupportsResize(WidgetView view)
     case WidgetView::sessionMap:
     case WidgetView::basicCalendar:
     case WidgetView::progressCalendar:
-    case WidgetView::table: return true;
-    default: return false;
+    case WidgetView::table:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -43,8 +43,8 @@ QWidget *makeHomeDashboardTile(ServiceRegistry &registry, HomePageController &co
     QPointer<HomePageController> c(&controller);
     auto *registryPtr = &registry;
     // The frame asks for its entries when the button is pressed, so they follow the stored copy.
-    auto entries = [registryPtr, c, actions, where](const VelmoraWidgetSpecV2 &document, bool,
-                       bool mobile, int64_t, int64_t) {
+    auto entries = [registryPtr, c, actions, where](
+                       const VelmoraWidgetSpecV2 &document, bool, bool mobile, int64_t, int64_t) {
         if (!c || !*where)
             return std::vector<DashboardActionButtonMenuItem> {};
         return homeTileMenuItems(

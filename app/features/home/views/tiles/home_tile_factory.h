@@ -49,14 +49,14 @@ struct HomeWidgetDialogHook
 struct HomeAssistantHooks
 {
     /// The "describe a widget" box of an empty dashboard or a lane section.
-    std::function<QWidget *(QWidget *parent, int64_t laneIndex, int64_t sectionIndex,
-        bool showInDialog)>
+    std::function<QWidget *(
+        QWidget *parent, int64_t laneIndex, int64_t sectionIndex, bool showInDialog)>
         widgetCreator;
     /// The docked composer under the dashboard; its height becomes the layouts' bottom inset.
     std::function<QWidget *(QWidget *parent)> bottomOverlay;
     /// The side panel at sideSplit or sideOverlay, 380 wide; close returns it to the bottom.
-    std::function<QWidget *(QWidget *parent, std::optional<QString> pendingWidgetId,
-        std::function<void()> close)>
+    std::function<QWidget *(
+        QWidget *parent, std::optional<QString> pendingWidgetId, std::function<void()> close)>
         sidePanel;
 };
 

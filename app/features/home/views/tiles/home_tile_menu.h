@@ -15,8 +15,8 @@ struct HomeTileMenuActions
     std::function<void(const VelmoraWidgetSpecV2 &)> modify;
     std::function<void(const QString &id)> remove;
     /// The assistant's entries, when it is there; may add, replace or leave entries.
-    std::function<void(std::vector<DashboardActionButtonMenuItem> &, const VelmoraWidgetSpecV2 &,
-        bool isMobile)>
+    std::function<void(
+        std::vector<DashboardActionButtonMenuItem> &, const VelmoraWidgetSpecV2 &, bool isMobile)>
         decorate;
 };
 
