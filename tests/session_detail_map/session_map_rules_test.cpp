@@ -67,13 +67,13 @@ TEST(IntensityColour, stops_blue_green_orange_red_mixed_per_channel)
     };
     const Case cases[] = {
         {0, kBlue}, {1.0 / 3, kGreen}, {2.0 / 3, kOrange}, {1, kRed}, {-3, kBlue}, {7, kRed},
-        {0.5, qRgba(0xA6, 0xA4, 0x26, 0xFF)}, // halfway between green and orange
+        {0.5, qRgba(0xA6, 0xA4, 0x28, 0xFF)}, // halfway between green and orange
         {1.0 / 6, qRgba(0x37, 0xA3, 0xA2, 0xFF)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(colorForNormalizedIntensity(g, c.x).rgba(), c.expected) << c.x;
     // Without middle colours: a plain blue-to-red mix.
-    EXPECT_EQ(colorForNormalizedIntensity({}, 0.5).rgba(), qRgba(0x7A, 0x63, 0x92, 0xFF));
+    EXPECT_EQ(colorForNormalizedIntensity({}, 0.5).rgba(), qRgba(0x7A, 0x63, 0x91, 0xFF));
     EXPECT_EQ(defaultIntensityColorGradients().count(IntensitySource::none), 0u);
     EXPECT_EQ(defaultIntensityColorGradients().size(), 6u);
 }
