@@ -329,7 +329,10 @@ TEST_F(TrainingSessionMapTest, controls_markers_and_the_attribution)
     settle();
     QImage shot = map->map()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(screenOf(positionAt(200))).rgb(), QColor(Qt::black).rgb());
-    EXPECT_GT(shot.pixelColor(screenOf(positionAt(200)) + QPoint(7, 0)).lightness(), 150); // the white ring
+    int ring = 0; // the white ring between the black centre and the black border
+    for (int dx = 5; dx <= 9; ++dx)
+        ring = std::max(ring, shot.pixelColor(screenOf(positionAt(200)) + QPoint(dx, 0)).lightness());
+    EXPECT_GT(ring, 200);
     save(map, QStringLiteral("map_heart_rate_dark.png"));
 
     QUrl openedUrl;
