@@ -398,3 +398,47 @@ TEST_F(TrainingSessionMapTest, the_elevation_profile_reports_the_time_under_the_
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Pictures of the map in each theme and tile style with a selection, the markers and the
+// profile, for a person to look at.
+TEST_F(TrainingSessionMapTest, pictures)
+{
+    for (const bool dark : {true, false}) {
+        for (const TileStyle style : {TileStyle::dark, TileStyle::light}) {
+            open(dark, {900, 560});
+            map->setFullScreenAction([] {}, true);
+            map->showElevationProfile([](std::optional<DateTime>) {});
+            if (style == TileStyle::light)
+                map->setIntensitySource(IntensitySource::heartRate);
+            map->setTileStyle(style);
+            ASSERT_TRUE(waitUntil([&] {
+                const auto &v = map->map()->visibleTileList();
+                return !v.empty() && map->map()->tileLoader()->tile(v.front().key);
+            }));
+            map->fitCameraToSessionBounds();
+            tap(screenOf(positionAt(250)));
+            tap(screenOf(positionAt(520)));
+            map->setCurrentTime(timeAt(400), positionAt(400));
+            QTest::mouseMove(map->elevationProfile(), QPoint(450, 60));
+            settle();
+            ASSERT_TRUE(waitUntil([&] {
+                for (const VisibleTile &t : map->map()->visibleTileList())
+                    if (!map->map()->tileLoader()->tile(t.key))
+                        return false;
+                return true;
+            }));
+            map->map()->update();
+            settle();
+            save(window.get(),
+                QStringLiteral("map_%1_theme_%2_tiles.png")
+                    .arg(dark ? "dark" : "light", style == TileStyle::dark ? "dark" : "light"));
+            window.reset();
+        }
+    }
+}
+
+} // namespace
+} // namespace velmora
