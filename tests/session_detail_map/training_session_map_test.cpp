@@ -325,7 +325,18 @@ TEST_F(TrainingSessionMapTest, controls_markers_and_the_attribution)
 
     // The current time's marker at the first sample within 5 s; the position marker from the host.
     map->fitCameraToSessionBounds();
+    const void *trackBefore = map->polylines().front().points.get();
     map->setCurrentTime(timeAt(204), positionAt(500));
+    settle();
+    // Hovering and selecting keep the track's lines (and the map's projections of them).
+    EXPECT_EQ(map->polylines().front().points.get(), trackBefore);
+    selection->startSelection(timeAt(10));
+    selection->updateSelection(timeAt(20));
+    selection->endSelection();
+    EXPECT_EQ(map->polylines().front().points.get(), trackBefore);
+    EXPECT_EQ(map->polylines().size(), 3u * 399u + 2u);
+    selection->clearSelection();
+    map->fitCameraToSessionBounds();
     settle();
     QImage shot = map->map()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(screenOf(positionAt(200))).rgb(), QColor(Qt::black).rgb());

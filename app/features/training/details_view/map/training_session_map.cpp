@@ -171,6 +171,7 @@ void TrainingSessionMap::setSession(std::shared_ptr<const TrainingSession> sessi
     }
     if (m_profile)
         m_profile->setSession(m_session);
+    m_trackDirty = true;
     rebuild();
     scheduleFit();
 }
@@ -194,12 +195,13 @@ void TrainingSessionMap::setCurrentTime(std::optional<DateTime> time, std::optio
     m_currentTime = time;
     m_currentPosition = position;
     m_currentTimeMarker = time ? findPositionAtTime(*m_session, *time) : std::nullopt;
-    rebuild();
+    rebuild(false); // the track stays: hovering must not rebuild thousands of segments
 }
 
 void TrainingSessionMap::setLapColors(std::vector<QColor> colors)
 {
     m_lapColors = std::move(colors);
+    m_trackDirty = true;
     rebuild();
 }
 
@@ -235,6 +237,7 @@ std::vector<IntensitySource> TrainingSessionMap::availableSources() const
 void TrainingSessionMap::setIntensitySource(IntensitySource source)
 {
     m_intensitySource = source;
+    m_trackDirty = true;
     rebuild();
 }
 
@@ -360,7 +363,7 @@ SessionTrackStyle TrainingSessionMap::trackStyle() const
     return style;
 }
 
-void TrainingSessionMap::rebuild()
+void TrainingSessionMap::rebuild(bool lines)
 {
     m_empty = !m_session->hasPositionSamples();
     m_map->setVisible(!m_empty);
@@ -370,6 +373,7 @@ void TrainingSessionMap::rebuild()
     if (m_empty) {
         setFixedHeight(0);
         m_lines.clear();
+        m_trackLines.clear();
         m_map->setPolylines({});
         m_map->setMarkerLayers({});
         return;
@@ -382,10 +386,20 @@ void TrainingSessionMap::rebuild()
     }
     rebuildControls();
 
-    const std::optional<DateTime> start = m_selection ? m_selection->selectionStart() : std::nullopt;
-    const std::optional<DateTime> end = m_selection ? m_selection->selectionEnd() : std::nullopt;
-    m_lines = buildSessionPolylines(*m_session, m_intensitySource, m_lapColors, trackStyle(), start, end);
-    m_map->setPolylines(m_lines);
+    if (lines || m_trackDirty) {
+        // The track's lines are kept between changes of the selection so that the map keeps
+        // their projections; only the highlight is rebuilt.
+        const SessionTrackStyle style = trackStyle();
+        if (m_trackDirty || m_trackLines.empty())
+            m_trackLines = buildTrackPolylines(*m_session, m_intensitySource, m_lapColors, style);
+        m_trackDirty = false;
+        const std::optional<DateTime> start = m_selection ? m_selection->selectionStart() : std::nullopt;
+        const std::optional<DateTime> end = m_selection ? m_selection->selectionEnd() : std::nullopt;
+        m_lines = m_trackLines;
+        auto highlight = buildSelectionPolylines(*m_session, style, start, end);
+        m_lines.insert(m_lines.end(), highlight.begin(), highlight.end());
+        m_map->setPolylines(m_lines);
+    }
 
     const QColor white(Qt::white);
     MarkerLayer ends {
@@ -447,6 +461,7 @@ void TrainingSessionMap::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         followTheme();
+        m_trackDirty = true;
         rebuild();
         scheduleFit();
     }

@@ -94,7 +94,8 @@ private:
     void scheduleFit();
     void clearSelection();
     void onSelectionChanged();
-    void rebuild();
+    /// Markers and controls; lines false keeps the polylines as they are.
+    void rebuild(bool lines = true);
     void rebuildControls();
     void layoutChildren();
     SessionTrackStyle trackStyle() const;
@@ -127,6 +128,8 @@ private:
     bool m_showFullScreen = false;
 
     std::vector<MapPolyline> m_lines;
+    std::vector<MapPolyline> m_trackLines;
+    bool m_trackDirty = true;
     std::vector<LapChangeMarker> m_lapMarkers;
     bool m_empty = true;
     bool m_fitQueued = false;

@@ -385,9 +385,8 @@ QColor defaultRouteColor(bool dark)
     return dark ? QColor(Qt::white) : QColor::fromRgba(0xDD000000);
 }
 
-std::vector<MapPolyline> buildSessionPolylines(const TrainingSession &session,
-    IntensitySource source, const std::vector<QColor> &lapColors, const SessionTrackStyle &style,
-    const std::optional<DateTime> &selectionStart, const std::optional<DateTime> &selectionEnd)
+std::vector<MapPolyline> buildTrackPolylines(const TrainingSession &session,
+    IntensitySource source, const std::vector<QColor> &lapColors, const SessionTrackStyle &style)
 {
     std::vector<MapPolyline> lines;
     const std::vector<const Lap *> laps = session.getLaps();
@@ -428,6 +427,14 @@ std::vector<MapPolyline> buildSessionPolylines(const TrainingSession &session,
             }
         }
     }
+    return lines;
+}
+
+std::vector<MapPolyline> buildSelectionPolylines(const TrainingSession &session,
+    const SessionTrackStyle &style, const std::optional<DateTime> &selectionStart,
+    const std::optional<DateTime> &selectionEnd)
+{
+    std::vector<MapPolyline> lines;
     if (selectionStart && selectionEnd) {
         auto inside = positionsInside(session, *selectionStart, *selectionEnd);
         if (!inside.empty()) {
@@ -436,6 +443,16 @@ std::vector<MapPolyline> buildSessionPolylines(const TrainingSession &session,
             lines.push_back({shared, kSelectionWidthPx, style.selectionColor});
         }
     }
+    return lines;
+}
+
+std::vector<MapPolyline> buildSessionPolylines(const TrainingSession &session,
+    IntensitySource source, const std::vector<QColor> &lapColors, const SessionTrackStyle &style,
+    const std::optional<DateTime> &selectionStart, const std::optional<DateTime> &selectionEnd)
+{
+    std::vector<MapPolyline> lines = buildTrackPolylines(session, source, lapColors, style);
+    auto highlight = buildSelectionPolylines(session, style, selectionStart, selectionEnd);
+    lines.insert(lines.end(), highlight.begin(), highlight.end());
     return lines;
 }
 

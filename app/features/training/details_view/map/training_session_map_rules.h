@@ -120,6 +120,13 @@ QColor defaultRouteColor(bool dark);
 /// with lap colours) or one two-point line per segment coloured by intensity (grey without a
 /// value); then the selection highlight over the positions strictly inside it (a 2 px border
 /// drawn as a wider line below it).
+std::vector<MapPolyline> buildTrackPolylines(const TrainingSession &session,
+    IntensitySource source, const std::vector<QColor> &lapColors, const SessionTrackStyle &style);
+/// The selection highlight alone: border and line, or nothing.
+std::vector<MapPolyline> buildSelectionPolylines(const TrainingSession &session,
+    const SessionTrackStyle &style, const std::optional<DateTime> &selectionStart,
+    const std::optional<DateTime> &selectionEnd);
+/// The track, then the highlight.
 std::vector<MapPolyline> buildSessionPolylines(const TrainingSession &session,
     IntensitySource source, const std::vector<QColor> &lapColors, const SessionTrackStyle &style,
     const std::optional<DateTime> &selectionStart, const std::optional<DateTime> &selectionEnd);
