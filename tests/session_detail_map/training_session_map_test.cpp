@@ -18,6 +18,7 @@
 #include "ui_library/slippy_map/tile_loader.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
+#include "ui_library/theme/velmora_theme_provider.h"
 #include "ui_library/velmora_widgets/session_map/controls/map_control_widgets.h"
 
 #include <QApplication>
@@ -353,6 +354,30 @@ TEST_F(TrainingSessionMapTest, controls_markers_and_the_attribution)
     });
     QTest::mouseClick(map->map(), Qt::LeftButton, {}, map->map()->attributionBox().center().toPoint());
     EXPECT_EQ(openedUrl, tiles.attributionUrl);
+}
+
+TEST_F(TrainingSessionMapTest, the_user_theme_colours_the_route)
+{
+    applyApplicationTheme(false);
+    window = std::make_unique<QWidget>();
+    window->resize(800, 500);
+    auto *layout = new QVBoxLayout(window.get());
+    auto *provider = new VelmoraThemeProvider(window.get());
+    layout->addWidget(provider);
+    auto *inner = new QVBoxLayout(provider);
+    map = new TrainingSessionMap(registry, session, provider);
+    map->setLapColors({Qt::red});
+    inner->addWidget(map);
+    window->show();
+    settle();
+    // Without a theme colour: black at alpha 0xDD on a light theme.
+    EXPECT_EQ(map->polylines().front().color.rgba(), 0xDD000000u);
+    VelmoraTheme theme;
+    theme.metricColors = {{QStringLiteral("training.route"), qint64(0xFF123456)}};
+    provider->setActiveTheme(theme);
+    settle();
+    EXPECT_EQ(map->polylines().front().color.rgba(), 0xFF123456u);
+    EXPECT_EQ(map->polylines()[1].color.rgba(), 0xFF123456u); // the connector too
 }
 
 TEST_F(TrainingSessionMapTest, a_session_without_positions_shows_nothing)

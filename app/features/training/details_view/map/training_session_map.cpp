@@ -456,6 +456,25 @@ void TrainingSessionMap::resizeEvent(QResizeEvent *event)
         scheduleFit();
 }
 
+void TrainingSessionMap::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The user theme's route, start and end colours: the provider is known once the view has
+    // its place in the window.
+    auto *provider = VelmoraThemeProvider::providerOf(this);
+    if (provider && provider != m_themeProvider) {
+        if (m_themeProvider)
+            disconnect(m_themeProvider, nullptr, this, nullptr);
+        m_themeProvider = provider;
+        connect(provider, &VelmoraThemeProvider::activeThemeChanged, this, [this] {
+            m_trackDirty = true;
+            rebuild();
+        });
+        m_trackDirty = true;
+        rebuild();
+    }
+}
+
 void TrainingSessionMap::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

@@ -85,6 +85,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -112,6 +113,7 @@ private:
     ElevationProfileGraph *m_profile = nullptr;
 
     QPointer<SessionSelectionNotifier> m_selection;
+    QPointer<QObject> m_themeProvider;
     bool m_isMapSelecting = false;
     std::optional<DateTime> m_mapSelectionStartTime;
     std::optional<LatLng> m_startPoint;
