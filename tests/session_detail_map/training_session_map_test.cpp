@@ -260,6 +260,21 @@ TEST_F(TrainingSessionMapTest, two_taps_select_on_the_shared_notifier_and_the_gr
     EXPECT_FALSE(map->selectionEndPoint());
     EXPECT_TRUE(selection->isSelecting());
     EXPECT_EQ(selection->selectionStart(), timeAt(100));
+    tap(screenOf(positionAt(150)));
+
+    // A selection made on the graph: highlighted and framed on the map, "A" and "B" kept.
+    graph->onSelectionStart(timeAt(900));
+    graph->onSelectionUpdate(timeAt(1000));
+    graph->onSelectionEnd();
+    settle();
+    const auto fromGraph = positionsInside(*session, timeAt(900), timeAt(1000));
+    EXPECT_EQ(map->polylines().back().points->size(), fromGraph.size());
+    EXPECT_EQ(map->map()->camera(), *fitCameraToPositions(fromGraph, 0.10, QSizeF(map->map()->size())));
+    EXPECT_TRUE(map->selectionStartPoint());
+    graph->clearSelection();
+    settle();
+    EXPECT_FALSE(map->selectionStartPoint());
+    EXPECT_FALSE(map->selectionEndPoint());
     window.reset();
     manager.reset();
 }
