@@ -16,7 +16,8 @@ namespace {
 // A 6-hour ride at 1 Hz in one lap: 21,601 positions, 21,600 segments.
 std::shared_ptr<const TrainingSession> sixHourRide()
 {
-    static const auto ride = std::make_shared<const TrainingSession>(test::trackSession(1, 6 * 3600 + 1));
+    static const auto ride
+        = std::make_shared<const TrainingSession>(test::trackSession(1, 6 * 3600 + 1));
     return ride;
 }
 
@@ -53,11 +54,14 @@ void BM_IntensityTrackPanFrame(benchmark::State &state)
     double step = 0;
     for (auto _ : state) {
         step += 1;
-        map.map()->moveTo({start.center.latitude, start.center.longitude + 0.0002 * std::fmod(step, 200)}, start.zoom);
+        map.map()->moveTo(
+            {start.center.latitude, start.center.longitude + 0.0002 * std::fmod(step, 200)},
+            start.zoom);
         QPainter painter(&frame);
         map.render(&painter);
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"]
+        = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_IntensityTrackPanFrame)->Unit(benchmark::kMillisecond);
 

@@ -22,7 +22,8 @@ inline TrainingSession trackSession(int laps, int secondsPerLap, int gapSeconds 
         Lap lap(QStringLiteral("lap%1").arg(l), lapStart, lapEnd, Duration::seconds(secondsPerLap));
         for (int s = 0; s < secondsPerLap; ++s, ++step) {
             const DateTime t = lapStart.add(Duration::seconds(s));
-            lap.positionSamples[t] = GeoPosition {60.17 + 0.002 * std::sin(step / 60.0), 24.90 + step * 0.0001};
+            lap.positionSamples[t]
+                = GeoPosition {60.17 + 0.002 * std::sin(step / 60.0), 24.90 + step * 0.0001};
             lap.hrSamples[t] = int64_t(100 + step % 80);
             lap.paceSamples[t] = 4.0 + (step % 50) / 25.0;
             lap.altitudeSamples[t] = 20 + 10 * std::sin(step / 100.0);

@@ -15,7 +15,8 @@ const QRgb kBlue = 0xFF2196F3, kGreen = 0xFF4CAF50, kOrange = 0xFFFF9800, kRed =
 
 DateTime at(int secondsFromStart, int ms = 0)
 {
-    return DateTime::utc(2024, 5, 17, 7, 0, 0).add(Duration::milliseconds(secondsFromStart * 1000 + ms));
+    return DateTime::utc(2024, 5, 17, 7, 0, 0)
+        .add(Duration::milliseconds(secondsFromStart * 1000 + ms));
 }
 
 Lap lapWith(std::initializer_list<std::pair<int, double>> hrSamples)
@@ -42,13 +43,15 @@ TEST(VincentyDistance, matches_published_geodesics)
         {{0, 0}, {1, 0}, 110574.389, 0.001},
         {{0, 0}, {90, 0}, 10001965.729, 0.001},
         {{-(37 + 57 / 60.0 + 3.72030 / 3600), 144 + 25 / 60.0 + 29.52440 / 3600},
-            {-(37 + 39 / 60.0 + 10.15610 / 3600), 143 + 55 / 60.0 + 35.38390 / 3600}, 54972.271, 0.001},
+            {-(37 + 39 / 60.0 + 10.15610 / 3600), 143 + 55 / 60.0 + 35.38390 / 3600}, 54972.271,
+            0.001},
         {{60.17, 24.94}, {60.17, 24.94}, 0, 0},
     };
     const VincentyDistanceCalculator vincenty;
     for (const Case &c : cases) {
         EXPECT_NEAR(vincenty.calculateExact(c.a, c.b), c.metres, c.tolerance)
-            << c.a.latitude << "," << c.a.longitude << " → " << c.b.latitude << "," << c.b.longitude;
+            << c.a.latitude << "," << c.a.longitude << " → " << c.b.latitude << ","
+            << c.b.longitude;
         EXPECT_EQ(vincenty.calculate(c.a, c.b), std::round(c.metres));
         EXPECT_EQ(vincenty.calculate(c.b, c.a), std::round(c.metres)); // symmetric
     }
@@ -66,7 +69,12 @@ TEST(IntensityColour, stops_blue_green_orange_red_mixed_per_channel)
         QRgb expected;
     };
     const Case cases[] = {
-        {0, kBlue}, {1.0 / 3, kGreen}, {2.0 / 3, kOrange}, {1, kRed}, {-3, kBlue}, {7, kRed},
+        {0, kBlue},
+        {1.0 / 3, kGreen},
+        {2.0 / 3, kOrange},
+        {1, kRed},
+        {-3, kBlue},
+        {7, kRed},
         {0.5, qRgba(0xA6, 0xA4, 0x28, 0xFF)}, // halfway between green and orange
         {1.0 / 6, qRgba(0x37, 0xA3, 0xA2, 0xFF)},
     };
@@ -108,13 +116,13 @@ TEST(IntensityAtTime, exact_then_nearer_neighbour_with_ties_to_the_later)
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {at(4), 110},          // exact
-        {at(6), 120},          // 2 s to both: the later wins
-        {at(9), 120},          // 1 s before, 2 s after
-        {at(10), 130},         // 2 s after, 1 s before... nearer is 11
-        {at(-5), 100},         // only a later sample
-        {at(30), 130},         // only an earlier one (the valueless 20 s is skipped)
-        {at(6, -1), 110},      // 1 ms nearer the earlier one
+        {at(4), 110}, // exact
+        {at(6), 120}, // 2 s to both: the later wins
+        {at(9), 120}, // 1 s before, 2 s after
+        {at(10), 130}, // 2 s after, 1 s before... nearer is 11
+        {at(-5), 100}, // only a later sample
+        {at(30), 130}, // only an earlier one (the valueless 20 s is skipped)
+        {at(6, -1), 110}, // 1 ms nearer the earlier one
     };
     for (const Case &c : cases)
         EXPECT_EQ(intensityAtTime(lap, IntensitySource::heartRate, c.time), c.expected)
@@ -130,7 +138,8 @@ TEST(PlainTrack, connectors_join_laps_less_than_60_whole_seconds_apart)
         int gapSeconds;
         bool joined;
     };
-    const Case cases[] = {{59, true}, {60, false}, {0, true}, {-30, true}, {-60, false}, {61, false}};
+    const Case cases[]
+        = {{59, true}, {60, false}, {0, true}, {-30, true}, {-60, false}, {61, false}};
     for (const Case &c : cases)
         EXPECT_EQ(lapsAreJoined(at(100), at(100 + c.gapSeconds)), c.joined) << c.gapSeconds;
     // Truncated toward zero: 59.9 s still joins.
@@ -141,7 +150,8 @@ TEST(PlainTrack, connectors_join_laps_less_than_60_whole_seconds_apart)
     // A lap ends at 99 s; the next starts 59 (joined) or 60 s later (not).
     for (const auto &[gap, lines] : {std::pair {59, 3u}, std::pair {60, 2u}}) {
         const TrainingSession session = trackSession(2, 100, gap);
-        const auto built = buildSessionPolylines(session, IntensitySource::none, colours, style, {}, {});
+        const auto built
+            = buildSessionPolylines(session, IntensitySource::none, colours, style, {}, {});
         ASSERT_EQ(built.size(), lines) << gap;
         EXPECT_EQ(built[0].strokeWidthPx, 4);
         EXPECT_EQ(built[0].color, QColor(Qt::white)); // lap colours do not colour the track
@@ -153,7 +163,9 @@ TEST(PlainTrack, connectors_join_laps_less_than_60_whole_seconds_apart)
         }
     }
     // Without lap colours there is no track.
-    EXPECT_TRUE(buildSessionPolylines(trackSession(2, 100), IntensitySource::none, {}, style, {}, {}).empty());
+    EXPECT_TRUE(
+        buildSessionPolylines(trackSession(2, 100), IntensitySource::none, {}, style, {}, {})
+            .empty());
 }
 
 TEST(IntensityTrack, one_segment_per_pair_fastest_pace_red_missing_values_grey)
@@ -184,8 +196,10 @@ TEST(IntensityTrack, one_segment_per_pair_fastest_pace_red_missing_values_grey)
     for (auto &l : session.sessions[0].laps)
         for (auto &[t, v] : l.hrSamples)
             v = 150;
-    for (const MapPolyline &l : buildSessionPolylines(session, IntensitySource::heartRate, {}, style, {}, {}))
-        EXPECT_EQ(l.color.rgba(), colorForNormalizedIntensity(unifiedIntensityGradient(), 0.5).rgba());
+    for (const MapPolyline &l :
+        buildSessionPolylines(session, IntensitySource::heartRate, {}, style, {}, {}))
+        EXPECT_EQ(
+            l.color.rgba(), colorForNormalizedIntensity(unifiedIntensityGradient(), 0.5).rgba());
 }
 
 TEST(SelectionHighlight, positions_strictly_inside_on_top_with_a_border)
@@ -194,7 +208,8 @@ TEST(SelectionHighlight, positions_strictly_inside_on_top_with_a_border)
     const SessionTrackStyle style {Qt::white, QColor(10, 20, 30, 204), QColor(255, 255, 255, 230)};
     const std::vector<QColor> colours {Qt::red};
     // 10 s to 20 s: the samples at 11..19 (the ends are on sample times and left out).
-    const auto lines = buildSessionPolylines(session, IntensitySource::none, colours, style, at(10), at(20));
+    const auto lines
+        = buildSessionPolylines(session, IntensitySource::none, colours, style, at(10), at(20));
     ASSERT_EQ(lines.size(), 5u); // two laps and their connector, the border, the highlight
     EXPECT_EQ(lines[lines.size() - 2].strokeWidthPx, 10);
     EXPECT_EQ(lines[lines.size() - 2].color, style.selectionBorder);
@@ -202,9 +217,16 @@ TEST(SelectionHighlight, positions_strictly_inside_on_top_with_a_border)
     EXPECT_EQ(lines.back().color, style.selectionColor);
     EXPECT_EQ(lines.back().points->size(), 9u);
     // A selection holding one sample draws a one-point line; none inside draws nothing.
-    EXPECT_EQ(buildSessionPolylines(session, IntensitySource::none, colours, style, at(10), at(12)).back().points->size(), 1u);
-    EXPECT_EQ(buildSessionPolylines(session, IntensitySource::none, colours, style, at(10), at(11)).size(), 3u);
-    EXPECT_EQ(buildSessionPolylines(session, IntensitySource::none, colours, style, {}, at(11)).size(), 3u);
+    EXPECT_EQ(buildSessionPolylines(session, IntensitySource::none, colours, style, at(10), at(12))
+                  .back()
+                  .points->size(),
+        1u);
+    EXPECT_EQ(buildSessionPolylines(session, IntensitySource::none, colours, style, at(10), at(11))
+                  .size(),
+        3u);
+    EXPECT_EQ(
+        buildSessionPolylines(session, IntensitySource::none, colours, style, {}, at(11)).size(),
+        3u);
 }
 
 // The widened box's corners land inside the view less the padding, touching it on one axis.
@@ -228,16 +250,20 @@ TEST(CameraFit, widened_box_fills_the_padded_view)
         const auto bounds = *boundsOf(c.positions);
         const double latSpan = bounds.maxLatitude - bounds.minLatitude;
         const double lngSpan = bounds.maxLongitude - bounds.minLongitude;
-        const LatLng nw {bounds.maxLatitude + latSpan * c.widening, bounds.minLongitude - lngSpan * c.widening};
-        const LatLng se {bounds.minLatitude - latSpan * c.widening, bounds.maxLongitude + lngSpan * c.widening};
+        const LatLng nw {
+            bounds.maxLatitude + latSpan * c.widening, bounds.minLongitude - lngSpan * c.widening};
+        const LatLng se {
+            bounds.minLatitude - latSpan * c.widening, bounds.maxLongitude + lngSpan * c.widening};
         const QPointF a = screenFromLatLng(*camera, c.view, nw);
         const QPointF b = screenFromLatLng(*camera, c.view, se);
         EXPECT_GE(a.x(), 50 - 1e-6);
         EXPECT_GE(a.y(), 50 - 1e-6);
         EXPECT_LE(b.x(), c.view.width() - 50 + 1e-6);
         EXPECT_LE(b.y(), c.view.height() - 50 + 1e-6);
-        const bool touchesX = std::abs(a.x() - 50) < 1e-6 && std::abs(b.x() - (c.view.width() - 50)) < 1e-6;
-        const bool touchesY = std::abs(a.y() - 50) < 1e-6 && std::abs(b.y() - (c.view.height() - 50)) < 1e-6;
+        const bool touchesX
+            = std::abs(a.x() - 50) < 1e-6 && std::abs(b.x() - (c.view.width() - 50)) < 1e-6;
+        const bool touchesY
+            = std::abs(a.y() - 50) < 1e-6 && std::abs(b.y() - (c.view.height() - 50)) < 1e-6;
         EXPECT_TRUE(touchesX || touchesY) << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
     }
     // One point: the largest zoom, centred on it.
@@ -275,8 +301,9 @@ TEST(SessionPositions, start_end_and_time_lookups)
         for (auto &[t, p] : lap.positionSamples)
             p->latitude += 1;
     session.sessions.push_back(second);
-    EXPECT_EQ(sessionStartPosition(session), (LatLng {second.laps[0].positionSamples.begin()->second->latitude,
-                                                 second.laps[0].positionSamples.begin()->second->longitude}));
+    EXPECT_EQ(sessionStartPosition(session),
+        (LatLng {second.laps[0].positionSamples.begin()->second->latitude,
+            second.laps[0].positionSamples.begin()->second->longitude}));
     const auto &lastSample = *second.laps[1].positionSamples.rbegin()->second;
     EXPECT_EQ(sessionEndPosition(session), (LatLng {lastSample.latitude, lastSample.longitude}));
     EXPECT_EQ(sessionStartPosition(TrainingSession {}), (LatLng {0, 0}));
@@ -321,7 +348,8 @@ TEST(LapMarkers, one_per_lap_but_the_last_with_the_lap_summary)
         const char *text;
     };
     const Case cases[] = {
-        {4.5, 152, 1234.5, 3725, "Lap 2\nTime: 62:05\nPace: 4:30/km\nHR: 152 bpm\nDistance: 1.23 km"},
+        {4.5, 152, 1234.5, 3725,
+            "Lap 2\nTime: 62:05\nPace: 4:30/km\nHR: 152 bpm\nDistance: 1.23 km"},
         {4.999, 0, 0, 59, "Lap 2\nTime: 0:59\nPace: 5:00/km\nHR: N/A\nDistance: N/A"},
         {0, 1, 500, 60, "Lap 2\nTime: 1:00\nPace: N/A\nHR: 1 bpm\nDistance: 0.50 km"},
     };

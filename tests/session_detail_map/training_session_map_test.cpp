@@ -94,7 +94,10 @@ protected:
                 return p;
         return {};
     }
-    DateTime timeAt(int seconds) const { return session->startTime.add(Duration::seconds(seconds)); }
+    DateTime timeAt(int seconds) const
+    {
+        return session->startTime.add(Duration::seconds(seconds));
+    }
     void tap(const QPoint &at)
     {
         QTest::mouseClick(map->map(), Qt::LeftButton, {}, at);
@@ -191,7 +194,8 @@ TEST_F(TrainingSessionMapTest, a_failing_tile_leaves_its_square_blank_and_the_tr
     // The track (white on dark) crosses the blank square.
     int white = 0;
     for (const QPointF &p : map->map()->screenPointsOfLine(0))
-        if (blank.contains(p.toPoint()) && shot.pixelColor(p.toPoint()).rgb() == QColor(Qt::white).rgb())
+        if (blank.contains(p.toPoint())
+            && shot.pixelColor(p.toPoint()).rgb() == QColor(Qt::white).rgb())
             ++white;
     EXPECT_GT(white, 0);
 }
@@ -206,7 +210,8 @@ TEST_F(TrainingSessionMapTest, two_taps_select_on_the_shared_notifier_and_the_gr
     auto manager = std::make_shared<VelmoraWindowManagerController>();
     registry.put<VelmoraWindowManagerController>(manager);
     selection = new SessionSelectionNotifier(window.get());
-    auto *settings = new GraphSettingsNotifier(session_graph::availableVariables(*session), window.get());
+    auto *settings
+        = new GraphSettingsNotifier(session_graph::availableVariables(*session), window.get());
     auto *details = new TrainingSessionDetailsController(*session, {}, {}, window.get());
     details->onInit();
     map = new TrainingSessionMap(registry, session, window.get());
@@ -218,7 +223,8 @@ TEST_F(TrainingSessionMapTest, two_taps_select_on_the_shared_notifier_and_the_gr
     config.lapColors = details->lapColors();
     config.detailsController = details;
     config.graphId = QStringLiteral("map_test");
-    auto *graph = new TrainingMultiValueGraph(config, settings, selection, &registry, {}, window.get());
+    auto *graph
+        = new TrainingMultiValueGraph(config, settings, selection, &registry, {}, window.get());
     layout->addWidget(map);
     layout->addWidget(graph);
     window->show();
@@ -248,7 +254,8 @@ TEST_F(TrainingSessionMapTest, two_taps_select_on_the_shared_notifier_and_the_gr
     // The map highlights the stretch on top and frames it.
     const auto inside = positionsInside(*session, timeAt(300), timeAt(700));
     EXPECT_EQ(map->polylines().back().points->size(), inside.size());
-    EXPECT_EQ(map->map()->camera(), *fitCameraToPositions(inside, 0.10, QSizeF(map->map()->size())));
+    EXPECT_EQ(
+        map->map()->camera(), *fitCameraToPositions(inside, 0.10, QSizeF(map->map()->size())));
     const QImage shot = map->map()->grab().toImage();
     const QPoint bAt = screenOf(*map->selectionEndPoint()) + QPoint(-6, 0);
     EXPECT_EQ(shot.pixelColor(bAt).rgb(), QColor::fromRgba(0xFFB5D6FF).rgb());
@@ -269,7 +276,8 @@ TEST_F(TrainingSessionMapTest, two_taps_select_on_the_shared_notifier_and_the_gr
     settle();
     const auto fromGraph = positionsInside(*session, timeAt(900), timeAt(1000));
     EXPECT_EQ(map->polylines().back().points->size(), fromGraph.size());
-    EXPECT_EQ(map->map()->camera(), *fitCameraToPositions(fromGraph, 0.10, QSizeF(map->map()->size())));
+    EXPECT_EQ(
+        map->map()->camera(), *fitCameraToPositions(fromGraph, 0.10, QSizeF(map->map()->size())));
     EXPECT_TRUE(map->selectionStartPoint());
     graph->clearSelection();
     settle();
@@ -291,7 +299,8 @@ TEST_F(TrainingSessionMapTest, a_selection_made_elsewhere_is_highlighted_and_fra
     ASSERT_EQ(inside.size(), 99u);
     EXPECT_EQ(map->polylines().back().points->size(), 99u);
     EXPECT_EQ(map->polylines().back().strokeWidthPx, 6);
-    EXPECT_EQ(map->map()->camera(), *fitCameraToPositions(inside, 0.10, QSizeF(map->map()->size())));
+    EXPECT_EQ(
+        map->map()->camera(), *fitCameraToPositions(inside, 0.10, QSizeF(map->map()->size())));
     EXPECT_FALSE(map->selectionStartPoint());
 
     // Map points survive a change that keeps a start; a cleared selection drops them.
@@ -306,7 +315,8 @@ TEST_F(TrainingSessionMapTest, a_selection_made_elsewhere_is_highlighted_and_fra
 TEST_F(TrainingSessionMapTest, controls_markers_and_the_attribution)
 {
     open(true);
-    auto *sources = map->findChild<VelmoraDropdownButton<IntensitySource> *>("intensitySourceSelector");
+    auto *sources
+        = map->findChild<VelmoraDropdownButton<IntensitySource> *>("intensitySourceSelector");
     ASSERT_NE(sources, nullptr);
     EXPECT_EQ(sources->itemLabels(), (QStringList {"None", "Heart Rate", "Pace", "Altitude"}));
     EXPECT_EQ(sources->placeholder(), "Intensity Source");
@@ -358,7 +368,8 @@ TEST_F(TrainingSessionMapTest, controls_markers_and_the_attribution)
     EXPECT_EQ(shot.pixelColor(screenOf(positionAt(200))).rgb(), QColor(Qt::black).rgb());
     int ring = 0; // the white ring between the black centre and the black border
     for (int dx = 5; dx <= 9; ++dx)
-        ring = std::max(ring, shot.pixelColor(screenOf(positionAt(200)) + QPoint(dx, 0)).lightness());
+        ring = std::max(
+            ring, shot.pixelColor(screenOf(positionAt(200)) + QPoint(dx, 0)).lightness());
     EXPECT_GT(ring, 200);
     save(map, QStringLiteral("map_heart_rate_dark.png"));
 
@@ -367,7 +378,8 @@ TEST_F(TrainingSessionMapTest, controls_markers_and_the_attribution)
         openedUrl = url;
         return true;
     });
-    QTest::mouseClick(map->map(), Qt::LeftButton, {}, map->map()->attributionBox().center().toPoint());
+    QTest::mouseClick(
+        map->map(), Qt::LeftButton, {}, map->map()->attributionBox().center().toPoint());
     EXPECT_EQ(openedUrl, tiles.attributionUrl);
 }
 
@@ -434,7 +446,8 @@ TEST_F(TrainingSessionMapTest, the_elevation_profile_reports_the_time_under_the_
     EXPECT_FALSE(profile->hoverPixel());
 
     // Nearest sample within a day, the earlier on a tie; labels in whole metres.
-    const std::vector<ElevationPoint> points {{timeAt(0), 10}, {timeAt(4), 123.5}, {timeAt(6), 123.4}};
+    const std::vector<ElevationPoint> points {
+        {timeAt(0), 10}, {timeAt(4), 123.5}, {timeAt(6), 123.4}};
     EXPECT_EQ(elevationAtTime(points, timeAt(3)), 123.5);
     EXPECT_EQ(elevationAtTime(points, timeAt(5)), 123.5);
     EXPECT_EQ(elevationAtTime(points, timeAt(2)), 10);

@@ -33,7 +33,8 @@ std::optional<std::pair<double, double>> elevationRange(const std::vector<Elevat
     return std::pair {lo->altitude - 0.1 * span, hi->altitude + 0.1 * span};
 }
 
-std::optional<double> elevationAtTime(const std::vector<ElevationPoint> &points, const DateTime &time)
+std::optional<double> elevationAtTime(
+    const std::vector<ElevationPoint> &points, const DateTime &time)
 {
     constexpr int64_t kDayUs = int64_t(24) * 3600 * 1000000;
     const auto after = std::lower_bound(points.begin(), points.end(), time,
@@ -110,10 +111,13 @@ std::optional<QPointF> ElevationProfileGraph::pixelOf(const DateTime &time, doub
     if (!m_range || width() <= 0)
         return std::nullopt;
     const double spanUs = double(m_end.difference(m_start).inMicroseconds());
-    const double x = spanUs > 0 ? double(time.difference(m_start).inMicroseconds()) / spanUs * width() : width() / 2.0;
+    const double x = spanUs > 0
+        ? double(time.difference(m_start).inMicroseconds()) / spanUs * width()
+        : width() / 2.0;
     const double ySpan = m_range->second - m_range->first;
     // An empty range draws the line through the middle.
-    const double y = ySpan > 0 ? height() - (altitude - m_range->first) / ySpan * height() : height() / 2.0;
+    const double y
+        = ySpan > 0 ? height() - (altitude - m_range->first) / ySpan * height() : height() / 2.0;
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::nullopt;
     return QPointF(x, y);

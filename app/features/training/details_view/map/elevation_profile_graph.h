@@ -26,7 +26,8 @@ std::vector<ElevationPoint> elevationPoints(const TrainingSession &session);
 std::optional<std::pair<double, double>> elevationRange(const std::vector<ElevationPoint> &points);
 /// The altitude of the point nearest the time, only points less than 24 hours away; the earlier
 /// of two equally near points.
-std::optional<double> elevationAtTime(const std::vector<ElevationPoint> &points, const DateTime &time);
+std::optional<double> elevationAtTime(
+    const std::vector<ElevationPoint> &points, const DateTime &time);
 /// The altitude rounded to whole metres and "m".
 QString elevationLabel(double altitude);
 
@@ -43,7 +44,10 @@ public:
         std::function<void(std::optional<DateTime>)> onHover, QWidget *parent = nullptr);
 
     void setSession(std::shared_ptr<const TrainingSession> session);
-    void setOnHover(std::function<void(std::optional<DateTime>)> onHover) { m_onHover = std::move(onHover); }
+    void setOnHover(std::function<void(std::optional<DateTime>)> onHover)
+    {
+        m_onHover = std::move(onHover);
+    }
     bool isEmpty() const { return m_points.empty(); }
 
     /// The time at an x of the view, and the pixel of a (time, altitude) point.

@@ -96,7 +96,8 @@ private:
 
 TrainingSessionMap::TrainingSessionMap(
     ServiceRegistry &registry, std::shared_ptr<const TrainingSession> session, QWidget *parent)
-    : QWidget(parent), m_session(session ? std::move(session) : std::make_shared<const TrainingSession>())
+    : QWidget(parent),
+      m_session(session ? std::move(session) : std::make_shared<const TrainingSession>())
 {
     setObjectName(QStringLiteral("trainingSessionMap"));
     if (auto tiles = registry.tryFind<TileSource>())
@@ -121,15 +122,16 @@ TrainingSessionMap::TrainingSessionMap(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kControlGapPx);
     row->setSizeConstraint(QLayout::SetFixedSize);
-    m_sourceSelector = new VelmoraDropdownButton<IntensitySource>(m_intensitySource,
-        [this](const IntensitySource &s) { setIntensitySource(s); }, {}, QStringLiteral("Intensity Source"));
+    m_sourceSelector = new VelmoraDropdownButton<IntensitySource>(
+        m_intensitySource, [this](const IntensitySource &s) { setIntensitySource(s); }, {},
+        QStringLiteral("Intensity Source"));
     m_sourceSelector->setObjectName(QStringLiteral("intensitySourceSelector"));
     m_sourceSelector->setFieldWidth(kSelectorWidthPx);
     m_sourceSelector->setItemLabel(intensitySourceLabel);
     row->addWidget(framed(m_sourceSelector), 0, Qt::AlignTop);
-    m_styleSelector = new VelmoraDropdownButton<TileStyle>(m_tileStyle,
-        [this](const TileStyle &s) { setTileStyle(s); }, {TileStyle::dark, TileStyle::light},
-        QStringLiteral("Tile Style"));
+    m_styleSelector = new VelmoraDropdownButton<TileStyle>(
+        m_tileStyle, [this](const TileStyle &s) { setTileStyle(s); },
+        {TileStyle::dark, TileStyle::light}, QStringLiteral("Tile Style"));
     m_styleSelector->setObjectName(QStringLiteral("sessionTileStyleSelector"));
     m_styleSelector->setFieldWidth(kSelectorWidthPx);
     m_styleSelector->setItemLabel([](const TileStyle &s) {
@@ -190,7 +192,8 @@ void TrainingSessionMap::setSelectionNotifier(SessionSelectionNotifier *notifier
     scheduleFit();
 }
 
-void TrainingSessionMap::setCurrentTime(std::optional<DateTime> time, std::optional<LatLng> position)
+void TrainingSessionMap::setCurrentTime(
+    std::optional<DateTime> time, std::optional<LatLng> position)
 {
     m_currentTime = time;
     m_currentPosition = position;
@@ -393,8 +396,10 @@ void TrainingSessionMap::rebuild(bool lines)
         if (m_trackDirty || m_trackLines.empty())
             m_trackLines = buildTrackPolylines(*m_session, m_intensitySource, m_lapColors, style);
         m_trackDirty = false;
-        const std::optional<DateTime> start = m_selection ? m_selection->selectionStart() : std::nullopt;
-        const std::optional<DateTime> end = m_selection ? m_selection->selectionEnd() : std::nullopt;
+        const std::optional<DateTime> start
+            = m_selection ? m_selection->selectionStart() : std::nullopt;
+        const std::optional<DateTime> end
+            = m_selection ? m_selection->selectionEnd() : std::nullopt;
         m_lines = m_trackLines;
         auto highlight = buildSelectionPolylines(*m_session, style, start, end);
         m_lines.insert(m_lines.end(), highlight.begin(), highlight.end());
@@ -505,8 +510,8 @@ bool TrainingSessionMap::eventFilter(QObject *watched, QEvent *event)
             const QString html = QStringLiteral(
                 "<pre style=\"font-family:'JetBrainsMono'; font-size:12px; color:white\">%1</pre>")
                                      .arg(hit->tooltip.toHtmlEscaped());
-            QToolTip::showText(m_map->mapToGlobal(QPoint(int(at.x()), int(at.y()) - 12 - 80)),
-                html, m_map, QRect(), kLapTooltipMs);
+            QToolTip::showText(m_map->mapToGlobal(QPoint(int(at.x()), int(at.y()) - 12 - 80)), html,
+                m_map, QRect(), kLapTooltipMs);
         } else {
             m_map->unsetCursor();
         }

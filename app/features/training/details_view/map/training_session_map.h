@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/types/date_time.h"
+#include "features/training/details_view/controller/session_selection_notifier.h"
 #include "features/training/details_view/map/training_session_map_rules.h"
 #include "features/training/model/training_session.h"
-#include "features/training/details_view/controller/session_selection_notifier.h"
 #include "ui_library/slippy_map/tile_source.h"
 
 #include <QPointer>

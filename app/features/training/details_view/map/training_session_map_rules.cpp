@@ -72,7 +72,8 @@ QString twoDigits(int64_t n)
 
 QString intensitySourceText(IntensitySource source)
 {
-    static const char *names[] = {"heartRate", "power", "speed", "pace", "cadence", "altitude", "none"};
+    static const char *names[]
+        = {"heartRate", "power", "speed", "pace", "cadence", "altitude", "none"};
     return QStringLiteral("IntensitySource.") + QLatin1String(names[int(source)]);
 }
 
@@ -118,8 +119,7 @@ std::vector<IntensitySource> offeredIntensitySources(const TrainingSession &sess
 const IntensityColorGradient &unifiedIntensityGradient()
 {
     static const IntensityColorGradient gradient {QColor::fromRgba(0xFF2196F3),
-        QColor::fromRgba(0xFFD32F2F),
-        {QColor::fromRgba(0xFF4CAF50), QColor::fromRgba(0xFFFF9800)}};
+        QColor::fromRgba(0xFFD32F2F), {QColor::fromRgba(0xFF4CAF50), QColor::fromRgba(0xFFFF9800)}};
     return gradient;
 }
 
@@ -152,7 +152,8 @@ QColor colorForNormalizedIntensity(const IntensityColorGradient &gradient, doubl
     return lerp(stops[size_t(s)], stops[size_t(s) + 1], t);
 }
 
-std::optional<IntensityExtremes> intensityExtremes(const TrainingSession &session, IntensitySource source)
+std::optional<IntensityExtremes> intensityExtremes(
+    const TrainingSession &session, IntensitySource source)
 {
     if (source == IntensitySource::none)
         return std::nullopt;
@@ -202,8 +203,10 @@ std::optional<double> intensityAtTime(const Lap &lap, IntensitySource source, co
             return double(*after->second);
         if (!hasAfter)
             return double(*before->second);
-        const int64_t toBefore = time.millisecondsSinceEpoch() - before->first.millisecondsSinceEpoch();
-        const int64_t toAfter = after->first.millisecondsSinceEpoch() - time.millisecondsSinceEpoch();
+        const int64_t toBefore
+            = time.millisecondsSinceEpoch() - before->first.millisecondsSinceEpoch();
+        const int64_t toAfter
+            = after->first.millisecondsSinceEpoch() - time.millisecondsSinceEpoch();
         return toBefore < toAfter ? double(*before->second) : double(*after->second);
     });
 }
@@ -233,8 +236,8 @@ bool lapsAreJoined(const DateTime &previousEnd, const DateTime &nextStart)
     return std::abs(nextStart.difference(previousEnd).inSeconds()) < 60;
 }
 
-std::optional<MapCamera> fitCameraToPositions(const std::vector<LatLng> &positions,
-    double widening, const QSizeF &viewSize, double paddingPx)
+std::optional<MapCamera> fitCameraToPositions(
+    const std::vector<LatLng> &positions, double widening, const QSizeF &viewSize, double paddingPx)
 {
     const std::optional<GeoBounds> bounds = boundsOf(positions);
     if (!bounds)
@@ -253,8 +256,10 @@ std::optional<MapCamera> fitCameraToPositions(const std::vector<LatLng> &positio
     const double innerH = std::max(1.0, viewSize.height() - 2 * paddingPx);
     double zoom = kMapMaxZoom;
     if (dx > 0 || dy > 0) {
-        const double scaleX = dx > 0 ? innerW / (dx * kTileSizePx) : std::numeric_limits<double>::infinity();
-        const double scaleY = dy > 0 ? innerH / (dy * kTileSizePx) : std::numeric_limits<double>::infinity();
+        const double scaleX
+            = dx > 0 ? innerW / (dx * kTileSizePx) : std::numeric_limits<double>::infinity();
+        const double scaleY
+            = dy > 0 ? innerH / (dy * kTileSizePx) : std::numeric_limits<double>::infinity();
         zoom = std::log2(std::min(scaleX, scaleY));
     }
     const QPointF centerUnit((nw.x() + se.x()) / 2, (nw.y() + se.y()) / 2);
@@ -268,8 +273,8 @@ MapCamera sessionOpeningCamera(const TrainingSession &session, const QSizeF &vie
         positions.push_back(p);
     if (positions.empty())
         return {sessionStartPosition(session), kSinglePointZoom};
-    const bool allEqual = std::all_of(
-        positions.begin(), positions.end(), [&](const LatLng &p) { return p == positions.front(); });
+    const bool allEqual = std::all_of(positions.begin(), positions.end(),
+        [&](const LatLng &p) { return p == positions.front(); });
     if (allEqual)
         return {positions.front(), kSinglePointZoom};
     if (auto fitted = fitCameraToPositions(positions, kSessionFitWidening, viewSize))
@@ -349,11 +354,13 @@ std::optional<LatLng> findPositionAtTime(const TrainingSession &session, const D
 QString lapTooltipText(const Lap &lap, int lapNumber)
 {
     const int64_t totalSeconds = lap.duration.inSeconds();
-    const QString time = QString::number(totalSeconds / 60) + QLatin1Char(':') + twoDigits(totalSeconds % 60);
+    const QString time
+        = QString::number(totalSeconds / 60) + QLatin1Char(':') + twoDigits(totalSeconds % 60);
     QString pace = QStringLiteral("N/A");
     if (lap.paceAverage > 0) {
         const int64_t s = std::llround(lap.paceAverage * 60);
-        pace = QString::number(s / 60) + QLatin1Char(':') + twoDigits(s % 60) + QStringLiteral("/km");
+        pace = QString::number(s / 60) + QLatin1Char(':') + twoDigits(s % 60)
+            + QStringLiteral("/km");
     }
     const QString hr = lap.hrAverage >= 1 ? QString::number(lap.hrAverage) + QStringLiteral(" bpm")
                                           : QStringLiteral("N/A");
@@ -375,7 +382,8 @@ std::vector<LapChangeMarker> lapChangeMarkers(const TrainingSession &session)
         const auto positions = lapPositions(*laps[i]);
         if (positions.empty())
             continue; // the lap keeps its number
-        markers.push_back({int(i) + 1, positions.back().second, lapTooltipText(*laps[i], int(i) + 1)});
+        markers.push_back(
+            {int(i) + 1, positions.back().second, lapTooltipText(*laps[i], int(i) + 1)});
     }
     return markers;
 }
@@ -385,8 +393,8 @@ QColor defaultRouteColor(bool dark)
     return dark ? QColor(Qt::white) : QColor::fromRgba(0xDD000000);
 }
 
-std::vector<MapPolyline> buildTrackPolylines(const TrainingSession &session,
-    IntensitySource source, const std::vector<QColor> &lapColors, const SessionTrackStyle &style)
+std::vector<MapPolyline> buildTrackPolylines(const TrainingSession &session, IntensitySource source,
+    const std::vector<QColor> &lapColors, const SessionTrackStyle &style)
 {
     std::vector<MapPolyline> lines;
     const std::vector<const Lap *> laps = session.getLaps();
@@ -402,7 +410,8 @@ std::vector<MapPolyline> buildTrackPolylines(const TrainingSession &session,
                     lapLine.reserve(points[i].size());
                     for (const auto &[t, p] : points[i])
                         lapLine.push_back(p);
-                    lines.push_back({line(std::move(lapLine)), kPlainTrackWidthPx, style.routeColor});
+                    lines.push_back(
+                        {line(std::move(lapLine)), kPlainTrackWidthPx, style.routeColor});
                 }
                 if (i + 1 < laps.size() && !points[i + 1].empty() && !points[i].empty()
                     && lapsAreJoined(laps[i]->endTime, laps[i + 1]->startTime))
@@ -419,11 +428,11 @@ std::vector<MapPolyline> buildTrackPolylines(const TrainingSession &session,
                 continue;
             for (size_t k = 0; k + 1 < points.size(); ++k) {
                 const std::optional<double> value = intensityAtTime(*lap, source, points[k].first);
-                const QColor color = value
-                    ? colorForNormalizedIntensity(
-                        gradient->second, normalizeIntensity(source, extremes, *value))
-                    : kMissingIntensityGrey;
-                lines.push_back({line({points[k].second, points[k + 1].second}), kSegmentWidthPx, color});
+                const QColor color = value ? colorForNormalizedIntensity(gradient->second,
+                                         normalizeIntensity(source, extremes, *value))
+                                           : kMissingIntensityGrey;
+                lines.push_back(
+                    {line({points[k].second, points[k + 1].second}), kSegmentWidthPx, color});
             }
         }
     }
@@ -439,7 +448,8 @@ std::vector<MapPolyline> buildSelectionPolylines(const TrainingSession &session,
         auto inside = positionsInside(session, *selectionStart, *selectionEnd);
         if (!inside.empty()) {
             auto shared = line(std::move(inside));
-            lines.push_back({shared, kSelectionWidthPx + 2 * kSelectionBorderPx, style.selectionBorder});
+            lines.push_back(
+                {shared, kSelectionWidthPx + 2 * kSelectionBorderPx, style.selectionBorder});
             lines.push_back({shared, kSelectionWidthPx, style.selectionColor});
         }
     }

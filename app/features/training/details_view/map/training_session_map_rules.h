@@ -45,7 +45,8 @@ struct IntensityExtremes
     double minimum = 0;
     double maximum = 0;
 };
-std::optional<IntensityExtremes> intensityExtremes(const TrainingSession &session, IntensitySource source);
+std::optional<IntensityExtremes> intensityExtremes(
+    const TrainingSession &session, IntensitySource source);
 /// (value − min)/(max − min), inverted for pace, clamped; 0.5 without extremes, for equal
 /// extremes and for none.
 double normalizeIntensity(
@@ -73,8 +74,8 @@ inline constexpr double kSinglePointZoom = 14;
 /// The camera that shows the box of the positions, each span widened by `widening` on both
 /// sides, inside the view less `paddingPx` on every side. Zoom is not rounded; a zero span takes
 /// the map's largest zoom. None without a drawable position.
-std::optional<MapCamera> fitCameraToPositions(const std::vector<LatLng> &positions,
-    double widening, const QSizeF &viewSize, double paddingPx = kFitPaddingPx);
+std::optional<MapCamera> fitCameraToPositions(const std::vector<LatLng> &positions, double widening,
+    const QSizeF &viewSize, double paddingPx = kFitPaddingPx);
 
 /// The opening camera: no position → the first position or (0, 0) at 14; all positions equal
 /// → that position at 14; otherwise the 15 % widened box with 50 px padding.
@@ -110,7 +111,7 @@ QString lapTooltipText(const Lap &lap, int lapNumber);
 struct SessionTrackStyle
 {
     QColor routeColor;
-    QColor selectionColor;  // the primary colour at alpha 0.8
+    QColor selectionColor; // the primary colour at alpha 0.8
     QColor selectionBorder; // white at alpha 0.9
 };
 /// The route colour: the theme's "training.route", else white (dark) or black at alpha 0xDD.
@@ -120,8 +121,8 @@ QColor defaultRouteColor(bool dark);
 /// with lap colours) or one two-point line per segment coloured by intensity (grey without a
 /// value); then the selection highlight over the positions strictly inside it (a 2 px border
 /// drawn as a wider line below it).
-std::vector<MapPolyline> buildTrackPolylines(const TrainingSession &session,
-    IntensitySource source, const std::vector<QColor> &lapColors, const SessionTrackStyle &style);
+std::vector<MapPolyline> buildTrackPolylines(const TrainingSession &session, IntensitySource source,
+    const std::vector<QColor> &lapColors, const SessionTrackStyle &style);
 /// The selection highlight alone: border and line, or nothing.
 std::vector<MapPolyline> buildSelectionPolylines(const TrainingSession &session,
     const SessionTrackStyle &style, const std::optional<DateTime> &selectionStart,
