@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -372,6 +373,21 @@ TEST_F(TrainingSessionMapTest, controls_markers_and_the_attribution)
             ring, shot.pixelColor(screenOf(positionAt(200)) + QPoint(dx, 0)).lightness());
     EXPECT_GT(ring, 200);
     save(map, QStringLiteral("map_heart_rate_dark.png"));
+
+    // Hovering a lap-change marker shows the lap's summary above it.
+    const auto laps = lapChangeMarkers(*session);
+    ASSERT_EQ(laps.size(), 2u);
+    QTest::mouseMove(map->map(), screenOf(laps[1].position) + QPoint(1, 1));
+    QTest::mouseMove(map->map(), screenOf(laps[1].position));
+    auto *tooltip = map->findChild<QLabel *>("lapChangeTooltip");
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_TRUE(tooltip->isVisible());
+    EXPECT_TRUE(tooltip->text().startsWith("Lap 2\nTime: 6:40\nPace: 4:30/km\nHR: 140 bpm"));
+    EXPECT_LT(tooltip->geometry().bottom(), screenOf(laps[1].position).y() - 12);
+    EXPECT_EQ(map->map()->cursor().shape(), Qt::PointingHandCursor);
+    save(map, QStringLiteral("map_lap_tooltip_dark.png"));
+    QTest::mouseMove(map->map(), screenOf(laps[1].position) + QPoint(60, 60));
+    EXPECT_FALSE(tooltip->isVisible());
 
     QUrl openedUrl;
     map->map()->setUrlOpener([&](const QUrl &url) {

@@ -14,10 +14,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QToolTip>
 
 #include <cmath>
 
@@ -491,6 +491,36 @@ void TrainingSessionMap::changeEvent(QEvent *event)
     }
 }
 
+void TrainingSessionMap::showLapTooltip(const LapChangeMarker &marker)
+{
+    if (!m_lapTooltip) {
+        m_lapTooltip = new QLabel(this);
+        m_lapTooltip->setObjectName(QStringLiteral("lapChangeTooltip"));
+        m_lapTooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_lapTooltip->setStyleSheet(
+            QStringLiteral("QLabel#lapChangeTooltip { background: rgba(0, 0, 0, 204); color: white;"
+                           " border-radius: 4px; padding: 6px 8px; font-family: 'JetBrainsMono'; "
+                           "font-size: 12px; }"));
+        m_lapTooltipTimer = new QTimer(this);
+        m_lapTooltipTimer->setSingleShot(true);
+        connect(m_lapTooltipTimer, &QTimer::timeout, m_lapTooltip, &QWidget::hide);
+    }
+    if (m_lapTooltip->isVisible() && m_lapTooltip->text() == marker.tooltip)
+        return;
+    m_lapTooltip->setText(marker.tooltip);
+    m_lapTooltip->adjustSize();
+    // Above the marker, 12 px off, centred on it and kept inside the map.
+    const QPointF at
+        = screenFromLatLng(m_map->camera(), QSizeF(m_map->size()), marker.position) + m_map->pos();
+    const QSize box = m_lapTooltip->size();
+    const int x = std::clamp(int(at.x()) - box.width() / 2, 0, std::max(0, width() - box.width()));
+    const int y = std::max(0, int(at.y() - kLapMarkerPx / 2) - 12 - box.height());
+    m_lapTooltip->move(x, y);
+    m_lapTooltip->show();
+    m_lapTooltip->raise();
+    m_lapTooltipTimer->start(kLapTooltipMs);
+}
+
 bool TrainingSessionMap::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_map && event->type() == QEvent::MouseMove) {
@@ -506,14 +536,11 @@ bool TrainingSessionMap::eventFilter(QObject *watched, QEvent *event)
         }
         if (hit) {
             m_map->setCursor(Qt::PointingHandCursor);
-            const QPointF at = screenFromLatLng(m_map->camera(), size, hit->position);
-            const QString html = QStringLiteral(
-                "<pre style=\"font-family:'JetBrainsMono'; font-size:12px; color:white\">%1</pre>")
-                                     .arg(hit->tooltip.toHtmlEscaped());
-            QToolTip::showText(m_map->mapToGlobal(QPoint(int(at.x()), int(at.y()) - 12 - 80)), html,
-                m_map, QRect(), kLapTooltipMs);
+            showLapTooltip(*hit);
         } else {
             m_map->unsetCursor();
+            if (m_lapTooltip)
+                m_lapTooltip->hide();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -14,6 +14,9 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
+class QTimer;
+
 namespace velmora {
 
 class ElevationProfileGraph;
@@ -92,6 +95,7 @@ protected:
 private:
     class Overlay;
     void followTheme();
+    void showLapTooltip(const LapChangeMarker &marker);
     void scheduleFit();
     void clearSelection();
     void onSelectionChanged();
@@ -111,6 +115,8 @@ private:
     VelmoraDropdownButton<TileStyle> *m_styleSelector = nullptr;
     QWidget *m_fullScreen = nullptr;
     ElevationProfileGraph *m_profile = nullptr;
+    QLabel *m_lapTooltip = nullptr;
+    QTimer *m_lapTooltipTimer = nullptr;
 
     QPointer<SessionSelectionNotifier> m_selection;
     QPointer<QObject> m_themeProvider;
