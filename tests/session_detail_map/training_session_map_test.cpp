@@ -325,6 +325,12 @@ TEST_F(TrainingSessionMapTest, controls_markers_and_the_attribution)
     ASSERT_NE(styles, nullptr);
     EXPECT_EQ(styles->itemLabels(), (QStringList {"Dark", "Light"}));
     EXPECT_EQ(map->controls()->pos(), QPoint(16, 16));
+    map->setMapHeight(200); // the quick trim view's height
+    settle();
+    EXPECT_EQ(map->height(), 200);
+    map->setMapHeight(std::nullopt);
+    settle();
+    EXPECT_EQ(map->height(), 500); // the parent's full height again
 
     map->setIntensitySource(IntensitySource::heartRate);
     EXPECT_EQ(map->polylines().size(), 3u * 399u);
