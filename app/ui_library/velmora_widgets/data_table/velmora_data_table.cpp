@@ -518,6 +518,12 @@ void VelmoraDataTable::openRowMenu(int row, std::optional<QPoint> globalPosition
         [this, alive, id, globalPosition](Result<std::vector<VelmoraMenuItem>> items) {
             if (alive.expired() || !items)
                 return; // the tint stays until a menu is next opened, as with a failed build
+            if (items.value().empty()) {
+                if (id && m_menuRowId == id)
+                    m_menuRowId.reset();
+                viewport()->update();
+                return;
+            }
             Q_EMIT rowMenuShown(items.value());
             std::optional<QRect> at;
             if (globalPosition)
