@@ -87,6 +87,8 @@ void ProgressBarController::fetchData()
         *m_work, this,
         [readers, metric, range, options]() -> Result<QueryRows> {
             try {
+                if (!isKnownWidgetMetric(metric))
+                    return Failure(QStringLiteral("Unknown metric: ") + metric);
                 return velmoraMetricQuery(readers, {metric}, range.start, range.end, options);
             } catch (const std::exception &error) {
                 return Failure(QString::fromUtf8(error.what()));

@@ -138,6 +138,8 @@ void TextQueryWidgetController::fetchData()
         *m_work, this,
         [readers, metric, range, options]() -> Result<TextQueryVariableResult> {
             try {
+                if (!isKnownWidgetMetric(metric.metric))
+                    return Failure(QStringLiteral("Unknown metric: ") + metric.metric);
                 Result<QueryRows> rows = velmoraMetricQuery(
                     readers, {metric.metric}, range.start, range.end, options);
                 if (!rows)

@@ -1,5 +1,7 @@
 #include "common_components/query/widget_query_scope.h"
 
+#include "core/metric_query/queryable_metric_catalogue.h"
+#include "core/metric_query/velmora_variable_string.h"
 #include "ui_library/common/models/widget_spec_v2/widget_data.h"
 
 namespace velmora {
@@ -45,6 +47,14 @@ VelmoraWidgetSpecV2 applyWidgetQueryScope(const VelmoraWidgetSpecV2 &widget,
         changes.data = std::make_shared<EntitySelectionData>(e->copyWith(c));
     }
     return widget.copyWith(changes);
+}
+
+bool isKnownWidgetMetric(const QString &variable)
+{
+    if (isKnownQueryVariable(variable))
+        return true;
+    const Result<VelmoraVariableString> parsed = VelmoraVariableString::fromString(variable);
+    return parsed && isKnownQueryVariable(QString(parsed.value().type + QLatin1Char('.') + parsed.value().metric));
 }
 
 } // namespace velmora

@@ -32,4 +32,9 @@ VelmoraWidgetSpecV2 applyWidgetQueryScope(const VelmoraWidgetSpecV2 &widget,
     std::optional<std::vector<VelmoraFilter>> filters,
     std::optional<VelmoraTimeRange> timeRange = std::nullopt);
 
+/// Whether the query engine knows the metric variable (a catalogue or tag variable, with or
+/// without a source in front and rollup or look-back suffixes). The engine reads nothing for an
+/// unknown one, so a mistyped key would otherwise show a plain 0.
+bool isKnownWidgetMetric(const QString &variable);
+
 } // namespace velmora
