@@ -86,9 +86,10 @@ Result<std::vector<TagModel>> extractTagModelsFromResults(const QueryRows &rows,
             if (!element.isMap())
                 continue;
             const ValueMap &m = element.toMap();
+            // The fields read must be texts; the engine's day fields are dates and are not read.
             bool texts = true;
-            for (const auto &[k, v] : m)
-                texts = texts && (v.isString() || v.isNull());
+            for (const char *k : {"id", "tagTypeCode", "customName", "color", "abstractTagId", "sessionId"})
+                texts = texts && (m.value(QString::fromLatin1(k)).isString() || m.value(QString::fromLatin1(k)).isNull());
             if (!texts)
                 continue;
             TagModel t;

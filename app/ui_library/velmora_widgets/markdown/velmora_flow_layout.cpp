@@ -46,8 +46,7 @@ QSize VelmoraFlowLayout::minimumSize() const
 {
     int width = 0;
     for (QLayoutItem *item : m_items)
-        if (!item->hasHeightForWidth())
-            width = std::max(width, item->sizeHint().width());
+        width = std::max(width, std::min(item->minimumSize().width(), 400));
     return QSize(width, heightForWidth(std::max(width, 200)));
 }
 

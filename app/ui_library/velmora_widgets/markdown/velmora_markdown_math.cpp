@@ -39,6 +39,9 @@ public:
     }
     // As wide as any line, so the flow gives it a line of its own.
     QSize sizeHint() const override { return {1 << 20, layout()->sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return layout()->sizeHint().height(); }
 };
 
 } // namespace

@@ -141,8 +141,9 @@ void MarkdownWidgetDisplay::rebuild()
 void MarkdownWidgetDisplay::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    // Rebuilt after the current event: the theme change is still polishing the children.
     if (event->type() == QEvent::PaletteChange)
-        rebuild();
+        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 } // namespace velmora
