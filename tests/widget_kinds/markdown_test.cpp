@@ -77,12 +77,13 @@ TEST(MarkdownBody, FormulasTheRendererRejectsShowTheirSource)
 {
     const VelmoraMarkdownStyleSheet sheet = createVelmoraMarkdownStyleSheet(velmoraThemeLight());
     VelmoraMarkdownBody body("Text $\\frac{$ and $$\\frac{$$ and $x^2$", true, sheet);
-    QStringList fallbacks;
-    for (QLabel *l : body.findChildren<QLabel *>("mathFallback"))
-        fallbacks << l->text();
-    EXPECT_EQ(fallbacks, (QStringList {"$\\frac{$", "$$\\frac{$$"}));
-    EXPECT_EQ(body.findChildren<VelmoraTexView *>().size(), 1);
-    EXPECT_EQ(body.findChildren<VelmoraMarkdownView *>().size(), 3);
+    EXPECT_EQ(body.fallbacks(), (QStringList {"$\\frac{$", "$$\\frac{$$"}));
+    EXPECT_EQ(body.inlineFormulaCount(), 1);
+    const auto views = body.findChildren<VelmoraMarkdownView *>();
+    ASSERT_EQ(views.size(), 2); // the text around the block formula, which stands alone
+    // The inline fallback is shown as written, dollar signs and all.
+    EXPECT_TRUE(views[0]->plainText().contains("$\\frac{$")) << views[0]->plainText().toStdString();
+    EXPECT_EQ(body.findChildren<QLabel *>("mathFallback").size(), 1);
 }
 
 TEST(MarkdownBody, LinksAndImages)

@@ -410,7 +410,17 @@ void VelmoraDataTable::applyColumnWidths()
             = std::max(120, (viewport()->width() - fixed) / int(flexible.size()));
         for (int i : flexible)
             h->resizeSection(i, share);
+        return;
     }
+    // The table takes at least the available width: the metric columns share what is left.
+    std::vector<int> metrics;
+    for (int i = 0; i < keys.size(); ++i)
+        if (!keys[i].startsWith(QStringLiteral("__")) && keys[i] != kTags && keys[i] != kDataTableDateColumn)
+            metrics.push_back(i);
+    const int extra = viewport()->width() - fixed;
+    if (extra > 0 && !metrics.empty())
+        for (int i : metrics)
+            h->resizeSection(i, h->sectionSize(i) + extra / int(metrics.size()));
 }
 
 void VelmoraDataTable::restartEntry()

@@ -1,6 +1,5 @@
 #include "ui_library/velmora_widgets/markdown/velmora_markdown_math.h"
 
-#include "ui_library/velmora_widgets/markdown/velmora_flow_layout.h"
 #include "ui_library/velmora_widgets/markdown/velmora_tex.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -34,14 +33,9 @@ public:
     {
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 8, 0, 8);
-        formula->setParent(this);
         l->addWidget(formula, 0, Qt::AlignHCenter);
     }
-    // As wide as any line, so the flow gives it a line of its own.
-    QSize sizeHint() const override { return {1 << 20, layout()->sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int) const override { return layout()->sizeHint().height(); }
+
 };
 
 } // namespace
@@ -53,14 +47,19 @@ bool velmoraMarkdownLinkMayOpen(const QUrl &url)
 }
 
 VelmoraMarkdownView::VelmoraMarkdownView(const QString &markdown, bool keepLineBreaks,
-    const VelmoraMarkdownStyleSheet &sheet, QWidget *parent)
+    const VelmoraMarkdownStyleSheet &sheet, QWidget *parent,
+    const std::vector<std::pair<QString, QImage>> &images)
     : QWidget(parent), m_document(new NoResourceDocument(this))
 {
+
     setObjectName(QStringLiteral("markdownView"));
     setMouseTracking(true);
     m_document->setDocumentMargin(0);
     m_document->setMarkdown(keepLineBreaks ? velmoraMarkdownKeepLineBreaks(markdown) : markdown,
         QTextDocument::MarkdownDialectGitHub);
+    // After setMarkdown, which clears the document's resources.
+    for (const auto &[name, image] : images)
+        m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
     applyVelmoraMarkdownStyle(*m_document, sheet);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -118,15 +117,61 @@ void VelmoraMarkdownView::mouseReleaseEvent(QMouseEvent *event)
         QDesktopServices::openUrl(url);
 }
 
+namespace {
+
+/// The formula drawn on a transparent picture at twice the pixel density.
+QImage formulaImage(const TexFormula &formula, const QFont &font, const QColor &color)
+{
+    const TexFormula::Box box = formula.measure(font, false);
+    const double ratio = 2.0;
+    QImage image(QSize(int(std::ceil(box.width + 2) * ratio),
+                     int(std::ceil(box.ascent + box.descent + 2) * ratio)),
+        QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(color);
+    formula.paint(p, QPointF(1, 1 + box.ascent), font, false);
+    return image;
+}
+
+/// Text that Markdown shows as written.
+QString escapedMarkdown(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (QStringLiteral("\\`*_{}[]()#+-.!$|<>~").contains(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 VelmoraMarkdownBody::VelmoraMarkdownBody(
     QString text, bool keepLineBreaks, VelmoraMarkdownStyleSheet styleSheet, QWidget *parent)
     : QWidget(parent), m_segments(splitVelmoraMarkdownSegments(text))
 {
     setObjectName(QStringLiteral("velmoraMarkdownBody"));
-    auto *flow = new VelmoraFlowLayout(this, 4);
-    auto fallback = [&](const QString &shown) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    // A run of Markdown and inline formulas is one document, so the formulas sit in its lines.
+    QString run;
+    std::vector<std::pair<QString, QImage>> images;
+    auto flush = [&] {
+        if (!run.trimmed().isEmpty())
+            layout->addWidget(new VelmoraMarkdownView(run, keepLineBreaks, styleSheet, this, images));
+        run.clear();
+        images.clear();
+    };
+    auto fallbackLabel = [&](const QString &shown) {
         auto *label = new QLabel(shown, this);
         label->setObjectName(QStringLiteral("mathFallback"));
+        label->setTextFormat(Qt::PlainText);
         label->setFont(styleSheet.paragraph);
         label->setStyleSheet(QStringLiteral("color: %1").arg(styleSheet.text.name(QColor::HexArgb)));
         return label;
@@ -134,26 +179,32 @@ VelmoraMarkdownBody::VelmoraMarkdownBody(
     for (const VelmoraMarkdownSegment &s : m_segments) {
         switch (s.kind) {
         case VelmoraMarkdownSegment::Kind::markdown:
-            if (!s.text.trimmed().isEmpty())
-                flow->addWidget(new VelmoraMarkdownView(s.text, keepLineBreaks, styleSheet, this));
+            run += s.text;
             break;
         case VelmoraMarkdownSegment::Kind::inlineMath:
-            if (auto formula = TexFormula::parse(s.text))
-                flow->addWidget(new VelmoraTexView(
-                    *formula, false, styleSheet.paragraph, styleSheet.text, this));
-            else
-                flow->addWidget(fallback(QLatin1Char('$') + s.text + QLatin1Char('$')));
+            if (auto formula = TexFormula::parse(s.text)) {
+                const QString name = QStringLiteral("velmora-math:%1").arg(m_inlineFormulas++);
+                images.emplace_back(name, formulaImage(*formula, styleSheet.paragraph, styleSheet.text));
+                run += QStringLiteral("![math](%1)").arg(name); // an image without alt text is dropped
+            } else {
+                m_fallbacks << QLatin1Char('$') + s.text + QLatin1Char('$');
+                run += escapedMarkdown(m_fallbacks.back());
+            }
             break;
         case VelmoraMarkdownSegment::Kind::blockMath:
-            if (auto formula = TexFormula::parse(s.text))
-                flow->addWidget(new BlockMathBox(
+            flush();
+            if (auto formula = TexFormula::parse(s.text)) {
+                layout->addWidget(new BlockMathBox(
                     new VelmoraTexView(*formula, true, styleSheet.paragraph, styleSheet.text, this),
                     this));
-            else
-                flow->addWidget(fallback(QStringLiteral("$$") + s.text + QStringLiteral("$$")));
+            } else {
+                m_fallbacks << QStringLiteral("$$") + s.text + QStringLiteral("$$");
+                layout->addWidget(fallbackLabel(m_fallbacks.back()));
+            }
             break;
         }
     }
+    flush();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -3,7 +3,10 @@
 #include "ui_library/velmora_widgets/markdown/velmora_markdown_segments.h"
 #include "ui_library/velmora_widgets/markdown/velmora_markdown_style.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <utility>
 
 class QTextDocument;
 
@@ -15,8 +18,10 @@ class VelmoraMarkdownView : public QWidget
 {
     Q_OBJECT
 public:
+    /// images: the pictures the source names as "velmora-math:<n>" (inline formulas).
     VelmoraMarkdownView(const QString &markdown, bool keepLineBreaks,
-        const VelmoraMarkdownStyleSheet &sheet, QWidget *parent = nullptr);
+        const VelmoraMarkdownStyleSheet &sheet, QWidget *parent = nullptr,
+        const std::vector<std::pair<QString, QImage>> &images = {});
     ~VelmoraMarkdownView() override;
 
     QTextDocument *document() const { return m_document; }
@@ -41,9 +46,9 @@ private:
 /// Only http and https links are opened from rendered Markdown.
 bool velmoraMarkdownLinkMayOpen(const QUrl &url);
 
-/// Markdown with TeX formulas: the segments in a wrapping flow, 4 px apart, Markdown as text,
-/// inline formulas in the paragraph style, block formulas centred on their own line; a formula
-/// outside the renderer's subset shows its source between its dollar signs.
+/// Markdown with TeX formulas: Markdown text with its inline formulas set in the lines as
+/// pictures in the paragraph style, block formulas centred on their own lines, 4 px apart; a
+/// formula outside the renderer's subset shows its source between its dollar signs.
 class VelmoraMarkdownBody : public QWidget
 {
     Q_OBJECT
@@ -52,12 +57,17 @@ public:
         QWidget *parent = nullptr);
 
     const std::vector<VelmoraMarkdownSegment> &segments() const { return m_segments; }
+    /// The inline formulas drawn, and those shown as their source.
+    int inlineFormulaCount() const { return m_inlineFormulas; }
+    const QStringList &fallbacks() const { return m_fallbacks; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 private:
     std::vector<VelmoraMarkdownSegment> m_segments;
+    int m_inlineFormulas = 0;
+    QStringList m_fallbacks;
 };
 
 } // namespace velmora

@@ -66,6 +66,14 @@ void applyVelmoraMarkdownStyle(QTextDocument &document, const VelmoraMarkdownSty
             if (!fragment.isValid())
                 continue;
             QTextCharFormat cf = fragment.charFormat();
+            if (cf.isImageFormat()) {
+                // Inline formulas sit on the middle of the line.
+                cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+                cursor.setPosition(fragment.position());
+                cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                cursor.setCharFormat(cf);
+                continue;
+            }
             const bool anchor = cf.isAnchor();
             const bool code = cf.fontFixedPitch() || codeBlock;
             const bool bold = cf.fontWeight() >= QFont::Bold;
