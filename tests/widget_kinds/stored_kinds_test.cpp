@@ -52,6 +52,10 @@ void picture(QWidget &view, const QString &name, std::vector<int> widths, int he
             view.resize(width, height);
             view.show();
             QCoreApplication::processEvents();
+            // Entry animations are pictured where they end.
+            for (QVariantAnimation *a : view.findChildren<QVariantAnimation *>())
+                if (a->state() == QAbstractAnimation::Running)
+                    a->setCurrentTime(a->totalDuration());
             QCoreApplication::processEvents();
             view.grab().save(QStringLiteral("%1/%2-%3-%4.png")
                                  .arg(dir, name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
