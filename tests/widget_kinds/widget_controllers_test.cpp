@@ -4,6 +4,7 @@
 #include "common_components/progress/progress_bar_controller.h"
 #include "common_components/query/text_query_widget_with_query.h"
 #include "common_components/query/widget_query_scope.h"
+#include "common_components/widget_state/graph_widget_state_notifier.h"
 #include "common_components/widget_state/list_widget_state_notifier.h"
 #include "common_components/widget_state/progress_bar_widget_state_notifier.h"
 #include "common_components/widget_state/query_value_widget_state_notifier.h"
@@ -206,6 +207,28 @@ TEST(WidgetStateNotifiers, QueryValueHolderIgnoresAnEqualDateRange)
     EXPECT_EQ(changes, 4); // loading on, result cleared, result back, loading off
     EXPECT_EQ(notifier.dateRange(), controller->dateRange());
     work.drain();
+    registry.clear();
+}
+
+TEST(WidgetStateNotifiers, GraphHolderFollowsItsTag)
+{
+    ServiceRegistry registry;
+    BackgroundWork work;
+    const VelmoraWidgetSpecV2 w = kindWidget("g1", "training.distance", std::make_shared<StatCardPresentation>());
+    auto controller = std::make_shared<GraphWithDataQueryController>(w, MetricQueryReaders {}, &work);
+    registry.put<AbstractVelmoraWidgetController>(controller, "preview-tag");
+    EXPECT_THROW(GraphWidgetStateNotifier(registry, w, "g1"), ServiceNotRegistered);
+    GraphWidgetStateNotifier notifier(registry, w, "preview-tag");
+    int changes = 0;
+    QObject::connect(&notifier, &WidgetStateNotifier::changed, &notifier, [&] { ++changes; });
+    controller->setGraphConfiguration(controller->graphConfiguration());
+    EXPECT_EQ(changes, 0);
+    controller->setGraphConfiguration(controller->graphConfiguration().copyWith({.showLegend = false}));
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(notifier.configuration().showLegend);
+    notifier.dispose();
+    controller->setGraphConfiguration(controller->graphConfiguration().copyWith({.showLegend = true}));
+    EXPECT_EQ(changes, 1);
     registry.clear();
 }
 
