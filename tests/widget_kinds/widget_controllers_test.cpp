@@ -272,6 +272,30 @@ TEST(WidgetControllerFetches, AnOlderFetchFinishingLastIsDropped)
     EXPECT_FALSE(controller.isLoading());
 }
 
+// A fetch that stops early (a key without domain) also outdates the one still running.
+TEST(WidgetControllerFetches, AnEarlyStopOutdatesARunningFetch)
+{
+    BackgroundWork work;
+    auto gate = std::make_shared<test::ReadGate>();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    MetricQueryReaders readers;
+    readers.training = [gate, calls](const MetricReadRequest &) -> Result<QueryRows> {
+        ++*calls;
+        gate->wait();
+        return QueryRows {ValueMap {{"training.start_time", DateTime::local(2024, 3, 4, 8)}, {"training.distance", 5}}};
+    };
+    const VelmoraWidgetSpecV2 w = kindWidget("q3", "training.distance", std::make_shared<StatCardPresentation>());
+    TextQueryWidgetController controller(w, readers, &work);
+    controller.updateWidget(w);
+    ASSERT_TRUE(waitUntil([&] { return calls->load() == 1; }));
+    controller.updateWidget(kindWidget("q3", ".x", std::make_shared<StatCardPresentation>()));
+    EXPECT_FALSE(controller.isLoading());
+    gate->release();
+    work.drain();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.result()); // the old key's value never shows under the new one
+}
+
 // A refresh resolves a relative range again: "this week" moves on after Monday midnight.
 TEST(WidgetControllerFetches, RefreshResolvesARelativeRangeAgain)
 {

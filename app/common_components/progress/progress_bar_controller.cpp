@@ -70,11 +70,13 @@ void ProgressBarController::fetchData()
     setLoading(true);
     setError(false, QString());
     if (!m_metric || m_metric->isEmpty() || !m_calculationType || !m_target) {
+        m_work->nextGeneration(this); // a fetch still running belongs to older settings
         setLoading(false);
         return;
     }
     setValues(0, 0);
     if (getDomainTypeStringFromMetric(*m_metric).isEmpty()) {
+        m_work->nextGeneration(this); // a fetch still running belongs to older settings
         setLoading(false);
         return;
     }

@@ -118,6 +118,7 @@ void TextQueryWidgetController::updateWidget(const VelmoraWidgetSpecV2 &widget)
 void TextQueryWidgetController::fetchData()
 {
     if (m_metric.metric.isEmpty()) {
+        m_work->nextGeneration(this); // a fetch still running belongs to older settings
         setLoading(false);
         return;
     }
@@ -125,6 +126,7 @@ void TextQueryWidgetController::fetchData()
     setError(false, QString());
     setResult(std::nullopt);
     if (getDomainTypeStringFromMetric(m_metric.metric).isEmpty()) {
+        m_work->nextGeneration(this); // a fetch still running belongs to older settings
         setLoading(false);
         return;
     }
