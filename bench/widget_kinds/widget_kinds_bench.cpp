@@ -36,27 +36,33 @@ struct SessionStore
     {
         db = std::make_unique<VelmoraDatabase>(dir.filePath("db"));
         samples = initializeSampleStore(registry, dir.filePath("samples")).value();
-        (void)insertAbstractTag(*db, AbstractTag {"race", "race", QString("Race"), "velmora", "0xFFE53935"});
+        (void)insertAbstractTag(
+            *db, AbstractTag {"race", "race", QString("Race"), "velmora", "0xFFE53935"});
         (void)db->transaction([&](DatabaseExecutor &) -> VoidResult {
             for (int i = 0; i < days; ++i) {
                 const QDate d = first.addDays(i);
                 auto add = [&](const QString &id, QTime at, int64_t seconds, double metres, int hr,
                                const char *type) {
                     const int64_t start = storedSeconds(DateTime::fromLocalDate(d, at));
-                    (void)db->execute(QStringLiteral("INSERT INTO training_sessions (id, type, "
-                                                     "integration, start_time, end_time, duration_seconds, "
-                                                     "total_distance, hr_average) VALUES (?, ?, 'garmin', ?, ?, ?, ?, ?)"),
-                        {Value(id), Value(type), Value(start), Value(start + seconds), Value(seconds),
-                            Value(metres), Value(hr)});
+                    (void)db->execute(
+                        QStringLiteral(
+                            "INSERT INTO training_sessions (id, type, "
+                            "integration, start_time, end_time, duration_seconds, "
+                            "total_distance, hr_average) VALUES (?, ?, 'garmin', ?, ?, ?, ?, ?)"),
+                        {Value(id), Value(type), Value(start), Value(start + seconds),
+                            Value(seconds), Value(metres), Value(hr)});
                     ++sessions;
                 };
                 const QString run = "run-" + d.toString(Qt::ISODate);
-                add(run, QTime(7, 0), 1800 + 60 * (i % 9), 5000.0 + 37 * (i % 13), 140 + i % 7, "running");
+                add(run, QTime(7, 0), 1800 + 60 * (i % 9), 5000.0 + 37 * (i % 13), 140 + i % 7,
+                    "running");
                 if (d.dayOfYear() % rideEvery == 0)
-                    add("ride-" + d.toString(Qt::ISODate), QTime(17, 0), 5400, 40000.0 + i, 125, "cycling");
+                    add("ride-" + d.toString(Qt::ISODate), QTime(17, 0), 5400, 40000.0 + i, 125,
+                        "cycling");
                 if (i % 5 == 0) {
                     const DateTime t = DateTime::fromLocalDate(d, QTime(7, 0));
-                    (void)insertTag(*db, Tag {"tag-" + run, "race", t, t, t, t, run, std::nullopt, "velmora"});
+                    (void)insertTag(
+                        *db, Tag {"tag-" + run, "race", t, t, t, t, run, std::nullopt, "velmora"});
                 }
             }
             return {};
@@ -68,13 +74,17 @@ struct SessionStore
             QueryRows out;
             for (const TagModel &t : tags.value())
                 out.push_back(ValueMap {{"id", t.id}, {"customName", Value(t.customName)},
-                    {"tagTypeCode", t.tagTypeCode}, {"color", t.color}, {"sessionId", Value(t.sessionId)},
-                    {"startDay", t.startDay}, {"endDay", t.endDay}, {"abstractTagId", t.abstractTagId}});
+                    {"tagTypeCode", t.tagTypeCode}, {"color", t.color},
+                    {"sessionId", Value(t.sessionId)}, {"startDay", t.startDay},
+                    {"endDay", t.endDay}, {"abstractTagId", t.abstractTagId}});
             return out;
         };
         VelmoraDatabase *raw = db.get();
-        readers.sessionTags = [raw, rows](const QStringList &ids) { return rows(getTagsForSessions(*raw, ids)); };
-        readers.dateRangeTags = [raw, rows](QDate from, QDate to) { return rows(getTagsOverlappingDays(*raw, from, to)); };
+        readers.sessionTags
+            = [raw, rows](const QStringList &ids) { return rows(getTagsForSessions(*raw, ids)); };
+        readers.dateRangeTags = [raw, rows](QDate from, QDate to) {
+            return rows(getTagsOverlappingDays(*raw, from, to));
+        };
     }
 };
 
@@ -144,13 +154,16 @@ void BM_ThisYearStatCardOverTenYears(benchmark::State &state)
 {
     static SessionStore store(QDate(2016, 1, 1), 3653, 7);
     const FixedClock clock(DateTime::local(2025, 11, 15, 12));
-    const WidgetQueryScope scope {{}, velmoraWidgetTimeRangeFromQuickSelection(
-                                          VelmoraTimeRangeQuickSelection::currentCalendarYear)};
-    const QueryValueMetric metric {"training.distance", CalculationType::max, CalculationTimeType::weekly};
+    const WidgetQueryScope scope {{},
+        velmoraWidgetTimeRangeFromQuickSelection(
+            VelmoraTimeRangeQuickSelection::currentCalendarYear)};
+    const QueryValueMetric metric {
+        "training.distance", CalculationType::max, CalculationTimeType::weekly};
     double value = 0;
     for (auto _ : state) {
         const DateTimeRange range = scope.toDateTimeRange(clock);
-        Result<QueryRows> rows = velmoraMetricQuery(store.readers, {metric.metric}, range.start, range.end);
+        Result<QueryRows> rows
+            = velmoraMetricQuery(store.readers, {metric.metric}, range.start, range.end);
         Result<TextQueryVariableResult> r = computeTextQueryResult(rows.value(), metric);
         value = r ? r.value().resultValue : -1;
         benchmark::DoNotOptimize(value);

@@ -5,8 +5,8 @@
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/models/tag_model.h"
 #include "features/tags/models/tag_rows.h"
-#include "ui_library/velmora_widgets/data_table/velmora_data_table.h"
 #include "support/wait_until.h"
+#include "ui_library/velmora_widgets/data_table/velmora_data_table.h"
 #include "widget_kind_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +77,10 @@ std::vector<Value> column(const VelmoraDataTable &t, const QString &key)
 
 TEST(VelmoraDataTable, HeaderTapsSortAndFlip)
 {
-    VelmoraDataTable table(tableOf({ValueMap {{"v", Value()}, {"s", "b"}}, ValueMap {{"v", 3}, {"s", "a"}},
-                                       ValueMap {{"v", -1}, {"s", Value()}}},
-        {"v", "s"}));
+    VelmoraDataTable table(
+        tableOf({ValueMap {{"v", Value()}, {"s", "b"}}, ValueMap {{"v", 3}, {"s", "a"}},
+                    ValueMap {{"v", -1}, {"s", Value()}}},
+            {"v", "s"}));
     table.resize(800, 300);
     const QStringList keys = table.columnKeys();
     ASSERT_EQ(keys, (QStringList {kDataTableDateColumn, "v", "s", "__actions"}));
@@ -104,10 +105,11 @@ TEST(VelmoraDataTable, CellsRowsAndSelection)
 {
     std::vector<QString> toggled;
     std::vector<ValueMap> tapped;
-    VelmoraDataTableOptions o = tableOf(
-        {ValueMap {{"training.id", "s1"}, {"time", DateTime::local(2024, 3, 5, 7, 30)}, {"training.distance", Value()}},
-            ValueMap {{"training.distance", 5000.0}}},
-        {"training.distance", "tags"});
+    VelmoraDataTableOptions o
+        = tableOf({ValueMap {{"training.id", "s1"}, {"time", DateTime::local(2024, 3, 5, 7, 30)},
+                       {"training.distance", Value()}},
+                      ValueMap {{"training.distance", 5000.0}}},
+            {"training.distance", "tags"});
     o.dateFormat = "dd.MM.yyyy HH:mm";
     o.tags = {{"Race", QColor(Qt::red), "s1"}, {"Hill", QColor(Qt::blue), "s1"}};
     o.selectionMode = true;
@@ -116,12 +118,14 @@ TEST(VelmoraDataTable, CellsRowsAndSelection)
     o.onRowTap = [&](const ValueMap &r) { tapped.push_back(r); };
     VelmoraDataTable table(std::move(o));
     table.resize(900, 300);
-    EXPECT_EQ(table.columnKeys(), (QStringList {"__select", kDataTableDateColumn, "training.distance", "tags", "__actions"}));
+    EXPECT_EQ(table.columnKeys(),
+        (QStringList {"__select", kDataTableDateColumn, "training.distance", "tags", "__actions"}));
     EXPECT_EQ(table.cellText(0, 1), "05.03.2024");
     EXPECT_EQ(table.cellText(1, 1), "-");
     EXPECT_EQ(table.cellText(0, 2), "-");
     EXPECT_EQ(table.cellText(0, 3), "2 tags");
-    EXPECT_EQ(table.model()->data(table.model()->index(0, 3), Qt::ToolTipRole).toString(), "Race\nHill");
+    EXPECT_EQ(
+        table.model()->data(table.model()->index(0, 3), Qt::ToolTipRole).toString(), "Race\nHill");
     EXPECT_EQ(table.cellText(1, 3), "-");
     EXPECT_EQ(table.requestedWidth(), 48 + 88 + 2 * 120 + 150 + 60);
     table.tapRow(0); // a row with an id toggles, never taps
@@ -142,8 +146,9 @@ TEST(VelmoraDataTable, EntryAnimationAndConfiguration)
     EXPECT_DOUBLE_EQ(dataTableRowEntryValue(24, 0.99), 0); // row 25 appears when the 600 ms end
     EXPECT_DOUBLE_EQ(dataTableRowEntryValue(24, 1.0), 1);
     const DataTableConfiguration c;
-    EXPECT_EQ(c.toMap(), (ValueMap {{"columns", Value(QStringList {})}, {"maxItems", Value()},
-                             {"orderBy", Value()}, {"orderType", Value()}, {"showTags", true}}));
+    EXPECT_EQ(c.toMap(),
+        (ValueMap {{"columns", Value(QStringList {})}, {"maxItems", Value()}, {"orderBy", Value()},
+            {"orderType", Value()}, {"showTags", true}}));
     EXPECT_EQ(c.copyWith({.orderType = OrderType::ascending}).toString(),
         "DataTableConfiguration(columns: [], maxItems: null, orderBy: null, orderType: "
         "OrderType.ascending, showTags: true)");
@@ -180,8 +185,10 @@ TEST(DataTableColumns, ResolutionOfKeysAndOrder)
     for (const Case &c : cases)
         EXPECT_EQ(resolveAnalyticsTableColumnKey(c.key, c.analytics, c.domain), c.expected)
             << c.key.toStdString();
-    EXPECT_EQ(resolveAnalyticsTableOrderBy(std::nullopt, nullptr, DomainType::training), std::nullopt);
-    EXPECT_EQ(resolveAnalyticsTableOrderBy(QString(" "), nullptr, DomainType::training), QString(" "));
+    EXPECT_EQ(
+        resolveAnalyticsTableOrderBy(std::nullopt, nullptr, DomainType::training), std::nullopt);
+    EXPECT_EQ(
+        resolveAnalyticsTableOrderBy(QString(" "), nullptr, DomainType::training), QString(" "));
     EXPECT_EQ(resolveAnalyticsTableOrderBy(QString("distance"), &analytics, DomainType::training),
         QString("training.total_distance"));
 }
@@ -193,7 +200,8 @@ ValueMap sessionRow(int day, double distance, const QString &tag)
     ValueList objects;
     if (!tag.isEmpty())
         objects.push_back(ValueMap {{"id", "t" + QString::number(day)}, {"customName", tag},
-            {"tagTypeCode", "race"}, {"color", "0xFFFF0000"}, {"sessionId", QString("s%1").arg(day)}});
+            {"tagTypeCode", "race"}, {"color", "0xFFFF0000"},
+            {"sessionId", QString("s%1").arg(day)}});
     row.insert("_tagObjects", Value(objects));
     return row;
 }
@@ -259,16 +267,20 @@ TEST(DataTableEditor, StartsWithTheMandatoryDateColumn)
     const VelmoraWidgetSpecV2 w = test::kindWidget("t", "training.distance", table);
     EXPECT_EQ(dataTableEditorStartConfiguration(w, DomainType::training).columns,
         (QStringList {"training.start_time", "distance", "duration"}));
-    EXPECT_EQ(dataTableEditorStartConfiguration(w, DomainType::sleep).columns.first(), "sleep.calendar_date");
+    EXPECT_EQ(dataTableEditorStartConfiguration(w, DomainType::sleep).columns.first(),
+        "sleep.calendar_date");
     EXPECT_EQ(dataTableEditorStartConfiguration(w, DomainType::activity).columns,
         (QStringList {"distance", "duration"}));
-    const VelmoraWidgetSpecV2 other = test::kindWidget("t", "training.distance", std::make_shared<StatCardPresentation>());
-    const DataTableConfiguration start = dataTableEditorStartConfiguration(other, DomainType::activity);
+    const VelmoraWidgetSpecV2 other
+        = test::kindWidget("t", "training.distance", std::make_shared<StatCardPresentation>());
+    const DataTableConfiguration start
+        = dataTableEditorStartConfiguration(other, DomainType::activity);
     EXPECT_TRUE(start.columns.isEmpty());
     EXPECT_TRUE(start.showTags);
     // An order type change writes every field of the configuration.
-    const VelmoraWidgetSpecV2 sent = dataTableWidgetWithConfiguration(
-        w, dataTableEditorStartConfiguration(w, DomainType::training).copyWith({.orderType = OrderType::ascending}));
+    const VelmoraWidgetSpecV2 sent = dataTableWidgetWithConfiguration(w,
+        dataTableEditorStartConfiguration(w, DomainType::training)
+            .copyWith({.orderType = OrderType::ascending}));
     const auto *p = dynamic_cast<const TablePresentation *>(sent.presentation().get());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->columns, (QStringList {"training.start_time", "distance", "duration"}));
@@ -280,8 +292,7 @@ TEST(DataTableColumnSelector, DefaultsAndRemoval)
 {
     auto metrics = [](int n) {
         std::vector<VelmoraQuerableMetric> out;
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             VelmoraQuerableMetric m;
             m.variable = QString("training.m%1").arg(i);
             out.push_back(m);
@@ -296,7 +307,8 @@ TEST(DataTableColumnSelector, DefaultsAndRemoval)
     QStringList removed;
     eight.onColumnsChanged = [&](const QStringList &c) { removed = c; };
     VelmoraDataTableWithColumnSelector selector(eight);
-    EXPECT_EQ(selector.selectedColumns(), (QStringList {"training.m0", "training.m1", "training.m2", "training.m3", "training.m4"}));
+    EXPECT_EQ(selector.selectedColumns(),
+        (QStringList {"training.m0", "training.m1", "training.m2", "training.m3", "training.m4"}));
     selector.removeColumn("training.m1");
     EXPECT_EQ(removed, (QStringList {"training.m0", "training.m2", "training.m3", "training.m4"}));
 
@@ -307,7 +319,8 @@ TEST(DataTableColumnSelector, DefaultsAndRemoval)
     QStringList offered;
     for (const auto &m : rowsOnly.availableColumns())
         offered << m.variable;
-    EXPECT_EQ(offered, (QStringList {"training.distance", "training.duration", "position_samples"}));
+    EXPECT_EQ(
+        offered, (QStringList {"training.distance", "training.duration", "position_samples"}));
     EXPECT_EQ(rowsOnly.availableColumns().back().description, "Route Preview");
     // New rows with the same keys keep a chosen column that is not among the available ones.
     DataTableColumnSelectorOptions chosen = fromRows;
@@ -336,18 +349,20 @@ TEST(DataTableRowMenu, TrainingRowEntriesByWidth)
     auto wide = buildTrainingRowMenuItems(&context, row, "s1", {}, types, false, services, {}, {});
     EXPECT_EQ(labels(wide), (QStringList {"Find similar sessions", "Add tag"}));
     EXPECT_EQ(labels(wide[1].subItems), (QStringList {"Open tag dialog...", "Race", "easy"}));
-    auto withDelete = buildTrainingRowMenuItems(&context, row, "s1", {}, types, false, services, {},
-        [](const ValueMap &) {});
+    auto withDelete = buildTrainingRowMenuItems(
+        &context, row, "s1", {}, types, false, services, {}, [](const ValueMap &) {});
     EXPECT_EQ(labels(withDelete).last(), "Remove session");
     auto narrow = buildTrainingRowMenuItems(&context, row, "s1", {}, types, true, services, {}, {});
-    EXPECT_EQ(labels(narrow), (QStringList {"Find similar sessions", "Tag session", "Quick add tag"}));
+    EXPECT_EQ(
+        labels(narrow), (QStringList {"Find similar sessions", "Tag session", "Quick add tag"}));
     auto noTypes = buildTrainingRowMenuItems(&context, row, "s1", {}, {}, true, services, {}, {});
     EXPECT_EQ(labels(noTypes), (QStringList {"Find similar sessions", "Tag session"}));
     TagModel tag;
     tag.id = "t1";
     tag.tagTypeCode = "race";
     tag.color = "0xFF00FF00";
-    auto tagged = buildTrainingRowMenuItems(&context, row, "s1", {tag}, types, false, services, {}, {});
+    auto tagged
+        = buildTrainingRowMenuItems(&context, row, "s1", {tag}, types, false, services, {}, {});
     ASSERT_EQ(labels(tagged).last(), "Remove tag");
     EXPECT_EQ(labels(tagged.back().subItems), QStringList {"race"});
     EXPECT_EQ(dataTableFindSimilarLabel("fi"), "Etsi samankaltaisia harjoituksia");
@@ -357,8 +372,9 @@ TEST(DataTableRowMenu, OtherRowsGetNoEntriesHere)
 {
     QWidget context;
     std::optional<size_t> count;
-    getDataTableMenuItems(&context, ValueMap {{"date", DateTime::local(2024, 3, 1)}}, DomainType::sleep, {},
-        {}, [&](Result<std::vector<VelmoraMenuItem>> items) { count = items.value().size(); });
+    getDataTableMenuItems(&context, ValueMap {{"date", DateTime::local(2024, 3, 1)}},
+        DomainType::sleep, {}, {},
+        [&](Result<std::vector<VelmoraMenuItem>> items) { count = items.value().size(); });
     EXPECT_FALSE(count); // never from inside the call
     ASSERT_TRUE(waitUntil([&] { return count.has_value(); }));
     EXPECT_EQ(*count, size_t(0));

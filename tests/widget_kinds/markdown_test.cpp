@@ -93,9 +93,12 @@ TEST(MarkdownBody, LinksAndImages)
     EXPECT_FALSE(velmoraMarkdownLinkMayOpen(QUrl("file:///etc/passwd")));
     EXPECT_FALSE(velmoraMarkdownLinkMayOpen(QUrl("javascript:alert(1)")));
     const VelmoraMarkdownStyleSheet sheet = createVelmoraMarkdownStyleSheet(velmoraThemeDark());
-    VelmoraMarkdownView view("![x](https://example.org/x.png) | a | b |\n|---|---|\n| 1 | 2 |", false, sheet);
+    VelmoraMarkdownView view(
+        "![x](https://example.org/x.png) | a | b |\n|---|---|\n| 1 | 2 |", false, sheet);
     // Nothing is fetched for the image: the document has no resource for it.
-    EXPECT_FALSE(view.document()->resource(QTextDocument::ImageResource, QUrl("https://example.org/x.png")).isValid());
+    EXPECT_FALSE(view.document()
+                     ->resource(QTextDocument::ImageResource, QUrl("https://example.org/x.png"))
+                     .isValid());
     EXPECT_EQ(velmoraMarkdownKeepLineBreaks("a\nb\n\nc"), QString("a  \nb\n\nc"));
     EXPECT_EQ(velmoraMarkdownKeepLineBreaks("```\na\nb\n```"), QString("```\na\nb\n```"));
 }
@@ -112,7 +115,8 @@ TEST(MarkdownAndNoteViews, EmptyTextsAndPlainNotes)
 
 TEST(WidgetHeaderEditor, TitleFieldFollowsShowTitle)
 {
-    VelmoraWidgetSpecV2 w = test::kindWidget("h", "training.distance", std::make_shared<StatCardPresentation>());
+    VelmoraWidgetSpecV2 w
+        = test::kindWidget("h", "training.distance", std::make_shared<StatCardPresentation>());
     w = w.copyWithLayout({.hideHeader = true});
     std::vector<VelmoraWidgetSpecV2> sent;
     WidgetHeaderEditor editor(w, [&](const VelmoraWidgetSpecV2 &d) { sent.push_back(d); });

@@ -19,12 +19,14 @@ protected:
         if (HasFatalFailure())
             return;
         storeYear(QDate(2025, 1, 1), 1);
-        ASSERT_TRUE(insertAbstractTag(*m_db, AbstractTag {"race", "race", QString("Race"), "velmora", "0xFFE53935"}));
+        ASSERT_TRUE(insertAbstractTag(
+            *m_db, AbstractTag {"race", "race", QString("Race"), "velmora", "0xFFE53935"}));
         for (int i = 0; i < 365; i += 10) {
             const QDate d = QDate(2025, 1, 1).addDays(i);
             const DateTime t = DateTime::fromLocalDate(d, QTime(7, 0));
-            ASSERT_TRUE(insertTag(*m_db, Tag {QString("tag-%1").arg(i), "race", t, t, t, t,
-                                             "run-" + d.toString(Qt::ISODate), std::nullopt, "velmora"}));
+            ASSERT_TRUE(insertTag(*m_db,
+                Tag {QString("tag-%1").arg(i), "race", t, t, t, t, "run-" + d.toString(Qt::ISODate),
+                    std::nullopt, "velmora"}));
         }
         m_readers = readersOver(*m_db, m_samples);
     }
@@ -37,19 +39,24 @@ protected:
                                 storeSession({.id = "run-" + d.toString(Qt::ISODate),
                                     .start = DateTime::fromLocalDate(d, QTime(7, 0)),
                                     .durationSec = 1800 + 60 * (d.day() % 7),
-                                    .distanceM = 5000.0 + 100 * (d.day() % 5), .hrAverage = 140});
+                                    .distanceM = 5000.0 + 100 * (d.day() % 5),
+                                    .hrAverage = 140});
                                 if (d.dayOfWeek() == 7)
                                     storeSession({.id = "ride-" + d.toString(Qt::ISODate),
                                         .start = DateTime::fromLocalDate(d, QTime(18, 0)),
-                                        .durationSec = 5400, .integration = "polar",
-                                        .type = "cycling", .distanceM = 40000.0, .hrAverage = 125});
+                                        .durationSec = 5400,
+                                        .integration = "polar",
+                                        .type = "cycling",
+                                        .distanceM = 40000.0,
+                                        .hrAverage = 125});
                             }
                             return {};
                         })
                         .isSuccess());
     }
 
-    static MetricQueryReaders readersOver(VelmoraDatabase &db, std::shared_ptr<DuckDBService> samples)
+    static MetricQueryReaders readersOver(
+        VelmoraDatabase &db, std::shared_ptr<DuckDBService> samples)
     {
         MetricQueryReaders r;
         r.training = makeTrainingMetricReader(db, {samples, nullptr});
@@ -59,12 +66,16 @@ protected:
             QueryRows out;
             for (const TagModel &t : tags.value())
                 out.push_back(ValueMap {{"id", t.id}, {"customName", Value(t.customName)},
-                    {"tagTypeCode", t.tagTypeCode}, {"color", t.color}, {"sessionId", Value(t.sessionId)},
-                    {"startDay", t.startDay}, {"endDay", t.endDay}, {"abstractTagId", t.abstractTagId}});
+                    {"tagTypeCode", t.tagTypeCode}, {"color", t.color},
+                    {"sessionId", Value(t.sessionId)}, {"startDay", t.startDay},
+                    {"endDay", t.endDay}, {"abstractTagId", t.abstractTagId}});
             return out;
         };
-        r.sessionTags = [&db, rows](const QStringList &ids) { return rows(getTagsForSessions(db, ids)); };
-        r.dateRangeTags = [&db, rows](QDate from, QDate to) { return rows(getTagsOverlappingDays(db, from, to)); };
+        r.sessionTags
+            = [&db, rows](const QStringList &ids) { return rows(getTagsForSessions(db, ids)); };
+        r.dateRangeTags = [&db, rows](QDate from, QDate to) {
+            return rows(getTagsOverlappingDays(db, from, to));
+        };
         return r;
     }
 

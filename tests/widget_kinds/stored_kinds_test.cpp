@@ -5,10 +5,12 @@
 #include "common_components/progress/progress_bar_editor.h"
 #include "common_components/progress/progress_bar_widget_content_body.h"
 #include "common_components/query/query_value_with_query.h"
-#include "common_components/query/widget_query_scope.h"
 #include "common_components/query/text_query_editor.h"
+#include "common_components/query/widget_query_scope.h"
 #include "common_components/widget_state/list_widget_state_notifier.h"
 #include "common_components/widget_state/query_value_widget_state_notifier.h"
+#include "stored_kinds_fixture.h"
+#include "support/wait_until.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/velmora_widgets/circular_progress/circular_progress_widget.h"
 #include "ui_library/velmora_widgets/error/velmora_error_text.h"
@@ -16,14 +18,12 @@
 #include "ui_library/velmora_widgets/note/note_widget.h"
 #include "ui_library/velmora_widgets/progress_bar/progress_bar_widget.h"
 #include "ui_library/velmora_widgets/query_value/query_value_widget.h"
-#include "stored_kinds_fixture.h"
-#include "support/wait_until.h"
 #include "widget_kind_fixtures.h"
 
 #include <QDir>
-#include <QVariantAnimation>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -57,9 +57,10 @@ void picture(QWidget &view, const QString &name, std::vector<int> widths, int he
                 if (a->state() == QAbstractAnimation::Running)
                     a->setCurrentTime(a->totalDuration());
             QCoreApplication::processEvents();
-            view.grab().save(QStringLiteral("%1/%2-%3-%4.png")
-                                 .arg(dir, name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                 .arg(width));
+            view.grab().save(
+                QStringLiteral("%1/%2-%3-%4.png")
+                    .arg(dir, name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                    .arg(width));
         }
     }
     applyApplicationTheme(false);
@@ -96,11 +97,12 @@ protected:
 
 TEST_F(StoredKindsRenderTest, QueryValueOfAYear)
 {
-    auto card = std::make_shared<StatCardPresentation>(
-        StatCardPresentation {}.copyWith({.calculationType = CalculationType::max, .timeType = CalculationTimeType::weekly}));
+    auto card = std::make_shared<StatCardPresentation>(StatCardPresentation {}.copyWith(
+        {.calculationType = CalculationType::max, .timeType = CalculationTimeType::weekly}));
     const VelmoraWidgetSpecV2 w = kindWidget("qv", "training.distance", card, kYear);
-    auto c = getOrCreateWidgetController<TextQueryWidgetController>("qv",
-        [&] { return std::make_shared<TextQueryWidgetController>(w, m_readers, &m_work); }, m_registry);
+    auto c = getOrCreateWidgetController<TextQueryWidgetController>(
+        "qv", [&] { return std::make_shared<TextQueryWidgetController>(w, m_readers, &m_work); },
+        m_registry);
     Tile tile("Longest week", new QueryValueWithQuery(m_registry, w));
     ASSERT_TRUE(waitUntil([&] { return c->result().has_value() && !c->isLoading(); }, 20000));
     EXPECT_FALSE(c->hasError());
@@ -122,8 +124,9 @@ TEST_F(StoredKindsRenderTest, ProgressBarAndRingOfAMonth)
             {.target = 200000.0, .limitType = LimitType::moreThan, .circular = circular}));
         const QString id = circular ? "ring" : "bar";
         const VelmoraWidgetSpecV2 w = kindWidget(id, "training.distance", p, kMarch);
-        auto c = getOrCreateWidgetController<ProgressBarController>(id,
-            [&] { return std::make_shared<ProgressBarController>(w, m_readers, &m_work); }, m_registry);
+        auto c = getOrCreateWidgetController<ProgressBarController>(
+            id, [&] { return std::make_shared<ProgressBarController>(w, m_readers, &m_work); },
+            m_registry);
         auto *body = new ProgressBarWidgetContentBody(m_registry, w);
         Tile tile("March distance", body);
         c->updateWidget(w);
@@ -132,26 +135,35 @@ TEST_F(StoredKindsRenderTest, ProgressBarAndRingOfAMonth)
         // 31 runs of 5.0-5.4 km and five Sunday rides of 40 km.
         EXPECT_GT(c->currentValue(), 31 * 5000.0 + 5 * 40000.0);
         if (circular)
-            EXPECT_EQ(static_cast<CircularProgressWidget *>(body->shownWidget())->percentageText().back(), '%');
+            EXPECT_EQ(
+                static_cast<CircularProgressWidget *>(body->shownWidget())->percentageText().back(),
+                '%');
         else
-            EXPECT_EQ(static_cast<ProgressBarWidget *>(body->shownWidget())->fillColor(), QColor(0x4C, 0xAF, 0x50));
-        picture(tile, circular ? "progress-ring" : "progress-bar", {240, 420}, circular ? 220 : 140);
+            EXPECT_EQ(static_cast<ProgressBarWidget *>(body->shownWidget())->fillColor(),
+                QColor(0x4C, 0xAF, 0x50));
+        picture(
+            tile, circular ? "progress-ring" : "progress-bar", {240, 420}, circular ? 220 : 140);
     }
 }
 
 TEST_F(StoredKindsRenderTest, ProgressBarWithoutTargetAndWithAFailingStore)
 {
-    const VelmoraWidgetSpecV2 none = kindWidget("nt", QString(), std::make_shared<ProgressBarPresentation>(), kMarch);
-    auto c = getOrCreateWidgetController<ProgressBarController>("nt",
-        [&] { return std::make_shared<ProgressBarController>(none, m_readers, &m_work); }, m_registry);
+    const VelmoraWidgetSpecV2 none
+        = kindWidget("nt", QString(), std::make_shared<ProgressBarPresentation>(), kMarch);
+    auto c = getOrCreateWidgetController<ProgressBarController>(
+        "nt", [&] { return std::make_shared<ProgressBarController>(none, m_readers, &m_work); },
+        m_registry);
     ProgressBarWidgetContentBody body(m_registry, none);
     c->updateWidget(none);
     ASSERT_TRUE(waitUntil([&] { return body.shownState() == "noData"; }));
     // A mistyped metric reaches the tile as the error text, never as an exception.
     const VelmoraWidgetSpecV2 typo = kindWidget("ty", "training.distanse",
-        std::make_shared<ProgressBarPresentation>(ProgressBarPresentation {}.copyWith({.target = 5.0})), kMarch);
-    auto t = getOrCreateWidgetController<ProgressBarController>("ty",
-        [&] { return std::make_shared<ProgressBarController>(typo, m_readers, &m_work); }, m_registry);
+        std::make_shared<ProgressBarPresentation>(
+            ProgressBarPresentation {}.copyWith({.target = 5.0})),
+        kMarch);
+    auto t = getOrCreateWidgetController<ProgressBarController>(
+        "ty", [&] { return std::make_shared<ProgressBarController>(typo, m_readers, &m_work); },
+        m_registry);
     auto *failing = new ProgressBarWidgetContentBody(m_registry, typo);
     Tile tile("Typo", failing);
     t->updateWidget(typo);
@@ -160,7 +172,8 @@ TEST_F(StoredKindsRenderTest, ProgressBarWithoutTargetAndWithAFailingStore)
         ProgressBarController::kFailedMessage);
     picture(tile, "progress-error", {240, 420}, 160);
     // Without any controller under the id the body is an empty box.
-    ProgressBarWidgetContentBody orphan(m_registry, kindWidget("nobody", "training.distance", std::make_shared<ProgressBarPresentation>()));
+    ProgressBarWidgetContentBody orphan(m_registry,
+        kindWidget("nobody", "training.distance", std::make_shared<ProgressBarPresentation>()));
     EXPECT_EQ(orphan.shownState(), "empty");
 }
 
@@ -171,14 +184,19 @@ TEST_F(StoredKindsRenderTest, TrainingTableOfAYearWithTags)
     table->orderBy = "distance";
     table->maxItems = 40;
     const VelmoraWidgetSpecV2 w = kindWidget("tb", "training.distance", table, kYear);
-    auto c = getOrCreateWidgetController<DataTableWithDataQueryController>("tb",
-        [&] { return std::make_shared<DataTableWithDataQueryController>(DomainType::training, w, m_readers, &m_work); },
+    auto c = getOrCreateWidgetController<DataTableWithDataQueryController>(
+        "tb",
+        [&] {
+            return std::make_shared<DataTableWithDataQueryController>(
+                DomainType::training, w, m_readers, &m_work);
+        },
         m_registry);
     auto *body = new ListWidgetContentBody(m_registry, w, DomainType::training);
     Tile tile("Longest sessions", body);
     c->updateWidget(w);
     ASSERT_TRUE(waitUntil([&] { return body->shownState() == "table"; }, 20000));
-    EXPECT_EQ(c->columns(), (QStringList {"training.distance", "training.duration", "training.hr_average"}));
+    EXPECT_EQ(c->columns(),
+        (QStringList {"training.distance", "training.duration", "training.hr_average"}));
     ASSERT_EQ(c->rows().size(), size_t(40));
     // Descending by distance: the day rows holding a Sunday ride come first.
     EXPECT_GE(c->rows().front().value(u"training.distance").toDouble(),
@@ -196,8 +214,12 @@ TEST_F(StoredKindsRenderTest, SleepTableWithoutRowsShowsItsText)
     auto table = std::make_shared<TablePresentation>();
     table->columns = {"duration"};
     const VelmoraWidgetSpecV2 w = kindWidget("sl", "sleep.duration", table, kYear);
-    auto c = getOrCreateWidgetController<DataTableWithDataQueryController>("sl",
-        [&] { return std::make_shared<DataTableWithDataQueryController>(DomainType::sleep, w, m_readers, &m_work); },
+    auto c = getOrCreateWidgetController<DataTableWithDataQueryController>(
+        "sl",
+        [&] {
+            return std::make_shared<DataTableWithDataQueryController>(
+                DomainType::sleep, w, m_readers, &m_work);
+        },
         m_registry);
     ListWidgetContentBody body(m_registry, w, DomainType::sleep);
     c->updateWidget(w);
@@ -226,17 +248,22 @@ TEST_F(StoredKindsRenderTest, EditorPictures)
     TextQueryEditor text(m_registry, qv, [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
     text.chooseCalculationType(CalculationType::max);
     ASSERT_EQ(sent.size(), size_t(1));
-    EXPECT_EQ(dynamic_cast<const StatCardPresentation *>(sent.back().presentation().get())->calculationType,
+    EXPECT_EQ(dynamic_cast<const StatCardPresentation *>(sent.back().presentation().get())
+                  ->calculationType,
         CalculationType::max);
     picture(text, "editor-query-value", {600}, 760);
 
-    const VelmoraWidgetSpecV2 pb = kindWidget("ep", QString(), std::make_shared<ProgressBarPresentation>(), kYear);
-    ProgressBarEditor progress(m_registry, pb, [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
+    const VelmoraWidgetSpecV2 pb
+        = kindWidget("ep", QString(), std::make_shared<ProgressBarPresentation>(), kYear);
+    ProgressBarEditor progress(
+        m_registry, pb, [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
     EXPECT_TRUE(progress.invalidFields().contains("variable"));
     progress.saveTarget(".");
     EXPECT_EQ(sent.size(), size_t(1)); // a lone decimal point changes nothing
     progress.saveTarget("");
-    EXPECT_EQ(dynamic_cast<const ProgressBarPresentation *>(sent.back().presentation().get())->target, 0.0);
+    EXPECT_EQ(
+        dynamic_cast<const ProgressBarPresentation *>(sent.back().presentation().get())->target,
+        0.0);
     VelmoraQuerableMetric metric;
     metric.variable = "training.distance";
     progress.saveVariable(metric);
@@ -246,7 +273,8 @@ TEST_F(StoredKindsRenderTest, EditorPictures)
     auto table = std::make_shared<TablePresentation>();
     table->columns = {"distance", "duration"};
     const VelmoraWidgetSpecV2 tb = kindWidget("et", "training.distance", table, kYear);
-    DataTableWidgetEditor editor(m_registry, tb, DomainType::training, [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
+    DataTableWidgetEditor editor(m_registry, tb, DomainType::training,
+        [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
     EXPECT_EQ(editor.configuration().columns.first(), "training.start_time");
     const size_t before = sent.size();
     editor.changeTimeRange(kMarch);

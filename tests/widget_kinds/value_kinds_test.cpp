@@ -2,12 +2,12 @@
 #include "common_components/progress/progress_bar_controller.h"
 #include "common_components/progress/progress_bar_editor.h"
 #include "common_components/query/text_query_widget_with_query.h"
+#include "support/wait_until.h"
 #include "ui_library/common/models/value_formatting.h"
 #include "ui_library/velmora_widgets/circular_progress/circular_progress_widget.h"
 #include "ui_library/velmora_widgets/progress_bar/progress_bar_data.h"
 #include "ui_library/velmora_widgets/progress_bar/progress_bar_widget.h"
 #include "ui_library/velmora_widgets/query_value/query_value_widget.h"
-#include "support/wait_until.h"
 #include "widget_kind_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +42,20 @@ TEST(QueryValueResult, MarchRowsUnderEachPeriodAndCalculation)
         double expected;
     };
     const std::vector<Case> cases {
-        {CT::max, TT::daily, 10}, {CT::max, TT::weekly, 10}, {CT::max, TT::monthly, 18},
-        {CT::min, TT::daily, 3}, {CT::min, TT::weekly, 8}, {CT::min, TT::monthly, 18},
-        {CT::average, TT::daily, 6}, {CT::average, TT::weekly, 9}, {CT::average, TT::monthly, 18},
-        {CT::sum, TT::daily, 18}, {CT::sum, TT::weekly, 18}, {CT::sum, TT::monthly, 18},
-        {CT::cumulative, TT::daily, 18}, {CT::cumulative, TT::weekly, 18},
+        {CT::max, TT::daily, 10},
+        {CT::max, TT::weekly, 10},
+        {CT::max, TT::monthly, 18},
+        {CT::min, TT::daily, 3},
+        {CT::min, TT::weekly, 8},
+        {CT::min, TT::monthly, 18},
+        {CT::average, TT::daily, 6},
+        {CT::average, TT::weekly, 9},
+        {CT::average, TT::monthly, 18},
+        {CT::sum, TT::daily, 18},
+        {CT::sum, TT::weekly, 18},
+        {CT::sum, TT::monthly, 18},
+        {CT::cumulative, TT::daily, 18},
+        {CT::cumulative, TT::weekly, 18},
         {CT::cumulative, TT::monthly, 18},
     };
     for (const Case &c : cases) {
@@ -116,7 +125,8 @@ TEST(QueryValueController, KeysWithoutAQueryAndFailures)
     };
     // An empty key and a key without domain run no query and show no value.
     for (const QString &key : {QString(""), QString(".x")}) {
-        TextQueryWidgetController c(kindWidget("q", key, std::make_shared<StatCardPresentation>()), readers, &work);
+        TextQueryWidgetController c(
+            kindWidget("q", key, std::make_shared<StatCardPresentation>()), readers, &work);
         c.updateWidget(c.widget());
         QCoreApplication::processEvents();
         EXPECT_FALSE(c.result()) << key.toStdString();
@@ -124,9 +134,11 @@ TEST(QueryValueController, KeysWithoutAQueryAndFailures)
     }
     EXPECT_EQ(calls->load(), 0);
     // Another presentation computes with sum and daily.
-    TextQueryWidgetController other(kindWidget("q", kKey, std::make_shared<TablePresentation>()), readers, &work);
+    TextQueryWidgetController other(
+        kindWidget("q", kKey, std::make_shared<TablePresentation>()), readers, &work);
     other.updateWidget(other.widget());
-    EXPECT_EQ(other.metric(), (QueryValueMetric {kKey, CalculationType::sum, CalculationTimeType::daily}));
+    EXPECT_EQ(other.metric(),
+        (QueryValueMetric {kKey, CalculationType::sum, CalculationTimeType::daily}));
     ASSERT_TRUE(waitUntil([&] { return !other.isLoading(); }));
     *fail = true;
     other.fetchData();
@@ -136,7 +148,9 @@ TEST(QueryValueController, KeysWithoutAQueryAndFailures)
     EXPECT_FALSE(other.result());
     // A metric the catalogue does not know is a failure of the query, shown the same way.
     *fail = false;
-    TextQueryWidgetController unknown(kindWidget("q", "training.no_such_metric", std::make_shared<StatCardPresentation>()), readers, &work);
+    TextQueryWidgetController unknown(
+        kindWidget("q", "training.no_such_metric", std::make_shared<StatCardPresentation>()),
+        readers, &work);
     unknown.updateWidget(unknown.widget());
     ASSERT_TRUE(waitUntil([&] { return !unknown.isLoading(); }));
     EXPECT_TRUE(unknown.hasError());
@@ -161,7 +175,8 @@ TEST(ProgressBarValue, CalculationsOverRows)
     };
     const std::vector<Case> cases {
         {"cumulative of one row", rows({7}), CalculationType::cumulative, 7},
-        {"cumulative of one map", rows({ValueMap {{"a", 3}, {"b", 4}}}), CalculationType::cumulative, 0},
+        {"cumulative of one map", rows({ValueMap {{"a", 3}, {"b", 4}}}),
+            CalculationType::cumulative, 0},
         {"sum of one map", rows({ValueMap {{"a", 3}, {"b", 4}}}), CalculationType::sum, 7},
         {"cumulative of one NaN", rows({nan}), CalculationType::cumulative, 0},
         {"cumulative of one text", rows({"7"}), CalculationType::cumulative, 0},
@@ -219,9 +234,11 @@ TEST(ProgressBarController, MissingSettingsAndFailures)
     readers.training = [fail](const MetricReadRequest &) -> Result<QueryRows> {
         if (*fail)
             return Failure("store closed");
-        return QueryRows {ValueMap {{"training.start_time", DateTime::local(2024, 3, 2)}, {kKey, 30.0}}};
+        return QueryRows {
+            ValueMap {{"training.start_time", DateTime::local(2024, 3, 2)}, {kKey, 30.0}}};
     };
-    auto goal = std::make_shared<ProgressBarPresentation>(ProgressBarPresentation {}.copyWith({.target = 100.0}));
+    auto goal = std::make_shared<ProgressBarPresentation>(
+        ProgressBarPresentation {}.copyWith({.target = 100.0}));
     ProgressBarController c(kindWidget("p", kKey, goal), readers, &work);
     c.updateWidget(c.widget());
     ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));

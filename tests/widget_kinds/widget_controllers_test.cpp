@@ -8,8 +8,8 @@
 #include "common_components/widget_state/list_widget_state_notifier.h"
 #include "common_components/widget_state/progress_bar_widget_state_notifier.h"
 #include "common_components/widget_state/query_value_widget_state_notifier.h"
-#include "ui_library/velmora_widgets/velmora_widget_domain_type.h"
 #include "support/wait_until.h"
+#include "ui_library/velmora_widgets/velmora_widget_domain_type.h"
 #include "widget_kind_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -45,26 +45,50 @@ TEST(WidgetControllerRegistration, ReplacesAnotherKindAndReusesItsOwn)
     ServiceRegistry registry;
     int closed = 0;
     int made = 0;
-    const VelmoraWidgetSpecV2 w = kindWidget("w1", "training.distance", std::make_shared<StatCardPresentation>());
-    auto text = getOrCreateWidgetController<TextQueryWidgetController>("w1",
-        [&] { ++made; return std::make_shared<CountingController>(w, &closed); }, registry);
+    const VelmoraWidgetSpecV2 w
+        = kindWidget("w1", "training.distance", std::make_shared<StatCardPresentation>());
+    auto text = getOrCreateWidgetController<TextQueryWidgetController>(
+        "w1",
+        [&] {
+            ++made;
+            return std::make_shared<CountingController>(w, &closed);
+        },
+        registry);
     EXPECT_EQ(made, 1);
     // Asked again under its own kind: the same instance, no factory call.
-    EXPECT_EQ(getOrCreateWidgetController<TextQueryWidgetController>("w1",
-                  [&] { ++made; return std::make_shared<TextQueryWidgetController>(w, MetricQueryReaders {}); },
+    EXPECT_EQ(getOrCreateWidgetController<TextQueryWidgetController>(
+                  "w1",
+                  [&] {
+                      ++made;
+                      return std::make_shared<TextQueryWidgetController>(w, MetricQueryReaders {});
+                  },
                   registry),
         text);
     EXPECT_EQ(made, 1);
     // Another kind under the id: the old one is closed and replaced.
-    auto bar = getOrCreateWidgetController<ProgressBarController>("w1",
-        [&] { ++made; return std::make_shared<ProgressBarController>(w, MetricQueryReaders {}); }, registry);
+    auto bar = getOrCreateWidgetController<ProgressBarController>(
+        "w1",
+        [&] {
+            ++made;
+            return std::make_shared<ProgressBarController>(w, MetricQueryReaders {});
+        },
+        registry);
     EXPECT_EQ(made, 2);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(getWidgetController<ProgressBarController>("w1", registry), bar);
-    EXPECT_EQ(getOrCreateWidgetController<ProgressBarController>("w1", [&] { ++made; return bar; }, registry), bar);
+    EXPECT_EQ(getOrCreateWidgetController<ProgressBarController>(
+                  "w1",
+                  [&] {
+                      ++made;
+                      return bar;
+                  },
+                  registry),
+        bar);
     EXPECT_EQ(made, 2);
-    EXPECT_THROW(getWidgetController<TextQueryWidgetController>("w1", registry), WidgetControllerTypeMismatch);
-    EXPECT_THROW(getWidgetController<TextQueryWidgetController>("nobody", registry), ServiceNotRegistered);
+    EXPECT_THROW(getWidgetController<TextQueryWidgetController>("w1", registry),
+        WidgetControllerTypeMismatch);
+    EXPECT_THROW(
+        getWidgetController<TextQueryWidgetController>("nobody", registry), ServiceNotRegistered);
     registry.clear();
 }
 
@@ -146,7 +170,8 @@ TEST(WidgetStateNotifiers, NotifyOnlyOnRealChangesAndNeverAfterDispose)
     ServiceRegistry registry;
     BackgroundWork work;
     const VelmoraWidgetSpecV2 w = kindWidget("p1", "training.distance",
-        std::make_shared<ProgressBarPresentation>(ProgressBarPresentation {}.copyWith({.target = 10.0})));
+        std::make_shared<ProgressBarPresentation>(
+            ProgressBarPresentation {}.copyWith({.target = 10.0})));
     auto rows = std::make_shared<QueryRows>();
     MetricQueryReaders readers;
     readers.training = [rows](const MetricReadRequest &) -> Result<QueryRows> { return *rows; };
@@ -168,8 +193,9 @@ TEST(WidgetStateNotifiers, NotifyOnlyOnRealChangesAndNeverAfterDispose)
     controller->handleDataResult({ValueMap {{"training.distance", nan}}, ValueMap {}});
     const int afterZero = changes;
     // A NaN target makes NaN progress: it counts as a change every time.
-    controller->updateWidget(w.copyWith({.presentation = std::make_shared<ProgressBarPresentation>(
-                                             ProgressBarPresentation {}.copyWith({.target = nan}))}));
+    controller->updateWidget(
+        w.copyWith({.presentation = std::make_shared<ProgressBarPresentation>(
+                        ProgressBarPresentation {}.copyWith({.target = nan}))}));
     ASSERT_TRUE(waitUntil([&] { return !controller->isLoading(); }));
     controller->handleDataResult({ValueMap {{"training.distance", 5}}});
     const int first = changes;
@@ -191,7 +217,8 @@ TEST(WidgetStateNotifiers, QueryValueHolderIgnoresAnEqualDateRange)
 {
     ServiceRegistry registry;
     BackgroundWork work;
-    const VelmoraWidgetSpecV2 w = kindWidget("q1", "training.distance", std::make_shared<StatCardPresentation>());
+    const VelmoraWidgetSpecV2 w
+        = kindWidget("q1", "training.distance", std::make_shared<StatCardPresentation>());
     MetricQueryReaders readers;
     readers.training = [](const MetricReadRequest &) -> Result<QueryRows> { return QueryRows {}; };
     auto controller = std::make_shared<TextQueryWidgetController>(w, readers, &work);
@@ -214,8 +241,10 @@ TEST(WidgetStateNotifiers, GraphHolderFollowsItsTag)
 {
     ServiceRegistry registry;
     BackgroundWork work;
-    const VelmoraWidgetSpecV2 w = kindWidget("g1", "training.distance", std::make_shared<StatCardPresentation>());
-    auto controller = std::make_shared<GraphWithDataQueryController>(w, MetricQueryReaders {}, &work);
+    const VelmoraWidgetSpecV2 w
+        = kindWidget("g1", "training.distance", std::make_shared<StatCardPresentation>());
+    auto controller
+        = std::make_shared<GraphWithDataQueryController>(w, MetricQueryReaders {}, &work);
     registry.put<AbstractVelmoraWidgetController>(controller, "preview-tag");
     EXPECT_THROW(GraphWidgetStateNotifier(registry, w, "g1"), ServiceNotRegistered);
     GraphWidgetStateNotifier notifier(registry, w, "preview-tag");
@@ -223,24 +252,28 @@ TEST(WidgetStateNotifiers, GraphHolderFollowsItsTag)
     QObject::connect(&notifier, &WidgetStateNotifier::changed, &notifier, [&] { ++changes; });
     controller->setGraphConfiguration(controller->graphConfiguration());
     EXPECT_EQ(changes, 0);
-    controller->setGraphConfiguration(controller->graphConfiguration().copyWith({.showLegend = false}));
+    controller->setGraphConfiguration(
+        controller->graphConfiguration().copyWith({.showLegend = false}));
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(notifier.configuration().showLegend);
     notifier.dispose();
-    controller->setGraphConfiguration(controller->graphConfiguration().copyWith({.showLegend = true}));
+    controller->setGraphConfiguration(
+        controller->graphConfiguration().copyWith({.showLegend = true}));
     EXPECT_EQ(changes, 1);
     registry.clear();
 }
 
 TEST(WidgetStateNotifiers, ListHolderIgnoresEqualRows)
 {
-    EXPECT_TRUE(listWidgetRowsEqual({ValueMap {{"a", 1}, {"b", "x"}}}, {ValueMap {{"a", 1}, {"b", "x"}}}));
+    EXPECT_TRUE(
+        listWidgetRowsEqual({ValueMap {{"a", 1}, {"b", "x"}}}, {ValueMap {{"a", 1}, {"b", "x"}}}));
     EXPECT_FALSE(listWidgetRowsEqual({ValueMap {{"a", 1}}}, {ValueMap {{"a", 2}}}));
     EXPECT_FALSE(listWidgetRowsEqual({ValueMap {{"a", 1}}}, {ValueMap {{"a", 1}, {"b", 1}}}));
     const Value list(ValueList {1, 2});
     EXPECT_TRUE(listWidgetRowsEqual({ValueMap {{"l", list}}}, {ValueMap {{"l", list}}}));
     // Lists count as equal only when they are the same object.
-    EXPECT_FALSE(listWidgetRowsEqual({ValueMap {{"l", Value(ValueList {1})}}}, {ValueMap {{"l", Value(ValueList {1})}}}));
+    EXPECT_FALSE(listWidgetRowsEqual(
+        {ValueMap {{"l", Value(ValueList {1})}}}, {ValueMap {{"l", Value(ValueList {1})}}}));
 }
 
 // The newest request wins: an older fetch that finishes last must not overwrite the value.
@@ -257,7 +290,8 @@ TEST(WidgetControllerFetches, AnOlderFetchFinishingLastIsDropped)
         return QueryRows {ValueMap {{"training.start_time", DateTime::local(2024, 3, 4, 8)},
             {"training.distance", call == 1 ? 111 : 222}}};
     };
-    const VelmoraWidgetSpecV2 w = kindWidget("q2", "training.distance", std::make_shared<StatCardPresentation>());
+    const VelmoraWidgetSpecV2 w
+        = kindWidget("q2", "training.distance", std::make_shared<StatCardPresentation>());
     TextQueryWidgetController controller(w, readers, &work);
     controller.updateWidget(w);
     ASSERT_TRUE(waitUntil([&] { return calls->load() == 1; }));
@@ -282,9 +316,11 @@ TEST(WidgetControllerFetches, AnEarlyStopOutdatesARunningFetch)
     readers.training = [gate, calls](const MetricReadRequest &) -> Result<QueryRows> {
         ++*calls;
         gate->wait();
-        return QueryRows {ValueMap {{"training.start_time", DateTime::local(2024, 3, 4, 8)}, {"training.distance", 5}}};
+        return QueryRows {ValueMap {
+            {"training.start_time", DateTime::local(2024, 3, 4, 8)}, {"training.distance", 5}}};
     };
-    const VelmoraWidgetSpecV2 w = kindWidget("q3", "training.distance", std::make_shared<StatCardPresentation>());
+    const VelmoraWidgetSpecV2 w
+        = kindWidget("q3", "training.distance", std::make_shared<StatCardPresentation>());
     TextQueryWidgetController controller(w, readers, &work);
     controller.updateWidget(w);
     ASSERT_TRUE(waitUntil([&] { return calls->load() == 1; }));
@@ -321,9 +357,27 @@ TEST(WidgetControllerFetches, RefreshResolvesARelativeRangeAgain)
     };
     std::vector<std::unique_ptr<AbstractVelmoraWidgetController>> held;
     const std::vector<Kind> kinds {
-        {"query value", [&] { return new TextQueryWidgetController(kindWidget("a", "training.distance", std::make_shared<StatCardPresentation>(), week), readers, &work, clock); }},
-        {"progress bar", [&] { return new ProgressBarController(kindWidget("b", "training.distance", std::make_shared<ProgressBarPresentation>(ProgressBarPresentation {}.copyWith({.target = 5.0})), week), readers, &work, clock); }},
-        {"table", [&] { return new DataTableWithDataQueryController(DomainType::training, kindWidget("c", "training.distance", table, week), readers, &work, clock); }},
+        {"query value",
+            [&] {
+                return new TextQueryWidgetController(
+                    kindWidget(
+                        "a", "training.distance", std::make_shared<StatCardPresentation>(), week),
+                    readers, &work, clock);
+            }},
+        {"progress bar",
+            [&] {
+                return new ProgressBarController(
+                    kindWidget("b", "training.distance",
+                        std::make_shared<ProgressBarPresentation>(
+                            ProgressBarPresentation {}.copyWith({.target = 5.0})),
+                        week),
+                    readers, &work, clock);
+            }},
+        {"table",
+            [&] {
+                return new DataTableWithDataQueryController(DomainType::training,
+                    kindWidget("c", "training.distance", table, week), readers, &work, clock);
+            }},
     };
     auto reads = [&] {
         QMutexLocker lock(mutex.get());

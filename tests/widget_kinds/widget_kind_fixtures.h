@@ -13,8 +13,9 @@ namespace velmora::test {
 
 /// A widget document of one metric over a fixed or quick range.
 inline VelmoraWidgetSpecV2 kindWidget(const QString &id, const QString &metric,
-    WidgetPresentationPtr presentation, VelmoraTimeRange range = VelmoraTimeRange(
-        DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 31, 23), VelmoraTimeRangeQuickSelection::custom))
+    WidgetPresentationPtr presentation,
+    VelmoraTimeRange range = VelmoraTimeRange(DateTime::local(2024, 3, 1),
+        DateTime::local(2024, 3, 31, 23), VelmoraTimeRangeQuickSelection::custom))
 {
     auto data = std::make_shared<AnalyticsQueryData>();
     if (!metric.isNull()) {
@@ -24,8 +25,8 @@ inline VelmoraWidgetSpecV2 kindWidget(const QString &id, const QString &metric,
         m.name = metric;
         data->metrics = {m};
     }
-    return VelmoraWidgetSpecV2(id, "Title " + id, WidgetKind::visualization, WidgetLayout {},
-        data, std::move(presentation), range);
+    return VelmoraWidgetSpecV2(id, "Title " + id, WidgetKind::visualization, WidgetLayout {}, data,
+        std::move(presentation), range);
 }
 
 /// A gate a reader waits at until the test opens it; lets a test finish fetches out of order

@@ -22,16 +22,19 @@ namespace velmora {
 namespace {
 
 constexpr char32_t kSimilarGlyph = 0xE151; // search
-constexpr char32_t kTagGlyph = 0xE17F;     // tag
+constexpr char32_t kTagGlyph = 0xE17F; // tag
 constexpr char32_t kRemoveTagGlyph = 0xE1B2; // x
-constexpr char32_t kDeleteGlyph = 0xE18E;  // trash-2
+constexpr char32_t kDeleteGlyph = 0xE18E; // trash-2
 constexpr char32_t kChevronGlyph = 0xE06F; // chevron-right
 
 /// A 12 × 12 dot in a colour, the trailing mark of tag entries.
 class ColorDot : public QWidget
 {
 public:
-    ColorDot(QColor color, QWidget *parent) : QWidget(parent), m_color(color) { setFixedSize(12, 12); }
+    ColorDot(QColor color, QWidget *parent) : QWidget(parent), m_color(color)
+    {
+        setFixedSize(12, 12);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -81,7 +84,8 @@ QString dataTableFindSimilarLabel(const QString &language)
 std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const ValueMap &row,
     const QString &sessionId, const std::vector<TagModel> &sessionTags,
     const std::vector<AbstractTag> &tagTypes, bool narrow, const DataTableMenuServices &services,
-    std::function<void(const ValueMap &)> onTagsChanged, std::function<void(const ValueMap &)> onDelete)
+    std::function<void(const ValueMap &)> onTagsChanged,
+    std::function<void(const ValueMap &)> onDelete)
 {
     std::vector<VelmoraMenuItem> items;
     QPointer<QWidget> ctx(context);
@@ -123,7 +127,8 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
     std::vector<VelmoraMenuItem> quick;
     for (const AbstractTag &type : tagTypes) {
         VelmoraMenuItem item;
-        item.label = type.customName && !type.customName->isEmpty() ? *type.customName : type.tagTypeCode;
+        item.label
+            = type.customName && !type.customName->isEmpty() ? *type.customName : type.tagTypeCode;
         item.trailing = dot(type.color);
         const QString typeId = type.id;
         item.onTap = [ctx, row, sessionId, typeId, tagServices, onTagsChanged] {

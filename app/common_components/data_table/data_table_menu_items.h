@@ -30,7 +30,8 @@ QString dataTableFindSimilarLabel(const QString &language);
 std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const ValueMap &row,
     const QString &sessionId, const std::vector<TagModel> &sessionTags,
     const std::vector<AbstractTag> &tagTypes, bool narrow, const DataTableMenuServices &services,
-    std::function<void(const ValueMap &)> onTagsChanged, std::function<void(const ValueMap &)> onDelete);
+    std::function<void(const ValueMap &)> onTagsChanged,
+    std::function<void(const ValueMap &)> onDelete);
 
 /// The row menu of a dashboard table: for a training row with an id the similar sessions,
 /// tagging, tag removal and (with onDelete) removal of the session, its tags loaded off the

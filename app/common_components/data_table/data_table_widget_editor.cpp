@@ -8,11 +8,11 @@
 #include "common_components/input/column_selector.h"
 #include "common_components/input/ordering_selector.h"
 #include "common_components/input/queryable_metrics_dropdown.h"
-#include "ui_library/snackbar/toast_timer.h"
 #include "common_components/query/widget_query_scope.h"
 #include "common_components/widget_editor/widget_editor_page.h"
 #include "common_components/widget_editor/widget_header_editor.h"
 #include "ui_library/checkbox/velmora_checkbox.h"
+#include "ui_library/snackbar/toast_timer.h"
 
 #include <QSet>
 #include <QVBoxLayout>
@@ -34,7 +34,8 @@ DataTableConfiguration dataTableEditorStartConfiguration(
     DataTableConfiguration c;
     if (const auto *t = dynamic_cast<const TablePresentation *>(widget.presentation().get()))
         c = DataTableConfiguration {t->columns, t->maxItems, t->orderBy, t->orderType, t->showTags};
-    if (const auto date = dataTableMandatoryDateColumn(domainType); date && !c.columns.contains(*date))
+    if (const auto date = dataTableMandatoryDateColumn(domainType);
+        date && !c.columns.contains(*date))
         c.columns.prepend(*date);
     return c;
 }
@@ -52,12 +53,10 @@ VelmoraWidgetSpecV2 dataTableWidgetWithConfiguration(
 }
 
 DataTableWidgetEditor::DataTableWidgetEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
-    DomainType domainType, std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent)
-    : QWidget(parent)
-    , m_registry(registry)
-    , m_widget(std::move(widget))
-    , m_domain(domainType)
-    , m_onChanged(std::move(onChanged))
+    DomainType domainType, std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
+    QWidget *parent)
+    : QWidget(parent), m_registry(registry), m_widget(std::move(widget)), m_domain(domainType),
+      m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("dataTableWidgetEditor"));
     auto *layout = new QVBoxLayout(this);
@@ -78,32 +77,35 @@ void DataTableWidgetEditor::build()
     auto *page = new WidgetEditorPage(this);
     m_page = page;
     layout()->addWidget(page);
-    page->addBlock(new WidgetHeaderEditor(m_widget, [this](const VelmoraWidgetSpecV2 &w) { send(w); }, page));
-    page->addBlock(new FilterInput(m_filters,
-                       [this](const std::vector<VelmoraFilter> &f) { changeFilters(f); },
+    page->addBlock(new WidgetHeaderEditor(
+        m_widget, [this](const VelmoraWidgetSpecV2 &w) { send(w); }, page));
+    page->addBlock(new FilterInput(
+                       m_filters, [this](const std::vector<VelmoraFilter> &f) { changeFilters(f); },
                        FilterEditorServices::fromRegistry(m_registry), page),
         QStringLiteral("Filters"));
-    page->addBlock(new VelmoraWidgetTimeRangePickerWithSettings(m_timeRange,
-                       [this](const VelmoraTimeRange &r) { changeTimeRange(r); }, true, page),
+    page->addBlock(
+        new VelmoraWidgetTimeRangePickerWithSettings(
+            m_timeRange, [this](const VelmoraTimeRange &r) { changeTimeRange(r); }, true, page),
         QStringLiteral("Time Range"));
     OrderingSelectorOptions ordering;
     ordering.maxItems = m_config.maxItems;
     ordering.orderBy = m_config.orderBy;
     ordering.orderType = m_config.orderType;
-    ordering.onMaxItemsChanged = [this](std::optional<int64_t> n) {
-        changeConfiguration({.maxItems = n});
-    };
+    ordering.onMaxItemsChanged
+        = [this](std::optional<int64_t> n) { changeConfiguration({.maxItems = n}); };
     ordering.onOrderByChanged = [this](const QString &k) { changeConfiguration({.orderBy = k}); };
     ordering.onOrderTypeChanged = [this](OrderType t) { changeConfiguration({.orderType = t}); };
     page->addBlock(new OrderingSelector(ordering, page), QStringLiteral("Order and Sort"));
     const auto date = dataTableMandatoryDateColumn(m_domain);
-    page->addBlock(new IntegrationAwareColumnSelector(m_domain, m_config.columns,
+    page->addBlock(new IntegrationAwareColumnSelector(
+                       m_domain, m_config.columns,
                        [this](const QStringList &c) { changeConfiguration({.columns = c}); },
                        date ? QStringList {*date} : QStringList {}, page),
         QStringLiteral("Columns"));
-    page->addBlock(new VelmoraCheckbox(m_config.showTags,
-                       [this](bool on) { changeConfiguration({.showTags = on}); },
-                       QStringLiteral("Show Tags"), page),
+    page->addBlock(
+        new VelmoraCheckbox(
+            m_config.showTags, [this](bool on) { changeConfiguration({.showTags = on}); },
+            QStringLiteral("Show Tags"), page),
         QStringLiteral("Display Options"));
 }
 
@@ -140,8 +142,11 @@ void DataTableWidgetEditor::setWidget(const VelmoraWidgetSpecV2 &widget)
     auto held = m_registry.tryFind<AbstractVelmoraWidgetController>(widget.id());
     if (auto c = std::dynamic_pointer_cast<DataTableWithDataQueryController>(held)) {
         m_filters = c->filters();
-        m_config = m_config.copyWith({.columns = c->columns(), .maxItems = c->maxItems(),
-            .orderBy = c->orderBy(), .orderType = c->orderType(), .showTags = c->showTags()});
+        m_config = m_config.copyWith({.columns = c->columns(),
+            .maxItems = c->maxItems(),
+            .orderBy = c->orderBy(),
+            .orderType = c->orderType(),
+            .showTags = c->showTags()});
         m_timeRange = VelmoraTimeRange::fromDateTimeRange(c->dateRange());
     }
     build();
@@ -241,7 +246,8 @@ void VelmoraDataTableWithColumnSelector::rebuildTable()
         t.columns << QStringLiteral("tags");
     t.removableColumns = QSet<QString>(m_selected.begin(), m_selected.end());
     t.onRemoveColumn = [this](const QString &key) {
-        QMetaObject::invokeMethod(this, [this, key] { removeColumn(key); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, key] { removeColumn(key); }, Qt::QueuedConnection);
     };
     t.dateFormat = QStringLiteral("yyyy-MM-dd");
     if (m_table) {

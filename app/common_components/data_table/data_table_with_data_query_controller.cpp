@@ -43,8 +43,8 @@ QString resolveAnalyticsTableColumnKey(
         for (const QueryMetric &m : analytics->metrics)
             if (m.key == trimmed && !m.metric.isEmpty())
                 return m.metric;
-    static const QStringList known {"training", "sleep", "activity", "apple_health", "stress",
-        "sensing", "wellness", "custom"};
+    static const QStringList known {
+        "training", "sleep", "activity", "apple_health", "stress", "sensing", "wellness", "custom"};
     const QStringList parts = trimmed.split(QLatin1Char('.'));
     if (parts.size() >= 2 && known.contains(parts.first()))
         return trimmed;
@@ -73,7 +73,8 @@ std::optional<QString> resolveAnalyticsTableOrderBy(const std::optional<QString>
     return resolveAnalyticsTableColumnKey(*orderBy, analytics, domainType);
 }
 
-Result<std::vector<TagModel>> extractTagModelsFromResults(const QueryRows &rows, const DateTime &now)
+Result<std::vector<TagModel>> extractTagModelsFromResults(
+    const QueryRows &rows, const DateTime &now)
 {
     std::vector<TagModel> tags;
     for (const ValueMap &row : rows) {
@@ -88,8 +89,11 @@ Result<std::vector<TagModel>> extractTagModelsFromResults(const QueryRows &rows,
             const ValueMap &m = element.toMap();
             // The fields read must be texts; the engine's day fields are dates and are not read.
             bool texts = true;
-            for (const char *k : {"id", "tagTypeCode", "customName", "color", "abstractTagId", "sessionId"})
-                texts = texts && (m.value(QString::fromLatin1(k)).isString() || m.value(QString::fromLatin1(k)).isNull());
+            for (const char *k :
+                {"id", "tagTypeCode", "customName", "color", "abstractTagId", "sessionId"})
+                texts = texts
+                    && (m.value(QString::fromLatin1(k)).isString()
+                        || m.value(QString::fromLatin1(k)).isNull());
             if (!texts)
                 continue;
             TagModel t;
@@ -160,10 +164,8 @@ Result<DataTableFetchOutcome> runDataTableFetch(
 DataTableWithDataQueryController::DataTableWithDataQueryController(DomainType domainType,
     VelmoraWidgetSpecV2 widget, MetricQueryReaders readers, BackgroundWork *work,
     const Clock &clock, QObject *parent)
-    : AbstractVelmoraWidgetController(std::move(widget), parent)
-    , m_readers(std::move(readers))
-    , m_work(work ? work : &BackgroundWork::instance())
-    , m_clock(clock)
+    : AbstractVelmoraWidgetController(std::move(widget), parent), m_readers(std::move(readers)),
+      m_work(work ? work : &BackgroundWork::instance()), m_clock(clock)
 {
     m_input.domainType = domainType;
     const DateTime now = clock.now();
@@ -181,11 +183,13 @@ void DataTableWithDataQueryController::updateWidget(const VelmoraWidgetSpecV2 &w
         const DomainType d = m_input.domainType;
         if (assignIfChanged(m_input.maxItems, t->maxItems))
             Q_EMIT maxItemsChanged();
-        if (assignIfChanged(m_input.orderBy, resolveAnalyticsTableOrderBy(t->orderBy, analytics, d)))
+        if (assignIfChanged(
+                m_input.orderBy, resolveAnalyticsTableOrderBy(t->orderBy, analytics, d)))
             Q_EMIT orderByChanged();
         if (assignIfChanged(m_input.orderType, t->orderType))
             Q_EMIT orderTypeChanged();
-        if (assignIfChanged(m_input.columns, resolveAnalyticsTableColumns(t->columns, analytics, d)))
+        if (assignIfChanged(
+                m_input.columns, resolveAnalyticsTableColumns(t->columns, analytics, d)))
             Q_EMIT columnsChanged();
         if (assignIfChanged(m_input.showTags, t->showTags))
             Q_EMIT showTagsChanged();
@@ -201,12 +205,13 @@ void DataTableWithDataQueryController::fetchData()
     const DataTableFetchInput input = m_input;
     const Clock *clock = &m_clock;
     runInBackground(
-        *m_work, this, [readers, input, clock] { return runDataTableFetch(readers, input, *clock); },
+        *m_work, this,
+        [readers, input, clock] { return runDataTableFetch(readers, input, *clock); },
         [this](Result<DataTableFetchOutcome> outcome) {
             if (!outcome) {
-                getLogger("dashboards").error(
-                    QStringLiteral("Error fetching data: ") + outcome.error().message,
-                    outcome.error().message);
+                getLogger("dashboards")
+                    .error(QStringLiteral("Error fetching data: ") + outcome.error().message,
+                        outcome.error().message);
                 m_rows.clear();
             } else {
                 m_rows = std::move(outcome.value().rows);
@@ -235,8 +240,8 @@ void DataTableWithDataQueryController::setLoading(bool loading)
 std::shared_ptr<DataTableWithDataQueryController> createDataTableController(
     ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget)
 {
-    return std::make_shared<DataTableWithDataQueryController>(listWidgetDomainTypeFromSpec(widget),
-        widget, metricQueryReadersFromRegistry(registry));
+    return std::make_shared<DataTableWithDataQueryController>(
+        listWidgetDomainTypeFromSpec(widget), widget, metricQueryReadersFromRegistry(registry));
 }
 
 } // namespace velmora

@@ -21,10 +21,8 @@ std::vector<VelmoraDataTableTag> dataTableTagsFromModels(const std::vector<TagMo
 
 ListWidgetContentBody::ListWidgetContentBody(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
     DomainType domainType, ListWidgetBodyCallbacks callbacks, QWidget *parent)
-    : QWidget(parent)
-    , m_widget(std::move(widget))
-    , m_domain(domainType)
-    , m_callbacks(std::move(callbacks))
+    : QWidget(parent), m_widget(std::move(widget)), m_domain(domainType),
+      m_callbacks(std::move(callbacks))
 {
     setObjectName(QStringLiteral("listWidgetContentBody"));
     m_menuServices.tags = TagScreenServices::fromRegistry(registry);
@@ -32,7 +30,8 @@ ListWidgetContentBody::ListWidgetContentBody(ServiceRegistry &registry, VelmoraW
     layout->setContentsMargins(0, 0, 0, 0);
     try {
         m_notifier = std::make_unique<ListWidgetStateNotifier>(registry, m_widget);
-        connect(m_notifier.get(), &WidgetStateNotifier::changed, this, &ListWidgetContentBody::render);
+        connect(
+            m_notifier.get(), &WidgetStateNotifier::changed, this, &ListWidgetContentBody::render);
     } catch (const std::exception &) {
         m_notifier.reset();
     }
@@ -52,8 +51,8 @@ QString ListWidgetContentBody::emptyText() const
 
 void ListWidgetContentBody::render()
 {
-    QString state = !m_notifier   ? QStringLiteral("empty")
-        : m_notifier->isLoading() ? QStringLiteral("loading")
+    QString state = !m_notifier      ? QStringLiteral("empty")
+        : m_notifier->isLoading()    ? QStringLiteral("loading")
         : m_notifier->rows().empty() ? QStringLiteral("noRows")
                                      : QStringLiteral("table");
     VelmoraDataTableOptions options;
@@ -81,9 +80,10 @@ void ListWidgetContentBody::render()
                 notifier->refresh();
             };
         }
-        options.rowMenuItemsBuilder = [notifier, domain, services, onDelete](
-                                          QWidget *context, const ValueMap &row, DataTableMenuDone done) {
-            getDataTableMenuItems(context, row, domain, services,
+        options.rowMenuItemsBuilder = [notifier, domain, services, onDelete](QWidget *context,
+                                          const ValueMap &row, DataTableMenuDone done) {
+            getDataTableMenuItems(
+                context, row, domain, services,
                 [notifier](const ValueMap &) { notifier->refresh(); }, std::move(done), onDelete);
         };
         if (domain == DomainType::training)

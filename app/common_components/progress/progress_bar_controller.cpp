@@ -37,10 +37,8 @@ double progressValueForRows(
 
 ProgressBarController::ProgressBarController(VelmoraWidgetSpecV2 widget, MetricQueryReaders readers,
     BackgroundWork *work, const Clock &clock, QObject *parent)
-    : AbstractVelmoraWidgetController(std::move(widget), parent)
-    , m_readers(std::move(readers))
-    , m_work(work ? work : &BackgroundWork::instance())
-    , m_clock(clock)
+    : AbstractVelmoraWidgetController(std::move(widget), parent), m_readers(std::move(readers)),
+      m_work(work ? work : &BackgroundWork::instance()), m_clock(clock)
 {
 }
 
@@ -48,7 +46,8 @@ void ProgressBarController::updateWidget(const VelmoraWidgetSpecV2 &widget)
 {
     if (assignIfChanged(m_filters, resolveWidgetQueryScope(widget).filters))
         Q_EMIT filtersChanged();
-    if (const auto *p = dynamic_cast<const ProgressBarPresentation *>(widget.presentation().get())) {
+    if (const auto *p
+        = dynamic_cast<const ProgressBarPresentation *>(widget.presentation().get())) {
         const ProgressWidgetType type
             = p->circular ? ProgressWidgetType::circular : ProgressWidgetType::linear;
         if (assignIfChanged(m_progressType, std::optional(type)))
@@ -98,10 +97,10 @@ void ProgressBarController::fetchData()
         },
         [this](Result<QueryRows> rows) {
             if (!rows) {
-                getLogger("dashboards").error(
-                    QStringLiteral("ProgressBar fetchData: Error fetching data: ")
-                        + rows.error().message,
-                    rows.error().message);
+                getLogger("dashboards")
+                    .error(QStringLiteral("ProgressBar fetchData: Error fetching data: ")
+                            + rows.error().message,
+                        rows.error().message);
                 setError(true, kFailedMessage);
                 setValues(0, 0);
             } else {
@@ -148,7 +147,8 @@ void ProgressBarController::setError(bool hasError, const QString &message)
 std::shared_ptr<ProgressBarController> createProgressBarController(
     ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget)
 {
-    return std::make_shared<ProgressBarController>(widget, metricQueryReadersFromRegistry(registry));
+    return std::make_shared<ProgressBarController>(
+        widget, metricQueryReadersFromRegistry(registry));
 }
 
 } // namespace velmora

@@ -66,7 +66,8 @@ ProgressBarEditor::ProgressBarEditor(ServiceRegistry &registry, VelmoraWidgetSpe
     layout->addWidget(page);
     const WidgetQueryScope scope = resolveWidgetQueryScope(m_widget);
 
-    m_header = new WidgetHeaderEditor(m_widget, [this](const VelmoraWidgetSpecV2 &w) { emitChange(w); }, page);
+    m_header = new WidgetHeaderEditor(
+        m_widget, [this](const VelmoraWidgetSpecV2 &w) { emitChange(w); }, page);
     page->addBlock(m_header);
 
     auto *target = new QWidget(page);
@@ -80,27 +81,30 @@ ProgressBarEditor::ProgressBarEditor(ServiceRegistry &registry, VelmoraWidgetSpe
     metricOptions.onMetricSelected = [this](const VelmoraQuerableMetric &m) { saveVariable(m); };
     m_metric = new QuerableMetricsDropdown2(metricOptions, target);
     tl->addWidget(m_metric);
-    m_type = new VelmoraDropdownButton<CalculationType>(presentation().calculationType,
-        [this](const CalculationType &t) { saveType(t); },
+    m_type = new VelmoraDropdownButton<CalculationType>(
+        presentation().calculationType, [this](const CalculationType &t) { saveType(t); },
         {CalculationType::average, CalculationType::min, CalculationType::max, CalculationType::sum,
             CalculationType::cumulative},
         QStringLiteral("Type"), target);
     m_type->setLabel(QStringLiteral("Type"));
     m_type->setItemLabel([](const CalculationType &t) { return enumName(t); });
     tl->addWidget(m_type);
-    m_target = new VelmoraTextFieldWithSave(QString::number(presentation().target, 'f', 1),
+    m_target = new VelmoraTextFieldWithSave(
+        QString::number(presentation().target, 'f', 1),
         [this](const QString &text) { saveTarget(text); }, QStringLiteral("Target"),
         QStringLiteral("60"), VelmoraTextFieldType::number, std::nullopt, true, target);
     tl->addWidget(m_target);
     page->addBlock(target, QStringLiteral("Target"));
 
-    page->addBlock(new FilterInput(scope.filters,
+    page->addBlock(new FilterInput(
+                       scope.filters,
                        [this](const std::vector<VelmoraFilter> &filters) {
                            emitChange(applyWidgetQueryScope(m_widget, filters));
                        },
                        FilterEditorServices::fromRegistry(registry), page),
         QStringLiteral("Filters"));
-    page->addBlock(new VelmoraWidgetTimeRangePickerWithSettings(scope.timeRange,
+    page->addBlock(new VelmoraWidgetTimeRangePickerWithSettings(
+                       scope.timeRange,
                        [this](const VelmoraTimeRange &r) {
                            emitChange(applyWidgetQueryScope(m_widget, std::nullopt, r));
                        },
@@ -111,7 +115,8 @@ ProgressBarEditor::ProgressBarEditor(ServiceRegistry &registry, VelmoraWidgetSpe
 
 ProgressBarPresentation ProgressBarEditor::presentation() const
 {
-    if (const auto *p = dynamic_cast<const ProgressBarPresentation *>(m_widget.presentation().get()))
+    if (const auto *p
+        = dynamic_cast<const ProgressBarPresentation *>(m_widget.presentation().get()))
         return *p;
     return ProgressBarPresentation {};
 }
@@ -147,8 +152,8 @@ void ProgressBarEditor::emitChange(const VelmoraWidgetSpecV2 &widget)
 
 void ProgressBarEditor::saveVariable(const VelmoraQuerableMetric &metric)
 {
-    emitChange(widgetWithSingleMetric(m_widget, QStringLiteral("pb_metric"), metric.variable,
-        presentation().calculationType));
+    emitChange(widgetWithSingleMetric(
+        m_widget, QStringLiteral("pb_metric"), metric.variable, presentation().calculationType));
 }
 
 void ProgressBarEditor::saveType(CalculationType type)

@@ -14,14 +14,15 @@ QueryValueWithQuery::QueryValueWithQuery(ServiceRegistry &registry,
     setObjectName(QStringLiteral("queryValueWithQuery"));
     try {
         m_notifier = std::make_unique<QueryValueWidgetStateNotifier>(registry, widget);
-        connect(m_notifier.get(), &WidgetStateNotifier::changed, this, &QueryValueWithQuery::render);
+        connect(
+            m_notifier.get(), &WidgetStateNotifier::changed, this, &QueryValueWithQuery::render);
     } catch (const std::exception &) {
         m_notifier.reset(); // no controller under the id: the title and no value
     }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QueryValueWidget(std::nullopt, QString(), widget.title(), std::nullopt,
-        useImperialUnits, this);
+    m_view = new QueryValueWidget(
+        std::nullopt, QString(), widget.title(), std::nullopt, useImperialUnits, this);
     layout->addWidget(m_view);
     render();
 }

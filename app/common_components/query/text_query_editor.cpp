@@ -61,9 +61,11 @@ TextQueryEditor::TextQueryEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 
     layout->addWidget(page);
     const WidgetQueryScope scope = resolveWidgetQueryScope(m_widget);
 
-    m_header = new WidgetHeaderEditor(m_widget, [this](const VelmoraWidgetSpecV2 &w) { emitChange(w); }, page);
+    m_header = new WidgetHeaderEditor(
+        m_widget, [this](const VelmoraWidgetSpecV2 &w) { emitChange(w); }, page);
     page->addBlock(m_header);
-    m_filters = new FilterInput(scope.filters,
+    m_filters = new FilterInput(
+        scope.filters,
         [this](const std::vector<VelmoraFilter> &filters) {
             emitChange(applyWidgetQueryScope(m_widget, filters));
         },
@@ -80,16 +82,16 @@ TextQueryEditor::TextQueryEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 
     metricOptions.onMetricSelected = [this](const VelmoraQuerableMetric &m) { chooseMetric(m); };
     m_metric = new QuerableMetricsDropdown2(metricOptions, query);
     ql->addWidget(m_metric);
-    m_type = new VelmoraDropdownButton<CalculationType>(std::nullopt,
-        [this](const CalculationType &t) { chooseCalculationType(t); },
+    m_type = new VelmoraDropdownButton<CalculationType>(
+        std::nullopt, [this](const CalculationType &t) { chooseCalculationType(t); },
         {CalculationType::average, CalculationType::min, CalculationType::max, CalculationType::sum,
             CalculationType::cumulative},
         QStringLiteral("Calculate"), query);
     m_type->setLabel(QStringLiteral("Calculation Type"));
     m_type->setItemLabel([](const CalculationType &t) { return enumName(t); });
     ql->addWidget(m_type);
-    m_timeType = new VelmoraDropdownButton<CalculationTimeType>(std::nullopt,
-        [this](const CalculationTimeType &t) { chooseTimeType(t); },
+    m_timeType = new VelmoraDropdownButton<CalculationTimeType>(
+        std::nullopt, [this](const CalculationTimeType &t) { chooseTimeType(t); },
         {CalculationTimeType::daily, CalculationTimeType::weekly, CalculationTimeType::monthly},
         QStringLiteral("Select time calculation type"), query);
     m_timeType->setLabel(QStringLiteral("Time Aggregation Type"));
@@ -97,8 +99,8 @@ TextQueryEditor::TextQueryEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 
     ql->addWidget(m_timeType);
     page->addBlock(query, QStringLiteral("Query"));
 
-    m_range = new VelmoraWidgetTimeRangePickerWithSettings(scope.timeRange,
-        [this](const VelmoraTimeRange &r) { changeTimeRange(r); }, true, page);
+    m_range = new VelmoraWidgetTimeRangePickerWithSettings(
+        scope.timeRange, [this](const VelmoraTimeRange &r) { changeTimeRange(r); }, true, page);
     page->addBlock(m_range, QStringLiteral("Time Range"));
     sync();
 }
@@ -139,8 +141,8 @@ void TextQueryEditor::emitChange(const VelmoraWidgetSpecV2 &widget)
 
 void TextQueryEditor::chooseMetric(const VelmoraQuerableMetric &metric)
 {
-    emitChange(widgetWithSingleMetric(m_widget, QStringLiteral("sq_metric"), metric.variable,
-        presentation().calculationType));
+    emitChange(widgetWithSingleMetric(
+        m_widget, QStringLiteral("sq_metric"), metric.variable, presentation().calculationType));
 }
 
 void TextQueryEditor::chooseCalculationType(CalculationType type)
@@ -154,8 +156,8 @@ void TextQueryEditor::chooseCalculationType(CalculationType type)
 
 void TextQueryEditor::chooseTimeType(CalculationTimeType type)
 {
-    emitChange(m_widget.copyWith({.presentation = std::make_shared<StatCardPresentation>(
-                                      presentation().copyWith({.timeType = type}))}));
+    emitChange(m_widget.copyWith({.presentation
+        = std::make_shared<StatCardPresentation>(presentation().copyWith({.timeType = type}))}));
 }
 
 void TextQueryEditor::changeTimeRange(const VelmoraTimeRange &range)

@@ -87,10 +87,8 @@ Result<TextQueryVariableResult> computeTextQueryResult(
 
 TextQueryWidgetController::TextQueryWidgetController(VelmoraWidgetSpecV2 widget,
     MetricQueryReaders readers, BackgroundWork *work, const Clock &clock, QObject *parent)
-    : AbstractVelmoraWidgetController(std::move(widget), parent)
-    , m_readers(std::move(readers))
-    , m_work(work ? work : &BackgroundWork::instance())
-    , m_clock(clock)
+    : AbstractVelmoraWidgetController(std::move(widget), parent), m_readers(std::move(readers)),
+      m_work(work ? work : &BackgroundWork::instance()), m_clock(clock)
 {
     const DateTime now = clock.now();
     m_dateRange = DateTimeRange {now.subtract(Duration::seconds(2592000)), now};
@@ -105,7 +103,8 @@ void TextQueryWidgetController::updateWidget(const VelmoraWidgetSpecV2 &widget)
     const auto *data = dynamic_cast<const AnalyticsQueryData *>(widget.data().get());
     if (data && !data->metrics.empty()) {
         QueryValueMetric metric {data->metrics.front().metric};
-        if (const auto *card = dynamic_cast<const StatCardPresentation *>(widget.presentation().get())) {
+        if (const auto *card
+            = dynamic_cast<const StatCardPresentation *>(widget.presentation().get())) {
             metric.type = card->calculationType;
             metric.timeType = card->timeType;
         }
@@ -142,8 +141,8 @@ void TextQueryWidgetController::fetchData()
             try {
                 if (!isKnownWidgetMetric(metric.metric))
                     return Failure(QStringLiteral("Unknown metric: ") + metric.metric);
-                Result<QueryRows> rows = velmoraMetricQuery(
-                    readers, {metric.metric}, range.start, range.end, options);
+                Result<QueryRows> rows
+                    = velmoraMetricQuery(readers, {metric.metric}, range.start, range.end, options);
                 if (!rows)
                     return rows.error();
                 return computeTextQueryResult(rows.value(), metric);
@@ -153,7 +152,8 @@ void TextQueryWidgetController::fetchData()
         },
         [this](Result<TextQueryVariableResult> outcome) {
             if (!outcome) {
-                log().error(QStringLiteral("Error fetching text query data: ") + outcome.error().message,
+                log().error(
+                    QStringLiteral("Error fetching text query data: ") + outcome.error().message,
                     outcome.error().message);
                 setError(true, kFailedMessage);
                 setResult(std::nullopt);

@@ -17,8 +17,8 @@ WidgetQueryScope resolveWidgetQueryScope(const VelmoraWidgetSpecV2 &widget)
 {
     auto pick = [&](const std::vector<VelmoraFilter> &filters,
                     const std::optional<VelmoraTimeRange> &range) {
-        return WidgetQueryScope {filters.empty() ? widget.filters() : filters,
-            range ? *range : widget.timeRange()};
+        return WidgetQueryScope {
+            filters.empty() ? widget.filters() : filters, range ? *range : widget.timeRange()};
     };
     if (const auto *q = dynamic_cast<const AnalyticsQueryData *>(widget.data().get()))
         return pick(q->filters, q->timeRange);
@@ -54,7 +54,9 @@ bool isKnownWidgetMetric(const QString &variable)
     if (isKnownQueryVariable(variable))
         return true;
     const Result<VelmoraVariableString> parsed = VelmoraVariableString::fromString(variable);
-    return parsed && isKnownQueryVariable(QString(parsed.value().type + QLatin1Char('.') + parsed.value().metric));
+    return parsed
+        && isKnownQueryVariable(
+            QString(parsed.value().type + QLatin1Char('.') + parsed.value().metric));
 }
 
 } // namespace velmora

@@ -12,10 +12,8 @@ namespace velmora {
 
 WidgetHeaderEditor::WidgetHeaderEditor(VelmoraWidgetSpecV2 widget,
     std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent)
-    : QWidget(parent)
-    , m_widget(std::move(widget))
-    , m_onChanged(std::move(onChanged))
-    , m_showTitleField(!m_widget.layout().hideHeader)
+    : QWidget(parent), m_widget(std::move(widget)), m_onChanged(std::move(onChanged)),
+      m_showTitleField(!m_widget.layout().hideHeader)
 {
     setObjectName(QStringLiteral("widgetHeaderEditor"));
     auto *outer = new QVBoxLayout(this);
@@ -25,12 +23,13 @@ WidgetHeaderEditor::WidgetHeaderEditor(VelmoraWidgetSpecV2 widget,
     m_titleBox = new QWidget(this);
     auto *titleLayout = new QVBoxLayout(m_titleBox);
     titleLayout->setContentsMargins(0, 0, 0, 0);
-    m_title = new VelmoraTextFieldWithSave(m_widget.title(),
-        [this](const QString &text) { saveTitle(text); }, QStringLiteral("Title"),
+    m_title = new VelmoraTextFieldWithSave(
+        m_widget.title(), [this](const QString &text) { saveTitle(text); }, QStringLiteral("Title"),
         QStringLiteral("Title"), VelmoraTextFieldType::text, std::nullopt, true, m_titleBox);
     titleLayout->addWidget(m_title);
-    m_showTitle = new VelmoraCheckbox(!m_widget.layout().hideHeader,
-        [this](bool ticked) { saveHideHeader(!ticked); }, QStringLiteral("Show title"), this);
+    m_showTitle = new VelmoraCheckbox(
+        !m_widget.layout().hideHeader, [this](bool ticked) { saveHideHeader(!ticked); },
+        QStringLiteral("Show title"), this);
 
     auto *column = new QWidget(this);
     auto *columnLayout = new QVBoxLayout(column);

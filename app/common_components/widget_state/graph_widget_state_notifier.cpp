@@ -4,8 +4,8 @@ namespace velmora {
 
 GraphWidgetStateNotifier::GraphWidgetStateNotifier(
     ServiceRegistry &registry, VelmoraWidgetSpecV2 widget, QString tag, QObject *parent)
-    : WidgetStateNotifier(std::move(widget), parent)
-    , m_controller(getWidgetController<GraphWithDataQueryController>(tag, registry))
+    : WidgetStateNotifier(std::move(widget), parent),
+      m_controller(getWidgetController<GraphWithDataQueryController>(tag, registry))
 {
     auto *c = m_controller.get();
     using C = GraphWithDataQueryController;

@@ -41,8 +41,8 @@ bool listWidgetRowsEqual(const QueryRows &a, const QueryRows &b)
 
 ListWidgetStateNotifier::ListWidgetStateNotifier(
     ServiceRegistry &registry, VelmoraWidgetSpecV2 widget, QObject *parent)
-    : WidgetStateNotifier(std::move(widget), parent)
-    , m_controller(
+    : WidgetStateNotifier(std::move(widget), parent),
+      m_controller(
           getWidgetController<DataTableWithDataQueryController>(this->widget().id(), registry))
 {
     auto *c = m_controller.get();

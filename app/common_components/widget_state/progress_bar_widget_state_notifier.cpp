@@ -6,15 +6,16 @@ namespace velmora {
 
 ProgressBarWidgetStateNotifier::ProgressBarWidgetStateNotifier(
     ServiceRegistry &registry, VelmoraWidgetSpecV2 widget, QObject *parent)
-    : WidgetStateNotifier(std::move(widget), parent)
-    , m_controller(getWidgetController<ProgressBarController>(this->widget().id(), registry))
+    : WidgetStateNotifier(std::move(widget), parent),
+      m_controller(getWidgetController<ProgressBarController>(this->widget().id(), registry))
 {
     auto *c = m_controller.get();
     using C = ProgressBarController;
     subscribe(c, &C::isLoadingChanged, [this, c] { mirror(m_isLoading, c->isLoading()); });
     subscribe(c, &C::hasErrorChanged, [this, c] { mirror(m_hasError, c->hasError()); });
     subscribe(c, &C::errorMessageChanged, [this, c] { mirror(m_errorMessage, c->errorMessage()); });
-    subscribe(c, &C::currentValueChanged, [this, c] { mirrorNumber(m_currentValue, c->currentValue()); });
+    subscribe(
+        c, &C::currentValueChanged, [this, c] { mirrorNumber(m_currentValue, c->currentValue()); });
     subscribe(c, &C::progressChanged, [this, c] { mirrorNumber(m_progress, c->progress()); });
     subscribe(c, &C::targetChanged, [this, c] { mirror(m_target, c->target()); });
     subscribe(c, &C::metricChanged, [this, c] { mirror(m_metric, c->metric()); });

@@ -4,8 +4,8 @@ namespace velmora {
 
 QueryValueWidgetStateNotifier::QueryValueWidgetStateNotifier(
     ServiceRegistry &registry, VelmoraWidgetSpecV2 widget, QObject *parent)
-    : WidgetStateNotifier(std::move(widget), parent)
-    , m_controller(getWidgetController<TextQueryWidgetController>(this->widget().id(), registry))
+    : WidgetStateNotifier(std::move(widget), parent),
+      m_controller(getWidgetController<TextQueryWidgetController>(this->widget().id(), registry))
 {
     auto *c = m_controller.get();
     using C = TextQueryWidgetController;

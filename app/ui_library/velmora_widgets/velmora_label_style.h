@@ -12,12 +12,13 @@ namespace velmora {
 inline void styleVelmoraLabel(QLabel *label, const QFont &font, const QColor &color)
 {
     label->setFont(font);
-    const QString sheet = QStringLiteral("color: %1; font-family: '%2'; font-size: %3pt; "
-                                         "font-weight: %4;%5")
-                              .arg(color.name(QColor::HexArgb), font.family())
-                              .arg(font.pointSizeF())
-                              .arg(font.weight())
-                              .arg(font.italic() ? QStringLiteral(" font-style: italic;") : QString());
+    const QString sheet
+        = QStringLiteral("color: %1; font-family: '%2'; font-size: %3pt; "
+                         "font-weight: %4;%5")
+              .arg(color.name(QColor::HexArgb), font.family())
+              .arg(font.pointSizeF())
+              .arg(font.weight())
+              .arg(font.italic() ? QStringLiteral(" font-style: italic;") : QString());
     if (label->styleSheet() != sheet)
         label->setStyleSheet(sheet);
 }

@@ -13,14 +13,9 @@ namespace velmora {
 CircularProgressWidget::CircularProgressWidget(double currentValue, double targetValue,
     std::optional<LimitType> limitType, bool showPercentage, double size, double strokeWidth,
     QWidget *parent)
-    : QWidget(parent)
-    , m_current(currentValue)
-    , m_target(targetValue)
-    , m_limit(limitType)
-    , m_showPercentage(showPercentage)
-    , m_size(size)
-    , m_stroke(strokeWidth)
-    , m_animation(new QVariantAnimation(this))
+    : QWidget(parent), m_current(currentValue), m_target(targetValue), m_limit(limitType),
+      m_showPercentage(showPercentage), m_size(size), m_stroke(strokeWidth),
+      m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("circularProgressWidget"));
     m_animation->setDuration(600);

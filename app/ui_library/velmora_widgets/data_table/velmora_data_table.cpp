@@ -22,10 +22,10 @@ namespace velmora {
 
 namespace {
 
-constexpr char32_t kChartGlyph = 0xE2A3;  // chart-column
+constexpr char32_t kChartGlyph = 0xE2A3; // chart-column
 constexpr char32_t kRemoveGlyph = 0xE1B2; // x
 constexpr char32_t kActionsGlyph = 0xE0B6; // ellipsis
-constexpr char32_t kUpGlyph = 0xE071;     // chevron-up
+constexpr char32_t kUpGlyph = 0xE071; // chevron-up
 const QString kSelect = QStringLiteral("__select");
 const QString kActions = QStringLiteral("__actions");
 const QString kTags = QStringLiteral("tags");
@@ -53,7 +53,10 @@ std::vector<CrumbTrailLocation> trailOf(const ValueMap &row)
 class VelmoraDataTableModel : public QAbstractTableModel
 {
 public:
-    explicit VelmoraDataTableModel(VelmoraDataTable *table) : QAbstractTableModel(table), m_table(table) { }
+    explicit VelmoraDataTableModel(VelmoraDataTable *table)
+        : QAbstractTableModel(table), m_table(table)
+    {
+    }
 
     void reset(QStringList keys)
     {
@@ -78,8 +81,8 @@ public:
         if (role == Qt::DisplayRole)
             return m_table->cellText(index.row(), index.column());
         if (role == Qt::ToolTipRole && m_keys[index.column()] == kTags) {
-            const auto tags = dataTableTagsOfRow(
-                m_table->rows()[size_t(index.row())], m_table->options().tags);
+            const auto tags
+                = dataTableTagsOfRow(m_table->rows()[size_t(index.row())], m_table->options().tags);
             if (tags.size() > 1) {
                 QStringList labels;
                 for (const auto &t : tags)
@@ -161,11 +164,15 @@ protected:
         p->setPen(QPen(withAlpha(Qt::white, 0.24), 1.4));
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        const QString text = m_model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString text
+            = m_model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
         QRectF textRect = QRectF(rect).adjusted(8, 0, -8, 0);
-        const QRectF chart = chartRect(section).translated(-sectionViewportPosition(section) + rect.left(), 0);
-        const QRectF remove = removeRect(section).translated(-sectionViewportPosition(section) + rect.left(), 0);
-        const bool sorted = m_table->sortedColumn() == section && !m_table->options().columns.isEmpty();
+        const QRectF chart
+            = chartRect(section).translated(-sectionViewportPosition(section) + rect.left(), 0);
+        const QRectF remove
+            = removeRect(section).translated(-sectionViewportPosition(section) + rect.left(), 0);
+        const bool sorted
+            = m_table->sortedColumn() == section && !m_table->options().columns.isEmpty();
         double reserve = (chart.isNull() ? 0 : 20) + (remove.isNull() ? 0 : 20) + (sorted ? 18 : 0);
         textRect.setRight(textRect.right() - reserve);
         QFont font = velmoraWidgetFont(theme.labelMedium, 600);
@@ -217,9 +224,12 @@ private:
 class DataTableDelegate : public QStyledItemDelegate
 {
 public:
-    explicit DataTableDelegate(VelmoraDataTable *table) : QStyledItemDelegate(table), m_table(table) { }
+    explicit DataTableDelegate(VelmoraDataTable *table) : QStyledItemDelegate(table), m_table(table)
+    {
+    }
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(
+        QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const AppTheme theme = velmoraWidgetTheme(m_table);
         const int row = index.row();
@@ -245,7 +255,8 @@ public:
         } else if (key == kActions) {
             p->setFont(lucideFont(16));
             p->setPen(velmoraWidgetMutedColor(theme));
-            p->drawText(QRectF(option.rect.right() - 40, option.rect.top(), 40, option.rect.height()),
+            p->drawText(
+                QRectF(option.rect.right() - 40, option.rect.top(), 40, option.rect.height()),
                 Qt::AlignCenter, lucideGlyph(kActionsGlyph));
         } else if (key == kTags) {
             paintTags(p, cell, data, theme);
@@ -274,7 +285,8 @@ public:
     }
 
 private:
-    void paintTags(QPainter *p, const QRectF &cell, const ValueMap &row, const AppTheme &theme) const
+    void paintTags(
+        QPainter *p, const QRectF &cell, const ValueMap &row, const AppTheme &theme) const
     {
         const auto tags = dataTableTagsOfRow(row, m_table->options().tags);
         const QColor text = velmoraWidgetTextColor(theme);
@@ -287,8 +299,8 @@ private:
         QFont font(QStringLiteral("JetBrainsMono"));
         font.setPixelSize(9);
         p->setFont(font);
-        const QString label = tags.size() == 1 ? tags.front().label
-                                               : QStringLiteral("%1 tags").arg(tags.size());
+        const QString label
+            = tags.size() == 1 ? tags.front().label : QStringLiteral("%1 tags").arg(tags.size());
         const QColor color = tags.size() == 1 ? tags.front().color : theme.scheme.primary;
         const double w = std::min(cell.width(), QFontMetricsF(font).horizontalAdvance(label) + 14);
         const QRectF chip(cell.left(), cell.center().y() - 9, w, 18);
@@ -306,11 +318,8 @@ private:
 } // namespace
 
 VelmoraDataTable::VelmoraDataTable(VelmoraDataTableOptions options, QWidget *parent)
-    : QTableView(parent)
-    , m_options(std::move(options))
-    , m_model(new VelmoraDataTableModel(this))
-    , m_entry(new QVariantAnimation(this))
-    , m_alive(std::make_shared<bool>(true))
+    : QTableView(parent), m_options(std::move(options)), m_model(new VelmoraDataTableModel(this)),
+      m_entry(new QVariantAnimation(this)), m_alive(std::make_shared<bool>(true))
 {
     setObjectName(QStringLiteral("velmoraDataTable"));
     setModel(m_model);
@@ -330,7 +339,8 @@ VelmoraDataTable::VelmoraDataTable(VelmoraDataTableOptions options, QWidget *par
     m_entry->setDuration(600);
     m_entry->setStartValue(0.0);
     m_entry->setEndValue(1.0);
-    connect(m_entry, &QVariantAnimation::valueChanged, viewport(), [this] { viewport()->update(); });
+    connect(
+        m_entry, &QVariantAnimation::valueChanged, viewport(), [this] { viewport()->update(); });
     rebuildColumns();
     restartEntry();
 }
@@ -369,8 +379,8 @@ void VelmoraDataTable::rebuildColumns()
 
 int VelmoraDataTable::requestedWidth() const
 {
-    return dataTableMinimumWidth(m_options.selectionMode, isNarrow(),
-        int(m_options.columns.size()), m_options.columns.contains(kTags));
+    return dataTableMinimumWidth(m_options.selectionMode, isNarrow(), int(m_options.columns.size()),
+        m_options.columns.contains(kTags));
 }
 
 void VelmoraDataTable::applyColumnWidths()
@@ -406,8 +416,7 @@ void VelmoraDataTable::applyColumnWidths()
     }
     // Columns without a width of their own share what is left, at least 120 each.
     if (!flexible.empty()) {
-        const int share
-            = std::max(120, (viewport()->width() - fixed) / int(flexible.size()));
+        const int share = std::max(120, (viewport()->width() - fixed) / int(flexible.size()));
         for (int i : flexible)
             h->resizeSection(i, share);
         return;
@@ -415,7 +424,8 @@ void VelmoraDataTable::applyColumnWidths()
     // The table takes at least the available width: the metric columns share what is left.
     std::vector<int> metrics;
     for (int i = 0; i < keys.size(); ++i)
-        if (!keys[i].startsWith(QStringLiteral("__")) && keys[i] != kTags && keys[i] != kDataTableDateColumn)
+        if (!keys[i].startsWith(QStringLiteral("__")) && keys[i] != kTags
+            && keys[i] != kDataTableDateColumn)
             metrics.push_back(i);
     const int extra = viewport()->width() - fixed;
     if (extra > 0 && !metrics.empty())
@@ -459,7 +469,7 @@ QString VelmoraDataTable::cellText(int row, int column) const
         return {};
     if (key == kTags) {
         const auto tags = dataTableTagsOfRow(data, m_options.tags);
-        return tags.empty() ? QStringLiteral("-")
+        return tags.empty()    ? QStringLiteral("-")
             : tags.size() == 1 ? tags.front().label
                                : QStringLiteral("%1 tags").arg(tags.size());
     }
@@ -524,8 +534,8 @@ void VelmoraDataTable::openRowMenu(int row, std::optional<QPoint> globalPosition
         viewport()->update();
     }
     std::weak_ptr<bool> alive = m_alive;
-    m_options.rowMenuItemsBuilder(this, data,
-        [this, alive, id, globalPosition](Result<std::vector<VelmoraMenuItem>> items) {
+    m_options.rowMenuItemsBuilder(
+        this, data, [this, alive, id, globalPosition](Result<std::vector<VelmoraMenuItem>> items) {
             if (alive.expired() || !items)
                 return; // the tint stays until a menu is next opened, as with a failed build
             if (items.value().empty()) {
@@ -538,14 +548,17 @@ void VelmoraDataTable::openRowMenu(int row, std::optional<QPoint> globalPosition
             std::optional<QRect> at;
             if (globalPosition)
                 at = QRect(window()->mapFromGlobal(*globalPosition), QSize(0, 0));
-            showVelmoraContextMenu(this, items.value(), at, [this, alive, id](VoidResult) {
-                if (alive.expired())
-                    return;
-                if (id && m_menuRowId == id) {
-                    m_menuRowId.reset();
-                    viewport()->update();
-                }
-            }, std::nullopt, true);
+            showVelmoraContextMenu(
+                this, items.value(), at,
+                [this, alive, id](VoidResult) {
+                    if (alive.expired())
+                        return;
+                    if (id && m_menuRowId == id) {
+                        m_menuRowId.reset();
+                        viewport()->update();
+                    }
+                },
+                std::nullopt, true);
         });
 }
 

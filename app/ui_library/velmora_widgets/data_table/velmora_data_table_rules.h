@@ -70,17 +70,16 @@ std::vector<VelmoraDataTableTag> dataTableTagsOfRow(
     const ValueMap &row, const std::vector<VelmoraDataTableTag> &tags);
 
 /// Which of the row tints applies: the open-menu row 0.18, a selected row 0.12, none otherwise.
-std::optional<double> dataTableRowTintOpacity(
-    const std::optional<QString> &rowId, const std::optional<QString> &menuRowId,
-    const QSet<QString> &selectedIds);
+std::optional<double> dataTableRowTintOpacity(const std::optional<QString> &rowId,
+    const std::optional<QString> &menuRowId, const QSet<QString> &selectedIds);
 
 /// The entry animation's value of row i at the controller's progress t (0..1).
 double dataTableRowEntryValue(int row, double t);
 
 /// The rows sorted by one column as a header tap asks: the date column by date (a row without one
 /// at now), "tags" by the number of tag names, any other by the cell order.
-void sortDataTableRows(std::vector<ValueMap> &rows, const QString &column, bool ascending,
-    const DateTime &now);
+void sortDataTableRows(
+    std::vector<ValueMap> &rows, const QString &column, bool ascending, const DateTime &now);
 inline const QString kDataTableDateColumn = QStringLiteral("__date");
 
 } // namespace velmora

@@ -35,7 +35,6 @@ public:
         l->setContentsMargins(0, 8, 0, 8);
         l->addWidget(formula, 0, Qt::AlignHCenter);
     }
-
 };
 
 } // namespace
@@ -164,7 +163,8 @@ VelmoraMarkdownBody::VelmoraMarkdownBody(
     std::vector<std::pair<QString, QImage>> images;
     auto flush = [&] {
         if (!run.trimmed().isEmpty())
-            layout->addWidget(new VelmoraMarkdownView(run, keepLineBreaks, styleSheet, this, images));
+            layout->addWidget(
+                new VelmoraMarkdownView(run, keepLineBreaks, styleSheet, this, images));
         run.clear();
         images.clear();
     };
@@ -173,7 +173,8 @@ VelmoraMarkdownBody::VelmoraMarkdownBody(
         label->setObjectName(QStringLiteral("mathFallback"));
         label->setTextFormat(Qt::PlainText);
         label->setFont(styleSheet.paragraph);
-        label->setStyleSheet(QStringLiteral("color: %1").arg(styleSheet.text.name(QColor::HexArgb)));
+        label->setStyleSheet(
+            QStringLiteral("color: %1").arg(styleSheet.text.name(QColor::HexArgb)));
         return label;
     };
     for (const VelmoraMarkdownSegment &s : m_segments) {
@@ -184,8 +185,10 @@ VelmoraMarkdownBody::VelmoraMarkdownBody(
         case VelmoraMarkdownSegment::Kind::inlineMath:
             if (auto formula = TexFormula::parse(s.text)) {
                 const QString name = QStringLiteral("velmora-math:%1").arg(m_inlineFormulas++);
-                images.emplace_back(name, formulaImage(*formula, styleSheet.paragraph, styleSheet.text));
-                run += QStringLiteral("![math](%1)").arg(name); // an image without alt text is dropped
+                images.emplace_back(
+                    name, formulaImage(*formula, styleSheet.paragraph, styleSheet.text));
+                run += QStringLiteral("![math](%1)")
+                           .arg(name); // an image without alt text is dropped
             } else {
                 m_fallbacks << QLatin1Char('$') + s.text + QLatin1Char('$');
                 run += escapedMarkdown(m_fallbacks.back());

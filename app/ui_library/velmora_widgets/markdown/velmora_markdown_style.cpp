@@ -70,7 +70,8 @@ void applyVelmoraMarkdownStyle(QTextDocument &document, const VelmoraMarkdownSty
                 // Inline formulas sit on the middle of the line.
                 cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
                 cursor.setPosition(fragment.position());
-                cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                cursor.setPosition(
+                    fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
                 cursor.setCharFormat(cf);
                 continue;
             }
@@ -140,8 +141,8 @@ void MarkdownWidgetDisplay::rebuild()
     auto *l = static_cast<QVBoxLayout *>(layout());
     while (l->count() > 0)
         delete l->takeAt(0);
-    m_body = new VelmoraMarkdownBody(m_text.isEmpty() ? QStringLiteral("No content") : m_text,
-        true, createVelmoraMarkdownStyleSheet(velmoraWidgetTheme(this)), this);
+    m_body = new VelmoraMarkdownBody(m_text.isEmpty() ? QStringLiteral("No content") : m_text, true,
+        createVelmoraMarkdownStyleSheet(velmoraWidgetTheme(this)), this);
     l->addWidget(m_body);
     l->addStretch();
 }
@@ -151,7 +152,8 @@ void MarkdownWidgetDisplay::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     // Rebuilt after the current event: the theme change is still polishing the children.
     if (event->type() == QEvent::PaletteChange)
-        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 } // namespace velmora

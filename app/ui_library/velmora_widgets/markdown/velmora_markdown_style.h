@@ -18,14 +18,14 @@ struct VelmoraMarkdownStyleSheet
 {
     QColor text;
     QColor primary;
-    QColor codeBackground;   // inline code: the surface at 80 %
+    QColor codeBackground; // inline code: the surface at 80 %
     QColor codeBlockBackground;
-    QColor quoteText;        // the text at 70 %
-    QColor quoteBackground;  // the surface at 50 %
-    QColor strikeText;       // the text at 60 %
-    QFont paragraph;         // small body, weight 300
+    QColor quoteText; // the text at 70 %
+    QColor quoteBackground; // the surface at 50 %
+    QColor strikeText; // the text at 60 %
+    QFont paragraph; // small body, weight 300
     std::array<QFont, 6> headings;
-    QFont code;              // monospace, 12
+    QFont code; // monospace, 12
     double paragraphLineHeight = 1.6;
     double headingLineHeight = 1.4;
 };

@@ -14,11 +14,12 @@ struct TexNode
 {
     enum class Kind { row, symbol, frac, scripts, sqrt, space };
     Kind kind = Kind::row;
-    QString text;         // symbol
-    bool italic = false;  // symbol: a variable letter
-    bool large = false;   // symbol: a big operator (sum, integral)
-    double spaceEm = 0;   // space
-    std::vector<std::shared_ptr<TexNode>> children; // row; frac: num, den; scripts: base, sup, sub; sqrt: body, index
+    QString text; // symbol
+    bool italic = false; // symbol: a variable letter
+    bool large = false; // symbol: a big operator (sum, integral)
+    double spaceEm = 0; // space
+    std::vector<std::shared_ptr<TexNode>>
+        children; // row; frac: num, den; scripts: base, sup, sub; sqrt: body, index
 };
 
 namespace {
@@ -27,22 +28,20 @@ using NodePtr = std::shared_ptr<TexNode>;
 
 const QHash<QString, QString> &symbols()
 {
-    static const QHash<QString, QString> table {
-        {"alpha", "α"}, {"beta", "β"}, {"gamma", "γ"}, {"delta", "δ"}, {"epsilon", "ε"},
-        {"varepsilon", "ε"}, {"zeta", "ζ"}, {"eta", "η"}, {"theta", "θ"}, {"iota", "ι"},
-        {"kappa", "κ"}, {"lambda", "λ"}, {"mu", "μ"}, {"nu", "ν"}, {"xi", "ξ"}, {"pi", "π"},
-        {"rho", "ρ"}, {"sigma", "σ"}, {"tau", "τ"}, {"upsilon", "υ"}, {"phi", "φ"},
-        {"varphi", "φ"}, {"chi", "χ"}, {"psi", "ψ"}, {"omega", "ω"}, {"Gamma", "Γ"},
-        {"Delta", "Δ"}, {"Theta", "Θ"}, {"Lambda", "Λ"}, {"Xi", "Ξ"}, {"Pi", "Π"},
-        {"Sigma", "Σ"}, {"Phi", "Φ"}, {"Psi", "Ψ"}, {"Omega", "Ω"}, {"times", "×"},
-        {"cdot", "·"}, {"pm", "±"}, {"mp", "∓"}, {"div", "÷"}, {"leq", "≤"}, {"le", "≤"},
-        {"geq", "≥"}, {"ge", "≥"}, {"neq", "≠"}, {"ne", "≠"}, {"approx", "≈"}, {"equiv", "≡"},
-        {"sim", "∼"}, {"propto", "∝"}, {"infty", "∞"}, {"partial", "∂"}, {"nabla", "∇"},
-        {"to", "→"}, {"rightarrow", "→"}, {"leftarrow", "←"}, {"Rightarrow", "⇒"},
-        {"Leftarrow", "⇐"}, {"leftrightarrow", "↔"}, {"in", "∈"}, {"notin", "∉"},
-        {"cdots", "⋯"}, {"ldots", "…"}, {"dots", "…"}, {"circ", "∘"}, {"degree", "°"},
-        {"percent", "%"}, {"%", "%"}, {"{", "{"}, {"}", "}"}, {"$", "$"}, {"_", "_"},
-        {"#", "#"}, {"&", "&"}, {"langle", "⟨"}, {"rangle", "⟩"}, {"|", "‖"}};
+    static const QHash<QString, QString> table {{"alpha", "α"}, {"beta", "β"}, {"gamma", "γ"},
+        {"delta", "δ"}, {"epsilon", "ε"}, {"varepsilon", "ε"}, {"zeta", "ζ"}, {"eta", "η"},
+        {"theta", "θ"}, {"iota", "ι"}, {"kappa", "κ"}, {"lambda", "λ"}, {"mu", "μ"}, {"nu", "ν"},
+        {"xi", "ξ"}, {"pi", "π"}, {"rho", "ρ"}, {"sigma", "σ"}, {"tau", "τ"}, {"upsilon", "υ"},
+        {"phi", "φ"}, {"varphi", "φ"}, {"chi", "χ"}, {"psi", "ψ"}, {"omega", "ω"}, {"Gamma", "Γ"},
+        {"Delta", "Δ"}, {"Theta", "Θ"}, {"Lambda", "Λ"}, {"Xi", "Ξ"}, {"Pi", "Π"}, {"Sigma", "Σ"},
+        {"Phi", "Φ"}, {"Psi", "Ψ"}, {"Omega", "Ω"}, {"times", "×"}, {"cdot", "·"}, {"pm", "±"},
+        {"mp", "∓"}, {"div", "÷"}, {"leq", "≤"}, {"le", "≤"}, {"geq", "≥"}, {"ge", "≥"},
+        {"neq", "≠"}, {"ne", "≠"}, {"approx", "≈"}, {"equiv", "≡"}, {"sim", "∼"}, {"propto", "∝"},
+        {"infty", "∞"}, {"partial", "∂"}, {"nabla", "∇"}, {"to", "→"}, {"rightarrow", "→"},
+        {"leftarrow", "←"}, {"Rightarrow", "⇒"}, {"Leftarrow", "⇐"}, {"leftrightarrow", "↔"},
+        {"in", "∈"}, {"notin", "∉"}, {"cdots", "⋯"}, {"ldots", "…"}, {"dots", "…"}, {"circ", "∘"},
+        {"degree", "°"}, {"percent", "%"}, {"%", "%"}, {"{", "{"}, {"}", "}"}, {"$", "$"},
+        {"_", "_"}, {"#", "#"}, {"&", "&"}, {"langle", "⟨"}, {"rangle", "⟩"}, {"|", "‖"}};
     return table;
 }
 
@@ -55,9 +54,8 @@ const QHash<QString, QString> &bigOperators()
 
 const QHash<QString, double> &spaces()
 {
-    static const QHash<QString, double> table {
-        {",", 0.17}, {":", 0.22}, {";", 0.28}, {"!", -0.17}, {"quad", 1.0}, {"qquad", 2.0},
-        {" ", 0.25}};
+    static const QHash<QString, double> table {{",", 0.17}, {":", 0.22}, {";", 0.28}, {"!", -0.17},
+        {"quad", 1.0}, {"qquad", 2.0}, {" ", 0.25}};
     return table;
 }
 
@@ -322,8 +320,8 @@ Metrics layout(const TexNode &n, const QFont &font, bool display, QPainter *p, Q
         QFont f = n.large ? scaled(font, display ? 1.8 : 1.3) : font;
         f.setItalic(n.italic);
         const QFontMetricsF fm(f);
-        const bool relation = n.text.size() == 1
-            && QStringLiteral("=+−-×·±∓÷≤≥≠≈≡∼∝→←⇒⇐↔∈∉").contains(n.text);
+        const bool relation
+            = n.text.size() == 1 && QStringLiteral("=+−-×·±∓÷≤≥≠≈≡∼∝→←⇒⇐↔∈∉").contains(n.text);
         const double pad = relation ? fm.horizontalAdvance(QLatin1Char(' ')) * 0.5 : 0;
         Metrics m {fm.horizontalAdvance(n.text) + 2 * pad, fm.ascent(), fm.descent()};
         if (n.large) {
@@ -357,7 +355,8 @@ Metrics layout(const TexNode &n, const QFont &font, bool display, QPainter *p, Q
                 QPointF(at.x() + (width - den.width) / 2, at.y() - axis + gap + den.ascent));
             p->save();
             p->setPen(QPen(p->pen().color(), 1.0));
-            p->drawLine(QPointF(at.x() + 1, at.y() - axis), QPointF(at.x() + width - 1, at.y() - axis));
+            p->drawLine(
+                QPointF(at.x() + 1, at.y() - axis), QPointF(at.x() + width - 1, at.y() - axis));
             p->restore();
         }
         return Metrics {width, axis + gap + num.ascent + num.descent,
@@ -373,7 +372,8 @@ Metrics layout(const TexNode &n, const QFont &font, bool display, QPainter *p, Q
             const Metrics sup = layout(*n.children[1], small, display, nullptr, {});
             const double raise = std::max(base.ascent * 0.55, sup.descent + axisOf(font));
             if (p)
-                layout(*n.children[1], small, display, p, QPointF(at.x() + width + 1, at.y() - raise));
+                layout(
+                    *n.children[1], small, display, p, QPointF(at.x() + width + 1, at.y() - raise));
             scriptWidth = std::max(scriptWidth, sup.width + 1);
             m.ascent = std::max(m.ascent, raise + sup.ascent);
         }
@@ -381,7 +381,8 @@ Metrics layout(const TexNode &n, const QFont &font, bool display, QPainter *p, Q
             const Metrics sub = layout(*n.children[2], small, display, nullptr, {});
             const double lower = std::max(base.descent * 0.6, sub.ascent * 0.5);
             if (p)
-                layout(*n.children[2], small, display, p, QPointF(at.x() + width + 1, at.y() + lower));
+                layout(
+                    *n.children[2], small, display, p, QPointF(at.x() + width + 1, at.y() + lower));
             scriptWidth = std::max(scriptWidth, sub.width + 1);
             m.descent = std::max(m.descent, lower + sub.descent);
         }
@@ -412,12 +413,10 @@ Metrics layout(const TexNode &n, const QFont &font, bool display, QPainter *p, Q
             p->drawPath(path);
             p->restore();
             if (n.children[1])
-                layout(*n.children[1], small, display, p,
-                    QPointF(at.x(), at.y() - top * 0.55));
+                layout(*n.children[1], small, display, p, QPointF(at.x(), at.y() - top * 0.55));
             layout(*n.children[0], font, display, p, QPointF(x0 + signWidth + 1, at.y()));
         }
-        return Metrics {lead + signWidth + body.width + 3, top + 1,
-            std::max(body.descent, 1.0)};
+        return Metrics {lead + signWidth + body.width + 3, top + 1, std::max(body.descent, 1.0)};
     }
     }
     return {};
@@ -451,11 +450,8 @@ void TexFormula::paint(QPainter &painter, QPointF origin, const QFont &font, boo
 
 VelmoraTexView::VelmoraTexView(
     TexFormula formula, bool display, QFont font, QColor color, QWidget *parent)
-    : QWidget(parent)
-    , m_formula(std::move(formula))
-    , m_display(display)
-    , m_font(std::move(font))
-    , m_color(std::move(color))
+    : QWidget(parent), m_formula(std::move(formula)), m_display(display), m_font(std::move(font)),
+      m_color(std::move(color))
 {
     setObjectName(display ? QStringLiteral("blockMath") : QStringLiteral("inlineMath"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -42,8 +42,8 @@ class VelmoraTexView : public QWidget
 {
     Q_OBJECT
 public:
-    VelmoraTexView(TexFormula formula, bool display, QFont font, QColor color,
-        QWidget *parent = nullptr);
+    VelmoraTexView(
+        TexFormula formula, bool display, QFont font, QColor color, QWidget *parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     bool isDisplay() const { return m_display; }

@@ -25,8 +25,8 @@ NoteWidget::NoteWidget(QString text, QWidget *parent) : QWidget(parent)
 void NoteWidget::restyle()
 {
     const AppTheme theme = velmoraWidgetTheme(this);
-    styleVelmoraLabel(m_label, velmoraWidgetFont(velmoraBodyLarge(theme)),
-        velmoraWidgetTextColor(theme));
+    styleVelmoraLabel(
+        m_label, velmoraWidgetFont(velmoraBodyLarge(theme)), velmoraWidgetTextColor(theme));
 }
 
 void NoteWidget::changeEvent(QEvent *event)

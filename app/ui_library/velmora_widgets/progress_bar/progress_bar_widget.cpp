@@ -59,8 +59,8 @@ void ProgressBarWidget::paintEvent(QPaintEvent *)
     if (fill > 0) {
         p.save();
         p.setClipPath(trackPath);
-        p.fillRect(QRectF(track.left(), track.top(), track.width() * fill, track.height()),
-            fillColor());
+        p.fillRect(
+            QRectF(track.left(), track.top(), track.width() * fill, track.height()), fillColor());
         p.restore();
     }
     const QRectF line(box.left(), track.bottom() + 8, box.width(), textHeight);

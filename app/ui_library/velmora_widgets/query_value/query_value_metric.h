@@ -18,7 +18,8 @@ struct QueryValueMetric
 
     ValueMap toMap() const
     {
-        return ValueMap {{"metric", metric}, {"type", enumName(type)}, {"timeType", enumName(timeType)}};
+        return ValueMap {
+            {"metric", metric}, {"type", enumName(type)}, {"timeType", enumName(timeType)}};
     }
     QString toString() const
     {

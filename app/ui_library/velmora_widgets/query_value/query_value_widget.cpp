@@ -26,13 +26,8 @@ QString queryValueDataPointsText(int64_t itemCount)
 
 QueryValueWidget::QueryValueWidget(std::optional<double> value, QString metric, QString title,
     std::optional<int64_t> itemCount, bool useImperialUnits, QWidget *parent)
-    : QWidget(parent)
-    , m_value(value)
-    , m_metric(std::move(metric))
-    , m_title(std::move(title))
-    , m_itemCount(itemCount)
-    , m_imperial(useImperialUnits)
-    , m_fade(new QVariantAnimation(this))
+    : QWidget(parent), m_value(value), m_metric(std::move(metric)), m_title(std::move(title)),
+      m_itemCount(itemCount), m_imperial(useImperialUnits), m_fade(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("queryValueWidget"));
     m_fade->setDuration(300);
@@ -90,9 +85,8 @@ void QueryValueWidget::paintEvent(QPaintEvent *)
     double y = box.top() + (box.height() - total) / 2;
 
     p.save();
-    const double opacity = m_fade->state() == QAbstractAnimation::Running
-        ? m_fade->currentValue().toDouble()
-        : 1.0;
+    const double opacity
+        = m_fade->state() == QAbstractAnimation::Running ? m_fade->currentValue().toDouble() : 1.0;
     p.setOpacity(opacity);
     p.translate(box.center().x(), y);
     p.scale(scale, scale);
@@ -107,7 +101,8 @@ void QueryValueWidget::paintEvent(QPaintEvent *)
         p.setFont(lineFont);
         p.setPen(velmoraWidgetMutedColor(theme));
         const QString shown = lineMetrics.elidedText(line, Qt::ElideRight, box.width());
-        p.drawText(QRectF(box.left(), y, box.width(), lineMetrics.height()), Qt::AlignCenter, shown);
+        p.drawText(
+            QRectF(box.left(), y, box.width(), lineMetrics.height()), Qt::AlignCenter, shown);
     }
 }
 
