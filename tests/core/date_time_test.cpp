@@ -12,11 +12,7 @@ using namespace velmora;
 
 TEST(DateTimeIso, text_both_ways)
 {
-    struct Case
-    {
-        const char *in;
-        const char *out;
-    };
+    struct Case { const char *in; const char *out; };
     const Case cases[] = {
         {"2024-03-01T10:00:00.000Z", "2024-03-01T10:00:00.000Z"},
         {"2024-03-01T10:00:00.123456Z", "2024-03-01T10:00:00.123456Z"},
@@ -43,19 +39,14 @@ TEST(DateTimeIso, local_fields_follow_the_zone)
     auto summer = DateTime::utc(2024, 7, 15, 12);
     EXPECT_EQ(summer.toLocal().hour(), 15);
     EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(1700000000000, true).toIso8601String(),
-        QStringLiteral("2023-11-14T22:13:20.000Z"));
+              QStringLiteral("2023-11-14T22:13:20.000Z"));
 }
 
 TEST(DateTimeCalendar, day_steps_keep_wall_clock_across_both_dst_changes)
 {
     // Spring forward: 2024-03-31 has 23 hours; autumn back: 2024-10-27 has 25 hours.
-    struct Case
-    {
-        int y, m, d;
-        int64_t hoursToNext;
-    };
-    const Case cases[]
-        = {{2024, 3, 30, 24}, {2024, 3, 31, 23}, {2024, 10, 27, 25}, {2024, 10, 26, 24}};
+    struct Case { int y, m, d; int64_t hoursToNext; };
+    const Case cases[] = {{2024, 3, 30, 24}, {2024, 3, 31, 23}, {2024, 10, 27, 25}, {2024, 10, 26, 24}};
     for (const auto &c : cases) {
         auto day = DateTime::local(c.y, c.m, c.d);
         auto next = day.startOfDay().addDays(1);
@@ -114,8 +105,7 @@ TEST(DateTimeZone, local_time_follows_a_change_of_the_system_zone)
         EXPECT_EQ(local.hour(), c.hour) << c.zone;
         EXPECT_EQ(local.day(), c.day) << c.zone;
         EXPECT_EQ(local.offsetFromUtcSec(), c.offsetSec) << c.zone;
-        EXPECT_EQ(DateTime::local(2024, 7, 1, 12).toUtc().hour(), 12 - c.offsetSec / 3600)
-            << c.zone;
+        EXPECT_EQ(DateTime::local(2024, 7, 1, 12).toUtc().hour(), 12 - c.offsetSec / 3600) << c.zone;
     }
     if (before.isNull())
         qunsetenv("TZ");

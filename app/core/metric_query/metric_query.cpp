@@ -95,7 +95,7 @@ Result<QueryRows> combineDays(std::vector<SourcedRow> rows)
     std::unordered_map<int64_t, size_t> dayIndex;
     std::vector<DayMerge> days;
     std::vector<QHash<QString, bool>> seenSources; // which sources contributed to a day
-    std::vector<std::pair<bool, size_t>> order; // (is sample point, index)
+    std::vector<std::pair<bool, size_t>> order;    // (is sample point, index)
     QueryRows points;
     for (SourcedRow &sourced : rows) {
         ValueMap &row = sourced.row;
@@ -143,9 +143,9 @@ Result<QueryRows> combineDays(std::vector<SourcedRow> rows)
 
 bool activityQueryNeedsSamples(const QStringList &variables)
 {
-    static const char *fragments[] = {"activity.hr_samples", "activity.hr_",
-        "activity.step_samples", "activity.steps", "activity.met_samples", "activity.met",
-        "activity.activity_class", "activity.zone_index", "activity.zone_duration"};
+    static const char *fragments[] = {"activity.hr_samples", "activity.hr_", "activity.step_samples",
+        "activity.steps", "activity.met_samples", "activity.met", "activity.activity_class",
+        "activity.zone_index", "activity.zone_duration"};
     for (const QString &v : variables)
         for (const char *f : fragments)
             if (v.contains(QLatin1String(f)))
@@ -212,7 +212,7 @@ QueryRows queryWellnessMetrics(const MetricQueryReaders &readers, const QStringL
         }
         if (!r) {
             getLogger("query").warning(QStringLiteral("Could not compute readiness for %1: %2")
-                                           .arg(day.toIso8601String(), r.error().message));
+                                    .arg(day.toIso8601String(), r.error().message));
             continue;
         }
         const ReadinessResult &s = r.value();
@@ -258,8 +258,7 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
             domains << d;
     }
     if (!missingCustom.isEmpty())
-        getLogger("query").warning(
-            QStringLiteral("velmoraMetricQuery: no CustomMetric defined for id(s): ")
+        getLogger("query").warning(QStringLiteral("velmoraMetricQuery: no CustomMetric defined for id(s): ")
             + missingCustom.join(QStringLiteral(", ")) + QStringLiteral(" — skipping those names"));
 
     // Readers only ever see catalogue names; anything else is dropped here.
@@ -316,10 +315,8 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
         if (r.isFailure())
             return r.error();
     }
-    if (domains.contains(QLatin1String("activity"))
-        && integrations.contains(QLatin1String("apple_health"))) {
-        if (auto r = read(readers.appleHealth, QStringLiteral("apple_health"), false);
-            r.isFailure())
+    if (domains.contains(QLatin1String("activity")) && integrations.contains(QLatin1String("apple_health"))) {
+        if (auto r = read(readers.appleHealth, QStringLiteral("apple_health"), false); r.isFailure())
             return r.error();
     }
 
@@ -398,8 +395,7 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
         result = std::move(rolled.value());
     }
     if (options.orderBy)
-        orderMapsBy(
-            *options.orderBy, options.orderDirection.value_or(OrderType::descending), result);
+        orderMapsBy(*options.orderBy, options.orderDirection.value_or(OrderType::descending), result);
     if (options.limit && qsizetype(result.size()) > *options.limit)
         result.resize(size_t(*options.limit));
     return result;

@@ -19,10 +19,7 @@ int64_t floorDiv(int64_t a, int64_t b)
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-int64_t floorMod(int64_t a, int64_t b)
-{
-    return a - floorDiv(a, b) * b;
-}
+int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's algorithm).
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
@@ -78,10 +75,7 @@ QString pad(int64_t v, int width)
 
 } // namespace
 
-DateTime DateTime::fromMicrosecondsSinceEpoch(int64_t us, bool isUtc)
-{
-    return DateTime(us, isUtc);
-}
+DateTime DateTime::fromMicrosecondsSinceEpoch(int64_t us, bool isUtc) { return DateTime(us, isUtc); }
 DateTime DateTime::fromMillisecondsSinceEpoch(int64_t ms, bool isUtc)
 {
     return DateTime(ms * 1000, isUtc);
@@ -92,17 +86,17 @@ DateTime DateTime::fromSecondsSinceEpoch(int64_t s, bool isUtc)
 }
 
 DateTime DateTime::local(int year, int month, int day, int hour, int minute, int second,
-    int millisecond, int microsecond)
+                         int millisecond, int microsecond)
 {
-    return fromFields(
-        QDate(year, month, day), hour, minute, second, millisecond * 1000 + microsecond, false);
+    return fromFields(QDate(year, month, day), hour, minute, second,
+                      millisecond * 1000 + microsecond, false);
 }
 
 DateTime DateTime::utc(int year, int month, int day, int hour, int minute, int second,
-    int millisecond, int microsecond)
+                       int millisecond, int microsecond)
 {
-    return fromFields(
-        QDate(year, month, day), hour, minute, second, millisecond * 1000 + microsecond, true);
+    return fromFields(QDate(year, month, day), hour, minute, second,
+                      millisecond * 1000 + microsecond, true);
 }
 
 DateTime DateTime::fromLocalDate(QDate date, QTime time)
@@ -120,13 +114,10 @@ DateTime DateTime::nowLocal()
     return DateTime(QDateTime::currentMSecsSinceEpoch() * 1000, false);
 }
 
-DateTime DateTime::nowUtc()
-{
-    return DateTime(QDateTime::currentMSecsSinceEpoch() * 1000, true);
-}
+DateTime DateTime::nowUtc() { return DateTime(QDateTime::currentMSecsSinceEpoch() * 1000, true); }
 
-DateTime DateTime::fromFields(
-    QDate date, int hour, int minute, int second, int microsecond, bool isUtc)
+DateTime DateTime::fromFields(QDate date, int hour, int minute, int second, int microsecond,
+                              bool isUtc)
 {
     // Let overflowing fields roll over like the other calendar arithmetic does.
     int64_t extraSec = floorDiv(microsecond, kUsPerSec);
@@ -164,55 +155,19 @@ int DateTime::offsetFromUtcSec() const
         QDateTime::fromSecsSinceEpoch(floorDiv(m_us, kUsPerSec), Qt::UTC));
 }
 
-int64_t DateTime::millisecondsSinceEpoch() const
-{
-    return floorDiv(m_us, 1000);
-}
-int64_t DateTime::secondsSinceEpoch() const
-{
-    return floorDiv(m_us, kUsPerSec);
-}
+int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(m_us, 1000); }
+int64_t DateTime::secondsSinceEpoch() const { return floorDiv(m_us, kUsPerSec); }
 
-int DateTime::year() const
-{
-    return fields().date.year();
-}
-int DateTime::month() const
-{
-    return fields().date.month();
-}
-int DateTime::day() const
-{
-    return fields().date.day();
-}
-int DateTime::hour() const
-{
-    return fields().hour;
-}
-int DateTime::minute() const
-{
-    return fields().minute;
-}
-int DateTime::second() const
-{
-    return fields().second;
-}
-int DateTime::millisecond() const
-{
-    return fields().microsecond / 1000;
-}
-int DateTime::microsecond() const
-{
-    return fields().microsecond % 1000;
-}
-int DateTime::weekday() const
-{
-    return fields().date.dayOfWeek();
-}
-QDate DateTime::date() const
-{
-    return fields().date;
-}
+int DateTime::year() const { return fields().date.year(); }
+int DateTime::month() const { return fields().date.month(); }
+int DateTime::day() const { return fields().date.day(); }
+int DateTime::hour() const { return fields().hour; }
+int DateTime::minute() const { return fields().minute; }
+int DateTime::second() const { return fields().second; }
+int DateTime::millisecond() const { return fields().microsecond / 1000; }
+int DateTime::microsecond() const { return fields().microsecond % 1000; }
+int DateTime::weekday() const { return fields().date.dayOfWeek(); }
+QDate DateTime::date() const { return fields().date; }
 QTime DateTime::time() const
 {
     Fields f = fields();
@@ -228,7 +183,8 @@ DateTime DateTime::addDays(int days) const
 DateTime DateTime::addMonths(int months) const
 {
     Fields f = fields();
-    return fromFields(f.date.addMonths(months), f.hour, f.minute, f.second, f.microsecond, m_isUtc);
+    return fromFields(f.date.addMonths(months), f.hour, f.minute, f.second, f.microsecond,
+                      m_isUtc);
 }
 
 DateTime DateTime::addYears(int years) const
@@ -237,10 +193,7 @@ DateTime DateTime::addYears(int years) const
     return fromFields(f.date.addYears(years), f.hour, f.minute, f.second, f.microsecond, m_isUtc);
 }
 
-DateTime DateTime::startOfDay() const
-{
-    return fromFields(date(), 0, 0, 0, 0, m_isUtc);
-}
+DateTime DateTime::startOfDay() const { return fromFields(date(), 0, 0, 0, 0, m_isUtc); }
 
 DateTime DateTime::startOfWeek() const
 {
@@ -264,18 +217,15 @@ int DateTime::calendarDaysTo(const DateTime &other) const
     return static_cast<int>(date().daysTo(other.date()));
 }
 
-bool DateTime::isSameDate(const DateTime &other) const
-{
-    return date() == other.date();
-}
+bool DateTime::isSameDate(const DateTime &other) const { return date() == other.date(); }
 
 QString DateTime::toIso8601String() const
 {
     Fields f = fields();
     int y = f.date.year();
-    QString year = (y >= 0 && y <= 9999)
-        ? pad(y, 4)
-        : (y < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(y < 0 ? -y : y, 6);
+    QString year = (y >= 0 && y <= 9999) ? pad(y, 4)
+                                         : (y < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                                               + pad(y < 0 ? -y : y, 6);
     QString out = year + QLatin1Char('-') + pad(f.date.month(), 2) + QLatin1Char('-')
         + pad(f.date.day(), 2) + QLatin1Char('T') + pad(f.hour, 2) + QLatin1Char(':')
         + pad(f.minute, 2) + QLatin1Char(':') + pad(f.second, 2) + QLatin1Char('.')
@@ -296,8 +246,8 @@ QString DateTime::toString() const
 
 QDateTime DateTime::toQDateTime() const
 {
-    return QDateTime::fromMSecsSinceEpoch(
-        millisecondsSinceEpoch(), m_isUtc ? Qt::UTC : Qt::LocalTime);
+    return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(),
+                                          m_isUtc ? Qt::UTC : Qt::LocalTime);
 }
 
 std::optional<DateTime> DateTime::tryParse(QStringView text)
@@ -333,8 +283,7 @@ std::optional<DateTime> DateTime::tryParse(QStringView text)
         return utcValue;
     int sign = zone[0] == QLatin1Char('-') ? -1 : 1;
     QString digits = zone.mid(1).remove(QLatin1Char(':'));
-    int offsetMin
-        = digits.left(2).toInt() * 60 + (digits.size() > 2 ? digits.mid(2, 2).toInt() : 0);
+    int offsetMin = digits.left(2).toInt() * 60 + (digits.size() > 2 ? digits.mid(2, 2).toInt() : 0);
     return utcValue.subtract(Duration::minutes(sign * offsetMin));
 }
 

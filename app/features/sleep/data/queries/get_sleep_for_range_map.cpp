@@ -16,16 +16,12 @@ Value readValue(const Value &stored, T type)
     if (stored.isNull())
         return {};
     switch (type) {
-    case T::stringType:
-        return stored.isString() ? stored : Value(stored.toDisplayString());
-    case T::intType:
-        return stored.isNumber() ? Value(stored.toInt()) : Value();
-    case T::doubleType:
-        return stored.isNumber() ? Value(stored.toDouble()) : Value();
+    case T::stringType: return stored.isString() ? stored : Value(stored.toDisplayString());
+    case T::intType: return stored.isNumber() ? Value(stored.toInt()) : Value();
+    case T::doubleType: return stored.isNumber() ? Value(stored.toDouble()) : Value();
     case T::dateTimeType:
         return stored.isNumber() ? Value(DateTime::fromSecondsSinceEpoch(stored.toInt())) : Value();
-    case T::boolType:
-        return stored.isNumber() ? Value(stored.toInt() != 0) : Value();
+    case T::boolType: return stored.isNumber() ? Value(stored.toInt() != 0) : Value();
     }
     return {};
 }
@@ -44,11 +40,10 @@ struct SourceQuery
     QString idColumn;
 };
 
-Result<QueryRows> runSourceQuery(VelmoraDatabase &database, const SourceQuery &q,
-    const DateTime &start, const DateTime &end, const QStringList &fields, bool longSleepOnly)
+Result<QueryRows> runSourceQuery(VelmoraDatabase &database, const SourceQuery &q, const DateTime &start,
+    const DateTime &end, const QStringList &fields, bool longSleepOnly)
 {
-    const auto selection
-        = buildSleepQuerySelection(q.baseTypes, q.baseColumns, q.definitions, fields);
+    const auto selection = buildSleepQuerySelection(q.baseTypes, q.baseColumns, q.definitions, fields);
     QStringList quoted;
     for (const QString &c : selection.selectedColumns)
         quoted << u'"' + c + u'"';
@@ -64,23 +59,18 @@ Result<QueryRows> runSourceQuery(VelmoraDatabase &database, const SourceQuery &q
     if (rows.isFailure())
         return rows.error();
     const bool apple = q.key == QLatin1String("apple_health");
-    static const QSet<QString> appleSkipped {
-        QStringLiteral("source_device_id"), QStringLiteral("source_name")};
+    static const QSet<QString> appleSkipped {QStringLiteral("source_device_id"), QStringLiteral("source_name")};
     // The Apple Health rows keep whole minutes; the metric rows hold seconds for every source.
-    static const QSet<QString> appleMinutes {QStringLiteral("total_sleep_duration"),
-        QStringLiteral("rem_sleep_duration"), QStringLiteral("deep_sleep_duration"),
-        QStringLiteral("light_sleep_duration"), QStringLiteral("awake_duration"),
-        QStringLiteral("unrecognized_sleep_duration"), QStringLiteral("latency"),
-        QStringLiteral("time_in_bed")};
+    static const QSet<QString> appleMinutes {QStringLiteral("total_sleep_duration"), QStringLiteral("rem_sleep_duration"),
+        QStringLiteral("deep_sleep_duration"), QStringLiteral("light_sleep_duration"), QStringLiteral("awake_duration"),
+        QStringLiteral("unrecognized_sleep_duration"), QStringLiteral("latency"), QStringLiteral("time_in_bed")};
     QueryRows out;
     out.reserve(size_t(rows.value().size()));
     for (const ValueMap &r : rows.value()) {
-        ValueMap row = buildCanonicalSleepRowFromQuery(q.columnMap, selection.columnTypes,
-            selection.selectedColumns, q.dateColumn, q.idColumn, r,
-            apple ? appleSkipped : QSet<QString> {}, apple ? appleMinutes : QSet<QString> {});
+        ValueMap row = buildCanonicalSleepRowFromQuery(q.columnMap, selection.columnTypes, selection.selectedColumns,
+            q.dateColumn, q.idColumn, r, apple ? appleSkipped : QSet<QString> {}, apple ? appleMinutes : QSet<QString> {});
         if (apple)
-            addSleepProviderMetadata(row, q.key, r.value(u"source_device_id").asString(),
-                r.value(u"source_name").asString());
+            addSleepProviderMetadata(row, q.key, r.value(u"source_device_id").asString(), r.value(u"source_name").asString());
         else
             addSleepProviderMetadata(row, q.key);
         addCommonComputedSleepFields(row, selection.requestedFields);
@@ -116,13 +106,11 @@ ValueMap enrichCalendarDate(ValueMap row)
 
 ValueMap addSleepPrefix(const ValueMap &row)
 {
-    static const QSet<QString> kept {QStringLiteral("integration"), QStringLiteral("id"),
-        QStringLiteral("date"), QStringLiteral("tags")};
+    static const QSet<QString> kept {QStringLiteral("integration"), QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("tags")};
     ValueMap out;
     out.reserve(size_t(row.size()));
     for (const auto &[key, value] : row)
-        out.insert(
-            key.contains(u'.') || kept.contains(key) ? key : QStringLiteral("sleep.") + key, value);
+        out.insert(key.contains(u'.') || kept.contains(key) ? key : QStringLiteral("sleep.") + key, value);
     return out;
 }
 
@@ -130,10 +118,8 @@ const SourceQuery &ouraQuery()
 {
     static const SourceQuery q {QStringLiteral("oura"), QStringLiteral("oura_sleeps"),
         {{QStringLiteral("id"), T::stringType}, {QStringLiteral("bedtime_start"), T::dateTimeType},
-            {QStringLiteral("bedtime_end"), T::dateTimeType},
-            {QStringLiteral("day"), T::stringType}},
-        {QStringLiteral("id"), QStringLiteral("bedtime_start"), QStringLiteral("bedtime_end"),
-            QStringLiteral("day")},
+            {QStringLiteral("bedtime_end"), T::dateTimeType}, {QStringLiteral("day"), T::stringType}},
+        {QStringLiteral("id"), QStringLiteral("bedtime_start"), QStringLiteral("bedtime_end"), QStringLiteral("day")},
         ouraSleepMetricDefinitions(), ouraSleepColumnToVariableMap(), QStringLiteral("bedtime_end"),
         QStringLiteral("bedtime_start"), QStringLiteral("day"), QStringLiteral("id")};
     return q;
@@ -142,8 +128,8 @@ const SourceQuery &ouraQuery()
 const SourceQuery &polarQuery()
 {
     static const SourceQuery q {QStringLiteral("polar"), QStringLiteral("polar_sleeps"),
-        {{QStringLiteral("start_time"), T::dateTimeType},
-            {QStringLiteral("end_time"), T::dateTimeType}, {QStringLiteral("date"), T::stringType}},
+        {{QStringLiteral("start_time"), T::dateTimeType}, {QStringLiteral("end_time"), T::dateTimeType},
+            {QStringLiteral("date"), T::stringType}},
         {QStringLiteral("start_time"), QStringLiteral("end_time"), QStringLiteral("date")},
         polarSleepMetricDefinitions(), polarSleepColumnToVariableMap(), QStringLiteral("end_time"),
         QStringLiteral("start_time"), QStringLiteral("date"), QStringLiteral("date")};
@@ -152,19 +138,14 @@ const SourceQuery &polarQuery()
 
 const SourceQuery &appleQuery()
 {
-    static const SourceQuery q {QStringLiteral("apple_health"),
-        QStringLiteral("apple_health_sleeps"),
+    static const SourceQuery q {QStringLiteral("apple_health"), QStringLiteral("apple_health_sleeps"),
         {{QStringLiteral("id"), T::stringType}, {QStringLiteral("bedtime_start"), T::dateTimeType},
-            {QStringLiteral("bedtime_end"), T::dateTimeType},
-            {QStringLiteral("day"), T::stringType},
-            {QStringLiteral("source_device_id"), T::stringType},
-            {QStringLiteral("source_name"), T::stringType}},
-        {QStringLiteral("id"), QStringLiteral("bedtime_start"), QStringLiteral("bedtime_end"),
-            QStringLiteral("day"), QStringLiteral("source_device_id"),
-            QStringLiteral("source_name")},
-        appleHealthSleepMetricDefinitions(), appleHealthSleepColumnToVariableMap(),
-        QStringLiteral("bedtime_end"), QStringLiteral("bedtime_start"), QStringLiteral("day"),
-        QStringLiteral("id")};
+            {QStringLiteral("bedtime_end"), T::dateTimeType}, {QStringLiteral("day"), T::stringType},
+            {QStringLiteral("source_device_id"), T::stringType}, {QStringLiteral("source_name"), T::stringType}},
+        {QStringLiteral("id"), QStringLiteral("bedtime_start"), QStringLiteral("bedtime_end"), QStringLiteral("day"),
+            QStringLiteral("source_device_id"), QStringLiteral("source_name")},
+        appleHealthSleepMetricDefinitions(), appleHealthSleepColumnToVariableMap(), QStringLiteral("bedtime_end"),
+        QStringLiteral("bedtime_start"), QStringLiteral("day"), QStringLiteral("id")};
     return q;
 }
 
@@ -214,13 +195,11 @@ ValueMap convertToDomainPrefixed(const ValueMap &map)
     return out;
 }
 
-void addSleepProviderMetadata(ValueMap &row, const QString &integration,
-    const std::optional<QString> &sourceId, const std::optional<QString> &sourceName)
+void addSleepProviderMetadata(ValueMap &row, const QString &integration, const std::optional<QString> &sourceId,
+    const std::optional<QString> &sourceName)
 {
-    row.insert(QStringLiteral("sleep.provider_key"),
-        buildSleepProviderKey(integration, sourceId, sourceName));
-    row.insert(QStringLiteral("sleep.provider_label"),
-        buildSleepProviderLabel(integration, sourceId, sourceName));
+    row.insert(QStringLiteral("sleep.provider_key"), buildSleepProviderKey(integration, sourceId, sourceName));
+    row.insert(QStringLiteral("sleep.provider_label"), buildSleepProviderLabel(integration, sourceId, sourceName));
 }
 
 void addCommonComputedSleepFields(ValueMap &row, const QStringList &requested)
@@ -244,12 +223,10 @@ void addCommonComputedSleepFields(ValueMap &row, const QStringList &requested)
     };
     put("duration", end.difference(start).inSeconds());
     put("start_time_from_midnight_minutes", int64_t(start.hour() * 60 + start.minute()));
-    put("start_time_from_midnight_seconds",
-        int64_t(start.hour() * 3600 + start.minute() * 60 + start.second()));
+    put("start_time_from_midnight_seconds", int64_t(start.hour() * 3600 + start.minute() * 60 + start.second()));
     put("start_time_from_midnight_hours", int64_t(start.hour()));
     put("end_time_from_midnight_minutes", int64_t(end.hour() * 60 + end.minute()));
-    put("end_time_from_midnight_seconds",
-        int64_t(end.hour() * 3600 + end.minute() * 60 + end.second()));
+    put("end_time_from_midnight_seconds", int64_t(end.hour() * 3600 + end.minute() * 60 + end.second()));
     put("end_time_from_midnight_hours", int64_t(end.hour()));
     put("weekday", getWeekDayString(day));
     put("weekday_number", int64_t(day.weekday()));
@@ -279,27 +256,27 @@ ValueMap buildCanonicalSleepRowFromQuery(const QHash<QString, QStringList> &colu
     return row;
 }
 
-Result<QueryRows> ouraSleepForRangeWithSampleFilter(VelmoraDatabase &database,
-    const DateTime &start, const DateTime &end, bool longSleepOnly, const QStringList &fields)
+Result<QueryRows> ouraSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
+    const DateTime &end, bool longSleepOnly, const QStringList &fields)
 {
     return runSourceQuery(database, ouraQuery(), start, end, fields, longSleepOnly);
 }
 
-Result<QueryRows> polarSleepForRangeWithSampleFilter(VelmoraDatabase &database,
-    const DateTime &start, const DateTime &end, const QStringList &fields)
+Result<QueryRows> polarSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
+    const DateTime &end, const QStringList &fields)
 {
     return runSourceQuery(database, polarQuery(), start, end, fields, false);
 }
 
-Result<QueryRows> appleHealthSleepForRangeWithSampleFilter(VelmoraDatabase &database,
-    const DateTime &start, const DateTime &end, const QStringList &fields)
+Result<QueryRows> appleHealthSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,
+    const DateTime &end, const QStringList &fields)
 {
     return runSourceQuery(database, appleQuery(), start, end, fields, false);
 }
 
-Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime &start,
-    const DateTime &end, const std::optional<QString> &integration, const QStringList &integrations,
-    bool longSleepOnly, const QStringList &variables)
+Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime &start, const DateTime &end,
+    const std::optional<QString> &integration, const QStringList &integrations, bool longSleepOnly,
+    const QStringList &variables)
 {
     QStringList sources;
     if (integration)
@@ -322,27 +299,18 @@ Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime 
     for (const QString &source : sources) {
         VoidResult r;
         if (source == QLatin1String("oura"))
-            r = append(
-                ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields),
-                true);
+            r = append(ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields), true);
         else if (source == QLatin1String("polar"))
             r = append(polarSleepForRangeWithSampleFilter(database, start, end, fields), true);
         else if (source == QLatin1String("apple_health"))
-            r = append(
-                appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
+            r = append(appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
         else if (source == QLatin1String("garmin"))
             r = append(garminRows(database, start, end), false);
         else if (source.isEmpty()) {
-            if ((r = append(
-                     ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields),
-                     true))
-                    .isSuccess()
-                && (r = append(
-                        polarSleepForRangeWithSampleFilter(database, start, end, fields), true))
-                       .isSuccess()
+            if ((r = append(ouraSleepForRangeWithSampleFilter(database, start, end, longSleepOnly, fields), true)).isSuccess()
+                && (r = append(polarSleepForRangeWithSampleFilter(database, start, end, fields), true)).isSuccess()
                 && (r = append(garminRows(database, start, end), false)).isSuccess())
-                r = append(
-                    appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
+                r = append(appleHealthSleepForRangeWithSampleFilter(database, start, end, fields), false);
         }
         if (r.isFailure())
             return r.error();
@@ -355,8 +323,8 @@ Result<QueryRows> getSleepForRangeMap(VelmoraDatabase &database, const DateTime 
 MetricQueryReaders::RangeReader makeSleepMetricReader(VelmoraDatabase &database)
 {
     return [&database](const MetricReadRequest &request) -> Result<QueryRows> {
-        return getSleepForRangeMap(database, request.start, request.end, std::nullopt,
-            request.integrations, false, request.variables);
+        return getSleepForRangeMap(database, request.start, request.end, std::nullopt, request.integrations, false,
+            request.variables);
     };
 }
 
