@@ -133,6 +133,18 @@ TEST(VelmoraDataTable, CellsRowsAndSelection)
     EXPECT_EQ(toggled, std::vector<QString> {"s1"});
     ASSERT_EQ(tapped.size(), size_t(1));
     EXPECT_FALSE(tapped[0].contains(u"training.id"));
+    // A long press opens the row menu only on narrow windows.
+    int built = 0;
+    VelmoraDataTableOptions menu = tableOf({ValueMap {{"training.id", "s9"}}}, {});
+    menu.rowMenuItemsBuilder = [&](QWidget *, const ValueMap &, DataTableMenuDone) { ++built; };
+    VelmoraDataTable narrow(std::move(menu));
+    narrow.resize(400, 200);
+    narrow.longPressRow(0);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(narrow.menuRowId(), QString("s9"));
+    narrow.resize(900, 200);
+    narrow.longPressRow(0);
+    EXPECT_EQ(built, 1);
     // Selected rows are tinted at 0.12, the open-menu row at 0.18 even when selected.
     EXPECT_NEAR(table.rowBackground(0).alphaF(), 0.12, 0.01);
     EXPECT_EQ(dataTableRowTintOpacity(QString("s1"), QString("s1"), {"s1"}), 0.18);

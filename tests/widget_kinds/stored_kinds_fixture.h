@@ -9,7 +9,7 @@
 namespace velmora::test {
 
 /// A year of stored sessions (2025, a run every morning, a longer ride on Sundays, every tenth
-/// day tagged "Race") read through the real query engine.
+/// day tagged "Race", the Sundays of odd months "Long") read through the real query engine.
 class StoredKindsTest : public StoredSessionsTest
 {
 protected:

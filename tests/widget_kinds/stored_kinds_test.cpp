@@ -21,9 +21,11 @@
 #include "widget_kind_fixtures.h"
 
 #include <QDir>
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,33 @@ TEST_F(StoredKindsRenderTest, TrainingTableOfAYearWithTags)
     EXPECT_TRUE(t->columnKeys().contains("tags"));
     t->entryAnimation()->setCurrentTime(600);
     picture(tile, "table", {420, 900}, 420);
+}
+
+// The table's own cells (chip, badge, route, selection) on rows given directly.
+TEST_F(StoredKindsRenderTest, TablePictureWithTagsRoutesAndSelection)
+{
+    ValueList trail;
+    for (int i = 0; i < 40; ++i)
+        trail.push_back(ValueMap {{"latitude", 60.17 + 0.002 * std::sin(i / 6.0)},
+            {"longitude", 24.94 + 0.0004 * i}, {"time", DateTime::local(2025, 5, 1, 7)}});
+    std::vector<ValueMap> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back(ValueMap {{"training.id", QString("s%1").arg(i)},
+            {"training.start_time", DateTime::local(2025, 5, 1 + i, 7)},
+            {"training.distance", 5000.0 + 731 * i}, {"training.duration", 1800 + 95 * i},
+            {"crumbTrailLocations", i % 3 == 0 ? Value(trail) : Value(ValueList {})}});
+    VelmoraDataTableOptions o;
+    o.rows = rows;
+    o.columns = {"training.distance", "training.duration", "position_samples", "tags"};
+    o.tags = {{"Race", QColor(0xFFE53935), "s1"}, {"Long", QColor(0xFF1E88E5), "s3"},
+        {"Race", QColor(0xFFE53935), "s3"}};
+    o.selectionMode = true;
+    o.selectedIds = {"s2"};
+    o.onShowChart = [](const QString &) {};
+    auto *table = new VelmoraDataTable(std::move(o));
+    Tile tile("Sessions", table);
+    picture(tile, "table-cells", {900}, 340);
+    EXPECT_EQ(table->cellText(3, table->columnKeys().indexOf("tags")), "2 tags");
 }
 
 TEST_F(StoredKindsRenderTest, SleepTableWithoutRowsShowsItsText)

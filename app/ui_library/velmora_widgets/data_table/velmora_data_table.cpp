@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace velmora {
@@ -282,6 +283,15 @@ public:
             p->drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, shown);
         }
         p->restore();
+        // Inner grid lines: white at 24 %, 1.4 px, no outer border.
+        p->save();
+        p->setPen(QPen(withAlpha(Qt::white, 0.24), 1.4));
+        const QRectF r(option.rect);
+        if (index.column() + 1 < index.model()->columnCount())
+            p->drawLine(r.topRight(), r.bottomRight());
+        if (index.row() + 1 < index.model()->rowCount())
+            p->drawLine(r.bottomLeft(), r.bottomRight());
+        p->restore();
     }
 
 private:
@@ -302,14 +312,15 @@ private:
         const QString label
             = tags.size() == 1 ? tags.front().label : QStringLiteral("%1 tags").arg(tags.size());
         const QColor color = tags.size() == 1 ? tags.front().color : theme.scheme.primary;
-        const double w = std::min(cell.width(), QFontMetricsF(font).horizontalAdvance(label) + 14);
+        const double w
+            = std::min(cell.width(), std::ceil(QFontMetricsF(font).horizontalAdvance(label)) + 16);
         const QRectF chip(cell.left(), cell.center().y() - 9, w, 18);
         p->setPen(QPen(withAlpha(color, 0.5), 1));
         p->setBrush(withAlpha(color, 0.2));
         p->drawRoundedRect(chip, tags.size() == 1 ? 4 : 9, tags.size() == 1 ? 4 : 9);
         p->setPen(text);
         p->drawText(chip.adjusted(7, 0, -7, 0), Qt::AlignVCenter | Qt::AlignLeft,
-            QFontMetrics(font).elidedText(label, Qt::ElideRight, int(chip.width() - 14)));
+            QFontMetrics(font).elidedText(label, Qt::ElideRight, int(chip.width() - 14) + 1));
     }
 
     VelmoraDataTable *m_table;
@@ -332,10 +343,9 @@ VelmoraDataTable::VelmoraDataTable(VelmoraDataTableOptions options, QWidget *par
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
-    setShowGrid(true);
+    setShowGrid(false); // the delegate draws the 1.4 px inner lines
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: rgba(255, 255, 255, 61); }"));
     m_entry->setDuration(600);
     m_entry->setStartValue(0.0);
     m_entry->setEndValue(1.0);
@@ -562,6 +572,22 @@ void VelmoraDataTable::openRowMenu(int row, std::optional<QPoint> globalPosition
         });
 }
 
+void VelmoraDataTable::longPressRow(int row)
+{
+    if (isNarrow())
+        openRowMenu(row, std::nullopt);
+}
+
+void VelmoraDataTable::mousePressEvent(QMouseEvent *event)
+{
+    m_longPressed = false;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressedRow = index.isValid() ? index.row() : -1;
+    if (event->button() == Qt::LeftButton && index.isValid() && isNarrow())
+        m_longPress->start();
+    QTableView::mousePressEvent(event);
+}
+
 void VelmoraDataTable::mouseMoveEvent(QMouseEvent *event)
 {
     m_lastPointer = event->globalPosition().toPoint();
@@ -571,6 +597,11 @@ void VelmoraDataTable::mouseMoveEvent(QMouseEvent *event)
 void VelmoraDataTable::mouseReleaseEvent(QMouseEvent *event)
 {
     m_lastPointer = event->globalPosition().toPoint();
+    m_longPress->stop();
+    if (m_longPressed) { // the press opened the menu; its release is no tap
+        m_longPressed = false;
+        return;
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !index.isValid()) {
         QTableView::mouseReleaseEvent(event);

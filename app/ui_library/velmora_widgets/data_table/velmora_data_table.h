@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
 class QVariantAnimation;
 
 namespace velmora {
@@ -76,6 +77,8 @@ public:
     void openRowMenu(int row, std::optional<QPoint> globalPosition);
     /// A tap on a row as the user makes it.
     void tapRow(int row);
+    /// A long press on a row: on narrow windows the row menu in its narrow form.
+    void longPressRow(int row);
     /// The width the table asks for (selection, date, columns, tags, actions).
     int requestedWidth() const;
     bool isNarrow() const;
@@ -86,6 +89,7 @@ Q_SIGNALS:
     void rowMenuShown(const std::vector<VelmoraMenuItem> &items);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -105,6 +109,9 @@ private:
     QPoint m_lastPointer;
     std::optional<QString> m_menuRowId;
     std::shared_ptr<bool> m_alive;
+    QTimer *m_longPress;
+    int m_pressedRow = -1;
+    bool m_longPressed = false;
 };
 
 } // namespace velmora
