@@ -312,6 +312,22 @@ TEST_F(StoredKindsRenderTest, EditorPictures)
     EXPECT_EQ(sent.back().timeRange(), kMarch);
     EXPECT_TRUE(*sent.back().presentation() == *table); // the presentation is untouched
     picture(editor, "editor-table", {600}, 900);
+
+    // A document from outside takes the controller's resolved values, the range as fixed dates.
+    auto c = getOrCreateWidgetController<DataTableWithDataQueryController>(
+        "et",
+        [&] {
+            return std::make_shared<DataTableWithDataQueryController>(
+                DomainType::training, tb, m_readers, &m_work);
+        },
+        m_registry);
+    c->updateWidget(tb);
+    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }, 20000));
+    editor.setWidget(tb.copyWith({.title = "Renamed"}));
+    EXPECT_EQ(
+        editor.configuration().columns, (QStringList {"training.distance", "training.duration"}));
+    EXPECT_EQ(editor.timeRange().type(), VelmoraTimeRangeQuickSelection::custom);
+    EXPECT_EQ(editor.timeRange().toDateTimeRange(), c->dateRange());
 }
 
 } // namespace
