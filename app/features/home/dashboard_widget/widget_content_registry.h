@@ -58,6 +58,8 @@ struct WidgetKindRow
     WidgetControllerObtainer previewController;
     WidgetPreviewSync previewSync;
     WidgetEditorBuilder editor;
+    /// After an editor's change the preview controller fetches once more.
+    bool refetchAfterEdit = false;
 };
 
 /// The view-to-content table of dashboard tiles, with the controller, preview and editor
