@@ -27,9 +27,14 @@ PmcData computePmcData(const TrainingLoadSnapshot &snapshot, const TrainingLoadD
     d.fatigue = snapshot.atl;
     d.form = snapshot.tsb;
     // The latest seven days of the series (maps are in ascending day order).
+    // The store lists every day of the year, 0 where nothing was trained; with no effort at
+    // all there is no history to draw.
     std::vector<DateTime> days;
+    const bool anyEffort = std::any_of(series.daily.begin(), series.daily.end(),
+        [](const auto &e) { return e.second != 0; });
     for (const auto &[day, value] : series.tsb)
-        days.push_back(day);
+        if (anyEffort || series.daily.empty())
+            days.push_back(day);
     const size_t first = days.size() > 7 ? days.size() - 7 : 0;
     std::vector<double> efforts;
     for (size_t i = first; i < days.size(); ++i) {

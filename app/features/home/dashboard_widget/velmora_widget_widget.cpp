@@ -29,6 +29,8 @@ VelmoraWidgetWidget::VelmoraWidgetWidget(ServiceRegistry &registry, VelmoraWidge
     setObjectName(QStringLiteral("VelmoraWidgetWidget"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    // The tile takes the height its place gives it; that height picks its frame.
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     connect(m_notifier, &WidgetTileNotifier::widgetChanged, this, &VelmoraWidgetWidget::rebuild);
     rebuild();
 }
