@@ -34,7 +34,7 @@ public:
         registry.put<DuckDBService>(samples);
         for (int d = 0; d < 365; d += 2) {
             LapSampleMaps lap;
-            lap.effortScoreSamples[DateTime::local(2025, 12, 16, 7).subtract(Duration::hours(24 * d))] = 40 + (d * 7) % 70;
+            lap.effortScoreSamples[DateTime::nowLocal().subtract(Duration::hours(5)).subtract(Duration::hours(24 * d))] = 40 + (d * 7) % 70;
             (void)saveTrainingSessionSamplesToDuckDB(*samples,
                 TrainingSessionSamples {QStringLiteral("s%1").arg(d), {TrainingSubSessionSamples {{lap}}}});
         }
@@ -44,7 +44,7 @@ public:
         PowerCurveRepository repo(*db);
         for (int k = 0; k < 6; ++k) {
             SampleSeries power;
-            const DateTime start = DateTime::local(2025, 12, 1, 8).subtract(Duration::hours(24 * 40 * k));
+            const DateTime start = DateTime::nowLocal().subtract(Duration::hours(24 * 3)).subtract(Duration::hours(24 * 40 * k));
             for (int s = 0; s < 3600; ++s)
                 power[start.add(Duration::seconds(s))] = 210 + 15 * k + (s % 300 < 20 ? 180 : 0) + (s < 8 ? 400 : 0);
             (void)repo.upsertSessionBestEfforts(QStringLiteral("p%1").arg(k), start, {{QStringLiteral("cycling"), power}});

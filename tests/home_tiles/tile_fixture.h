@@ -66,6 +66,8 @@ protected:
         v.key = QStringLiteral("d");
         v.metric = QStringLiteral("training.distance");
         v.name = QStringLiteral("Distance");
+        v.colorArgb = 0xFF2196F3u;
+        v.type = GraphType::bar;
         auto data = std::make_shared<AnalyticsQueryData>();
         data->metrics = queryMetricsFromVelmoraVariables({v});
         auto chart = std::make_shared<ChartPresentation>();

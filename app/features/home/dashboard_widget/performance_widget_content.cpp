@@ -97,6 +97,14 @@ QWidget *segments(const QString &a, const QString &b, int current, std::function
         row->addWidget(button);
         buttons[i] = button;
     }
+    const QColor text = box->palette().color(QPalette::WindowText);
+    QColor frame = text, selected = text;
+    frame.setAlphaF(0.2);
+    selected.setAlphaF(0.12);
+    box->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid %1; padding: 3px 10px; background: transparent; color: %3; }"
+        "QPushButton:checked { background: %2; font-weight: 600; }")
+                           .arg(frame.name(QColor::HexArgb), selected.name(QColor::HexArgb), text.name()));
     if (first)
         *first = buttons[0];
     if (second)
@@ -195,7 +203,7 @@ PmcWidgetContent::PmcWidgetContent(ServiceRegistry &registry, const Clock &clock
     setObjectName(QStringLiteral("PmcWidgetContent"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    show(spinner(this));
+    setContent(spinner(this));
     auto service = registry.tryFind<DuckDBService>();
     if (!service) {
         showNoData(QStringLiteral("Database not available"));
@@ -222,10 +230,12 @@ QString PmcWidgetContent::shownMessage() const
     return m_message;
 }
 
-void PmcWidgetContent::show(QWidget *content)
+void PmcWidgetContent::setContent(QWidget *content)
 {
-    if (m_content)
+    if (m_content) {
+        m_content->hide();
         m_content->deleteLater();
+    }
     m_content = content;
     layout()->addWidget(content);
 }
@@ -234,7 +244,7 @@ void PmcWidgetContent::showNoData(const QString &message)
 {
     m_loading = false;
     m_message = message;
-    show(noDataView(message, this));
+    setContent(noDataView(message, this));
     Q_EMIT loaded();
 }
 
@@ -318,7 +328,7 @@ void PmcWidgetContent::showData(const PmcData &d)
         column->addWidget(line);
     }
     column->addStretch();
-    show(box);
+    setContent(box);
     Q_EMIT loaded();
 }
 
@@ -398,8 +408,10 @@ std::vector<PowerCurveDashboardPane::DrawnSeries> PowerCurveDashboardPane::drawn
 
 void PowerCurveDashboardPane::render()
 {
-    if (m_content)
+    if (m_content) {
+        m_content->hide();
         m_content->deleteLater();
+    }
     if (!m_data && m_message.isEmpty()) {
         m_content = spinner(this);
     } else if (!m_message.isEmpty()) {
@@ -444,6 +456,9 @@ void PowerCurveDashboardPane::render()
         for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(x), static_cast<QAbstractAxis *>(y)}) {
             axis->setLabelsColor(palette().color(QPalette::WindowText));
             axis->setTitleBrush(palette().color(QPalette::WindowText));
+            QColor grid = palette().color(QPalette::WindowText);
+            grid.setAlphaF(0.12);
+            axis->setGridLineColor(grid);
         }
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
@@ -497,6 +512,7 @@ void PerformanceWidgetContent::setShowsPower(bool power)
     QWidget *next = power ? static_cast<QWidget *>(new PowerCurveDashboardPane(m_registry, m_clock, this))
                           : new PmcWidgetContent(m_registry, m_clock, this);
     layout()->replaceWidget(m_pane, next);
+    m_pane->hide();
     m_pane->deleteLater();
     m_pane = next;
 }

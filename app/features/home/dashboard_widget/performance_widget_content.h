@@ -68,7 +68,7 @@ Q_SIGNALS:
     void loaded();
 
 private:
-    void show(QWidget *content);
+    void setContent(QWidget *content);
     void showData(const PmcData &data);
     void showNoData(const QString &message);
 

@@ -8,10 +8,33 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace velmora {
+
+namespace {
+
+/// A gap, or a divider: a thin line across the middle of its height.
+class TileSeparatorLine : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!property("divider").toBool())
+            return;
+        QPainter p(this);
+        QColor c = palette().color(QPalette::WindowText);
+        c.setAlphaF(0.12);
+        p.fillRect(QRect(0, height() / 2, width(), 1), c);
+    }
+};
+
+} // namespace
 
 void WidgetTileNotifier::updateWidget(const VelmoraWidgetSpecV2 &widget)
 {
@@ -50,10 +73,11 @@ void VelmoraWidgetWidget::rebuild()
     const VelmoraWidgetSpecV2 &d = m_notifier->widget();
     if (m_controller)
         disconnect(m_controller.get(), nullptr, this, nullptr);
-    if (m_card)
-        m_card->deleteLater();
-    if (m_body && !m_card)
-        m_body->deleteLater();
+    QWidget *old = m_card ? static_cast<QWidget *>(m_card) : m_body;
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
     m_card = nullptr;
     m_frame = nullptr;
     m_title = nullptr;
@@ -76,7 +100,7 @@ void VelmoraWidgetWidget::rebuild()
     m_title->setObjectName(QStringLiteral("widgetTileTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_column->addWidget(m_title);
-    m_separator = new QFrame(m_frame);
+    m_separator = new TileSeparatorLine(m_frame);
     m_separator->setObjectName(QStringLiteral("widgetTileSeparator"));
     m_column->addWidget(m_separator);
     m_body = new VelmoraWidgetContentV2(m_registry, d, m_isFullScreen, m_tag, nullptr);
@@ -122,14 +146,11 @@ void VelmoraWidgetWidget::applyMetrics()
         std::max(40, width() - 4 * p - 8)));
     m_title->setVisible(m_metrics.showHeader);
     m_separator->setVisible(m_metrics.showHeader);
-    if (m_metrics.separator == TileSeparator::divider) {
-        m_separator->setFrameShape(QFrame::HLine);
-        m_separator->setFrameShadow(QFrame::Plain);
-        m_separator->setFixedHeight(std::max(1, int(std::round(m_metrics.separatorPx))));
-    } else {
-        m_separator->setFrameShape(QFrame::NoFrame);
-        m_separator->setFixedHeight(int(std::ceil(m_metrics.separatorPx)));
-    }
+    m_separator->setFrameShape(QFrame::NoFrame);
+    m_separator->setProperty("divider", m_metrics.separator == TileSeparator::divider);
+    m_separator->setFixedHeight(std::max(m_metrics.separator == TileSeparator::divider ? 1 : 0,
+        int(std::ceil(m_metrics.separatorPx))));
+    m_separator->update();
     m_overlay->setText(m_overlay->fontMetrics().elidedText(doc.title(), Qt::ElideRight, 188));
     m_overlay->adjustSize();
     m_overlay->move(8, 8);

@@ -25,12 +25,18 @@ namespace {
 
 constexpr char32_t kCloseIcon = 0xE1B2;
 
-QFrame *line(Qt::Orientation o, QWidget *parent)
+QWidget *line(Qt::Orientation o, QWidget *parent)
 {
-    auto *f = new QFrame(parent);
-    f->setFrameShape(o == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    f->setFrameShadow(QFrame::Plain);
+    auto *f = new QWidget(parent);
     f->setObjectName(QStringLiteral("dialogDivider"));
+    if (o == Qt::Horizontal)
+        f->setFixedHeight(1);
+    else
+        f->setFixedWidth(1);
+    QColor c = parent->palette().color(QPalette::WindowText);
+    c.setAlphaF(0.12);
+    f->setAttribute(Qt::WA_StyledBackground);
+    f->setStyleSheet(QStringLiteral("#dialogDivider { background: %1; }").arg(c.name(QColor::HexArgb)));
     return f;
 }
 
@@ -166,10 +172,8 @@ AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry, std::optiona
     if (isDialog) {
         auto *footer = new QHBoxLayout;
         footer->addStretch();
-        auto *save = new QPushButton(QStringLiteral("Save"), this);
+        auto *save = new VelmoraButton(QStringLiteral("Save"), [this] { handleSave(); }, this);
         save->setObjectName(QStringLiteral("dialogSave"));
-        save->setDefault(true);
-        connect(save, &QPushButton::clicked, this, &AddEditWidgetDialog::handleSave);
         footer->addWidget(save);
         m_layout->addLayout(footer);
     }
@@ -218,10 +222,12 @@ void AddEditWidgetDialog::rebuildBody()
 {
     const double width = m_isDialog ? std::max(0, this->width() - 32) : this->width();
     m_mode = layoutModeForWidth(width);
-    if (m_body)
-        m_body->deleteLater();
-    if (m_headerSelector)
-        m_headerSelector->deleteLater();
+    for (QWidget *old : {m_body, m_headerSelector}) {
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
+    }
     m_headerSelector = nullptr;
     if (m_isDialog && m_mode != LayoutMode::narrow) {
         m_headerSelector = typeSelector(true, this);
