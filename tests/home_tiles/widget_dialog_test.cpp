@@ -207,5 +207,39 @@ TEST_F(WidgetDialog, ANewChartIsSavedToTheControllersLaneDashboard)
     EXPECT_FALSE(widgets[1].id().startsWith(kPreviewPrefix));
 }
 
+TEST_F(WidgetDialog, NewWidgetsTakeTheGridsFreeCellOrTheirLanePlace)
+{
+    bool done = false;
+    home->addDashboard(QStringLiteral("Grid"),
+        std::vector<VelmoraWidgetSpecV2> {chartWidget(QStringLiteral("g1")).copyWithLayout({.x = 0, .y = 0})},
+        DashboardLayoutType::grid, [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    const auto added = newDialogWidget(std::nullopt, std::nullopt, QStringLiteral("n1"));
+    const GridPosition cell = home->findBestPositionForNewWidget(added, home->getCurrentGridColumnCount());
+    const auto onGrid = placeNewWidget(*home, added, 3, 4, true);
+    EXPECT_EQ(onGrid.layout().x, cell.column);
+    EXPECT_EQ(onGrid.layout().y, cell.row);
+    EXPECT_EQ(onGrid.layout().width, added.layout().width);
+    EXPECT_EQ(onGrid.layout().height, added.layout().height);
+
+    done = false;
+    home->addDashboard(QStringLiteral("Lanes"),
+        std::vector<VelmoraWidgetSpecV2> {chartWidget(QStringLiteral("l1")).copyWithLayout({.x = 1, .y = 2, .z = 0}),
+            chartWidget(QStringLiteral("l2")).copyWithLayout({.x = 1, .y = 2, .z = 1})},
+        DashboardLayoutType::lane, [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    const auto atEnd = placeNewWidget(*home, added, 1, 2, false);
+    EXPECT_EQ(atEnd.layout().z, 2);
+    const auto atTop = placeNewWidget(*home, added, 1, 2, true);
+    EXPECT_EQ(atTop.layout().x, 1);
+    EXPECT_EQ(atTop.layout().y, 2);
+    EXPECT_EQ(atTop.layout().z, 0);
+    for (const auto &w : home->currentDashboardWidgets())
+        EXPECT_GE(w.layout().z, 1) << w.id().toStdString(); // moved down first
+    const auto origin = placeNewWidget(*home, added, std::nullopt, std::nullopt, false);
+    EXPECT_EQ(origin.layout().x, 0);
+    EXPECT_EQ(origin.layout().y, 0);
+}
+
 } // namespace
 } // namespace velmora::test

@@ -71,6 +71,15 @@ QString VelmoraWidgetWidget::controllerTagInUse() const
 void VelmoraWidgetWidget::rebuild()
 {
     const VelmoraWidgetSpecV2 &d = m_notifier->widget();
+    if (m_card && m_builtView == d.view()) {
+        const WidgetKindRow *row = WidgetContentRegistry::instance().row(d.view());
+        if (row && row->contentFollowsController
+            && m_controller == WidgetContentRegistry::instance().tileController(m_registry, d, controllerTagInUse())) {
+            applyMetrics();
+            return;
+        }
+    }
+    m_builtView = d.view();
     if (m_controller)
         disconnect(m_controller.get(), nullptr, this, nullptr);
     QWidget *old = m_card ? static_cast<QWidget *>(m_card) : m_body;

@@ -88,6 +88,7 @@ private:
     std::shared_ptr<AbstractVelmoraWidgetController> m_controller;
     WidgetTileMetrics m_metrics;
     bool m_hovered = false;
+    std::optional<WidgetView> m_builtView;
     QVBoxLayout *m_layout;
     VelmoraPlatformCard *m_card = nullptr;
     QWidget *m_frame = nullptr;

@@ -60,6 +60,9 @@ struct WidgetKindRow
     WidgetEditorBuilder editor;
     /// After an editor's change the preview controller fetches once more.
     bool refetchAfterEdit = false;
+    /// The content shows only what its controller holds, so a new document of the same view
+    /// needs no new content (the controller gets the document and fetches).
+    bool contentFollowsController = false;
 };
 
 /// The view-to-content table of dashboard tiles, with the controller, preview and editor

@@ -27,9 +27,9 @@ QWidget *performanceContent(const WidgetContentContext &c, QWidget *parent)
 // editor. A kind that is not built yet has no row (an empty body, "Can't edit this widget").
 void installWidgetKindRows(WidgetContentRegistry &r)
 {
-    r.setRow(WidgetView::chart, {graphContent, obtainGraphController, obtainGraphController, syncGraph, {}, true});
+    r.setRow(WidgetView::chart, {graphContent, obtainGraphController, obtainGraphController, syncGraph, {}, true, true});
     r.setRow(WidgetView::trainingSessionSamples,
-        {graphContent, obtainGraphController, obtainGraphController, syncGraph, {}, true});
+        {graphContent, obtainGraphController, obtainGraphController, syncGraph, {}, true, true});
     r.setRow(WidgetView::performanceManagement, {performanceContent, {}, {}, {}, {}});
 }
 
