@@ -85,7 +85,9 @@ void BM_DialogPreviewRefreshAfterEdit(benchmark::State &state)
     chart->series = chartSeriesFromVelmoraVariables({v});
     const VelmoraWidgetSpecV2 widget("year", "Distance", WidgetKind::visualization, WidgetLayout {}, data, chart,
         VelmoraTimeRange(DateTime::local(2024, 1, 1), DateTime::local(2024, 12, 31, 23), VelmoraTimeRangeQuickSelection::custom));
-    AddEditWidgetDialog dialog(registry, widget, {}, {}, std::nullopt, std::nullopt, true);
+    auto owned = std::make_unique<AddEditWidgetDialog>(registry, widget, std::function<void(const VelmoraWidgetSpecV2 &)> {},
+        std::function<void()> {}, std::nullopt, std::nullopt, true);
+    AddEditWidgetDialog &dialog = *owned;
     dialog.resize(1300, 800);
     dialog.show();
     auto controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
@@ -107,7 +109,11 @@ void BM_DialogPreviewRefreshAfterEdit(benchmark::State &state)
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
     state.counters["longest_stall_ms"] = longestStall;
+    // The dialog removes its preview controllers after the frame: let it, while the registry lives.
+    owned.reset();
+    QCoreApplication::processEvents();
     BackgroundWork::instance().drain();
+    QCoreApplication::processEvents();
     registry.clear();
 }
 BENCHMARK(BM_DialogPreviewRefreshAfterEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
