@@ -5,6 +5,7 @@
 #include "common_components/graph/view/graph_with_data_query_view.h"
 #include "common_components/window/velmora_window_manager_controller.h"
 #include "data/database/velmora_database.h"
+#include "features/home/dashboard_widget/full_screen_dialog.h"
 #include "features/home/dashboard_widget/graph_widget_content.h"
 #include "features/home/dashboard_widget/scroll_handoff_to_primary.h"
 #include "features/home/dashboard_widget/velmora_widget_content_v2.h"
@@ -14,7 +15,9 @@
 #include "features/sleep/domain/models/sleep.h"
 #include "ui_library/widgets/graph/basic_graph_widget.h"
 
+#include <QAbstractButton>
 #include <QFrame>
+#include <QPointer>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
@@ -155,6 +158,38 @@ TEST_F(Tiles, TheBodyIsEmptyWithoutAHomePageController)
     ServiceRegistry bare;
     VelmoraWidgetContentV2 body(bare, chartWidget(), false);
     EXPECT_FALSE(body.content());
+}
+
+TEST_F(Tiles, FullScreenOnANarrowWindowIsAPushedPageWithTheWidgetsTitle)
+{
+    auto windows = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+    QWidget mainWindow;
+    mainWindow.resize(700, 600);
+    mainWindow.show();
+    windows->setNavigationContext(&mainWindow);
+    showFullScreenVelmoraWidget(registry, chartWidget(), &mainWindow);
+    auto *title = mainWindow.findChild<QLabel *>(QStringLiteral("pushed_page_title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Daily distance"));
+    auto *full = mainWindow.findChild<FullScreenDialog *>();
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->tile()->controller());
+    QPointer<QWidget> page(mainWindow.findChild<QWidget *>(QStringLiteral("PushedPage")));
+    ASSERT_TRUE(page);
+    auto *close = full->findChild<QAbstractButton *>(QStringLiteral("fullScreenClose"));
+    ASSERT_TRUE(close);
+    close->click();
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull();
+    }));
+
+    // Wide: a dialog over the window holding the same view.
+    mainWindow.resize(1200, 800);
+    showFullScreenVelmoraWidget(registry, chartWidget(), &mainWindow);
+    ASSERT_TRUE(waitUntil([&] { return mainWindow.findChild<FullScreenDialog *>() != nullptr; }));
+    EXPECT_FALSE(mainWindow.findChild<QWidget *>(QStringLiteral("PushedPage")));
+    registry.remove<VelmoraWindowManagerController>();
 }
 
 TEST_F(Tiles, WheelAtAListsEndMovesThePage)
