@@ -40,8 +40,11 @@ double runUntil(const std::function<bool()> &done, double *longestStallMs)
         tick.restart();
     });
     beat.start();
-    while (!done() && clock.elapsed() < 20000)
+    // Outside exec() processEvents leaves deleteLater undone; the application's loop would not.
+    while (!done() && clock.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     longest = std::max(longest, tick.nsecsElapsed() / 1e6);
     if (longestStallMs)
         *longestStallMs = std::max(*longestStallMs, longest);
