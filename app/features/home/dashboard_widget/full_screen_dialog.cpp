@@ -1,0 +1,38 @@
+#include "features/home/dashboard_widget/full_screen_dialog.h"
+
+#include "features/home/dashboard_widget/velmora_widget_widget.h"
+#include "ui_library/button/velmora_buttons.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+constexpr char32_t kCloseIcon = 0xE1B2;
+}
+
+FullScreenDialog::FullScreenDialog(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+    std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent), m_onClose(std::move(onClose))
+{
+    setObjectName(QStringLiteral("FullScreenDialog"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *close = new VelmoraIconButton(
+        kCloseIcon,
+        [this] {
+            if (m_onClose)
+                m_onClose();
+        },
+        QStringLiteral("Close"), 18, this);
+    close->setObjectName(QStringLiteral("fullScreenClose"));
+    row->addWidget(close);
+    column->addLayout(row);
+    m_tile = new VelmoraWidgetWidget(registry, std::move(widget), std::nullopt, this, true);
+    column->addWidget(m_tile, 1);
+}
+
+} // namespace velmora

@@ -1,0 +1,113 @@
+#include "features/home/widget_add/open_add_widget_dialog_use_case.h"
+
+#include "common_components/window/velmora_navigator.h"
+#include "common_components/window/velmora_window_manager_controller.h"
+#include "core/registry/service_registry.h"
+#include "features/home/home_page_controller.h"
+#include "features/home/widget_add/add_edit_widget_dialog.h"
+#include "ui_library/button/velmora_buttons.h"
+#include "ui_library/dialog/velmora_dialog.h"
+#include "utils/window_size.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace velmora {
+
+namespace {
+constexpr char32_t kCheckIcon = 0xE06C;
+}
+
+VelmoraWidgetSpecV2 placeNewWidget(HomePageController &controller, const VelmoraWidgetSpecV2 &widget,
+    std::optional<int64_t> laneIndex, std::optional<int64_t> sectionIndex, bool addAtTop)
+{
+    const auto &dashboard = controller.selectedDashboard();
+    if (dashboard && dashboard->layoutType() == DashboardLayoutType::grid) {
+        const GridPosition cell =
+            controller.findBestPositionForNewWidget(widget, controller.getCurrentGridColumnCount());
+        return widget.copyWithLayout({.x = cell.column, .y = cell.row});
+    }
+    const int64_t lane = laneIndex.value_or(0), section = sectionIndex.value_or(0);
+    int64_t order = 0;
+    if (addAtTop)
+        controller.shiftWidgetsInSection(lane, section);
+    else
+        order = controller.findNextZValueForSection(lane, section);
+    return widget.copyWithLayout({.x = lane, .y = section, .z = order});
+}
+
+OpenAddWidgetDialogUseCase::OpenAddWidgetDialogUseCase(HomePageController &controller, ServiceRegistry &registry)
+    : m_controller(&controller), m_registry(registry)
+{
+}
+
+void OpenAddWidgetDialogUseCase::call(
+    QWidget *context, std::optional<int64_t> laneIndex, std::optional<int64_t> sectionIndex, bool addAtTop)
+{
+    if (!m_controller || !context)
+        return;
+    QPointer<HomePageController> controller = m_controller;
+    auto store = [controller, laneIndex, sectionIndex, addAtTop](const VelmoraWidgetSpecV2 &saved) {
+        if (!controller)
+            return;
+        const VelmoraWidgetSpecV2 stored =
+            controller->addWidget(placeNewWidget(*controller, saved, laneIndex, sectionIndex, addAtTop));
+        controller->reloadWidgetData(stored);
+    };
+    auto windows = m_registry.tryFind<VelmoraWindowManagerController>();
+    QWidget *host = windows && windows->navigationContext() ? windows->navigationContext() : context->window();
+    if (isShellMobileSize(host->width())) {
+        auto pushed = std::make_shared<QPointer<QWidget>>();
+        auto close = [pushed] {
+            if (*pushed)
+                (*pushed)->deleteLater();
+        };
+        auto *dialog = new AddEditWidgetDialog(
+            m_registry, std::nullopt,
+            [store, close](const VelmoraWidgetSpecV2 &w) {
+                store(w);
+                close();
+            },
+            close, laneIndex, sectionIndex, false);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        QPointer<AddEditWidgetDialog> held(dialog);
+        auto *save = new VelmoraIconButton(
+            kCheckIcon,
+            [held] {
+                if (held)
+                    held->handleSave();
+            },
+            QStringLiteral("Save"), 20, page);
+        save->setObjectName(QStringLiteral("addWidgetPageSave"));
+        column->addWidget(save, 0, Qt::AlignRight);
+        dialog->setParent(page);
+        column->addWidget(dialog, 1);
+        *pushed = MobileNavigationHelper::to(host, page, QStringLiteral("Add Widget"));
+        return;
+    }
+    QWidget *window = host->window();
+    ServiceRegistry *registry = &m_registry;
+    VelmoraDialogOptions options;
+    options.maxWidth = int(window->width() * 0.8);
+    options.maxHeight = int(window->height() * 0.9);
+    options.barrierDismissible = false;
+    VelmoraDialog::show<bool>(
+        context,
+        [registry, store, laneIndex, sectionIndex, window](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            auto *dialog = new AddEditWidgetDialog(
+                *registry, std::nullopt,
+                [store, close](const VelmoraWidgetSpecV2 &w) {
+                    store(w);
+                    close(true);
+                },
+                [close] { close(std::nullopt); }, laneIndex, sectionIndex, true, parent);
+            dialog->setFixedSize(int(window->width() * 0.8), int(window->height() * 0.9));
+            return dialog;
+        },
+        options, {}, [](std::optional<bool>) {});
+}
+
+} // namespace velmora
