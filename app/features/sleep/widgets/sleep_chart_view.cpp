@@ -1,5 +1,6 @@
 #include "features/sleep/widgets/sleep_chart_view.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
@@ -195,8 +196,38 @@ void SleepChartView::clearTrackballItems()
     m_trackballItems.clear();
 }
 
+void SleepChartView::setTimeLabels(std::vector<DateTime> hours, std::function<QString(const DateTime &)> label)
+{
+    m_hours = std::move(hours);
+    m_hourLabel = std::move(label);
+    m_labelStep = 0;
+    fitTimeLabels();
+}
+
+void SleepChartView::fitTimeLabels()
+{
+    auto *axis = qobject_cast<QCategoryAxis *>(m_x);
+    if (!axis || m_hours.empty() || !m_hourLabel)
+        return;
+    const QFontMetrics fm(axis->labelsFont());
+    int widest = 0;
+    for (const DateTime &h : m_hours)
+        widest = std::max(widest, fm.horizontalAdvance(m_hourLabel(h)));
+    const double span = std::max(1.0, m_x->max() - m_x->min());
+    const double perHour = std::max(1.0, m_chart->plotArea().width() * 3600000.0 / span);
+    const int step = m_chart->plotArea().isEmpty() ? 1 : std::max(1, int(std::ceil((widest + 12) / perHour)));
+    if (step == m_labelStep)
+        return;
+    m_labelStep = step;
+    for (const QString &label : axis->categoriesLabels())
+        axis->remove(label);
+    for (size_t i = 0; i < m_hours.size(); i += size_t(step))
+        axis->append(m_hourLabel(m_hours[i]), double(m_hours[i].millisecondsSinceEpoch()));
+}
+
 void SleepChartView::place()
 {
+    fitTimeLabels();
     if (m_placer)
         m_placer();
     placeTrackball();

@@ -44,6 +44,8 @@ public:
     QValueAxis *yAxis() const { return m_y; }
     void setHooks(PointAt pointAt, TooltipAt tooltipAt, QColor lineColor, QColor tooltipBackground, QColor tooltipText);
     void setPlacer(Placer placer) { m_placer = std::move(placer); }
+    /// The time axis' labels, thinned to every n-th hour when the plot is too narrow for all.
+    void setTimeLabels(std::vector<DateTime> hours, std::function<QString(const DateTime &)> label);
     /// Subscribes the trackball and hands over the series handle.
     void connectToBus();
 
@@ -72,6 +74,7 @@ protected:
 
 private:
     void place();
+    void fitTimeLabels();
     void placeTrackball();
     void clearTrackballItems();
 
@@ -85,6 +88,9 @@ private:
     PointAt m_pointAt;
     TooltipAt m_tooltipAt;
     Placer m_placer;
+    std::vector<DateTime> m_hours;
+    std::function<QString(const DateTime &)> m_hourLabel;
+    int m_labelStep = 0;
     QColor m_lineColor, m_tooltipBackground, m_tooltipText;
     std::optional<Point> m_trackballPoint;
     QStringList m_tooltipLines;

@@ -48,6 +48,8 @@ SleepHypnogramChart::SleepHypnogramChart(
     y->setLabelsFont(pixelFont(12));
     y->setLabelsColor(style.text);
     m_chart->setAxes(x, y);
+    m_chart->setTimeLabels(wholeHoursBetween(m_points.front().time, m_bars.back().end),
+        [](const DateTime &t) { return VelmoraDateFormatter {QStringLiteral("HH:mm")}.format(t); });
 
     const std::vector<SleepStageData> points = m_points;
     m_chart->setHooks(

@@ -227,6 +227,9 @@ void SleepMultiTypeChart::build()
     y->setGridLineVisible(false);
     y->setLinePen(QPen(style.grid, 1));
     m_chart->setAxes(x, y);
+    m_chart->setTimeLabels(wholeHoursBetween(lo, hi), [firstRow, dateFormat](const DateTime &t) {
+        return sleepChartTimeLabel(t, firstRow, dateFormat);
+    });
 
     for (const QString &key : shown) {
         const QColor color = QColor::fromRgba(sleepChartVariableColor(key, style.dark));

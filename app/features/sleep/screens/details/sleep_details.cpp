@@ -18,6 +18,7 @@
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/utils/width_classes.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
@@ -80,16 +81,12 @@ SleepDetails::SleepDetails(Sleep sleep, std::shared_ptr<SleepChartsController> c
         column->addWidget(m_hypnogram);
     }
 
-    auto *centre = new QHBoxLayout;
-    centre->setContentsMargins(32, 32, 32, 32);
-    centre->addStretch(1);
+    m_centre = new QHBoxLayout;
+    m_centre->setContentsMargins(32, 32, 32, 32);
     m_content = new QWidget(page);
     m_content->setObjectName(QStringLiteral("sleep_details_content"));
-    m_content->setMaximumWidth(kContentMaxWidth);
-    m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centre->addWidget(m_content, 100);
-    centre->addStretch(1);
-    column->addLayout(centre);
+    m_centre->addWidget(m_content);
+    column->addLayout(m_centre);
     column->addStretch(1);
     auto *body = new QVBoxLayout(m_content);
     body->setContentsMargins(0, 0, 0, 0);
@@ -167,6 +164,14 @@ SleepDetails::SleepDetails(Sleep sleep, std::shared_ptr<SleepChartsController> c
         body->addSpacing(48);
     }
     m_scroll->setWidget(page);
+    m_scroll->viewport()->installEventFilter(this);
+}
+
+bool SleepDetails::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        followWidthClass();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString SleepDetails::titleText() const
@@ -176,7 +181,10 @@ QString SleepDetails::titleText() const
 
 void SleepDetails::followWidthClass()
 {
-    m_content->setMaximumWidth(isShellMobileSize(this) ? QWIDGETSIZE_MAX : kContentMaxWidth);
+    // Centred and at most 900 wide from the shell's width class up; the whole width below it.
+    const int available = m_scroll->viewport()->width() - 64;
+    const int side = isShellMobileSize(this) ? 0 : std::max(0, (available - kContentMaxWidth) / 2);
+    m_centre->setContentsMargins(32 + side, 32, 32 + side, 32);
 }
 
 void SleepDetails::resizeEvent(QResizeEvent *event)
@@ -204,7 +212,7 @@ SleepDetailsViewWithQuery::SleepDetailsViewWithQuery(QString sleepId, std::optio
     start();
 }
 
-void SleepDetailsViewWithQuery::show(QWidget *content, State state)
+void SleepDetailsViewWithQuery::showState(QWidget *content, State state)
 {
     delete m_current;
     m_current = content;
@@ -220,7 +228,7 @@ void SleepDetailsViewWithQuery::start()
     auto *icon = new VelmoraIconSvgAnimated(VelmoraSvgVariant::sleep, loading);
     icon->setFixedSize(80, 80);
     column->addWidget(icon, 0, Qt::AlignCenter);
-    show(loading, State::loading);
+    showState(loading, State::loading);
     auto db = m_database;
     runInBackground(
         this,
@@ -261,7 +269,7 @@ void SleepDetailsViewWithQuery::start()
                 }, box);
                 column->addWidget(retryButton, 0, Qt::AlignCenter);
                 column->addStretch(1);
-                show(box, State::failed);
+                showState(box, State::failed);
                 return;
             }
             if (!result.value()) {
@@ -276,10 +284,10 @@ void SleepDetailsViewWithQuery::start()
                 column->addWidget(text(QStringLiteral("The requested sleep session (ID: ") + m_sleepId
                         + QStringLiteral(") could not be found."), box));
                 column->addStretch(1);
-                show(box, State::notFound);
+                showState(box, State::notFound);
                 return;
             }
-            show(new SleepDetails(std::move(*result.value()), m_charts, this), State::loaded);
+            showState(new SleepDetails(std::move(*result.value()), m_charts, this), State::loaded);
         });
 }
 

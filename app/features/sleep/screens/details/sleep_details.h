@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QScrollArea;
 
 namespace velmora {
@@ -46,6 +47,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -55,6 +57,7 @@ private:
     std::shared_ptr<SleepChartsController> m_charts;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
+    QHBoxLayout *m_centre = nullptr;
     SleepHypnogramChart *m_hypnogram = nullptr;
     SleepMetricStatisticsTable *m_statistics = nullptr;
     std::vector<SleepMultiTypeChart *> m_sampleCharts;
@@ -89,7 +92,7 @@ Q_SIGNALS:
 
 private:
     void start();
-    void show(QWidget *content, State state);
+    void showState(QWidget *content, State state);
 
     QString m_sleepId;
     std::optional<QString> m_integration;
