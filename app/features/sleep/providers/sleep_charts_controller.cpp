@@ -83,4 +83,12 @@ std::shared_ptr<SleepChartsController> sleepChartsControllerFrom(ServiceRegistry
         SleepChartsController::kRegistryTag);
 }
 
+void registerSleepViewServices(ServiceRegistry &registry)
+{
+    ServiceRegistry *shared = &registry;
+    auto make = [shared] { return std::make_shared<SleepChartsController>(shared->tryFind<ChartHoverBus>()); };
+    registry.lazyPut<SleepChartsController>(make, SleepChartsController::kRegistryTag);
+    registry.lazyPut<SleepChartsController>(make);
+}
+
 } // namespace velmora

@@ -57,4 +57,8 @@ private:
 /// hover bus, or a bus of its own when none is registered).
 std::shared_ptr<SleepChartsController> sleepChartsControllerFrom(ServiceRegistry &registry);
 
+/// Registers the charts controller lazily under "sleep_charts" (and one without a tag), each made
+/// on first lookup over the registry's hover bus.
+void registerSleepViewServices(ServiceRegistry &registry);
+
 } // namespace velmora
