@@ -187,6 +187,8 @@ TEST_F(SleepCards, full_screen_activity_comes_first_and_a_failed_read_keeps_the_
     QLabel *first = page->listItems()[0]->findChild<QLabel *>();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->text(), "Activity Summary");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->listItems()[0]->isVisible());
     grabTo(page, "full_screen_sleep_1440_dark");
 
     controller->setSleep(garminNight());

@@ -106,7 +106,7 @@ FullScreenSleep::FullScreenSleep(Sleep sleep, std::shared_ptr<FullScreenSleepCon
     m_list->addWidget(heading);
     m_list->addStretch(1);
     listScroll->setWidget(listBody);
-    row->addWidget(listScroll, 1, Qt::AlignTop);
+    row->addWidget(listScroll, 1);
     listScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pageColumn->addLayout(row, 1);
 

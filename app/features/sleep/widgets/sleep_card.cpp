@@ -13,6 +13,8 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/icon/velmora_glyph.h"
 
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -91,9 +93,17 @@ void SleepCard::showAverages(const std::optional<ValueMap> &averages)
     auto *row = new SleepWrapLayout(m_line, 0, 8);
     auto add = [&](const QString &label, const QString &value, const QString &key) {
         const QString average = sleepCardNumber(averages->value(key).toDouble());
-        auto *data = new LabeledData(label, value, average, DataOrientation::vertical, m_line);
-        data->setContentsMargins(16, 0, 16, 0);
-        row->addWidget(data);
+        auto *padded = new QWidget(m_line);
+        auto *box = new QHBoxLayout(padded);
+        box->setContentsMargins(16, 0, 16, 0);
+        auto *data = new LabeledData(label, value, average, DataOrientation::vertical, padded);
+        // The kit's value label takes the width it is given: give it room for its text.
+        const int valueWidth = QFontMetrics(pixelFont(16, QFont::DemiBold)).horizontalAdvance(value);
+        const int labelWidth = QFontMetrics(pixelFont(11)).horizontalAdvance(label);
+        const int averageWidth = QFontMetrics(pixelFont(12)).horizontalAdvance(average);
+        data->setMinimumWidth(std::max(valueWidth, labelWidth) + averageWidth + 8 + 8 + 12 + 6);
+        box->addWidget(data);
+        row->addWidget(padded);
         m_averages << label + QLatin1Char('=') + value + QLatin1Char('|') + average;
     };
     add(QStringLiteral("hr"), sleepCardNumber(double(m_sleep.hrAvg)), QStringLiteral("hr_average"));
