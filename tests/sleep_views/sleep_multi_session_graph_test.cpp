@@ -381,7 +381,12 @@ TEST_F(SleepGraphView, popover_switches_axes_and_trackball)
     EXPECT_EQ(lines[0], "01:30:00");
     EXPECT_EQ(lines[1], "(00:30:00)");
     EXPECT_TRUE(lines.contains("05.03.2024 oura - Hypnogram: Deep"));
+    QCoreApplication::processEvents();
     grabTo(g, "multi_night_graph_1200_light");
+    g->toggleVisualizations();
+    QCoreApplication::processEvents();
+    grabTo(window.get(), "multi_night_graph_popover_1200_light");
+    g->toggleVisualizations();
 
     provider.setXAxisMode(SleepXAxisDisplayMode::timeOfDay);
     g->rebuildNow();
@@ -403,6 +408,8 @@ TEST_F(SleepGraphView, a_change_is_built_once_on_the_next_turn)
     QCoreApplication::processEvents();
     EXPECT_EQ(g->rebuilds(), before + 1);
     EXPECT_EQ(g->body(), SleepMultiSessionGraph::Body::chart);
+    EXPECT_EQ(g->legendTexts().size(), 14) << "six nights, two variables, two combined averages";
+    QCoreApplication::processEvents();
     grabTo(g, "multi_night_graph_700_dark");
 }
 

@@ -87,6 +87,8 @@ void SleepCard::showAverages(const std::optional<ValueMap> &averages)
         m_averages << text;
         m_line = plain(text, this);
         m_column->addWidget(m_line);
+        if (isVisible())
+            m_line->show();
         return;
     }
     m_line = new QWidget(this);
@@ -113,6 +115,8 @@ void SleepCard::showAverages(const std::optional<ValueMap> &averages)
     if (m_sleep.sleepScore)
         add(QStringLiteral("score"), QString::number(*m_sleep.sleepScore), QStringLiteral("sleep_score"));
     m_column->addWidget(m_line);
+    if (isVisible())
+        m_line->show();
 }
 
 void SleepCard::openFullScreen()
@@ -187,6 +191,8 @@ void SleepCardWithFuture::showState(QWidget *content, State state)
     delete m_current;
     m_current = content;
     layout()->addWidget(content);
+    if (isVisible())
+        content->show();
     m_state = state;
     Q_EMIT stateChanged(state);
 }

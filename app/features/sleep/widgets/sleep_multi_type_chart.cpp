@@ -128,6 +128,8 @@ void SleepMultiTypeChart::build()
     m_meanTexts.clear();
     m_content = new QWidget(this);
     m_layout->addWidget(m_content);
+    if (isVisible())
+        m_content->show();
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -217,6 +217,8 @@ void SleepDetailsViewWithQuery::showState(QWidget *content, State state)
     delete m_current;
     m_current = content;
     layout()->addWidget(content);
+    if (isVisible())
+        content->show();
     m_state = state;
     Q_EMIT stateChanged(state);
 }

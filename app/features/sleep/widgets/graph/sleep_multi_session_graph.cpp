@@ -81,7 +81,13 @@ void SleepMultiSessionGraph::scheduleRebuild()
     if (m_pending)
         return;
     m_pending = true;
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_pending) // not built in between
+                rebuild();
+        },
+        Qt::QueuedConnection);
 }
 
 void SleepMultiSessionGraph::rebuildNow()
@@ -109,6 +115,8 @@ void SleepMultiSessionGraph::rebuild()
     m_x = m_left = m_right = nullptr;
     m_content = new QWidget(this);
     m_layout->addWidget(m_content);
+    if (isVisible())
+        m_content->show(); // shown now, not on a later turn
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     m_bodyText.clear();
@@ -138,6 +146,7 @@ void SleepMultiSessionGraph::rebuild()
     } else if (!m_provider->chartSeries().empty() || !chosen) {
         m_body = Body::chart;
         column->addWidget(buildChart(), 1);
+        column->addWidget(buildLegend());
     } else {
         m_body = Body::noData;
         m_bodyText = QStringLiteral("No data available for selected variables.");
@@ -380,14 +389,30 @@ QWidget *SleepMultiSessionGraph::buildChart()
         line->attachAxis(x);
         line->attachAxis(s.yAxisName == u"secondaryYAxis" && m_right ? m_right : m_left);
     }
-    m_chart->legend()->setVisible(true);
-    m_chart->legend()->setAlignment(Qt::AlignBottom);
-    m_chart->legend()->setLabelColor(style.text);
-    m_chart->legend()->setFont(pixelFont(11));
-    for (QLegendMarker *marker : m_chart->legend()->markers(anchor))
-        marker->setVisible(false);
+    // The legend below wraps its entries; the chart's own would cut them short.
+    m_chart->legend()->setVisible(false);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeTrackball(); });
     return m_view;
+}
+
+QWidget *SleepMultiSessionGraph::buildLegend()
+{
+    const SleepChartStyle style = sleepChartStyleFor(this);
+    auto *legend = new QWidget(m_content);
+    legend->setObjectName(QStringLiteral("sleep_graph_legend"));
+    auto *row = new SleepWrapLayout(legend, 14, 4);
+    legend->setContentsMargins(8, 0, 8, 4);
+    for (const SleepGraphSeries &s : m_provider->chartSeries()) {
+        QColor color = QColor::fromRgba(s.color);
+        color.setAlphaF(color.alphaF() * float(s.opacity));
+        auto *label = new QLabel(QStringLiteral("<span style=\"color:%1\">&#9644;</span> %2")
+                                     .arg(color.name(QColor::HexArgb), s.legendText.toHtmlEscaped()),
+            legend);
+        label->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(style.text.name(QColor::HexArgb)));
+        row->addWidget(label);
+        m_legendTexts << s.legendText;
+    }
+    return legend;
 }
 
 QStringList SleepMultiSessionGraph::showTrackballAt(int64_t x)

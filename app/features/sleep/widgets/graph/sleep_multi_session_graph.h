@@ -32,6 +32,7 @@ public:
     QValueAxis *leftAxis() const { return m_left; }
     QValueAxis *rightAxis() const { return m_right; }
     QString timeAxisTitle() const;
+    QStringList legendTexts() const { return m_legendTexts; }
     /// The popover while it is open, else null.
     QWidget *visualizationsPopover() const { return m_popover; }
     void toggleVisualizations();
@@ -50,6 +51,7 @@ private:
     void rebuild();
     QWidget *buildControls();
     QWidget *buildChart();
+    QWidget *buildLegend();
     void placeTrackball();
 
     QPointer<SleepMultiSessionGraphProvider> m_provider;
@@ -67,6 +69,7 @@ private:
     QValueAxis *m_right = nullptr;
     std::optional<int64_t> m_trackballX;
     QStringList m_trackballLines;
+    QStringList m_legendTexts;
     std::vector<QGraphicsItem *> m_trackballItems;
     int m_rebuilds = 0;
 };
