@@ -20,8 +20,11 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
-#include <QSplineSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -62,6 +65,109 @@ std::vector<double> timeTicks(double min, double max, double unitsPerSecond)
         ticks.push_back(v);
     return ticks;
 }
+
+/// Every series of the graph drawn by one item from paths built when the plot area changes: a
+/// year of nights is well over a thousand lines, which the chart's own series cannot carry.
+class SeriesLayer final : public QGraphicsItem
+{
+public:
+    struct Axis
+    {
+        double min = 0, max = 1;
+    };
+
+    explicit SeriesLayer(std::vector<SleepGraphSeries> series) : m_series(std::move(series)) { setZValue(5); }
+
+    void layOut(const QRectF &plot, Axis x, Axis left, Axis right)
+    {
+        prepareGeometryChange();
+        m_plot = plot;
+        m_image = QImage();
+        m_lines.clear();
+        m_lines.reserve(m_series.size());
+        // Many nights draw straight segments: curves through a year of nights look the same.
+        const bool curves = m_series.size() <= 40;
+        auto px = [&](double v) { return plot.left() + (v - x.min) / (x.max - x.min) * plot.width(); };
+        for (const SleepGraphSeries &s : m_series) {
+            const Axis &y = s.yAxisName == u"secondaryYAxis" ? right : left;
+            auto py = [&](double v) { return plot.bottom() - (v - y.min) / (y.max - y.min) * plot.height(); };
+            Line line;
+            QPointF previous;
+            for (size_t i = 0; i < s.points.size(); ++i) {
+                const QPointF p(px(double(s.points[i].x)), py(s.points[i].value));
+                if (i == 0) {
+                    line.path.moveTo(p);
+                    line.polyline.append(p);
+                } else if (s.kind == SleepGraphSeriesKind::stepLine) {
+                    line.polyline.append(QPointF(p.x(), previous.y()));
+                    line.polyline.append(p);
+                } else if (curves && s.kind == SleepGraphSeriesKind::smoothCurve && s.points.size() <= kSplineLimit) {
+                    const double dx = (p.x() - previous.x()) / 2;
+                    line.path.cubicTo(previous + QPointF(dx, 0), p - QPointF(dx, 0), p);
+                    line.curved = true;
+                } else {
+                    line.polyline.append(p);
+                }
+                previous = p;
+            }
+            m_lines.push_back(std::move(line));
+        }
+        update();
+    }
+
+    QRectF boundingRect() const override { return m_plot; }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        // Drawn once per layout into an image; later paints (hover, trackball) copy it.
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        if (m_image.isNull() && !m_plot.isEmpty()) {
+            m_image = QImage((m_plot.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            m_image.setDevicePixelRatio(dpr);
+            m_image.fill(Qt::transparent);
+            QPainter p(&m_image);
+            p.translate(-m_plot.topLeft());
+            p.setRenderHint(QPainter::Antialiasing, m_series.size() <= 40);
+            for (size_t i = 0; i < m_series.size() && i < m_lines.size(); ++i) {
+                const SleepGraphSeries &s = m_series[i];
+                QColor color = QColor::fromRgba(s.color);
+                color.setAlphaF(color.alphaF() * float(s.opacity));
+                // Hundreds of thin lines take the hairline path of the rasteriser; the width
+                // stays for the highlighted night and the averages.
+                const bool hairline = m_series.size() > 40 && s.width <= 2.0 && s.dashes.empty();
+                QPen pen(color, hairline ? 0.0 : s.width);
+                if (!s.dashes.empty()) {
+                    QList<qreal> pattern;
+                    for (double d : s.dashes)
+                        pattern.append(d / s.width);
+                    pen.setDashPattern(pattern);
+                }
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                if (m_lines[i].curved)
+                    p.drawPath(m_lines[i].path);
+                else
+                    p.drawPolyline(m_lines[i].polyline);
+            }
+        }
+        if (!m_image.isNull())
+            painter->drawImage(m_plot.topLeft(), m_image);
+    }
+
+    size_t pathCount() const { return m_lines.size(); }
+
+private:
+    struct Line
+    {
+        QPainterPath path;
+        QPolygonF polyline;
+        bool curved = false;
+    };
+    std::vector<SleepGraphSeries> m_series;
+    std::vector<Line> m_lines;
+    QRectF m_plot;
+    QImage m_image;
+};
 
 } // namespace
 
@@ -113,6 +219,7 @@ void SleepMultiSessionGraph::rebuild()
     m_chart = nullptr;
     m_view = nullptr;
     m_x = m_left = m_right = nullptr;
+    m_layer = nullptr;
     m_content = new QWidget(this);
     m_layout->addWidget(m_content);
     if (isVisible())
@@ -362,57 +469,103 @@ QWidget *SleepMultiSessionGraph::buildChart()
     anchor->attachAxis(x);
     anchor->attachAxis(m_left);
 
-    for (const SleepGraphSeries &s : series) {
-        QLineSeries *line = s.kind == SleepGraphSeriesKind::smoothCurve && s.points.size() <= kSplineLimit
-            ? new QSplineSeries
-            : new QLineSeries;
-        line->setName(s.legendText);
-        QList<QPointF> points;
-        points.reserve(qsizetype(s.points.size() * (s.kind == SleepGraphSeriesKind::stepLine ? 2 : 1)));
-        for (size_t i = 0; i < s.points.size(); ++i) {
-            const SleepGraphPoint &p = s.points[i];
-            if (s.kind == SleepGraphSeriesKind::stepLine && i > 0)
-                points.append(QPointF(double(p.x), s.points[i - 1].value));
-            points.append(QPointF(double(p.x), p.value));
-        }
-        line->replace(points);
-        QPen pen(QColor::fromRgba(s.color), s.width);
-        if (!s.dashes.empty()) {
-            QList<qreal> pattern;
-            for (double d : s.dashes)
-                pattern.append(d / s.width);
-            pen.setDashPattern(pattern);
-        }
-        line->setPen(pen);
-        line->setOpacity(s.opacity);
-        m_chart->addSeries(line);
-        line->attachAxis(x);
-        line->attachAxis(s.yAxisName == u"secondaryYAxis" && m_right ? m_right : m_left);
-    }
+    auto *layer = new SeriesLayer(series);
+    m_chart->scene()->addItem(layer);
+    m_layer = layer;
     // The legend below wraps its entries; the chart's own would cut them short.
     m_chart->legend()->setVisible(false);
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeTrackball(); });
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] {
+        placeSeries();
+        placeTrackball();
+    });
     return m_view;
+}
+
+void SleepMultiSessionGraph::placeSeries()
+{
+    auto *layer = static_cast<SeriesLayer *>(m_layer);
+    if (!layer || !m_chart)
+        return;
+    const SeriesLayer::Axis right = m_right ? SeriesLayer::Axis {m_right->min(), m_right->max()}
+                                            : SeriesLayer::Axis {m_left->min(), m_left->max()};
+    layer->setPos(m_chart->mapToScene(QPointF()));
+    layer->layOut(m_chart->plotArea(), {m_x->min(), m_x->max()}, {m_left->min(), m_left->max()}, right);
+}
+
+size_t SleepMultiSessionGraph::drawnSeries() const
+{
+    return m_layer ? static_cast<SeriesLayer *>(m_layer)->pathCount() : 0;
 }
 
 QWidget *SleepMultiSessionGraph::buildLegend()
 {
-    const SleepChartStyle style = sleepChartStyleFor(this);
-    auto *legend = new QWidget(m_content);
-    legend->setObjectName(QStringLiteral("sleep_graph_legend"));
-    auto *row = new SleepWrapLayout(legend, 14, 4);
-    legend->setContentsMargins(8, 0, 8, 4);
+    std::vector<SleepGraphLegend::Entry> entries;
+    entries.reserve(m_provider->chartSeries().size());
     for (const SleepGraphSeries &s : m_provider->chartSeries()) {
         QColor color = QColor::fromRgba(s.color);
         color.setAlphaF(color.alphaF() * float(s.opacity));
-        auto *label = new QLabel(QStringLiteral("<span style=\"color:%1\">&#9644;</span> %2")
-                                     .arg(color.name(QColor::HexArgb), s.legendText.toHtmlEscaped()),
-            legend);
-        label->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(style.text.name(QColor::HexArgb)));
-        row->addWidget(label);
+        entries.push_back({color, s.legendText});
         m_legendTexts << s.legendText;
     }
-    return legend;
+    return new SleepGraphLegend(std::move(entries), sleepChartStyleFor(this).text, m_content);
+}
+
+SleepGraphLegend::SleepGraphLegend(std::vector<Entry> entries, QColor text, QWidget *parent)
+    : QWidget(parent), m_entries(std::move(entries)), m_text(text)
+{
+    setObjectName(QStringLiteral("sleep_graph_legend"));
+    m_font = pixelFont(11);
+    const QFontMetrics fm(m_font);
+    m_widths.reserve(m_entries.size());
+    for (const Entry &e : m_entries)
+        m_widths.push_back(kSwatch + 6 + fm.horizontalAdvance(e.text));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+std::vector<QRect> SleepGraphLegend::layoutFor(int width) const
+{
+    std::vector<QRect> rects;
+    rects.reserve(m_entries.size());
+    const int line = QFontMetrics(m_font).height() + 4;
+    int x = 8, y = 2;
+    for (int w : m_widths) {
+        if (x > 8 && x + w > width - 8) {
+            x = 8;
+            y += line;
+        }
+        rects.emplace_back(x, y, w, line);
+        x += w + 14;
+    }
+    return rects;
+}
+
+int SleepGraphLegend::heightForWidth(int width) const
+{
+    const auto rects = layoutFor(width);
+    return rects.empty() ? 0 : rects.back().bottom() + 4;
+}
+
+QSize SleepGraphLegend::sizeHint() const
+{
+    return {400, heightForWidth(width() > 0 ? width() : 400)};
+}
+
+void SleepGraphLegend::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.setFont(m_font);
+    const auto rects = layoutFor(width());
+    for (size_t i = 0; i < rects.size(); ++i) {
+        if (!rects[i].intersects(event->rect()))
+            continue;
+        const QRect &r = rects[i];
+        p.fillRect(QRect(r.left(), r.center().y() - 2, kSwatch, 4), m_entries[i].color);
+        p.setPen(m_text);
+        p.drawText(QRect(r.left() + kSwatch + 6, r.top(), r.width() - kSwatch - 6, r.height()), Qt::AlignVCenter,
+            m_entries[i].text);
+    }
 }
 
 QStringList SleepMultiSessionGraph::showTrackballAt(int64_t x)

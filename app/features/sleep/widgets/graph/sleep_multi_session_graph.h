@@ -15,6 +15,34 @@ class QVBoxLayout;
 
 namespace velmora {
 
+/// The graph's legend: a swatch and a text per series, wrapping onto further lines; painted,
+/// because a year of nights is over a thousand entries.
+class SleepGraphLegend : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Entry
+    {
+        QColor color;
+        QString text;
+    };
+    SleepGraphLegend(std::vector<Entry> entries, QColor text, QWidget *parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static constexpr int kSwatch = 14;
+    std::vector<QRect> layoutFor(int width) const;
+    std::vector<Entry> m_entries;
+    std::vector<int> m_widths;
+    QColor m_text;
+    QFont m_font;
+};
+
 /// The nights of a SleepMultiSessionGraphProvider on one chart, with the time-axis mode, a chip
 /// per offered variable with its axis side, and the "Visualizations" switches. Rebuilds once per
 /// turn of the event loop after the provider changes; the series come from the provider.
@@ -42,6 +70,8 @@ public:
     /// Rebuilds now (a change is otherwise built on the next turn of the event loop).
     void rebuildNow();
     int rebuilds() const { return m_rebuilds; }
+    /// The series drawn on the plot (all of the provider's, once laid out).
+    size_t drawnSeries() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +83,7 @@ private:
     QWidget *buildChart();
     QWidget *buildLegend();
     void placeTrackball();
+    void placeSeries();
 
     QPointer<SleepMultiSessionGraphProvider> m_provider;
     QVBoxLayout *m_layout = nullptr;
@@ -67,6 +98,7 @@ private:
     QValueAxis *m_x = nullptr;
     QValueAxis *m_left = nullptr;
     QValueAxis *m_right = nullptr;
+    QGraphicsItem *m_layer = nullptr; // owned by the chart's scene
     std::optional<int64_t> m_trackballX;
     QStringList m_trackballLines;
     QStringList m_legendTexts;
