@@ -410,6 +410,16 @@ TEST_F(SleepGraphView, a_change_is_built_once_on_the_next_turn)
     EXPECT_EQ(g->body(), SleepMultiSessionGraph::Body::chart);
     EXPECT_EQ(g->legendTexts().size(), 14) << "six nights, two variables, two combined averages";
     QCoreApplication::processEvents();
+    EXPECT_EQ(g->drawnSeries(), provider.chartSeries().size());
+    // Painting computes nothing: the series and the view stay as they were built.
+    const int generations = provider.seriesGenerations();
+    const int rebuilds = g->rebuilds();
+    g->grab();
+    g->resize(900, 640);
+    QCoreApplication::processEvents();
+    g->grab();
+    EXPECT_EQ(provider.seriesGenerations(), generations);
+    EXPECT_EQ(g->rebuilds(), rebuilds);
     grabTo(g, "multi_night_graph_700_dark");
 }
 

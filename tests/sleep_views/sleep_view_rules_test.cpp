@@ -243,3 +243,23 @@ TEST(ClockGraphSleepAdapter, start_and_end_points_without_a_hypnogram)
 
 } // namespace
 } // namespace velmora::test
+
+#include "features/sleep/screens/details/open_sleep_details.h"
+#include "l10n/app_localizations.h"
+
+namespace velmora::test {
+namespace {
+
+TEST(SleepDetailsTitles, english_and_finnish_prefixes_and_the_row_form)
+{
+    EXPECT_EQ(sleepDetailsTitleForDate("05.03.2024"), "Sleep 05.03.2024");
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
+    EXPECT_EQ(sleepDetailsTitleForDate("05.03.2024"), "Uni 05.03.2024");
+    AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+    Sleep s;
+    s.date = DateTime::local(2024, 3, 5);
+    EXPECT_EQ(sleepDetailsTitleForRow(s), "Sleep 2024-03-05 00:00:00.000");
+}
+
+} // namespace
+} // namespace velmora::test
