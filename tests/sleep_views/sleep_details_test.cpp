@@ -290,6 +290,7 @@ TEST_F(SleepViewsTest, pointing_at_one_chart_moves_the_others_to_the_same_minute
     EXPECT_EQ(stages->trackballTexts().size(), 1);
     EXPECT_TRUE(stages->trackballTexts().front().contains(VelmoraDateFormatter {"HH:mm"}.format(*stages->trackballTime())));
 
+    grabTo(details, "details_trackballs_in_step");
     leave(viewport);
     EXPECT_FALSE(bus->activeChartId().has_value());
     EXPECT_FALSE(hrv->trackballVisible());
@@ -381,6 +382,15 @@ TEST(SleepChartsControllerTest, the_registry_gives_one_controller_under_its_tag)
     EXPECT_EQ(first, sleepChartsControllerFrom(registry));
     EXPECT_EQ(first->bus(), bus);
     EXPECT_TRUE(registry.isRegistered<SleepChartsController>("sleep_charts"));
+
+    // At start-up both are registered lazily, over the registry's bus.
+    ServiceRegistry startup;
+    auto startupBus = startup.put(std::make_shared<ChartHoverBus>());
+    registerSleepViewServices(startup);
+    EXPECT_TRUE(startup.isRegistered<SleepChartsController>("sleep_charts"));
+    EXPECT_TRUE(startup.isRegistered<SleepChartsController>());
+    EXPECT_EQ(sleepChartsControllerFrom(startup)->bus(), startupBus);
+    EXPECT_NE(startup.find<SleepChartsController>(), sleepChartsControllerFrom(startup));
 }
 
 } // namespace

@@ -223,7 +223,9 @@ void SleepMultiTypeChart::build()
     y->setRange(vmin - pad, vmax + pad);
     y->setTickCount(5);
     y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    // Whole numbers unless the ticks are closer than one apart (a breathing rate's range).
+    y->setLabelFormat((y->max() - y->min()) / std::max(1, y->tickCount() - 1) < 1 ? QStringLiteral("%.1f")
+                                                                                 : QStringLiteral("%.0f"));
     y->setLabelsColor(style.text);
     y->setLabelsFont(pixelFont(11));
     y->setGridLineVisible(false);
