@@ -18,10 +18,10 @@ QString key(const DateTime &t) { return QString::number(t.millisecondsSinceEpoch
 
 Value defaultHr(int m) { return Value(50 + m % 10); }
 
-struct NightSpec
+struct NightShape
 {
     using Samples = std::function<Value(int minute)>;
-    NightSpec(QString id, QString integration = "oura", DateTime start = {}, int minutes = 60,
+    NightShape(QString id, QString integration = "oura", DateTime start = {}, int minutes = 60,
         Samples hr = defaultHr, Samples phase = {}, bool hrv = false)
         : id(std::move(id)), integration(std::move(integration)), start(start), minutes(minutes),
           hr(std::move(hr)), phase(std::move(phase)), hrv(hrv)
@@ -36,25 +36,25 @@ struct NightSpec
     bool hrv;
 };
 
-ValueMap night(const NightSpec &spec)
+ValueMap night(const NightShape &shape)
 {
-    const QString p = spec.integration + ".sleep.";
+    const QString p = shape.integration + ".sleep.";
     ValueMap m;
     m.insert("domainType", "sleep");
-    if (!spec.id.isEmpty())
-        m.insert(p + "id", spec.id);
-    m.insert(p + "integration", spec.integration);
-    m.insert(p + "date", spec.start.startOfDay().addDays(1).millisecondsSinceEpoch());
-    m.insert(p + "start_time", spec.start.millisecondsSinceEpoch());
+    if (!shape.id.isEmpty())
+        m.insert(p + "id", shape.id);
+    m.insert(p + "integration", shape.integration);
+    m.insert(p + "date", shape.start.startOfDay().addDays(1).millisecondsSinceEpoch());
+    m.insert(p + "start_time", shape.start.millisecondsSinceEpoch());
     ValueMap hr, hrv, phases;
-    for (int i = 0; i < spec.minutes; ++i) {
-        const DateTime t = spec.start.add(Duration::seconds(60 * i));
-        if (spec.hr)
-            hr.insert(key(t), spec.hr(i));
-        if (spec.hrv)
+    for (int i = 0; i < shape.minutes; ++i) {
+        const DateTime t = shape.start.add(Duration::seconds(60 * i));
+        if (shape.hr)
+            hr.insert(key(t), shape.hr(i));
+        if (shape.hrv)
             hrv.insert(key(t), 40 + i % 5);
-        if (spec.phase)
-            phases.insert(key(t), spec.phase(i));
+        if (shape.phase)
+            phases.insert(key(t), shape.phase(i));
     }
     if (!hr.isEmpty())
         m.insert(p + "hr_samples", hr);
