@@ -2,6 +2,7 @@
 // full-screen page with its two reads and the other areas' card hooks.
 #include "sleep_views_fixture.h"
 
+#include "features/activity/views/activity_card.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/providers/sleep_charts_controller.h"
@@ -179,14 +180,13 @@ TEST_F(SleepCards, full_screen_activity_comes_first_and_a_failed_read_keeps_the_
         ride.duration = Duration::seconds(5400);
         return std::vector<TrainingSession> {ride};
     };
+    s.cards.activityCard = [](const DailyActivity &d, QWidget *parent) -> QWidget * { return new ActivityCard(d, parent); };
     auto controller = std::make_shared<FullScreenSleepController>(s.loaders);
     auto *page = new FullScreenSleep(garminNight(), controller, s, window.get());
     page->resize(1440, 1000);
     show();
     ASSERT_TRUE(waitUntil([&] { return page->listItems().size() == 2 && controller->dailyActivity(); }));
-    QLabel *first = page->listItems()[0]->findChild<QLabel *>();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->text(), "Activity Summary");
+    EXPECT_TRUE(qobject_cast<ActivityCard *>(page->listItems()[0])) << "the activity comes first";
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->listItems()[0]->isVisible());
     grabTo(page, "full_screen_sleep_1440_dark");
@@ -197,6 +197,27 @@ TEST_F(SleepCards, full_screen_activity_comes_first_and_a_failed_read_keeps_the_
     QCoreApplication::processEvents();
     ASSERT_TRUE(controller->dailyActivity());
     EXPECT_EQ(controller->dailyActivity()->steps, 8421);
+}
+
+TEST_F(SleepCards, services_from_the_registry_show_the_activity_card)
+{
+    open(800, false, 400);
+    ServiceRegistry registry;
+    registry.put(std::make_shared<ChartHoverBus>());
+    registry.put<VelmoraDatabase>(openDatabase());
+    const SleepViewServices s = sleepViewServicesFrom(registry);
+    EXPECT_EQ(s.database, database);
+    EXPECT_EQ(s.charts, sleepChartsControllerFrom(registry));
+    ASSERT_TRUE(s.loaders.trainingSessions && s.loaders.dailyActivities);
+    ASSERT_TRUE(s.cards.activityCard);
+    DailyActivity day;
+    day.date = DateTime::local(2024, 3, 4);
+    QWidget *card = s.cards.activityCard(day, window.get());
+    EXPECT_TRUE(qobject_cast<ActivityCard *>(card));
+    // The reads run against the real store: an empty one gives empty lists.
+    auto days = s.loaders.dailyActivities(DateTime::local(2024, 3, 4), DateTime::local(2024, 3, 5));
+    ASSERT_TRUE(days.isSuccess()) << days.error().message.toStdString();
+    EXPECT_TRUE(days.value().empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common_components/top_bar/desktop_window_top_bar.h"
 #include "common_components/window/velmora_navigator.h"
 #include "data/database/velmora_database.h"
+#include "features/activity/views/activity_card.h"
 #include "features/activity/daily_activity_readers.h"
 #include "features/sleep/providers/sleep_charts_controller.h"
 #include "features/training/data/queries/training_session_queries.h"
@@ -24,6 +25,9 @@ SleepViewServices sleepViewServicesFrom(ServiceRegistry &registry)
             return DailyActivityReaders(*db, *shared).getDailyActivitySummariesForRange(start, end);
         };
     }
+    services.cards.activityCard = [](const DailyActivity &day, QWidget *parent) -> QWidget * {
+        return new ActivityCard(day, parent);
+    };
     services.pushPage = [](QWidget *from, QWidget *page) { MobileNavigationHelper::push(from, page); };
     return services;
 }
