@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -39,6 +40,7 @@ constexpr char32_t kVisualizationsGlyph = 0xE29A; // sliders-horizontal
 /// Longer smooth curves are drawn as straight segments: a spline through thousands of points
 /// looks the same and costs far more.
 constexpr size_t kSplineLimit = 600;
+constexpr int kLegendMaxHeight = 96;
 
 QLabel *centred(const QString &text, QWidget *parent)
 {
@@ -68,6 +70,48 @@ std::vector<double> timeTicks(double min, double max, double unitsPerSecond)
 
 /// Every series of the graph drawn by one item from paths built when the plot area changes: a
 /// year of nights is well over a thousand lines, which the chart's own series cannot carry.
+/// One pixel-wide line from a to b into a premultiplied image, blended over what is there;
+/// the parts outside the image are skipped.
+void drawHairline(uchar *bits, qsizetype bytesPerLine, int w, int h, QPointF a, QPointF b, QRgb premultiplied)
+{
+    // Clip to the image first (Liang–Barsky), then step one pixel at a time.
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x(), w - 1 - a.x(), a.y(), h - 1 - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1)
+            return;
+    }
+    double x = a.x() + t0 * dx, y = a.y() + t0 * dy;
+    const double ex = a.x() + t1 * dx, ey = a.y() + t1 * dy;
+    const int n = std::max(1, int(std::ceil(std::max(std::abs(ex - x), std::abs(ey - y)))));
+    const double sx = (ex - x) / n, sy = (ey - y) / n;
+    const int alpha = qAlpha(premultiplied);
+    const int inv = 255 - alpha;
+    for (int k = 0; k <= n; ++k, x += sx, y += sy) {
+        const int px = std::clamp(int(x), 0, w - 1), py = std::clamp(int(y), 0, h - 1);
+        QRgb *pixel = reinterpret_cast<QRgb *>(bits + py * bytesPerLine) + px;
+        if (alpha == 255) {
+            *pixel = premultiplied;
+        } else {
+            const QRgb d = *pixel;
+            *pixel = qRgba(qRed(premultiplied) + qRed(d) * inv / 255, qGreen(premultiplied) + qGreen(d) * inv / 255,
+                qBlue(premultiplied) + qBlue(d) * inv / 255, alpha + qAlpha(d) * inv / 255);
+        }
+    }
+}
+
 class SeriesLayer final : public QGraphicsItem
 {
 public:
@@ -125,17 +169,34 @@ public:
             m_image = QImage((m_plot.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
             m_image.setDevicePixelRatio(dpr);
             m_image.fill(Qt::transparent);
+            uchar *bits = m_image.bits(); // before the painter: no detaching per pixel
+            const qsizetype bytesPerLine = m_image.bytesPerLine();
+            const int width = m_image.width(), height = m_image.height();
             QPainter p(&m_image);
             p.translate(-m_plot.topLeft());
             p.setRenderHint(QPainter::Antialiasing, m_series.size() <= 40);
-            for (size_t i = 0; i < m_series.size() && i < m_lines.size(); ++i) {
-                const SleepGraphSeries &s = m_series[i];
+            // Hundreds of thin lines are written straight into the image: the painter's
+            // per-segment set-up costs more than the pixels.
+            auto colorOf = [](const SleepGraphSeries &s) {
                 QColor color = QColor::fromRgba(s.color);
                 color.setAlphaF(color.alphaF() * float(s.opacity));
-                // Hundreds of thin lines take the hairline path of the rasteriser; the width
-                // stays for the highlighted night and the averages.
-                const bool hairline = m_series.size() > 40 && s.width <= 2.0 && s.dashes.empty();
-                QPen pen(color, hairline ? 0.0 : s.width);
+                return color;
+            };
+            const QPointF origin = m_plot.topLeft();
+            for (size_t i = 0; i < m_series.size() && i < m_lines.size(); ++i) {
+                const SleepGraphSeries &s = m_series[i];
+                if (!isHairline(s, m_lines[i]))
+                    continue;
+                const QRgb color = qPremultiply(colorOf(s).rgba());
+                const QPolygonF &line = m_lines[i].polyline;
+                for (qsizetype k = 1; k < line.size(); ++k)
+                    drawHairline(bits, bytesPerLine, width, height, (line[k - 1] - origin) * dpr, (line[k] - origin) * dpr, color);
+            }
+            for (size_t i = 0; i < m_series.size() && i < m_lines.size(); ++i) {
+                const SleepGraphSeries &s = m_series[i];
+                if (isHairline(s, m_lines[i]))
+                    continue;
+                QPen pen(colorOf(s), s.width);
                 if (!s.dashes.empty()) {
                     QList<qreal> pattern;
                     for (double d : s.dashes)
@@ -163,6 +224,10 @@ private:
         QPolygonF polyline;
         bool curved = false;
     };
+    bool isHairline(const SleepGraphSeries &s, const Line &line) const
+    {
+        return m_series.size() > 40 && s.width <= 2.0 && s.dashes.empty() && !line.curved;
+    }
     std::vector<SleepGraphSeries> m_series;
     std::vector<Line> m_lines;
     QRectF m_plot;
@@ -507,7 +572,17 @@ QWidget *SleepMultiSessionGraph::buildLegend()
         entries.push_back({color, s.legendText});
         m_legendTexts << s.legendText;
     }
-    return new SleepGraphLegend(std::move(entries), sleepChartStyleFor(this).text, m_content);
+    // A year of nights is a long legend: it scrolls below the chart rather than squeezing it.
+    auto *scroll = new QScrollArea(m_content);
+    scroll->setObjectName(QStringLiteral("sleep_graph_legend_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("background: transparent"));
+    auto *legend = new SleepGraphLegend(std::move(entries), sleepChartStyleFor(this).text);
+    scroll->setWidget(legend);
+    scroll->setMaximumHeight(std::min(kLegendMaxHeight, legend->heightForWidth(std::max(400, width())) + 4));
+    return scroll;
 }
 
 SleepGraphLegend::SleepGraphLegend(std::vector<Entry> entries, QColor text, QWidget *parent)
