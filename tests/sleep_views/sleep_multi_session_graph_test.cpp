@@ -9,6 +9,8 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QValueAxis>
 
 namespace velmora::test {
@@ -421,6 +423,37 @@ TEST_F(SleepGraphView, a_change_is_built_once_on_the_next_turn)
     EXPECT_EQ(provider.seriesGenerations(), generations);
     EXPECT_EQ(g->rebuilds(), rebuilds);
     grabTo(g, "multi_night_graph_700_dark");
+}
+
+TEST_F(SleepGraphView, a_crowded_graph_draws_every_night_as_a_thin_line)
+{
+    SleepMultiSessionGraph *g = graph(1400, false);
+    std::vector<ValueMap> nights;
+    for (int i = 0; i < 90; ++i)
+        nights.push_back(night({QStringLiteral("n%1").arg(i), i % 2 ? "garmin" : "oura",
+            DateTime::local(2024, 1, 1, 23, 0).addDays(i / 2), 480, [i](int m) { return Value(45 + (m / 20 + i) % 20); }}));
+    provider.initialize(nights, std::nullopt);
+    provider.setHoveredSessionId(QString("n0"));
+    g->rebuildNow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g->drawnSeries(), 90u);
+    QGraphicsView *view = g->chart()->scene()->views().front();
+    const QRect plot(view->mapTo(g, g->chart()->plotArea().topLeft().toPoint()), g->chart()->plotArea().size().toSize());
+    const QImage image = g->grab(plot).toImage();
+    // Inside the plot: the other nights' thin lines and the highlighted night in full blue.
+    int dimmed = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int hi = std::max({c.red(), c.green(), c.blue()}), lo = std::min({c.red(), c.green(), c.blue()});
+            if (hi - lo > 25 && c.rgb() != QColor(0x21, 0x96, 0xF3).rgb())
+                ++dimmed; // the other nights, dimmed and blended where they cross
+            if (c.rgb() == QColor(0x21, 0x96, 0xF3).rgb())
+                ++blue;
+        }
+    EXPECT_GT(dimmed, 2000);
+    EXPECT_GT(blue, 200);
+    grabTo(g, "multi_night_graph_90_nights_1400_light");
 }
 
 } // namespace
