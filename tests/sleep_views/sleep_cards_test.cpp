@@ -115,6 +115,11 @@ TEST_F(SleepCards, last_nights_card_in_its_four_states)
     EXPECT_EQ(failed->state(), SleepCardWithFuture::State::failed);
     EXPECT_EQ(failed->stateText(), "Failed to load sleep data");
     EXPECT_EQ(failed->minimumSizeHint().height(), 100);
+    failed->resize(700, 100);
+    show();
+    QCoreApplication::processEvents();
+    grabTo(failed, "last_night_card_failed_light");
+    grabTo(two, "last_night_card_light");
 }
 
 TEST_F(SleepCards, full_screen_page_reads_the_day_before_and_fills_its_list)
