@@ -13,6 +13,7 @@
 #include "common/run_on_owner_thread.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/sleep_services.h"
+#include "features/sleep/providers/sleep_charts_controller.h"
 #include "features/tags/tag_services.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/training_session_repository.h"
@@ -135,6 +136,7 @@ void initializeDependencies(ServiceRegistry &registry)
     registerTrainingQueryServices(registry);
     // ... and the sleep and Apple Health domains through the sleep tables.
     registerSleepQueryServices(registry);
+    registerSleepViewServices(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
     // Activity, stress, vitals and readiness readers of the engine.
