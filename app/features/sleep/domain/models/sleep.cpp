@@ -3,6 +3,7 @@
 #include "core/types/json.h"
 #include "utils/date_utils.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -182,13 +183,22 @@ QString normalizeProviderKeySegment(const QString &text)
     static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]+"));
     static const QRegularExpression underscores(QStringLiteral("_+"));
     static const QRegularExpression edges(QStringLiteral("^_|_$"));
+    // Every night row carries a provider key, and a user has only a few sources: remember them.
+    thread_local QHash<QString, QString> seen;
+    if (const auto it = seen.constFind(text); it != seen.cend())
+        return *it;
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return QStringLiteral("unknown");
     QString out = trimmed;
-    out.replace(other, QStringLiteral("_"));
-    out.replace(underscores, QStringLiteral("_"));
-    out.replace(edges, QString());
+    if (trimmed.isEmpty()) {
+        out = QStringLiteral("unknown");
+    } else {
+        out.replace(other, QStringLiteral("_"));
+        out.replace(underscores, QStringLiteral("_"));
+        out.replace(edges, QString());
+    }
+    if (seen.size() > 256)
+        seen.clear();
+    seen.insert(text, out);
     return out;
 }
 
@@ -236,6 +246,8 @@ QString defaultSleepProviderLabel(const QString &key)
 QString sleepCalendarDateString(const DateTime &dateTime)
 {
     const QDate d = dateTime.date();
+    if (d.year() > 0 && d.year() <= 9999)
+        return d.toString(Qt::ISODate);
     return QStringLiteral("%1-%2-%3")
         .arg(d.year(), 4, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))
