@@ -1,0 +1,109 @@
+#include "features/training/details_view/view/session_details_store.h"
+
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/training/training_load_repository.h"
+#include "features/tags/data/abstract_tag.h"
+#include "features/tags/data/tag_entity.h"
+#include "features/training/data/queries/training_session_queries.h"
+#include "features/training/data/training_session_repository.h"
+
+namespace velmora::session_details {
+
+Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry, const QString &id)
+{
+    auto database = registry.tryFind<VelmoraDatabase>();
+    if (!database)
+        return Result<std::optional<TrainingSession>>::failure(QStringLiteral("The database is not open"));
+    return getTrainingSessionById(*database, id, registry)();
+}
+
+VoidResult updateSessionNotes(DatabaseExecutor &db, const QString &sessionId, const QString &notes)
+{
+    auto outcome = db.execute(
+        QStringLiteral("UPDATE training_sessions SET notes = ? WHERE id = ?"), {Value(notes), Value(sessionId)});
+    if (outcome.isFailure())
+        return outcome.error();
+    if (outcome.value().changes == 0)
+        return VoidResult::failure(QStringLiteral("The session is no longer stored"));
+    return {};
+}
+
+AbstractTag tagTypeFromName(const QString &name, int64_t nowMs)
+{
+    const QString code = name.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+    AbstractTag type;
+    type.id = QStringLiteral("session_") + QString::number(nowMs) + QLatin1Char('_') + code;
+    type.tagTypeCode = code;
+    type.customName = name;
+    type.integration = QStringLiteral("velmora");
+    type.color = QStringLiteral("0xFF3B82F6");
+    return type;
+}
+
+Tag sessionTag(const TrainingSession &session, const QString &abstractTagId, const QString &tagId, bool toSessionEnd)
+{
+    Tag tag;
+    tag.id = tagId;
+    tag.abstractTagId = abstractTagId;
+    tag.startTime = session.startTime;
+    tag.endTime = toSessionEnd ? session.endTime : session.startTime;
+    tag.startDay = session.startTime;
+    tag.endDay = session.startTime;
+    tag.sessionId = session.id;
+    tag.integration = QStringLiteral("velmora");
+    return tag;
+}
+
+VoidResult addTagToSession(
+    DatabaseExecutor &db, const TrainingSession &session, const QString &name, int64_t nowMs, const QString &tagId)
+{
+    if (name.trimmed().isEmpty())
+        return VoidResult::failure(QStringLiteral("The tag has no name"));
+    const AbstractTag type = tagTypeFromName(name, nowMs);
+    const Tag tag = sessionTag(session, type.id, tagId, true);
+    // One transaction: a tag whose type was not stored would be invisible yet reported as added.
+    return db.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+        if (auto r = insertAbstractTag(tx, type); r.isFailure())
+            return r;
+        return insertTag(tx, tag);
+    });
+}
+
+VoidResult assignTagTypeToSession(
+    DatabaseExecutor &db, const TrainingSession &session, const QString &abstractTagId, const QString &tagId)
+{
+    return insertTag(db, sessionTag(session, abstractTagId, tagId, false));
+}
+
+Result<QString> saveTrimmedSession(
+    TrainingSessionRepository &repository, bool saveAsNew, const TrainingSession &session, int64_t nowMs)
+{
+    if (saveAsNew) {
+        const QString newId = session.id + QStringLiteral("_trimmed_") + QString::number(nowMs);
+        TrainingSession copy = session;
+        copy.id = newId;
+        for (auto &segment : copy.sessions) {
+            segment.sessionId = newId;
+            for (auto &lap : segment.laps)
+                lap.sessionId = newId;
+        }
+        if (auto r = repository.saveWithId(copy, newId); r.isFailure())
+            return r.error();
+        return newId;
+    }
+    TrainingSessionSaveOptions options;
+    options.shouldOverride = true;
+    if (auto r = repository.save(session, options); r.isFailure())
+        return r.error();
+    return session.id;
+}
+
+Result<TrainingLoadData> loadTrainingLoadAround(DuckDBService &samples, const DateTime &sessionStart)
+{
+    TrainingLoadRepository repository(samples);
+    return repository.getTrainingLoadData(sessionStart.add(Duration::days(-60)), sessionStart);
+}
+
+} // namespace velmora::session_details
