@@ -2,12 +2,14 @@
 
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/training/training_load_repository.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
 #include "features/training/data/queries/training_session_queries.h"
 #include "features/training/data/training_session_repository.h"
+#include "logger.h"
 
 namespace velmora::session_details {
 
@@ -16,7 +18,66 @@ Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry
     auto database = registry.tryFind<VelmoraDatabase>();
     if (!database)
         return Result<std::optional<TrainingSession>>::failure(QStringLiteral("The database is not open"));
-    return getTrainingSessionById(*database, id, registry)();
+    auto loaded = getTrainingSessionById(*database, id, registry)();
+    if (loaded.isFailure() || !loaded.value())
+        return loaded;
+    if (auto samples = registry.tryFind<DuckDBService>(); samples && samples->isInitialized()) {
+        // Without these the session still shows; only its load and dynamics blocks stay away.
+        if (auto added = addEffortAndDynamicsSamples(*samples, *loaded.value()); added.isFailure())
+            getLogger("analytics").warning(QStringLiteral("Failed to read effort and dynamics samples: ") + added.error().message);
+    }
+    return loaded;
+}
+
+VoidResult addEffortAndDynamicsSamples(DuckDBService &samples, TrainingSession &session)
+{
+    using Series = SampleMap<double> LapSampleMaps::*;
+    static const std::vector<std::pair<const char *, Series>> kSeries = {
+        {"effort_score", &LapSampleMaps::effortScoreSamples},
+        {"running_stride_length", &LapSampleMaps::runningStrideLengthSamples},
+        {"running_ground_contact_time", &LapSampleMaps::runningGroundContactTimeSamples},
+        {"running_vertical_oscillation", &LapSampleMaps::runningVerticalOscillationSamples},
+        {"stance_time_balance", &LapSampleMaps::stanceTimeBalanceSamples},
+        {"left_right_balance", &LapSampleMaps::leftRightBalanceSamples},
+        {"left_torque_effectiveness", &LapSampleMaps::leftTorqueEffectivenessSamples},
+        {"right_torque_effectiveness", &LapSampleMaps::rightTorqueEffectivenessSamples},
+        {"left_pedal_smoothness", &LapSampleMaps::leftPedalSmoothnessSamples},
+        {"right_pedal_smoothness", &LapSampleMaps::rightPedalSmoothnessSamples},
+    };
+    QStringList columns;
+    QStringList anyPresent;
+    for (const auto &[name, member] : kSeries) {
+        columns << QStringLiteral("ts.") + QLatin1String(name);
+        anyPresent << QStringLiteral("ts.") + QLatin1String(name) + QStringLiteral(" IS NOT NULL");
+    }
+    const QString sql = QStringLiteral(
+        "SELECT ts.timestamp, %1 FROM training_samples ts WHERE ts.duckdb_session_id IN "
+        "(SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?) AND (%2) ORDER BY ts.timestamp")
+                            .arg(columns.join(QStringLiteral(", ")), anyPresent.join(QStringLiteral(" OR ")));
+    auto rows = samples.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, {Value(session.id)}); });
+    if (rows.isFailure())
+        return rows.error();
+    std::vector<Lap *> laps;
+    for (auto &segment : session.sessions)
+        for (auto &lap : segment.laps)
+            laps.push_back(&lap);
+    size_t lapAt = 0;
+    for (const ValueList &row : rows.value().rows) {
+        if (row.empty() || !row[0].isDateTime())
+            continue;
+        const DateTime t = row[0].toDateTime();
+        while (lapAt < laps.size() && laps[lapAt]->endTime < t)
+            ++lapAt;
+        if (lapAt == laps.size())
+            break;
+        if (t < laps[lapAt]->startTime)
+            continue;
+        for (size_t i = 0; i < kSeries.size() && i + 1 < row.size(); ++i) {
+            if (row[i + 1].isNumber())
+                ((*laps[lapAt]).*(kSeries[i].second))[t] = row[i + 1].toDouble();
+        }
+    }
+    return {};
 }
 
 VoidResult updateSessionNotes(DatabaseExecutor &db, const QString &sessionId, const QString &notes)

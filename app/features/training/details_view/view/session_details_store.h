@@ -25,6 +25,11 @@ namespace session_details {
 /// The stored session of the id with its samples; none when it is not stored.
 Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry, const QString &id);
 
+/// Adds the series the session readers leave out (effort scores, running and cycling
+/// dynamics) from the sample store to the session's laps: a lap takes the samples of its own
+/// time span, the earlier lap at a shared bound.
+VoidResult addEffortAndDynamicsSamples(DuckDBService &samples, TrainingSession &session);
+
 /// Writes the notes column of the stored session only; fails when no session has the id.
 VoidResult updateSessionNotes(DatabaseExecutor &db, const QString &sessionId, const QString &notes);
 

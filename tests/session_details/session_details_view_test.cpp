@@ -1,0 +1,428 @@
+#include "common/background_work.h"
+#include "common_components/window/velmora_window_manager_controller.h"
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/sample_store_services.h"
+#include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "features/tags/data/abstract_tag.h"
+#include "features/tags/data/tag_entity.h"
+#include "features/training/data/queries/training_session_queries.h"
+#include "features/training/data/training_session_repository.h"
+#include "features/training/details_view/controller/training_session_details_controller.h"
+#include "features/training/details_view/manual_import/manual_import_window.h"
+#include "features/training/details_view/open/open_training_session_details.h"
+#include "features/training/details_view/view/quick_trim_view.h"
+#include "features/training/details_view/view/session_details_sections.h"
+#include "features/training/details_view/view/session_details_store.h"
+#include "features/training/details_view/view/training_session_details.h"
+#include "features/training/fit/fit_parser.h"
+#include "features/training/load/training_load_service.h"
+#include "features/training/session_trimmer/session_trimmer.h"
+#include "session_graph_fixture.h"
+#include "support/wait_until.h"
+#include "ui_library/snackbar/toast_timer.h"
+#include "ui_library/snackbar/velmora_snackbar.h"
+#include "ui_library/theme/theme_controller.h"
+#include "ui_library/theme/ui_fonts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+
+namespace {
+
+class DefaultAthleteSettings : public AbstractAthleteSettingsRepository
+{
+public:
+    Result<AthleteSettings> loadAthleteSettings() override { return AthleteSettings::defaultSettings(); }
+    VoidResult saveAthleteSettings(const AthleteSettings &) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+};
+
+const DateTime kRunStart = DateTime::utc(2024, 6, 3, 7, 0);
+
+/// A run with running dynamics, stored through both stores.
+TrainingSession dynamicRun()
+{
+    test::SmallSessionShape shape;
+    shape.laps = 3;
+    shape.secondsPerLap = 300;
+    shape.distance = true;
+    shape.altitude = true;
+    TrainingSession run = test::smallSession(shape, kRunStart);
+    run.id = QStringLiteral("run_with_dynamics");
+    run.type = QStringLiteral("running");
+    run.notes = QStringLiteral("Easy run by the lake");
+    run.hrAverage = 150;
+    run.hrMax = 179;
+    run.speedAvg = 11;
+    run.speedMax = 14;
+    run.totalDistance = 6300;
+    for (auto &lap : run.sessions[0].laps) {
+        lap.totalDistance = 2100;
+        for (const auto &[t, v] : lap.hrSamples) {
+            lap.runningStrideLengthSamples[t] = 1.1;
+            lap.runningGroundContactTimeSamples[t] = 240;
+            lap.stanceTimeBalanceSamples[t] = 49.5;
+        }
+    }
+    return run;
+}
+
+class SessionDetailsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        loadUiFonts();
+        applyApplicationTheme(false);
+        registry.put<AbstractAthleteSettingsRepository>(std::make_shared<DefaultAthleteSettings>());
+        database = registry.put<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
+        auto opened = initializeSampleStore(registry, dir.filePath(QStringLiteral("samples")));
+        ASSERT_TRUE(opened.isSuccess()) << opened.error().message.toStdString();
+        samples = opened.value();
+        registerTrainingServices(registry);
+        repository = registry.find<TrainingSessionRepository>();
+        manager = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QApplication::processEvents();
+        BackgroundWork::instance().drain();
+        QApplication::processEvents();
+        setManualImportPicker({});
+        if (samples)
+            samples->close();
+        registry.clear();
+        applyApplicationTheme(true);
+    }
+
+    void openWindow(int width, bool dark)
+    {
+        applyApplicationTheme(dark);
+        window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("VelmoraPage"));
+        window->setAttribute(Qt::WA_StyledBackground);
+        window->resize(width, 1000);
+        new QVBoxLayout(window.get());
+        window->layout()->setContentsMargins(0, 0, 0, 0);
+        toaster = std::make_shared<VelmoraToaster>(std::make_unique<ManualToastTimer>());
+        installToaster(window.get(), toaster);
+        window->show();
+    }
+
+    TrainingSessionDetailsWithQuery *openById(const QString &id, int width = 1200, bool dark = false)
+    {
+        openWindow(width, dark);
+        auto *view = new TrainingSessionDetailsWithQuery(id, registry, window.get());
+        window->layout()->addWidget(view);
+        EXPECT_TRUE(test::waitUntil([view] { return view->state() != QLatin1String("loading"); }, 30000));
+        return view;
+    }
+
+    /// Waits for every section with a load of its own.
+    static void settle(TrainingSessionDetails *details)
+    {
+        auto loading = [details] {
+            for (auto *s : details->findChildren<session_details::TrainingSessionEfficiencySection *>())
+                if (s->isLoading()) return true;
+            for (auto *s : details->findChildren<session_details::SessionEffortSection *>())
+                if (s->isLoading()) return true;
+            for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
+                if (s->isLoading()) return true;
+            return details->controller()->isLoadingSettings();
+        };
+        EXPECT_TRUE(test::waitUntil([&] { return !loading(); }, 30000));
+        QApplication::processEvents();
+    }
+
+    void grab(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("VELMORA_PNG_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    TrainingSession storedRide()
+    {
+        auto parsed = parseFitBytes(test::sixHourRideFit());
+        EXPECT_TRUE(parsed.isSuccess() && parsed.value());
+        TrainingSession ride = *parsed.value();
+        ride.id = QStringLiteral("six_hour_ride");
+        ride.notes = QStringLiteral("Long ride with 30 laps");
+        TrainingLoadService::applyEffortToSession(ride, AthleteSettings::defaultSettings());
+        EXPECT_TRUE(repository->save(ride).isSuccess());
+        return ride;
+    }
+
+    QTemporaryDir dir;
+    ServiceRegistry registry;
+    std::shared_ptr<VelmoraDatabase> database;
+    std::shared_ptr<DuckDBService> samples;
+    std::shared_ptr<TrainingSessionRepository> repository;
+    std::shared_ptr<VelmoraWindowManagerController> manager;
+    std::shared_ptr<VelmoraToaster> toaster;
+    std::unique_ptr<QWidget> window;
+};
+
+QString labelText(QWidget *root, const QString &name)
+{
+    auto *label = root->findChild<QLabel *>(name);
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFigures)
+{
+    if (test::sixHourRideFit().isEmpty())
+        GTEST_SKIP() << "the FIT ride builder is not part of this build";
+    const TrainingSession ride = storedRide();
+    auto *view = openById(ride.id);
+    ASSERT_EQ(view->state(), "details");
+    TrainingSessionDetails *details = view->details();
+    settle(details);
+    EXPECT_EQ(details->sectionNames().join(' ').toStdString(),
+        "section_actions section_title section_key_figures section_statistics section_notes section_efficiency "
+        "section_graph section_hr_zones section_pace_zones section_power_zones section_power_curve "
+        "section_training_load section_laps");
+    const TrainingSession &shown = details->controller()->session();
+    auto *stats = details->findChild<session_details::MetricStatisticsTable *>();
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->rows(), session_details::statisticRows(shown, SpeedUnit::meters));
+    bool power = false;
+    for (const auto &row : stats->rows()) {
+        if (row.metric == QLatin1String("Power")) {
+            power = true;
+            EXPECT_EQ(row.avg, QString::number(shown.powerAverage, 'f', 0));
+        }
+    }
+    EXPECT_TRUE(power);
+    auto *laps = details->findChild<session_details::SessionLapsTable *>();
+    ASSERT_TRUE(laps);
+    EXPECT_EQ(laps->table()->rowCount(), 30);
+    EXPECT_TRUE(laps->visibleColumns().contains("avgPower"));
+    auto *effort = details->findChild<session_details::SessionEffortSection *>();
+    ASSERT_TRUE(effort);
+    EXPECT_NEAR(effort->totalEffort(), TrainingLoadService::getTotalEffortForSession(shown), 1e-9);
+    ASSERT_TRUE(effort->snapshots().after);
+    grab(QStringLiteral("ride_floating_light"));
+    window->resize(800, 1000);
+    QApplication::processEvents();
+    settle(details);
+    EXPECT_EQ(details->findChild<session_details::SessionLapsTable *>()->visibleColumns().join(' ').toStdString(),
+        "index duration distance");
+    grab(QStringLiteral("ride_page_light"));
+}
+
+TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
+{
+    const TrainingSession run = dynamicRun();
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    for (const bool dark : {false, true}) {
+        auto *view = openById(run.id, 1200, dark);
+        ASSERT_EQ(view->state(), "details");
+        settle(view->details());
+        const QStringList names = view->details()->sectionNames();
+        EXPECT_TRUE(names.contains("section_biomechanics"));
+        EXPECT_FALSE(names.contains("section_power_curve"));
+        EXPECT_EQ(labelText(view->details(), "notes_text"), run.notes);
+        const auto tiles = view->details()->findChildren<session_details::BiomechanicsMetricTile *>();
+        ASSERT_EQ(tiles.size(), 3);
+        grab(dark ? QStringLiteral("run_floating_dark") : QStringLiteral("run_floating_light"));
+        window.reset();
+    }
+    auto *narrow = openById(run.id, 700, true);
+    settle(narrow->details());
+    grab(QStringLiteral("run_page_dark"));
+}
+
+TEST_F(SessionDetailsTest, NotFoundErrorAndRetry)
+{
+    auto *missing = openById(QStringLiteral("nope"));
+    EXPECT_EQ(missing->state(), "not_found");
+    EXPECT_EQ(labelText(missing, "details_not_found_text"), "The requested training session (ID: nope) could not be found.");
+    grab(QStringLiteral("not_found_light"));
+    window.reset();
+
+    openWindow(1200, true);
+    auto calls = std::make_shared<int>(0);
+    const TrainingSession run = dynamicRun();
+    auto *view = new TrainingSessionDetailsWithQuery(QStringLiteral("x"), registry, [calls, run]() -> Result<std::optional<TrainingSession>> {
+        if (++*calls == 1)
+            return Result<std::optional<TrainingSession>>::failure(QStringLiteral("disk I/O error"));
+        return std::optional(run);
+    }, window.get());
+    window->layout()->addWidget(view);
+    ASSERT_TRUE(test::waitUntil([view] { return view->state() == QLatin1String("error"); }, 10000));
+    EXPECT_EQ(labelText(view, "details_error_text"), "disk I/O error");
+    grab(QStringLiteral("error_dark"));
+    view->retry();
+    ASSERT_TRUE(test::waitUntil([view] { return view->state() == QLatin1String("details"); }, 10000));
+    EXPECT_EQ(*calls, 2);
+}
+
+TEST_F(SessionDetailsTest, ASessionWithoutSamplesShowsNoGraphOrLoad)
+{
+    TrainingSession bare = dynamicRun();
+    for (auto &lap : bare.sessions[0].laps)
+        static_cast<LapSampleMaps &>(lap) = LapSampleMaps {};
+    openWindow(1200, false);
+    auto *details = new TrainingSessionDetails(bare, registry, window.get());
+    window->layout()->addWidget(details);
+    settle(details);
+    const QStringList names = details->sectionNames();
+    EXPECT_FALSE(names.contains("section_graph"));
+    EXPECT_FALSE(names.contains("section_training_load"));
+    EXPECT_FALSE(names.contains("section_biomechanics"));
+    EXPECT_TRUE(names.contains("section_laps"));
+}
+
+TEST_F(SessionDetailsTest, NotesWriteTheNotesColumnOnly)
+{
+    const TrainingSession run = dynamicRun();
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    // The stored figures change behind the view's back; saving notes must not put them back.
+    ASSERT_TRUE(database->execute(QStringLiteral("UPDATE training_sessions SET hr_max = 199 WHERE id = ?"), {Value(run.id)}).isSuccess());
+    openWindow(1200, false);
+    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    window->layout()->addWidget(details);
+    auto saved = std::make_shared<std::optional<bool>>();
+    details->saveNotes(QStringLiteral("New notes"), [saved](bool ok) { *saved = ok; });
+    ASSERT_TRUE(test::waitUntil([saved] { return saved->has_value(); }, 10000));
+    EXPECT_TRUE(**saved);
+    EXPECT_EQ(toaster->message(), "Session Notes updated.");
+    auto stored = repository->getById(run.id, true);
+    ASSERT_TRUE(stored.isSuccess() && stored.value());
+    EXPECT_EQ(stored.value()->notes, "New notes");
+    EXPECT_EQ(stored.value()->hrMax, 199);
+    EXPECT_EQ(labelText(details, "notes_text"), "New notes");
+    EXPECT_TRUE(session_details::updateSessionNotes(*database, QStringLiteral("gone"), QStringLiteral("x")).isFailure());
+}
+
+TEST_F(SessionDetailsTest, TagsAreAddedInOneTransactionAndShownAsChips)
+{
+    const TrainingSession run = dynamicRun();
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    openWindow(1200, false);
+    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    window->layout()->addWidget(details);
+    auto added = std::make_shared<std::optional<bool>>();
+    details->addTagByName(QStringLiteral("Long Run"), [added](bool ok) { *added = ok; });
+    ASSERT_TRUE(test::waitUntil([added] { return added->has_value(); }, 10000));
+    EXPECT_TRUE(**added);
+    auto tags = getTagsForSessions(*database, {run.id});
+    ASSERT_TRUE(tags.isSuccess());
+    ASSERT_EQ(tags.value().size(), 1u);
+    EXPECT_EQ(tags.value()[0].tagTypeCode, "long_run");
+    ASSERT_TRUE(test::waitUntil([details] {
+        auto chips = details->findChildren<QWidget *>("tag_chip");
+        return chips.size() == 1;
+    }, 10000));
+
+    // A type insert that fails leaves no tag behind.
+    ASSERT_TRUE(database->execute(QStringLiteral(
+        "CREATE TRIGGER refuse_types BEFORE INSERT ON abstract_tags BEGIN SELECT RAISE(ABORT, 'refused'); END")).isSuccess());
+    auto failed = session_details::addTagToSession(*database, run, QStringLiteral("Hills"), 42, QStringLiteral("tag-2"));
+    EXPECT_TRUE(failed.isFailure());
+    auto after = database->select(QStringLiteral("SELECT id FROM tags WHERE id = 'tag-2'"));
+    ASSERT_TRUE(after.isSuccess());
+    EXPECT_TRUE(after.value().isEmpty());
+}
+
+TEST_F(SessionDetailsTest, TrimsSaveAsNewAndOverwriteWithNothingOutsideTheBounds)
+{
+    const TrainingSession run = dynamicRun();
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    const DateTime from = kRunStart.add(Duration::minutes(2)), to = kRunStart.add(Duration::minutes(7));
+    const TrainingSession trimmed = trimTrainingSession(run, from, to);
+
+    auto asNew = session_details::saveTrimmedSession(*repository, true, trimmed, 1717400000000);
+    ASSERT_TRUE(asNew.isSuccess()) << asNew.error().message.toStdString();
+    EXPECT_EQ(asNew.value(), "run_with_dynamics_trimmed_1717400000000");
+    auto original = repository->getById(run.id, true);
+    ASSERT_TRUE(original.isSuccess() && original.value());
+    EXPECT_EQ(original.value()->getLaps().size(), 3u);
+
+    auto overwritten = session_details::saveTrimmedSession(*repository, false, trimmed, 0);
+    ASSERT_TRUE(overwritten.isSuccess());
+    auto stored = getTrainingSessionById(*database, run.id, registry)();
+    ASSERT_TRUE(stored.isSuccess() && stored.value());
+    const auto laps = stored.value()->getLaps();
+    ASSERT_EQ(laps.size(), 2u);
+    for (const Lap *lap : laps) {
+        for (const auto &[t, v] : lap->hrSamples) {
+            EXPECT_FALSE(t < from);
+            EXPECT_FALSE(to < t);
+        }
+    }
+    EXPECT_EQ(stored.value()->hrMax, trimmed.hrMax);
+}
+
+TEST_F(SessionDetailsTest, TheTrimViewDebouncesAndEnablesApplyAfterTheFirstTrim)
+{
+    const TrainingSession run = dynamicRun();
+    openWindow(1200, false);
+    std::vector<TrainingSession> changes;
+    auto *view = new QuickTrimView(run, registry, {}, [&changes](const TrainingSession &s) { changes.push_back(s); }, false, window.get());
+    window->layout()->addWidget(view);
+    EXPECT_FALSE(view->trimmedSession());
+    EXPECT_EQ(view->windowStart(), kRunStart);
+    view->setRange(0.1, 0.9);
+    view->setRange(0.2, 0.8);
+    EXPECT_FALSE(view->trimmedSession());
+    ASSERT_TRUE(test::waitUntil([view] { return view->trimmedSession().has_value(); }, 5000));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].startTime, view->timeAt(0.2));
+    EXPECT_EQ(view->graphRange(), (std::pair {0.2, 0.8}));
+    // A lap starting exactly at the range start is not counted.
+    EXPECT_DOUBLE_EQ(view->trimmedDistance(kRunStart.add(Duration::seconds(300)), kRunStart.add(Duration::seconds(900))), 2100);
+}
+
+TEST_F(SessionDetailsTest, ManualImportThroughThePickerReportsProgressFailuresAndOpensTheSession)
+{
+    if (test::sixHourRideFit().isEmpty())
+        GTEST_SKIP() << "the FIT ride builder is not part of this build";
+    const QString good = dir.filePath(QStringLiteral("ride.fit"));
+    const QString bad = dir.filePath(QStringLiteral("broken.fit"));
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::sixHourRideFit());
+        QFile b(bad);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write("not a fit file at all");
+    }
+    openWindow(1200, false);
+    setManualImportPicker([good, bad](QWidget *, std::function<void(QStringList)> done) { done({good, bad}); });
+    QStringList titles;
+    QObject::connect(toaster.get(), &VelmoraToaster::toastChanged, [&] {
+        if (toaster->hasToast())
+            titles << toaster->title() + QStringLiteral(": ") + toaster->message();
+    });
+    auto *action = createImportTrainingFileAction(window.get(), registry);
+    EXPECT_EQ(action->text(), QStringLiteral("Import Training File…"));
+    action->trigger();
+    ASSERT_TRUE(test::waitUntil([this] { return toaster->title() == QLatin1String("Imported"); }, 60000));
+    EXPECT_EQ(titles.front(), "Importing: Importing your session");
+    EXPECT_TRUE(titles.contains("Importing: Importing your sessions (2 of 2)") || titles.contains("Importing: Importing your sessions (1 of 2)"));
+    EXPECT_TRUE(toaster->message().contains("broken.fit"));
+    EXPECT_EQ(toaster->actionLabel(), "View Session");
+    toaster->triggerAction();
+    ASSERT_EQ(manager->windows().size(), 1u);
+}
+
+} // namespace velmora
