@@ -9,6 +9,7 @@
 #include "features/tags/data/tag_entity.h"
 #include "features/training/data/queries/training_session_queries.h"
 #include "features/training/data/training_session_repository.h"
+#include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/details_view/controller/training_session_details_controller.h"
 #include "features/training/details_view/manual_import/manual_import_window.h"
 #include "features/training/details_view/open/open_training_session_details.h"
@@ -17,6 +18,7 @@
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/details_view/view/training_session_details.h"
 #include "features/training/fit/fit_parser.h"
+#include "features/training/load/analytics_save_hooks.h"
 #include "features/training/load/training_load_service.h"
 #include "features/training/session_trimmer/session_trimmer.h"
 #include "session_graph_fixture.h"
@@ -64,11 +66,17 @@ TrainingSession dynamicRun()
     run.notes = QStringLiteral("Easy run by the lake");
     run.hrAverage = 150;
     run.hrMax = 179;
-    run.speedAvg = 11;
-    run.speedMax = 14;
+    run.speedAvg = 25;
+    run.speedMax = 30;
+    run.paceAverage = 2.4;
+    run.paceMax = 2.0;
     run.totalDistance = 6300;
     for (auto &lap : run.sessions[0].laps) {
         lap.totalDistance = 2100;
+        lap.hrAverage = 150;
+        lap.hrMax = 179;
+        lap.speedAvg = 25;
+        lap.speedMax = 30;
         for (const auto &[t, v] : lap.hrSamples) {
             lap.runningStrideLengthSamples[t] = 1.1;
             lap.runningGroundContactTimeSamples[t] = 240;
@@ -91,6 +99,7 @@ protected:
         ASSERT_TRUE(opened.isSuccess()) << opened.error().message.toStdString();
         samples = opened.value();
         registerTrainingServices(registry);
+        registerTrainingAnalyticsServices(registry);
         repository = registry.find<TrainingSessionRepository>();
         manager = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
     }
@@ -141,6 +150,8 @@ protected:
                 if (s->isLoading()) return true;
             for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
                 if (s->isLoading()) return true;
+            for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
+                if (!g->rowsReady() || !g->isSetUp()) return true;
             return details->controller()->isLoadingSettings();
         };
         EXPECT_TRUE(test::waitUntil([&] { return !loading(); }, 30000));
@@ -153,7 +164,12 @@ protected:
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
-        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        QApplication::processEvents();
+        // The whole page, not only what the window shows of it.
+        if (auto *host = window->findChild<QWidget *>(QStringLiteral("details_host")))
+            host->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        else
+            window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
     TrainingSession storedRide()

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QPainterPath>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -52,7 +53,14 @@ QLabel *label(const QString &text, QWidget *parent, int pixelSize = 13, QFont::W
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     l->setFont(f);
+    // The application's style sheet sets label fonts; a sheet of the label's own wins over it.
+    l->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2;").arg(pixelSize).arg(int(weight)));
     return l;
+}
+
+void tint(QLabel *l, const QColor &color)
+{
+    l->setStyleSheet(l->styleSheet() + QStringLiteral(" color: %1;").arg(cssColor(color)));
 }
 
 /// A box with a tinted fill and an optional border, drawn by the style sheet.
@@ -213,7 +221,8 @@ SessionLapsTable::SessionLapsTable(const TrainingSession &session, bool imperial
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("laps_table"));
     m_table->verticalHeader()->hide();
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Many columns on a narrow page scroll rather than cut their headers.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
     m_table->setMaximumHeight(400);
@@ -314,12 +323,14 @@ void SessionLapsTable::refresh()
             m_table->setItem(int(r), c, item);
         }
     }
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setStretchLastSection(true);
     if (!m_visible.isEmpty() && m_visible.front() == QLatin1String("index")) {
         m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
         m_table->setColumnWidth(0, 40);
     }
-    const int rowsHeight = m_table->horizontalHeader()->height() + 4
+    const int rowsHeight = m_table->horizontalHeader()->sizeHint().height() + 4
+                           + m_table->horizontalScrollBar()->sizeHint().height()
                            + int(m_laps.size()) * std::max(24, m_table->verticalHeader()->defaultSectionSize());
     m_table->setFixedHeight(std::min(400, rowsHeight));
 }
@@ -337,17 +348,17 @@ BiomechanicsMetricTile::BiomechanicsMetricTile(const BiomechanicsTile &tile, QWi
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     auto *name = label(tile.label, this, 11);
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(withAlpha(m_color, 0.8))));
+    tint(name, withAlpha(m_color, 0.8));
     auto *value = label(tile.value, this, 14, QFont::Bold);
     value->setObjectName(QStringLiteral("biomechanics_value"));
-    value->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(m_color)));
+    tint(value, m_color);
     column->addWidget(name);
     column->addWidget(value);
     row->addLayout(column);
     if (m_warning) {
         auto *warning = label(QStringLiteral("!"), this, 14, QFont::Bold);
         warning->setObjectName(QStringLiteral("biomechanics_warning"));
-        warning->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(m_color)));
+        tint(warning, m_color);
         row->addWidget(warning);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -381,7 +392,7 @@ QWidget *biomechanicsSection(const BiomechanicsBlocks &blocks, QWidget *parent)
         inner->setContentsMargins(16, 16, 16, 16);
         inner->setSpacing(12);
         auto *title = label(heading, box, 12);
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(withAlpha(box->palette().color(QPalette::WindowText), 0.6))));
+        tint(title, withAlpha(box->palette().color(QPalette::WindowText), 0.6));
         inner->addWidget(title);
         auto *tilesHost = new QWidget(box);
         auto *wrap = new WrapLayout(tilesHost, 12);
@@ -449,7 +460,7 @@ void SessionEffortSection::showData()
     cardColumn->setContentsMargins(16, 16, 16, 16);
     cardColumn->setSpacing(4);
     auto *caption = label(QStringLiteral("Session Effort Score"), card, 12);
-    caption->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(kindColor)));
+    tint(caption, kindColor);
     auto *value = label(QString::number(m_effort, 'f', 1), card, 26, QFont::Bold);
     value->setObjectName(QStringLiteral("effort_value"));
     auto *kindLabel = label(kind.label, card, 12);
@@ -477,7 +488,7 @@ void SessionEffortSection::showData()
             col->addWidget(values);
             auto *change = label((after - before > 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ ")) + impactChangeText(before, after), box, 11);
             change->setObjectName(QStringLiteral("impact_change"));
-            change->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+            tint(change, color);
             col->addWidget(change);
             row->addWidget(box, 1);
         };
@@ -495,7 +506,7 @@ void SessionEffortSection::showData()
     auto *text = label(advice.text, box, 12);
     text->setObjectName(QStringLiteral("recovery_text"));
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(adviceColor)));
+    tint(text, adviceColor);
     boxRow->addWidget(text, 1);
     m_layout->addWidget(box);
 }
@@ -625,7 +636,7 @@ void TrainingSessionEfficiencySection::showData()
             col->setContentsMargins(12, 12, 12, 12);
             auto *head = label(QStringLiteral("%1 SPLIT  %2").arg(negative ? QStringLiteral("NEGATIVE") : positive ? QStringLiteral("POSITIVE") : QStringLiteral("EVEN"),
                                    s.formattedDifference()), card, 14, QFont::DemiBold);
-            head->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+            tint(head, color);
             col->addWidget(head);
             auto *halves = label(splitHalvesText(double(s.firstHalfDuration.inSeconds()), double(s.secondHalfDuration.inSeconds())), card, 12);
             halves->setObjectName(QStringLiteral("split_halves"));
@@ -660,7 +671,7 @@ void TrainingSessionEfficiencySection::showData()
             this, 12);
         text->setObjectName(QStringLiteral("relative_decoupling"));
         text->setWordWrap(true);
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(drift)));
+        tint(text, drift);
         m_layout->addWidget(text);
     }
     for (const auto &rec : d.recommendations) {
@@ -671,7 +682,7 @@ void TrainingSessionEfficiencySection::showData()
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(12, 12, 12, 12);
         auto *title = label(rec.title, card, 13, QFont::DemiBold);
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+        tint(title, color);
         col->addWidget(title);
         auto *message = label(rec.message, card, 12);
         message->setWordWrap(true);
@@ -852,7 +863,7 @@ void SessionPowerCurveSection::showData()
     }
     m_layout->addWidget(pills);
     std::vector<PowerCurveChart::Series> series {
-        {QStringLiteral("Session"), palette().color(QPalette::Highlight), session.points},
+        {QStringLiteral("Session"), isDark(this) ? QColor(0x60A5FA) : QColor(0x2563EB), session.points},
         {QStringLiteral("All-Time"), QColor(0x607D8B), comparison.allTime.points},
         {QStringLiteral("Last 90d"), QColor(0xFF9800), comparison.last90Days.points},
         {QStringLiteral("Prev Season"), QColor(0x4CAF50), comparison.previousYear.points},

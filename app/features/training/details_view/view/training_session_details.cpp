@@ -54,6 +54,7 @@ QLabel *text(const QString &value, QWidget *parent, int px = 13, QFont::Weight w
     f.setPixelSize(px);
     f.setWeight(weight);
     l->setFont(f);
+    l->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2;").arg(px).arg(int(weight)));
     return l;
 }
 
@@ -376,13 +377,15 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         column->addWidget(titled(QStringLiteral("HEART RATE ZONES"),
             zonePlace(heartRateZoneBars(s.hrDurationInZones, s.duration, settings.heartRateZones)),
             QStringLiteral("section_hr_zones"), content));
-        column->addWidget(divider(content, s.paceDurationInZones.empty() ? 40 : 64));
+        if (!s.paceDurationInZones.empty() || !powerDurations.empty())
+            column->addWidget(divider(content, 64));
     }
     if (!s.paceDurationInZones.empty()) {
         column->addWidget(titled(QStringLiteral("PACE ZONES"),
             zonePlace(paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)), QStringLiteral("section_pace_zones"),
             content));
-        column->addWidget(divider(content, 40));
+        if (!powerDurations.empty())
+            column->addWidget(divider(content, 64));
     }
     if (!powerDurations.empty()) {
         column->addWidget(titled(QStringLiteral("POWER ZONES"),
@@ -538,7 +541,7 @@ void TrainingSessionDetailsWithQuery::load()
             column->addStretch();
             auto *icon = text(QString(QChar(char16_t(kErrorGlyph))), page, 48);
             icon->setFont([&] { QFont f = icon->font(); f.setFamily(QStringLiteral("lucide")); return f; }());
-            icon->setStyleSheet(QStringLiteral("color: #EF4444;"));
+            icon->setStyleSheet(icon->styleSheet() + QStringLiteral(" color: #EF4444;"));
             icon->setAlignment(Qt::AlignCenter);
             column->addWidget(icon);
             auto *title = text(QStringLiteral("Error loading training session"), page, 17, QFont::DemiBold);
