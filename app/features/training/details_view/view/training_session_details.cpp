@@ -188,6 +188,8 @@ TrainingSessionDetails::TrainingSessionDetails(TrainingSession session, ServiceR
         m_graphSettings = new GraphSettingsNotifier(availableMetrics(m_controller->session()), this);
         rebuild();
     });
+    // The page is built once the athlete's settings are there (they are read on a worker and
+    // arrive at once), so the sections are not built twice; a later change builds again.
     connect(m_controller, &TrainingSessionDetailsController::athleteSettingsChanged, this, &TrainingSessionDetails::rebuild);
     connect(m_controller, &TrainingSessionDetailsController::trimRequested, this,
         [this](const TrainingSession &s, const DateTime &a, const DateTime &b) {
@@ -199,7 +201,10 @@ TrainingSessionDetails::TrainingSessionDetails(TrainingSession session, ServiceR
         });
     m_narrow = isShellMobileSize(this);
     m_controller->onInit();
-    rebuild();
+    if (!m_content && !m_controller->isLoadingSettings())
+        rebuild();
+    else if (!m_content)
+        m_scrollColumn->addWidget(m_content = loadingIcon(host));
 }
 
 TrainingSessionDetails::~TrainingSessionDetails() = default;
