@@ -13,6 +13,7 @@
 #include "features/training/details_view/controller/training_session_details_controller.h"
 #include "features/training/details_view/manual_import/manual_import_window.h"
 #include "features/training/details_view/open/open_training_session_details.h"
+#include "features/training/details_view/view/linked_planned_session.h"
 #include "features/training/details_view/view/quick_trim_view.h"
 #include "features/training/details_view/view/session_details_sections.h"
 #include "features/training/details_view/view/session_details_store.h"
@@ -439,6 +440,122 @@ TEST_F(SessionDetailsTest, ManualImportThroughThePickerReportsProgressFailuresAn
     EXPECT_EQ(toaster->actionLabel(), "View Session");
     toaster->triggerAction();
     ASSERT_EQ(manager->windows().size(), 1u);
+}
+
+} // namespace velmora
+
+namespace velmora {
+
+namespace {
+
+class FakeLinks : public linked_plan::AbstractSessionLinkRepository
+{
+public:
+    std::vector<linked_plan::SessionLink> getLinksForTrainingSession(const QString &id) override
+    {
+        linked_plan::SessionLink first {QStringLiteral("link-1"), QStringLiteral("plan-1"), id, SessionLinkType::manual, {}, {}};
+        linked_plan::SessionLink second {QStringLiteral("link-2"), QStringLiteral("plan-2"), id, SessionLinkType::automatic, {}, {}};
+        return {first, second};
+    }
+    bool deleteSessionLink(const QString &id) override
+    {
+        deleted << id;
+        return deleteSucceeds;
+    }
+    bool deleteSucceeds = false;
+    QStringList deleted;
+};
+
+class FakePlans : public linked_plan::AbstractPlannedTrainingSessionRepository
+{
+public:
+    std::vector<linked_plan::PlannedTrainingSession> getPlannedSessions() override
+    {
+        return {{QStringLiteral("plan-2"), QStringLiteral("t-2"), QDate(2025, 3, 6)}, {QStringLiteral("plan-1"), QStringLiteral("t-1"), QDate(2025, 3, 5)}};
+    }
+};
+
+class FakeTemplates : public linked_plan::AbstractTrainingSessionTemplateRepository
+{
+public:
+    std::vector<linked_plan::TrainingSessionTemplate> getTemplates() override
+    {
+        return {{QStringLiteral("t-1"), QStringLiteral("Threshold intervals"), QStringLiteral("run")}};
+    }
+};
+
+} // namespace
+
+TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
+{
+    openWindow(1200, false);
+    // Without the planning stores there is nothing to show.
+    auto *absent = new LinkedPlannedSessionWidget(QStringLiteral("s"), registry, {}, {}, window.get());
+    EXPECT_FALSE(absent->isLoading());
+    EXPECT_FALSE(absent->showsPanel());
+
+    auto links = registry.put<linked_plan::AbstractSessionLinkRepository>(std::make_shared<FakeLinks>());
+    registry.put<linked_plan::AbstractPlannedTrainingSessionRepository>(std::make_shared<FakePlans>());
+    registry.put<linked_plan::AbstractTrainingSessionTemplateRepository>(std::make_shared<FakeTemplates>());
+    int unlinked = 0;
+    std::vector<std::optional<QString>> toggles;
+    auto *widget = new LinkedPlannedSessionWidget(QStringLiteral("s"), registry, [&unlinked] { ++unlinked; },
+        [&toggles](std::optional<linked_plan::TrainingSessionTemplate> t) { toggles.push_back(t ? std::optional(t->title) : std::nullopt); },
+        window.get());
+    window->layout()->addWidget(widget);
+    ASSERT_TRUE(test::waitUntil([widget] { return !widget->isLoading(); }, 10000));
+    ASSERT_TRUE(widget->showsPanel());
+    EXPECT_EQ(widget->linkTypeLabel(), "Manual");
+    widget->toggleTemplateGraph();
+    widget->toggleTemplateGraph();
+    ASSERT_EQ(toggles.size(), 2u);
+    EXPECT_EQ(toggles[0], QStringLiteral("Threshold intervals"));
+    EXPECT_FALSE(toggles[1]);
+
+    widget->unlinkSession();
+    widget->unlinkSession(); // a second press while the first runs does nothing
+    ASSERT_TRUE(test::waitUntil([widget] { return !widget->isUnlinking(); }, 10000));
+    auto *fake = static_cast<FakeLinks *>(links.get());
+    EXPECT_EQ(fake->deleted, QStringList {"link-1"});
+    EXPECT_EQ(toaster->message(), "Failed to unlink session");
+    EXPECT_EQ(unlinked, 0);
+    EXPECT_TRUE(widget->showsPanel());
+
+    fake->deleteSucceeds = true;
+    widget->unlinkSession();
+    ASSERT_TRUE(test::waitUntil([&unlinked] { return unlinked == 1; }, 10000));
+    EXPECT_EQ(toaster->message(), "Session unlinked successfully");
+    EXPECT_FALSE(widget->showsPanel());
+    EXPECT_EQ(linked_plan::workoutTypeColor("run", true), 0xFFEF5350u);
+    EXPECT_EQ(linked_plan::workoutTypeColor("unknown", false), 0xFF757575u);
+}
+
+TEST_F(SessionDetailsTest, MenuTagsSitAtTheSessionStartAndTheFullScreenGraphHasItsOwnController)
+{
+    const TrainingSession run = dynamicRun();
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    AbstractTag type {QStringLiteral("type-1"), QStringLiteral("race"), std::nullopt, QStringLiteral("velmora"), QStringLiteral("0xFFFF0000")};
+    ASSERT_TRUE(insertAbstractTag(*database, type).isSuccess());
+    openWindow(1200, false);
+    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    window->layout()->addWidget(details);
+    auto done = std::make_shared<std::optional<bool>>();
+    details->assignTagType(type.id, QStringLiteral("race"), [done](bool ok) { *done = ok; });
+    ASSERT_TRUE(test::waitUntil([done] { return done->has_value(); }, 10000));
+    EXPECT_EQ(toaster->message(), "Tag 'race' assigned.");
+    auto tags = getTagsForSessions(*database, {run.id});
+    ASSERT_TRUE(tags.isSuccess());
+    ASSERT_EQ(tags.value().size(), 1u);
+    EXPECT_EQ(tags.value()[0].startTime.millisecondsSinceEpoch(), run.startTime.millisecondsSinceEpoch());
+    EXPECT_EQ(tags.value()[0].endTime.millisecondsSinceEpoch(), run.startTime.millisecondsSinceEpoch());
+
+    TrainingSession untyped = run;
+    untyped.type.clear();
+    TrainingGraphFullScreenDialog first(untyped, {}, registry, {});
+    TrainingGraphFullScreenDialog second(run, {}, registry, {});
+    EXPECT_EQ(first.findChild<QLabel *>("fullscreen_title")->text(), "Training Session");
+    EXPECT_NE(first.controller(), second.controller());
+    EXPECT_EQ(second.controller()->session().id, run.id);
 }
 
 } // namespace velmora

@@ -15,6 +15,7 @@
 #include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/details_view/controller/session_selection_notifier.h"
 #include "features/training/details_view/controller/training_session_details_controller.h"
+#include "features/training/details_view/view/linked_planned_session.h"
 #include "features/training/details_view/view/quick_trim_view.h"
 #include "features/training/details_view/view/session_details_rules.h"
 #include "features/training/details_view/view/session_details_sections.h"
@@ -23,6 +24,7 @@
 #include "features/training/load/training_load_service.h"
 #include "integrations/integrations.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/tags/tag_chip_squared.h"
@@ -269,8 +271,11 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     actionRow->setSpacing(8);
     auto *trim = new VelmoraIconButton(kScissorsGlyph, [this] { openTrim(); }, QStringLiteral("Trim session"), 18, actions);
     trim->setObjectName(QStringLiteral("action_trim"));
+    auto *tags = new VelmoraIconButton(kTagGlyph, [this] { showTagMenu(); }, QStringLiteral("Tag options"), 18, actions);
+    tags->setObjectName(QStringLiteral("action_tag_options"));
+    m_tagButton = tags;
+    actionRow->addWidget(tags);
     actionRow->addWidget(trim);
-    Q_UNUSED(kTagGlyph);
     actionRow->addStretch();
     column->addWidget(actions);
     column->addSpacing(12);
@@ -291,6 +296,11 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 
     column->addWidget(titled(QStringLiteral("STATISTICS"), new MetricStatisticsTable(s, settings.speedUnit, content),
         QStringLiteral("section_statistics"), content));
+
+    // The linked plan: shown only once the planning stores are registered.
+    column->addSpacing(24);
+    auto *linked = new LinkedPlannedSessionWidget(s.id, m_registry, {}, {}, content);
+    column->addWidget(linked);
 
     // Notes.
     if (!s.notes.isEmpty()) {
@@ -358,6 +368,12 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         config.detailsController = m_controller;
         config.graphId = s.id;
         config.fillHeight = true;
+        config.showFullScreenOption = true;
+        QPointer<TrainingSessionDetails> self(this);
+        config.onFullScreen = [self] {
+            if (self)
+                self->showGraphFullScreen();
+        };
         graphLayout->addWidget(new TrainingMultiValueGraph(config, m_graphSettings, m_selection, &m_registry, {}, graphBand));
         column->addWidget(titled(QStringLiteral("TRAINING DATA"), graphBand, QStringLiteral("section_graph"), content));
         column->addSpacing(64);
@@ -488,6 +504,135 @@ void TrainingSessionDetails::deleteTag(const QString &tagId)
     runInBackground(context, [db, tagId]() -> VoidResult {
         return db ? velmora::deleteTag(*db, tagId) : VoidResult::failure(QStringLiteral("The database is not open"));
     }, [context](VoidResult) { context->deleteLater(); });
+}
+
+void TrainingSessionDetails::showTagMenu()
+{
+    // Nothing before the page is laid out: there is no place to open the menu under.
+    if (!m_tagButton || !m_tagButton->isVisible() || m_tagButton->size().isEmpty())
+        return;
+    auto db = m_registry.tryFind<VelmoraDatabase>();
+    QPointer<TrainingSessionDetails> self(this);
+    runInBackground(m_tagButton, [db]() -> Result<std::vector<AbstractTag>> {
+        if (!db)
+            return Result<std::vector<AbstractTag>>::failure(QStringLiteral("The database is not open"));
+        return getAbstractTags(*db);
+    }, [self](Result<std::vector<AbstractTag>> types) {
+        if (!self || !self->m_tagButton)
+            return;
+        std::vector<VelmoraMenuItem> items;
+        if (types.isSuccess()) {
+            for (const AbstractTag &type : types.value()) {
+                VelmoraMenuItem item;
+                item.label = type.displayName();
+                QColor color(type.color.startsWith(QLatin1String("0x")) ? QStringLiteral("#") + type.color.mid(2) : type.color);
+                item.iconColor = color.isValid() ? color : QColor(0x3B82F6);
+                item.icon = 0x25CF; // a filled circle in the type's colour
+                const QString id = type.id, name = item.label;
+                item.onTap = [self, id, name] {
+                    if (self)
+                        self->assignTagType(id, name);
+                };
+                items.push_back(std::move(item));
+            }
+        }
+        if (items.empty())
+            return;
+        QWidget *button = self->m_tagButton;
+        const QPoint topLeft = button->mapTo(button->window(), QPoint(0, 0));
+        const QRect below(topLeft.x(), topLeft.y() + button->height(), button->width(), 48 * int(items.size()));
+        showComponentKitMenu(self.data(), items, below, [](VoidResult) {});
+    });
+}
+
+void TrainingSessionDetails::assignTagType(const QString &abstractTagId, const QString &name, std::function<void(bool)> done)
+{
+    auto db = m_registry.tryFind<VelmoraDatabase>();
+    auto session = std::make_shared<const TrainingSession>(m_controller->session());
+    const QString tagId = newTagUuid();
+    auto *context = new QObject(this);
+    runInBackground(context, [db, session, abstractTagId, tagId]() -> VoidResult {
+        if (!db)
+            return VoidResult::failure(QStringLiteral("The database is not open"));
+        return assignTagTypeToSession(*db, *session, abstractTagId, tagId);
+    }, [this, context, name, done](VoidResult result) {
+        context->deleteLater();
+        if (result.isFailure())
+            showVelmoraErrorSnackbar(this, QStringLiteral("Error"), QStringLiteral("Failed to assign tag: ") + result.error().message);
+        else
+            showVelmoraSuccessSnackbar(this, QStringLiteral("Success"), QStringLiteral("Tag '") + name + QStringLiteral("' assigned."));
+        if (done)
+            done(result.isSuccess());
+    });
+}
+
+void TrainingSessionDetails::showGraphFullScreen()
+{
+    VelmoraDialogOptions options;
+    options.useComponentKitDialog = true;
+    options.maxWidth = std::max(320, window()->width() - 64);
+    options.maxHeight = std::max(320, window()->height() - 64);
+    const TrainingSession session = m_controller->session();
+    const std::vector<QColor> colors = m_controller->lapColors();
+    ServiceRegistry *registry = &m_registry;
+    VelmoraDialog::show<bool>(this, [session, colors, registry](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+        return new TrainingGraphFullScreenDialog(session, colors, *registry, [close] { close(std::nullopt); }, parent);
+    }, options, {}, [](std::optional<bool>) {});
+}
+
+TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSession &session, std::vector<QColor> lapColors,
+    ServiceRegistry &registry, std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TrainingGraphFullScreenDialog"));
+    // The dialog's own controller ends with it, so the next dialog starts afresh.
+    m_controller = new TrainingSessionDetailsController(session, {}, {}, this);
+    m_controller->onInit();
+    auto *settings = new GraphSettingsNotifier(availableMetrics(session), this);
+    auto *selection = new SessionSelectionNotifier(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    auto *title = text(session.type.isEmpty() ? QStringLiteral("Training Session") : session.type, this, 18, QFont::DemiBold);
+    title->setObjectName(QStringLiteral("fullscreen_title"));
+    titles->addWidget(title);
+    const QDateTime start = session.startTime.toLocal().toQDateTime();
+    titles->addWidget(text(start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" at ") + start.toString(QStringLiteral("HH:mm")), this, 12));
+    header->addLayout(titles, 1);
+    header->addWidget(new VelmoraIconButton(0xE1B2, onClose, QStringLiteral("Close"), 16, this), 0, Qt::AlignTop);
+    column->addLayout(header);
+    auto *values = new QHBoxLayout;
+    values->setSpacing(8);
+    if (!session.type.isEmpty())
+        values->addWidget(new CompactLabeledData(QStringLiteral("Type"), session.type, std::nullopt, this));
+    values->addWidget(new CompactLabeledData(QStringLiteral("Duration"), formatClockDuration(session.duration), std::nullopt, this));
+    values->addStretch();
+    column->addLayout(values);
+    TrainingMultiValueGraphConfig config;
+    config.session = std::make_shared<const TrainingSession>(session);
+    config.lapColors = std::move(lapColors);
+    QPointer<TrainingSessionDetailsController> controller(m_controller);
+    config.onTimeHovered = [controller](const DateTime &t) {
+        if (controller)
+            controller->updateCurrentTime(t);
+    };
+    config.onTrim = [controller](const TrainingSession &s, const DateTime &a, const DateTime &b) {
+        if (controller)
+            controller->handleTrim(s, a, b);
+    };
+    config.detailsController = m_controller;
+    config.graphId = QStringLiteral("training_graph");
+    config.fillHeight = true;
+    auto *graph = new TrainingMultiValueGraph(config, settings, selection, &registry, {}, this);
+    graph->setMinimumHeight(420);
+    column->addWidget(graph, 1);
+    // A trim from the full-screen graph goes to the trim view like the page's.
+    connect(m_controller, &TrainingSessionDetailsController::trimRequested, this,
+        [&registry, this](const TrainingSession &s, const DateTime &a, const DateTime &b) {
+            openTrimView(this, registry, trimTrainingSession(s, a, b));
+        });
 }
 
 void TrainingSessionDetails::openTrim()

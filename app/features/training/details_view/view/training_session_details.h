@@ -44,6 +44,12 @@ public:
     void deleteTag(const QString &tagId);
     /// Opens the trim view on the session as shown.
     void openTrim();
+    /// Opens the tag menu under the "Tag options" button: one entry per stored tag type.
+    void showTagMenu();
+    /// Places a tag of the type on the session, as the menu's entries do.
+    void assignTagType(const QString &abstractTagId, const QString &name, std::function<void(bool)> done = {});
+    /// Opens the sample graph in a dialog of its own.
+    void showGraphFullScreen();
 
 Q_SIGNALS:
     void rebuilt();
@@ -63,6 +69,20 @@ private:
     QVBoxLayout *m_scrollColumn = nullptr;
     bool m_narrow = false;
     int m_builds = 0;
+    QWidget *m_tagButton = nullptr;
+};
+
+/// The session's sample graph over most of the window, with its own details controller.
+class TrainingGraphFullScreenDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    TrainingGraphFullScreenDialog(const TrainingSession &session, std::vector<QColor> lapColors, ServiceRegistry &registry,
+        std::function<void()> onClose, QWidget *parent = nullptr);
+    TrainingSessionDetailsController *controller() const { return m_controller; }
+
+private:
+    TrainingSessionDetailsController *m_controller;
 };
 
 /// Loads the session of an id and shows its details, a not-found page or a load error with
