@@ -559,3 +559,74 @@ TEST_F(SessionDetailsTest, MenuTagsSitAtTheSessionStartAndTheFullScreenGraphHasI
 }
 
 } // namespace velmora
+
+namespace velmora {
+
+TEST_F(SessionDetailsTest, SaveOptionsChooseAndTheBackgroundSaveStoresTheTrim)
+{
+    const TrainingSession run = dynamicRun();
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    openWindow(1200, false);
+    std::vector<bool> choices;
+    SaveTrimOptionsView options([&choices](bool asNew) { choices.push_back(asNew); }, window.get());
+    options.save();
+    options.setSaveAsNew(false);
+    options.save();
+    EXPECT_EQ(choices, (std::vector<bool> {true, false}));
+
+    auto *trim = new QuickTrimView(run, registry, {}, {}, false, window.get());
+    window->layout()->addWidget(trim);
+    trim->setRange(0.25, 0.75);
+    ASSERT_TRUE(test::waitUntil([trim] { return trim->trimmedSession().has_value(); }, 5000));
+    grab(QStringLiteral("trim_view_light"));
+    std::optional<Result<QString>> saved;
+    saveTrimmedSessionInBackground(window.get(), registry, false, *trim->trimmedSession(),
+        [&saved](Result<QString> r) { saved = std::move(r); });
+    ASSERT_TRUE(test::waitUntil([&saved] { return saved.has_value(); }, 10000));
+    ASSERT_TRUE(saved->isSuccess());
+    auto stored = repository->getById(run.id, true);
+    ASSERT_TRUE(stored.isSuccess() && stored.value());
+    // The store keeps whole seconds.
+    EXPECT_EQ(stored.value()->startTime.millisecondsSinceEpoch() / 1000, trim->timeAt(0.25).millisecondsSinceEpoch() / 1000);
+    EXPECT_EQ(stored.value()->duration.inSeconds(), trim->timeAt(0.75).difference(trim->timeAt(0.25)).inSeconds());
+}
+
+TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZonePlaces)
+{
+    TrainingSession run = dynamicRun();
+    run.sessions[0].laps[1].powerAverage = 200; // one lap with power offers the power columns
+    openWindow(1200, false);
+    session_details::SessionLapsTable table(run, false, false, window.get());
+    EXPECT_TRUE(table.visibleColumns().contains("avgPower"));
+    EXPECT_EQ(table.table()->item(0, int(table.visibleColumns().indexOf("avgPower")))->text(), "-");
+    EXPECT_EQ(table.addableColumns(), (QStringList {"avgCadence", "maxCadence", "calories"}));
+    table.removeColumn("avgHr");
+    EXPECT_TRUE(table.addableColumns().contains("avgHr"));
+    table.addColumn("avgHr");
+    EXPECT_EQ(table.visibleColumns().back(), "avgHr");
+
+    class FailingSettings : public AbstractAthleteSettingsRepository
+    {
+    public:
+        Result<AthleteSettings> loadAthleteSettings() override { return Result<AthleteSettings>::failure("no profile"); }
+        VoidResult saveAthleteSettings(const AthleteSettings &) override { return {}; }
+        VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
+        VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+    };
+    ServiceRegistry failing;
+    failing.put<AbstractAthleteSettingsRepository>(std::make_shared<FailingSettings>());
+    run.hrDurationInZones = {{QStringLiteral("Zone 1"), Duration::minutes(5)}};
+    auto *details = new TrainingSessionDetails(run, failing, window.get());
+    window->layout()->addWidget(details);
+    ASSERT_TRUE(test::waitUntil([details] { return details->section("section_hr_zones") != nullptr; }, 10000));
+    bool shown = false;
+    for (auto *label : details->section("section_hr_zones")->findChildren<QLabel *>())
+        shown = shown || label->text() == "Error: Failed to load athlete settings: no profile";
+    EXPECT_TRUE(shown);
+    // Another view of the same session has a controller of its own.
+    TrainingSessionDetails other(run, failing);
+    EXPECT_NE(other.controller(), details->controller());
+    BackgroundWork::instance().drain();
+}
+
+} // namespace velmora
