@@ -72,6 +72,7 @@ TrainingSession dynamicRun()
     run.paceAverage = 2.4;
     run.paceMax = 2.0;
     run.totalDistance = 6300;
+    run.sessions[0].totalDistance = 6300;
     for (auto &lap : run.sessions[0].laps) {
         lap.totalDistance = 2100;
         lap.hrAverage = 150;

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,7 +66,11 @@ QuickTrimView::QuickTrimView(TrainingSession session, ServiceRegistry &registry,
     m_trimTimer->setSingleShot(true);
     m_trimTimer->setInterval(kTrimDebounceMs);
     // The timers are children: a view that is gone fires nothing.
-    connect(m_rangeTimer, &QTimer::timeout, this, [this] { m_graphRange = m_range; });
+    connect(m_rangeTimer, &QTimer::timeout, this, [this] {
+        m_graphRange = m_range;
+        if (m_graph)
+            m_graph->setTrimRange(timeAt(m_graphRange.first), timeAt(m_graphRange.second));
+    });
     connect(m_trimTimer, &QTimer::timeout, this, [this] {
         m_trimmed = trimTrainingSession(m_session, timeAt(m_range.first), timeAt(m_range.second));
         if (m_apply)
@@ -93,9 +98,11 @@ QuickTrimView::QuickTrimView(TrainingSession session, ServiceRegistry &registry,
         config.detailsController = m_controller;
         config.graphId = QStringLiteral("quick_trim");
         config.fillHeight = true;
-        auto *graph = new TrainingMultiValueGraph(config, m_graphSettings, m_selection, &registry, {}, this);
-        graph->setFixedHeight(400);
-        column->addWidget(graph);
+        config.trimStart = m_startTime;
+        config.trimEnd = m_endTime;
+        m_graph = new TrainingMultiValueGraph(config, m_graphSettings, m_selection, &registry, {}, this);
+        m_graph->setFixedHeight(400);
+        column->addWidget(m_graph);
     }
     m_after = new QLabel(this);
     m_after->setObjectName(QStringLiteral("trim_after"));
@@ -161,6 +168,11 @@ double QuickTrimView::trimmedDistance(const DateTime &start, const DateTime &end
 void QuickTrimView::setRange(double start, double end)
 {
     m_range = {start, end};
+    // The handles follow a range set from outside; their own moves come back unchanged.
+    for (auto [slider, value] : {std::pair {m_startSlider, start}, std::pair {m_endSlider, end}}) {
+        const QSignalBlocker block(slider);
+        slider->setValue(int(std::lround(value * kSteps)));
+    }
     refreshLabels();
     m_rangeTimer->start();
     m_trimTimer->start();

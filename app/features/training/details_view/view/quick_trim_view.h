@@ -17,7 +17,9 @@ class GraphSettingsNotifier;
 class ServiceRegistry;
 class SessionSelectionNotifier;
 class TrainingSessionDetailsController;
+class TrainingMultiValueGraph;
 class VelmoraButton;
+class VelmoraCheckbox;
 
 /// Cuts a session to a range chosen with two handles; the graph bands follow 80 ms after the
 /// last move and the trimmed session 300 ms after it.
@@ -65,6 +67,7 @@ private:
     TrainingSessionDetailsController *m_controller;
     GraphSettingsNotifier *m_graphSettings;
     SessionSelectionNotifier *m_selection;
+    TrainingMultiValueGraph *m_graph = nullptr;
     QSlider *m_startSlider = nullptr;
     QSlider *m_endSlider = nullptr;
     QLabel *m_after = nullptr;
@@ -85,7 +88,7 @@ public:
 private:
     std::function<void(bool)> m_onSave;
     bool m_saveAsNew = true;
-    class VelmoraCheckbox *m_box;
+    VelmoraCheckbox *m_box;
 };
 
 /// Opens the trim view for a session: a floating detail window "Quick Trim - <type>" (a pushed
