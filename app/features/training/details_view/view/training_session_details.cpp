@@ -26,6 +26,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/tags/tag_chip_squared.h"
 #include "ui_library/utils/width_classes.h"
@@ -47,7 +48,8 @@ namespace {
 constexpr char32_t kTagGlyph = 0xE106;
 constexpr char32_t kScissorsGlyph = 0xE14E;
 constexpr char32_t kEditGlyph = 0xE1F9;
-constexpr char32_t kErrorGlyph = 0xE077;
+constexpr char32_t kErrorGlyph = 0xE077;    // circle-alert
+constexpr char32_t kNotFoundGlyph = 0xE151; // search
 
 QLabel *text(const QString &value, QWidget *parent, int px = 13, QFont::Weight weight = QFont::Normal)
 {
@@ -689,11 +691,8 @@ void TrainingSessionDetailsWithQuery::load()
             page->setObjectName(QStringLiteral("details_error_page"));
             auto *column = new QVBoxLayout(page);
             column->addStretch();
-            auto *icon = text(QString(QChar(char16_t(kErrorGlyph))), page, 48);
-            icon->setFont([&] { QFont f = icon->font(); f.setFamily(QStringLiteral("lucide")); return f; }());
-            icon->setStyleSheet(icon->styleSheet() + QStringLiteral(" color: #EF4444;"));
-            icon->setAlignment(Qt::AlignCenter);
-            column->addWidget(icon);
+            auto *icon = new VelmoraGlyph(kErrorGlyph, 48, QColor(0xEF4444), page);
+            column->addWidget(icon, 0, Qt::AlignCenter);
             auto *title = text(QStringLiteral("Error loading training session"), page, 17, QFont::DemiBold);
             title->setAlignment(Qt::AlignCenter);
             column->addWidget(title);
@@ -714,6 +713,9 @@ void TrainingSessionDetailsWithQuery::load()
             page->setObjectName(QStringLiteral("details_not_found_page"));
             auto *column = new QVBoxLayout(page);
             column->addStretch();
+            QColor faded = page->palette().color(QPalette::WindowText);
+            faded.setAlphaF(0.6);
+            column->addWidget(new VelmoraGlyph(kNotFoundGlyph, 48, faded, page), 0, Qt::AlignCenter);
             auto *title = text(QStringLiteral("Training session not found"), page, 17, QFont::DemiBold);
             title->setAlignment(Qt::AlignCenter);
             column->addWidget(title);
