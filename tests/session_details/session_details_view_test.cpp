@@ -1,5 +1,6 @@
 #include "common/background_work.h"
 #include "common_components/window/velmora_window_manager_controller.h"
+#include "common_components/window/velmora_window_manager_widget.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
@@ -628,6 +629,70 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
     TrainingSessionDetails other(run, failing);
     EXPECT_NE(other.controller(), details->controller());
     BackgroundWork::instance().drain();
+}
+
+} // namespace velmora
+
+
+namespace velmora {
+
+TEST_F(SessionDetailsTest, ByIdOpensAFloatingWindowFrom850PxAndAPushedPageBelow)
+{
+    const TrainingSession run = dynamicRun();
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    const bool haveRide = !test::sixHourRideFit().isEmpty();
+    if (haveRide)
+        storedRide();
+    struct Case
+    {
+        QString id;
+        int width;
+        bool dark;
+        QString png;
+    };
+    std::vector<Case> cases {{run.id, 1440, false, "run_window_light"}, {run.id, 1440, true, "run_window_dark"},
+        {run.id, 800, false, "run_pushed_page_light"}};
+    if (haveRide) {
+        cases.push_back({"six_hour_ride", 1440, true, "ride_window_dark"});
+        cases.push_back({"six_hour_ride", 800, true, "ride_pushed_page_dark"});
+    }
+    for (const Case &c : cases) {
+        applyApplicationTheme(c.dark);
+        auto host = std::make_unique<QWidget>();
+        host->setObjectName(QStringLiteral("VelmoraPage"));
+        host->setAttribute(Qt::WA_StyledBackground);
+        host->resize(c.width, 900);
+        auto *scaffold = new QLabel(QStringLiteral("page"));
+        auto *layer = new VelmoraWindowManagerWidget(scaffold, manager, host.get());
+        auto *outer = new QVBoxLayout(host.get());
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(layer);
+        manager->setNavigationContext(host.get());
+        manager->onStart();
+        host->show();
+        QApplication::processEvents();
+        openTrainingSessionDetailsById(registry, c.id);
+        auto *view = host->findChild<TrainingSessionDetailsWithQuery *>();
+        if (c.width >= 850) {
+            ASSERT_EQ(manager->windows().size(), 1u) << c.png.toStdString();
+            EXPECT_EQ(manager->windows().front().title, "Training Session");
+        } else {
+            EXPECT_TRUE(manager->windows().empty());
+            EXPECT_TRUE(host->findChild<QWidget *>(QStringLiteral("PushedPage")));
+        }
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(test::waitUntil([view] { return view->state() == QLatin1String("details"); }, 30000));
+        settle(view->details());
+        QApplication::processEvents();
+        if (const QString folder = qEnvironmentVariable("VELMORA_PNG_DIR"); !folder.isEmpty())
+            host->grab().save(folder + QLatin1Char('/') + c.png + QStringLiteral(".png"));
+        manager->onClose();
+        host.reset();
+        QApplication::processEvents();
+        BackgroundWork::instance().drain();
+        registry.remove<VelmoraWindowManagerController>();
+        manager = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+    }
 }
 
 } // namespace velmora

@@ -60,7 +60,7 @@ LinkedPlannedSessionWidget::LinkedPlannedSessionWidget(QString trainingSessionId
 {
     setObjectName(QStringLiteral("LinkedPlannedSessionWidget"));
     new QVBoxLayout(this);
-    layout()->setContentsMargins(0, 0, 0, 0);
+    layout()->setContentsMargins(0, 24, 0, 0); // the gap above it goes with it when hidden
     auto links = registry.tryFind<linked_plan::AbstractSessionLinkRepository>();
     auto plans = registry.tryFind<linked_plan::AbstractPlannedTrainingSessionRepository>();
     auto templates = registry.tryFind<linked_plan::AbstractTrainingSessionTemplateRepository>();

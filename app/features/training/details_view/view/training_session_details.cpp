@@ -300,7 +300,6 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         QStringLiteral("section_statistics"), content));
 
     // The linked plan: shown only once the planning stores are registered.
-    column->addSpacing(24);
     auto *linked = new LinkedPlannedSessionWidget(s.id, m_registry, {}, {}, content);
     column->addWidget(linked);
 
