@@ -80,6 +80,8 @@ bool sectionsLoading(TrainingSessionDetails *details)
         if (s->isLoading()) return true;
     for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
         if (!g->rowsReady() || !g->isSetUp()) return true;
+    for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
+        if (z->isLoading()) return true;
     return details->controller()->isLoadingSettings();
 }
 

@@ -1,4 +1,5 @@
 #include "features/training/details_view/view/session_details_rules.h"
+#include "features/training/details_view/view/session_details_sections.h"
 #include "features/training/session_trimmer/session_trimmer.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,9 @@ TEST(SessionDetailsRules, PerMileFactorsComeWithPerMileValues)
     EXPECT_NEAR(miles.value, 1.2427, 1e-3);
     EXPECT_EQ(splitHalvesText(725, 718), "First half: 12m 05s → Second half: 11m 58s");
     EXPECT_EQ(plannedDateText(QDate(2025, 3, 5)), "5/3/2025");
+    EXPECT_EQ(confidenceLevel(0.67), "High");
+    EXPECT_EQ(confidenceLevel(0.66), "Medium");
+    EXPECT_EQ(confidenceLevel(0.33), "Low");
 }
 
 TEST(SessionDetailsRules, TrimmingCutsEverySeries)

@@ -155,6 +155,8 @@ protected:
                 if (s->isLoading()) return true;
             for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
                 if (!g->rowsReady() || !g->isSetUp()) return true;
+            for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
+                if (z->isLoading()) return true;
             return details->controller()->isLoadingSettings();
         };
         EXPECT_TRUE(test::waitUntil([&] { return !loading(); }, 30000));
@@ -251,6 +253,37 @@ TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
 {
     const TrainingSession run = dynamicRun();
     ASSERT_TRUE(repository->save(run).isSuccess());
+    // Five more runs in the same band give the sport an optimal zone.
+    for (int i = 1; i <= 5; ++i) {
+        TrainingSession earlier = run;
+        earlier.id = QStringLiteral("earlier_run_%1").arg(i);
+        const Duration back = Duration::days(-i);
+        earlier.startTime = earlier.startTime.add(back);
+        earlier.endTime = earlier.endTime.add(back);
+        earlier.date = earlier.date.add(back);
+        for (auto &segment : earlier.sessions) {
+            segment.startTime = segment.startTime.add(back);
+            segment.endTime = segment.endTime.add(back);
+            for (auto &lap : segment.laps) {
+                lap.startTime = lap.startTime.add(back);
+                lap.endTime = lap.endTime.add(back);
+                for (auto *series : {&lap.runningStrideLengthSamples, &lap.runningGroundContactTimeSamples, &lap.stanceTimeBalanceSamples})
+                    series->clear();
+                SampleMap<int64_t> hr;
+                for (const auto &[t, v] : lap.hrSamples)
+                    hr[t.add(back)] = v;
+                lap.hrSamples = hr;
+                SampleMap<double> speed, distance, altitude;
+                for (const auto &[t, v] : lap.speedSamples) speed[t.add(back)] = v;
+                for (const auto &[t, v] : lap.distanceSamples) distance[t.add(back)] = v;
+                for (const auto &[t, v] : lap.altitudeSamples) altitude[t.add(back)] = v;
+                lap.speedSamples = speed;
+                lap.distanceSamples = distance;
+                lap.altitudeSamples = altitude;
+            }
+        }
+        ASSERT_TRUE(repository->save(earlier).isSuccess());
+    }
     for (const bool dark : {false, true}) {
         auto *view = openById(run.id, 1200, dark);
         ASSERT_EQ(view->state(), "details");
@@ -261,6 +294,15 @@ TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
         EXPECT_EQ(labelText(view->details(), "notes_text"), run.notes);
         const auto tiles = view->details()->findChildren<session_details::BiomechanicsMetricTile *>();
         ASSERT_EQ(tiles.size(), 3);
+        auto *zone = view->details()->findChild<session_details::OptimalZoneRecommendation *>();
+        ASSERT_TRUE(zone);
+        EXPECT_TRUE(zone->showsCard());
+        auto *efficiency = view->details()->findChild<session_details::TrainingSessionEfficiencySection *>();
+        ASSERT_TRUE(efficiency && efficiency->data());
+        // The stored factor is shown, as the save's analytics computed it.
+        auto stored = repository->getById(run.id, false);
+        ASSERT_TRUE(stored.isSuccess() && stored.value() && stored.value()->hrPaceFactor);
+        EXPECT_DOUBLE_EQ(*efficiency->data()->hrPaceFactor, *stored.value()->hrPaceFactor);
         grab(dark ? QStringLiteral("run_floating_dark") : QStringLiteral("run_floating_light"));
         window.reset();
     }

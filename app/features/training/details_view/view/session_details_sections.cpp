@@ -561,7 +561,7 @@ EfficiencyViewData computeEfficiencyViewData(
 
 TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(
     const TrainingSession &session, const AthleteSettings &settings, ServiceRegistry &registry, QWidget *parent)
-    : QWidget(parent), m_settings(settings)
+    : QWidget(parent), m_settings(settings), m_sport(session.type), m_registry(registry)
 {
     setObjectName(QStringLiteral("section_efficiency"));
     m_layout = new QVBoxLayout(this);
@@ -674,6 +674,10 @@ void TrainingSessionEfficiencySection::showData()
         tint(text, drift);
         m_layout->addWidget(text);
     }
+    if (d.isRunning || d.isCycling) {
+        m_zone = new OptimalZoneRecommendation(m_sport, m_registry, this);
+        m_layout->addWidget(m_zone);
+    }
     for (const auto &rec : d.recommendations) {
         const QColor color = QColor::fromRgba(rec.type == EfficiencyRecommendationType::breakthrough ? 0xFF22C55E
                                               : rec.type == EfficiencyRecommendationType::declineWarning ? 0xFFEF4444
@@ -690,6 +694,106 @@ void TrainingSessionEfficiencySection::showData()
         m_layout->addWidget(card);
     }
     m_layout->addSpacing(32);
+}
+
+QString confidenceLevel(double confidence)
+{
+    if (confidence >= 0.67)
+        return QStringLiteral("High");
+    return confidence >= 0.34 ? QStringLiteral("Medium") : QStringLiteral("Low");
+}
+
+OptimalZoneRecommendation::OptimalZoneRecommendation(QString sport, ServiceRegistry &registry, QWidget *parent)
+    : QWidget(parent), m_sport(std::move(sport))
+{
+    setObjectName(QStringLiteral("optimal_zone"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    auto *waiting = loadingIcon(this);
+    waiting->setFixedHeight(48);
+    m_layout->addWidget(waiting);
+    auto database = registry.tryFind<VelmoraDatabase>();
+    runInBackground(this, [database, sport = m_sport]() -> std::optional<ZoneRecommendationData> {
+        if (!database)
+            return std::nullopt;
+        EfficiencyZoneAnalyzer analyzer(*database);
+        ZoneRecommendationData data;
+        auto zone = analyzer.getOptimalZone(sport);
+        auto comparison = analyzer.compareRecentVsAllTime(sport, Clock::system());
+        if (zone.isFailure() || comparison.isFailure())
+            return std::nullopt;
+        data.zone = zone.value();
+        data.comparison = comparison.value();
+        auto distribution = analyzer.getZoneDistribution(
+            data.zone ? std::optional(data.zone->zoneMinBpm) : std::nullopt, sport);
+        if (distribution.isFailure())
+            return std::nullopt;
+        data.distribution = distribution.value();
+        return data;
+    }, [this](std::optional<ZoneRecommendationData> data) {
+        m_loading = false;
+        while (auto *item = m_layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        if (data && data->zone && !data->distribution.empty())
+            showData(*data);
+        else
+            setFixedHeight(0);
+        Q_EMIT loaded();
+    });
+}
+
+void OptimalZoneRecommendation::showData(const ZoneRecommendationData &data)
+{
+    m_shows = true;
+    const QColor green = QColor::fromRgba(0xFF22C55E);
+    auto *card = tintedBox(this, withAlpha(palette().color(QPalette::Base), 0.3), withAlpha(palette().color(QPalette::Mid), 0.3), 8,
+        QStringLiteral("optimal_zone_card"));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 12, 12, 12);
+    auto *row = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(label(QStringLiteral("OPTIMAL ZONE"), card, 12, QFont::DemiBold));
+    auto *zoneLabel = label(data.zone->zoneLabel(), card, 16, QFont::DemiBold);
+    zoneLabel->setObjectName(QStringLiteral("optimal_zone_label"));
+    tint(zoneLabel, green);
+    left->addWidget(zoneLabel);
+    row->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(label(QStringLiteral("Based on %1 sessions").arg(data.zone->dataPointCount), card, 12), 0, Qt::AlignRight);
+    const QString level = confidenceLevel(data.zone->confidence);
+    auto *confidence = label(level + QStringLiteral(" confidence"), card, 12);
+    tint(confidence, QColor::fromRgba(level == QLatin1String("High") ? 0xFF22C55E : level == QLatin1String("Medium") ? 0xFFF59E0B : 0xFF6B7280));
+    right->addWidget(confidence, 0, Qt::AlignRight);
+    row->addLayout(right);
+    column->addLayout(row);
+    // The bands' factor: pace factor when any band has one, else power factor.
+    const bool pace = std::any_of(data.distribution.begin(), data.distribution.end(), [](const ZoneDataPoint &p) { return p.avgPaceFactor.has_value(); });
+    column->addWidget(label(m_sport.toLower().contains(QLatin1String("run")) ? QStringLiteral("HR-Pace Factor") : QStringLiteral("HR-Power Factor"), card, 11));
+    std::vector<ZoneBar> bars;
+    double top = 0;
+    for (const auto &band : data.distribution) {
+        const auto value = pace ? band.avgPaceFactor : band.avgPowerFactor;
+        if (value)
+            top = std::max(top, *value);
+    }
+    for (const auto &band : data.distribution) {
+        const auto value = pace ? band.avgPaceFactor : band.avgPowerFactor;
+        if (!value)
+            continue;
+        ZoneBar bar;
+        bar.label = QStringLiteral("%1-%2").arg(band.zoneMinBpm).arg(band.zoneMaxBpm) + (band.isOptimal ? QStringLiteral(" ★") : QString());
+        bar.percentage = top > 0 ? *value / top * 100.0 : 0;
+        bar.durationText = QString::number(*value, 'f', 2);
+        bars.push_back(std::move(bar));
+    }
+    std::reverse(bars.begin(), bars.end()); // the graph draws the first bar at the bottom
+    column->addWidget(new ZoneGraph(std::move(bars), card));
+    const auto &c = data.comparison;
+    if (c.allTime && c.recent && c.allTime->zoneMinBpm != c.recent->zoneMinBpm)
+        column->addWidget(label(QStringLiteral("Recent shift: ") + c.allTime->zoneLabel() + QStringLiteral(" → ") + c.recent->zoneLabel(), card, 12));
+    m_layout->addWidget(card);
 }
 
 // ---- power curve ---------------------------------------------------------------------------

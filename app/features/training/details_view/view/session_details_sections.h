@@ -123,6 +123,8 @@ private:
     QVBoxLayout *m_layout;
 };
 
+class OptimalZoneRecommendation;
+
 /// What the efficiency section shows, computed on a worker.
 struct EfficiencyViewData
 {
@@ -147,6 +149,7 @@ class TrainingSessionEfficiencySection : public QWidget
 public:
     TrainingSessionEfficiencySection(
         const TrainingSession &session, const AthleteSettings &settings, ServiceRegistry &registry, QWidget *parent = nullptr);
+    OptimalZoneRecommendation *optimalZone() const { return m_zone; }
     bool isLoading() const { return m_loading; }
     const std::optional<EfficiencyViewData> &data() const { return m_data; }
     /// The metric items' texts ("HR-Power Factor: 1.23 W/bpm").
@@ -162,6 +165,40 @@ private:
     bool m_loading = true;
     std::optional<EfficiencyViewData> m_data;
     QStringList m_metricTexts;
+    QVBoxLayout *m_layout;
+    QString m_sport;
+    ServiceRegistry &m_registry;
+    OptimalZoneRecommendation *m_zone = nullptr;
+};
+
+/// What the optimal heart-rate zone card shows, read on a worker.
+struct ZoneRecommendationData
+{
+    std::optional<OptimalZoneResult> zone;
+    std::vector<ZoneDataPoint> distribution;
+    ZoneComparisonResult comparison;
+};
+/// "High" from a confidence of 0.67, "Medium" from 0.34, else "Low".
+QString confidenceLevel(double confidence);
+
+/// The sport's most efficient heart-rate band, its bands' factors and a recent shift.
+class OptimalZoneRecommendation : public QWidget
+{
+    Q_OBJECT
+public:
+    OptimalZoneRecommendation(QString sport, ServiceRegistry &registry, QWidget *parent = nullptr);
+    bool isLoading() const { return m_loading; }
+    bool showsCard() const { return m_shows; }
+
+Q_SIGNALS:
+    void loaded();
+
+private:
+    void showData(const ZoneRecommendationData &data);
+
+    QString m_sport;
+    bool m_loading = true;
+    bool m_shows = false;
     QVBoxLayout *m_layout;
 };
 
