@@ -144,7 +144,7 @@ void ZoneGraph::paintEvent(QPaintEvent *)
         p.setPen(withAlpha(ink, 0.8));
         p.drawText(QRectF(0, row.top(), labelWidth - 6, row.height()), Qt::AlignRight | Qt::AlignVCenter, bar.label);
         const double length = chartWidth * std::clamp(bar.percentage, 0.0, 100.0) / 100.0;
-        const double barHeight = std::max(4.0, row.height() * 0.6);
+        const double barHeight = std::clamp(row.height() * 0.6, 4.0, 24.0);
         QPainterPath path;
         path.addRoundedRect(QRectF(labelWidth, row.center().y() - barHeight / 2, length, barHeight), 4, 4);
         p.fillPath(path, ink);
