@@ -8,6 +8,7 @@
 #include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
+#include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/queries/training_session_queries.h"
 #include "features/training/data/training_session_repository.h"
 #include "features/training/components/graph/training_multi_value_graph.h"
@@ -103,6 +104,7 @@ protected:
         samples = opened.value();
         registerTrainingServices(registry);
         registerTrainingAnalyticsServices(registry);
+        registerTrainingQueryServices(registry);
         repository = registry.find<TrainingSessionRepository>();
         manager = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
     }
@@ -303,6 +305,8 @@ TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
         auto stored = repository->getById(run.id, false);
         ASSERT_TRUE(stored.isSuccess() && stored.value() && stored.value()->hrPaceFactor);
         EXPECT_DOUBLE_EQ(*efficiency->data()->hrPaceFactor, *stored.value()->hrPaceFactor);
+        // The five earlier runs of the same type and source make the 90-day trend.
+        EXPECT_EQ(efficiency->data()->trendPoints.size(), 5u);
         grab(dark ? QStringLiteral("run_floating_dark") : QStringLiteral("run_floating_light"));
         window.reset();
     }

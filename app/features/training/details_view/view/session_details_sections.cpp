@@ -3,7 +3,10 @@
 #include "common/run_in_background.h"
 #include "common_components/data_display/display_controls.h"
 #include "common_components/input/column_selector.h"
+#include "core/metric_query/metric_query.h"
+#include "core/metric_query/metric_query_services.h"
 #include "core/registry/service_registry.h"
+#include "ui_library/common/models/query_row_helpers.h"
 #include "core/types/clock.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
@@ -513,8 +516,35 @@ void SessionEffortSection::showData()
 
 // ---- efficiency ----------------------------------------------------------------------------
 
-EfficiencyViewData computeEfficiencyViewData(
-    const TrainingSession &session, const AthleteSettings &settings, const std::optional<SplitAnalysis> &split)
+std::vector<EfficiencyTrendPoint> efficiencyTrendPoints(const MetricQueryReaders &readers, const TrainingSession &session)
+{
+    const QString metric = EfficiencyCalculator::isRunningType(session.type) ? QStringLiteral("training.hr_pace_factor")
+                                                                            : QStringLiteral("training.hr_power_factor");
+    MetricQueryOptions options;
+    options.filters = {VelmoraFilter(QStringLiteral("training.type"), QuerableItemFilterComparison::equal, {Value(session.type)}),
+        VelmoraFilter(QStringLiteral("integration"), QuerableItemFilterComparison::equal, {Value(session.integration)})};
+    options.rollupTimeframe = RollupTimeframe::day;
+    options.rollupType = RollupType::avg;
+    auto rows = velmoraMetricQuery(readers, {metric, QStringLiteral("training.start_time")},
+        session.startTime.add(Duration::seconds(-7776000)), session.startTime, options);
+    // Earlier days only: the session reader reads the end's day whole, and that day's average
+    // would hold this session too.
+    const DateTime sessionDay = DateTime::fromLocalDate(session.startTime.toLocal().toQDateTime().date());
+    std::vector<EfficiencyTrendPoint> points;
+    if (rows.isFailure())
+        return points;
+    for (const ValueMap &row : rows.value()) {
+        auto time = getSuitableDateTimeFromDataPoint(row);
+        const Value &value = row[metric];
+        if (time.isFailure() || !time.value() || !value.isNumber() || !(*time.value() < sessionDay))
+            continue;
+        points.push_back({*time.value(), value.toDouble()});
+    }
+    return points;
+}
+
+EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session, const AthleteSettings &settings,
+    const std::optional<SplitAnalysis> &split, std::vector<EfficiencyTrendPoint> trend)
 {
     EfficiencyViewData data;
     data.isRunning = EfficiencyCalculator::isRunningType(session.type);
@@ -554,8 +584,9 @@ EfficiencyViewData computeEfficiencyViewData(
     if ((data.isRunning || data.isCycling) && !speed.empty())
         data.splitAnalysis = split;
     // Both factors are output per beat, so higher is better for running too.
-    const auto trend = EfficiencyTrendAnalyzer::analyzeTrend({}, true);
-    data.recommendations = EfficiencyRecommendationGenerator::generate(data.decouplingPercent, trend);
+    const auto analysis = EfficiencyTrendAnalyzer::analyzeTrend(trend, true);
+    data.trendPoints = std::move(trend);
+    data.recommendations = EfficiencyRecommendationGenerator::generate(data.decouplingPercent, analysis);
     return data;
 }
 
@@ -569,14 +600,15 @@ TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(
     m_layout->addWidget(loadingIcon(this));
     auto samples = registry.tryFind<DuckDBService>();
     auto copy = std::make_shared<const TrainingSession>(session);
+    const MetricQueryReaders readers = metricQueryReadersFromRegistry(registry);
     runInBackground(this,
-        [samples, copy, settings]() {
+        [samples, copy, settings, readers]() {
             std::optional<SplitAnalysis> split;
             if (samples && samples->isInitialized()) {
                 SplitAnalysisRepository repository(*samples);
                 split = repository.getSplitForSession(copy->id);
             }
-            return computeEfficiencyViewData(*copy, settings, split);
+            return computeEfficiencyViewData(*copy, settings, split, efficiencyTrendPoints(readers, *copy));
         },
         [this](EfficiencyViewData data) {
             m_data = std::move(data);
@@ -659,6 +691,26 @@ void TrainingSessionEfficiencySection::showData()
             row->addWidget(card, 1);
         }
         m_layout->addWidget(analysis);
+    }
+    if (!d.trendPoints.empty()) {
+        auto *card = tintedBox(this, frame, outline, 8, QStringLiteral("trend_card"));
+        auto *col = new QVBoxLayout(card);
+        col->setContentsMargins(12, 12, 12, 12);
+        col->addWidget(label(QStringLiteral("EFFICIENCY TREND"), card, 12, QFont::DemiBold));
+        std::vector<ZoneBar> bars;
+        double top = 0;
+        for (const auto &p : d.trendPoints)
+            top = std::max(top, p.value);
+        for (auto it = d.trendPoints.rbegin(); it != d.trendPoints.rend() && bars.size() < 6; ++it) {
+            ZoneBar bar;
+            bar.label = it->time.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+            bar.percentage = top > 0 ? it->value / top * 100.0 : 0;
+            bar.durationText = QString::number(it->value, 'f', 2);
+            bars.push_back(std::move(bar));
+        }
+        col->addWidget(label(d.isRunning ? QStringLiteral("HR-Pace Factor") : QStringLiteral("HR-Power Factor"), card, 11));
+        col->addWidget(new ZoneGraph(std::move(bars), card));
+        m_layout->addWidget(card);
     }
     if (d.relativeDecoupling) {
         const auto &r = *d.relativeDecoupling;

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace velmora {
 
 class ServiceRegistry;
+struct MetricQueryReaders;
 
 /// The small shared pieces of the details sections.
 namespace session_details {
@@ -137,10 +138,14 @@ struct EfficiencyViewData
     std::optional<EfficiencyDecouplingResult> decoupling;
     std::optional<RelativeDecouplingResult> relativeDecoupling;
     std::optional<SplitAnalysis> splitAnalysis;
+    std::vector<EfficiencyTrendPoint> trendPoints;
     std::vector<EfficiencyRecommendation> recommendations;
 };
 EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session, const AthleteSettings &settings,
-    const std::optional<SplitAnalysis> &split);
+    const std::optional<SplitAnalysis> &split, std::vector<EfficiencyTrendPoint> trend = {});
+/// The daily efficiency factor of the 90 days before the session, over sessions of its type and
+/// integration; empty when the query fails.
+std::vector<EfficiencyTrendPoint> efficiencyTrendPoints(const MetricQueryReaders &readers, const TrainingSession &session);
 
 /// "EFFICIENCY & PACING".
 class TrainingSessionEfficiencySection : public QWidget
