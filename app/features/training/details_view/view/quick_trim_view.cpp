@@ -32,7 +32,6 @@ namespace velmora {
 
 namespace {
 
-constexpr char32_t kScissorsGlyph = 0xE14E;
 constexpr QRgb kLapPalette[] = {0xFF2196F3, 0xFF4CAF50, 0xFFFF9800, 0xFF9C27B0, 0xFFF44336, 0xFFFFEB3B, 0xFF009688, 0xFFE91E63};
 
 QString metricsText(const QString &label, Duration duration, double metres)
@@ -141,7 +140,6 @@ QuickTrimView::QuickTrimView(TrainingSession session, ServiceRegistry &registry,
         m_apply = new VelmoraButton(QStringLiteral("Apply Trim"), [this] { applyTrim(); }, this);
         m_apply->setObjectName(QStringLiteral("trim_apply"));
         m_apply->setEnabledFlag(false);
-        Q_UNUSED(kScissorsGlyph);
         row->addWidget(m_apply);
         column->addLayout(row);
     }
