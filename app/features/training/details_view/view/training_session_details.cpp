@@ -188,7 +188,11 @@ TrainingSessionDetails::TrainingSessionDetails(TrainingSession session, ServiceR
     outer->addWidget(scroll);
 
     connect(m_controller, &TrainingSessionDetailsController::sessionChanged, this, [this] {
-        m_graphSettings->deleteLater();
+        // The old settings go with the old page, whose graph reads them until it is gone.
+        if (m_content)
+            m_graphSettings->setParent(m_content);
+        else
+            m_graphSettings->deleteLater();
         m_graphSettings = new GraphSettingsNotifier(availableMetrics(m_controller->session()), this);
         rebuild();
     });
