@@ -26,6 +26,7 @@
 #include "features/training/session_trimmer/session_trimmer.h"
 #include "session_graph_fixture.h"
 #include "support/wait_until.h"
+#include "ui_library/button/velmora_buttons.h"
 #include "ui_library/snackbar/toast_timer.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_controller.h"
@@ -739,6 +740,39 @@ TEST_F(SessionDetailsTest, ByIdOpensAFloatingWindowFrom850PxAndAPushedPageBelow)
         registry.remove<VelmoraWindowManagerController>();
         manager = registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
     }
+}
+
+} // namespace velmora
+
+namespace velmora {
+
+TEST_F(SessionDetailsTest, OnASmallWindowTheTrimIsAPageSheetWhoseSaveWaitsForATrim)
+{
+    const TrainingSession run = dynamicRun();
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    openWindow(500, false);
+    auto *anchor = new QWidget(window.get());
+    window->layout()->addWidget(anchor);
+    QApplication::processEvents();
+    std::optional<TrainingSession> saved;
+    openTrimView(anchor, registry, run, [&saved](const TrainingSession &s) { saved = s; });
+    ASSERT_TRUE(test::waitUntil([this] { return window->findChild<QuickTrimView *>() != nullptr; }, 5000));
+    auto *view = window->findChild<QuickTrimView *>();
+    EXPECT_EQ(view->applyButton(), nullptr); // the sheet's header saves
+    auto *save = window->findChild<VelmoraIconButton *>(QStringLiteral("trim_sheet_save"));
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled());
+    view->setRange(0.0, 0.5);
+    ASSERT_TRUE(test::waitUntil([view] { return view->trimmedSession().has_value(); }, 5000));
+    EXPECT_TRUE(save->isEnabled());
+    grab(QStringLiteral("trim_sheet_mobile_light"));
+    save->click();
+    ASSERT_TRUE(test::waitUntil([&saved] { return saved.has_value(); }, 10000));
+    EXPECT_TRUE(saved->id.startsWith("run_with_dynamics_trimmed_"));
+    auto stored = repository->getById(saved->id, false);
+    ASSERT_TRUE(stored.isSuccess() && stored.value());
+    auto original = repository->getById(run.id, false);
+    ASSERT_TRUE(original.isSuccess() && original.value());
 }
 
 } // namespace velmora

@@ -17,6 +17,9 @@
 #include "ui_library/checkbox/velmora_checkbox.h"
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
+#include "ui_library/theme/app_theme.h"
+#include "ui_library/theme/theme_style.h"
+#include "ui_library/utils/width_classes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -244,11 +247,85 @@ void saveTrimmedSessionInBackground(QObject *context, ServiceRegistry &registry,
         std::move(done));
 }
 
+namespace {
+
+constexpr char32_t kCloseGlyph = 0xE1B2;
+constexpr char32_t kSaveGlyph = 0xE06C; // check
+
+/// Small windows: a page sheet whose header carries close and save; the save is always as a
+/// new session and is enabled once a trim has been computed.
+void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry, const TrainingSession &session,
+    std::function<void(const TrainingSession &)> onSessionSaved)
+{
+    auto *registryPtr = &registry;
+    auto trimmed = std::make_shared<std::optional<TrainingSession>>();
+    auto saveButton = std::make_shared<QPointer<VelmoraIconButton>>();
+    auto closer = std::make_shared<DialogCloser<bool>>();
+    VelmoraPageSheetOptions options;
+    options.title = QStringLiteral("Quick Trim");
+    options.showCloseButton = false;
+    options.trailing = [trimmed, saveButton, closer, registryPtr, onSessionSaved](QWidget *parent) -> QWidget * {
+        auto *row = new QWidget(parent);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new VelmoraIconButton(kCloseGlyph, [closer] {
+            if (*closer)
+                (*closer)(std::nullopt);
+        }, QStringLiteral("Close"), 18, row));
+        auto *save = new VelmoraIconButton(kSaveGlyph, {}, QStringLiteral("Save"), 18, row);
+        save->setObjectName(QStringLiteral("trim_sheet_save"));
+        QPointer<VelmoraIconButton> saveRef(save);
+        save->setOnPressed([trimmed, closer, registryPtr, onSessionSaved, saveRef] {
+            if (!*trimmed || !saveRef)
+                return;
+            auto held = std::make_shared<TrainingSession>(**trimmed);
+            saveTrimmedSessionInBackground(saveRef, *registryPtr, true, *held,
+                [closer, onSessionSaved, held, saveRef](Result<QString> saved) {
+                    if (saved.isFailure()) {
+                        showVelmoraErrorSnackbar(saveRef, QStringLiteral("Error"),
+                            QStringLiteral("Failed to save trimmed session: ") + saved.error().message);
+                        return;
+                    }
+                    TrainingSession result = *held;
+                    result.id = saved.value();
+                    if (onSessionSaved)
+                        onSessionSaved(result);
+                    if (*closer)
+                        (*closer)(true);
+                });
+        });
+        save->setEnabledFlag(trimmed->has_value());
+        *saveButton = save;
+        layout->addWidget(save);
+        return row;
+    };
+    VelmoraDialog::showPageSheet<bool>(context,
+        [session, registryPtr, trimmed, saveButton, closer](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            *closer = close;
+            auto keep = [trimmed, saveButton](const TrainingSession &s) {
+                *trimmed = s;
+                if (*saveButton)
+                    (*saveButton)->setEnabledFlag(true);
+            };
+            auto *view = new QuickTrimView(session, *registryPtr, keep, keep, true, parent);
+            // The page sheet is dark in both themes: what is drawn on it takes the dark palette.
+            view->setPalette(buildPalette(velmoraThemeDark()));
+            view->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(velmoraThemeDark().scheme.onSurface)));
+            return view;
+        },
+        options, [](std::optional<bool>) {});
+}
+
+} // namespace
+
 void openTrimView(QWidget *context, ServiceRegistry &registry, const TrainingSession &session,
     std::function<void(const TrainingSession &)> onSessionSaved)
 {
-    Q_UNUSED(context);
     auto *registryPtr = &registry;
+    if (context && isMobileSize(context)) {
+        openMobileTrimSheet(context, registry, session, std::move(onSessionSaved));
+        return;
+    }
     // The action needs the view, which needs the action: hand the view over once it exists.
     auto viewRef = std::make_shared<QPointer<QuickTrimView>>();
     auto onTrim = [viewRef, registryPtr, onSessionSaved](const TrainingSession &trimmed) {
