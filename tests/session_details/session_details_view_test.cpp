@@ -21,6 +21,8 @@
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/details_view/view/training_session_details.h"
 #include "features/training/fit/fit_parser.h"
+#include "features/training/power_curve/power_curve_point.h"
+#include "features/training/power_curve/power_curve_repository.h"
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/training/load/training_load_service.h"
 #include "features/training/session_trimmer/session_trimmer.h"
@@ -235,6 +237,21 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
         }
     }
     EXPECT_TRUE(power);
+    // Key figures from the stored session.
+    bool distance = false;
+    for (auto *label : details->section("section_key_figures")->findChildren<QLabel *>())
+        distance = distance || label->text() == QString::number(shown.totalDistance / 1000.0, 'f', 2);
+    EXPECT_TRUE(distance);
+    // The power curve's eFTP is the stored best efforts' estimate.
+    auto *curve = details->findChild<session_details::SessionPowerCurveSection *>();
+    ASSERT_TRUE(curve && curve->chart());
+    auto summary = PowerCurveRepository(*database).getSessionCurve(ride.id, normalizePowerCurveSportType(shown.sessionType()));
+    ASSERT_TRUE(summary.isSuccess() && summary.value().eftp);
+    EXPECT_TRUE(curve->pillTexts().contains(QStringLiteral("eFTP: %1 W").arg(std::llround(*summary.value().eftp))));
+    // A 2024 ride has no curve in the last 90 days or the previous season: empty curves are left out.
+    ASSERT_EQ(curve->chart()->series().size(), 2u);
+    EXPECT_EQ(curve->chart()->series()[0].label, "Session");
+    EXPECT_EQ(curve->chart()->series()[1].label, "All-Time");
     auto *laps = details->findChild<session_details::SessionLapsTable *>();
     ASSERT_TRUE(laps);
     EXPECT_EQ(laps->table()->rowCount(), 30);
