@@ -95,6 +95,17 @@ void BM_LoadRideById(benchmark::State &state)
 }
 BENCHMARK(BM_LoadRideById)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+void BM_EffortAndDynamicsRead(benchmark::State &state)
+{
+    Stores &s = stores();
+    TrainingSession ride = *session_details::loadSessionById(s.registry, QStringLiteral("six_hour_ride")).value();
+    for (auto _ : state) {
+        auto added = session_details::addEffortAndDynamicsSamples(*s.samples, ride);
+        benchmark::DoNotOptimize(added);
+    }
+}
+BENCHMARK(BM_EffortAndDynamicsRead)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_RideDetailsReady(benchmark::State &state)
 {
     Stores &s = stores();

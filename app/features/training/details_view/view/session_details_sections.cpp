@@ -56,14 +56,17 @@ QLabel *label(const QString &text, QWidget *parent, int pixelSize = 13, QFont::W
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     l->setFont(f);
-    // The application's style sheet sets label fonts; a sheet of the label's own wins over it.
-    l->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2;").arg(pixelSize).arg(int(weight)));
+    styleLabel(l, pixelSize, weight);
     return l;
 }
 
 void tint(QLabel *l, const QColor &color)
 {
-    l->setStyleSheet(l->styleSheet() + QStringLiteral(" color: %1;").arg(cssColor(color)));
+    // A sheet of the label's own, so it carries the size and weight too.
+    l->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
+                         .arg(l->property("vpx").toInt())
+                         .arg(l->property("vweight").toInt())
+                         .arg(cssColor(color)));
 }
 
 /// A box with a tinted fill and an optional border, drawn by the style sheet.
@@ -80,6 +83,25 @@ QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> bo
 }
 
 } // namespace
+
+void styleLabel(QLabel *l, int pixelSize, QFont::Weight weight)
+{
+    l->setProperty("vpx", pixelSize);
+    l->setProperty("vweight", int(weight));
+}
+
+const QString &detailsLabelStyleSheet()
+{
+    static const QString sheet = [] {
+        QString css;
+        for (int px = 10; px <= 28; ++px)
+            css += QStringLiteral("QLabel[vpx=\"%1\"] { font-size: %1px; }\n").arg(px);
+        for (int w : {400, 500, 600, 700})
+            css += QStringLiteral("QLabel[vweight=\"%1\"] { font-weight: %1; }\n").arg(w);
+        return css;
+    }();
+    return sheet;
+}
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
@@ -304,6 +326,8 @@ void SessionLapsTable::refresh()
     row->addWidget(chips, 1);
     m_column->insertWidget(0, m_chooser);
 
+    m_table->setUpdatesEnabled(false);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->clear();
     m_table->setColumnCount(int(m_visible.size()));
     m_table->setRowCount(int(m_laps.size()));
@@ -326,8 +350,10 @@ void SessionLapsTable::refresh()
             m_table->setItem(int(r), c, item);
         }
     }
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized once after filling: a resize mode that follows the contents measures on every item.
+    m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setUpdatesEnabled(true);
     if (!m_visible.isEmpty() && m_visible.front() == QLatin1String("index")) {
         m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
         m_table->setColumnWidth(0, 40);
@@ -525,11 +551,12 @@ std::vector<EfficiencyTrendPoint> efficiencyTrendPoints(const MetricQueryReaders
         VelmoraFilter(QStringLiteral("integration"), QuerableItemFilterComparison::equal, {Value(session.integration)})};
     options.rollupTimeframe = RollupTimeframe::day;
     options.rollupType = RollupType::avg;
-    auto rows = velmoraMetricQuery(readers, {metric, QStringLiteral("training.start_time")},
-        session.startTime.add(Duration::seconds(-7776000)), session.startTime, options);
-    // Earlier days only: the session reader reads the end's day whole, and that day's average
-    // would hold this session too.
+    // Earlier days only: a day's average would hold this session too. The session reader reads
+    // a day past the end it is given, so the end is put a day before the session's day.
     const DateTime sessionDay = DateTime::fromLocalDate(session.startTime.toLocal().toQDateTime().date());
+    auto rows = velmoraMetricQuery(readers, {metric, QStringLiteral("training.start_time")},
+        session.startTime.add(Duration::seconds(-7776000)), sessionDay.add(Duration::days(-1)).add(Duration::milliseconds(-1)),
+        options);
     std::vector<EfficiencyTrendPoint> points;
     if (rows.isFailure())
         return points;
@@ -598,6 +625,11 @@ TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addWidget(loadingIcon(this));
+    // The zone card reads its own stores; it starts now, beside the section's own load.
+    if (EfficiencyCalculator::isRunningType(session.type) || EfficiencyCalculator::isCyclingType(session.type)) {
+        m_zone = new OptimalZoneRecommendation(m_sport, m_registry, this);
+        m_zone->hide();
+    }
     auto samples = registry.tryFind<DuckDBService>();
     auto copy = std::make_shared<const TrainingSession>(session);
     const MetricQueryReaders readers = metricQueryReadersFromRegistry(registry);
@@ -726,9 +758,9 @@ void TrainingSessionEfficiencySection::showData()
         tint(text, drift);
         m_layout->addWidget(text);
     }
-    if (d.isRunning || d.isCycling) {
-        m_zone = new OptimalZoneRecommendation(m_sport, m_registry, this);
+    if (m_zone) {
         m_layout->addWidget(m_zone);
+        m_zone->show();
     }
     for (const auto &rec : d.recommendations) {
         const QColor color = QColor::fromRgba(rec.type == EfficiencyRecommendationType::breakthrough ? 0xFF22C55E

@@ -6,6 +6,7 @@
 #include "features/training/power_curve/power_curve_cp_model.h"
 #include "features/training/split_analysis/split_analysis.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +26,11 @@ struct MetricQueryReaders;
 namespace session_details {
 
 QLabel *sectionTitle(const QString &text, QWidget *parent);
+/// Gives a label a size and weight that the page's one style sheet applies (the application's
+/// sheet sets label fonts; one sheet on the page is far cheaper than one per label).
+void styleLabel(QLabel *label, int pixelSize, QFont::Weight weight);
+/// The page's sheet for styleLabel, set on the top widget of a page.
+const QString &detailsLabelStyleSheet();
 QWidget *divider(QWidget *parent, int bandHeight);
 QWidget *loadingIcon(QWidget *parent);
 

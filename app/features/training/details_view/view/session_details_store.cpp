@@ -11,28 +11,16 @@
 #include "features/training/data/training_session_repository.h"
 #include "logger.h"
 
+#include <future>
+
 namespace velmora::session_details {
 
-Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry, const QString &id)
-{
-    auto database = registry.tryFind<VelmoraDatabase>();
-    if (!database)
-        return Result<std::optional<TrainingSession>>::failure(QStringLiteral("The database is not open"));
-    auto loaded = getTrainingSessionById(*database, id, registry)();
-    if (loaded.isFailure() || !loaded.value())
-        return loaded;
-    if (auto samples = registry.tryFind<DuckDBService>(); samples && samples->isInitialized()) {
-        // Without these the session still shows; only its load and dynamics blocks stay away.
-        if (auto added = addEffortAndDynamicsSamples(*samples, *loaded.value()); added.isFailure())
-            getLogger("analytics").warning(QStringLiteral("Failed to read effort and dynamics samples: ") + added.error().message);
-    }
-    return loaded;
-}
+namespace {
 
-VoidResult addEffortAndDynamicsSamples(DuckDBService &samples, TrainingSession &session)
+using SeriesMember = SampleMap<double> LapSampleMaps::*;
+const std::vector<std::pair<const char *, SeriesMember>> &extraSeries()
 {
-    using Series = SampleMap<double> LapSampleMaps::*;
-    static const std::vector<std::pair<const char *, Series>> kSeries = {
+    static const std::vector<std::pair<const char *, SeriesMember>> kSeries = {
         {"effort_score", &LapSampleMaps::effortScoreSamples},
         {"running_stride_length", &LapSampleMaps::runningStrideLengthSamples},
         {"running_ground_contact_time", &LapSampleMaps::runningGroundContactTimeSamples},
@@ -44,9 +32,14 @@ VoidResult addEffortAndDynamicsSamples(DuckDBService &samples, TrainingSession &
         {"left_pedal_smoothness", &LapSampleMaps::leftPedalSmoothnessSamples},
         {"right_pedal_smoothness", &LapSampleMaps::rightPedalSmoothnessSamples},
     };
+    return kSeries;
+}
+
+Result<std::vector<ValueList>> readExtraRows(DuckDBService &samples, const QString &sessionId)
+{
     QStringList columns;
     QStringList anyPresent;
-    for (const auto &[name, member] : kSeries) {
+    for (const auto &[name, member] : extraSeries()) {
         columns << QStringLiteral("ts.") + QLatin1String(name);
         anyPresent << QStringLiteral("ts.") + QLatin1String(name) + QStringLiteral(" IS NOT NULL");
     }
@@ -54,15 +47,21 @@ VoidResult addEffortAndDynamicsSamples(DuckDBService &samples, TrainingSession &
         "SELECT ts.timestamp, %1 FROM training_samples ts WHERE ts.duckdb_session_id IN "
         "(SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?) AND (%2) ORDER BY ts.timestamp")
                             .arg(columns.join(QStringLiteral(", ")), anyPresent.join(QStringLiteral(" OR ")));
-    auto rows = samples.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, {Value(session.id)}); });
+    auto rows = samples.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, {Value(sessionId)}); });
     if (rows.isFailure())
         return rows.error();
+    return std::move(rows.value().rows);
+}
+
+void assignExtraRows(const std::vector<ValueList> &rows, TrainingSession &session)
+{
+    const auto &series = extraSeries();
     std::vector<Lap *> laps;
     for (auto &segment : session.sessions)
         for (auto &lap : segment.laps)
             laps.push_back(&lap);
     size_t lapAt = 0;
-    for (const ValueList &row : rows.value().rows) {
+    for (const ValueList &row : rows) {
         if (row.empty() || !row[0].isDateTime())
             continue;
         const DateTime t = row[0].toDateTime();
@@ -72,11 +71,44 @@ VoidResult addEffortAndDynamicsSamples(DuckDBService &samples, TrainingSession &
             break;
         if (t < laps[lapAt]->startTime)
             continue;
-        for (size_t i = 0; i < kSeries.size() && i + 1 < row.size(); ++i) {
+        for (size_t i = 0; i < series.size() && i + 1 < row.size(); ++i) {
             if (row[i + 1].isNumber())
-                ((*laps[lapAt]).*(kSeries[i].second))[t] = row[i + 1].toDouble();
+                ((*laps[lapAt]).*(series[i].second))[t] = row[i + 1].toDouble();
         }
     }
+}
+
+} // namespace
+
+Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry, const QString &id)
+{
+    auto database = registry.tryFind<VelmoraDatabase>();
+    if (!database)
+        return Result<std::optional<TrainingSession>>::failure(QStringLiteral("The database is not open"));
+    // The extra series are read beside the session on a thread of their own (never the shared
+    // pool, which this runs on), then put on its laps.
+    auto samples = registry.tryFind<DuckDBService>();
+    std::future<Result<std::vector<ValueList>>> extra;
+    if (samples && samples->isInitialized())
+        extra = std::async(std::launch::async, [samples, id] { return readExtraRows(*samples, id); });
+    auto loaded = getTrainingSessionById(*database, id, registry)();
+    Result<std::vector<ValueList>> rows = extra.valid() ? extra.get() : Result<std::vector<ValueList>>(std::vector<ValueList>());
+    if (loaded.isFailure() || !loaded.value())
+        return loaded;
+    // Without these the session still shows; only its load and dynamics blocks stay away.
+    if (rows.isFailure())
+        getLogger("analytics").warning(QStringLiteral("Failed to read effort and dynamics samples: ") + rows.error().message);
+    else
+        assignExtraRows(rows.value(), *loaded.value());
+    return loaded;
+}
+
+VoidResult addEffortAndDynamicsSamples(DuckDBService &samples, TrainingSession &session)
+{
+    auto rows = readExtraRows(samples, session.id);
+    if (rows.isFailure())
+        return rows.error();
+    assignExtraRows(rows.value(), session);
     return {};
 }
 

@@ -58,7 +58,7 @@ QLabel *text(const QString &value, QWidget *parent, int px = 13, QFont::Weight w
     f.setPixelSize(px);
     f.setWeight(weight);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2;").arg(px).arg(int(weight)));
+    styleLabel(l, px, weight);
     return l;
 }
 
@@ -263,6 +263,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     const AthleteSettings settings = m_controller->athleteSettings().value_or(AthleteSettings::defaultSettings());
     auto *content = new QWidget(parent);
     content->setObjectName(QStringLiteral("details_content"));
+    content->setStyleSheet(detailsLabelStyleSheet());
     if (!m_narrow)
         content->setMaximumWidth(900);
     auto *column = new QVBoxLayout(content);
@@ -590,6 +591,7 @@ TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSessi
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("TrainingGraphFullScreenDialog"));
+    setStyleSheet(detailsLabelStyleSheet());
     // The dialog's own controller ends with it, so the next dialog starts afresh.
     m_controller = new TrainingSessionDetailsController(session, {}, {}, this);
     m_controller->onInit();
@@ -662,6 +664,7 @@ TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
     : QWidget(parent), m_sessionId(std::move(sessionId)), m_registry(registry), m_loader(std::move(loader))
 {
     setObjectName(QStringLiteral("TrainingSessionDetailsWithQuery"));
+    setStyleSheet(detailsLabelStyleSheet());
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (!m_loader) {
