@@ -9,6 +9,7 @@
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/filter/filter_services.h"
 #include "features/home/home_page_controller.h"
+#include "features/home/views/home_page.h"
 #include "common/run_on_owner_thread.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/sleep_services.h"
@@ -101,6 +102,7 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
         return std::make_shared<HomePageController>(std::move(services), registry);
     });
     registry.put<DashboardRefreshTarget>(std::make_shared<HomeDashboardRefreshTarget>(registry));
+    registerHomePage(registry);
 }
 
 } // namespace

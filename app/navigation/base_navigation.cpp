@@ -238,6 +238,9 @@ void BaseNavigation::syncSelection()
     m_sidebar->setSelectedIndex(selected);
     const int tab = mobileSelectedIndex(selected, ai);
     m_tabBar->setSelectedIndex(tab);
+    if (!m_pageActions.count(selected))
+        m_pageActions[selected] = m_pages->createActions(selected, m_topBar);
+    m_topBar->setPageActions(m_pageActions[selected]);
     m_addButton->setVisible(compact && selected == page::home);
     if (m_addButton->isVisible()) {
         m_addButton->move(width() - 72, height() - m_tabBar->height() - 72);

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <QPointer>
+
+#include <map>
 #include <memory>
 
 class QLabel;
@@ -90,6 +93,8 @@ private:
     VelmoraWindowManagerWidget *m_windowLayer = nullptr;
     WindowTabBarWidget *m_windowTabs = nullptr;
     bool m_tabsForAi = false;
+    // Each page's top-bar actions, made when the page is first shown.
+    std::map<int, QPointer<QWidget>> m_pageActions;
 };
 
 } // namespace velmora

@@ -14,4 +14,10 @@ QWidget *NavigationPages::create(int pageIndex, QWidget *parent, UiLanguage *lan
     return new PlaceholderPage(pageTitleKey(pageIndex), language, parent);
 }
 
+QWidget *NavigationPages::createActions(int pageIndex, QWidget *parent) const
+{
+    auto it = m_actions.find(pageIndex);
+    return it != m_actions.end() && it->second ? it->second(parent) : nullptr;
+}
+
 } // namespace velmora

@@ -20,8 +20,13 @@ public:
     bool has(int pageIndex) const { return m_builders.count(pageIndex) > 0; }
     QWidget *create(int pageIndex, QWidget *parent, UiLanguage *language) const;
 
+    /// The top bar's actions while a page is shown; none for a page without them.
+    void setActions(int pageIndex, Builder builder) { m_actions[pageIndex] = std::move(builder); }
+    QWidget *createActions(int pageIndex, QWidget *parent) const;
+
 private:
     std::map<int, Builder> m_builders;
+    std::map<int, Builder> m_actions;
 };
 
 } // namespace velmora

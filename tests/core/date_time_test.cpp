@@ -1,6 +1,7 @@
 #include "core/types/date_time.h"
 
 #include <QByteArray>
+#include <QTimeZone>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -113,5 +114,36 @@ TEST(DateTimeZone, local_time_follows_a_change_of_the_system_zone)
         qputenv("TZ", before);
     if (before == "Europe/Helsinki") {
         EXPECT_EQ(instant.toLocal().hour(), 1);
+    }
+}
+
+TEST(DateTimeZone, local_fields_and_local_times_agree_with_the_zone_around_both_changes)
+{
+    // Offsets are remembered between transitions: every quarter hour from a day before to a day
+    // after each change must read and build exactly as the zone itself says, gaps and the
+    // repeated hour included, in both directions through time.
+    const QDate days[] = {QDate(2024, 3, 30), QDate(2024, 10, 26), QDate(1999, 3, 27), QDate(2037, 10, 24)};
+    for (const QDate &first : days) {
+        const QDateTime from(first, QTime(0, 0), Qt::LocalTime);
+        std::vector<int64_t> instants;
+        for (int q = 0; q < 3 * 96; ++q)
+            instants.push_back(from.toMSecsSinceEpoch() + int64_t(q) * 15 * 60 * 1000);
+        std::vector<int64_t> backwards(instants.rbegin(), instants.rend());
+        for (const auto *order : {&instants, &backwards})
+            for (int64_t ms : *order) {
+                const QDateTime expected = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+                const DateTime local = DateTime::fromMillisecondsSinceEpoch(ms, false);
+                ASSERT_EQ(local.date(), expected.date()) << ms;
+                ASSERT_EQ(local.hour(), expected.time().hour()) << ms;
+                ASSERT_EQ(local.minute(), expected.time().minute()) << ms;
+                ASSERT_EQ(local.offsetFromUtcSec(), expected.offsetFromUtc()) << ms;
+            }
+        for (int q = 0; q < 3 * 96; ++q) {
+            const QDate day = first.addDays(q / 96);
+            const QTime time(q % 96 / 4, q % 4 * 15);
+            const QDateTime expected(day, time, QTimeZone::systemTimeZone());
+            const DateTime built = DateTime::local(day.year(), day.month(), day.day(), time.hour(), time.minute());
+            ASSERT_EQ(built.millisecondsSinceEpoch(), expected.toMSecsSinceEpoch()) << qPrintable(day.toString(Qt::ISODate)) << " " << qPrintable(time.toString());
+        }
     }
 }

@@ -322,6 +322,45 @@ TEST(GraphController, FetchAskedForDuringOneRunsOnceAfterWithTheNewestConfigurat
     EXPECT_EQ(controller.variablesWithData()[1].variable.metric, QStringLiteral("sleep.duration"));
 }
 
+TEST(GraphController, UpdateWidgetTakesFiltersAndRangesAsTheDocumentSays)
+{
+    TwoStores stores;
+    BackgroundWork work;
+    const VelmoraFilter widgetFilter = filter("training.type", QuerableItemFilterComparison::equal, "run", "wf");
+    const VelmoraFilter graphFilter = filter("training.type", QuerableItemFilterComparison::equal, "ride", "gf");
+    VelmoraVariable parent = metric("p", "");
+    parent.type = GraphType::stackedBar;
+    VelmoraVariable child = metric("c", "training.distance");
+    child.timeRange = VelmoraTimeRange(DateTime::local(2024, 1, 1), DateTime::local(2024, 1, 31),
+        VelmoraTimeRangeQuickSelection::custom);
+    parent.children = {child};
+    VelmoraWidgetSpecV2 doc = chartWidget({parent}, {widgetFilter});
+    GraphWithDataQueryController controller(doc, stores.readers(), &work, kClock);
+
+    // No graph filters: the document's stand in; a child's own range widens the fetch.
+    controller.updateWidget(doc);
+    ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
+    EXPECT_EQ(controller.graphConfiguration().filters, std::vector<VelmoraFilter> {widgetFilter});
+    EXPECT_EQ(controller.filters(), std::vector<VelmoraFilter> {widgetFilter});
+    EXPECT_EQ(controller.dateRange().start, DateTime::local(2024, 1, 1));
+    EXPECT_EQ(controller.dateRange().end, DateTime::local(2024, 3, 20, 23));
+
+    // Graph filters win; a quick selection is stored as the custom range of this moment.
+    auto data = std::make_shared<AnalyticsQueryData>(*dynamic_cast<const AnalyticsQueryData *>(doc.data().get()));
+    data->filters = {graphFilter};
+    VelmoraWidgetSpecV2 next = doc.copyWith({.data = WidgetDataPtr(data),
+        .timeRange = velmoraWidgetTimeRangeFromQuickSelection(VelmoraTimeRangeQuickSelection::pastRolling7days)});
+    controller.updateWidget(next);
+    ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
+    EXPECT_EQ(controller.graphConfiguration().filters, std::vector<VelmoraFilter> {graphFilter});
+    ASSERT_TRUE(controller.graphConfiguration().timeRange.has_value());
+    const VelmoraTimeRange stored = *controller.graphConfiguration().timeRange;
+    EXPECT_EQ(stored.type(), VelmoraTimeRangeQuickSelection::custom);
+    const DateTimeRange resolved = next.timeRange().toDateTimeRange(false, kClock);
+    EXPECT_EQ(stored.start(), resolved.start);
+    EXPECT_EQ(stored.end(), resolved.end);
+}
+
 TEST(GraphController, LookupByWidgetIdReplacesAnotherKind)
 {
     class OtherController : public AbstractVelmoraWidgetController

@@ -47,39 +47,65 @@ struct DayMerge
     QHash<QString, int> counts; // how many numeric values an averaged key has taken
 };
 
-void mergeSameDomain(DayMerge &day, const QString &key, const Value &value)
+enum class MergeRule { keepFirst, join, mean, max, min, sum };
+
+MergeRule mergeRuleOf(const QString &key)
+{
+    const VelmoraQuerableMetric *m = metricOfKey(key);
+    if (!m)
+        return MergeRule::keepFirst;
+    if (m->kind == MetricKind::sample)
+        return MergeRule::join;
+    if (m->kind != MetricKind::measure)
+        return MergeRule::keepFirst;
+    const QString field = m->variable.mid(m->variable.indexOf(QLatin1Char('.')) + 1);
+    if (field.contains(QLatin1String("average")) || field.endsWith(QLatin1String("_avg")))
+        return MergeRule::mean;
+    if (field.endsWith(QLatin1String("_max")))
+        return MergeRule::max;
+    if (field.endsWith(QLatin1String("_min")))
+        return MergeRule::min;
+    return MergeRule::sum;
+}
+
+void mergeSameDomain(DayMerge &day, const QString &key, const Value &value, MergeRule rule)
 {
     Value &current = day.row[key];
     if (current.isNull()) {
-        current = value;
-        day.counts[key] = 1;
+        current = value; // an averaged key counts one value until it takes another
         return;
     }
-    const VelmoraQuerableMetric *m = metricOfKey(key);
-    if (m && m->kind == MetricKind::sample && current.isList() && value.isList()) {
+    if (rule == MergeRule::join) {
+        if (!current.isList() || !value.isList())
+            return;
         ValueList joined = current.toList();
         for (const Value &v : value.toList())
             joined.push_back(v);
         current = Value(std::move(joined));
         return;
     }
-    if (!m || m->kind != MetricKind::measure || !current.isNumber() || !value.isNumber())
+    if (rule == MergeRule::keepFirst || !current.isNumber() || !value.isNumber())
         return;
-    const QString field = m->variable.mid(m->variable.indexOf(QLatin1Char('.')) + 1);
-    if (field.contains(QLatin1String("average")) || field.endsWith(QLatin1String("_avg"))) {
+    switch (rule) {
+    case MergeRule::mean: {
         const int n = day.counts.value(key, 1);
         current = (current.toDouble() * n + value.toDouble()) / double(n + 1);
         day.counts[key] = n + 1;
-    } else if (field.endsWith(QLatin1String("_max"))) {
+        break;
+    }
+    case MergeRule::max:
         if (value.toDouble() > current.toDouble())
             current = value;
-    } else if (field.endsWith(QLatin1String("_min"))) {
+        break;
+    case MergeRule::min:
         if (value.toDouble() < current.toDouble())
             current = value;
-    } else if (current.isInt() && value.isInt()) {
-        current = current.toInt() + value.toInt();
-    } else {
-        current = current.toDouble() + value.toDouble();
+        break;
+    default:
+        if (current.isInt() && value.isInt())
+            current = current.toInt() + value.toInt();
+        else
+            current = current.toDouble() + value.toDouble();
     }
 }
 
@@ -97,6 +123,7 @@ Result<QueryRows> combineDays(std::vector<SourcedRow> rows)
     std::vector<QHash<QString, bool>> seenSources; // which sources contributed to a day
     std::vector<std::pair<bool, size_t>> order;    // (is sample point, index)
     QueryRows points;
+    QHash<QString, MergeRule> rules; // keys repeat on every day: look each metric up once
     for (SourcedRow &sourced : rows) {
         ValueMap &row = sourced.row;
         if (row.contains(kSamplePointKey)) {
@@ -127,10 +154,14 @@ Result<QueryRows> combineDays(std::vector<SourcedRow> rows)
         const bool sameSource = seenSources[it->second].contains(sourced.source);
         seenSources[it->second].insert(sourced.source, true);
         for (const auto &[key, value] : row) {
-            if (sameSource && key != kDomainType)
-                mergeSameDomain(target, key, value);
-            else
+            if (sameSource && key != kDomainType) {
+                auto rule = rules.constFind(key);
+                if (rule == rules.cend())
+                    rule = rules.insert(key, mergeRuleOf(key));
+                mergeSameDomain(target, key, value, *rule);
+            } else {
                 target.row.insert(key, value); // a later domain wins a clash
+            }
         }
     }
     out.reserve(order.size());

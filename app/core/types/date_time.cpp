@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace velmora {
@@ -45,12 +46,15 @@ struct SystemZoneCache
     std::string tz; // TZ as last seen
     bool hasTz = false;
     bool valid = false;
+    uint64_t generation = 0; // bumped whenever the zone changes
     std::chrono::steady_clock::time_point checkedAt;
 };
 
+thread_local SystemZoneCache t_zoneCache;
+
 const QTimeZone &systemZone()
 {
-    thread_local SystemZoneCache cache;
+    SystemZoneCache &cache = t_zoneCache;
     const char *tz = std::getenv("TZ");
     const auto now = std::chrono::steady_clock::now();
     const bool sameTz = tz ? cache.hasTz && cache.tz == tz : !cache.hasTz;
@@ -60,12 +64,52 @@ const QTimeZone &systemZone()
     if (!cache.valid || id != cache.zoneId) {
         cache.zone = QTimeZone::systemTimeZone();
         cache.zoneId = id;
+        ++cache.generation;
     }
     cache.hasTz = tz != nullptr;
     cache.tz = tz ? tz : "";
     cache.valid = true;
     cache.checkedAt = now;
     return cache.zone;
+}
+
+// The zone's offset between the transitions around the last instant asked for. Asking the zone
+// for every local field dominated reads of many rows; an offset holds for months, so one
+// lookup of the surrounding transitions serves every instant until the next one.
+struct OffsetSpan
+{
+    uint64_t generation = 0;
+    bool valid = false;
+    int64_t from = 0; // UTC seconds, inclusive
+    int64_t to = 0;   // UTC seconds, exclusive
+    int offset = 0;
+};
+
+int localOffsetAt(int64_t utcSecs)
+{
+    thread_local OffsetSpan span;
+    const QTimeZone &zone = systemZone();
+    const uint64_t generation = t_zoneCache.generation;
+    if (span.valid && span.generation == generation && utcSecs >= span.from && utcSecs < span.to)
+        return span.offset;
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(utcSecs, Qt::UTC);
+    const int offset = zone.offsetFromUtc(at);
+    int64_t from = std::numeric_limits<int64_t>::min();
+    int64_t to = std::numeric_limits<int64_t>::max();
+    if (zone.hasTransitions()) {
+        // A transition exactly at this instant starts the span, so look back from one second on.
+        const QTimeZone::OffsetData before = zone.previousTransition(at.addSecs(1));
+        const QTimeZone::OffsetData after = zone.nextTransition(at);
+        if (before.atUtc.isValid())
+            from = before.atUtc.toSecsSinceEpoch();
+        if (after.atUtc.isValid())
+            to = after.atUtc.toSecsSinceEpoch();
+        // Zone data that does not bracket the instant is not trusted for a span.
+        if (from > utcSecs || to <= utcSecs)
+            from = to = utcSecs;
+    }
+    span = {generation, from < to, from, to, offset};
+    return offset;
 }
 
 QString pad(int64_t v, int width)
@@ -130,6 +174,13 @@ DateTime DateTime::fromFields(QDate date, int hour, int minute, int second, int 
         int64_t days = daysFromCivil(date.year(), date.month(), date.day());
         return DateTime((days * 86400 + totalSec) * kUsPerSec + microsecond, true);
     }
+    // Far from a transition the local time has one offset: no need to ask the zone. Near one
+    // (gaps and repeated hours) the zone's own rules decide.
+    const int64_t localSecs = daysFromCivil(date.year(), date.month(), date.day()) * 86400 + totalSec;
+    const int offset = localOffsetAt(localSecs);
+    if (date.isValid() && localOffsetAt(localSecs - 86400) == offset && localOffsetAt(localSecs + 86400) == offset
+        && localOffsetAt(localSecs - offset) == offset)
+        return DateTime((localSecs - offset) * kUsPerSec + microsecond, false);
     QTime t(int(totalSec / 3600), int(totalSec / 60 % 60), int(totalSec % 60));
     QDateTime dt(date, t, systemZone());
     return DateTime(dt.toMSecsSinceEpoch() * 1000 + microsecond, false);
@@ -140,7 +191,7 @@ DateTime::Fields DateTime::fields() const
     int64_t secs = floorDiv(m_us, kUsPerSec);
     int micro = static_cast<int>(floorMod(m_us, kUsPerSec));
     if (!m_isUtc)
-        secs += systemZone().offsetFromUtc(QDateTime::fromSecsSinceEpoch(secs, Qt::UTC));
+        secs += localOffsetAt(secs);
     int64_t days = floorDiv(secs, 86400);
     int64_t rem = floorMod(secs, 86400);
     QDate date = QDate(1970, 1, 1).addDays(days);
@@ -151,8 +202,7 @@ int DateTime::offsetFromUtcSec() const
 {
     if (m_isUtc)
         return 0;
-    return systemZone().offsetFromUtc(
-        QDateTime::fromSecsSinceEpoch(floorDiv(m_us, kUsPerSec), Qt::UTC));
+    return localOffsetAt(floorDiv(m_us, kUsPerSec));
 }
 
 int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(m_us, 1000); }
@@ -223,18 +273,46 @@ QString DateTime::toIso8601String() const
 {
     Fields f = fields();
     int y = f.date.year();
-    QString year = (y >= 0 && y <= 9999) ? pad(y, 4)
-                                         : (y < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-                                               + pad(y < 0 ? -y : y, 6);
-    QString out = year + QLatin1Char('-') + pad(f.date.month(), 2) + QLatin1Char('-')
-        + pad(f.date.day(), 2) + QLatin1Char('T') + pad(f.hour, 2) + QLatin1Char(':')
-        + pad(f.minute, 2) + QLatin1Char(':') + pad(f.second, 2) + QLatin1Char('.')
-        + pad(f.microsecond / 1000, 3);
+    if (y < 0 || y > 9999) {
+        QString year = (y < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(y < 0 ? -y : y, 6);
+        QString out = year + QLatin1Char('-') + pad(f.date.month(), 2) + QLatin1Char('-')
+            + pad(f.date.day(), 2) + QLatin1Char('T') + pad(f.hour, 2) + QLatin1Char(':')
+            + pad(f.minute, 2) + QLatin1Char(':') + pad(f.second, 2) + QLatin1Char('.')
+            + pad(f.microsecond / 1000, 3);
+        if (f.microsecond % 1000 != 0)
+            out += pad(f.microsecond % 1000, 3);
+        if (m_isUtc)
+            out += QLatin1Char('Z');
+        return out;
+    }
+    // Written in place: this runs for every stored instant that becomes a key or a text.
+    char16_t buf[28];
+    int n = 0;
+    auto put = [&](int v, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            buf[n + i] = char16_t(u'0' + v % 10);
+            v /= 10;
+        }
+        n += width;
+    };
+    put(y, 4);
+    buf[n++] = u'-';
+    put(f.date.month(), 2);
+    buf[n++] = u'-';
+    put(f.date.day(), 2);
+    buf[n++] = u'T';
+    put(f.hour, 2);
+    buf[n++] = u':';
+    put(f.minute, 2);
+    buf[n++] = u':';
+    put(f.second, 2);
+    buf[n++] = u'.';
+    put(f.microsecond / 1000, 3);
     if (f.microsecond % 1000 != 0)
-        out += pad(f.microsecond % 1000, 3);
+        put(f.microsecond % 1000, 3);
     if (m_isUtc)
-        out += QLatin1Char('Z');
-    return out;
+        buf[n++] = u'Z';
+    return QString(reinterpret_cast<const QChar *>(buf), n);
 }
 
 QString DateTime::toString() const
@@ -250,8 +328,33 @@ QDateTime DateTime::toQDateTime() const
                                           m_isUtc ? Qt::UTC : Qt::LocalTime);
 }
 
+namespace {
+// "YYYY-MM-DD" alone, the form day keys are stored in: read without the expression.
+bool readPlainDate(QStringView text, int &year, int &month, int &day)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return false;
+    auto digits = [&](int from, int count, int &out) {
+        out = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    return digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day);
+}
+} // namespace
+
 std::optional<DateTime> DateTime::tryParse(QStringView text)
 {
+    if (int y, m, d; readPlainDate(text, y, m, d)) {
+        if (m < 1 || m > 12 || d < 1 || d > QDate(y, m, 1).daysInMonth())
+            return std::nullopt;
+        return fromFields(QDate(y, m, d), 0, 0, 0, 0, false);
+    }
     static const QRegularExpression re(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[Tt ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
         R"(\s*([zZ]|[+-]\d\d(?::?\d\d)?)?)?$)"));

@@ -405,15 +405,24 @@ void HomePageController::renameDashboard(const QString &oldName, const QString &
 
 void HomePageController::saveDashboard(Done done)
 {
+    saveDashboardReporting([done](VoidResult) { call(done); });
+}
+
+void HomePageController::saveDashboardReporting(std::function<void(VoidResult)> done)
+{
     if (!m_selected) {
         m_log.warning(QStringLiteral("HomePageController.saveDashboard: No dashboard selected"));
-        call(done);
+        if (done)
+            done(VoidResult());
         return;
     }
     clearEmptyLanesAndSections();
     runTask([save = m_services.saveDashboard, dashboard = *m_selected] {
         return save->call({dashboard});
-    }, [done](VoidResult) { call(done); });
+    }, [done](VoidResult saved) {
+        if (done)
+            done(saved);
+    });
 }
 
 // ---- Grid and narrow list ----

@@ -108,6 +108,8 @@ public:
     void renameDashboard(const QString &oldName, const QString &newName, Done done = {});
     void removeDashboard(const QString &name, Done done = {});
     void saveDashboard(Done done = {});
+    /// As saveDashboard, with the store's answer, so a failed save can be shown.
+    void saveDashboardReporting(std::function<void(VoidResult)> done);
 
     // Grid and narrow list.
     int getCurrentGridColumnCount() const;

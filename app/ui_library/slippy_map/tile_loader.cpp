@@ -81,7 +81,7 @@ QByteArray TileLoader::userAgent()
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
         version = QStringLiteral("1.0");
-    return "velmora/" + version.toUtf8() + " (map tiles)";
+    return "velmora/" + version.toUtf8() + " (com.velmora; map tiles)";
 }
 
 std::shared_ptr<HttpClient> TileLoader::sharedHttpClient()

@@ -26,7 +26,8 @@ QString TileSource::acceptedBuildTemplate(const QString &setting)
     const QString trimmed = setting.trimmed();
     if (trimmed.isEmpty())
         return {};
-    const QUrl url(trimmed);
+    // A lettered-subdomain placeholder is no host name: check the address with one letter in it.
+    const QUrl url(tileUrl(trimmed, {}));
     const bool placeholders = trimmed.contains(QLatin1String("{z}"))
         && trimmed.contains(QLatin1String("{x}")) && trimmed.contains(QLatin1String("{y}"));
     if (url.scheme() != QLatin1String("https") || url.host().isEmpty() || !placeholders) {
@@ -55,6 +56,11 @@ QString tileUrl(const QString &urlTemplate, const TileKey &key)
     url.replace(QLatin1String("{z}"), QString::number(key.z));
     url.replace(QLatin1String("{x}"), QString::number(key.x));
     url.replace(QLatin1String("{y}"), QString::number(key.y));
+    // Tiles spread over the "a", "b" and "c" hosts; the same tile always asks the same one.
+    const char letter = char('a' + ((key.x + key.y) % 3 + 3) % 3);
+    url.replace(QLatin1String("{s}"), QString(QLatin1Char(letter)));
+    // Standard-resolution tiles: the view draws 256-pixel tiles at 256 logical pixels.
+    url.replace(QLatin1String("{r}"), QString());
     return url;
 }
 

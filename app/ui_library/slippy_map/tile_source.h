@@ -36,7 +36,8 @@ struct TileSource
     static QString acceptedBuildTemplate(const QString &setting);
 };
 
-/// The template with the tile's zoom, column and row filled in.
+/// The template with the tile's zoom, column and row filled in; "{s}" becomes one of the
+/// subdomain letters a, b, c and "{r}" the (empty) high-resolution suffix.
 QString tileUrl(const QString &urlTemplate, const TileKey &key);
 
 } // namespace velmora

@@ -14,6 +14,10 @@ std::optional<DateTime> parseIsoDateTimeRollingOver(QStringView text)
     static const QRegularExpression re(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
         R"( ?([zZ]|[+-]\d\d(?::?\d\d)?)?)?$)"));
+    // A plain day in range reads the same either way, without the expression.
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-')
+        if (auto plain = DateTime::tryParse(text))
+            return plain;
     const QRegularExpressionMatch m = re.match(text.toString());
     if (!m.hasMatch())
         return std::nullopt;

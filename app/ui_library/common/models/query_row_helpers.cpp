@@ -19,11 +19,11 @@ std::optional<DateTime> epochMillis(int64_t ms)
 Result<std::optional<DateTime>> getSuitableDateTimeFromDataPoint(const ValueMap &row)
 {
     return catchModelError([&]() -> std::optional<DateTime> {
-        for (const char *name : {"time", "week", "month", "date"}) {
-            const QString key = QString::fromLatin1(name);
-            if (!row.contains(key))
+        for (const char16_t *name : {u"time", u"week", u"month", u"date"}) {
+            const auto found = row.find(QStringView(name));
+            if (found == row.end())
                 continue;
-            const Value &v = row.value(key);
+            const Value &v = found->second;
             if (v.isString()) {
                 if (auto parsed = parseIsoDateTimeRollingOver(v.toString()))
                     return parsed;
@@ -38,7 +38,9 @@ Result<std::optional<DateTime>> getSuitableDateTimeFromDataPoint(const ValueMap 
         for (const auto &[key, v] : row) {
             for (const char *name : {"date", "start_time", "time", "created_at", "timestamp"}) {
                 const QLatin1String candidate(name);
-                if (key != candidate && !key.endsWith(QLatin1Char('.') + QString(candidate)))
+                // The name itself or a prefixed one ("sleep.start_time").
+                if (!key.endsWith(candidate)
+                    || (key.size() != candidate.size() && key[key.size() - candidate.size() - 1] != u'.'))
                     continue;
                 if (v.isString()) {
                     if (auto parsed = parseIsoDateTimeRollingOver(v.toString()))

@@ -326,6 +326,8 @@ QWidget *LaneDashboardView::sectionButtons(int64_t lane, int64_t section, QWidge
         },
         row);
     describe->setObjectName(QStringLiteral("describe_widget_button"));
+    // An owner without the assistant or without a widget dialog offers neither button.
+    describe->setVisible(bool(m_builders.generateWidgetBuilder));
     layout->addWidget(describe);
     auto *manual = new VelmoraOutlinedIconButton(laneGlyph::plus,
         QStringLiteral("Add widget manually"),
@@ -336,6 +338,7 @@ QWidget *LaneDashboardView::sectionButtons(int64_t lane, int64_t section, QWidge
         row);
     manual->setObjectName(QStringLiteral("add_widget_button"));
     manual->setFixedWidth(200);
+    manual->setVisible(bool(m_actions.onAddWidget));
     layout->addWidget(manual);
     layout->addStretch(1);
     return row;

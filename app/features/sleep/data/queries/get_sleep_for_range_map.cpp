@@ -26,6 +26,57 @@ Value readValue(const Value &stored, T type)
     return {};
 }
 
+// How each selected column becomes row keys, worked out once per read rather than per row.
+struct CanonicalColumn
+{
+    QString column;
+    T type;
+    QStringList keys; // "sleep.<field>" for each field the column feeds
+    bool minutes;
+    bool isDate;
+    bool isId;
+};
+
+std::vector<CanonicalColumn> canonicalColumns(const QHash<QString, QStringList> &columnMap,
+    const QHash<QString, SleepMetricValueType> &columnTypes, const QStringList &selectedColumns,
+    const QString &dateColumn, const QString &idColumn, const QSet<QString> &skippedColumns,
+    const QSet<QString> &minuteColumns)
+{
+    std::vector<CanonicalColumn> out;
+    for (const QString &column : selectedColumns) {
+        if (skippedColumns.contains(column))
+            continue;
+        QStringList keys;
+        for (const QString &field : columnMap.value(column))
+            keys << QStringLiteral("sleep.") + field;
+        out.push_back({column, columnTypes.value(column, T::stringType), keys, minuteColumns.contains(column),
+            column == dateColumn, column == idColumn});
+    }
+    return out;
+}
+
+ValueMap canonicalRow(const std::vector<CanonicalColumn> &columns, const ValueMap &resultRow)
+{
+    static const QString kDateKey = QStringLiteral("date");
+    static const QString kIdKey = QStringLiteral("id");
+    ValueMap row;
+    row.reserve(columns.size() + 8);
+    for (const CanonicalColumn &c : columns) {
+        Value value = readValue(resultRow.value(c.column), c.type);
+        if (value.isNull())
+            continue;
+        if (c.minutes && value.isInt())
+            value = value.toInt() * 60;
+        for (const QString &key : c.keys)
+            row.insert(key, value);
+        if (c.isDate)
+            row.insert(kDateKey, value);
+        if (c.isId)
+            row.insert(kIdKey, value);
+    }
+    return row;
+}
+
 struct SourceQuery
 {
     QString key;
@@ -66,15 +117,17 @@ Result<QueryRows> runSourceQuery(VelmoraDatabase &database, const SourceQuery &q
         QStringLiteral("unrecognized_sleep_duration"), QStringLiteral("latency"), QStringLiteral("time_in_bed")};
     QueryRows out;
     out.reserve(size_t(rows.value().size()));
+    const auto columns = canonicalColumns(q.columnMap, selection.columnTypes, selection.selectedColumns, q.dateColumn,
+        q.idColumn, apple ? appleSkipped : QSet<QString> {}, apple ? appleMinutes : QSet<QString> {});
+    static const QString kIntegration = QStringLiteral("integration");
     for (const ValueMap &r : rows.value()) {
-        ValueMap row = buildCanonicalSleepRowFromQuery(q.columnMap, selection.columnTypes, selection.selectedColumns,
-            q.dateColumn, q.idColumn, r, apple ? appleSkipped : QSet<QString> {}, apple ? appleMinutes : QSet<QString> {});
+        ValueMap row = canonicalRow(columns, r);
         if (apple)
             addSleepProviderMetadata(row, q.key, r.value(u"source_device_id").asString(), r.value(u"source_name").asString());
         else
             addSleepProviderMetadata(row, q.key);
         addCommonComputedSleepFields(row, selection.requestedFields);
-        row.insert(QStringLiteral("integration"), q.key);
+        row.insert(kIntegration, q.key);
         out.push_back(std::move(row));
     }
     return out;
@@ -186,9 +239,11 @@ ValueMap convertToDomainPrefixed(const ValueMap &map)
     ValueMap out;
     out.reserve(size_t(map.size()));
     for (const auto &[key, value] : map) {
-        const QStringList parts = key.split(u'.');
-        if (parts.size() >= 3 && parts[1] == QLatin1String("sleep"))
-            out.insert(QStringLiteral("sleep.") + parts.mid(2).join(u'.'), value);
+        // "<domain>.sleep.<rest>" becomes "sleep.<rest>".
+        const qsizetype first = key.indexOf(u'.');
+        if (first >= 0 && QStringView(key).mid(first + 1).startsWith(QLatin1String("sleep."))
+            && key.size() > first + 7)
+            out.insert(QStringLiteral("sleep.") + key.mid(first + 7), value);
         else
             out.insert(key, value);
     }
@@ -217,19 +272,23 @@ void addCommonComputedSleepFields(ValueMap &row, const QStringList &requested)
     else if (dateValue.isString())
         date = DateTime::tryParse(dateValue.toString());
     const DateTime day = date.value_or(start);
-    auto put = [&](const char *name, Value v) {
-        if (requested.contains(QString::fromLatin1(name)))
-            row.insert(QStringLiteral("sleep.") + QString::fromLatin1(name), std::move(v));
+    // Only the requested fields are worked out; each clock time is read once.
+    auto put = [&](const char *name, auto make) {
+        if (requested.contains(QLatin1String(name)))
+            row.insert(QStringLiteral("sleep.") + QLatin1String(name), Value(make()));
     };
-    put("duration", end.difference(start).inSeconds());
-    put("start_time_from_midnight_minutes", int64_t(start.hour() * 60 + start.minute()));
-    put("start_time_from_midnight_seconds", int64_t(start.hour() * 3600 + start.minute() * 60 + start.second()));
-    put("start_time_from_midnight_hours", int64_t(start.hour()));
-    put("end_time_from_midnight_minutes", int64_t(end.hour() * 60 + end.minute()));
-    put("end_time_from_midnight_seconds", int64_t(end.hour() * 3600 + end.minute() * 60 + end.second()));
-    put("end_time_from_midnight_hours", int64_t(end.hour()));
-    put("weekday", getWeekDayString(day));
-    put("weekday_number", int64_t(day.weekday()));
+    const QTime from = start.time();
+    const QTime to = end.time();
+    put("duration", [&] { return end.difference(start).inSeconds(); });
+    put("start_time_from_midnight_minutes", [&] { return int64_t(from.hour() * 60 + from.minute()); });
+    put("start_time_from_midnight_seconds",
+        [&] { return int64_t(from.hour() * 3600 + from.minute() * 60 + from.second()); });
+    put("start_time_from_midnight_hours", [&] { return int64_t(from.hour()); });
+    put("end_time_from_midnight_minutes", [&] { return int64_t(to.hour() * 60 + to.minute()); });
+    put("end_time_from_midnight_seconds", [&] { return int64_t(to.hour() * 3600 + to.minute() * 60 + to.second()); });
+    put("end_time_from_midnight_hours", [&] { return int64_t(to.hour()); });
+    put("weekday", [&] { return getWeekDayString(day); });
+    put("weekday_number", [&] { return int64_t(day.weekday()); });
 }
 
 ValueMap buildCanonicalSleepRowFromQuery(const QHash<QString, QStringList> &columnMap,
@@ -237,23 +296,9 @@ ValueMap buildCanonicalSleepRowFromQuery(const QHash<QString, QStringList> &colu
     const QString &dateColumn, const QString &idColumn, const ValueMap &resultRow,
     const QSet<QString> &skippedColumns, const QSet<QString> &minuteColumns)
 {
-    ValueMap row;
-    for (const QString &column : selectedColumns) {
-        if (skippedColumns.contains(column))
-            continue;
-        Value value = readValue(resultRow.value(column), columnTypes.value(column, T::stringType));
-        if (value.isNull())
-            continue;
-        if (minuteColumns.contains(column) && value.isInt())
-            value = value.toInt() * 60;
-        for (const QString &field : columnMap.value(column))
-            row.insert(QStringLiteral("sleep.") + field, value);
-        if (column == dateColumn)
-            row.insert(QStringLiteral("date"), value);
-        if (column == idColumn)
-            row.insert(QStringLiteral("id"), value);
-    }
-    return row;
+    return canonicalRow(canonicalColumns(columnMap, columnTypes, selectedColumns, dateColumn, idColumn,
+                            skippedColumns, minuteColumns),
+        resultRow);
 }
 
 Result<QueryRows> ouraSleepForRangeWithSampleFilter(VelmoraDatabase &database, const DateTime &start,

@@ -1,0 +1,271 @@
+#include "common_components/data_table/data_table_menu_items.h"
+
+#include "common/run_in_background.h"
+#include "data/database/velmora_database.h"
+#include "features/tags/data/abstract_tag.h"
+#include "features/tags/data/tag_entity.h"
+#include "features/tags/models/tag_model.h"
+#include "features/tags/views/assign_tag_dialog.h"
+#include "features/tags/views/similar_sessions_flow.h"
+#include "ui_library/color/color_mappings.h"
+#include "ui_library/common/models/query_row_helpers.h"
+#include "ui_library/snackbar/velmora_snackbar.h"
+#include "ui_library/utils/width_classes.h"
+#include "utils/query_row_stats.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QPointer>
+
+namespace velmora {
+
+namespace {
+
+constexpr char32_t kSimilarGlyph = 0xE151; // search
+constexpr char32_t kTagGlyph = 0xE17F; // tag
+constexpr char32_t kRemoveTagGlyph = 0xE1B2; // x
+constexpr char32_t kDeleteGlyph = 0xE18E; // trash-2
+constexpr char32_t kChevronGlyph = 0xE06F; // chevron-right
+
+/// A 12 × 12 dot in a colour, the trailing mark of tag entries.
+class ColorDot : public QWidget
+{
+public:
+    ColorDot(QColor color, QWidget *parent) : QWidget(parent), m_color(color)
+    {
+        setFixedSize(12, 12);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(rect());
+    }
+
+private:
+    QColor m_color;
+};
+
+std::function<QWidget *(QWidget *)> dot(const QString &colorText)
+{
+    const QColor color = parseColor(colorText).value_or(QColor(0xFF9E9E9Eu));
+    return [color](QWidget *parent) -> QWidget * { return new ColorDot(color, parent); };
+}
+
+std::function<QWidget *(QWidget *)> chevron()
+{
+    return {}; // the kit's menus draw the sub-menu arrow themselves
+}
+
+/// Each tag write is its own stream of one request, so a later menu load never drops it.
+QObject *requestContext(QWidget *owner)
+{
+    return new QObject(owner);
+}
+
+DateTime rowDate(const ValueMap &row)
+{
+    Result<std::optional<DateTime>> d = getSuitableDateTimeFromDataPoint(row);
+    return d && d.value() ? *d.value() : DateTime::nowLocal();
+}
+
+} // namespace
+
+QString dataTableFindSimilarLabel(const QString &language)
+{
+    return language == QStringLiteral("fi") ? QStringLiteral("Etsi samankaltaisia harjoituksia")
+                                            : QStringLiteral("Find similar sessions");
+}
+
+std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const ValueMap &row,
+    const QString &sessionId, const std::vector<TagModel> &sessionTags,
+    const std::vector<AbstractTag> &tagTypes, bool narrow, const DataTableMenuServices &services,
+    std::function<void(const ValueMap &)> onTagsChanged,
+    std::function<void(const ValueMap &)> onDelete)
+{
+    std::vector<VelmoraMenuItem> items;
+    QPointer<QWidget> ctx(context);
+    const TagScreenServices tagServices = services.tags;
+
+    VelmoraMenuItem similar;
+    similar.icon = kSimilarGlyph;
+    similar.label = services.findSimilarLabel ? services.findSimilarLabel()
+                                              : dataTableFindSimilarLabel(QLocale().name().left(2));
+    similar.onTap = [ctx, row, sessionId, sessionTags, tagServices] {
+        if (!ctx)
+            return;
+        std::vector<TagModel> tags = tagModelsFromSessionDataRow(row);
+        if (tags.empty())
+            tags = sessionTags;
+        try {
+            showSimilarSessionsTaggingFlow(ctx, tagServices, tags, sessionId);
+        } catch (const std::exception &) {
+            if (ctx)
+                showVelmoraErrorSnackbar(ctx, QStringLiteral("Error"),
+                    QStringLiteral("Failed to open similar sessions"));
+        }
+    };
+    items.push_back(similar);
+
+    VelmoraMenuItem dialog;
+    dialog.icon = kTagGlyph;
+    dialog.label = narrow ? QStringLiteral("Tag session") : QStringLiteral("Open tag dialog...");
+    dialog.onTap = [ctx, row, sessionId, tagServices, onTagsChanged] {
+        if (!ctx)
+            return;
+        AssignTagDialog::show(ctx, tagServices, rowDate(row), sessionId,
+            [row, onTagsChanged](const std::vector<TagModel> &) {
+                if (onTagsChanged)
+                    onTagsChanged(row);
+            });
+    };
+
+    std::vector<VelmoraMenuItem> quick;
+    for (const AbstractTag &type : tagTypes) {
+        VelmoraMenuItem item;
+        item.label
+            = type.customName && !type.customName->isEmpty() ? *type.customName : type.tagTypeCode;
+        item.trailing = dot(type.color);
+        const QString typeId = type.id;
+        item.onTap = [ctx, row, sessionId, typeId, tagServices, onTagsChanged] {
+            if (!ctx)
+                return;
+            const DateTime date = rowDate(row);
+            Tag tag {tagServices.makeId(), typeId, date, date, date, date, sessionId, std::nullopt,
+                QStringLiteral("velmora")};
+            auto db = tagServices.database;
+            QObject *request = requestContext(ctx);
+            runInBackground(
+                request,
+                [db, tag]() -> VoidResult {
+                    if (!db)
+                        return Failure(QStringLiteral("No database"));
+                    return insertTag(*db, tag);
+                },
+                [request, row, onTagsChanged](VoidResult done) {
+                    request->deleteLater();
+                    if (done && onTagsChanged) // a failure is swallowed: nothing to show
+                        onTagsChanged(row);
+                });
+        };
+        quick.push_back(item);
+    }
+    if (narrow) {
+        items.push_back(dialog);
+        if (!quick.empty()) {
+            VelmoraMenuItem add;
+            add.icon = kTagGlyph;
+            add.label = QStringLiteral("Quick add tag");
+            add.subItems = quick;
+            add.trailing = chevron();
+            add.submenuMaxHeight = 300;
+            items.push_back(add);
+        }
+    } else {
+        VelmoraMenuItem add;
+        add.icon = kTagGlyph;
+        add.label = QStringLiteral("Add tag");
+        add.subItems.push_back(dialog);
+        for (auto &q : quick)
+            add.subItems.push_back(q);
+        add.trailing = chevron();
+        add.submenuMaxHeight = 300;
+        items.push_back(add);
+    }
+
+    if (!sessionTags.empty()) {
+        VelmoraMenuItem remove;
+        remove.icon = kRemoveTagGlyph;
+        remove.label = QStringLiteral("Remove tag");
+        remove.trailing = chevron();
+        remove.submenuMaxHeight = 300;
+        for (const TagModel &t : sessionTags) {
+            VelmoraMenuItem item;
+            item.label = t.customName && !t.customName->isEmpty() ? *t.customName : t.tagTypeCode;
+            item.trailing = dot(t.color);
+            const QString id = t.id;
+            auto db = tagServices.database;
+            item.onTap = [ctx, row, id, db, onTagsChanged] {
+                if (!ctx)
+                    return;
+                QObject *request = requestContext(ctx);
+                runInBackground(
+                    request,
+                    [db, id]() -> VoidResult {
+                        if (!db)
+                            return Failure(QStringLiteral("No database"));
+                        return removeTag(*db, id);
+                    },
+                    [request, row, onTagsChanged](VoidResult done) {
+                        request->deleteLater();
+                        if (done && onTagsChanged)
+                            onTagsChanged(row);
+                    });
+            };
+            remove.subItems.push_back(item);
+        }
+        items.push_back(remove);
+    }
+    if (onDelete) {
+        VelmoraMenuItem del;
+        del.icon = kDeleteGlyph;
+        del.label = QStringLiteral("Remove session");
+        del.labelColor = QColor(0xFFF44336u);
+        del.iconColor = QColor(0xFFF44336u);
+        del.onTap = [row, onDelete] { onDelete(row); };
+        items.push_back(del);
+    }
+    return items;
+}
+
+void getDataTableMenuItems(QWidget *context, const ValueMap &row, DomainType domainType,
+    DataTableMenuServices services, std::function<void(const ValueMap &)> onTagsChanged,
+    DataTableMenuDone done, std::function<void(const ValueMap &)> onDelete)
+{
+    const std::optional<QString> id = getIdFromDataPoint(row);
+    if (domainType != DomainType::training || !id) {
+        // The date menu and "Show details" belong to views this build does not have yet.
+        QMetaObject::invokeMethod(
+            context, [done] { done(std::vector<VelmoraMenuItem> {}); }, Qt::QueuedConnection);
+        return;
+    }
+    const bool narrow = services.isNarrow ? services.isNarrow(context) : isShellMobileSize(context);
+    auto db = services.tags.database;
+    const QString sessionId = *id;
+    struct Loaded
+    {
+        std::vector<TagModel> tags;
+        std::vector<AbstractTag> types;
+    };
+    QPointer<QWidget> ctx(context);
+    QObject *request = requestContext(context);
+    runInBackground(
+        request,
+        [db, sessionId]() -> Result<Loaded> {
+            if (!db)
+                return Failure(QStringLiteral("No database"));
+            Result<std::vector<TagModel>> tags = getTagsForSessions(*db, {sessionId});
+            if (!tags)
+                return tags.error();
+            Result<std::vector<AbstractTag>> types = getAbstractTags(*db);
+            if (!types)
+                return types.error();
+            return Loaded {tags.value(), types.value()};
+        },
+        [request, ctx, row, sessionId, narrow, services, onTagsChanged, onDelete, done](
+            Result<Loaded> loaded) {
+            request->deleteLater();
+            if (!loaded) {
+                done(loaded.error());
+                return;
+            }
+            done(buildTrainingRowMenuItems(ctx, row, sessionId, loaded.value().tags,
+                loaded.value().types, narrow, services, onTagsChanged, onDelete));
+        });
+}
+
+} // namespace velmora

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/types/value.h"
+#include "data/domain_type.h"
+#include "features/tags/views/tag_screen_rules.h"
+#include "ui_library/velmora_widgets/data_table/velmora_data_table.h"
+
+#include <functional>
+
+namespace velmora {
+
+struct AbstractTag;
+struct TagModel;
+
+/// What the row menu reaches outside itself.
+struct DataTableMenuServices
+{
+    TagScreenServices tags;
+    /// Whether the window is narrow (below 850 px); none: the context's window decides.
+    std::function<bool(QWidget *)> isNarrow;
+    /// The label of the similar-sessions entry in the active language.
+    std::function<QString()> findSimilarLabel;
+};
+
+/// The labels the row menu uses for one language ("fi" or any other for English).
+QString dataTableFindSimilarLabel(const QString &language);
+
+/// The menu of a training row from its loaded tags and the tag types, without the entries whose
+/// views are not part of this build ("Show details" before the details view, the date menu).
+std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const ValueMap &row,
+    const QString &sessionId, const std::vector<TagModel> &sessionTags,
+    const std::vector<AbstractTag> &tagTypes, bool narrow, const DataTableMenuServices &services,
+    std::function<void(const ValueMap &)> onTagsChanged,
+    std::function<void(const ValueMap &)> onDelete);
+
+/// The row menu of a dashboard table: for a training row with an id the similar sessions,
+/// tagging, tag removal and (with onDelete) removal of the session, its tags loaded off the
+/// interface thread; other rows get no entries here. done runs once with the items, or with a
+/// failure when the tags could not be loaded.
+void getDataTableMenuItems(QWidget *context, const ValueMap &row, DomainType domainType,
+    DataTableMenuServices services, std::function<void(const ValueMap &)> onTagsChanged,
+    DataTableMenuDone done, std::function<void(const ValueMap &)> onDelete = {});
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+#include "common_components/query/query_value_with_query.h"
+
+#include "common_components/widget_state/query_value_widget_state_notifier.h"
+#include "ui_library/velmora_widgets/query_value/query_value_widget.h"
+
+#include <QVBoxLayout>
+
+namespace velmora {
+
+QueryValueWithQuery::QueryValueWithQuery(ServiceRegistry &registry,
+    const VelmoraWidgetSpecV2 &widget, bool useImperialUnits, QWidget *parent)
+    : QWidget(parent), m_imperial(useImperialUnits)
+{
+    setObjectName(QStringLiteral("queryValueWithQuery"));
+    try {
+        m_notifier = std::make_unique<QueryValueWidgetStateNotifier>(registry, widget);
+        connect(
+            m_notifier.get(), &WidgetStateNotifier::changed, this, &QueryValueWithQuery::render);
+    } catch (const std::exception &) {
+        m_notifier.reset(); // no controller under the id: the title and no value
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new QueryValueWidget(
+        std::nullopt, QString(), widget.title(), std::nullopt, useImperialUnits, this);
+    layout->addWidget(m_view);
+    render();
+}
+
+QueryValueWithQuery::~QueryValueWithQuery()
+{
+    if (m_notifier)
+        m_notifier->dispose();
+}
+
+void QueryValueWithQuery::render()
+{
+    if (!m_notifier)
+        return;
+    const auto &result = m_notifier->result();
+    m_view->setState(result ? std::optional(result->resultValue) : std::nullopt,
+        m_notifier->metric().metric,
+        result ? std::optional(result->itemCountForResult) : std::nullopt, m_imperial);
+}
+
+} // namespace velmora

@@ -1,0 +1,161 @@
+#include "features/home/views/dashboard_grid/dashboard_grid.h"
+
+#include "features/home/home_page_controller.h"
+#include "features/home/views/dashboard_grid/draggable_dashboard_grid.h"
+#include "ui_library/dashboard/lanes/dashboard_widget_frame.h"
+#include "ui_library/icon/velmora_icon_svg.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace velmora {
+
+DashboardGrid::DashboardGrid(
+    HomePageController &controller, TileBuilder tiles, EmptyBuilder empty, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_tiles(std::move(tiles)),
+      m_empty(std::move(empty))
+{
+    setObjectName(QStringLiteral("DashboardGrid"));
+    m_stack = new QStackedLayout(this);
+    m_loading = new QWidget(this);
+    auto *loadingRow = new QHBoxLayout(m_loading);
+    auto *spinner = new VelmoraIconSvgAnimated(VelmoraSvgVariant::bike, m_loading);
+    spinner->setFixedSize(72, 72);
+    loadingRow->addWidget(spinner, 0, Qt::AlignCenter);
+    m_emptyPage = new QWidget(this);
+    new QVBoxLayout(m_emptyPage);
+    m_grid = new DraggableDashboardGrid(this);
+    m_grid->setOnItemChanged(
+        [this](const QString &id, const GridSlotLayout &layout) { onItemChanged(id, layout); });
+    m_stack->addWidget(m_loading);
+    m_stack->addWidget(m_emptyPage);
+    m_stack->addWidget(m_grid);
+    connect(
+        &controller, &HomePageController::selectedDashboardChanged, this, [this] { refresh(); });
+    connect(&controller, &HomePageController::isLoadingChanged, this, [this] { refresh(); });
+    connect(&controller, &HomePageController::isEditModeChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+int DashboardGrid::windowWidth() const
+{
+    return window() ? window()->width() : width();
+}
+
+void DashboardGrid::setMobile(bool mobile)
+{
+    if (mobile == m_isMobile)
+        return;
+    m_isMobile = mobile;
+    m_tracker = {};
+    refresh();
+}
+
+void DashboardGrid::setBottomInset(double inset)
+{
+    m_grid->setBottomInset(inset);
+}
+
+int DashboardGrid::shownState() const
+{
+    return m_stack->currentIndex();
+}
+
+void DashboardGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void DashboardGrid::refresh()
+{
+    rebuild(false);
+}
+
+void DashboardGrid::rebuild(bool force)
+{
+    if (!m_controller)
+        return;
+    m_columns = m_tracker.columnsFor(width(), windowWidth(), m_isMobile);
+    if (m_controller->isLoading()) {
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    const auto widgets = m_controller->currentDashboardWidgets();
+    if (widgets.empty()) {
+        if (!m_emptyBuilt && m_empty) {
+            if (QWidget *content = m_empty(m_emptyPage))
+                m_emptyPage->layout()->addWidget(new EmptyDashboardState(content, m_emptyPage));
+            m_emptyBuilt = true;
+        }
+        m_stack->setCurrentIndex(1);
+        m_builtWidgets.reset();
+        return;
+    }
+    m_stack->setCurrentIndex(2);
+    m_grid->setSlotHeight(dashboardGridSlotHeight(widgets, width()));
+    const bool editing = m_controller->isEditMode();
+    m_grid->setEditing(editing);
+    if (!force && m_builtColumns == m_columns && m_builtEditing == editing
+        && dashboardWidgetsEqual(m_builtWidgets, widgets))
+        return;
+    const std::map<QString, GridSlotLayout> positions = m_positions;
+    std::vector<DraggableGridItem> items;
+    std::set<QString> ids;
+    for (const VelmoraWidgetSpecV2 &w : widgets) {
+        ids.insert(w.id());
+        auto stored = positions.find(w.id());
+        DraggableGridItem item;
+        item.id = w.id();
+        item.layout = gridItemLayout(w,
+            stored == positions.end() ? std::nullopt
+                                      : std::optional<GridSlotLayout>(stored->second),
+            m_columns, m_isMobile);
+        item.view = m_tiles ? m_tiles(nullptr, w, editing, m_isMobile) : nullptr;
+        items.push_back(item);
+    }
+    std::vector<GridSlotLayout> asked;
+    for (const DraggableGridItem &item : items)
+        asked.push_back(item.layout);
+    const std::vector<GridSlotLayout> shown = placeWithoutOverlaps(asked);
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i].layout = shown[i];
+    m_builtColumns = m_columns;
+    m_builtEditing = editing;
+    m_builtWidgets = widgets;
+    m_grid->setColumns(m_columns);
+    m_grid->setItems(std::move(items));
+    for (auto it = m_positions.begin(); it != m_positions.end();)
+        it = ids.count(it->first) ? std::next(it) : m_positions.erase(it);
+}
+
+void DashboardGrid::onItemChanged(const QString &id, const GridSlotLayout &layout)
+{
+    if (!m_controller)
+        return;
+    const bool editing = m_controller->isEditMode();
+    const auto widgets = m_controller->currentDashboardWidgets();
+    std::set<QString> ids;
+    for (const VelmoraWidgetSpecV2 &w : widgets)
+        ids.insert(w.id());
+    for (auto it = m_positions.begin(); it != m_positions.end();)
+        it = ids.count(it->first) ? std::next(it) : m_positions.erase(it);
+    if (!ids.count(id)) {
+        m_positions.erase(id);
+        return;
+    }
+    m_positions[id] = layout;
+    if (!editing)
+        return;
+    for (const VelmoraWidgetSpecV2 &w : widgets)
+        if (w.id() == id) {
+            m_controller->updateWidget(withReportedLayout(w, layout, m_isMobile), id);
+            return;
+        }
+}
+
+} // namespace velmora

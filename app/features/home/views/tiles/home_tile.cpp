@@ -1,0 +1,59 @@
+#include "features/home/views/tiles/home_tile.h"
+
+#include "core/registry/service_registry.h"
+#include "features/home/home_page_controller.h"
+#include "features/home/views/import_export/export_dialogs.h"
+
+#include <QPointer>
+
+namespace velmora {
+
+HomeTileMenuActions homeTileMenuActions(ServiceRegistry &registry, HomePageController &controller,
+    const HomeDashboardActions &actions, QWidget *context)
+{
+    QPointer<HomePageController> c(&controller);
+    QPointer<QWidget> where(context);
+    HomeTileMenuActions a;
+    a.refresh = [c](const VelmoraWidgetSpecV2 &w) {
+        if (c)
+            c->reloadWidgetData(w);
+    };
+    a.edit = actions.onEditWidget;
+    a.fullScreen = [where, full = actions.onFullScreen](const VelmoraWidgetSpecV2 &w) {
+        if (full && where)
+            full(w, where);
+    };
+    a.exportWidget = [where](const VelmoraWidgetSpecV2 &w) {
+        if (where)
+            ExportWidgetDialog::show(where, w);
+    };
+    a.copy = actions.onCopyWidget;
+    a.modify = actions.onModifyWidget;
+    a.remove = actions.onRemoveWidget;
+    (void)registry;
+    return a;
+}
+
+QWidget *makeHomeDashboardTile(ServiceRegistry &registry, HomePageController &controller,
+    const HomeDashboardActions &actions, const VelmoraWidgetSpecV2 &widget, bool isEditing,
+    bool isMobile, QWidget *parent)
+{
+    QWidget *content = homeWidgetTileFactory(registry)(registry, widget, QString(), nullptr);
+    auto where = std::make_shared<QPointer<QWidget>>();
+    QPointer<HomePageController> c(&controller);
+    auto *registryPtr = &registry;
+    // The frame asks for its entries when the button is pressed, so they follow the stored copy.
+    auto entries = [registryPtr, c, actions, where](
+                       const VelmoraWidgetSpecV2 &document, bool, bool mobile, int64_t, int64_t) {
+        if (!c || !*where)
+            return std::vector<DashboardActionButtonMenuItem> {};
+        return homeTileMenuItems(
+            document, mobile, homeTileMenuActions(*registryPtr, *c, actions, *where));
+    };
+    auto *frame = new DashboardWidgetWithActionButtons(
+        widget, content, entries, {}, {}, isMobile, isEditing, 0, 0, parent);
+    *where = frame;
+    return frame;
+}
+
+} // namespace velmora

@@ -1,0 +1,42 @@
+#include "features/home/views/tiles/home_tile_factory.h"
+
+#include "core/registry/service_registry.h"
+#include "ui_library/card/velmora_card.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+HomeWidgetTileFactory plainHomeWidgetTileFactory()
+{
+    return [](ServiceRegistry &, const VelmoraWidgetSpecV2 &widget, const QString &,
+               QWidget *parent) -> QWidget * {
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(4, 2, 4, 2);
+        auto *title = new QLabel(widget.title(), body);
+        title->setObjectName(QStringLiteral("tile_title"));
+        title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        QFont font = title->font();
+        font.setPointSizeF(13);
+        font.setWeight(QFont::DemiBold);
+        title->setFont(font);
+        column->addWidget(title);
+        column->addStretch(1);
+        auto *card = new VelmoraCard(body, parent);
+        card->setObjectName(QStringLiteral("PlainWidgetTile"));
+        card->setMargin(2);
+        card->setPadding(8);
+        return card;
+    };
+}
+
+HomeWidgetTileFactory homeWidgetTileFactory(ServiceRegistry &registry)
+{
+    if (auto tiles = registry.tryFind<HomeWidgetTiles>(); tiles && tiles->make)
+        return tiles->make;
+    return plainHomeWidgetTileFactory();
+}
+
+} // namespace velmora

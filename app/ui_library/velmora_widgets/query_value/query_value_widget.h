@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class QVariantAnimation;
+
+namespace velmora {
+
+/// "--" without a value, the metric's formatting with a metric, else one decimal.
+QString queryValueText(std::optional<double> value, const QString &metric, bool useImperialUnits);
+/// "(<n> data points)".
+QString queryValueDataPointsText(int64_t itemCount);
+
+/// One number in large bold digits scaled to fit 40 px high, with the number of data points
+/// under it; a changed number fades in over 300 ms. The title is the tile header's.
+class QueryValueWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    QueryValueWidget(std::optional<double> value, QString metric, QString title,
+        std::optional<int64_t> itemCount, bool useImperialUnits, QWidget *parent = nullptr);
+
+    void setState(std::optional<double> value, QString metric, std::optional<int64_t> itemCount,
+        bool useImperialUnits);
+    QString valueText() const;
+    /// Empty without a count.
+    QString dataPointsText() const;
+    QVariantAnimation *changeAnimation() const { return m_fade; }
+
+    QSize sizeHint() const override { return {200, 96}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<double> m_value;
+    QString m_metric;
+    QString m_title;
+    std::optional<int64_t> m_itemCount;
+    bool m_imperial;
+    QVariantAnimation *m_fade;
+};
+
+} // namespace velmora

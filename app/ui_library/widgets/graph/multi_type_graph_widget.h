@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui_library/common/models/metric_statistics.h"
+#include "ui_library/widgets/graph/data/graph_configuration.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace velmora {
+
+class BasicGraphWidget;
+
+/// Where a chart goes: the chart when at least one variable has series rows, else the bike with
+/// a short hint.
+class MultiTypeGraphWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QString kNoVariables = QStringLiteral("try to select a metric to display");
+    static inline const QString kNoSeries = QStringLiteral("try to modify the selected metrics");
+
+    MultiTypeGraphWidget(GraphConfiguration configuration, std::vector<VelmoraVariableWithData> variables,
+        GraphFeatureConfig featureConfig = {}, QWidget *parent = nullptr);
+    BasicGraphWidget *graph() const { return m_graph; }
+    /// The hint shown instead of a chart; empty while the chart is shown.
+    QString emptyMessage() const { return m_message; }
+
+private:
+    BasicGraphWidget *m_graph = nullptr;
+    QString m_message;
+};
+
+} // namespace velmora

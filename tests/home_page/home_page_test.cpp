@@ -1,0 +1,251 @@
+#include "home_page_fixture.h"
+
+#include "features/home/views/dashboard_grid/dashboard_grid.h"
+#include "features/home/views/dashboard_grid/draggable_dashboard_grid.h"
+#include "features/home/views/mobile/mobile_dashboard_list.h"
+#include "features/home/views/tiles/home_tile_factory.h"
+#include "ui_library/button/velmora_buttons.h"
+#include "ui_library/dashboard/lanes/lane_dashboard_view.h"
+#include "ui_library/dropdown/velmora_dropdown_button.h"
+
+#include <QTest>
+
+namespace velmora::test {
+namespace {
+
+TEST_F(HomePageTest, WideGridSwitchesEditsDragsAndSavesTheNewLayout)
+{
+    open(1200);
+    switchTo("Running");
+    ASSERT_EQ(page->currentLayout(), HomePage::Layout::grid);
+    DashboardGrid *grid = page->grid();
+    EXPECT_EQ(grid->columns(), 10); // the 1200 px window
+    EXPECT_EQ(grid->grid()->itemIds().size(), running.widgets().size());
+    EXPECT_EQ(actions->selector()->value(), "Running");
+    grab(QStringLiteral("home_1200_dark"));
+
+    // Another dashboard, and back.
+    switchTo("Cycling lanes");
+    EXPECT_EQ(page->currentLayout(), HomePage::Layout::lanes);
+    switchTo("Running");
+    EXPECT_EQ(page->currentLayout(), HomePage::Layout::grid);
+
+    // Outside edit mode there is nothing to drag.
+    const QString id = running.widgets().front().id();
+    EXPECT_EQ(grid->grid()->dragSurface(id), nullptr);
+    actions->toggleEdit();
+    settle();
+    ASSERT_TRUE(controller->isEditMode());
+    EXPECT_EQ(actions->editButton()->text(), "Save");
+    EXPECT_TRUE(actions->renameButton()->isVisible());
+    EXPECT_TRUE(actions->moreButton()->isVisible());
+    grab(QStringLiteral("home_1200_edit_dark"));
+
+    // Drag the first tile down by three slots.
+    const GridSlotLayout before = *grid->grid()->layoutOf(id);
+    QWidget *surface = grid->grid()->dragSurface(id);
+    ASSERT_NE(surface, nullptr);
+    const GridPixelMetrics m = grid->grid()->metrics();
+    const QPoint start(20, 20);
+    const QPoint end = start + QPoint(0, int(3 * (m.slotHeight + m.spacing)));
+    // The pointer moves on the screen; the tile under it moves along.
+    const QPoint startOnScreen = surface->mapToGlobal(start);
+    const QPoint endOnScreen = surface->mapToGlobal(end);
+    QTest::mousePress(surface, Qt::LeftButton, {}, start);
+    QTest::mouseMove(surface, surface->mapFromGlobal(startOnScreen + QPoint(0, 30)));
+    QTest::mouseMove(surface, surface->mapFromGlobal(endOnScreen));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, surface->mapFromGlobal(endOnScreen));
+    settle();
+    const auto widgets = controller->currentDashboardWidgets();
+    auto it
+        = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.id() == id; });
+    ASSERT_NE(it, widgets.end());
+    EXPECT_EQ(it->layout().y, before.y + 3);
+    EXPECT_EQ(it->layout().x, before.x);
+    // Not written before the save.
+    EXPECT_EQ(storedWidget("Running", id)->layout().y, before.y);
+
+    actions->toggleEdit();
+    ASSERT_TRUE(waitUntil([&] { return !controller->isEditMode(); }));
+    ASSERT_TRUE(waitUntil([&] { return storedWidget("Running", id)->layout().y == before.y + 3; }));
+}
+
+TEST_F(HomePageTest, AFailedSaveShowsAnErrorAndStaysInEditMode)
+{
+    open(1200);
+    switchTo("Running");
+    actions->toggleEdit();
+    repository->failSaves = true;
+    actions->toggleEdit();
+    ASSERT_TRUE(waitUntil([&] { return toaster->hasToast(); }));
+    EXPECT_EQ(toaster->title(), "Error");
+    EXPECT_TRUE(toaster->message().startsWith("Failed to save dashboard: "))
+        << toaster->message().toStdString();
+    EXPECT_TRUE(controller->isEditMode());
+    EXPECT_EQ(actions->editButton()->text(), "Save");
+    repository->failSaves = false;
+    actions->toggleEdit();
+    ASSERT_TRUE(waitUntil([&] { return !controller->isEditMode(); }));
+}
+
+TEST_F(HomePageTest, ReportedLayoutsAreWrittenOnlyInEditMode)
+{
+    open(1200);
+    switchTo("Running");
+    DashboardGrid *grid = page->grid();
+    const QString id = running.widgets()[1].id();
+    const auto before = controller->currentDashboardWidgets();
+    grid->onItemChanged(id, {0, 40, 2, 2});
+    EXPECT_EQ(controller->currentDashboardWidgets(), before);
+    EXPECT_EQ(grid->positions().at(id), (GridSlotLayout {0, 40, 2, 2}));
+    // A rebuild keeps the remembered place, although the saved layout differs.
+    controller->setEditMode(true);
+    settle();
+    EXPECT_EQ(grid->grid()->layoutOf(id), (GridSlotLayout {0, 40, 2, 2}));
+    grid->onItemChanged(id, {1, 41, 2, 2});
+    settle();
+    const auto widgets = controller->currentDashboardWidgets();
+    auto it
+        = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.id() == id; });
+    EXPECT_EQ(it->layout().y, 41);
+    EXPECT_EQ(it->layout().x, 1);
+    // A report for a widget that is gone is dropped.
+    grid->onItemChanged("gone", {0, 0, 1, 1});
+    EXPECT_FALSE(grid->positions().count("gone"));
+    EXPECT_EQ(controller->currentDashboardWidgets().size(), widgets.size());
+}
+
+TEST_F(HomePageTest, SmallResizesRebuildNoItem)
+{
+    open(1200);
+    switchTo("Running");
+    DashboardGrid *grid = page->grid();
+    const int builds = grid->grid()->buildCount();
+    const int columns = grid->columns();
+    window->resize(1210, 800);
+    settle();
+    window->resize(1190, 800);
+    settle();
+    EXPECT_EQ(grid->grid()->buildCount(), builds);
+    EXPECT_EQ(grid->columns(), columns);
+    window->resize(1400, 800);
+    settle();
+    EXPECT_GT(grid->grid()->buildCount(), builds);
+    EXPECT_EQ(grid->columns(), 12);
+}
+
+TEST_F(HomePageTest, EmptyDashboardShowsThePlaceholder)
+{
+    open(1200, false);
+    switchTo("Empty");
+    EXPECT_EQ(page->grid()->shownState(), 1);
+    auto *lane = window->findChild<VelmoraOutlinedButton *>("empty_add_lane");
+    ASSERT_NE(lane, nullptr);
+    // No widget dialog is registered: no "Add widget" button.
+    EXPECT_EQ(window->findChild<QWidget *>("empty_add_widget"), nullptr);
+    grab(QStringLiteral("home_1200_empty_light"));
+}
+
+TEST_F(HomePageTest, LaneDashboardsShowAsLanesAndTheTopBarHasNoAddWidget)
+{
+    registry.put(std::make_shared<HomeWidgetDialogHook>(
+        HomeWidgetDialogHook {[](QWidget *, HomePageController &, std::optional<int64_t>,
+                                  std::optional<int64_t>, bool) {},
+            {}}));
+    open(1200, false);
+    switchTo("Cycling lanes");
+    ASSERT_EQ(page->currentLayout(), HomePage::Layout::lanes);
+    grab(QStringLiteral("home_1200_lanes_light"));
+    controller->setEditMode(true);
+    settle();
+    EXPECT_TRUE(actions->renameButton()->isVisible());
+    EXPECT_TRUE(actions->moreButton()->isVisible());
+    EXPECT_FALSE(actions->addWidgetButton()->isVisible());
+    EXPECT_TRUE(page->lanes()->isEditing());
+    grab(QStringLiteral("home_1200_lanes_edit_light"));
+    controller->setEditMode(false);
+    switchTo("Running");
+    controller->setEditMode(true);
+    settle();
+    EXPECT_TRUE(actions->addWidgetButton()->isVisible());
+}
+
+TEST_F(HomePageTest, NarrowWindowsShowOneColumnThatReordersAndResizes)
+{
+    open(700);
+    switchTo("Cycling lanes"); // a lane dashboard too becomes the list
+    ASSERT_EQ(page->currentLayout(), HomePage::Layout::list);
+    EXPECT_TRUE(actions->isNarrow());
+    EXPECT_FALSE(actions->editButton()->isVisible());
+    switchTo("Running");
+    MobileDashboardList *list = page->list();
+    auto items = list->items();
+    ASSERT_EQ(items.size(), running.widgets().size());
+    EXPECT_EQ(items[0]->reorderPill(), nullptr);
+    grab(QStringLiteral("home_700_dark"));
+
+    controller->setEditMode(true);
+    settle();
+    EXPECT_TRUE(page->banner()->isVisible());
+    items = list->items();
+    ASSERT_NE(items[0]->reorderPill(), nullptr);
+    const QString first = items[0]->widget().id();
+    const QString second = items[1]->widget().id();
+    grab(QStringLiteral("home_700_edit_dark"));
+
+    // Drop the first entry below the second.
+    QWidget *pill = items[0]->reorderPill();
+    const QPoint below = items[1]->mapTo(list->widget(), QPoint(10, items[1]->height() - 5));
+    QTest::mousePress(pill, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(pill, Qt::LeftButton, {}, pill->mapFrom(list->widget(), below));
+    settle();
+    items = list->items();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[0]->widget().id(), second);
+    EXPECT_EQ(items[1]->widget().id(), first);
+
+    // Resize the first resizable entry: the stored small-screen height follows the preset.
+    auto resizable
+        = std::find_if(items.begin(), items.end(), [](auto *i) { return i->resizeHandle(); });
+    ASSERT_NE(resizable, items.end());
+    const QString id = (*resizable)->widget().id();
+    const auto preset = (*resizable)->resizeHandle()->preset();
+    (*resizable)->resizeHandle()->tap();
+    settle();
+    const auto widgets = controller->currentDashboardWidgets();
+    auto it
+        = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.id() == id; });
+    EXPECT_EQ(it->layout().smallScreenHeight, mobilePresetHeight(nextMobilePreset(preset)));
+
+    // "Done" saves and leaves edit mode; the file holds the new order.
+    page->banner()->doneButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !controller->isEditMode(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto a = storedWidget("Running", second), b = storedWidget("Running", first);
+        return a && b && a->layout().smallScreenY < b->layout().smallScreenY;
+    }));
+    settle();
+    grab(QStringLiteral("home_700_list_reordered_dark"));
+}
+
+TEST_F(HomePageTest, GrabsInBothThemes)
+{
+    open(1200, false);
+    switchTo("Running");
+    grab(QStringLiteral("home_1200_light"));
+    window.reset();
+    open(700, false);
+    switchTo("Running");
+    grab(QStringLiteral("home_700_light"));
+    controller->setEditMode(true);
+    settle();
+    grab(QStringLiteral("home_700_edit_light"));
+    window.reset();
+    open(1200, true);
+    switchTo("Cycling lanes");
+    grab(QStringLiteral("home_1200_lanes_dark"));
+    controller->setEditMode(false);
+}
+
+} // namespace
+} // namespace velmora::test
