@@ -221,8 +221,9 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     ASSERT_EQ(view->state(), "details");
     TrainingSessionDetails *details = view->details();
     settle(details);
+    EXPECT_TRUE(details->controller()->session().hasPositionSamples());
     EXPECT_EQ(details->sectionNames().join(' ').toStdString(),
-        "section_actions section_title section_key_figures section_statistics section_notes section_efficiency "
+        "section_map section_actions section_title section_key_figures section_statistics section_notes section_efficiency "
         "section_graph section_hr_zones section_pace_zones section_power_zones section_power_curve "
         "section_training_load section_laps");
     const TrainingSession &shown = details->controller()->session();

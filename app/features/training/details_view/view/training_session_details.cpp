@@ -15,6 +15,8 @@
 #include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/details_view/controller/session_selection_notifier.h"
 #include "features/training/details_view/controller/training_session_details_controller.h"
+#include "features/training/details_view/map/training_session_map.h"
+#include "features/training/details_view/map/training_session_map_rules.h"
 #include "features/training/details_view/view/linked_planned_session.h"
 #include "features/training/details_view/view/quick_trim_view.h"
 #include "features/training/details_view/view/session_details_rules.h"
@@ -182,8 +184,16 @@ TrainingSessionDetails::TrainingSessionDetails(TrainingSession session, ServiceR
     scroll->setFrameShape(QFrame::NoFrame);
     auto *host = new QWidget(scroll);
     host->setObjectName(QStringLiteral("details_host"));
-    m_scrollColumn = new QVBoxLayout(host);
+    // The map band spans the page; the content below it is padded.
+    auto *hostColumn = new QVBoxLayout(host);
+    hostColumn->setContentsMargins(0, 0, 0, 0);
+    hostColumn->setSpacing(0);
+    m_mapColumn = new QVBoxLayout;
+    m_mapColumn->setContentsMargins(0, 0, 0, 0);
+    hostColumn->addLayout(m_mapColumn);
+    m_scrollColumn = new QVBoxLayout;
     m_scrollColumn->setContentsMargins(32, 32, 32, 0);
+    hostColumn->addLayout(m_scrollColumn, 1);
     scroll->setWidget(host);
     outer->addWidget(scroll);
 
@@ -219,12 +229,16 @@ TrainingSessionDetails::~TrainingSessionDetails() = default;
 
 QWidget *TrainingSessionDetails::section(const QString &objectName) const
 {
+    if (m_mapBand && m_mapBand->objectName() == objectName)
+        return m_mapBand;
     return m_content ? m_content->findChild<QWidget *>(objectName) : nullptr;
 }
 
 QStringList TrainingSessionDetails::sectionNames() const
 {
     QStringList names;
+    if (m_mapBand)
+        names << m_mapBand->objectName();
     if (!m_content)
         return names;
     for (auto *child : m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -247,14 +261,78 @@ void TrainingSessionDetails::resizeEvent(QResizeEvent *event)
 
 void TrainingSessionDetails::rebuild()
 {
+    if (m_mapBand) {
+        m_mapColumn->removeWidget(m_mapBand);
+        m_mapBand->deleteLater();
+        m_mapBand = nullptr;
+    }
     if (m_content) {
         m_scrollColumn->removeWidget(m_content);
         m_content->deleteLater();
+    }
+    if (m_controller->session().hasPositionSamples()) {
+        m_mapBand = buildMapBand(m_scrollColumn->parentWidget());
+        m_mapColumn->addWidget(m_mapBand);
     }
     m_content = buildContent(m_scrollColumn->parentWidget());
     m_scrollColumn->addWidget(m_content, 0, m_narrow ? Qt::Alignment() : Qt::AlignHCenter);
     ++m_builds;
     Q_EMIT rebuilt();
+}
+
+QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
+{
+    // The band spans the page above the content, which keeps to 900 px.
+    auto *band = new QWidget(parent);
+    band->setObjectName(QStringLiteral("section_map"));
+    band->setFixedHeight(400);
+    auto *layout = new QVBoxLayout(band);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto session = std::make_shared<const TrainingSession>(m_controller->session());
+    auto *map = new TrainingSessionMap(m_registry, session, band);
+    map->setSelectionNotifier(m_selection);
+    map->setLapColors(m_controller->lapColors());
+    map->setMapHeight(400);
+    QPointer<TrainingSessionDetails> self(this);
+    map->setFullScreenAction([self] {
+        if (self)
+            self->showMapFullScreen();
+    }, true);
+    QPointer<TrainingSessionDetailsController> controller(m_controller);
+    map->showElevationProfile([controller](std::optional<DateTime> time) {
+        if (controller)
+            controller->updateCurrentTime(time);
+    });
+    QPointer<TrainingSessionMap> mapRef(map);
+    connect(m_controller, &TrainingSessionDetailsController::currentTimeChanged, map, [mapRef, controller, session] {
+        if (!mapRef || !controller)
+            return;
+        const auto time = controller->currentTime();
+        mapRef->setCurrentTime(time, time ? findPositionAtTime(*session, *time) : std::nullopt);
+    });
+    layout->addWidget(map);
+    return band;
+}
+
+void TrainingSessionDetails::showMapFullScreen()
+{
+    VelmoraDialogOptions options;
+    options.maxWidth = int(window()->width() * 0.9);
+    options.maxHeight = int(window()->height() * 0.9);
+    auto session = std::make_shared<const TrainingSession>(m_controller->session());
+    ServiceRegistry *registry = &m_registry;
+    QPointer<SessionSelectionNotifier> selection(m_selection);
+    const std::vector<QColor> colors = m_controller->lapColors();
+    const QSize size(int(window()->width() * 0.9), int(window()->height() * 0.9));
+    VelmoraDialog::show<bool>(this, [session, registry, selection, colors, size](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+        auto *map = new TrainingSessionMap(*registry, session, parent);
+        map->setObjectName(QStringLiteral("fullscreen_map"));
+        map->setSelectionNotifier(selection);
+        map->setLapColors(colors);
+        map->setMinimumSize(size - QSize(64, 120));
+        map->setFullScreenAction([close] { close(std::nullopt); }, true);
+        return map;
+    }, options, {}, [](std::optional<bool>) {});
 }
 
 QWidget *TrainingSessionDetails::buildContent(QWidget *parent)

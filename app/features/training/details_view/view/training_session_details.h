@@ -50,6 +50,8 @@ public:
     void assignTagType(const QString &abstractTagId, const QString &name, std::function<void(bool)> done = {});
     /// Opens the sample graph in a dialog of its own.
     void showGraphFullScreen();
+    /// Opens the session map in a dialog of 90 % of the window, sharing the selection.
+    void showMapFullScreen();
 
 Q_SIGNALS:
     void rebuilt();
@@ -60,13 +62,16 @@ protected:
 private:
     void rebuild();
     QWidget *buildContent(QWidget *parent);
+    QWidget *buildMapBand(QWidget *parent);
 
     ServiceRegistry &m_registry;
     TrainingSessionDetailsController *m_controller = nullptr;
     GraphSettingsNotifier *m_graphSettings = nullptr;
     SessionSelectionNotifier *m_selection = nullptr;
     QWidget *m_content = nullptr;
+    QWidget *m_mapBand = nullptr;
     QVBoxLayout *m_scrollColumn = nullptr;
+    QVBoxLayout *m_mapColumn = nullptr;
     bool m_narrow = false;
     int m_builds = 0;
     QWidget *m_tagButton = nullptr;
