@@ -663,7 +663,7 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
     TrainingSession run = dynamicRun();
     run.sessions[0].laps[1].powerAverage = 200; // one lap with power offers the power columns
     openWindow(1200, false);
-    session_details::SessionLapsTable table(run, false, false, window.get());
+    session_details::SessionLapsTable table(std::make_shared<const TrainingSession>(run), false, false, window.get());
     EXPECT_TRUE(table.visibleColumns().contains("avgPower"));
     EXPECT_EQ(table.table()->item(0, int(table.visibleColumns().indexOf("avgPower")))->text(), "-");
     EXPECT_EQ(table.addableColumns(), (QStringList {"avgCadence", "maxCadence", "calories"}));

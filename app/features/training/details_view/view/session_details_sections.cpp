@@ -234,11 +234,12 @@ MetricStatisticsTable::MetricStatisticsTable(const TrainingSession &session, Spe
 
 // ---- laps ----------------------------------------------------------------------------------
 
-SessionLapsTable::SessionLapsTable(const TrainingSession &session, bool imperial, bool narrow, QWidget *parent)
-    : QWidget(parent), m_session(session), m_imperial(imperial), m_narrow(narrow)
+SessionLapsTable::SessionLapsTable(
+    std::shared_ptr<const TrainingSession> session, bool imperial, bool narrow, QWidget *parent)
+    : QWidget(parent), m_session(std::move(session)), m_imperial(imperial), m_narrow(narrow)
 {
     setObjectName(QStringLiteral("SessionLapsTable"));
-    m_laps = m_session.getLaps();
+    m_laps = m_session->getLaps();
     m_visible = defaultLapColumns(narrow, m_laps);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -440,7 +441,7 @@ QWidget *biomechanicsSection(const BiomechanicsBlocks &blocks, QWidget *parent)
 // ---- training load -------------------------------------------------------------------------
 
 SessionEffortSection::SessionEffortSection(const TrainingSession &session, ServiceRegistry &registry, QWidget *parent)
-    : QWidget(parent), m_session(session)
+    : QWidget(parent), m_kind(effortKind(session))
 {
     setObjectName(QStringLiteral("section_training_load"));
     m_layout = new QVBoxLayout(this);
@@ -482,7 +483,7 @@ void SessionEffortSection::showData()
     }
     m_layout->setSpacing(16);
     m_layout->addWidget(sectionTitle(QStringLiteral("TRAINING LOAD"), this));
-    const EffortKind kind = effortKind(m_session);
+    const EffortKind kind = m_kind;
     const QColor kindColor = QColor::fromRgba(kind.color);
     auto *card = tintedBox(this, withAlpha(kindColor, 0.1), withAlpha(kindColor, 0.2), 12, QStringLiteral("effort_card"));
     auto *cardColumn = new QVBoxLayout(card);
@@ -617,21 +618,21 @@ EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session, con
     return data;
 }
 
-TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(
-    const TrainingSession &session, const AthleteSettings &settings, ServiceRegistry &registry, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_sport(session.type), m_registry(registry)
+TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(std::shared_ptr<const TrainingSession> shared,
+    const AthleteSettings &settings, ServiceRegistry &registry, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_sport(shared->type), m_registry(registry)
 {
     setObjectName(QStringLiteral("section_efficiency"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addWidget(loadingIcon(this));
     // The zone card reads its own stores; it starts now, beside the section's own load.
-    if (EfficiencyCalculator::isRunningType(session.type) || EfficiencyCalculator::isCyclingType(session.type)) {
+    if (EfficiencyCalculator::isRunningType(m_sport) || EfficiencyCalculator::isCyclingType(m_sport)) {
         m_zone = new OptimalZoneRecommendation(m_sport, m_registry, this);
         m_zone->hide();
     }
     auto samples = registry.tryFind<DuckDBService>();
-    auto copy = std::make_shared<const TrainingSession>(session);
+    auto copy = shared;
     const MetricQueryReaders readers = metricQueryReadersFromRegistry(registry);
     runInBackground(this,
         [samples, copy, settings, readers]() {

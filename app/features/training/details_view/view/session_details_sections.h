@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -67,7 +68,8 @@ class SessionLapsTable : public QWidget
 {
     Q_OBJECT
 public:
-    SessionLapsTable(const TrainingSession &session, bool imperial, bool narrow, QWidget *parent = nullptr);
+    /// The session is shared, never copied: a long session's samples are large.
+    SessionLapsTable(std::shared_ptr<const TrainingSession> session, bool imperial, bool narrow, QWidget *parent = nullptr);
     QStringList visibleColumns() const { return m_visible; }
     QStringList addableColumns() const;
     void addColumn(const QString &id);
@@ -77,8 +79,8 @@ public:
 private:
     void refresh();
 
+    std::shared_ptr<const TrainingSession> m_session;
     std::vector<const Lap *> m_laps;
-    TrainingSession m_session;
     bool m_imperial;
     bool m_narrow;
     QStringList m_visible;
@@ -123,7 +125,7 @@ Q_SIGNALS:
 private:
     void showData();
 
-    TrainingSession m_session;
+    EffortKind m_kind;
     double m_effort = 0;
     EffortSnapshots m_snapshots;
     bool m_loading = true;
@@ -158,8 +160,8 @@ class TrainingSessionEfficiencySection : public QWidget
 {
     Q_OBJECT
 public:
-    TrainingSessionEfficiencySection(
-        const TrainingSession &session, const AthleteSettings &settings, ServiceRegistry &registry, QWidget *parent = nullptr);
+    TrainingSessionEfficiencySection(std::shared_ptr<const TrainingSession> session, const AthleteSettings &settings,
+        ServiceRegistry &registry, QWidget *parent = nullptr);
     OptimalZoneRecommendation *optimalZone() const { return m_zone; }
     bool isLoading() const { return m_loading; }
     const std::optional<EfficiencyViewData> &data() const { return m_data; }

@@ -270,7 +270,8 @@ void TrainingSessionDetails::rebuild()
         m_scrollColumn->removeWidget(m_content);
         m_content->deleteLater();
     }
-    if (m_controller->session().hasPositionSamples()) {
+    m_shared = std::make_shared<const TrainingSession>(m_controller->session());
+    if (m_shared->hasPositionSamples()) {
         m_mapBand = buildMapBand(m_scrollColumn->parentWidget());
         m_mapColumn->addWidget(m_mapBand);
     }
@@ -288,7 +289,7 @@ QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
     band->setFixedHeight(400);
     auto *layout = new QVBoxLayout(band);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto session = std::make_shared<const TrainingSession>(m_controller->session());
+    auto session = m_shared;
     auto *map = new TrainingSessionMap(m_registry, session, band);
     map->setSelectionNotifier(m_selection);
     map->setLapColors(m_controller->lapColors());
@@ -337,7 +338,9 @@ void TrainingSessionDetails::showMapFullScreen()
 
 QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 {
-    const TrainingSession &s = m_controller->session();
+    // One shared copy per build (made in rebuild) for every part that keeps the session: the
+    // samples of a long session are large, and each copy costs tens of milliseconds.
+    const TrainingSession &s = *m_shared;
     const AthleteSettings settings = m_controller->athleteSettings().value_or(AthleteSettings::defaultSettings());
     auto *content = new QWidget(parent);
     content->setObjectName(QStringLiteral("details_content"));
@@ -426,7 +429,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     }
 
     column->addSpacing(16);
-    column->addWidget(new TrainingSessionEfficiencySection(s, settings, m_registry, content));
+    column->addWidget(new TrainingSessionEfficiencySection(m_shared, settings, m_registry, content));
     column->addWidget(divider(content, s.hasPositionSamples() ? 48 : 32));
 
     // Sample graph.
@@ -436,7 +439,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         auto *graphLayout = new QVBoxLayout(graphBand);
         graphLayout->setContentsMargins(0, 0, 0, 0);
         TrainingMultiValueGraphConfig config;
-        config.session = std::make_shared<const TrainingSession>(s);
+        config.session = m_shared;
         config.lapColors = m_controller->lapColors();
         QPointer<TrainingSessionDetailsController> controller(m_controller);
         config.onTimeHovered = [controller](const DateTime &t) {
@@ -526,7 +529,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 
     if (!s.getLaps().empty()) {
         column->addWidget(titled(QStringLiteral("LAPS"),
-            new SessionLapsTable(s, settings.speedUnit == SpeedUnit::miles, m_narrow, content), QStringLiteral("section_laps"),
+            new SessionLapsTable(m_shared, settings.speedUnit == SpeedUnit::miles, m_narrow, content), QStringLiteral("section_laps"),
             content));
         column->addSpacing(64);
     }

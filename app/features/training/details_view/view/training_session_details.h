@@ -70,6 +70,7 @@ private:
     SessionSelectionNotifier *m_selection = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_mapBand = nullptr;
+    std::shared_ptr<const TrainingSession> m_shared;
     QVBoxLayout *m_scrollColumn = nullptr;
     QVBoxLayout *m_mapColumn = nullptr;
     bool m_narrow = false;
