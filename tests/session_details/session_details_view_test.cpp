@@ -14,6 +14,7 @@
 #include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/details_view/controller/training_session_details_controller.h"
 #include "features/training/details_view/manual_import/manual_import_window.h"
+#include "features/training/details_view/map/training_session_map.h"
 #include "features/training/details_view/open/open_training_session_details.h"
 #include "features/training/details_view/view/linked_planned_session.h"
 #include "features/training/details_view/view/quick_trim_view.h"
@@ -261,6 +262,18 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     ASSERT_TRUE(effort);
     EXPECT_NEAR(effort->totalEffort(), TrainingLoadService::getTotalEffortForSession(shown), 1e-9);
     ASSERT_TRUE(effort->snapshots().after);
+    // The map band shares the page's selection, and its full-screen map shares it too.
+    auto *map = details->section("section_map")->findChild<TrainingSessionMap *>();
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->elevationProfile());
+    details->showMapFullScreen();
+    ASSERT_TRUE(test::waitUntil([this] { return window->findChild<TrainingSessionMap *>("fullscreen_map") != nullptr; }, 5000));
+    EXPECT_EQ(window->findChild<TrainingSessionMap *>("fullscreen_map")->selectionNotifier(), map->selectionNotifier());
+    // The page's current time moves the map's marker.
+    const DateTime someTime = shown.startTime.add(Duration::minutes(30));
+    details->controller()->updateCurrentTime(someTime);
+    ASSERT_TRUE(map->currentTime());
+    EXPECT_EQ(map->currentTime()->millisecondsSinceEpoch(), someTime.millisecondsSinceEpoch());
     grab(QStringLiteral("ride_floating_light"));
     window->resize(800, 1000);
     QApplication::processEvents();
