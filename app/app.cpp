@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "core/registry/service_registry.h"
+#include "features/training/details_view/manual_import/manual_import_window.h"
 #include "navigation/velmora_app.h"
 #include "startup_initialization_steps.h"
 
@@ -8,8 +9,11 @@ namespace velmora {
 
 QWidget *createVelmoraRootWidget(QWidget *parent)
 {
-    return new VelmoraApp(
+    auto *app = new VelmoraApp(
         std::make_shared<StartupInitializationSteps>(), ServiceRegistry::instance(), parent);
+    // "Import Training File…" (Control/Command+I) is the main window's; menus place it.
+    createImportTrainingFileAction(app, ServiceRegistry::instance());
+    return app;
 }
 
 } // namespace velmora

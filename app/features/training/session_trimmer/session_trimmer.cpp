@@ -71,6 +71,24 @@ Lap trimmedLap(const Lap &lap, const DateTime &from, const DateTime &to, bool fi
     assignSamplesBetween(lap.altitudeSamples, from, to, copy.altitudeSamples);
     assignSamplesBetween(lap.cadenceSamples, from, to, copy.cadenceSamples);
     assignSamplesBetween(lap.positionSamples, from, to, copy.positionSamples);
+    // Every other series is cut too, so a session saved over its original keeps nothing
+    // outside the window.
+    assignSamplesBetween(lap.stepSamples, from, to, copy.stepSamples);
+    assignSamplesBetween(lap.activeEnergySamples, from, to, copy.activeEnergySamples);
+    assignSamplesBetween(lap.effortScoreSamples, from, to, copy.effortScoreSamples);
+    assignSamplesBetween(lap.estimatedEffortScoreSamples, from, to, copy.estimatedEffortScoreSamples);
+    assignSamplesBetween(lap.physicalEffortSamples, from, to, copy.physicalEffortSamples);
+    assignSamplesBetween(lap.runningStrideLengthSamples, from, to, copy.runningStrideLengthSamples);
+    assignSamplesBetween(lap.runningGroundContactTimeSamples, from, to, copy.runningGroundContactTimeSamples);
+    assignSamplesBetween(lap.runningVerticalOscillationSamples, from, to, copy.runningVerticalOscillationSamples);
+    assignSamplesBetween(lap.stanceTimeBalanceSamples, from, to, copy.stanceTimeBalanceSamples);
+    assignSamplesBetween(lap.leftRightBalanceSamples, from, to, copy.leftRightBalanceSamples);
+    assignSamplesBetween(lap.leftTorqueEffectivenessSamples, from, to, copy.leftTorqueEffectivenessSamples);
+    assignSamplesBetween(lap.rightTorqueEffectivenessSamples, from, to, copy.rightTorqueEffectivenessSamples);
+    assignSamplesBetween(lap.leftPedalSmoothnessSamples, from, to, copy.leftPedalSmoothnessSamples);
+    assignSamplesBetween(lap.rightPedalSmoothnessSamples, from, to, copy.rightPedalSmoothnessSamples);
+    assignSamplesBetween(lap.timeSamples, from, to, copy.timeSamples);
+    assignSamplesBetween(lap.paceSamples, from, to, copy.paceSamples);
     copy.startTime = first ? from : lap.startTime;
     copy.endTime = last ? to : lap.endTime;
     copy.duration = copy.endTime.difference(copy.startTime);

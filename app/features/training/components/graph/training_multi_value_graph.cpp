@@ -300,6 +300,14 @@ ZoneInputs TrainingMultiValueGraph::zoneInputs() const
     return inputs;
 }
 
+void TrainingMultiValueGraph::setTrimRange(std::optional<DateTime> start, std::optional<DateTime> end)
+{
+    m_config.trimStart = start;
+    m_config.trimEnd = end;
+    if (m_rows && m_setUpDone)
+        applyBands();
+}
+
 void TrainingMultiValueGraph::applyBands()
 {
     const std::vector<TimeBand> bands = timeBands();

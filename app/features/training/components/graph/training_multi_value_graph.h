@@ -83,6 +83,8 @@ public:
     double zoomLevel() const { return m_zoomLevel; }
     /// Zoomed by the View menu or by a gesture on any chart.
     bool isZoomed() const;
+    /// Moves the trim bands and lines (the trim view's slider does) without rebuilding charts.
+    void setTrimRange(std::optional<DateTime> start, std::optional<DateTime> end);
     void zoomIn();
     void zoomOut();
     void resetZoom();

@@ -1,0 +1,140 @@
+#include "features/training/details_view/manual_import/manual_import_window.h"
+
+#include "core/registry/service_registry.h"
+#include "features/training/data/training_session_repository.h"
+#include "features/training/details_view/open/open_training_session_details.h"
+#include "features/training/usecases/manual_import_controller.h"
+#include "features/training/usecases/manual_import_training_session.h"
+#include "ui_library/snackbar/velmora_snackbar.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace velmora {
+
+namespace {
+
+ManualImportPicker &pickerOverride()
+{
+    static ManualImportPicker picker;
+    return picker;
+}
+
+void openFileDialog(QWidget *window, std::function<void(QStringList)> done)
+{
+    auto *dialog = new QFileDialog(window, QStringLiteral("Import Training File"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilter(QStringLiteral("Training files (*.fit *.tcx *.FIT *.TCX)"));
+    auto handled = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [done, handled](const QStringList &files) {
+        *handled = true;
+        done(files);
+    });
+    QObject::connect(dialog, &QFileDialog::rejected, dialog, [done, handled] {
+        if (!std::exchange(*handled, true))
+            done({});
+    });
+    dialog->open(); // never exec(): the window keeps running
+}
+
+} // namespace
+
+void setManualImportPicker(ManualImportPicker picker)
+{
+    pickerOverride() = std::move(picker);
+}
+
+ManualImportController *manualImportController(ServiceRegistry &registry)
+{
+    if (auto existing = registry.tryFind<ManualImportController>())
+        return existing.get();
+    auto repository = registry.tryFind<TrainingSessionRepository>();
+    if (!repository)
+        return nullptr;
+    auto importer = std::make_shared<ManualImportTrainingSession>(repository, 2);
+    return registry.put<ManualImportController>(std::make_shared<ManualImportController>(importer)).get();
+}
+
+bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStringList &paths)
+{
+    ManualImportController *controller = manualImportController(registry);
+    if (!controller || paths.isEmpty() || controller->isRunning())
+        return false;
+    QPointer<QWidget> windowRef(window);
+    auto failedNames = std::make_shared<QStringList>();
+    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
+    connections->push_back(QObject::connect(controller, &ManualImportController::progressChanged, window,
+        [windowRef](int done, int total, const QString &) {
+            if (windowRef && total > 1)
+                showVelmoraInfoSnackbar(windowRef, QStringLiteral("Importing"),
+                    QStringLiteral("Importing your sessions (%1 of %2)").arg(done).arg(total));
+        }));
+    connections->push_back(QObject::connect(controller, &ManualImportController::fileFailed, window,
+        [failedNames](const QString &path, const QString &) { *failedNames << QFileInfo(path).fileName(); }));
+    ServiceRegistry *registryPtr = &registry;
+    connections->push_back(QObject::connect(controller, &ManualImportController::finished, window,
+        [windowRef, failedNames, connections, registryPtr](int imported, int, int failed, const QStringList &ids, const QStringList &) {
+            for (const auto &c : *connections)
+                QObject::disconnect(c);
+            if (!windowRef)
+                return;
+            const QString failures = QStringLiteral("Could not import: ") + failedNames->join(QStringLiteral(", "));
+            if (imported > 0) {
+                const QString lastId = ids.back();
+                QString message = QStringLiteral("Session imported successfully");
+                if (failed > 0)
+                    message += QStringLiteral(". ") + failures;
+                showVelmoraSnackbar(windowRef, QStringLiteral("Imported"), message, SnackbarType::success,
+                    SnackbarAction {QStringLiteral("View Session"),
+                        [registryPtr, lastId] { openTrainingSessionDetailsById(*registryPtr, lastId); }});
+            } else if (failed > 0) {
+                showVelmoraErrorSnackbar(windowRef, QStringLiteral("Import failed"), failures);
+            }
+        }));
+    if (!controller->start(paths)) {
+        for (const auto &c : *connections)
+            QObject::disconnect(c);
+        return false;
+    }
+    showVelmoraInfoSnackbar(window, QStringLiteral("Importing"), QStringLiteral("Importing your session"));
+    return true;
+}
+
+bool startManualImport(QWidget *window, ServiceRegistry &registry)
+{
+    ManualImportController *controller = manualImportController(registry);
+    if (controller && controller->isRunning())
+        return false;
+    QPointer<QWidget> windowRef(window);
+    ServiceRegistry *registryPtr = &registry;
+    auto done = [windowRef, registryPtr](QStringList paths) {
+        if (windowRef && !paths.isEmpty())
+            importTrainingFiles(windowRef, *registryPtr, paths);
+    };
+    if (pickerOverride())
+        pickerOverride()(window, done);
+    else
+        openFileDialog(window, done);
+    return true;
+}
+
+QAction *createImportTrainingFileAction(QWidget *window, ServiceRegistry &registry)
+{
+    auto *action = new QAction(QStringLiteral("Import Training File…"), window);
+    action->setObjectName(QStringLiteral("action_import_training_file"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I)); // Command+I on macOS
+    action->setShortcutContext(Qt::WindowShortcut);
+    ServiceRegistry *registryPtr = &registry;
+    QPointer<QWidget> windowRef(window);
+    QObject::connect(action, &QAction::triggered, action, [windowRef, registryPtr] {
+        if (windowRef)
+            startManualImport(windowRef, *registryPtr);
+    });
+    window->addAction(action);
+    return action;
+}
+
+} // namespace velmora

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace velmora {
+
+class ManualImportController;
+class ServiceRegistry;
+
+/// Picks the files to import; calls done once with the chosen paths (empty when cancelled).
+using ManualImportPicker = std::function<void(QWidget *window, std::function<void(QStringList)> done)>;
+
+/// The main window's "Import Training File…" action (Control+I, Command+I on macOS), for the
+/// menu bar and the command palette to place. Triggering it runs startManualImport.
+QAction *createImportTrainingFileAction(QWidget *window, ServiceRegistry &registry);
+
+/// Opens the multi-file .fit/.tcx picker (without waiting on it) and imports what was picked:
+/// an info toast while the files import (with the file count as they finish), an error toast
+/// naming each file that failed, and one success toast whose "View Session" opens the last
+/// imported session. False when an import is already running.
+bool startManualImport(QWidget *window, ServiceRegistry &registry);
+
+/// The same without the picker.
+bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStringList &paths);
+
+/// The registered controller, made over the registered session store on first use.
+ManualImportController *manualImportController(ServiceRegistry &registry);
+
+/// Replaces the file dialog (tests choose files with it); an empty picker restores the dialog.
+void setManualImportPicker(ManualImportPicker picker);
+
+} // namespace velmora

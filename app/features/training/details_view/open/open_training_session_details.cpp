@@ -1,0 +1,29 @@
+#include "features/training/details_view/open/open_training_session_details.h"
+
+#include "common_components/window/velmora_navigator.h"
+#include "core/registry/service_registry.h"
+#include "features/training/details_view/view/training_session_details.h"
+
+namespace velmora {
+
+void openTrainingSessionDetails(const TrainingSession &session)
+{
+    openTrainingSessionDetails(ServiceRegistry::instance(), session);
+}
+
+void openTrainingSessionDetails(ServiceRegistry &registry, const TrainingSession &session)
+{
+    VelmoraNavigator::to(registry, new TrainingSessionDetails(session, registry), session.type);
+}
+
+void openTrainingSessionDetailsById(const QString &sessionId)
+{
+    openTrainingSessionDetailsById(ServiceRegistry::instance(), sessionId);
+}
+
+void openTrainingSessionDetailsById(ServiceRegistry &registry, const QString &sessionId)
+{
+    VelmoraNavigator::to(registry, new TrainingSessionDetailsWithQuery(sessionId, registry), QStringLiteral("Training Session"));
+}
+
+} // namespace velmora

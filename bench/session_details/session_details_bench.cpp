@@ -1,0 +1,137 @@
+// The details view of a 6-hour 1 Hz ride with power and 30 laps, stored in both stores: the
+// load by id, and the view ready (every section laid out, their own loads done) after it.
+#include "common/background_work.h"
+#include "common_components/window/velmora_window_manager_controller.h"
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/sample_store_services.h"
+#include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "features/training/components/graph/training_multi_value_graph.h"
+#include "features/training/data/training_session_repository.h"
+#include "features/training/details_view/controller/training_session_details_controller.h"
+#include "features/training/details_view/view/session_details_sections.h"
+#include "features/training/details_view/view/session_details_store.h"
+#include "features/training/details_view/view/training_session_details.h"
+#include "features/training/fit/fit_parser.h"
+#include "features/training/load/analytics_save_hooks.h"
+#include "support/fit_ride.h"
+#include "ui_library/theme/theme_controller.h"
+#include "ui_library/theme/ui_fonts.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+namespace velmora {
+namespace {
+
+class DefaultAthleteSettings : public AbstractAthleteSettingsRepository
+{
+public:
+    Result<AthleteSettings> loadAthleteSettings() override { return AthleteSettings::defaultSettings(); }
+    VoidResult saveAthleteSettings(const AthleteSettings &) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+};
+
+/// Both stores with the ride saved once per benchmark program.
+struct Stores
+{
+    QTemporaryDir dir;
+    ServiceRegistry registry;
+    std::shared_ptr<DuckDBService> samples;
+
+    Stores()
+    {
+        registry.put<AbstractAthleteSettingsRepository>(std::make_shared<DefaultAthleteSettings>());
+        registry.put<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
+        samples = initializeSampleStore(registry, dir.filePath(QStringLiteral("samples"))).value();
+        registerTrainingServices(registry);
+        registerTrainingAnalyticsServices(registry);
+        registry.put<VelmoraWindowManagerController>(std::make_shared<VelmoraWindowManagerController>());
+        FitRideShape shape;
+        shape.startMs = DateTime::utc(2024, 6, 1, 6, 0).millisecondsSinceEpoch();
+        shape.seconds = 6 * 3600;
+        shape.lapSeconds = 720;
+        shape.sessionTotals = true;
+        TrainingSession ride = *parseFitBytes(buildFitRide(shape)).value();
+        ride.id = QStringLiteral("six_hour_ride");
+        ride.notes = QStringLiteral("Long ride");
+        (void)registry.find<TrainingSessionRepository>()->save(ride);
+    }
+};
+
+Stores &stores()
+{
+    static Stores s;
+    return s;
+}
+
+bool sectionsLoading(TrainingSessionDetails *details)
+{
+    for (auto *s : details->findChildren<session_details::TrainingSessionEfficiencySection *>())
+        if (s->isLoading()) return true;
+    for (auto *s : details->findChildren<session_details::SessionEffortSection *>())
+        if (s->isLoading()) return true;
+    for (auto *s : details->findChildren<session_details::SessionPowerCurveSection *>())
+        if (s->isLoading()) return true;
+    for (auto *g : details->findChildren<TrainingMultiValueGraph *>())
+        if (!g->rowsReady() || !g->isSetUp()) return true;
+    for (auto *z : details->findChildren<session_details::OptimalZoneRecommendation *>())
+        if (z->isLoading()) return true;
+    return details->controller()->isLoadingSettings();
+}
+
+void BM_LoadRideById(benchmark::State &state)
+{
+    Stores &s = stores();
+    for (auto _ : state) {
+        auto loaded = session_details::loadSessionById(s.registry, QStringLiteral("six_hour_ride"));
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_LoadRideById)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_EffortAndDynamicsRead(benchmark::State &state)
+{
+    Stores &s = stores();
+    TrainingSession ride = *session_details::loadSessionById(s.registry, QStringLiteral("six_hour_ride")).value();
+    for (auto _ : state) {
+        auto added = session_details::addEffortAndDynamicsSamples(*s.samples, ride);
+        benchmark::DoNotOptimize(added);
+    }
+}
+BENCHMARK(BM_EffortAndDynamicsRead)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_RideDetailsReady(benchmark::State &state)
+{
+    Stores &s = stores();
+    loadUiFonts();
+    applyApplicationTheme(false);
+    const TrainingSession ride = *session_details::loadSessionById(s.registry, QStringLiteral("six_hour_ride")).value();
+    for (auto _ : state) {
+        auto window = std::make_unique<QWidget>();
+        window->resize(1200, 1000);
+        auto *layout = new QVBoxLayout(window.get());
+        window->show();
+        auto *details = new TrainingSessionDetails(ride, s.registry, window.get());
+        layout->addWidget(details);
+        while (sectionsLoading(details))
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+        details->findChild<QWidget *>(QStringLiteral("details_host"))->layout()->activate();
+        // Tearing the page down is not part of showing it.
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        BackgroundWork::instance().drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RideDetailsReady)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+} // namespace velmora

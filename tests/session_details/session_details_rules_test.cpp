@@ -1,0 +1,215 @@
+#include "features/training/details_view/view/session_details_rules.h"
+#include "features/training/details_view/view/session_details_sections.h"
+#include "features/training/session_trimmer/session_trimmer.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::session_details {
+
+namespace {
+
+const DateTime kStart = DateTime::utc(2024, 6, 1, 6, 0);
+
+Lap lapOf(int index, int seconds, double metres)
+{
+    const DateTime start = kStart.add(Duration::seconds(int64_t(index) * 600));
+    Lap lap(QStringLiteral("lap%1").arg(index), start, start.add(Duration::seconds(seconds)), Duration::seconds(seconds));
+    lap.totalDistance = metres;
+    return lap;
+}
+
+TrainingSession sessionWith(std::vector<Lap> laps, QString type = QStringLiteral("running"))
+{
+    TrainingSession s(QStringLiteral("s1"), type, QStringLiteral("garmin"), kStart, kStart, kStart.add(Duration::hours(1)),
+        Duration::hours(1));
+    TrainingSubSession segment;
+    segment.laps = std::move(laps);
+    s.sessions.push_back(std::move(segment));
+    return s;
+}
+
+} // namespace
+
+TEST(SessionDetailsRules, PaceAndClockTexts)
+{
+    EXPECT_EQ(formatPace(5), "5:00");
+    EXPECT_EQ(formatPace(5.25), "5:15");
+    EXPECT_EQ(formatPace(5.999), "6:00");
+    EXPECT_EQ(formatPace(0), "-");
+    EXPECT_EQ(formatClockDuration(Duration::seconds(3723)), "01:02:03");
+    EXPECT_EQ(formatClockDuration(Duration::hours(36)), "36:00:00");
+}
+
+TEST(SessionDetailsRules, StatisticsFallBackAndConvertToMiles)
+{
+    Lap lap = lapOf(0, 600, 1000);
+    lap.hrSamples[kStart] = 0; // all zero: the minimum is the session's average
+    TrainingSession s = sessionWith({lap});
+    s.hrAverage = 140;
+    s.hrMax = 170;
+    s.paceAverage = 5;
+    s.paceMax = 4.5;
+    s.speedAvg = 12;
+    s.speedMax = 16;
+    s.altitudeMin = 12;
+    const auto metric = statisticRows(s, SpeedUnit::meters);
+    ASSERT_EQ(metric.size(), 4u);
+    EXPECT_EQ(metric[0], (StatisticRow {"Pace", "4:30", "4:30", "5:00", "min/km"})); // no pace samples: min = max
+    EXPECT_EQ(metric[1], (StatisticRow {"Heart Rate", "140", "170", "140", "bpm"}));
+    EXPECT_EQ(metric[2].avg, "12.0");
+    EXPECT_EQ(metric[3], (StatisticRow {"Altitude", "12", "-", "-", "m"}));
+    const auto miles = statisticRows(s, SpeedUnit::miles);
+    EXPECT_EQ(miles[0].avg, "8:03"); // 5 min/km is 8:03 min/mi
+    EXPECT_EQ(miles[0].unit, "min/mi");
+    EXPECT_EQ(miles[2].avg, "7.5");
+    EXPECT_EQ(miles[2].unit, "mph");
+    EXPECT_TRUE(statisticRows(sessionWith({}), SpeedUnit::meters).empty());
+}
+
+TEST(SessionDetailsRules, ZoneBarsShareTheTotalAndPowerZonesComeFromSamples)
+{
+    ZoneList<HeartRateZone> hrZones {makeZone<HeartRateZone>("Z1", 100, 140), makeZone<HeartRateZone>("Z2", 141, 180)};
+    const auto bars = heartRateZoneBars({{"Z1", Duration::seconds(900)}}, Duration::hours(1), hrZones);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].label, "Z1 (100-140)");
+    EXPECT_DOUBLE_EQ(bars[0].percentage, 25);
+    EXPECT_EQ(bars[0].durationText, "00:15:00  25%");
+    EXPECT_EQ(bars[1].durationText, "00:00:00  0%");
+    EXPECT_DOUBLE_EQ(heartRateZoneBars({{"Z1", Duration::seconds(9)}}, Duration::milliseconds(900), hrZones)[0].percentage, 0);
+
+    ZoneList<PowerZone> powerZones {makeZone<PowerZone>("Endurance", 0, 75), makeZone<PowerZone>("Tempo", 76, 200)};
+    Lap lap = lapOf(0, 600, 0);
+    for (int s = 0; s < 600; ++s)
+        lap.powerSamples[kStart.add(Duration::seconds(s))] = s < 300 ? 100.0 : 250.0; // 50 % and 125 % of 200 W
+    const auto durations = powerDurationInZones(sessionWith({lap}), powerZones, 200);
+    ASSERT_EQ(durations.size(), 2u);
+    EXPECT_EQ(durations[0].second.inSeconds(), 300);
+    EXPECT_EQ(durations[1].second.inSeconds(), 299);
+    EXPECT_EQ(powerZoneBars(durations, Duration::seconds(600), powerZones)[0].label, "Endurance (0-75%)");
+    EXPECT_TRUE(powerDurationInZones(sessionWith({lap}), powerZones, 0).empty());
+}
+
+TEST(SessionDetailsRules, LapCells)
+{
+    const Lap fiveMinutes = lapOf(0, 300, 1000);
+    EXPECT_EQ(lapCell("avgSpeed", fiveMinutes, 0, false), "12.0");
+    EXPECT_EQ(lapCell("duration", fiveMinutes, 0, false), "00:05:00");
+    const Lap mile = lapOf(1, 600, 1609.34);
+    EXPECT_EQ(lapCell("distance", mile, 1, true), "1.00");
+    // Under one second there is no speed to divide by.
+    EXPECT_EQ(lapCell("avgSpeed", lapOf(2, 0, 5), 2, false), "-");
+    EXPECT_EQ(lapCell("avgPower", fiveMinutes, 0, false), "-");
+    std::vector<const Lap *> laps {&fiveMinutes};
+    EXPECT_EQ(defaultLapColumns(true, laps), (QStringList {"index", "duration", "distance"}));
+    EXPECT_FALSE(lapColumnAvailable("maxPower", laps));
+    EXPECT_EQ(lapColumns(true)[5].header, "Avg Speed (mph)");
+}
+
+TEST(SessionDetailsRules, BiomechanicsRatings)
+{
+    Lap lap = lapOf(0, 600, 0);
+    lap.runningStrideLengthSamples[kStart] = 2.4;
+    lap.runningGroundContactTimeSamples[kStart] = 179.6;
+    lap.stanceTimeBalanceSamples[kStart] = 52.3;
+    lap.leftTorqueEffectivenessSamples[kStart] = 70; // a cycling series on a run: ignored
+    const auto blocks = biomechanicsBlocks(sessionWith({lap}, QStringLiteral("Trail Running")));
+    ASSERT_TRUE(blocks.running);
+    EXPECT_FALSE(blocks.cycling);
+    ASSERT_EQ(blocks.running->size(), 3u);
+    EXPECT_TRUE((*blocks.running)[0].isOptimal);
+    EXPECT_EQ((*blocks.running)[1].value, "180 ms");
+    EXPECT_FALSE((*blocks.running)[1].isOptimal);
+    EXPECT_TRUE((*blocks.running)[2].isWarning);
+    EXPECT_EQ(biomechanicsTileColor(true, true), 0xFFFF9800u);
+    EXPECT_EQ(biomechanicsTileColor(false, false), 0xFFFFC107u);
+    Lap left = lapOf(0, 600, 0);
+    left.leftTorqueEffectivenessSamples[kStart] = 70;
+    const auto cycling = biomechanicsBlocks(sessionWith({left}, QStringLiteral("Cycling")));
+    ASSERT_TRUE(cycling.cycling);
+    EXPECT_TRUE(cycling.cycling->empty());
+}
+
+TEST(SessionDetailsRules, EffortIsCountedOnceOnItsDay)
+{
+    TrainingLoadData stored;
+    const DateTime day1 = DateTime::local(2024, 6, 1), day2 = DateTime::local(2024, 6, 2);
+    stored.daily = {{day1, 50.0}, {day2, 120.0}}; // day 2 already holds this session's 100
+    const DateTime start = DateTime::local(2024, 6, 2, 9);
+    const auto counted = effortSnapshots(stored, start, 100, true);
+    ASSERT_TRUE(counted.before && counted.after);
+    const auto before = DailyEffortAggregator::calculateCTL({{day1, 50.0}, {day2, 20.0}});
+    const auto after = DailyEffortAggregator::calculateCTL({{day1, 50.0}, {day2, 120.0}});
+    EXPECT_DOUBLE_EQ(counted.before->ctl, before.at(day2));
+    EXPECT_DOUBLE_EQ(counted.after->ctl, after.at(day2));
+    EXPECT_DOUBLE_EQ(counted.after->dailyEffort, 120);
+    // A session the store does not hold yet is added to its day.
+    const auto added = effortSnapshots(stored, start, 100, false);
+    EXPECT_DOUBLE_EQ(added.after->dailyEffort, 220);
+    EXPECT_FALSE(effortSnapshots({}, start, 100, true).before);
+    EXPECT_FALSE(effortSnapshots(stored, start, 0, true).after);
+}
+
+TEST(SessionDetailsRules, RecoveryAndImpactTexts)
+{
+    EXPECT_EQ(recoveryRecommendation(200, {}).level, 1);
+    EXPECT_EQ(recoveryRecommendation(200.1, {}).level, 0);
+    EXPECT_EQ(recoveryRecommendation(100, {}).text, "Light session. Ready for more training.");
+    EXPECT_EQ(recoveryRecommendation(50, -20).color, 0xFF4CAF50u);
+    EXPECT_EQ(recoveryRecommendation(50, -20.5).color, 0xFFF44336u);
+    EXPECT_EQ(impactChangeText(10, 10), "0.0");
+    EXPECT_EQ(impactChangeText(10, 11.5), "+1.5");
+}
+
+TEST(SessionDetailsRules, PowerCurveLabelsAndUnits)
+{
+    EXPECT_EQ(powerDurationLabel(59), "59s");
+    EXPECT_EQ(powerDurationLabel(90), "1m");
+    EXPECT_EQ(powerDurationLabel(3600), "1h");
+    EXPECT_EQ(powerAxisLabel(100), "2m");
+    EXPECT_EQ(powerAxisLabel(200), "");
+    EXPECT_EQ(powerAxisLabel(1500), "20m");
+    EXPECT_EQ(powerAxisLabel(22.5), "");
+    // No weight: the values stay in watts and say so.
+    EXPECT_EQ(powerValue(250, true, 0).unit, "W");
+    EXPECT_DOUBLE_EQ(powerValue(250, true, 0).value, 250);
+    EXPECT_NEAR(powerValue(250, true, 70).value, 3.57, 0.01);
+    EXPECT_EQ(powerValue(250, true, 70).unit, "W/kg");
+}
+
+TEST(SessionDetailsRules, PerMileFactorsComeWithPerMileValues)
+{
+    EXPECT_EQ(paceFactorDisplay(2.0, SpeedUnit::meters).unit, "min/km per bpm");
+    const auto miles = paceFactorDisplay(2.0, SpeedUnit::miles);
+    EXPECT_EQ(miles.unit, "min/mi per bpm");
+    EXPECT_NEAR(miles.value, 1.2427, 1e-3);
+    EXPECT_EQ(splitHalvesText(725, 718), "First half: 12m 05s → Second half: 11m 58s");
+    EXPECT_EQ(plannedDateText(QDate(2025, 3, 5)), "5/3/2025");
+    EXPECT_EQ(confidenceLevel(0.67), "High");
+    EXPECT_EQ(confidenceLevel(0.66), "Medium");
+    EXPECT_EQ(confidenceLevel(0.33), "Low");
+}
+
+TEST(SessionDetailsRules, TrimmingCutsEverySeries)
+{
+    Lap lap = lapOf(0, 3600, 0);
+    for (int s = 0; s < 3600; s += 60) {
+        const DateTime t = kStart.add(Duration::seconds(s));
+        lap.stepSamples[t] = 10;
+        lap.effortScoreSamples[t] = s / 60.0;
+        lap.runningStrideLengthSamples[t] = 1.2;
+        lap.paceSamples[t] = 5;
+        lap.leftPedalSmoothnessSamples[t] = 20;
+    }
+    const DateTime from = kStart.add(Duration::minutes(10)), to = kStart.add(Duration::minutes(20));
+    const TrainingSession trimmed = trimTrainingSession(sessionWith({lap}), from, to);
+    const Lap &kept = trimmed.sessions[0].laps[0];
+    for (const auto *series : {&kept.effortScoreSamples, &kept.runningStrideLengthSamples, &kept.paceSamples,
+             &kept.leftPedalSmoothnessSamples}) {
+        ASSERT_EQ(series->size(), 11u);
+        EXPECT_EQ(series->begin()->first, from);
+        EXPECT_EQ(series->rbegin()->first, to);
+    }
+    EXPECT_EQ(kept.stepSamples.size(), 11u);
+}
+
+} // namespace velmora::session_details
