@@ -1,5 +1,6 @@
 #include "dependency_injection.h"
 
+#include "common/session_details_opener.h"
 #include "common/shell_services.h"
 #include "common_components/window/velmora_window_manager_controller.h"
 #include "core/metric_query/metric_query_services.h"
@@ -9,14 +10,17 @@
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/filter/filter_services.h"
 #include "features/home/home_page_controller.h"
+#include "features/home/dashboard_widget/widget_drill_down.h"
 #include "features/home/views/home_page.h"
 #include "common/run_on_owner_thread.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/sleep_services.h"
 #include "features/sleep/providers/sleep_charts_controller.h"
+#include "features/sleep/screens/details/sleep_details.h"
 #include "features/tags/tag_services.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/training_session_repository.h"
+#include "features/training/details_view/open/open_training_session_details.h"
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/wellness/daily_metric_readers.h"
 #include "features/wellness/readiness/readiness_service.h"
@@ -106,6 +110,19 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
     registerHomePage(registry);
 }
 
+// A tile's row, route or sample point, and a table row's "Show details", open the session or
+// night behind them.
+void registerWidgetDrillDowns(ServiceRegistry &registry)
+{
+    registry.put(std::make_shared<WidgetDrillDownHooks>(WidgetDrillDownHooks {
+        [&registry](const QString &sessionId) { openTrainingSessionDetailsById(registry, sessionId); },
+        [&registry](const Sleep &night) -> QWidget * {
+            return new SleepDetails(night, sleepChartsControllerFrom(registry));
+        }}));
+    registry.put(std::make_shared<SessionDetailsOpener>(SessionDetailsOpener {
+        [&registry](const QString &sessionId) { openTrainingSessionDetailsById(registry, sessionId); }}));
+}
+
 } // namespace
 
 // One call per subsystem, each declared in that subsystem's own header. The order is part of
@@ -137,6 +154,7 @@ void initializeDependencies(ServiceRegistry &registry)
     // ... and the sleep and Apple Health domains through the sleep tables.
     registerSleepQueryServices(registry);
     registerSleepViewServices(registry);
+    registerWidgetDrillDowns(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
     // Activity, stress, vitals and readiness readers of the engine.

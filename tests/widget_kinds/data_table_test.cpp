@@ -359,16 +359,21 @@ TEST(DataTableRowMenu, TrainingRowEntriesByWidth)
     };
     QWidget context;
     auto wide = buildTrainingRowMenuItems(&context, row, "s1", {}, types, false, services, {}, {});
-    EXPECT_EQ(labels(wide), (QStringList {"Find similar sessions", "Add tag"}));
-    EXPECT_EQ(labels(wide[1].subItems), (QStringList {"Open tag dialog...", "Race", "easy"}));
+    EXPECT_EQ(labels(wide), (QStringList {"Show details", "Find similar sessions", "Add tag"}));
+    EXPECT_EQ(labels(wide[2].subItems), (QStringList {"Open tag dialog...", "Race", "easy"}));
     auto withDelete = buildTrainingRowMenuItems(
         &context, row, "s1", {}, types, false, services, {}, [](const ValueMap &) {});
     EXPECT_EQ(labels(withDelete).last(), "Remove session");
     auto narrow = buildTrainingRowMenuItems(&context, row, "s1", {}, types, true, services, {}, {});
     EXPECT_EQ(
-        labels(narrow), (QStringList {"Find similar sessions", "Tag session", "Quick add tag"}));
+        labels(narrow), (QStringList {"Show details", "Find similar sessions", "Tag session", "Quick add tag"}));
     auto noTypes = buildTrainingRowMenuItems(&context, row, "s1", {}, {}, true, services, {}, {});
-    EXPECT_EQ(labels(noTypes), (QStringList {"Find similar sessions", "Tag session"}));
+    EXPECT_EQ(labels(noTypes), (QStringList {"Show details", "Find similar sessions", "Tag session"}));
+    // "Show details" opens the row's session through the application's opener.
+    QString opened;
+    services.openSessionDetails = [&](const QString &id) { opened = id; };
+    buildTrainingRowMenuItems(&context, row, "s1", {}, {}, false, services, {}, {}).front().onTap();
+    EXPECT_EQ(opened, "s1");
     TagModel tag;
     tag.id = "t1";
     tag.tagTypeCode = "race";
@@ -380,16 +385,40 @@ TEST(DataTableRowMenu, TrainingRowEntriesByWidth)
     EXPECT_EQ(dataTableFindSimilarLabel("fi"), "Etsi samankaltaisia harjoituksia");
 }
 
-TEST(DataTableRowMenu, OtherRowsGetNoEntriesHere)
+TEST(DataTableRowMenu, RowsWithoutAnIdOrOutsideTrainingGetAtMostAnEmptyShowDetails)
 {
-    QWidget context;
-    std::optional<size_t> count;
-    getDataTableMenuItems(&context, ValueMap {{"date", DateTime::local(2024, 3, 1)}},
-        DomainType::sleep, {}, {},
-        [&](Result<std::vector<VelmoraMenuItem>> items) { count = items.value().size(); });
-    EXPECT_FALSE(count); // never from inside the call
-    ASSERT_TRUE(waitUntil([&] { return count.has_value(); }));
-    EXPECT_EQ(*count, size_t(0));
+    struct Case
+    {
+        const char *name;
+        ValueMap row;
+        DomainType domain;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // A dated row of another table would get the common date menu, which is not built.
+        {"dated sleep row", ValueMap {{"date", DateTime::local(2024, 3, 1)}}, DomainType::sleep, {}},
+        {"sleep row without a date", ValueMap {{"sleep.score", 80}}, DomainType::sleep, {"Show details"}},
+        {"training row without id", ValueMap {{"date", DateTime::local(2024, 3, 1)}}, DomainType::training,
+            {"Show details"}},
+    };
+    for (const Case &c : cases) {
+        QWidget context;
+        std::optional<std::vector<VelmoraMenuItem>> items;
+        DataTableMenuServices services;
+        bool opened = false;
+        services.openSessionDetails = [&](const QString &) { opened = true; };
+        getDataTableMenuItems(&context, c.row, c.domain, services, {},
+            [&](Result<std::vector<VelmoraMenuItem>> r) { items = r.value(); });
+        EXPECT_FALSE(items) << c.name; // never from inside the call
+        ASSERT_TRUE(waitUntil([&] { return items.has_value(); })) << c.name;
+        QStringList labels;
+        for (const auto &i : *items) {
+            labels << i.label;
+            i.onTap();
+        }
+        EXPECT_EQ(labels, c.expected) << c.name;
+        EXPECT_FALSE(opened) << c.name; // nothing to open without an id
+    }
 }
 
 TEST(ListWidgetDomain, FromTheDataSource)

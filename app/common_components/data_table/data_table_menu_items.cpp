@@ -22,6 +22,19 @@ namespace velmora {
 namespace {
 
 constexpr char32_t kSimilarGlyph = 0xE151; // search
+constexpr char32_t kDetailsGlyph = 0xE0F9; // info
+
+VelmoraMenuItem showDetailsItem(const QString &sessionId, std::function<void(const QString &)> open)
+{
+    VelmoraMenuItem item;
+    item.icon = kDetailsGlyph;
+    item.label = QStringLiteral("Show details");
+    item.onTap = [sessionId, open] {
+        if (open && !sessionId.isEmpty())
+            open(sessionId);
+    };
+    return item;
+}
 constexpr char32_t kTagGlyph = 0xE17F; // tag
 constexpr char32_t kRemoveTagGlyph = 0xE1B2; // x
 constexpr char32_t kDeleteGlyph = 0xE18E; // trash-2
@@ -90,6 +103,8 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
     std::vector<VelmoraMenuItem> items;
     QPointer<QWidget> ctx(context);
     const TagScreenServices tagServices = services.tags;
+
+    items.push_back(showDetailsItem(sessionId, services.openSessionDetails));
 
     VelmoraMenuItem similar;
     similar.icon = kSimilarGlyph;
@@ -228,9 +243,14 @@ void getDataTableMenuItems(QWidget *context, const ValueMap &row, DomainType dom
 {
     const std::optional<QString> id = getIdFromDataPoint(row);
     if (domainType != DomainType::training || !id) {
-        // The date menu and "Show details" belong to views this build does not have yet.
+        // Without an id (or outside training) "Show details" has nothing to open; a dated row of
+        // another table would get the common date menu, which this build does not have.
+        std::vector<VelmoraMenuItem> items;
+        const auto date = getSuitableDateTimeFromDataPoint(row);
+        if (domainType == DomainType::training || !date || !date.value())
+            items.push_back(showDetailsItem(QString(), {}));
         QMetaObject::invokeMethod(
-            context, [done] { done(std::vector<VelmoraMenuItem> {}); }, Qt::QueuedConnection);
+            context, [done, items] { done(items); }, Qt::QueuedConnection);
         return;
     }
     const bool narrow = services.isNarrow ? services.isNarrow(context) : isShellMobileSize(context);

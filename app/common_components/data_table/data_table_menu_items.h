@@ -20,22 +20,25 @@ struct DataTableMenuServices
     std::function<bool(QWidget *)> isNarrow;
     /// The label of the similar-sessions entry in the active language.
     std::function<QString()> findSimilarLabel;
+    /// "Show details" of a training row; none: the entry does nothing.
+    std::function<void(const QString &sessionId)> openSessionDetails;
 };
 
 /// The labels the row menu uses for one language ("fi" or any other for English).
 QString dataTableFindSimilarLabel(const QString &language);
 
-/// The menu of a training row from its loaded tags and the tag types, without the entries whose
-/// views are not part of this build ("Show details" before the details view, the date menu).
+/// The menu of a training row from its loaded tags and the tag types: "Show details" first, then
+/// similar sessions, tagging, tag removal and (with onDelete) removal of the session.
 std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const ValueMap &row,
     const QString &sessionId, const std::vector<TagModel> &sessionTags,
     const std::vector<AbstractTag> &tagTypes, bool narrow, const DataTableMenuServices &services,
     std::function<void(const ValueMap &)> onTagsChanged,
     std::function<void(const ValueMap &)> onDelete);
 
-/// The row menu of a dashboard table: for a training row with an id the similar sessions,
-/// tagging, tag removal and (with onDelete) removal of the session, its tags loaded off the
-/// interface thread; other rows get no entries here. done runs once with the items, or with a
+/// The row menu of a dashboard table: for a training row with an id the entries above, its tags
+/// loaded off the interface thread; a training row without id, or another row without a date,
+/// gets only "Show details", which does nothing; other rows get no entries here (the common date
+/// menu is not part of this build). done runs once with the items, or with a
 /// failure when the tags could not be loaded.
 void getDataTableMenuItems(QWidget *context, const ValueMap &row, DomainType domainType,
     DataTableMenuServices services, std::function<void(const ValueMap &)> onTagsChanged,

@@ -1,5 +1,7 @@
 #include "common_components/data_table/list_widget_content_body.h"
 
+#include "common/session_details_opener.h"
+
 #include "common_components/widget_state/list_widget_state_notifier.h"
 #include "ui_library/color/color_mappings.h"
 
@@ -26,6 +28,8 @@ ListWidgetContentBody::ListWidgetContentBody(ServiceRegistry &registry, VelmoraW
 {
     setObjectName(QStringLiteral("listWidgetContentBody"));
     m_menuServices.tags = TagScreenServices::fromRegistry(registry);
+    if (auto opener = registry.tryFind<SessionDetailsOpener>())
+        m_menuServices.openSessionDetails = opener->open;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     try {
