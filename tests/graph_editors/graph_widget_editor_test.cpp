@@ -189,6 +189,29 @@ TEST_P(GraphWidgetEditorTest, CorrelationsOffKeepTheChosenMetrics)
     EXPECT_EQ(sent().selectedCorrelationMetrics, QStringList {QStringLiteral("training.distance")});
 }
 
+TEST_P(GraphWidgetEditorTest, EditsInTwoControlsBothStayAndThePaneIsNotRemade)
+{
+    make(chartWidget({metricVariable("a", "training.distance", 0)}), 1200);
+    auto *settings = window->findChild<QWidget *>(QStringLiteral("graph_editor_settings"));
+    auto boxes = settings->findChildren<VelmoraCheckbox *>();
+    ASSERT_GE(boxes.size(), 2);
+    const bool legend = editor->configuration().showLegend;
+    const bool fromZero = editor->configuration().startYAxisFromZero;
+    boxes[0]->click(); // "Show Legend"
+    flush();
+    boxes[1]->click(); // "Y-Axis from Zero", a control made before the first edit
+    flush();
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(sent().showLegend, !legend);
+    EXPECT_EQ(sent().startYAxisFromZero, !fromZero);
+    // The controls that made the edits are still the ones shown.
+    EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("graph_editor_settings")), settings);
+    editor->addMetric();
+    flush();
+    EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("graph_editor_settings")), settings);
+    EXPECT_EQ(editor->metricsHeader()->text(), QStringLiteral("METRICS (2)"));
+}
+
 TEST_P(GraphWidgetEditorTest, DateOnlyRowsHideOnACategoryAxis)
 {
     make(chartWidget({metricVariable("a", "training.distance", 0)}), 1200);

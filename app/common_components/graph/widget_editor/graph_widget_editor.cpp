@@ -105,11 +105,61 @@ void GraphWidgetEditor::setWidget(const VelmoraWidgetSpecV2 &widget)
 
 void GraphWidgetEditor::handleGraphConfigChanged(const GraphConfiguration &configuration)
 {
+    const GraphConfiguration previous = m_configuration;
     m_configuration = configuration;
     m_widget = graphWidgetWithConfiguration(m_widget, configuration);
-    rebuild();
+    refreshAfterOwnChange(previous);
     if (m_onWidgetChanged)
         m_onWidgetChanged(m_widget);
+}
+
+void GraphWidgetEditor::refreshAfterOwnChange(const GraphConfiguration &previous)
+{
+    const GraphConfiguration &now = m_configuration;
+    auto correlationLabels = [](const GraphConfiguration &c) {
+        QStringList out;
+        for (const VelmoraVariable &m : c.metrics)
+            out << correlationLabel(m);
+        return out;
+    };
+    // The settings column shows date-only rows by axis kind and one box per metric when
+    // correlations are on; everything else in it is a control that already shows its value.
+    const bool settingsShapeChanged = isDateKindAxis(previous.xAxisType) != isDateKindAxis(now.xAxisType)
+        || previous.showCorrelations != now.showCorrelations
+        || (now.showCorrelations
+            && (correlationLabels(previous) != correlationLabels(now)
+                || previous.selectedCorrelationMetrics != now.selectedCorrelationMetrics));
+    const bool listShapeChanged = previous.metrics.empty() != now.metrics.empty();
+    if (settingsShapeChanged || listShapeChanged || !m_header || (!now.metrics.empty() && !m_list)) {
+        rebuild();
+        return;
+    }
+    m_header->setText(QStringLiteral("METRICS (%1)").arg(now.metrics.size()));
+    if (m_list)
+        m_list->setInputs(listInputs());
+}
+
+GraphVariableListInputs GraphWidgetEditor::listInputs() const
+{
+    GraphVariableListInputs in;
+    in.variables = m_configuration.metrics;
+    in.configuration = m_configuration;
+    in.variablesWithData = fetchedVariables();
+    in.timeRange = m_configuration.timeRange;
+    in.filters = m_configuration.filters;
+    return in;
+}
+
+GraphVariableListCallbacks GraphWidgetEditor::listCallbacks()
+{
+    QPointer<GraphWidgetEditor> self = this;
+    GraphVariableListCallbacks cb;
+    cb.onVariablesChanged = [self](const std::vector<VelmoraVariable> &v) { if (self) self->saveVariables(v); };
+    cb.onMoveVariableUp = [self](const VelmoraVariable &v) { if (self) self->moveMetric(v, true); };
+    cb.onMoveVariableDown = [self](const VelmoraVariable &v) { if (self) self->moveMetric(v, false); };
+    cb.onClearVariableTimeRange = [self](const QString &k) { if (self) self->clearVariableTimeRange(k); };
+    cb.onCopyVariable = [self](const VelmoraVariable &v) { if (self) self->copyVariable(v); };
+    return cb;
 }
 
 void GraphWidgetEditor::addMetric()
@@ -152,7 +202,6 @@ void GraphWidgetEditor::setMobileWidgetHeight(MobileWidgetHeight height)
 {
     // The layout only: the configuration is not touched.
     m_widget = m_widget.copyWithLayout({.smallScreenHeight = mobileWidgetHeightRows(height)});
-    rebuild();
     if (m_onWidgetChanged)
         m_onWidgetChanged(m_widget);
 }
@@ -186,9 +235,10 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
 {
     const GraphConfiguration c = m_configuration;
     QPointer<GraphWidgetEditor> self = this;
-    auto change = [self, c](const GraphConfiguration::Changes &changes) {
+    // Controls outlive later edits, so each change starts from the configuration as it is then.
+    auto change = [self](const GraphConfiguration::Changes &changes) {
         if (self)
-            self->handleGraphConfigChanged(c.copyWith(changes));
+            self->handleGraphConfigChanged(self->m_configuration.copyWith(changes));
     };
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("graph_editor_settings"));
@@ -257,8 +307,10 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
             if (label.isEmpty())
                 continue;
             auto *check = new VelmoraCheckbox(c.selectedCorrelationMetrics.contains(label),
-                [change, c, label](bool on) {
-                    QStringList selected = c.selectedCorrelationMetrics;
+                [change, self, label](bool on) {
+                    if (!self)
+                        return;
+                    QStringList selected = self->m_configuration.selectedCorrelationMetrics;
                     if (on && !selected.contains(label))
                         selected.append(label);
                     if (!on)
@@ -319,18 +371,8 @@ QWidget *GraphWidgetEditor::buildMetrics(QWidget *parent)
             m_list = nullptr;
         }
     } else {
-        GraphVariableListInputs in;
-        in.variables = m_configuration.metrics;
-        in.configuration = m_configuration;
-        in.variablesWithData = fetchedVariables();
-        in.timeRange = m_configuration.timeRange;
-        in.filters = m_configuration.filters;
-        GraphVariableListCallbacks cb;
-        cb.onVariablesChanged = [self](const std::vector<VelmoraVariable> &v) { if (self) self->saveVariables(v); };
-        cb.onMoveVariableUp = [self](const VelmoraVariable &v) { if (self) self->moveMetric(v, true); };
-        cb.onMoveVariableDown = [self](const VelmoraVariable &v) { if (self) self->moveMetric(v, false); };
-        cb.onClearVariableTimeRange = [self](const QString &k) { if (self) self->clearVariableTimeRange(k); };
-        cb.onCopyVariable = [self](const VelmoraVariable &v) { if (self) self->copyVariable(v); };
+        const GraphVariableListInputs in = listInputs();
+        const GraphVariableListCallbacks cb = listCallbacks();
         if (!m_list) {
             m_list = new GraphVariableList(in, cb, m_services, box);
         } else {

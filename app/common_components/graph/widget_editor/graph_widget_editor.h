@@ -62,6 +62,11 @@ protected:
 
 private:
     void rebuild();
+    /// Follows a change made in the editor itself without remaking its controls, which already
+    /// show the new value; only a change of what the settings column holds remakes the pane.
+    void refreshAfterOwnChange(const GraphConfiguration &previous);
+    GraphVariableListInputs listInputs() const;
+    GraphVariableListCallbacks listCallbacks();
     QWidget *buildSettings(QWidget *parent);
     QWidget *buildMetrics(QWidget *parent);
     std::vector<VelmoraVariableWithData> fetchedVariables() const;
