@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -37,6 +38,50 @@ public:
     virtual ~ChartSeriesController() = default;
     /// Nothing when the point cannot be placed (no layout yet, outside the axis).
     virtual std::optional<QPointF> pointToPixel(const DateTime &x, double y) = 0;
+};
+
+/// The trackball of a chart widget with showTrackballAt(x), showTrackballAtPixel(px) and
+/// hideTrackball(); once the widget is gone the calls do nothing.
+template<typename Chart>
+class WidgetChartTrackball final : public ChartTrackball
+{
+public:
+    explicit WidgetChartTrackball(Chart *chart) : m_chart(chart) { }
+    void showAtPoint(const DateTime &x, double) override
+    {
+        if (m_chart)
+            m_chart->showTrackballAt(x);
+    }
+    void showAtPixel(const QPointF &positionPx) override
+    {
+        if (m_chart)
+            m_chart->showTrackballAtPixel(positionPx);
+    }
+    void hide() override
+    {
+        if (m_chart)
+            m_chart->hideTrackball();
+    }
+
+private:
+    QPointer<Chart> m_chart;
+};
+
+/// The series controller of a chart widget with viewPositionOf(x, y).
+template<typename Chart>
+class WidgetChartSeriesController final : public ChartSeriesController
+{
+public:
+    explicit WidgetChartSeriesController(Chart *chart) : m_chart(chart) { }
+    std::optional<QPointF> pointToPixel(const DateTime &x, double y) override
+    {
+        if (!m_chart)
+            return std::nullopt;
+        return m_chart->viewPositionOf(x, y);
+    }
+
+private:
+    QPointer<Chart> m_chart;
 };
 
 /// One registered chart.

@@ -26,43 +26,6 @@ namespace {
 
 constexpr double kTrackballZ = 20;
 
-class ViewTrackball final : public ChartTrackball
-{
-public:
-    explicit ViewTrackball(SleepChartView *chart) : m_chart(chart) { }
-    void showAtPoint(const DateTime &x, double) override
-    {
-        if (m_chart)
-            m_chart->showTrackballAt(x);
-    }
-    void showAtPixel(const QPointF &positionPx) override
-    {
-        if (m_chart)
-            m_chart->showTrackballAtPixel(positionPx);
-    }
-    void hide() override
-    {
-        if (m_chart)
-            m_chart->hideTrackball();
-    }
-
-private:
-    QPointer<SleepChartView> m_chart;
-};
-
-class ViewHandle final : public ChartSeriesController
-{
-public:
-    explicit ViewHandle(SleepChartView *chart) : m_chart(chart) { }
-    std::optional<QPointF> pointToPixel(const DateTime &x, double y) override
-    {
-        return m_chart ? m_chart->viewPositionOf(x, y) : std::nullopt;
-    }
-
-private:
-    QPointer<SleepChartView> m_chart;
-};
-
 } // namespace
 
 SleepChartView::SleepChartView(QString chartId, std::shared_ptr<SleepChartsController> controller, QWidget *parent)
@@ -85,8 +48,8 @@ SleepChartView::SleepChartView(QString chartId, std::shared_ptr<SleepChartsContr
     m_view->viewport()->setMouseTracking(true);
     m_view->viewport()->installEventFilter(this);
     layout->addWidget(m_view);
-    m_trackball = std::make_shared<ViewTrackball>(this);
-    m_handle = std::make_shared<ViewHandle>(this);
+    m_trackball = std::make_shared<WidgetChartTrackball<SleepChartView>>(this);
+    m_handle = std::make_shared<WidgetChartSeriesController<SleepChartView>>(this);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { place(); });
 }
 

@@ -80,45 +80,6 @@ QPen dashedGrid(const QColor &color)
     return pen;
 }
 
-class SampleChartTrackball final : public ChartTrackball
-{
-public:
-    explicit SampleChartTrackball(SessionSampleChart *chart) : m_chart(chart) { }
-    void showAtPoint(const DateTime &x, double) override
-    {
-        if (m_chart)
-            m_chart->showTrackballAt(x);
-    }
-    void showAtPixel(const QPointF &positionPx) override
-    {
-        if (m_chart)
-            m_chart->showTrackballAtPixel(positionPx);
-    }
-    void hide() override
-    {
-        if (m_chart)
-            m_chart->hideTrackball();
-    }
-
-private:
-    QPointer<SessionSampleChart> m_chart;
-};
-
-class SampleChartController final : public ChartSeriesController
-{
-public:
-    explicit SampleChartController(SessionSampleChart *chart) : m_chart(chart) { }
-    std::optional<QPointF> pointToPixel(const DateTime &x, double y) override
-    {
-        if (!m_chart)
-            return std::nullopt;
-        return m_chart->viewPositionOf(x, y);
-    }
-
-private:
-    QPointer<SessionSampleChart> m_chart;
-};
-
 } // namespace
 
 SessionSampleChart::SessionSampleChart(SampleChartSetup setup, TimerFactory timers, QWidget *parent)
@@ -146,8 +107,8 @@ SessionSampleChart::SessionSampleChart(SampleChartSetup setup, TimerFactory time
     if (m_timers && m_setup.exitDelayMs > 0)
         m_exitTimer = m_timers();
     m_theme = themeFor(this); // read once: building a theme derives its colours
-    m_trackball = std::make_shared<SampleChartTrackball>(this);
-    m_controller = std::make_shared<SampleChartController>(this);
+    m_trackball = std::make_shared<WidgetChartTrackball<SessionSampleChart>>(this);
+    m_controller = std::make_shared<WidgetChartSeriesController<SessionSampleChart>>(this);
     buildChart();
 }
 
