@@ -9,6 +9,7 @@
 #include "features/tags/views/similar_sessions_flow.h"
 #include "ui_library/color/color_mappings.h"
 #include "ui_library/common/models/query_row_helpers.h"
+#include "ui_library/widgets/velmora_color_dot.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/utils/width_classes.h"
 #include "utils/query_row_stats.h"
@@ -40,33 +41,10 @@ constexpr char32_t kRemoveTagGlyph = 0xE1B2; // x
 constexpr char32_t kDeleteGlyph = 0xE18E; // trash-2
 constexpr char32_t kChevronGlyph = 0xE06F; // chevron-right
 
-/// A 12 × 12 dot in a colour, the trailing mark of tag entries.
-class ColorDot : public QWidget
-{
-public:
-    ColorDot(QColor color, QWidget *parent) : QWidget(parent), m_color(color)
-    {
-        setFixedSize(12, 12);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor m_color;
-};
-
 std::function<QWidget *(QWidget *)> dot(const QString &colorText)
 {
     const QColor color = parseColor(colorText).value_or(QColor(0xFF9E9E9Eu));
-    return [color](QWidget *parent) -> QWidget * { return new ColorDot(color, parent); };
+    return [color](QWidget *parent) -> QWidget * { return new VelmoraColorDot(12, color, parent); };
 }
 
 std::function<QWidget *(QWidget *)> chevron()

@@ -4,6 +4,7 @@
 #include "integrations/sync_loading_controller.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/utils/kit_form.h"
+#include "ui_library/widgets/velmora_color_dot.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,29 +23,6 @@ QColor withAlpha(QColor color, double alpha)
     color.setAlphaF(float(alpha));
     return color;
 }
-
-/// A filled circle of a given diameter.
-class Dot : public QWidget
-{
-public:
-    Dot(int diameter, QColor color, QWidget *parent) : QWidget(parent), m_color(color)
-    {
-        setFixedSize(diameter, diameter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
-};
 
 QLabel *label(const QString &text, QColor color, int pixelSize, QFont::Weight weight,
     bool italic, QWidget *parent)
@@ -147,7 +125,7 @@ void SyncProgressPanel::rebuild()
         for (const QString &name : integrations) {
             auto *title = new QHBoxLayout();
             title->setSpacing(8);
-            title->addWidget(new Dot(10, s.primary, m_content));
+            title->addWidget(new VelmoraColorDot(10, s.primary, m_content));
             title->addWidget(label(name, s.onSurface, 13, QFont::DemiBold, false, m_content), 1);
             column->addLayout(title);
             auto *status = label(m_controller->syncStatus(name).value_or(QString()),
@@ -170,7 +148,7 @@ void SyncProgressPanel::rebuild()
                     auto *row = new QHBoxLayout();
                     row->setContentsMargins(18, 4, 0, 0);
                     row->setSpacing(8);
-                    row->addWidget(new Dot(6, dot, m_content));
+                    row->addWidget(new VelmoraColorDot(6, dot, m_content));
                     row->addWidget(
                         label(entry.getDisplayText(), text, 12, QFont::Normal, false, m_content), 1);
                     column->addLayout(row);

@@ -4,6 +4,7 @@
 #include "features/sleep/widgets/sleep_chart_style.h"
 #include "features/sleep/widgets/sleep_chart_view.h"
 #include "ui_library/button/button_geometry.h"
+#include "ui_library/widgets/velmora_color_dot.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -25,25 +26,6 @@ namespace {
 
 /// Longer lines are drawn from slices' extremes; the trackball reads the full rows.
 constexpr size_t kLineSlices = 1500;
-
-class Dot : public QWidget
-{
-public:
-    Dot(QColor color, QWidget *parent) : QWidget(parent), m_color(color) { setFixedSize(10, 10); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor m_color;
-};
 
 const SleepChartRow *rowAtOrBefore(const std::vector<SleepChartRow> &rows, const DateTime &t)
 {
@@ -178,7 +160,7 @@ void SleepMultiTypeChart::build()
         row->setSpacing(16);
         for (const auto &[key, mean] : means) {
             const QColor color = QColor::fromRgba(sleepChartVariableColor(key, style.dark));
-            row->addWidget(new Dot(color, strip));
+            row->addWidget(new VelmoraColorDot(10, color, strip));
             auto *label = new QLabel(sleepChartVariableLabel(key), strip);
             label->setStyleSheet(QStringLiteral("font-weight: 500;"));
             row->addWidget(label);

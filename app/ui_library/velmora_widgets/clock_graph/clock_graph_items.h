@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/types/date_time.h"
+#include "ui_library/common/models/shared_enumerations.h"
 
 #include <QRgb>
 #include <QString>
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace velmora {
-
-/// What the clock graph shows of the nights of its query.
-enum class ClockGraphViewMode {
-    sleepStartTime,
-    sleepEndTime,
-    sleepStartAndEnd,
-    sleepPhases,
-    deepSleep,
-    remSleep,
-    lightSleep,
-    sleepDisruptions,
-};
 
 /// A mark at one moment of the 24-hour dial.
 struct ClockGraphPoint
