@@ -7,9 +7,14 @@ namespace {
 const std::array<const char *, 5> kNames = {"training", "sleep", "activity", "sensing", "stress"};
 }
 
+QString domainTypeName(DomainType type)
+{
+    return QString::fromLatin1(kNames[size_t(type)]);
+}
+
 QString domainTypeText(DomainType type)
 {
-    return QStringLiteral("DomainType.") + QString::fromLatin1(kNames[size_t(type)]);
+    return QStringLiteral("DomainType.") + domainTypeName(type);
 }
 
 std::optional<DomainType> domainTypeFromText(const QString &text)

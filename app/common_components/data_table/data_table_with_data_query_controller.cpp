@@ -10,27 +10,6 @@
 
 namespace velmora {
 
-namespace {
-
-QString domainName(DomainType type)
-{
-    switch (type) {
-    case DomainType::training:
-        return QStringLiteral("training");
-    case DomainType::sleep:
-        return QStringLiteral("sleep");
-    case DomainType::activity:
-        return QStringLiteral("activity");
-    case DomainType::sensing:
-        return QStringLiteral("sensing");
-    case DomainType::stress:
-        return QStringLiteral("stress");
-    }
-    return QStringLiteral("training");
-}
-
-} // namespace
-
 QString resolveAnalyticsTableColumnKey(
     const QString &key, const AnalyticsQueryData *analytics, DomainType domainType)
 {
@@ -52,7 +31,7 @@ QString resolveAnalyticsTableColumnKey(
     if (analytics && analytics->dataset)
         prefix = analytics->dataset->trimmed();
     if (prefix.isEmpty())
-        prefix = domainName(domainType);
+        prefix = domainTypeName(domainType);
     return prefix + QLatin1Char('.') + trimmed;
 }
 

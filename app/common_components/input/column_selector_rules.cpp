@@ -12,29 +12,12 @@ std::vector<IntegrationWithMethod> columnSelectorIntegrations()
     return {{QStringLiteral("polar")}, {QStringLiteral("garmin")}, {QStringLiteral("oura")}};
 }
 
-QString domainName(DomainType domain)
-{
-    switch (domain) {
-    case DomainType::training:
-        return QStringLiteral("training");
-    case DomainType::sleep:
-        return QStringLiteral("sleep");
-    case DomainType::activity:
-        return QStringLiteral("activity");
-    case DomainType::sensing:
-        return QStringLiteral("sensing");
-    case DomainType::stress:
-        return QStringLiteral("stress");
-    }
-    return {};
-}
-
 MetricList getAvailableColumns(DomainType domain, const std::vector<IntegrationWithMethod> &integrations)
 {
     std::set<QString> connected;
     for (const auto &i : integrations)
         connected.insert(i.name.toLower());
-    const QString prefix = domainName(domain) + QLatin1Char('.');
+    const QString prefix = domainTypeName(domain) + QLatin1Char('.');
     MetricList offered;
     for (const auto &m : queryableMetricCatalogue()) {
         if (!m.variable.startsWith(prefix))
