@@ -9,6 +9,7 @@
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/dashboard/screens/templates/premade_dashboards.h"
 #include "features/home/dashboard_widget/velmora_widget_widget.h"
+#include "features/home/dashboard_widget/widget_content_registry.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/views/home_page.h"
 #include "features/home/views/tiles/home_tile_factory.h"
@@ -41,13 +42,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
 namespace velmora::test {
 namespace {
 
-/// A year of stored sessions up to today (a run every morning, a ride on Sundays), the query
+/// A year of stored Polar sessions up to today (a run every morning, a ride on Sundays), the query
 /// engine over them, a started home page controller with the premade running dashboard, and
 /// the tiles and widget dialog the application registers.
 class WiredHome : public StoredSessionsTest
@@ -64,12 +66,14 @@ protected:
                                 storeSession({.id = "run-" + d.toString(Qt::ISODate),
                                     .start = DateTime::fromLocalDate(d, QTime(7, 0)),
                                     .durationSec = 1800 + 60 * (d.day() % 7),
+                                    .integration = "polar",
                                     .distanceM = 5000.0 + 100 * (d.day() % 5),
                                     .hrAverage = 140});
                                 if (d.dayOfWeek() == 7)
                                     storeSession({.id = "ride-" + d.toString(Qt::ISODate),
                                         .start = DateTime::fromLocalDate(d, QTime(18, 0)),
                                         .durationSec = 5400,
+                                        .integration = "polar",
                                         .type = "cycling",
                                         .distanceM = 40000.0,
                                         .hrAverage = 125});
@@ -382,7 +386,7 @@ TEST_F(WiredHome, TheHomePageShowsRealTilesForThePremadeRunningDashboard)
             window = std::make_unique<QWidget>();
             window->setObjectName(QStringLiteral("VelmoraPage"));
             window->setAttribute(Qt::WA_StyledBackground);
-            window->resize(width, 900);
+            window->resize(width, 1300);
             auto *l = new QVBoxLayout(window.get());
             l->setContentsMargins(0, 0, 0, 0);
             auto *page = new HomePage(m_registry, *home, window.get());
@@ -391,8 +395,12 @@ TEST_F(WiredHome, TheHomePageShowsRealTilesForThePremadeRunningDashboard)
             settle();
             const auto stored = home->currentDashboardWidgets();
             ASSERT_FALSE(stored.empty());
-            const auto tiles = page->findChildren<VelmoraWidgetWidget *>();
-            EXPECT_EQ(tiles.size(), stored.size());
+            // Every landed kind gets its real tile; the map, not landed, keeps the titled card.
+            size_t landed = 0;
+            for (const auto &w : stored)
+                landed += WidgetContentRegistry::instance().hasContent(w.view());
+            EXPECT_GE(landed, stored.size() - 1);
+            EXPECT_EQ(size_t(page->findChildren<VelmoraWidgetWidget *>().size()), landed);
             // Every premade stat card and chart reaches its data.
             EXPECT_TRUE(waitUntil(
                 [&] {
@@ -409,6 +417,10 @@ TEST_F(WiredHome, TheHomePageShowsRealTilesForThePremadeRunningDashboard)
             const QString dir = qEnvironmentVariable("HOME_WIRE_PNG_DIR");
             if (!dir.isEmpty()) {
                 QDir().mkpath(dir);
+                // Entry animations are pictured where they end.
+                for (QVariantAnimation *a : window->findChildren<QVariantAnimation *>())
+                    if (a->state() == QAbstractAnimation::Running)
+                        a->setCurrentTime(a->totalDuration());
                 settle();
                 window->grab().save(QStringLiteral("%1/home_%2_%3.png")
                                         .arg(dir)
