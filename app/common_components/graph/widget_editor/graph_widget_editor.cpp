@@ -77,9 +77,10 @@ GraphWidgetEditor::GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widge
     m_controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
         m_registry.tryFind<AbstractVelmoraWidgetController>(m_widgetId));
     if (m_controller)
+        // New rows reach only the metric list; the settings pane stays as it is.
         connect(m_controller.get(), &GraphWithDataQueryController::variablesWithDataChanged, this, [this] {
             if (m_list)
-                rebuild();
+                m_list->setInputs(listInputs());
         });
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -90,6 +91,17 @@ GraphWidgetEditor::GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widge
 std::vector<VelmoraVariableWithData> GraphWidgetEditor::fetchedVariables() const
 {
     return m_controller ? m_controller->variablesWithData() : std::vector<VelmoraVariableWithData> {};
+}
+
+GraphVariableListInputs GraphWidgetEditor::listInputs() const
+{
+    GraphVariableListInputs in;
+    in.variables = m_configuration.metrics;
+    in.configuration = m_configuration;
+    in.variablesWithData = fetchedVariables();
+    in.timeRange = m_configuration.timeRange;
+    in.filters = m_configuration.filters;
+    return in;
 }
 
 void GraphWidgetEditor::setWidget(const VelmoraWidgetSpecV2 &widget)
@@ -319,12 +331,7 @@ QWidget *GraphWidgetEditor::buildMetrics(QWidget *parent)
             m_list = nullptr;
         }
     } else {
-        GraphVariableListInputs in;
-        in.variables = m_configuration.metrics;
-        in.configuration = m_configuration;
-        in.variablesWithData = fetchedVariables();
-        in.timeRange = m_configuration.timeRange;
-        in.filters = m_configuration.filters;
+        const GraphVariableListInputs in = listInputs();
         GraphVariableListCallbacks cb;
         cb.onVariablesChanged = [self](const std::vector<VelmoraVariable> &v) { if (self) self->saveVariables(v); };
         cb.onMoveVariableUp = [self](const VelmoraVariable &v) { if (self) self->moveMetric(v, true); };

@@ -65,6 +65,7 @@ private:
     QWidget *buildSettings(QWidget *parent);
     QWidget *buildMetrics(QWidget *parent);
     std::vector<VelmoraVariableWithData> fetchedVariables() const;
+    GraphVariableListInputs listInputs() const;
 
     QString m_widgetId;
     VelmoraWidgetSpecV2 m_widget;
