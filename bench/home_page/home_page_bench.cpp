@@ -238,13 +238,7 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
         QTimer beat;
         beat.setInterval(1);
         QObject::connect(&beat, &QTimer::timeout, [&] {
-            const double gap = tick.nsecsElapsed() / 1e6;
-            if (gap > 15) {
-                int charts = 0, chartsDrawn = 0;
-                for (auto *v : page->findChildren<GraphWithDataQueryView *>()) { ++charts; chartsDrawn += v->shownState() == "chart"; }
-                fprintf(stderr, "GAP %.1f at %lld tiles=%d charts=%d drawn=%d\n", gap, clock.elapsed(), int(page->findChildren<VelmoraWidgetWidget *>().size()), charts, chartsDrawn);
-            }
-            longest = std::max(longest, gap);
+            longest = std::max(longest, tick.nsecsElapsed() / 1e6);
             tick.restart();
         });
         beat.start();
