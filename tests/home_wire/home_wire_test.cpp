@@ -3,7 +3,11 @@
 // running dashboard.
 #include "common/background_work.h"
 #include "common_components/data_table/list_widget_content_body.h"
+#include "common_components/graph/controller/graph_with_data_query_controller.h"
+#include "common_components/graph/graph_metric_list/graph_data_selector.h"
+#include "common_components/graph/graph_metric_list/graph_variable_list.h"
 #include "common_components/graph/view/graph_with_data_query_view.h"
+#include "common_components/graph/widget_editor/graph_widget_editor.h"
 #include "common_components/progress/progress_bar_widget_content_body.h"
 #include "core/metric_query/metric_query_services.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
@@ -375,6 +379,51 @@ TEST_F(WiredHome, EditingAStoredWidgetThroughTheHookSavesTheEditedCopy)
     EXPECT_EQ(edited->id(), stored.id());
     EXPECT_EQ(edited->view(), stored.view());
     EXPECT_FALSE(window->findChild<AddEditWidgetDialog *>());
+}
+
+/// Counts the children widgets gain: a row editor that rebuilds makes new ones.
+struct ChildCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::ChildAdded;
+        return false;
+    }
+};
+
+TEST_F(WiredHome, TheChartDialogsEditorTakesTheFetchedRowsOnceAndKeepsItsRowsOnTheSameRows)
+{
+    const auto chart = distanceWidget(WidgetView::chart, "c", chartPresentation());
+    auto *dialog = new AddEditWidgetDialog(m_registry, chart, {}, {}, std::nullopt, std::nullopt, true);
+    window.reset(dialog);
+    dialog->resize(1300, 800);
+    dialog->show();
+    settle();
+    auto *editor = dialog->manualEditSection()->findChild<GraphWidgetEditor *>();
+    ASSERT_TRUE(editor);
+    auto controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
+        m_registry.tryFind<AbstractVelmoraWidgetController>(dialog->state()->previewTag()));
+    ASSERT_TRUE(controller);
+    auto rowData = [&]() -> size_t {
+        auto rows = editor->metricList() ? editor->metricList()->rows() : std::vector<GraphDataSelector *> {};
+        return rows.empty() ? 0 : rows.front()->inputs().data.size();
+    };
+    // The preview's fetch over the year reaches the metric row.
+    ASSERT_TRUE(waitUntil([&] { return !controller->isLoading() && rowData() > 0; }, 20000));
+    ASSERT_FALSE(editor->metricList()->rows().empty());
+    ChildCounter added;
+    for (QWidget *w : editor->metricList()->findChildren<QWidget *>())
+        w->installEventFilter(&added);
+
+    // A refetch of the same rows leaves the row editors as they are.
+    bool finished = false;
+    QObject::connect(controller.get(), &GraphWithDataQueryController::fetchFinished, editor, [&] { finished = true; });
+    controller->fetchData();
+    ASSERT_TRUE(waitUntil([&] { return finished && !controller->isLoading(); }, 20000));
+    settle();
+    EXPECT_EQ(added.count, 0);
+    EXPECT_GT(rowData(), 0u);
 }
 
 TEST_F(WiredHome, TheHomePageShowsRealTilesForThePremadeRunningDashboard)
