@@ -9,6 +9,7 @@
 #include "common_components/graph/view/graph_with_data_query_view.h"
 #include "common_components/graph/widget_editor/graph_widget_editor.h"
 #include "common_components/progress/progress_bar_widget_content_body.h"
+#include "common_components/widget_controllers/abstract_velmora_widget_controller.h"
 #include "core/metric_query/metric_query_services.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/dashboard/screens/templates/premade_dashboards.h"
@@ -22,8 +23,6 @@
 #include "features/home/widget_add/add_edit_widget_dialog_state.h"
 #include "features/home/widget_add/add_edit_widget_rules.h"
 #include "features/home/widget_add/open_add_widget_dialog_use_case.h"
-#include "common_components/widget_controllers/abstract_velmora_widget_controller.h"
-#include "ui_library/common/models/uuid_text.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/domain/models/sleep.h"
@@ -33,6 +32,7 @@
 #include "support/recording_logger.h"
 #include "support/wait_until.h"
 #include "training_queries/stored_sessions_fixture.h"
+#include "ui_library/common/models/uuid_text.h"
 #include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/velmora_widgets/data_table/velmora_data_table.h"
@@ -91,9 +91,10 @@ protected:
 
         auto repository = std::make_shared<NativeDashboardRepository>(path("dashboards"), log);
         const auto premade = getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura"));
-        ASSERT_TRUE(repository->saveSingleDashboard(
-            Dashboard(QStringLiteral("Running"), newUuidV4(), DashboardLayoutType::grid, premade[0].second)));
-        HomePageServices services {repository, std::make_shared<SyncDashboardsUseCase>(repository, log),
+        ASSERT_TRUE(repository->saveSingleDashboard(Dashboard(
+            QStringLiteral("Running"), newUuidV4(), DashboardLayoutType::grid, premade[0].second)));
+        HomePageServices services {repository,
+            std::make_shared<SyncDashboardsUseCase>(repository, log),
             std::make_shared<SaveDashboardUseCase>(repository, log),
             std::make_shared<UpdateDashboardUseCase>(repository, log),
             std::make_shared<DeleteDashboardUseCase>(repository, log)};
@@ -127,10 +128,12 @@ protected:
     /// A week of nights up to this morning and the nights source the application registers.
     void storeNights()
     {
-        m_registry.put<VelmoraDatabase>(std::shared_ptr<VelmoraDatabase>(m_db.get(), [](VelmoraDatabase *) { }));
+        m_registry.put<VelmoraDatabase>(
+            std::shared_ptr<VelmoraDatabase>(m_db.get(), [](VelmoraDatabase *) {}));
         ReadinessNightsSource source;
         VelmoraDatabase *db = m_db.get();
-        source.read = [db](const DateTime &start, const DateTime &end) -> Result<std::vector<ValueMap>> {
+        source.read
+            = [db](const DateTime &start, const DateTime &end) -> Result<std::vector<ValueMap>> {
             auto nights = getSleepForRange(*db, start, end, std::nullopt, true);
             if (!nights)
                 return nights.error();
@@ -139,7 +142,8 @@ protected:
                 maps.push_back(night.toMap());
             return maps;
         };
-        m_registry.put<ReadinessNightsSource>(std::make_shared<ReadinessNightsSource>(std::move(source)));
+        m_registry.put<ReadinessNightsSource>(
+            std::make_shared<ReadinessNightsSource>(std::move(source)));
         for (int i = 0; i < 8; ++i) {
             const QDate morning = QDate::currentDate().addDays(-i);
             const DateTime end = DateTime::fromLocalDate(morning, QTime(7, 0));
@@ -147,12 +151,14 @@ protected:
             const DateTime start = end.subtract(Duration::seconds(seconds + 1800));
             auto r = m_db->upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
                 {{"id", "night-" + morning.toString(Qt::ISODate)}, {"average_breath", 14.0},
-                    {"average_heart_rate", 58.0}, {"average_hrv", 50 + (i % 3)}, {"awake_time", 600},
-                    {"bedtime_end", end}, {"bedtime_start", start}, {"day", sleepCalendarDateString(end)},
-                    {"deep_sleep_duration", 3600}, {"efficiency", 90}, {"latency", 300},
-                    {"light_sleep_duration", 14400}, {"low_battery_alert", false}, {"rem_sleep_duration", 5400},
-                    {"restless_periods", 1}, {"sleep_phase5_min", "4321"}, {"time_in_bed", seconds + 1800},
-                    {"total_sleep_duration", seconds}, {"type", "long_sleep"}, {"sleep_score", 80}}));
+                    {"average_heart_rate", 58.0}, {"average_hrv", 50 + (i % 3)},
+                    {"awake_time", 600}, {"bedtime_end", end}, {"bedtime_start", start},
+                    {"day", sleepCalendarDateString(end)}, {"deep_sleep_duration", 3600},
+                    {"efficiency", 90}, {"latency", 300}, {"light_sleep_duration", 14400},
+                    {"low_battery_alert", false}, {"rem_sleep_duration", 5400},
+                    {"restless_periods", 1}, {"sleep_phase5_min", "4321"},
+                    {"time_in_bed", seconds + 1800}, {"total_sleep_duration", seconds},
+                    {"type", "long_sleep"}, {"sleep_score", 80}}));
             ASSERT_TRUE(r.isSuccess()) << r.error().message.toStdString();
         }
     }
@@ -160,12 +166,13 @@ protected:
     VelmoraTimeRange year() const
     {
         return VelmoraTimeRange(DateTime::fromLocalDate(first, QTime(0, 0)),
-            DateTime::fromLocalDate(QDate::currentDate(), QTime(23, 59)), VelmoraTimeRangeQuickSelection::custom);
+            DateTime::fromLocalDate(QDate::currentDate(), QTime(23, 59)),
+            VelmoraTimeRangeQuickSelection::custom);
     }
 
     /// A document of the view over the year's distance, with the kind's default presentation.
-    VelmoraWidgetSpecV2 distanceWidget(WidgetView view, const QString &id,
-        WidgetPresentationPtr presentation = nullptr) const
+    VelmoraWidgetSpecV2 distanceWidget(
+        WidgetView view, const QString &id, WidgetPresentationPtr presentation = nullptr) const
     {
         auto data = std::make_shared<AnalyticsQueryData>();
         QueryMetric m;
@@ -178,9 +185,9 @@ protected:
         WidgetLayout layout;
         layout.width = 4;
         layout.height = 3;
-        return VelmoraWidgetSpecV2(id, QStringLiteral("Tile ") + id, WidgetKind::visualization, layout,
-            view == WidgetView::chart ? chartData() : data, presentation ? presentation : defaultPresentation(view),
-            year());
+        return VelmoraWidgetSpecV2(id, QStringLiteral("Tile ") + id, WidgetKind::visualization,
+            layout, view == WidgetView::chart ? chartData() : data,
+            presentation ? presentation : defaultPresentation(view), year());
     }
 
     static WidgetPresentationPtr tablePresentation()
@@ -223,7 +230,8 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(size);
         auto *l = new QVBoxLayout(window.get());
-        QWidget *tile = homeWidgetTileFactory(m_registry)(m_registry, widget, QString(), window.get());
+        QWidget *tile
+            = homeWidgetTileFactory(m_registry)(m_registry, widget, QString(), window.get());
         l->addWidget(tile);
         window->show();
         return tile;
@@ -245,12 +253,15 @@ TEST_F(WiredHome, ATileOfEveryLandedKindShowsItsData)
         VelmoraWidgetSpecV2 widget;
         std::function<bool(QWidget *tile)> shows;
     };
-    auto ring = std::make_shared<ProgressBarPresentation>(
-        ProgressBarPresentation {}.copyWith({.target = 500000.0, .limitType = LimitType::moreThan, .circular = true}));
-    auto bar = std::make_shared<ProgressBarPresentation>(
-        ProgressBarPresentation {}.copyWith({.target = 500000.0, .limitType = LimitType::moreThan, .circular = false}));
-    const auto note = distanceWidget(WidgetView::note, "n").copyWith({.content = WidgetContent {"Easy week"}});
-    const auto markdown = distanceWidget(WidgetView::markdown, "md").copyWith({.content = WidgetContent {"# Plan\n\n*Long run* on Sunday"}});
+    auto ring = std::make_shared<ProgressBarPresentation>(ProgressBarPresentation {}.copyWith(
+        {.target = 500000.0, .limitType = LimitType::moreThan, .circular = true}));
+    auto bar = std::make_shared<ProgressBarPresentation>(ProgressBarPresentation {}.copyWith(
+        {.target = 500000.0, .limitType = LimitType::moreThan, .circular = false}));
+    const auto note
+        = distanceWidget(WidgetView::note, "n").copyWith({.content = WidgetContent {"Easy week"}});
+    const auto markdown
+        = distanceWidget(WidgetView::markdown, "md")
+              .copyWith({.content = WidgetContent {"# Plan\n\n*Long run* on Sunday"}});
     std::vector<Case> cases {
         {"chart", distanceWidget(WidgetView::chart, "c", chartPresentation()),
             [](QWidget *t) {
@@ -260,7 +271,8 @@ TEST_F(WiredHome, ATileOfEveryLandedKindShowsItsData)
         {"stat card", distanceWidget(WidgetView::statCard, "s"),
             [days](QWidget *t) {
                 auto *v = t->findChild<QueryValueWidget *>();
-                return v && v->valueText() != "--" && v->dataPointsText() == QString("(%1 data points)").arg(days);
+                return v && v->valueText() != "--"
+                    && v->dataPointsText() == QString("(%1 data points)").arg(days);
             }},
         {"progress bar", distanceWidget(WidgetView::progressBar, "pb", bar),
             [](QWidget *t) {
@@ -290,7 +302,8 @@ TEST_F(WiredHome, ATileOfEveryLandedKindShowsItsData)
         {"readiness", distanceWidget(WidgetView::readiness, "r"),
             [](QWidget *t) {
                 auto *r = t->findChild<ReadinessWidgetContent *>();
-                return r && r->shownView() == "content" && r->score() && r->findChild<ReadinessScoreCircle *>();
+                return r && r->shownView() == "content" && r->score()
+                    && r->findChild<ReadinessScoreCircle *>();
             }},
     };
     storeNights();
@@ -336,9 +349,11 @@ TEST_F(WiredHome, TheDialogTurnsAStatCardIntoATableAndSavesItToTheDashboard)
     EXPECT_TRUE(m_registry.isRegistered<AbstractVelmoraWidgetController>(id));
     EXPECT_FALSE(dialog->manualEditSection()->findChild<QLabel *>("cannotEdit"));
     // The table's query over the year, through the dialog's editor path.
-    dialog->state()->onWidgetChanged(dialog->state()->currentWidget().copyWith(
-        {.title = QStringLiteral("Sessions"), .data = distanceWidget(WidgetView::table, "x").data(),
-            .presentation = tablePresentation(), .timeRange = year()}));
+    dialog->state()->onWidgetChanged(
+        dialog->state()->currentWidget().copyWith({.title = QStringLiteral("Sessions"),
+            .data = distanceWidget(WidgetView::table, "x").data(),
+            .presentation = tablePresentation(),
+            .timeRange = year()}));
     settle();
     ASSERT_TRUE(dialog->preview()->tile());
     EXPECT_TRUE(waitUntil(
@@ -395,7 +410,8 @@ struct ChildCounter : QObject
 TEST_F(WiredHome, TheChartDialogsEditorTakesTheFetchedRowsOnceAndKeepsItsRowsOnTheSameRows)
 {
     const auto chart = distanceWidget(WidgetView::chart, "c", chartPresentation());
-    auto *dialog = new AddEditWidgetDialog(m_registry, chart, {}, {}, std::nullopt, std::nullopt, true);
+    auto *dialog
+        = new AddEditWidgetDialog(m_registry, chart, {}, {}, std::nullopt, std::nullopt, true);
     window.reset(dialog);
     dialog->resize(1300, 800);
     dialog->show();
@@ -406,7 +422,8 @@ TEST_F(WiredHome, TheChartDialogsEditorTakesTheFetchedRowsOnceAndKeepsItsRowsOnT
         m_registry.tryFind<AbstractVelmoraWidgetController>(dialog->state()->previewTag()));
     ASSERT_TRUE(controller);
     auto rowData = [&]() -> size_t {
-        auto rows = editor->metricList() ? editor->metricList()->rows() : std::vector<GraphDataSelector *> {};
+        auto rows = editor->metricList() ? editor->metricList()->rows()
+                                         : std::vector<GraphDataSelector *> {};
         return rows.empty() ? 0 : rows.front()->inputs().data.size();
     };
     // The preview's fetch over the year reaches the metric row.
@@ -418,7 +435,8 @@ TEST_F(WiredHome, TheChartDialogsEditorTakesTheFetchedRowsOnceAndKeepsItsRowsOnT
 
     // A refetch of the same rows leaves the row editors as they are.
     bool finished = false;
-    QObject::connect(controller.get(), &GraphWithDataQueryController::fetchFinished, editor, [&] { finished = true; });
+    QObject::connect(controller.get(), &GraphWithDataQueryController::fetchFinished, editor,
+        [&] { finished = true; });
     controller->fetchData();
     ASSERT_TRUE(waitUntil([&] { return finished && !controller->isLoading(); }, 20000));
     settle();
@@ -471,10 +489,11 @@ TEST_F(WiredHome, TheHomePageShowsRealTilesForThePremadeRunningDashboard)
                     if (a->state() == QAbstractAnimation::Running)
                         a->setCurrentTime(a->totalDuration());
                 settle();
-                window->grab().save(QStringLiteral("%1/home_%2_%3.png")
-                                        .arg(dir)
-                                        .arg(width)
-                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                window->grab().save(
+                    QStringLiteral("%1/home_%2_%3.png")
+                        .arg(dir)
+                        .arg(width)
+                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
             }
             window.reset();
             settle();

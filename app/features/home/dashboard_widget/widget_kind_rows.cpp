@@ -28,7 +28,8 @@ QWidget *graphContent(const WidgetContentContext &c, QWidget *parent)
     return new GraphWidgetContent(c, parent);
 }
 
-void updateController(AbstractVelmoraWidgetController &controller, const VelmoraWidgetSpecV2 &widget)
+void updateController(
+    AbstractVelmoraWidgetController &controller, const VelmoraWidgetSpecV2 &widget)
 {
     controller.updateWidget(widget);
 }
@@ -52,8 +53,7 @@ VelmoraWidgetSpecV2 underTag(const WidgetContentContext &c)
     return c.widget.copyWith({.id = *c.controllerTag});
 }
 
-template <typename T, typename Make>
-WidgetControllerObtainer obtainer(Make make)
+template<typename T, typename Make> WidgetControllerObtainer obtainer(Make make)
 {
     return [make](ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget,
                const QString &tag) -> std::shared_ptr<AbstractVelmoraWidgetController> {
@@ -62,14 +62,22 @@ WidgetControllerObtainer obtainer(Make make)
     };
 }
 
-const WidgetControllerObtainer statCardController = obtainer<TextQueryWidgetController>(
-    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) { return createTextQueryWidgetController(r, w); });
-const WidgetControllerObtainer progressController = obtainer<ProgressBarController>(
-    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) { return createProgressBarController(r, w); });
+const WidgetControllerObtainer statCardController
+    = obtainer<TextQueryWidgetController>([](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+          return createTextQueryWidgetController(r, w);
+      });
+const WidgetControllerObtainer progressController
+    = obtainer<ProgressBarController>([](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+          return createProgressBarController(r, w);
+      });
 const WidgetControllerObtainer tableController = obtainer<DataTableWithDataQueryController>(
-    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) { return createDataTableController(r, w); });
-const WidgetControllerObtainer noteController = obtainer<NoteWidgetController>(
-    [](ServiceRegistry &, const VelmoraWidgetSpecV2 &w) { return std::make_shared<NoteWidgetController>(w); });
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+        return createDataTableController(r, w);
+    });
+const WidgetControllerObtainer noteController
+    = obtainer<NoteWidgetController>([](ServiceRegistry &, const VelmoraWidgetSpecV2 &w) {
+          return std::make_shared<NoteWidgetController>(w);
+      });
 
 QWidget *statCardContent(const WidgetContentContext &c, QWidget *parent)
 {
@@ -91,7 +99,8 @@ QWidget *tableContent(const WidgetContentContext &c, QWidget *parent)
     tableController(c.registry, w, w.id());
     ListWidgetBodyCallbacks callbacks;
     callbacks.onOpenSubDataPoint = c.callbacks.onOpenSubDataPoint;
-    return new ListWidgetContentBody(c.registry, w, listWidgetDomainTypeFromSpec(w), callbacks, parent);
+    return new ListWidgetContentBody(
+        c.registry, w, listWidgetDomainTypeFromSpec(w), callbacks, parent);
 }
 
 QString contentText(const VelmoraWidgetSpecV2 &widget)
@@ -111,11 +120,11 @@ QWidget *noteContent(const WidgetContentContext &c, QWidget *parent)
 }
 
 // Builds an editor and hands each document the dialog accepted back to it.
-template <typename Editor, typename Make>
-WidgetEditorBuilder editorOf(Make make)
+template<typename Editor, typename Make> WidgetEditorBuilder editorOf(Make make)
 {
     return [make](ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget,
-               std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent) -> QWidget * {
+               std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
+               QWidget *parent) -> QWidget * {
         auto held = std::make_shared<QPointer<Editor>>();
         auto changed = [onChanged, held](const VelmoraWidgetSpecV2 &doc) {
             onChanged(doc);
@@ -140,7 +149,8 @@ const WidgetEditorBuilder progressEditor = editorOf<ProgressBarEditor>(
     });
 const WidgetEditorBuilder tableEditor = editorOf<DataTableWidgetEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
-        return new DataTableWidgetEditor(r, w, listWidgetDomainTypeFromSpec(w), std::move(changed), parent);
+        return new DataTableWidgetEditor(
+            r, w, listWidgetDomainTypeFromSpec(w), std::move(changed), parent);
     });
 // The editor's metric rows read the chart controller under the document's id, so it is there
 // before the editor is built.
@@ -158,13 +168,17 @@ const WidgetEditorBuilder chartEditor = editorOf<GraphWidgetEditor>(
 void installWidgetKindRows(WidgetContentRegistry &r)
 {
     r.setRow(WidgetView::chart,
-        {graphContent, obtainGraphController, obtainGraphController, updateController, chartEditor, true, true});
+        {graphContent, obtainGraphController, obtainGraphController, updateController, chartEditor,
+            true, true});
     r.setRow(WidgetView::trainingSessionSamples,
-        {graphContent, obtainGraphController, obtainGraphController, updateController, {}, true, true});
+        {graphContent, obtainGraphController, obtainGraphController, updateController, {}, true,
+            true});
     r.setRow(WidgetView::statCard,
-        {statCardContent, statCardController, statCardController, updateController, statCardEditor, true});
+        {statCardContent, statCardController, statCardController, updateController, statCardEditor,
+            true});
     r.setRow(WidgetView::progressBar,
-        {progressContent, progressController, progressController, updateController, progressEditor, true});
+        {progressContent, progressController, progressController, updateController, progressEditor,
+            true});
     r.setRow(WidgetView::table,
         {tableContent, tableController, tableController, updateController, tableEditor, false});
     // The dialog edits note and Markdown text itself.

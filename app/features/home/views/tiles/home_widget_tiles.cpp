@@ -11,8 +11,9 @@ namespace velmora {
 
 void registerHomeWidgetTiles(ServiceRegistry &registry)
 {
-    registry.put(std::make_shared<HomeWidgetTiles>(HomeWidgetTiles {
-        [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &widget, const QString &tag, QWidget *parent) -> QWidget * {
+    registry.put(std::make_shared<HomeWidgetTiles>(
+        HomeWidgetTiles {[](ServiceRegistry &r, const VelmoraWidgetSpecV2 &widget,
+                             const QString &tag, QWidget *parent) -> QWidget * {
             // A kind this build does not show yet keeps the titled card, not a blank space.
             if (!WidgetContentRegistry::instance().hasContent(widget.view()))
                 return plainHomeWidgetTileFactory()(r, widget, tag, parent);
@@ -21,10 +22,11 @@ void registerHomeWidgetTiles(ServiceRegistry &registry)
         }}));
     ServiceRegistry *r = &registry;
     HomeWidgetDialogHook hook;
-    hook.openAddWidget = [r](QWidget *context, HomePageController &controller, std::optional<int64_t> lane,
-                             std::optional<int64_t> section, bool addAtTop) {
-        OpenAddWidgetDialogUseCase(controller, *r).call(context, lane, section, addAtTop);
-    };
+    hook.openAddWidget
+        = [r](QWidget *context, HomePageController &controller, std::optional<int64_t> lane,
+              std::optional<int64_t> section, bool addAtTop) {
+              OpenAddWidgetDialogUseCase(controller, *r).call(context, lane, section, addAtTop);
+          };
     hook.openEditWidget = [r](QWidget *context, const VelmoraWidgetSpecV2 &stored,
                               std::function<void(const VelmoraWidgetSpecV2 &)> onSave) {
         showWidgetDialog(*r, context, stored, std::move(onSave));
