@@ -12,6 +12,7 @@
 #include "features/home/home_page_controller.h"
 #include "features/home/dashboard_widget/widget_drill_down.h"
 #include "features/home/views/home_page.h"
+#include "features/home/views/tiles/home_widget_tiles.h"
 #include "common/run_on_owner_thread.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/sleep_services.h"
@@ -107,6 +108,8 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
         return std::make_shared<HomePageController>(std::move(services), registry);
     });
     registry.put<DashboardRefreshTarget>(std::make_shared<HomeDashboardRefreshTarget>(registry));
+    // Before the page: its top bar reads the dialog hook when it is first built.
+    registerHomeWidgetTiles(registry);
     registerHomePage(registry);
 }
 

@@ -94,9 +94,9 @@ TEST_F(Tiles, EachViewGetsItsControllerAndATagKeepsPreviewAndTileApart)
     EXPECT_FALSE(performance.card());
     EXPECT_TRUE(performance.body()->content());
     // A kind whose row is not in this build shows an empty body.
-    VelmoraWidgetWidget note(registry, widgetOf(WidgetView::note, QStringLiteral("n-1")));
-    EXPECT_FALSE(note.card());
-    EXPECT_FALSE(note.body()->content());
+    VelmoraWidgetWidget calendar(registry, widgetOf(WidgetView::progressCalendar, QStringLiteral("p-1")));
+    EXPECT_FALSE(calendar.card());
+    EXPECT_FALSE(calendar.body()->content());
 }
 
 TEST_F(Tiles, HeaderFollowsTheHeightAndSmallTilesShowTheTitleOnHover)

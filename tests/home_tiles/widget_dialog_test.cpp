@@ -3,6 +3,7 @@
 #include "tile_fixture.h"
 
 #include "common_components/graph/controller/graph_with_data_query_controller.h"
+#include "common_components/progress/progress_bar_controller.h"
 #include "features/home/dashboard_widget/velmora_widget_widget.h"
 #include "features/home/widget_add/add_edit_widget_dialog.h"
 #include "features/home/widget_add/add_edit_widget_dialog_state.h"
@@ -93,7 +94,8 @@ TEST_F(WidgetDialog, SwitchingAChartToAProgressBarKeepsItsPlaceAndSwapsTheContro
     EXPECT_EQ(d.timeRange(), w.timeRange());
     EXPECT_EQ(d.layout().width, VelmoraWidgetSpecV2::getDefaultDimensions(WidgetView::progressBar).width);
     // The chart's controller is gone; the progress bar's comes with its kind.
-    EXPECT_FALSE(controllerAt(registry, QStringLiteral("preview_chart-1")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ProgressBarController>(
+        registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"))));
 
     // And back: a fresh chart controller under the same tag.
     state.handleTypeChanged(WidgetView::chart);

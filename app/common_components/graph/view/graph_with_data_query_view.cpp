@@ -27,7 +27,7 @@ GraphWithDataQueryView::GraphWithDataQueryView(
                  &GraphWithDataQueryController::graphConfigurationChanged,
                  &GraphWithDataQueryController::correlationStateChanged,
                  &GraphWithDataQueryController::fetchFinished})
-            connect(c, signal, this, &GraphWithDataQueryView::render);
+            connect(c, signal, this, &GraphWithDataQueryView::requestRender);
     }
     render();
 }
@@ -36,6 +36,8 @@ void GraphWithDataQueryView::clear()
 {
     if (m_content) {
         layout()->removeWidget(m_content);
+        // Hidden at once: until the deferred delete it would still be painted.
+        m_content->hide();
         m_content->deleteLater();
     }
     m_content = nullptr;
@@ -47,6 +49,37 @@ QString GraphWithDataQueryView::shownMessage() const
     if (auto *label = m_content ? m_content->findChild<QLabel *>(QStringLiteral("graphMessage")) : nullptr)
         return label->text();
     return {};
+}
+
+QString GraphWithDataQueryView::stateNow() const
+{
+    if (!m_controller)
+        return QStringLiteral("error");
+    if (m_controller->isLoading())
+        return QStringLiteral("progress");
+    if (m_controller->hasError())
+        return QStringLiteral("error");
+    if (m_controller->hasData())
+        return QStringLiteral("chart");
+    return QStringLiteral("empty");
+}
+
+void GraphWithDataQueryView::requestRender()
+{
+    if (stateNow() != QStringLiteral("chart")) {
+        render();
+        return;
+    }
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_renderQueued)
+                render();
+        },
+        Qt::QueuedConnection);
 }
 
 void GraphWithDataQueryView::render()
@@ -69,17 +102,8 @@ void GraphWithDataQueryView::render()
         return box;
     };
 
-    QString state;
-    if (!m_controller)
-        state = QStringLiteral("error");
-    else if (m_controller->isLoading())
-        state = QStringLiteral("progress");
-    else if (m_controller->hasError())
-        state = QStringLiteral("error");
-    else if (m_controller->hasData())
-        state = QStringLiteral("chart");
-    else
-        state = QStringLiteral("empty");
+    m_renderQueued = false;
+    const QString state = stateNow();
 
     QString identity;
     if (state == QStringLiteral("chart")) {

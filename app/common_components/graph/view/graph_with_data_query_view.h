@@ -33,6 +33,10 @@ public:
     QString chartIdentity() const { return m_identity; }
 
 private:
+    QString stateNow() const;
+    /// Several controller signals of one fetch ask in turn: a chart is built once, on the next
+    /// turn of the event loop; the cheap states show at once.
+    void requestRender();
     void render();
     void clear();
 
@@ -42,6 +46,7 @@ private:
     QString m_identity;
     QWidget *m_content = nullptr;
     BasicGraphWidget *m_graph = nullptr;
+    bool m_renderQueued = false;
 };
 
 } // namespace velmora

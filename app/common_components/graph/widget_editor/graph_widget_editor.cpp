@@ -65,6 +65,20 @@ VelmoraWidgetSpecV2 graphWidgetWithConfiguration(
     return widget.copyWith({.data = WidgetDataPtr(data), .presentation = WidgetPresentationPtr(presentation)});
 }
 
+namespace {
+
+bool sameRows(const std::vector<VelmoraVariableWithData> &a, const std::vector<VelmoraVariableWithData> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].variable.metric != b[i].variable.metric || a[i].data != b[i].data)
+            return false;
+    return true;
+}
+
+} // namespace
+
 GraphWidgetEditor::GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widget,
     WidgetChanged onWidgetChanged, bool splitGraphMetricsForNarrowLayout, ServiceRegistry &registry,
     GraphEditorServices services, QWidget *parent)
@@ -76,11 +90,21 @@ GraphWidgetEditor::GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widge
     setObjectName(QStringLiteral("graph_widget_editor"));
     m_controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
         m_registry.tryFind<AbstractVelmoraWidgetController>(m_widgetId));
-    if (m_controller)
-        connect(m_controller.get(), &GraphWithDataQueryController::variablesWithDataChanged, this, [this] {
-            if (m_list)
-                rebuild();
-        });
+    if (m_controller) {
+        // New rows reach only the metric list, once a fetch has ended and only when they differ:
+        // a refetch of the same rows would rebuild every row editor for nothing.
+        auto offerRows = [this] {
+            if (!m_list || m_controller->isLoading())
+                return;
+            GraphVariableListInputs in = listInputs();
+            if (sameRows(in.variablesWithData, m_listRows))
+                return;
+            m_listRows = in.variablesWithData;
+            m_list->setInputs(std::move(in));
+        };
+        connect(m_controller.get(), &GraphWithDataQueryController::variablesWithDataChanged, this, offerRows);
+        connect(m_controller.get(), &GraphWithDataQueryController::fetchFinished, this, offerRows);
+    }
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_twoColumns = m_split || width() >= kWidgetEditorTwoColumnWidthPx;
@@ -90,6 +114,17 @@ GraphWidgetEditor::GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widge
 std::vector<VelmoraVariableWithData> GraphWidgetEditor::fetchedVariables() const
 {
     return m_controller ? m_controller->variablesWithData() : std::vector<VelmoraVariableWithData> {};
+}
+
+GraphVariableListInputs GraphWidgetEditor::listInputs() const
+{
+    GraphVariableListInputs in;
+    in.variables = m_configuration.metrics;
+    in.configuration = m_configuration;
+    in.variablesWithData = fetchedVariables();
+    in.timeRange = m_configuration.timeRange;
+    in.filters = m_configuration.filters;
+    return in;
 }
 
 void GraphWidgetEditor::setWidget(const VelmoraWidgetSpecV2 &widget)
@@ -135,19 +170,11 @@ void GraphWidgetEditor::refreshAfterOwnChange(const GraphConfiguration &previous
         return;
     }
     m_header->setText(QStringLiteral("METRICS (%1)").arg(now.metrics.size()));
-    if (m_list)
-        m_list->setInputs(listInputs());
-}
-
-GraphVariableListInputs GraphWidgetEditor::listInputs() const
-{
-    GraphVariableListInputs in;
-    in.variables = m_configuration.metrics;
-    in.configuration = m_configuration;
-    in.variablesWithData = fetchedVariables();
-    in.timeRange = m_configuration.timeRange;
-    in.filters = m_configuration.filters;
-    return in;
+    if (m_list) {
+        GraphVariableListInputs in = listInputs();
+        m_listRows = in.variablesWithData;
+        m_list->setInputs(std::move(in));
+    }
 }
 
 GraphVariableListCallbacks GraphWidgetEditor::listCallbacks()
@@ -372,6 +399,7 @@ QWidget *GraphWidgetEditor::buildMetrics(QWidget *parent)
         }
     } else {
         const GraphVariableListInputs in = listInputs();
+        m_listRows = in.variablesWithData;
         const GraphVariableListCallbacks cb = listCallbacks();
         if (!m_list) {
             m_list = new GraphVariableList(in, cb, m_services, box);

@@ -83,6 +83,7 @@ private:
     QVBoxLayout *m_column;
     QWidget *m_content = nullptr;
     QPointer<GraphVariableList> m_list;
+    std::vector<VelmoraVariableWithData> m_listRows;
     QLabel *m_header = nullptr;
 };
 

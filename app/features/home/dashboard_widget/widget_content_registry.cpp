@@ -42,14 +42,4 @@ std::shared_ptr<AbstractVelmoraWidgetController> WidgetContentRegistry::tileCont
     return r->tileController(registry, widget, tag);
 }
 
-DomainType listWidgetDomainTypeFromSpec(const VelmoraWidgetSpecV2 &widget)
-{
-    QString name;
-    if (const auto *query = dynamic_cast<const AnalyticsQueryData *>(widget.data().get()))
-        name = query->dataset.value_or(QString());
-    else if (const auto *selection = dynamic_cast<const EntitySelectionData *>(widget.data().get()))
-        name = selection->source;
-    return name.toLower() == QLatin1String("sleep") ? DomainType::sleep : DomainType::training;
-}
-
 } // namespace velmora

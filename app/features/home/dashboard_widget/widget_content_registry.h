@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_components/data_table/data_table_with_data_query_controller.h"
 #include "common_components/widget_controllers/abstract_velmora_widget_controller.h"
 #include "data/domain_type.h"
 #include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
@@ -90,9 +91,5 @@ private:
 
 /// Fills the table with the rows of the widget kinds of this build.
 void installWidgetKindRows(WidgetContentRegistry &registry);
-
-/// The list domain of a table widget: sleep when its query's dataset (or its selection's
-/// source) is "sleep" in any case, else training.
-DomainType listWidgetDomainTypeFromSpec(const VelmoraWidgetSpecV2 &widget);
 
 } // namespace velmora

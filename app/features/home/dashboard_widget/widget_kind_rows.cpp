@@ -1,6 +1,23 @@
+#include "common_components/data_table/data_table_widget_editor.h"
+#include "common_components/data_table/data_table_with_data_query_controller.h"
+#include "common_components/data_table/list_widget_content_body.h"
+#include "common_components/graph/graph_metric_list/graph_editor_widgets.h"
+#include "common_components/graph/widget_editor/graph_widget_editor.h"
+#include "common_components/note/note_widget_controller.h"
+#include "common_components/progress/progress_bar_controller.h"
+#include "common_components/progress/progress_bar_editor.h"
+#include "common_components/progress/progress_bar_widget_content_body.h"
+#include "common_components/query/query_value_with_query.h"
+#include "common_components/query/text_query_editor.h"
+#include "common_components/query/text_query_widget_with_query.h"
 #include "features/home/dashboard_widget/graph_widget_content.h"
 #include "features/home/dashboard_widget/performance_widget_content.h"
 #include "features/home/dashboard_widget/widget_content_registry.h"
+#include "features/wellness/views/readiness_widget.h"
+#include "ui_library/velmora_widgets/markdown/velmora_markdown_style.h"
+#include "ui_library/velmora_widgets/note/note_widget.h"
+
+#include <QPointer>
 
 namespace velmora {
 
@@ -11,7 +28,8 @@ QWidget *graphContent(const WidgetContentContext &c, QWidget *parent)
     return new GraphWidgetContent(c, parent);
 }
 
-void syncGraph(AbstractVelmoraWidgetController &controller, const VelmoraWidgetSpecV2 &widget)
+void updateController(
+    AbstractVelmoraWidgetController &controller, const VelmoraWidgetSpecV2 &widget)
 {
     controller.updateWidget(widget);
 }
@@ -21,16 +39,153 @@ QWidget *performanceContent(const WidgetContentContext &c, QWidget *parent)
     return new PerformanceWidgetContent(c.registry, parent);
 }
 
+QWidget *readinessContent(const WidgetContentContext &c, QWidget *parent)
+{
+    return new ReadinessWidgetContent(c.registry, c.widget, parent);
+}
+
+// The kinds' bodies find their controller under the document's id; a tile under another tag
+// hands them the document under that tag.
+VelmoraWidgetSpecV2 underTag(const WidgetContentContext &c)
+{
+    if (!c.controllerTag || *c.controllerTag == c.widget.id())
+        return c.widget;
+    return c.widget.copyWith({.id = *c.controllerTag});
+}
+
+template<typename T, typename Make> WidgetControllerObtainer obtainer(Make make)
+{
+    return [make](ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget,
+               const QString &tag) -> std::shared_ptr<AbstractVelmoraWidgetController> {
+        return getOrCreateWidgetController<T>(
+            tag, [&] { return make(registry, widget); }, registry);
+    };
+}
+
+const WidgetControllerObtainer statCardController
+    = obtainer<TextQueryWidgetController>([](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+          return createTextQueryWidgetController(r, w);
+      });
+const WidgetControllerObtainer progressController
+    = obtainer<ProgressBarController>([](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+          return createProgressBarController(r, w);
+      });
+const WidgetControllerObtainer tableController = obtainer<DataTableWithDataQueryController>(
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+        return createDataTableController(r, w);
+    });
+const WidgetControllerObtainer noteController
+    = obtainer<NoteWidgetController>([](ServiceRegistry &, const VelmoraWidgetSpecV2 &w) {
+          return std::make_shared<NoteWidgetController>(w);
+      });
+
+QWidget *statCardContent(const WidgetContentContext &c, QWidget *parent)
+{
+    const VelmoraWidgetSpecV2 w = underTag(c);
+    statCardController(c.registry, w, w.id());
+    return new QueryValueWithQuery(c.registry, w, false, parent);
+}
+
+QWidget *progressContent(const WidgetContentContext &c, QWidget *parent)
+{
+    const VelmoraWidgetSpecV2 w = underTag(c);
+    progressController(c.registry, w, w.id());
+    return new ProgressBarWidgetContentBody(c.registry, w, parent);
+}
+
+QWidget *tableContent(const WidgetContentContext &c, QWidget *parent)
+{
+    const VelmoraWidgetSpecV2 w = underTag(c);
+    tableController(c.registry, w, w.id());
+    ListWidgetBodyCallbacks callbacks;
+    callbacks.onOpenSubDataPoint = c.callbacks.onOpenSubDataPoint;
+    return new ListWidgetContentBody(
+        c.registry, w, listWidgetDomainTypeFromSpec(w), callbacks, parent);
+}
+
+QString contentText(const VelmoraWidgetSpecV2 &widget)
+{
+    const QString text = widget.content() ? widget.content()->text : QString();
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QWidget *markdownContent(const WidgetContentContext &c, QWidget *parent)
+{
+    return new MarkdownWidgetDisplay(contentText(c.widget), parent);
+}
+
+QWidget *noteContent(const WidgetContentContext &c, QWidget *parent)
+{
+    return new NoteWidget(contentText(c.widget), parent);
+}
+
+// Builds an editor and hands each document the dialog accepted back to it.
+template<typename Editor, typename Make> WidgetEditorBuilder editorOf(Make make)
+{
+    return [make](ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget,
+               std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
+               QWidget *parent) -> QWidget * {
+        auto held = std::make_shared<QPointer<Editor>>();
+        auto changed = [onChanged, held](const VelmoraWidgetSpecV2 &doc) {
+            onChanged(doc);
+            if (*held)
+                (*held)->setWidget(doc);
+        };
+        Editor *editor = make(registry, widget, std::move(changed), parent);
+        *held = editor;
+        return editor;
+    };
+}
+
+using Changed = std::function<void(const VelmoraWidgetSpecV2 &)>;
+
+const WidgetEditorBuilder statCardEditor = editorOf<TextQueryEditor>(
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
+        return new TextQueryEditor(r, w, std::move(changed), parent);
+    });
+const WidgetEditorBuilder progressEditor = editorOf<ProgressBarEditor>(
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
+        return new ProgressBarEditor(r, w, std::move(changed), parent);
+    });
+const WidgetEditorBuilder tableEditor = editorOf<DataTableWidgetEditor>(
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
+        return new DataTableWidgetEditor(
+            r, w, listWidgetDomainTypeFromSpec(w), std::move(changed), parent);
+    });
+// The editor's metric rows read the chart controller under the document's id, so it is there
+// before the editor is built.
+const WidgetEditorBuilder chartEditor = editorOf<GraphWidgetEditor>(
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
+        obtainGraphController(r, w, w.id());
+        return new GraphWidgetEditor(
+            w.id(), w, std::move(changed), false, r, GraphEditorServices::fromRegistry(r), parent);
+    });
+
 } // namespace
 
 // One row per widget view: content, tile controller, preview controller, preview sync, manual
 // editor. A kind that is not built yet has no row (an empty body, "Can't edit this widget").
 void installWidgetKindRows(WidgetContentRegistry &r)
 {
-    r.setRow(WidgetView::chart, {graphContent, obtainGraphController, obtainGraphController, syncGraph, {}, true, true});
+    r.setRow(WidgetView::chart,
+        {graphContent, obtainGraphController, obtainGraphController, updateController, chartEditor,
+            true, true});
     r.setRow(WidgetView::trainingSessionSamples,
-        {graphContent, obtainGraphController, obtainGraphController, syncGraph, {}, true, true});
+        {graphContent, obtainGraphController, obtainGraphController, updateController, {}, true,
+            true});
+    r.setRow(WidgetView::statCard,
+        {statCardContent, statCardController, statCardController, updateController, statCardEditor,
+            true});
+    r.setRow(WidgetView::progressBar,
+        {progressContent, progressController, progressController, updateController, progressEditor,
+            true});
+    r.setRow(WidgetView::table,
+        {tableContent, tableController, tableController, updateController, tableEditor, false});
+    // The dialog edits note and Markdown text itself.
+    r.setRow(WidgetView::note, {noteContent, {}, noteController, updateController, {}});
+    r.setRow(WidgetView::markdown, {markdownContent, {}, noteController, updateController, {}});
     r.setRow(WidgetView::performanceManagement, {performanceContent, {}, {}, {}, {}});
+    r.setRow(WidgetView::readiness, {readinessContent, {}, {}, {}, {}});
 }
 
 } // namespace velmora

@@ -181,6 +181,7 @@ bool previewNeedsController(WidgetView view)
     case WidgetView::recentSleep:
     case WidgetView::recentTraining:
     case WidgetView::performanceManagement:
+    case WidgetView::readiness:
         return false;
     default:
         return true;

@@ -55,8 +55,18 @@ void OpenAddWidgetDialogUseCase::call(
             controller->addWidget(placeNewWidget(*controller, saved, laneIndex, sectionIndex, addAtTop));
         controller->reloadWidgetData(stored);
     };
-    auto windows = m_registry.tryFind<VelmoraWindowManagerController>();
+    showWidgetDialog(m_registry, context, std::nullopt, store, laneIndex, sectionIndex);
+}
+
+void showWidgetDialog(ServiceRegistry &registry, QWidget *context, std::optional<VelmoraWidgetSpecV2> widget,
+    std::function<void(const VelmoraWidgetSpecV2 &)> onSaved, std::optional<int64_t> laneIndex,
+    std::optional<int64_t> sectionIndex)
+{
+    if (!context)
+        return;
+    auto windows = registry.tryFind<VelmoraWindowManagerController>();
     QWidget *host = windows && windows->navigationContext() ? windows->navigationContext() : context->window();
+    const QString title = widget ? QStringLiteral("Edit Widget") : QStringLiteral("Add Widget");
     if (isShellMobileSize(host->width())) {
         auto pushed = std::make_shared<QPointer<QWidget>>();
         auto close = [pushed] {
@@ -64,9 +74,9 @@ void OpenAddWidgetDialogUseCase::call(
                 (*pushed)->deleteLater();
         };
         auto *dialog = new AddEditWidgetDialog(
-            m_registry, std::nullopt,
-            [store, close](const VelmoraWidgetSpecV2 &w) {
-                store(w);
+            registry, widget,
+            [onSaved, close](const VelmoraWidgetSpecV2 &w) {
+                onSaved(w);
                 close();
             },
             close, laneIndex, sectionIndex, false);
@@ -85,22 +95,22 @@ void OpenAddWidgetDialogUseCase::call(
         column->addWidget(save, 0, Qt::AlignRight);
         dialog->setParent(page);
         column->addWidget(dialog, 1);
-        *pushed = MobileNavigationHelper::to(host, page, QStringLiteral("Add Widget"));
+        *pushed = MobileNavigationHelper::to(host, page, title);
         return;
     }
     QWidget *window = host->window();
-    ServiceRegistry *registry = &m_registry;
+    ServiceRegistry *r = &registry;
     VelmoraDialogOptions options;
     options.maxWidth = int(window->width() * 0.8);
     options.maxHeight = int(window->height() * 0.9);
     options.barrierDismissible = false;
     VelmoraDialog::show<bool>(
         context,
-        [registry, store, laneIndex, sectionIndex, window](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+        [r, widget, onSaved, laneIndex, sectionIndex, window](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             auto *dialog = new AddEditWidgetDialog(
-                *registry, std::nullopt,
-                [store, close](const VelmoraWidgetSpecV2 &w) {
-                    store(w);
+                *r, widget,
+                [onSaved, close](const VelmoraWidgetSpecV2 &w) {
+                    onSaved(w);
                     close(true);
                 },
                 [close] { close(std::nullopt); }, laneIndex, sectionIndex, true, parent);

@@ -20,6 +20,13 @@ class ServiceRegistry;
 VelmoraWidgetSpecV2 placeNewWidget(HomePageController &controller, const VelmoraWidgetSpecV2 &widget,
     std::optional<int64_t> laneIndex, std::optional<int64_t> sectionIndex, bool addAtTop);
 
+/// Shows the widget dialog for a new widget (no document) or for an edited copy: a pushed
+/// "Add Widget" / "Edit Widget" page below 850 logical pixels, a dialog otherwise. onSaved gets
+/// the saved document; the dialog closes after it.
+void showWidgetDialog(ServiceRegistry &registry, QWidget *context, std::optional<VelmoraWidgetSpecV2> widget,
+    std::function<void(const VelmoraWidgetSpecV2 &)> onSaved, std::optional<int64_t> laneIndex = std::nullopt,
+    std::optional<int64_t> sectionIndex = std::nullopt);
+
 /// Opens the add-widget dialog over the current dashboard (a pushed "Add Widget" page below 850
 /// logical pixels, a dialog otherwise) and, on save, places the widget, adds it through the
 /// home page controller and loads its data. Returns once the dialog is open.

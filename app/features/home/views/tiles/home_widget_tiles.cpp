@@ -1,0 +1,37 @@
+#include "features/home/views/tiles/home_widget_tiles.h"
+
+#include "core/registry/service_registry.h"
+#include "features/home/dashboard_widget/velmora_widget_widget.h"
+#include "features/home/dashboard_widget/widget_content_registry.h"
+#include "features/home/home_page_controller.h"
+#include "features/home/views/tiles/home_tile_factory.h"
+#include "features/home/widget_add/open_add_widget_dialog_use_case.h"
+
+namespace velmora {
+
+void registerHomeWidgetTiles(ServiceRegistry &registry)
+{
+    registry.put(std::make_shared<HomeWidgetTiles>(
+        HomeWidgetTiles {[](ServiceRegistry &r, const VelmoraWidgetSpecV2 &widget,
+                             const QString &tag, QWidget *parent) -> QWidget * {
+            // A kind this build does not show yet keeps the titled card, not a blank space.
+            if (!WidgetContentRegistry::instance().hasContent(widget.view()))
+                return plainHomeWidgetTileFactory()(r, widget, tag, parent);
+            return new VelmoraWidgetWidget(
+                r, widget, tag.isEmpty() ? std::nullopt : std::optional<QString>(tag), parent);
+        }}));
+    ServiceRegistry *r = &registry;
+    HomeWidgetDialogHook hook;
+    hook.openAddWidget
+        = [r](QWidget *context, HomePageController &controller, std::optional<int64_t> lane,
+              std::optional<int64_t> section, bool addAtTop) {
+              OpenAddWidgetDialogUseCase(controller, *r).call(context, lane, section, addAtTop);
+          };
+    hook.openEditWidget = [r](QWidget *context, const VelmoraWidgetSpecV2 &stored,
+                              std::function<void(const VelmoraWidgetSpecV2 &)> onSave) {
+        showWidgetDialog(*r, context, stored, std::move(onSave));
+    };
+    registry.put(std::make_shared<HomeWidgetDialogHook>(std::move(hook)));
+}
+
+} // namespace velmora
