@@ -73,6 +73,12 @@ QString buildStyleSheet(const AppTheme &theme, const ComponentKitTheme &kit)
                .arg(kit.radiusPx)
                .arg(cssColor(kit.selection));
     css += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
+    // The platform's radio mark is drawn from the window colour and vanishes on dark pages.
+    css += QStringLiteral("QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
+                          " border: 1px solid %1; background: transparent; }\n"
+                          "QRadioButton::indicator:checked { border: 4px solid %2; width: 8px;"
+                          " height: 8px; background: %3; }\n")
+               .arg(cssColor(theme.outlineColor), cssColor(s.primary), cssColor(s.surface));
     css += QStringLiteral("QLabel[role=\"titleLarge\"] { font-size: %1px; font-weight: %2; }\n"
                           "QLabel[role=\"titleMedium\"] { font-size: %3px; font-weight: %4; }\n"
                           "QLabel[role=\"bodySmall\"] { font-family: \"%5\"; font-size: %6px; }\n")
