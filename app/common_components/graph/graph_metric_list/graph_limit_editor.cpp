@@ -134,6 +134,32 @@ void LimitValueEdits::forget(const QString &limitId)
 
 // ---- GraphLimitEditor ----
 
+bool NewLimitDraft::setValue(const QString &text)
+{
+    value = text;
+    if (error.isEmpty())
+        return false;
+    error.clear();
+    return true;
+}
+
+std::optional<GraphLimit> NewLimitDraft::take(QColor colorAfter)
+{
+    if (value.isEmpty()) {
+        error = QStringLiteral("Required");
+        return std::nullopt;
+    }
+    const auto parsed = parseLimitValue(value);
+    if (!parsed)
+        return std::nullopt;
+    GraphLimit limit(newUuidV4(), *parsed, color.rgba(), type);
+    value.clear();
+    error.clear();
+    type = LimitType::lessThan;
+    color = colorAfter;
+    return limit;
+}
+
 GraphLimitEditor::GraphLimitEditor(std::vector<GraphLimit> limits, LimitsChanged onLimitsChanged,
     GraphEditorServices services, QWidget *parent)
     : QWidget(parent), m_limits(std::move(limits)), m_onLimitsChanged(std::move(onLimitsChanged)),
@@ -177,10 +203,8 @@ void GraphLimitEditor::emitLimits(const std::vector<GraphLimit> &limits)
 
 void GraphLimitEditor::setNewValueText(const QString &text)
 {
-    m_newValue = text;
     // Any change of the text clears "Required".
-    if (!m_error.isEmpty()) {
-        m_error.clear();
+    if (m_draft.setValue(text)) {
         if (m_newField)
             m_newField->setErrorText({});
         refreshSheet();
@@ -189,33 +213,27 @@ void GraphLimitEditor::setNewValueText(const QString &text)
 
 void GraphLimitEditor::setNewType(LimitType type)
 {
-    m_newType = type;
+    m_draft.type = type;
     rebuild();
 }
 
 void GraphLimitEditor::setNewColor(const QColor &color)
 {
-    m_newColor = color;
+    m_draft.color = color;
     rebuild();
 }
 
 void GraphLimitEditor::addLimit()
 {
-    if (m_newValue.isEmpty()) {
-        m_error = QStringLiteral("Required");
-        rebuild();
-        return;
+    const bool required = m_draft.value.isEmpty();
+    const auto limit = m_draft.take(QColor::fromRgba(0xFF000000u)); // the wide form resets to black
+    if (limit) {
+        std::vector<GraphLimit> out = m_limits;
+        out.push_back(*limit);
+        emitLimits(out);
     }
-    const auto value = parseLimitValue(m_newValue);
-    if (!value)
-        return;
-    std::vector<GraphLimit> out = m_limits;
-    out.emplace_back(newUuidV4(), *value, m_newColor.rgba(), m_newType);
-    m_newValue.clear();
-    m_newType = LimitType::lessThan;
-    m_newColor = QColor::fromRgba(0xFF000000u);
-    emitLimits(out);
-    rebuild();
+    if (limit || required)
+        rebuild();
 }
 
 void GraphLimitEditor::updateLimitValue(size_t position, const QString &text)
@@ -290,7 +308,7 @@ void GraphLimitEditor::dropLimitBeingEdited()
 void GraphLimitEditor::openNewLimitColorDialog()
 {
     QPointer<GraphLimitEditor> self = this;
-    showGraphColorDialog(this, m_newColor,
+    showGraphColorDialog(this, m_draft.color,
         [self](const QColor &c) {
             if (self)
                 self->setNewColor(c);
@@ -450,17 +468,17 @@ void GraphLimitEditor::buildWide(QVBoxLayout *into)
     m_newField = new VelmoraDenseTextField(o, next);
     m_newField->setObjectName(QStringLiteral("new_limit_value"));
     m_newField->setMaximumWidth(100);
-    m_newField->setText(m_newValue);
+    m_newField->setText(m_draft.value);
     // The red outline is the only sign of the error here; no message text.
-    const QColor outline = !m_error.isEmpty() ? QColor(0xE5, 0x39, 0x35) : QColor::fromRgba(0xFFBDBDBDu);
+    const QColor outline = !m_draft.error.isEmpty() ? QColor(0xE5, 0x39, 0x35) : QColor::fromRgba(0xFFBDBDBDu);
     m_newField->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; font-size: 14px; }"
                                              "QLineEdit:focus { border: 2px solid %2; }")
-                                  .arg(outline.name(), !m_error.isEmpty() ? outline.name() : QStringLiteral("#2196F3")));
-    m_newField->setProperty("hasError", !m_error.isEmpty());
+                                  .arg(outline.name(), !m_draft.error.isEmpty() ? outline.name() : QStringLiteral("#2196F3")));
+    m_newField->setProperty("hasError", !m_draft.error.isEmpty());
     h->addWidget(m_newField);
-    h->addWidget(makeTypeDropdown(m_newType, [this](const LimitType &t) { setNewType(t); },
+    h->addWidget(makeTypeDropdown(m_draft.type, [this](const LimitType &t) { setNewType(t); },
         QStringLiteral("Type"), 120, next));
-    h->addWidget(makeColorButton(m_newColor, [this] { openNewLimitColorDialog(); }, next));
+    h->addWidget(makeColorButton(m_draft.color, [this] { openNewLimitColorDialog(); }, next));
     auto *add = new VelmoraIconButton(graphGlyph::plus, [this] { addLimit(); },
         QStringLiteral("Add Visualization"), 16, next);
     add->setObjectName(QStringLiteral("add_limit"));
@@ -507,15 +525,15 @@ QWidget *GraphLimitEditor::buildSheetContent(QWidget *parent)
     auto *col = new QVBoxLayout(box);
     col->addWidget(makeSectionTitle(QStringLiteral("Add New Visualization"), box, false));
     auto *line = new QHBoxLayout();
-    auto *field = makeValueField(m_newValue, [this](const QString &t) { setNewValueText(t); }, box,
-        std::nullopt, m_error);
+    auto *field = makeValueField(m_draft.value, [this](const QString &t) { setNewValueText(t); }, box,
+        std::nullopt, m_draft.error);
     field->setObjectName(QStringLiteral("sheet_new_limit_value"));
     line->addWidget(field, 1);
-    line->addWidget(makeTypeDropdown(m_newType, [this](const LimitType &t) { setNewType(t); },
+    line->addWidget(makeTypeDropdown(m_draft.type, [this](const LimitType &t) { setNewType(t); },
         QStringLiteral("Type"), 140, box));
     col->addLayout(line);
     auto *buttons = new QHBoxLayout();
-    buttons->addWidget(makeColorButton(m_newColor, [this] { openNewLimitColorDialog(); }, box));
+    buttons->addWidget(makeColorButton(m_draft.color, [this] { openNewLimitColorDialog(); }, box));
     auto *add = new VelmoraTextIconButton(graphGlyph::plus, QStringLiteral("Add Visualization"),
         [this] { addLimit(); }, box);
     add->setObjectName(QStringLiteral("sheet_add_limit"));
@@ -592,44 +610,33 @@ void GraphLimitEditorMobile::emitLimits(const std::vector<GraphLimit> &limits)
 
 void GraphLimitEditorMobile::setNewValueText(const QString &text)
 {
-    m_newValue = text;
-    if (!m_error.isEmpty()) {
-        m_error.clear();
-        if (m_newField)
-            m_newField->setErrorText({});
-    }
+    if (m_draft.setValue(text) && m_newField)
+        m_newField->setErrorText({});
 }
 
 void GraphLimitEditorMobile::setNewType(LimitType type)
 {
-    m_newType = type;
+    m_draft.type = type;
     rebuild();
 }
 
 void GraphLimitEditorMobile::setNewColor(const QColor &color)
 {
-    m_newColor = color;
+    m_draft.color = color;
     rebuild();
 }
 
 void GraphLimitEditorMobile::addLimit()
 {
-    if (m_newValue.isEmpty()) {
-        m_error = QStringLiteral("Required");
-        rebuild();
-        return;
+    const bool required = m_draft.value.isEmpty();
+    const auto limit = m_draft.take(QColor::fromRgba(kNewLimitColorArgb));
+    if (limit) {
+        std::vector<GraphLimit> out = m_limits;
+        out.push_back(*limit);
+        emitLimits(out);
     }
-    const auto value = parseLimitValue(m_newValue);
-    if (!value)
-        return;
-    std::vector<GraphLimit> out = m_limits;
-    out.emplace_back(newUuidV4(), *value, m_newColor.rgba(), m_newType);
-    m_newValue.clear();
-    m_error.clear();
-    m_newType = LimitType::lessThan;
-    m_newColor = QColor::fromRgba(kNewLimitColorArgb);
-    emitLimits(out);
-    rebuild();
+    if (limit || required)
+        rebuild();
 }
 
 void GraphLimitEditorMobile::toggleRow(size_t position)
@@ -708,7 +715,7 @@ void GraphLimitEditorMobile::removeLimit(size_t position)
 void GraphLimitEditorMobile::openNewLimitColorDialog()
 {
     QPointer<GraphLimitEditorMobile> self = this;
-    showGraphColorDialog(this, m_newColor,
+    showGraphColorDialog(this, m_draft.color,
         [self](const QColor &c) {
             if (self)
                 self->setNewColor(c);
@@ -777,14 +784,14 @@ void GraphLimitEditorMobile::rebuild()
     m_column->addSpacing(8);
     TextInputOptions o;
     o.label = QStringLiteral("Value");
-    o.errorText = m_error;
+    o.errorText = m_draft.error;
     o.onChanged = [this](const QString &t) { setNewValueText(t); };
     m_newField = new VelmoraDenseTextField(o, this);
     m_newField->setObjectName(QStringLiteral("new_limit_value"));
-    m_newField->setText(m_newValue);
-    auto *type = makeTypeDropdown(m_newType, [this](const LimitType &t) { setNewType(t); },
+    m_newField->setText(m_draft.value);
+    auto *type = makeTypeDropdown(m_draft.type, [this](const LimitType &t) { setNewType(t); },
         QStringLiteral("Type"), std::numeric_limits<double>::infinity(), this);
-    auto *color = makeColorButton(m_newColor, [this] { openNewLimitColorDialog(); }, this);
+    auto *color = makeColorButton(m_draft.color, [this] { openNewLimitColorDialog(); }, this);
     auto *add = new VelmoraButton(QStringLiteral("Add Visualization"), [this] { addLimit(); }, this);
     add->setObjectName(QStringLiteral("add_limit"));
     m_column->addWidget(new IosSettingsSection(QStringLiteral("Add New Visualization"), {},

@@ -47,6 +47,22 @@ private:
     std::map<QString, QString> m_texts;
 };
 
+/// The "add" part of a limit editor: the value typed, the type and colour chosen for the next
+/// limit, and "Required" after an add without a value.
+struct NewLimitDraft
+{
+    QString value;
+    LimitType type = LimitType::lessThan;
+    QColor color = QColor::fromRgba(kNewLimitColorArgb);
+    QString error;
+
+    /// Takes the text; true when this cleared "Required".
+    bool setValue(const QString &text);
+    /// The next limit, with the draft reset to the less-than type and `colorAfter`; none with
+    /// "Required" set for an empty value, or for a value that does not read as a number.
+    std::optional<GraphLimit> take(QColor colorAfter);
+};
+
 /// The limits ("visualizations") of one graph variable. It owns none: every change goes to
 /// the host as a whole new list and the host hands the list back with setLimits. Below 850 px
 /// it is one button that opens the same editing in a bottom sheet.
@@ -61,10 +77,10 @@ public:
     void setLimits(std::vector<GraphLimit> limits);
     const std::vector<GraphLimit> &limits() const { return m_limits; }
 
-    QString newValueText() const { return m_newValue; }
-    LimitType newType() const { return m_newType; }
-    QColor newColor() const { return m_newColor; }
-    QString errorText() const { return m_error; }
+    QString newValueText() const { return m_draft.value; }
+    LimitType newType() const { return m_draft.type; }
+    QColor newColor() const { return m_draft.color; }
+    QString errorText() const { return m_draft.error; }
     bool isNarrowForm() const;
     bool hasPendingValueEdits() const { return m_edits.hasPending(); }
     std::optional<GraphLimit> limitBeingEdited() const { return m_beingEdited; }
@@ -101,10 +117,7 @@ private:
     std::vector<GraphLimit> m_limits;
     LimitsChanged m_onLimitsChanged;
     GraphEditorServices m_services;
-    QString m_newValue;
-    LimitType m_newType = LimitType::lessThan;
-    QColor m_newColor = QColor::fromRgba(kNewLimitColorArgb);
-    QString m_error;
+    NewLimitDraft m_draft;
     std::optional<GraphLimit> m_beingEdited;
     LimitValueEdits m_edits;
     bool m_closing = false;
@@ -129,10 +142,10 @@ public:
     void setLimits(std::vector<GraphLimit> limits);
     const std::vector<GraphLimit> &limits() const { return m_limits; }
 
-    QString newValueText() const { return m_newValue; }
-    LimitType newType() const { return m_newType; }
-    QColor newColor() const { return m_newColor; }
-    QString errorText() const { return m_error; }
+    QString newValueText() const { return m_draft.value; }
+    LimitType newType() const { return m_draft.type; }
+    QColor newColor() const { return m_draft.color; }
+    QString errorText() const { return m_draft.error; }
     std::optional<QString> openLimitId() const { return m_openId; }
     /// The text kept for a limit whose row has been opened.
     std::optional<QString> rowText(const QString &limitId) const;
@@ -161,10 +174,7 @@ private:
     std::vector<GraphLimit> m_limits;
     LimitsChanged m_onLimitsChanged;
     GraphEditorServices m_services;
-    QString m_newValue;
-    LimitType m_newType = LimitType::lessThan;
-    QColor m_newColor = QColor::fromRgba(kNewLimitColorArgb);
-    QString m_error;
+    NewLimitDraft m_draft;
     std::optional<QString> m_openId;
     std::map<QString, QString> m_rowTexts;
     LimitValueEdits m_edits;
