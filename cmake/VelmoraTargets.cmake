@@ -5,11 +5,20 @@
 set(VELMORA_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations
     $<$<CXX_COMPILER_ID:GNU>:-Wno-error=stringop-overflow>)
 
-# The Qt core set every file uses; compiled once per target.
+# The Qt core set every file uses, compiled once for the whole build: a header compiled per
+# target cost about 120 MB of disk and several seconds of compiling for each of ~95 targets.
+# Every target shares the flags the header depends on (warnings, PIC, the Qt definitions below).
+add_library(velmora_pch_base STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_base.cpp)
+target_compile_options(velmora_pch_base PRIVATE ${VELMORA_WARNINGS})
+target_compile_definitions(velmora_pch_base PUBLIC QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS)
+target_link_libraries(velmora_pch_base PUBLIC Qt6::Core)
+set_target_properties(velmora_pch_base PROPERTIES AUTOMOC OFF)
+target_precompile_headers(velmora_pch_base PRIVATE
+    <QString> <QStringList> <QList> <QHash> <QObject> <QByteArray> <QDateTime>
+    <memory> <optional> <string> <vector> <functional> <variant>)
+
 function(velmora_pch target)
-    target_precompile_headers(${target} PRIVATE
-        <QString> <QStringList> <QList> <QHash> <QObject> <QByteArray> <QDateTime>
-        <memory> <optional> <string> <vector> <functional> <variant>)
+    target_precompile_headers(${target} REUSE_FROM velmora_pch_base)
 endfunction()
 
 # velmora_area(<name> DIRS <folders under app/> [DEPS <targets>])
