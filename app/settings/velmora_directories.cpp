@@ -184,10 +184,6 @@ QString getVelmoraAppDirectory(ServiceRegistry &registry)
     return directories->appDirectory();
 }
 
-QString getVelmoraAppDirectory()
-{
-    return getVelmoraAppDirectory(ServiceRegistry::instance());
-}
 
 QString getVelmoraSettingsDirectory(
     ServiceRegistry &registry, const std::optional<SettingsModel> &settings)
@@ -199,11 +195,6 @@ QString getVelmoraSettingsDirectory(
         return {};
     }
     return directories->settingsDirectory(settings);
-}
-
-QString getVelmoraSettingsDirectory(const std::optional<SettingsModel> &settings)
-{
-    return getVelmoraSettingsDirectory(ServiceRegistry::instance(), settings);
 }
 
 } // namespace velmora

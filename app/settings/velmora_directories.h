@@ -73,10 +73,8 @@ private:
 
 /// The data directory from the registered VelmoraDirectories; the empty text when there is none.
 QString getVelmoraAppDirectory(ServiceRegistry &registry);
-QString getVelmoraAppDirectory();
 /// The configuration directory from the registered VelmoraDirectories.
 QString getVelmoraSettingsDirectory(
     ServiceRegistry &registry, const std::optional<SettingsModel> &settings = {});
-QString getVelmoraSettingsDirectory(const std::optional<SettingsModel> &settings = {});
 
 } // namespace velmora
