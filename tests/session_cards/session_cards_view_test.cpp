@@ -72,9 +72,9 @@ TEST_F(SessionCards, card_shows_the_sessions_figures_in_both_themes_and_width_cl
         int width;
         bool dark;
     };
-    for (const Case c : {Case {420, false}, Case {420, true}, Case {1000, false}, Case {1000, true}}) {
+    for (const Case c : {Case {320, false}, Case {320, true}, Case {1000, false}, Case {1000, true}}) {
         const QString name = QStringLiteral("session_card_%1_%2").arg(c.width).arg(c.dark ? "dark" : "light");
-        page(c.width, c.dark, 320);
+        page(c.width, c.dark, 640);
         auto *button = new VelmoraIconButton(0xE0B9, [] {}, QStringLiteral("View"), 16);
         auto *card = new TrainingSessionCard(trailRun(), button, window.get());
         TrainingSession quiet = trailRun();
@@ -103,7 +103,15 @@ TEST_F(SessionCards, card_shows_the_sessions_figures_in_both_themes_and_width_cl
         EXPECT_GT(buttonRect.left(), card->width() / 2);
         auto *type = card->findChild<QLabel *>("training_session_card_type");
         ASSERT_TRUE(type);
-        EXPECT_GT(type->width(), type->fontMetrics().horizontalAdvance("Trail run")) << "the type is not cut";
+        if (c.width >= 850)
+            EXPECT_GT(type->width(), type->fontMetrics().horizontalAdvance("Trail run")) << "the type is not cut";
+        else
+            EXPECT_EQ(type->toolTip(), "Trail run") << "cut to one line, the whole type in its tooltip";
+        EXPECT_EQ(type->text(), type->fontMetrics().elidedText("Trail run", Qt::ElideRight, type->width()));
+        // The figures wrap on a narrow card and nothing below the divider is cut.
+        auto *figures = card->findChild<QWidget *>("training_session_card_figures");
+        ASSERT_TRUE(figures);
+        EXPECT_GE(figures->height(), figures->heightForWidth(figures->width()));
         for (auto *data : card->findChildren<QWidget *>("LabeledData"))
             EXPECT_TRUE(card->rect().contains(QRect(data->mapTo(card, QPoint(0, 0)), data->size())));
         grabTo(window.get(), name);

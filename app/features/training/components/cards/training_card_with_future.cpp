@@ -38,6 +38,8 @@ TrainingCardWithFuture::TrainingCardWithFuture(SessionCardServices services, QWi
     setObjectName(QStringLiteral("TrainingCardWithFuture"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The card keeps its own height in a taller host.
+    layout->addStretch(1);
     auto *waiting = box(this);
     waiting->setObjectName(QStringLiteral("training_card_loading"));
     auto *column = new QVBoxLayout(waiting);
@@ -109,7 +111,7 @@ void TrainingCardWithFuture::showState(QWidget *content, State state)
 {
     delete m_current;
     m_current = content;
-    layout()->addWidget(content);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, content);
     if (isVisible())
         content->show();
     m_state = state;

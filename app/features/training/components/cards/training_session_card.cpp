@@ -143,6 +143,8 @@ TrainingSessionCard::TrainingSessionCard(TrainingSession session, QWidget *trail
     auto *card = new VelmoraCard(body, this);
     card->setPadding(16);
     outer->addWidget(card);
+    // In a taller host the frame keeps its own height.
+    outer->addStretch(1);
 
     refreshDate();
     if (auto *watch = DateFormatHelper::watch(this))
