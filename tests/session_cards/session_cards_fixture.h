@@ -106,11 +106,13 @@ protected:
         auto opt = [](const auto &v) { return v ? Value(*v) : Value(); };
         Value start = r.start ? Value(storedSeconds(*r.start)) : Value();
         Value end = r.start ? Value(storedSeconds(*r.start) + r.durationSec) : Value();
+        // The day column as the session store writes it.
+        Value day = r.start ? Value(r.start->toLocal().date().toString(QStringLiteral("yyyy-MM-dd"))) : Value();
         auto done = database->execute(
-            QStringLiteral("INSERT INTO training_sessions (id, type, integration, start_time, end_time, "
-                           "duration_seconds, total_distance, hr_average) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {Value(r.id), Value(r.type), Value(r.integration), start, end, Value(r.durationSec), opt(r.distanceM),
-                opt(r.hrAverage)});
+            QStringLiteral("INSERT INTO training_sessions (id, type, integration, day, start_time, end_time, "
+                           "duration_seconds, total_distance, hr_average) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {Value(r.id), Value(r.type), Value(r.integration), day, start, end, Value(r.durationSec),
+                opt(r.distanceM), opt(r.hrAverage)});
         ASSERT_TRUE(done.isSuccess()) << done.error().message.toStdString();
     }
 

@@ -111,7 +111,9 @@ TEST_F(SessionCards, card_shows_the_sessions_figures_in_both_themes_and_width_cl
         // The figures wrap on a narrow card and nothing below the divider is cut.
         auto *figures = card->findChild<QWidget *>("training_session_card_figures");
         ASSERT_TRUE(figures);
-        EXPECT_GE(figures->height(), figures->heightForWidth(figures->width()));
+        EXPECT_GE(figures->height(), figures->heightForWidth(figures->width()))
+            << card->hasHeightForWidth() << " " << card->heightForWidth(card->width()) << " " << card->height() << " "
+            << card->sizeHint().height() << " " << figures->hasHeightForWidth();
         for (auto *data : card->findChildren<QWidget *>("LabeledData"))
             EXPECT_TRUE(card->rect().contains(QRect(data->mapTo(card, QPoint(0, 0)), data->size())));
         grabTo(window.get(), name);

@@ -62,6 +62,23 @@ private:
     QString m_full;
 };
 
+/// The wrap of figures; it asks for the height its lines take at the width it gets, so a host
+/// that lays out by size hints never cuts the second line.
+class WrappingFigures : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int needed = heightForWidth(event->size().width());
+        if (needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
+};
+
 QWidget *figure(const QString &label, const QString &value, QWidget *parent)
 {
     auto *data = new LabeledData(label, value, std::nullopt, DataOrientation::vertical, parent);
@@ -122,7 +139,7 @@ TrainingSessionCard::TrainingSessionCard(TrainingSession session, QWidget *trail
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(theme.outlineColor)));
     column->addWidget(divider);
 
-    auto *figures = new QWidget(body);
+    auto *figures = new WrappingFigures(body);
     figures->setObjectName(QStringLiteral("training_session_card_figures"));
     auto *wrap = new WrapLayout(figures, 24);
     wrap->setRunSpacing(12);
@@ -143,8 +160,8 @@ TrainingSessionCard::TrainingSessionCard(TrainingSession session, QWidget *trail
     auto *card = new VelmoraCard(body, this);
     card->setPadding(16);
     outer->addWidget(card);
-    // In a taller host the frame keeps its own height.
-    outer->addStretch(1);
+    // In a taller host the card keeps its own height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     refreshDate();
     if (auto *watch = DateFormatHelper::watch(this))
