@@ -10,6 +10,7 @@
 #include "features/training/components/search/training_session_simple_search_widget.h"
 #include "search/store_rows.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/input/velmora_text_fields.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -126,6 +128,13 @@ TEST_F(SessionSearch, typing_within_the_pause_searches_once_for_the_last_text)
     EXPECT_TRUE(w->isSearching());
     EXPECT_TRUE(w->showResults());
     EXPECT_EQ(w->panelTexts(), QStringList {"Searching..."});
+    auto *bike = w->findChild<VelmoraIconSvgAnimated *>();
+    ASSERT_TRUE(bike);
+    EXPECT_TRUE(bike->isVisible());
+    EXPECT_EQ(bike->size(), QSize(16, 16));
+    // The picture at the fade's fullest.
+    if (auto *fade = bike->findChild<QVariantAnimation *>())
+        fade->setCurrentTime(600);
     grabTo(window.get(), "search_searching_1000_light");
     ASSERT_TRUE(settled(w));
     EXPECT_EQ(searched(), QStringList {"runn"});
