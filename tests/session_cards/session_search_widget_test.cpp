@@ -135,6 +135,7 @@ TEST_F(SessionSearch, typing_within_the_pause_searches_once_for_the_last_text)
     // The picture at the fade's fullest.
     if (auto *fade = bike->findChild<QVariantAnimation *>())
         fade->setCurrentTime(600);
+    EXPECT_GT(bike->opacity(), 0.9) << "the loading icon fades in";
     grabTo(window.get(), "search_searching_1000_light");
     ASSERT_TRUE(settled(w));
     EXPECT_EQ(searched(), QStringList {"runn"});
