@@ -190,6 +190,7 @@ TEST_F(SessionSearch, only_training_hits_are_listed_with_tags_and_days_matching)
         type(w, c.typed);
         clock->advance(TrainingSessionSimpleSearchWidget::kDebounceMs);
         ASSERT_TRUE(settled(w)) << c.typed;
+        EXPECT_EQ(w->text(), QString(c.typed));
         EXPECT_EQ(w->panelTexts(), c.shown) << c.typed << ": " << w->panelTexts().join(" | ").toStdString();
         if (QString(c.typed) == "race")
             grabTo(window.get(), "search_results_1000_dark");
@@ -360,6 +361,9 @@ TEST_F(SessionSearch, an_initial_session_shows_in_the_field)
         EXPECT_FALSE(w->showResults());
         EXPECT_EQ(w->field()->label(), "Training Session");
         EXPECT_EQ(w->field()->hint(), "Search for training sessions...");
+        // The editor spans the laid-out field, so the whole text reads from its start.
+        EXPECT_GT(w->field()->lineEdit()->width(), w->field()->width() - 60);
+        EXPECT_EQ(w->field()->lineEdit()->cursorPosition(), 0);
         grabTo(window.get(), QStringLiteral("search_initial_%1_%2").arg(width).arg(dark ? "dark" : "light"));
         window.reset();
     }

@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
@@ -301,6 +302,8 @@ void TrainingSessionSimpleSearchWidget::clearSelection()
 void TrainingSessionSimpleSearchWidget::setFieldText(const QString &text)
 {
     m_field->setText(text);
+    // A chosen session reads from its start.
+    m_field->lineEdit()->setCursorPosition(0);
     m_clear->setVisible(!text.isEmpty());
     m_clearGap->setVisible(!text.isEmpty());
 }
