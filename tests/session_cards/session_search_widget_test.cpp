@@ -88,6 +88,7 @@ protected:
         open(width, dark, height);
         auto *column = new QVBoxLayout(window.get());
         column->setContentsMargins(16, 16, 16, 16);
+        column->setAlignment(Qt::AlignTop);
     }
 
     static void type(TrainingSessionSimpleSearchWidget *w, const QString &text)

@@ -147,7 +147,8 @@ TrainingSessionSimpleSearchWidget::TrainingSessionSimpleSearchWidget(SessionSear
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { selectResult(index.row()); });
     inside->addWidget(m_list);
     column->addWidget(m_panel);
-    column->addStretch(1);
+    // As tall as the field and its panel; a host's spare height stays the host's.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     if (initialSession)
         setFieldText(session_search::sessionDisplayText(*initialSession));
