@@ -214,6 +214,13 @@ TEST_F(SessionSearch, choosing_a_hit_reports_its_stored_summary_and_clearing_rep
     QListView *list = w->resultsList();
     const QRect row = list->visualRect(list->model()->index(1, 0));
     ASSERT_TRUE(row.isValid());
+    // The row under the pointer takes the primary colour's tint.
+    const QColor before = list->viewport()->grab().toImage().pixelColor(row.left() + 4, row.center().y());
+    QTest::mouseMove(list->viewport(), row.center());
+    QCoreApplication::processEvents();
+    const QColor hovered = list->viewport()->grab().toImage().pixelColor(row.left() + 4, row.center().y());
+    EXPECT_NE(hovered, before) << "hover highlight";
+    grabTo(window.get(), "search_hover_420_light");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     ASSERT_TRUE(waitUntil([this] { return !reported.empty(); }));
     ASSERT_EQ(reported.size(), 1u);
