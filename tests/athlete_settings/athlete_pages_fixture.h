@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -113,13 +114,16 @@ protected:
         QApplication::processEvents();
     }
 
-    /// Lets every queued worker finish and its answer land.
+    /// Runs the event loop until the workers are idle and their answers (and what those start)
+    /// have landed. Never drains: that would drop queued saves unrun.
     static void settle()
     {
-        BackgroundWork::instance().drain();
-        flush();
-        BackgroundWork::instance().drain();
-        flush();
+        int idleRounds = 0;
+        waitUntil([&] {
+            flush();
+            idleRounds = QThreadPool::globalInstance()->activeThreadCount() == 0 ? idleRounds + 1 : 0;
+            return idleRounds >= 5;
+        });
     }
 
     static void click(QWidget *w)
