@@ -310,8 +310,11 @@ IosSettingsScrollView::IosSettingsScrollView(std::vector<QWidget *> children, QW
 
 void IosSettingsScrollView::restyle()
 {
-    if (!brightnessChanged(this))
+    // Setting the style sheet changes the palette again; without this guard the two keep
+    // calling each other until the stack runs out.
+    if (property("kitRestyling").toBool() || !brightnessChanged(this))
         return;
+    setProperty("kitRestyling", true);
     const IosGroupColors c = groupColors(this);
     setStyleSheet(QStringLiteral(
         "QWidget#ios_settings_content { background: %1; }"
@@ -319,6 +322,7 @@ void IosSettingsScrollView::restyle()
         "QScrollBar::handle:vertical { background: %2; border-radius: 1.5px; min-height: 18px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
             .arg(cssColor(c.pageBackground), cssColor(c.secondaryText)));
+    setProperty("kitRestyling", false);
 }
 
 void IosSettingsScrollView::changeEvent(QEvent *event)

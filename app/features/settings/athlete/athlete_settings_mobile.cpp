@@ -142,10 +142,10 @@ void AthleteSettingsMobile::reload()
     runInBackground(m_reads, [holder] {
         holder->initialize();
         return holder->settings();
-    }, [this](AthleteSettings profile) { show(profile); });
+    }, [this](AthleteSettings profile) { showProfile(profile); });
 }
 
-void AthleteSettingsMobile::show(const AthleteSettings &profile)
+void AthleteSettingsMobile::showProfile(const AthleteSettings &profile)
 {
     m_profile = profile;
     m_maxHeartRate->trailingLabel()->setText(QString::number(profile.maxHeartRate) + QStringLiteral(" bpm"));

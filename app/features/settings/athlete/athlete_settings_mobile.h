@@ -38,7 +38,7 @@ private:
     using Change = std::function<Result<AthleteSettings>(const AthleteSettings &)>;
 
     void reload();
-    void show(const AthleteSettings &profile);
+    void showProfile(const AthleteSettings &profile);
     /// Applies change to the holder's profile on a worker; a failed save is shown.
     void apply(Change change, std::function<void()> onSaved = {});
     void apply(AthleteSettingsChanges changes) { apply(copyWithChange(std::move(changes))); }

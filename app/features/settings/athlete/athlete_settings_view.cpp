@@ -61,6 +61,15 @@ KitTextInput *field(const QString &name, const QString &label, const QString &hi
     return input;
 }
 
+/// Sets a field's text showing its start: a long name set while the field is narrow would
+/// otherwise show only its end.
+void showText(KitTextInput *input, const QString &text)
+{
+    input->setText(text);
+    if (input->lineEdit())
+        input->lineEdit()->setCursorPosition(0);
+}
+
 void clearLayout(QVBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -288,12 +297,12 @@ QWidget *AthleteSettingsView::zoneSection(ZoneKind kind, QVBoxLayout *&rowsLayou
 void AthleteSettingsView::fillFields()
 {
     const AthleteSettingsFields &f = m_controller->fields();
-    m_maxHeartRate->setText(f.maxHeartRate);
-    m_ftp->setText(f.ftp);
-    m_weight->setText(f.weight);
-    m_ftpa->setText(f.ftpa);
-    m_lthr->setText(f.lthr);
-    m_vo2max->setText(f.vo2max);
+    showText(m_maxHeartRate, f.maxHeartRate);
+    showText(m_ftp, f.ftp);
+    showText(m_weight, f.weight);
+    showText(m_ftpa, f.ftpa);
+    showText(m_lthr, f.lthr);
+    showText(m_vo2max, f.vo2max);
     for (auto kind : {ZoneKind::heartRate, ZoneKind::pace, ZoneKind::power})
         rebuildRows(kind);
     refresh();
@@ -361,9 +370,9 @@ void AthleteSettingsView::rebuildRows(ZoneKind kind)
         KitTextInput *name = field(QStringLiteral("zone_name"), nameLabel, {}, line, edit(0));
         KitTextInput *lower = field(QStringLiteral("zone_lower"), lowerLabel, lowerHint, line, edit(1), keyboard);
         KitTextInput *upper = field(QStringLiteral("zone_upper"), upperLabel, upperHint, line, edit(2), keyboard);
-        name->setText(rows[i].name);
-        lower->setText(rows[i].lower);
-        upper->setText(rows[i].upper);
+        showText(name, rows[i].name);
+        showText(lower, rows[i].lower);
+        showText(upper, rows[i].upper);
         auto *remove = new VelmoraIconButton(athleteGlyph::trash,
             [c, kind, index] {
                 switch (kind) {

@@ -63,7 +63,6 @@ void ZoneSelectionBottomSheet::show(QWidget *context, std::function<QWidget *(QW
                     (*sheet)->handleSave();
             },
             QStringLiteral("Save"), 16, parent);
-        save->setObjectName(QStringLiteral("zone_sheet_save"));
         save->setColor(Qt::white);
         return save;
     };
