@@ -310,12 +310,18 @@ IosSettingsScrollView::IosSettingsScrollView(std::vector<QWidget *> children, QW
 
 void IosSettingsScrollView::restyle()
 {
-    // Setting the style sheet changes the palette again; without this guard the two keep
-    // calling each other until the stack runs out.
-    if (property("kitRestyling").toBool() || !brightnessChanged(this))
+    // The theme is read from the parent: this area's own palette flips while its style sheet is
+    // applied, which used to restyle it again and again until the stack ran out.
+    if (property("kitRestyling").toBool())
         return;
+    const QWidget *source = parentWidget() ? parentWidget() : this;
+    const int brightness = int(brightnessOf(source));
+    const QVariant applied = property("kitStyledBrightness");
+    if (applied.isValid() && applied.toInt() == brightness)
+        return;
+    setProperty("kitStyledBrightness", brightness);
     setProperty("kitRestyling", true);
-    const IosGroupColors c = groupColors(this);
+    const IosGroupColors c = groupColors(source);
     setStyleSheet(QStringLiteral(
         "QWidget#ios_settings_content { background: %1; }"
         "QScrollBar:vertical { width: 3px; background: transparent; margin: 3px 0 3px 0; }"

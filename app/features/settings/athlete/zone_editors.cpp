@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -38,14 +39,14 @@ QColor sheetPrimary()
     return velmoraThemeDark().scheme.primary;
 }
 
-QLabel *sheetLabel(const QString &text, double sizePt, int weight, const QColor &color, QWidget *parent,
+QLabel *sheetLabel(const QString &text, int sizePx, int weight, const QColor &color, QWidget *parent,
     const QString &name)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setWordWrap(true);
     QFont font = label->font();
-    font.setPointSizeF(sizePt);
+    font.setPixelSize(sizePx);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
@@ -70,31 +71,31 @@ ZoneInputRow::ZoneInputRow(ZoneNotifierBase *notifier, int index, ZoneInputType 
     row->setContentsMargins(narrow ? 4 : 0, narrow ? 10 : 6, narrow ? 4 : 0, narrow ? 10 : 6);
     row->setSpacing(8);
 
-    TextInputOptions options;
-    options.hint = QStringLiteral("Zone name");
-    options.onChanged = [this](const QString &text) {
-        if (m_notifier)
-            m_notifier->setRowText(m_index, 0, text);
-    };
-    m_name = new VelmoraDenseTextField(std::move(options), m_content);
+    // A borderless field on the dark sheet: the name is typed in place.
+    m_name = new QLineEdit(notifier->rows()[size_t(index)].name, m_content);
     m_name->setObjectName(QStringLiteral("zone_name"));
-    m_name->setText(notifier->rows()[size_t(index)].name);
-    // Borderless on the dark sheet.
+    m_name->setPlaceholderText(QStringLiteral("Zone name"));
+    m_name->setFrame(false);
+    m_name->setCursorPosition(0);
     m_name->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1;"
-                                         " font-size: %2pt; }")
+                                         " font-size: %2px; }")
                               .arg(cssColor(sheetText()))
                               .arg(narrow ? 16 : 14));
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_notifier)
+            m_notifier->setRowText(m_index, 0, text);
+    });
     row->addWidget(m_name, 1);
 
-    const int boundPt = narrow ? 15 : 13;
-    m_lower = sheetLabel({}, boundPt, 500, sheetPrimary(), m_content, QStringLiteral("zone_lower"));
-    m_upper = sheetLabel({}, boundPt, 500, sheetPrimary(), m_content, QStringLiteral("zone_upper"));
+    const int boundPx = narrow ? 15 : 13;
+    m_lower = sheetLabel({}, boundPx, 500, sheetPrimary(), m_content, QStringLiteral("zone_lower"));
+    m_upper = sheetLabel({}, boundPx, 500, sheetPrimary(), m_content, QStringLiteral("zone_upper"));
     m_lower->setWordWrap(false);
     m_upper->setWordWrap(false);
     m_lower->setCursor(Qt::PointingHandCursor);
     m_upper->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_lower);
-    row->addWidget(sheetLabel(QStringLiteral("–"), boundPt, 400, sheetMuted(), m_content, QStringLiteral("zone_dash")));
+    row->addWidget(sheetLabel(QStringLiteral("–"), boundPx, 400, sheetMuted(), m_content, QStringLiteral("zone_dash")));
     row->addWidget(m_upper);
     showBounds();
 
@@ -200,6 +201,9 @@ void ZoneInputRow::paintEvent(QPaintEvent *)
 ZonesMobileEditorBase::ZonesMobileEditorBase(ZoneNotifierBase *notifier, Setup setup, QWidget *parent)
     : QWidget(parent), m_notifier(notifier), m_setup(std::move(setup))
 {
+    // The page sheet is dark in both themes. The kit's fields and buttons take their theme from
+    // the window colour, which the application's style sheet would otherwise make light.
+    setStyleSheet(QStringLiteral("QWidget { background: #1C1C1E; color: %1; }").arg(cssColor(sheetText())));
 }
 
 void ZonesMobileEditorBase::build()
@@ -207,7 +211,7 @@ void ZonesMobileEditorBase::build()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(sheetLabel(m_setup.heading, 17, 600, sheetText(), this, QStringLiteral("zone_editor_heading")));
+    column->addWidget(sheetLabel(m_setup.heading, 18, 600, sheetText(), this, QStringLiteral("zone_editor_heading")));
     if (!m_setup.valueLabel.isEmpty()) {
         auto *line = new QHBoxLayout;
         TextInputOptions options;
@@ -225,10 +229,10 @@ void ZonesMobileEditorBase::build()
         connect(m_notifier.data(), &ZoneNotifierBase::valueChanged, this, &ZonesMobileEditorBase::refreshCalculate);
     }
     if (!m_setup.zonesHeading.isEmpty())
-        column->addWidget(sheetLabel(m_setup.zonesHeading, 15, 600, sheetText(), this,
+        column->addWidget(sheetLabel(m_setup.zonesHeading, 16, 600, sheetText(), this,
             QStringLiteral("zone_editor_zones_heading")));
     if (!m_setup.explanation.isEmpty())
-        column->addWidget(sheetLabel(m_setup.explanation, 12, 400, sheetMuted(), this,
+        column->addWidget(sheetLabel(m_setup.explanation, 13, 400, sheetMuted(), this,
             QStringLiteral("zone_editor_explanation")));
     m_rowsBox = new QWidget(this);
     m_rowsBox->setObjectName(QStringLiteral("zone_editor_rows"));

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace velmora {
@@ -27,7 +28,7 @@ public:
         std::optional<QString> unit, int maxValue, std::function<void()> onRemove,
         QWidget *parent = nullptr);
 
-    KitTextInput *nameField() const { return m_name; }
+    QLineEdit *nameField() const { return m_name; }
     QLabel *lowerLabel() const { return m_lower; }
     QLabel *upperLabel() const { return m_upper; }
     /// Opens the picker of the lower (column 1) or upper (column 2) bound.
@@ -49,7 +50,7 @@ private:
     int m_maxValue;
     std::function<void()> m_onRemove;
     QWidget *m_content;
-    KitTextInput *m_name;
+    QLineEdit *m_name;
     QLabel *m_lower;
     QLabel *m_upper;
     std::optional<QPoint> m_pressAt;
