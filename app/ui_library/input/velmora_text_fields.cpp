@@ -326,6 +326,14 @@ bool KitTextInput::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void KitTextInput::resizeEvent(QResizeEvent *event)
+{
+    // The editor fills the frame at every size, not only at the size the field was made with:
+    // a field widened by its layout would otherwise clip its text at the first width.
+    QWidget::resizeEvent(event);
+    applyGeometry();
+}
+
 void KitTextInput::mousePressEvent(QMouseEvent *event)
 {
     editor()->setFocus(Qt::MouseFocusReason);
