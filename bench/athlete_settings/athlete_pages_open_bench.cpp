@@ -9,10 +9,12 @@
 #include "features/settings/providers/athlete_settings_notifier.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -56,6 +58,10 @@ private:
 
 template<typename Make> void openWhileTheStoreHangs(benchmark::State &state, Make make)
 {
+    // Every page opened leaves one read waiting on the hung store. Qt's raster painter also runs
+    // on the shared pool, so the pool is made wide enough that those reads do not starve it.
+    QThreadPool::globalInstance()->setMaxThreadCount(
+        std::max(QThreadPool::globalInstance()->maxThreadCount(), int(state.max_iterations) * 2 + 8));
     auto store = std::make_shared<HungStore>();
     auto holder = std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(), store);
     QWidget window;

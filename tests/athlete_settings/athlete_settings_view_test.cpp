@@ -1,5 +1,8 @@
 #include "athlete_pages_fixture.h"
 
+#include "core/registry/service_registry.h"
+#include "features/settings/athlete/athlete_settings_mobile.h"
+#include "features/settings/athlete/athlete_settings_page_services.h"
 #include "features/settings/athlete/athlete_settings_view.h"
 #include "features/settings/controllers/athlete_settings_controller.h"
 #include "ui_library/button/velmora_buttons.h"
@@ -272,3 +275,27 @@ INSTANTIATE_TEST_SUITE_P(Widths, AthleteSettingsViewLook,
     ::testing::Values(PageCase {1200, false, "en"}, PageCase {1200, true, "en"}, PageCase {1200, false, "fi"},
         PageCase {1200, true, "fi"}, PageCase {700, false, "en"}, PageCase {700, true, "fi"}),
     pageCaseName);
+
+TEST_F(AthleteSettingsViewTest, the_registry_builds_one_started_controller_for_the_settings_pages)
+{
+    AthleteSettingsChanges c;
+    c.maxHeartRate = 177;
+    store(AthleteSettings::defaultSettings().copyWith(c));
+    open(1200, false);
+    ServiceRegistry registry;
+    registry.put(holder);
+    registerAthleteSettingsPageServices(registry);
+    QWidget *wide = makeAthleteSettingsView(registry, window.get());
+    QWidget *compact = makeAthleteSettingsMobile(registry, window.get());
+    ASSERT_NE(qobject_cast<AthleteSettingsView *>(wide), nullptr);
+    ASSERT_NE(qobject_cast<AthleteSettingsMobile *>(compact), nullptr);
+    auto *shown = static_cast<AthleteSettingsView *>(wide);
+    EXPECT_EQ(shown->controller(), registry.find<AthleteSettingsController>().get());
+    ASSERT_TRUE(waitUntil([&] {
+        auto *f = wide->findChild<KitTextInput *>(QStringLiteral("athlete_max_heart_rate"));
+        return f->text() == QLatin1String("177") && static_cast<AthleteSettingsMobile *>(compact)->profile();
+    }));
+    delete wide;
+    QWidget *again = makeAthleteSettingsView(registry, window.get());
+    EXPECT_EQ(static_cast<AthleteSettingsView *>(again)->controller(), registry.find<AthleteSettingsController>().get());
+}

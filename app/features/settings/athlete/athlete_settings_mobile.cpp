@@ -137,12 +137,25 @@ void AthleteSettingsMobile::reload()
 {
     if (!m_holder)
         return;
+    // One read at a time; announcements during it make one more read afterwards.
+    if (m_readRunning) {
+        m_readAgain = true;
+        return;
+    }
+    m_readRunning = true;
     auto holder = m_holder;
     // Read on a worker: the holder keeps its lock while it writes the file.
     runInBackground(m_reads, [holder] {
         holder->initialize();
         return holder->settings();
-    }, [this](AthleteSettings profile) { showProfile(profile); });
+    }, [this](AthleteSettings profile) {
+        m_readRunning = false;
+        if (std::exchange(m_readAgain, false)) {
+            reload();
+            return;
+        }
+        showProfile(profile);
+    });
 }
 
 void AthleteSettingsMobile::showProfile(const AthleteSettings &profile)

@@ -62,6 +62,8 @@ private:
     std::shared_ptr<AthleteSettingsNotifier> m_holder;
     std::optional<AthleteSettings> m_profile;
     QObject *m_reads;
+    bool m_readRunning = false;
+    bool m_readAgain = false;
     QObject *m_saves;
     IosSettingsListTile *m_maxHeartRate = nullptr;
     IosSettingsListTile *m_ftp = nullptr;

@@ -139,9 +139,21 @@ void AthleteSettingsController::load(bool reportFailure)
 {
     if (!m_holder)
         return;
+    // One read at a time: with a store that hangs, each view build would otherwise leave one
+    // more worker waiting on the holder.
+    if (m_loadRunning) {
+        m_loadAgain = m_loadAgain.value_or(false) || reportFailure;
+        return;
+    }
+    m_loadRunning = true;
     auto holder = m_holder;
     runInBackground(m_loads, [holder] { return readHolder(holder); },
         [this, reportFailure](LoadedProfile loaded) {
+            m_loadRunning = false;
+            if (const auto again = std::exchange(m_loadAgain, std::nullopt)) {
+                load(*again || reportFailure);
+                return;
+            }
             if (loaded.failure && reportFailure) {
                 const QString message
                     = QStringLiteral("Error loading settings: ") + loaded.failure->message;
