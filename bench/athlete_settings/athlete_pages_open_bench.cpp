@@ -42,8 +42,14 @@ public:
         wait();
         return {};
     }
-    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
-    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
 
 private:
     void wait()
@@ -60,10 +66,11 @@ template<typename Make> void openWhileTheStoreHangs(benchmark::State &state, Mak
 {
     // Every page opened leaves one read waiting on the hung store. Qt's raster painter also runs
     // on the shared pool, so the pool is made wide enough that those reads do not starve it.
-    QThreadPool::globalInstance()->setMaxThreadCount(
-        std::max(QThreadPool::globalInstance()->maxThreadCount(), int(state.max_iterations) * 2 + 8));
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(
+        QThreadPool::globalInstance()->maxThreadCount(), int(state.max_iterations) * 2 + 8));
     auto store = std::make_shared<HungStore>();
-    auto holder = std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(), store);
+    auto holder
+        = std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(), store);
     QWidget window;
     window.resize(1200, 900);
     window.show();
@@ -86,21 +93,25 @@ template<typename Make> void openWhileTheStoreHangs(benchmark::State &state, Mak
 
 void BM_WideAthleteCardOpensWhileTheStoreHangs(benchmark::State &state)
 {
-    openWhileTheStoreHangs(state, [](const std::shared_ptr<AthleteSettingsNotifier> &holder, QWidget *parent) {
-        auto controller = std::make_shared<AthleteSettingsController>(holder);
-        controller->onInit();
-        return new AthleteSettingsView(controller, parent);
-    });
+    openWhileTheStoreHangs(
+        state, [](const std::shared_ptr<AthleteSettingsNotifier> &holder, QWidget *parent) {
+            auto controller = std::make_shared<AthleteSettingsController>(holder);
+            controller->onInit();
+            return new AthleteSettingsView(controller, parent);
+        });
 }
 BENCHMARK(BM_WideAthleteCardOpensWhileTheStoreHangs)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CompactAthletePageOpensWhileTheStoreHangs(benchmark::State &state)
 {
-    openWhileTheStoreHangs(state, [](const std::shared_ptr<AthleteSettingsNotifier> &holder, QWidget *parent) {
-        return new AthleteSettingsMobile(holder, parent);
-    });
+    openWhileTheStoreHangs(
+        state, [](const std::shared_ptr<AthleteSettingsNotifier> &holder, QWidget *parent) {
+            return new AthleteSettingsMobile(holder, parent);
+        });
 }
-BENCHMARK(BM_CompactAthletePageOpensWhileTheStoreHangs)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CompactAthletePageOpensWhileTheStoreHangs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 } // namespace velmora

@@ -67,7 +67,8 @@ struct PageCase
 
 inline std::string pageCaseName(const ::testing::TestParamInfo<PageCase> &info)
 {
-    return std::to_string(info.param.widthPx) + (info.param.dark ? "_dark_" : "_light_") + info.param.language;
+    return std::to_string(info.param.widthPx) + (info.param.dark ? "_dark_" : "_light_")
+        + info.param.language;
 }
 
 /// A main window stand-in with its toaster (on a hand-moved clock) over one athlete settings
@@ -88,14 +89,16 @@ protected:
     /// Stores profile as the file's content before the holder loads it.
     void store(const AthleteSettings &profile)
     {
-        ASSERT_TRUE(FileAthleteSettingsRepository(dir.path()).saveAthleteSettings(profile).isSuccess());
+        ASSERT_TRUE(
+            FileAthleteSettingsRepository(dir.path()).saveAthleteSettings(profile).isSuccess());
     }
 
     void open(int widthPx, bool dark, int heightPx = 800)
     {
         loadUiFonts();
         applyApplicationTheme(dark);
-        holder = std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(), files);
+        holder
+            = std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(), files);
         holder->initialize();
         window = std::make_unique<QWidget>();
         window->setObjectName(QStringLiteral("VelmoraPage"));
@@ -121,7 +124,8 @@ protected:
         int idleRounds = 0;
         waitUntil([&] {
             flush();
-            idleRounds = QThreadPool::globalInstance()->activeThreadCount() == 0 ? idleRounds + 1 : 0;
+            idleRounds
+                = QThreadPool::globalInstance()->activeThreadCount() == 0 ? idleRounds + 1 : 0;
             return idleRounds >= 5;
         });
     }
@@ -172,7 +176,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<SwitchableAthleteStore> files = std::make_shared<SwitchableAthleteStore>(dir.path());
+    std::shared_ptr<SwitchableAthleteStore> files
+        = std::make_shared<SwitchableAthleteStore>(dir.path());
     std::shared_ptr<AthleteSettingsNotifier> holder;
     std::unique_ptr<QWidget> window;
     std::shared_ptr<VelmoraToaster> toaster;

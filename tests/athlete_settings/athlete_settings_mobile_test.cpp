@@ -77,8 +77,8 @@ protected:
         QStringList out;
         for (auto *row : topOverlay()->findChildren<ZoneInputRow *>())
             if (row->isVisibleTo(topOverlay()))
-                out << row->nameField()->text() + QLatin1Char(' ') + row->lowerLabel()->text() + QLatin1Char('-')
-                        + row->upperLabel()->text();
+                out << row->nameField()->text() + QLatin1Char(' ') + row->lowerLabel()->text()
+                        + QLatin1Char('-') + row->upperLabel()->text();
         return out;
     }
 
@@ -104,7 +104,8 @@ TEST_F(AthleteSettingsMobileTest, shows_the_profile_and_not_set_thresholds)
     EXPECT_EQ(pickerStart(), QStringLiteral("165"));
     click(topOverlay()->findChild<QWidget *>(QStringLiteral("dialog_action_0")));
     tap(QStringLiteral("ftpa"));
-    EXPECT_EQ(dialogField(QStringLiteral("athlete_text_dialog_field"))->text(), QStringLiteral("4:30"));
+    EXPECT_EQ(
+        dialogField(QStringLiteral("athlete_text_dialog_field"))->text(), QStringLiteral("4:30"));
     click(topOverlay()->findChild<QWidget *>(QStringLiteral("dialog_action_0")));
     tap(QStringLiteral("weight"));
     EXPECT_EQ(pickerStart(), QStringLiteral("70"));
@@ -120,7 +121,8 @@ TEST_F(AthleteSettingsMobileTest, threshold_pace_dialog_stores_only_minutes_and_
     answer(QStringLiteral("athlete_text_dialog_field"), QStringLiteral("4:75"));
     EXPECT_EQ(stored().ftpa, 315);
     EXPECT_EQ(value(QStringLiteral("ftpa")), QStringLiteral("5:15 /km"));
-    for (const QString &bad : {QStringLiteral("4.30"), QStringLiteral("4"), QStringLiteral("4:30:00")}) {
+    for (const QString &bad :
+        {QStringLiteral("4.30"), QStringLiteral("4"), QStringLiteral("4:30:00")}) {
         tap(QStringLiteral("ftpa"));
         answer(QStringLiteral("athlete_text_dialog_field"), bad);
         EXPECT_TRUE(overlays().empty());
@@ -284,7 +286,8 @@ TEST_F(AthleteSettingsMobileTest, power_and_pace_sheets_pick_their_bounds)
     auto *row = topOverlay()->findChildren<ZoneInputRow *>().front();
     EXPECT_EQ(row->lowerLabel()->text(), QStringLiteral("7:28"));
     // A tap on the bound opens its picker at the whole minutes.
-    QTest::mouseClick(row, Qt::LeftButton, {}, row->lowerLabel()->mapTo(row, row->lowerLabel()->rect().center()));
+    QTest::mouseClick(
+        row, Qt::LeftButton, {}, row->lowerLabel()->mapTo(row, row->lowerLabel()->rect().center()));
     flush();
     EXPECT_EQ(pickerStart(), QStringLiteral("7"));
     answer(QStringLiteral("number_picker_field"), QStringLiteral("6"));
@@ -294,9 +297,11 @@ TEST_F(AthleteSettingsMobileTest, power_and_pace_sheets_pick_their_bounds)
     const QPoint start(second->width() - 10, second->height() / 2);
     QTest::mousePress(second, Qt::LeftButton, {}, start);
     QMouseEvent move(QEvent::MouseMove, QPointF(start.x() - second->width() * 0.6, start.y()),
-        second->mapToGlobal(QPointF(start.x() - second->width() * 0.6, start.y())), Qt::NoButton, Qt::LeftButton, {});
+        second->mapToGlobal(QPointF(start.x() - second->width() * 0.6, start.y())), Qt::NoButton,
+        Qt::LeftButton, {});
     QApplication::sendEvent(second, &move);
-    QTest::mouseRelease(second, Qt::LeftButton, {}, QPoint(int(start.x() - second->width() * 0.6), start.y()));
+    QTest::mouseRelease(
+        second, Qt::LeftButton, {}, QPoint(int(start.x() - second->width() * 0.6), start.y()));
     flush();
     EXPECT_EQ(sheetRows().size(), 4);
     pressSheetSave();
@@ -335,9 +340,11 @@ TEST_F(AthleteSettingsMobileTest, an_edit_on_either_page_shows_at_once_on_the_ot
     answer(QStringLiteral("number_picker_field"), QStringLiteral("193"));
     ASSERT_TRUE(waitUntil([&] { return maxHr->text() == QLatin1String("193"); }));
 
-    type(wide->findChild<KitTextInput *>(QStringLiteral("athlete_lthr"))->lineEdit(), QStringLiteral("166"));
+    type(wide->findChild<KitTextInput *>(QStringLiteral("athlete_lthr"))->lineEdit(),
+        QStringLiteral("166"));
     controller->saveSettings();
-    ASSERT_TRUE(waitUntil([&] { return value(QStringLiteral("lthr")) == QLatin1String("166 bpm"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return value(QStringLiteral("lthr")) == QLatin1String("166 bpm"); }));
     EXPECT_EQ(value(QStringLiteral("max_heart_rate")), QStringLiteral("193 bpm"));
     EXPECT_EQ(stored().lthr, 166);
     EXPECT_EQ(stored().maxHeartRate, 193);
@@ -354,7 +361,8 @@ TEST_F(AthleteSettingsMobileTest, a_failed_value_save_is_reported)
     EXPECT_EQ(stored().ftp, 250);
 }
 
-class AthleteSettingsMobileLook : public AthleteSettingsMobileTest, public ::testing::WithParamInterface<PageCase>
+class AthleteSettingsMobileLook : public AthleteSettingsMobileTest,
+                                  public ::testing::WithParamInterface<PageCase>
 {
 };
 
@@ -367,9 +375,11 @@ TEST_P(AthleteSettingsMobileLook, grab)
     c.weightKg = 70.4;
     store(AthleteSettings::defaultSettings().copyWith(c));
     openPage(p.widthPx, p.dark, 1000);
-    const QString suffix = QStringLiteral("%1_%2_%3").arg(p.widthPx).arg(p.dark ? "dark" : "light", p.language);
+    const QString suffix
+        = QStringLiteral("%1_%2_%3").arg(p.widthPx).arg(p.dark ? "dark" : "light", p.language);
     saveGrab(window.get(), QStringLiteral("compact_") + suffix);
-    for (const QString &kind : {QStringLiteral("heart_rate"), QStringLiteral("power"), QStringLiteral("pace")}) {
+    for (const QString &kind :
+        {QStringLiteral("heart_rate"), QStringLiteral("power"), QStringLiteral("pace")}) {
         ASSERT_NE(openSheet(kind), nullptr);
         saveGrab(window.get(), QStringLiteral("sheet_%1_%2").arg(kind, suffix));
         QTest::mouseClick(topOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -383,6 +393,7 @@ TEST_P(AthleteSettingsMobileLook, grab)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, AthleteSettingsMobileLook,
-    ::testing::Values(PageCase {700, false, "en"}, PageCase {700, true, "en"}, PageCase {700, false, "fi"},
-        PageCase {700, true, "fi"}, PageCase {500, false, "en"}, PageCase {1200, true, "en"}),
+    ::testing::Values(PageCase {700, false, "en"}, PageCase {700, true, "en"},
+        PageCase {700, false, "fi"}, PageCase {700, true, "fi"}, PageCase {500, false, "en"},
+        PageCase {1200, true, "en"}),
     pageCaseName);

@@ -40,8 +40,8 @@ TEST(AthleteSettingsRules, automatic_heart_rate_zones_round_halves_away_from_zer
 
 TEST(AthleteSettingsRules, pace_bounds_as_text_and_back)
 {
-    const std::vector<std::pair<double, QString>> shown {
-        {7.47, "7:28"}, {6.07, "6:04"}, {12.83, "12:50"}, {4.5, "4:30"}, {0.1, "0:06"}, {5.0, "5:00"}};
+    const std::vector<std::pair<double, QString>> shown {{7.47, "7:28"}, {6.07, "6:04"},
+        {12.83, "12:50"}, {4.5, "4:30"}, {0.1, "0:06"}, {5.0, "5:00"}};
     for (const auto &[minutes, text] : shown)
         EXPECT_EQ(paceBoundText(minutes), text) << minutes;
 
@@ -77,15 +77,16 @@ TEST(AthleteSettingsRules, threshold_pace_texts)
     EXPECT_EQ(thresholdPaceText(270), QStringLiteral("4:30"));
     EXPECT_EQ(thresholdPaceText(65), QStringLiteral("1:05"));
     EXPECT_EQ(thresholdPaceText(0), QStringLiteral("0:00"));
-    const std::vector<std::pair<QString, std::optional<int64_t>>> cases {
-        {"4:75", 315}, {"4:30", 270}, {" 4 : 30 ", 270}, {"4.30", std::nullopt}, {"4", std::nullopt},
+    const std::vector<std::pair<QString, std::optional<int64_t>>> cases {{"4:75", 315},
+        {"4:30", 270}, {" 4 : 30 ", 270}, {"4.30", std::nullopt}, {"4", std::nullopt},
         {"4:30:00", std::nullopt}, {"a:30", std::nullopt}, {"", std::nullopt}};
     for (const auto &[text, seconds] : cases) {
         const auto parsed = parseThresholdPace(text);
         EXPECT_EQ(parsed.isSuccess() ? std::optional(parsed.value()) : std::nullopt, seconds)
             << text.toStdString();
     }
-    EXPECT_EQ(parseThresholdPace(QStringLiteral("4")).error().message, QStringLiteral("Use mm:ss format"));
+    EXPECT_EQ(parseThresholdPace(QStringLiteral("4")).error().message,
+        QStringLiteral("Use mm:ss format"));
 }
 
 TEST(AthleteSettingsRules, zone_pickers_start_and_write)
@@ -117,7 +118,8 @@ TEST(AthleteSettingsRules, page_fields_into_a_profile)
 {
     AthleteSettings stored = AthleteSettings::defaultSettings();
     AthleteSettingsChanges garmin;
-    garmin.sessionSpecificPowerZones = ZoneSets<PowerZone> {{QStringLiteral("cycling"), AthleteSettings::getDefaultPowerZones()}};
+    garmin.sessionSpecificPowerZones = ZoneSets<PowerZone> {
+        {QStringLiteral("cycling"), AthleteSettings::getDefaultPowerZones()}};
     garmin.onboardingCompleted = true;
     garmin.lthr = std::optional<int64_t>(170);
     stored = stored.copyWith(garmin);
@@ -149,7 +151,8 @@ TEST(AthleteSettingsRules, page_fields_into_a_profile)
         {[](auto &f) { f.weight = QStringLiteral("heavy"); }, "Invalid double: \"heavy\""},
         {[](auto &f) { f.powerRows[1].upper = QStringLiteral("7S"); }, "Invalid double: \"7S\""},
         {[](auto &f) { f.paceRows[2].upper = QStringLiteral("5:30:00"); }, "Invalid pace format"},
-        {[](auto &f) { f.heartRateRows[0].lower = QStringLiteral("1.5"); }, "Invalid number: \"1.5\""},
+        {[](auto &f) { f.heartRateRows[0].lower = QStringLiteral("1.5"); },
+            "Invalid number: \"1.5\""},
     };
     for (const auto &[breakIt, message] : broken) {
         AthleteSettingsFields f = athleteSettingsFieldsOf(stored);
@@ -182,7 +185,8 @@ TEST(ZoneNotifiers, work_on_their_texts_and_read_them_back)
     ASSERT_TRUE(heart.calculateAutomaticZones().isSuccess());
     EXPECT_EQ(heart.rows()[1].lower, QStringLiteral("112"));
     EXPECT_EQ(heart.rows()[1].upper, QStringLiteral("130"));
-    for (const QString &bad : {QStringLiteral("0"), QString(), QStringLiteral("abc"), QStringLiteral("-5")}) {
+    for (const QString &bad :
+        {QStringLiteral("0"), QString(), QStringLiteral("abc"), QStringLiteral("-5")}) {
         heart.setMaxHeartRateText(bad);
         EXPECT_FALSE(heart.canCalculateZones()) << bad.toStdString();
     }
@@ -200,7 +204,8 @@ TEST(ZoneNotifiers, work_on_their_texts_and_read_them_back)
     PowerZoneNotifier power;
     power.initialize(0, {});
     EXPECT_FALSE(power.canCalculateZones());
-    EXPECT_EQ(power.calculateAutomaticZones().error().message, QStringLiteral("FTP must be greater than 0"));
+    EXPECT_EQ(power.calculateAutomaticZones().error().message,
+        QStringLiteral("FTP must be greater than 0"));
     power.setFtpText(QStringLiteral("1"));
     ASSERT_TRUE(power.calculateAutomaticZones().isSuccess());
     ASSERT_EQ(power.rowCount(), 8);

@@ -49,18 +49,22 @@ protected:
     {
         QStringList out;
         for (int i = 0;; ++i) {
-            auto *row = rowsBox(kind)->findChild<QWidget *>(QStringLiteral("athlete_%1_row_%2").arg(kind).arg(i));
+            auto *row = rowsBox(kind)->findChild<QWidget *>(
+                QStringLiteral("athlete_%1_row_%2").arg(kind).arg(i));
             if (!row || !row->isVisibleTo(view))
                 break;
-            out << row->findChild<KitTextInput *>(QStringLiteral("zone_name"))->text() + QLatin1Char(' ')
-                    + row->findChild<KitTextInput *>(QStringLiteral("zone_lower"))->text() + QLatin1Char('-')
+            out << row->findChild<KitTextInput *>(QStringLiteral("zone_name"))->text()
+                    + QLatin1Char(' ')
+                    + row->findChild<KitTextInput *>(QStringLiteral("zone_lower"))->text()
+                    + QLatin1Char('-')
                     + row->findChild<KitTextInput *>(QStringLiteral("zone_upper"))->text();
         }
         return out;
     }
     QWidget *rowWidget(const QString &kind, int i) const
     {
-        return rowsBox(kind)->findChild<QWidget *>(QStringLiteral("athlete_%1_row_%2").arg(kind).arg(i));
+        return rowsBox(kind)->findChild<QWidget *>(
+            QStringLiteral("athlete_%1_row_%2").arg(kind).arg(i));
     }
     void press(const QString &name)
     {
@@ -98,8 +102,10 @@ TEST_F(AthleteSettingsViewTest, shows_the_stored_profile_with_default_rows_for_e
 TEST_F(AthleteSettingsViewTest, calculates_zones_and_enables_the_buttons_only_for_usable_values)
 {
     openView();
-    auto *calculate = view->findChild<VelmoraOutlinedIconButton *>(QStringLiteral("athlete_calculate_zones"));
-    auto *calculatePower = view->findChild<VelmoraOutlinedIconButton *>(QStringLiteral("athlete_calculate_power_zones"));
+    auto *calculate
+        = view->findChild<VelmoraOutlinedIconButton *>(QStringLiteral("athlete_calculate_zones"));
+    auto *calculatePower = view->findChild<VelmoraOutlinedIconButton *>(
+        QStringLiteral("athlete_calculate_power_zones"));
     for (const auto &[maxHr, second] : std::vector<std::pair<QString, QString>> {
              {"200", "Zone 2 121-140"}, {"190", "Zone 2 115-133"}}) {
         type(edit(QStringLiteral("athlete_max_heart_rate")), maxHr);
@@ -123,13 +129,16 @@ TEST_F(AthleteSettingsViewTest, adds_and_removes_rows_renumbering_the_labels)
 {
     openView();
     ASSERT_EQ(rows(QStringLiteral("heart_rate")).size(), 5);
-    click(rowWidget(QStringLiteral("heart_rate"), 1)->findChild<QWidget *>(QStringLiteral("zone_remove")));
+    click(rowWidget(QStringLiteral("heart_rate"), 1)
+              ->findChild<QWidget *>(QStringLiteral("zone_remove")));
     flush();
     const QStringList left = rows(QStringLiteral("heart_rate"));
     ASSERT_EQ(left.size(), 4);
     EXPECT_TRUE(left[1].startsWith(QStringLiteral("Zone 3 ")));
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(rowWidget(QStringLiteral("heart_rate"), i)->findChild<KitTextInput *>(QStringLiteral("zone_name"))->label(),
+        EXPECT_EQ(rowWidget(QStringLiteral("heart_rate"), i)
+                      ->findChild<KitTextInput *>(QStringLiteral("zone_name"))
+                      ->label(),
             QStringLiteral("Zone %1 Name").arg(i + 1));
     press(QStringLiteral("athlete_add_zone"));
     EXPECT_EQ(rows(QStringLiteral("heart_rate")).back(), QStringLiteral("New Zone 0-0"));
@@ -143,16 +152,23 @@ TEST_F(AthleteSettingsViewTest, saves_through_the_holder_keeping_what_the_page_d
 {
     openView();
     // Stored elsewhere after the page loaded: a Garmin import through the same holder.
-    ASSERT_TRUE(holder->modifySettings([](const AthleteSettings &p) {
-        return withGarminPowerZones(p, {{QStringLiteral("cycling"), AthleteSettings::getDefaultPowerZones()}}, 260);
-    }).isSuccess());
-    ASSERT_TRUE(holder->modifySettings([](const AthleteSettings &p) -> Result<AthleteSettings> {
-        AthleteSettingsChanges c;
-        c.onboardingCompleted = true;
-        return p.copyWith(c);
-    }).isSuccess());
+    ASSERT_TRUE(holder
+                    ->modifySettings([](const AthleteSettings &p) {
+                        return withGarminPowerZones(p,
+                            {{QStringLiteral("cycling"), AthleteSettings::getDefaultPowerZones()}},
+                            260);
+                    })
+                    .isSuccess());
+    ASSERT_TRUE(holder
+                    ->modifySettings([](const AthleteSettings &p) -> Result<AthleteSettings> {
+                        AthleteSettingsChanges c;
+                        c.onboardingCompleted = true;
+                        return p.copyWith(c);
+                    })
+                    .isSuccess());
     settle();
-    auto *paceLower = rowWidget(QStringLiteral("pace"), 0)->findChild<KitTextInput *>(QStringLiteral("zone_lower"));
+    auto *paceLower = rowWidget(QStringLiteral("pace"), 0)
+                          ->findChild<KitTextInput *>(QStringLiteral("zone_lower"));
     type(paceLower->lineEdit(), QStringLiteral("5:3"));
     type(edit(QStringLiteral("athlete_ftpa")), QStringLiteral("4:75"));
     type(edit(QStringLiteral("athlete_vo2max")), QStringLiteral("55.5"));
@@ -171,7 +187,8 @@ TEST_F(AthleteSettingsViewTest, saves_through_the_holder_keeping_what_the_page_d
 
     type(edit(QStringLiteral("athlete_ftpa")), QStringLiteral("4.30"));
     press(QStringLiteral("athlete_save"));
-    EXPECT_EQ(toastMessage(), QStringLiteral("Settings saved successfully")) << toastMessage().toStdString() << controller->fields().ftpa.toStdString();
+    EXPECT_EQ(toastMessage(), QStringLiteral("Settings saved successfully"))
+        << toastMessage().toStdString() << controller->fields().ftpa.toStdString();
     EXPECT_EQ(files->stored().ftpa, std::nullopt);
 }
 
@@ -229,13 +246,17 @@ TEST_F(AthleteSettingsViewTest, a_unit_change_is_stored_at_once_and_a_failed_one
 TEST_F(AthleteSettingsViewTest, a_change_stored_elsewhere_shows_at_once)
 {
     openView();
-    ASSERT_TRUE(holder->modifySettings([](const AthleteSettings &p) -> Result<AthleteSettings> {
-        AthleteSettingsChanges c;
-        c.maxHeartRate = 201;
-        c.lthr = std::optional<int64_t>(171);
-        return p.copyWith(c);
-    }).isSuccess());
-    ASSERT_TRUE(waitUntil([&] { return input(QStringLiteral("athlete_max_heart_rate"))->text() == QLatin1String("201"); }));
+    ASSERT_TRUE(holder
+                    ->modifySettings([](const AthleteSettings &p) -> Result<AthleteSettings> {
+                        AthleteSettingsChanges c;
+                        c.maxHeartRate = 201;
+                        c.lthr = std::optional<int64_t>(171);
+                        return p.copyWith(c);
+                    })
+                    .isSuccess());
+    ASSERT_TRUE(waitUntil([&] {
+        return input(QStringLiteral("athlete_max_heart_rate"))->text() == QLatin1String("201");
+    }));
     EXPECT_EQ(input(QStringLiteral("athlete_lthr"))->text(), QStringLiteral("171"));
 }
 
@@ -248,11 +269,13 @@ TEST_F(AthleteSettingsViewTest, a_file_that_cannot_be_read_is_reported_on_load)
     file.close();
     openView();
     EXPECT_EQ(toastTitle(), QStringLiteral("Error"));
-    EXPECT_TRUE(toastMessage().startsWith(QStringLiteral("Error loading settings: "))) << toastMessage().toStdString();
+    EXPECT_TRUE(toastMessage().startsWith(QStringLiteral("Error loading settings: ")))
+        << toastMessage().toStdString();
     EXPECT_EQ(input(QStringLiteral("athlete_max_heart_rate"))->text(), QStringLiteral("180"));
 }
 
-class AthleteSettingsViewLook : public AthleteSettingsViewTest, public ::testing::WithParamInterface<PageCase>
+class AthleteSettingsViewLook : public AthleteSettingsViewTest,
+                                public ::testing::WithParamInterface<PageCase>
 {
 };
 
@@ -268,12 +291,14 @@ TEST_P(AthleteSettingsViewLook, grab)
     view->resize(p.widthPx - 20, view->sizeHint().height());
     flush();
     EXPECT_GT(view->height(), 800);
-    saveGrab(view, QStringLiteral("wide_%1_%2_%3").arg(p.widthPx).arg(p.dark ? "dark" : "light", p.language));
+    saveGrab(view,
+        QStringLiteral("wide_%1_%2_%3").arg(p.widthPx).arg(p.dark ? "dark" : "light", p.language));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, AthleteSettingsViewLook,
-    ::testing::Values(PageCase {1200, false, "en"}, PageCase {1200, true, "en"}, PageCase {1200, false, "fi"},
-        PageCase {1200, true, "fi"}, PageCase {700, false, "en"}, PageCase {700, true, "fi"}),
+    ::testing::Values(PageCase {1200, false, "en"}, PageCase {1200, true, "en"},
+        PageCase {1200, false, "fi"}, PageCase {1200, true, "fi"}, PageCase {700, false, "en"},
+        PageCase {700, true, "fi"}),
     pageCaseName);
 
 TEST_F(AthleteSettingsViewTest, the_registry_builds_one_started_controller_for_the_settings_pages)
@@ -293,9 +318,11 @@ TEST_F(AthleteSettingsViewTest, the_registry_builds_one_started_controller_for_t
     EXPECT_EQ(shown->controller(), registry.find<AthleteSettingsController>().get());
     ASSERT_TRUE(waitUntil([&] {
         auto *f = wide->findChild<KitTextInput *>(QStringLiteral("athlete_max_heart_rate"));
-        return f->text() == QLatin1String("177") && static_cast<AthleteSettingsMobile *>(compact)->profile();
+        return f->text() == QLatin1String("177")
+            && static_cast<AthleteSettingsMobile *>(compact)->profile();
     }));
     delete wide;
     QWidget *again = makeAthleteSettingsView(registry, window.get());
-    EXPECT_EQ(static_cast<AthleteSettingsView *>(again)->controller(), registry.find<AthleteSettingsController>().get());
+    EXPECT_EQ(static_cast<AthleteSettingsView *>(again)->controller(),
+        registry.find<AthleteSettingsController>().get());
 }

@@ -60,8 +60,10 @@ QString speedUnitDisplay(SpeedUnit unit)
     return unit == SpeedUnit::miles ? QStringLiteral("/mi") : QStringLiteral("/km");
 }
 
-AthleteSettingsMobile::AthleteSettingsMobile(std::shared_ptr<AthleteSettingsNotifier> holder, QWidget *parent)
-    : QWidget(parent), m_holder(std::move(holder)), m_reads(new QObject(this)), m_saves(new QObject(this))
+AthleteSettingsMobile::AthleteSettingsMobile(
+    std::shared_ptr<AthleteSettingsNotifier> holder, QWidget *parent)
+    : QWidget(parent), m_holder(std::move(holder)), m_reads(new QObject(this)),
+      m_saves(new QObject(this))
 {
     setObjectName(QStringLiteral("AthleteSettingsMobile"));
     const auto tile = [this](const QString &name, const QString &title, std::function<void()> onTap,
@@ -78,31 +80,37 @@ AthleteSettingsMobile::AthleteSettingsMobile(std::shared_ptr<AthleteSettingsNoti
         t->setObjectName(name);
         return t;
     };
-    m_maxHeartRate = tile(QStringLiteral("athlete_tile_max_heart_rate"), QStringLiteral("Max Heart Rate"),
-        [this] { showMaxHeartRateDialog(); });
-    IosSettingsListTile *reset = tile(QStringLiteral("athlete_tile_reset"), QStringLiteral("Reset to Default"),
+    m_maxHeartRate = tile(QStringLiteral("athlete_tile_max_heart_rate"),
+        QStringLiteral("Max Heart Rate"), [this] { showMaxHeartRateDialog(); });
+    IosSettingsListTile *reset = tile(
+        QStringLiteral("athlete_tile_reset"), QStringLiteral("Reset to Default"),
         [this] { showResetHeartRateDialog(); }, IosSettingsListTileType::action);
     if (auto *title = reset->findChild<QLabel *>(QStringLiteral("tile_title")))
         title->setStyleSheet(QStringLiteral("font-size: 17px; color: #007AFF;"));
-    m_ftp = tile(QStringLiteral("athlete_tile_ftp"), QStringLiteral("FTP (Functional Threshold Power)"),
-        [this] { showFtpDialog(); });
-    m_weight = tile(QStringLiteral("athlete_tile_weight"), QStringLiteral("Weight"), [this] { showWeightDialog(); });
+    m_ftp = tile(QStringLiteral("athlete_tile_ftp"),
+        QStringLiteral("FTP (Functional Threshold Power)"), [this] { showFtpDialog(); });
+    m_weight = tile(QStringLiteral("athlete_tile_weight"), QStringLiteral("Weight"),
+        [this] { showWeightDialog(); });
     m_speedUnit = tile(QStringLiteral("athlete_tile_speed_unit"), QStringLiteral("Speed Unit"),
         [this] { showSpeedUnitDialog(); });
-    IosSettingsListTile *heartZones = tile(QStringLiteral("athlete_tile_heart_rate_zones"),
-        QStringLiteral("Heart Rate Zones"), [this] { navigateToZoneSettings(QStringLiteral("heart_rate")); },
+    IosSettingsListTile *heartZones = tile(
+        QStringLiteral("athlete_tile_heart_rate_zones"), QStringLiteral("Heart Rate Zones"),
+        [this] { navigateToZoneSettings(QStringLiteral("heart_rate")); },
         IosSettingsListTileType::navigation, QStringLiteral("Customize your training zones"));
-    IosSettingsListTile *powerZones = tile(QStringLiteral("athlete_tile_power_zones"), QStringLiteral("Power Zones"),
-        [this] { navigateToZoneSettings(QStringLiteral("power")); }, IosSettingsListTileType::navigation,
-        QStringLiteral("Set FTP and power zones"));
-    IosSettingsListTile *paceZones = tile(QStringLiteral("athlete_tile_pace_zones"), QStringLiteral("Pace Zones"),
-        [this] { navigateToZoneSettings(QStringLiteral("pace")); }, IosSettingsListTileType::navigation,
-        QStringLiteral("Configure running pace zones"));
+    IosSettingsListTile *powerZones = tile(
+        QStringLiteral("athlete_tile_power_zones"), QStringLiteral("Power Zones"),
+        [this] { navigateToZoneSettings(QStringLiteral("power")); },
+        IosSettingsListTileType::navigation, QStringLiteral("Set FTP and power zones"));
+    IosSettingsListTile *paceZones = tile(
+        QStringLiteral("athlete_tile_pace_zones"), QStringLiteral("Pace Zones"),
+        [this] { navigateToZoneSettings(QStringLiteral("pace")); },
+        IosSettingsListTileType::navigation, QStringLiteral("Configure running pace zones"));
     m_ftpa = tile(QStringLiteral("athlete_tile_ftpa"), QStringLiteral("FTPa (Threshold Pace)"),
         [this] { showFtpaDialog(); });
-    m_lthr = tile(QStringLiteral("athlete_tile_lthr"), QStringLiteral("LTHR (Lactate Threshold HR)"),
-        [this] { showLthrDialog(); });
-    m_vo2max = tile(QStringLiteral("athlete_tile_vo2max"), QStringLiteral("VO2 Max"), [this] { showVo2MaxDialog(); });
+    m_lthr = tile(QStringLiteral("athlete_tile_lthr"),
+        QStringLiteral("LTHR (Lactate Threshold HR)"), [this] { showLthrDialog(); });
+    m_vo2max = tile(QStringLiteral("athlete_tile_vo2max"), QStringLiteral("VO2 Max"),
+        [this] { showVo2MaxDialog(); });
 
     auto *end = new QWidget(this);
     end->setFixedHeight(32);
@@ -112,11 +120,13 @@ AthleteSettingsMobile::AthleteSettingsMobile(std::shared_ptr<AthleteSettingsNoti
             new IosSettingsSection(QStringLiteral("Power"), {}, {m_ftp, m_weight}, this),
             new IosSettingsSection(QStringLiteral("Units"), {}, {m_speedUnit}, this),
             new IosSettingsSection(QStringLiteral("Training Zones"),
-                QStringLiteral("Configure your heart rate, power, and pace zones for accurate training analysis."),
+                QStringLiteral("Configure your heart rate, power, and pace zones for accurate "
+                               "training analysis."),
                 {heartZones, powerZones, paceZones}, this),
             new IosSettingsSection(QStringLiteral("Performance Thresholds"),
-                QStringLiteral("These values are used for training analysis. They can be set manually or are "
-                               "estimated automatically from your training data."),
+                QStringLiteral(
+                    "These values are used for training analysis. They can be set manually or are "
+                    "estimated automatically from your training data."),
                 {m_ftpa, m_lthr, m_vo2max}, this),
             end,
         },
@@ -128,8 +138,8 @@ AthleteSettingsMobile::AthleteSettingsMobile(std::shared_ptr<AthleteSettingsNoti
 
     if (m_holder)
         // Announced from the worker that saved; queued to this thread.
-        connect(m_holder.get(), &AthleteSettingsNotifier::changed, this, &AthleteSettingsMobile::reload,
-            Qt::QueuedConnection);
+        connect(m_holder.get(), &AthleteSettingsNotifier::changed, this,
+            &AthleteSettingsMobile::reload, Qt::QueuedConnection);
     reload();
 }
 
@@ -145,38 +155,45 @@ void AthleteSettingsMobile::reload()
     m_readRunning = true;
     auto holder = m_holder;
     // Read on a worker: the holder keeps its lock while it writes the file.
-    runInBackground(m_reads, [holder] {
-        holder->initialize();
-        return holder->settings();
-    }, [this](AthleteSettings profile) {
-        m_readRunning = false;
-        if (std::exchange(m_readAgain, false)) {
-            reload();
-            return;
-        }
-        showProfile(profile);
-    });
+    runInBackground(
+        m_reads,
+        [holder] {
+            holder->initialize();
+            return holder->settings();
+        },
+        [this](AthleteSettings profile) {
+            m_readRunning = false;
+            if (std::exchange(m_readAgain, false)) {
+                reload();
+                return;
+            }
+            showProfile(profile);
+        });
 }
 
 void AthleteSettingsMobile::showProfile(const AthleteSettings &profile)
 {
     m_profile = profile;
-    m_maxHeartRate->trailingLabel()->setText(QString::number(profile.maxHeartRate) + QStringLiteral(" bpm"));
+    m_maxHeartRate->trailingLabel()->setText(
+        QString::number(profile.maxHeartRate) + QStringLiteral(" bpm"));
     m_ftp->trailingLabel()->setText(QString::number(profile.ftp) + QStringLiteral(" W"));
     m_weight->trailingLabel()->setText(oneDecimalText(profile.weightKg) + QStringLiteral(" kg"));
     m_speedUnit->trailingLabel()->setText(speedUnitDisplay(profile.speedUnit));
     m_ftpa->trailingLabel()->setText(formatFtpa(profile.ftpa));
-    m_lthr->trailingLabel()->setText(
-        profile.lthr ? QString::number(*profile.lthr) + QStringLiteral(" bpm") : QStringLiteral("Not set"));
-    m_vo2max->trailingLabel()->setText(profile.vo2max ? oneDecimalText(*profile.vo2max) : QStringLiteral("Not set"));
+    m_lthr->trailingLabel()->setText(profile.lthr
+            ? QString::number(*profile.lthr) + QStringLiteral(" bpm")
+            : QStringLiteral("Not set"));
+    m_vo2max->trailingLabel()->setText(
+        profile.vo2max ? oneDecimalText(*profile.vo2max) : QStringLiteral("Not set"));
     Q_EMIT profileShown();
 }
 
 AthleteSettingsMobile::Change AthleteSettingsMobile::copyWithChange(AthleteSettingsChanges changes)
 {
-    return [changes = std::move(changes)](const AthleteSettings &current) -> Result<AthleteSettings> {
-        return current.copyWith(changes);
-    };
+    return
+        [changes = std::move(changes)](const AthleteSettings &current) -> Result<AthleteSettings> {
+            return current.copyWith(changes);
+        };
 }
 
 void AthleteSettingsMobile::apply(Change change, std::function<void()> onSaved)
@@ -186,10 +203,12 @@ void AthleteSettingsMobile::apply(Change change, std::function<void()> onSaved)
     auto holder = m_holder;
     // Applied to the profile the holder has when the worker runs, so no edit made elsewhere in
     // the meantime is undone.
-    runInBackground(m_saves, [holder, change = std::move(change)] { return holder->modifySettings(change); },
+    runInBackground(
+        m_saves, [holder, change = std::move(change)] { return holder->modifySettings(change); },
         [this, onSaved = std::move(onSaved)](VoidResult saved) {
             if (saved.isFailure()) {
-                log().error(QStringLiteral("Failed to save athlete settings"), saved.error().message);
+                log().error(
+                    QStringLiteral("Failed to save athlete settings"), saved.error().message);
                 showVelmoraErrorSnackbar(this, QStringLiteral("Save failed"),
                     QStringLiteral("Error saving: ") + saved.error().message);
                 return;
@@ -204,8 +223,8 @@ void AthleteSettingsMobile::showMaxHeartRateDialog()
     if (!m_profile)
         return;
     QPointer<AthleteSettingsMobile> self(this);
-    VelmoraDialog::showNumberPicker(this, int(m_profile->maxHeartRate), 1000, 1, QStringLiteral("bpm"),
-        QStringLiteral("Max Heart Rate"), [self](std::optional<int> value) {
+    VelmoraDialog::showNumberPicker(this, int(m_profile->maxHeartRate), 1000, 1,
+        QStringLiteral("bpm"), QStringLiteral("Max Heart Rate"), [self](std::optional<int> value) {
             if (!value || !self)
                 return;
             AthleteSettingsChanges changes;
@@ -234,8 +253,8 @@ void AthleteSettingsMobile::showWeightDialog()
     if (!m_profile)
         return;
     QPointer<AthleteSettingsMobile> self(this);
-    VelmoraDialog::showNumberPicker(this, int(std::round(m_profile->weightKg)), 300, 20, QStringLiteral("kg"),
-        QStringLiteral("Weight (kg)"), [self](std::optional<int> value) {
+    VelmoraDialog::showNumberPicker(this, int(std::round(m_profile->weightKg)), 300, 20,
+        QStringLiteral("kg"), QStringLiteral("Weight (kg)"), [self](std::optional<int> value) {
             if (!value || !self)
                 return;
             AthleteSettingsChanges changes;
@@ -249,8 +268,9 @@ void AthleteSettingsMobile::showLthrDialog()
     if (!m_profile)
         return;
     QPointer<AthleteSettingsMobile> self(this);
-    VelmoraDialog::showNumberPicker(this, int(m_profile->lthr.value_or(165)), 220, 100, QStringLiteral("bpm"),
-        QStringLiteral("LTHR (Lactate Threshold HR)"), [self](std::optional<int> value) {
+    VelmoraDialog::showNumberPicker(this, int(m_profile->lthr.value_or(165)), 220, 100,
+        QStringLiteral("bpm"), QStringLiteral("LTHR (Lactate Threshold HR)"),
+        [self](std::optional<int> value) {
             if (!value || !self)
                 return;
             AthleteSettingsChanges changes;
@@ -266,15 +286,18 @@ void AthleteSettingsMobile::showTextDialog(const QString &title, const QString &
     VelmoraDialogOptions options;
     options.title = title;
     QPointer<AthleteSettingsMobile> self(this);
-    VelmoraDialog::show<bool>(this,
+    VelmoraDialog::show<bool>(
+        this,
         [text, placeholder](QWidget *parent, DialogCloser<bool> closer) -> QWidget * {
             auto *field = new QLineEdit(*text, parent);
             field->setObjectName(QStringLiteral("athlete_text_dialog_field"));
             field->setPlaceholderText(placeholder);
-            QObject::connect(field, &QLineEdit::textChanged, field, [text](const QString &t) { *text = t; });
+            QObject::connect(
+                field, &QLineEdit::textChanged, field, [text](const QString &t) { *text = t; });
             // "Save" is the default action: Enter applies the text.
             QObject::connect(field, &QLineEdit::returnPressed, field, [closer] { closer(true); });
-            QMetaObject::invokeMethod(field, [field] { field->setFocus(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                field, [field] { field->setFocus(); }, Qt::QueuedConnection);
             return field;
         },
         options,
@@ -292,7 +315,8 @@ void AthleteSettingsMobile::showVo2MaxDialog()
         return;
     QPointer<AthleteSettingsMobile> self(this);
     showTextDialog(QStringLiteral("VO2 Max"), QStringLiteral("e.g. 52.0"),
-        m_profile->vo2max ? oneDecimalText(*m_profile->vo2max) : QString(), [self](const QString &text) {
+        m_profile->vo2max ? oneDecimalText(*m_profile->vo2max) : QString(),
+        [self](const QString &text) {
             // Text that is no number changes nothing.
             const auto value = readDecimal(text);
             if (!value || !self)
@@ -309,7 +333,8 @@ void AthleteSettingsMobile::showFtpaDialog()
         return;
     QPointer<AthleteSettingsMobile> self(this);
     showTextDialog(QStringLiteral("FTPa (Threshold Pace)"), QStringLiteral("e.g. 4:30"),
-        m_profile->ftpa ? thresholdPaceText(*m_profile->ftpa) : QStringLiteral("4:30"), [self](const QString &text) {
+        m_profile->ftpa ? thresholdPaceText(*m_profile->ftpa) : QStringLiteral("4:30"),
+        [self](const QString &text) {
             const auto seconds = parseThresholdPace(text);
             if (seconds.isFailure() || !self)
                 return;
@@ -329,7 +354,8 @@ void AthleteSettingsMobile::showSpeedUnitDialog()
         if (o.unit == m_profile->speedUnit)
             selected = o;
     QPointer<AthleteSettingsMobile> self(this);
-    VelmoraDialog::showPicker<SpeedUnitOption>(this, options, selected,
+    VelmoraDialog::showPicker<SpeedUnitOption>(
+        this, options, selected,
         [](const SpeedUnitOption &option, QWidget *parent) -> QWidget * {
             auto *label = new QLabel(option.label, parent);
             label->setObjectName(QStringLiteral("speed_unit_option"));
@@ -358,9 +384,11 @@ void AthleteSettingsMobile::showResetHeartRateDialog()
 {
     QPointer<AthleteSettingsMobile> self(this);
     VelmoraDialog::confirm(this,
-        QStringLiteral("This will reset your max heart rate to the age-based estimate used to assign ranges "
-                       "to your heart rate zones."),
-        QStringLiteral("Reset"), QStringLiteral("Reset Max Heart Rate"), [self](std::optional<bool> reset) {
+        QStringLiteral(
+            "This will reset your max heart rate to the age-based estimate used to assign ranges "
+            "to your heart rate zones."),
+        QStringLiteral("Reset"), QStringLiteral("Reset Max Heart Rate"),
+        [self](std::optional<bool> reset) {
             if (!reset.value_or(false) || !self)
                 return;
             AthleteSettingsChanges changes;
@@ -386,21 +414,26 @@ namespace {
 /// Opens one zone sheet over notifier, whose save reads the sheet's values (an unreadable one
 /// fails at once) and applies them on a worker; the notifier lives until the sheet has closed.
 template<typename Notifier, typename Editor, typename Read>
-void openZoneSheet(AthleteSettingsMobile *page, QObject *saves, std::shared_ptr<AthleteSettingsNotifier> holder,
-    std::shared_ptr<Notifier> notifier, const QString &title, const QString &savedMessage, Read read)
+void openZoneSheet(AthleteSettingsMobile *page, QObject *saves,
+    std::shared_ptr<AthleteSettingsNotifier> holder, std::shared_ptr<Notifier> notifier,
+    const QString &title, const QString &savedMessage, Read read)
 {
     QPointer<AthleteSettingsMobile> self(page);
     QPointer<QObject> context(saves);
-    ZoneSelectionBottomSheet::show(page,
+    ZoneSelectionBottomSheet::show(
+        page,
         [notifier](QWidget *parent) -> QWidget * { return new Editor(notifier.get(), parent); },
-        [self, context, holder, notifier, read, savedMessage](ZoneSelectionBottomSheet::SaveDone done) {
+        [self, context, holder, notifier, read, savedMessage](
+            ZoneSelectionBottomSheet::SaveDone done) {
             Result<AthleteSettingsChanges> changes = read(*notifier);
             if (changes.isFailure() || !holder || !context) {
-                done(changes.isFailure() ? changes.error() : Failure(QStringLiteral("The page is closed")));
+                done(changes.isFailure() ? changes.error()
+                                         : Failure(QStringLiteral("The page is closed")));
                 return;
             }
             const AthleteSettingsChanges values = changes.value();
-            runInBackground(context.data(),
+            runInBackground(
+                context.data(),
                 [holder, values] {
                     return holder->modifySettings(
                         [&values](const AthleteSettings &current) -> Result<AthleteSettings> {
@@ -409,7 +442,8 @@ void openZoneSheet(AthleteSettingsMobile *page, QObject *saves, std::shared_ptr<
                 },
                 [self, done, savedMessage](VoidResult saved) {
                     if (saved.isSuccess() && self)
-                        showVelmoraSnackbar(self, QStringLiteral("Success"), savedMessage, SnackbarType::success);
+                        showVelmoraSnackbar(
+                            self, QStringLiteral("Success"), savedMessage, SnackbarType::success);
                     done(saved);
                 });
         },
@@ -422,8 +456,8 @@ void AthleteSettingsMobile::showHeartRateZonesBottomSheet(const AthleteSettings 
 {
     auto notifier = std::make_shared<HeartRateZoneNotifier>();
     notifier->initialize(profile.maxHeartRate, profile.heartRateZones);
-    openZoneSheet<HeartRateZoneNotifier, HeartRateZonesMobileEditor>(this, m_saves, m_holder, notifier,
-        QStringLiteral("Heart Rate Zones"), QStringLiteral("Heart rate zones saved"),
+    openZoneSheet<HeartRateZoneNotifier, HeartRateZonesMobileEditor>(this, m_saves, m_holder,
+        notifier, QStringLiteral("Heart Rate Zones"), QStringLiteral("Heart rate zones saved"),
         [](const HeartRateZoneNotifier &n) -> Result<AthleteSettingsChanges> {
             const auto maxHeartRate = n.getMaxHeartRate();
             if (maxHeartRate.isFailure())

@@ -11,7 +11,8 @@ namespace velmora {
 void registerAthleteSettingsPageServices(ServiceRegistry &registry)
 {
     registry.lazyPut<AthleteSettingsController>([&registry] {
-        return std::make_shared<AthleteSettingsController>(registry.tryFind<AthleteSettingsNotifier>());
+        return std::make_shared<AthleteSettingsController>(
+            registry.tryFind<AthleteSettingsNotifier>());
     });
 }
 

@@ -27,7 +27,8 @@ ZoneList<HeartRateZone> percentHeartRateZones(int64_t maxHeartRate)
     ZoneList<HeartRateZone> zones;
     int64_t lower = 0;
     for (int i = 0; i < 5; ++i) {
-        zones.push_back(makeZone<HeartRateZone>(QStringLiteral("Zone %1").arg(i + 1), lower, uppers[i]));
+        zones.push_back(
+            makeZone<HeartRateZone>(QStringLiteral("Zone %1").arg(i + 1), lower, uppers[i]));
         lower = uppers[i] + 1;
     }
     return zones;

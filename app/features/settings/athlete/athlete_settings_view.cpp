@@ -140,7 +140,8 @@ QWidget *AthleteSettingsView::buildContent()
     column->setSpacing(12);
     AthleteSettingsController *c = m_controller.get();
     const auto saveButton = [c, content](const QString &name) {
-        auto *save = new VelmoraButton(QStringLiteral("Save"), [c] { c->saveSettings(); }, content);
+        auto *save = new VelmoraButton(
+            QStringLiteral("Save"), [c] { c->saveSettings(); }, content);
         save->setObjectName(name);
         save->setGlyph(athleteGlyph::save);
         return save;
@@ -158,10 +159,12 @@ QWidget *AthleteSettingsView::buildContent()
     column->addWidget(sectionTitle(QStringLiteral("Heart Rate Settings"), content));
     {
         auto *row = new QHBoxLayout;
-        m_maxHeartRate = field(QStringLiteral("athlete_max_heart_rate"), QStringLiteral("Max Heart Rate"),
-            {}, content, [c](const QString &t) { c->setMaxHeartRateText(t); }, Qt::ImhDigitsOnly);
-        m_calculate = new VelmoraOutlinedIconButton(athleteGlyph::calculator,
-            QStringLiteral("Calculate Zones"), [c] { c->calculateAutomaticZones(); }, content);
+        m_maxHeartRate = field(
+            QStringLiteral("athlete_max_heart_rate"), QStringLiteral("Max Heart Rate"), {}, content,
+            [c](const QString &t) { c->setMaxHeartRateText(t); }, Qt::ImhDigitsOnly);
+        m_calculate = new VelmoraOutlinedIconButton(
+            athleteGlyph::calculator, QStringLiteral("Calculate Zones"),
+            [c] { c->calculateAutomaticZones(); }, content);
         m_calculate->setObjectName(QStringLiteral("athlete_calculate_zones"));
         row->addWidget(m_maxHeartRate, 1);
         row->addWidget(m_calculate, 0, Qt::AlignBottom);
@@ -172,8 +175,8 @@ QWidget *AthleteSettingsView::buildContent()
     column->addWidget(zoneSection(ZoneKind::heartRate, heartRows));
     m_rowLayouts[0] = heartRows;
     {
-        auto *add = new VelmoraOutlinedIconButton(athleteGlyph::plus, QStringLiteral("Add Zone"),
-            [c] { c->addNewZone(); }, content);
+        auto *add = new VelmoraOutlinedIconButton(
+            athleteGlyph::plus, QStringLiteral("Add Zone"), [c] { c->addNewZone(); }, content);
         add->setObjectName(QStringLiteral("athlete_add_zone"));
         column->addLayout(buttonRow({add, saveButton(QStringLiteral("athlete_save_heart_rate"))}));
     }
@@ -183,12 +186,15 @@ QWidget *AthleteSettingsView::buildContent()
     column->addWidget(sectionTitle(QStringLiteral("Power Settings"), content));
     {
         auto *row = new QHBoxLayout;
-        m_ftp = field(QStringLiteral("athlete_ftp"), QStringLiteral("FTP (Functional Threshold Power)"), {},
+        m_ftp = field(
+            QStringLiteral("athlete_ftp"), QStringLiteral("FTP (Functional Threshold Power)"), {},
             content, [c](const QString &t) { c->setFtpText(t); }, Qt::ImhDigitsOnly);
-        m_weight = field(QStringLiteral("athlete_weight"), QStringLiteral("Weight (kg)"), {}, content,
+        m_weight = field(
+            QStringLiteral("athlete_weight"), QStringLiteral("Weight (kg)"), {}, content,
             [c](const QString &t) { c->setWeightText(t); }, Qt::ImhFormattedNumbersOnly);
-        m_calculatePower = new VelmoraOutlinedIconButton(athleteGlyph::calculator,
-            QStringLiteral("Calculate Zones"), [c] { c->calculateAutomaticPowerZones(); }, content);
+        m_calculatePower = new VelmoraOutlinedIconButton(
+            athleteGlyph::calculator, QStringLiteral("Calculate Zones"),
+            [c] { c->calculateAutomaticPowerZones(); }, content);
         m_calculatePower->setObjectName(QStringLiteral("athlete_calculate_power_zones"));
         row->addWidget(m_ftp, 1);
         row->addWidget(m_weight, 1);
@@ -196,15 +202,17 @@ QWidget *AthleteSettingsView::buildContent()
         column->addLayout(row);
     }
     column->addWidget(sectionTitle(QStringLiteral("Power Zones"), content));
-    column->addWidget(noteLabel(QStringLiteral("Power zones are defined as percentages of your FTP. For "
-                                               "example, Zone 2 is typically 56-75% of FTP."),
-        content));
+    column->addWidget(
+        noteLabel(QStringLiteral("Power zones are defined as percentages of your FTP. For "
+                                 "example, Zone 2 is typically 56-75% of FTP."),
+            content));
     QVBoxLayout *powerRows = nullptr;
     column->addWidget(zoneSection(ZoneKind::power, powerRows));
     m_rowLayouts[2] = powerRows;
     {
-        auto *add = new VelmoraOutlinedIconButton(athleteGlyph::plus, QStringLiteral("Add Power Zone"),
-            [c] { c->addNewPowerZone(); }, content);
+        auto *add = new VelmoraOutlinedIconButton(
+            athleteGlyph::plus, QStringLiteral("Add Power Zone"), [c] { c->addNewPowerZone(); },
+            content);
         add->setObjectName(QStringLiteral("athlete_add_power_zone"));
         column->addLayout(buttonRow({add, saveButton(QStringLiteral("athlete_save_power"))}));
     }
@@ -230,17 +238,20 @@ QWidget *AthleteSettingsView::buildContent()
             connect(b, &QToolButton::clicked, this, [c, unit] { c->setSpeedUnit(unit); });
             return b;
         };
-        m_kmSegment = segment(SpeedUnit::meters, QStringLiteral("/km"), QStringLiteral("athlete_unit_km"));
-        m_miSegment = segment(SpeedUnit::miles, QStringLiteral("/mi"), QStringLiteral("athlete_unit_mi"));
+        m_kmSegment
+            = segment(SpeedUnit::meters, QStringLiteral("/km"), QStringLiteral("athlete_unit_km"));
+        m_miSegment
+            = segment(SpeedUnit::miles, QStringLiteral("/mi"), QStringLiteral("athlete_unit_mi"));
         const AppTheme theme = appThemeOf(this);
         const ComponentKitTheme kit = kitThemeOf(this);
         segments->setStyleSheet(
-            QStringLiteral("QToolButton { border: 1px solid %1; background: transparent; color: %2; }"
-                           "QToolButton#athlete_unit_km { border-top-left-radius: 8px;"
-                           " border-bottom-left-radius: 8px; }"
-                           "QToolButton#athlete_unit_mi { border-top-right-radius: 8px;"
-                           " border-bottom-right-radius: 8px; border-left: none; }"
-                           "QToolButton:checked { background: %3; color: %4; }")
+            QStringLiteral(
+                "QToolButton { border: 1px solid %1; background: transparent; color: %2; }"
+                "QToolButton#athlete_unit_km { border-top-left-radius: 8px;"
+                " border-bottom-left-radius: 8px; }"
+                "QToolButton#athlete_unit_mi { border-top-right-radius: 8px;"
+                " border-bottom-right-radius: 8px; border-left: none; }"
+                "QToolButton:checked { background: %3; color: %4; }")
                 .arg(cssColor(kit.border), cssColor(kit.foreground), cssColor(theme.scheme.primary),
                     cssColor(theme.scheme.onPrimary)));
         auto *line = new QHBoxLayout;
@@ -253,8 +264,9 @@ QWidget *AthleteSettingsView::buildContent()
     column->addWidget(zoneSection(ZoneKind::pace, paceRows));
     m_rowLayouts[1] = paceRows;
     {
-        auto *add = new VelmoraOutlinedIconButton(athleteGlyph::plus, QStringLiteral("Add Pace Zone"),
-            [c] { c->addNewPaceZone(); }, content);
+        auto *add = new VelmoraOutlinedIconButton(
+            athleteGlyph::plus, QStringLiteral("Add Pace Zone"), [c] { c->addNewPaceZone(); },
+            content);
         add->setObjectName(QStringLiteral("athlete_add_pace_zone"));
         column->addLayout(buttonRow({add, saveButton(QStringLiteral("athlete_save_pace"))}));
     }
@@ -262,17 +274,20 @@ QWidget *AthleteSettingsView::buildContent()
     // 4. Thresholds.
     column->addSpacing(8);
     column->addWidget(sectionTitle(QStringLiteral("Performance Thresholds"), content));
-    column->addWidget(noteLabel(QStringLiteral("FTPa, LTHR, and VO2 Max used for running and multi-sport "
-                                               "analysis. Estimated automatically from training data; "
-                                               "override manually here."),
-        content));
+    column->addWidget(
+        noteLabel(QStringLiteral("FTPa, LTHR, and VO2 Max used for running and multi-sport "
+                                 "analysis. Estimated automatically from training data; "
+                                 "override manually here."),
+            content));
     {
         auto *row = new QHBoxLayout;
-        m_ftpa = field(QStringLiteral("athlete_ftpa"), QStringLiteral("FTPa (mm:ss /km)"), QStringLiteral("4:30"),
-            content, [c](const QString &t) { c->setFtpaText(t); });
-        m_lthr = field(QStringLiteral("athlete_lthr"), QStringLiteral("LTHR (bpm)"), QStringLiteral("165"),
+        m_ftpa = field(QStringLiteral("athlete_ftpa"), QStringLiteral("FTPa (mm:ss /km)"),
+            QStringLiteral("4:30"), content, [c](const QString &t) { c->setFtpaText(t); });
+        m_lthr = field(
+            QStringLiteral("athlete_lthr"), QStringLiteral("LTHR (bpm)"), QStringLiteral("165"),
             content, [c](const QString &t) { c->setLthrText(t); }, Qt::ImhDigitsOnly);
-        m_vo2max = field(QStringLiteral("athlete_vo2max"), QStringLiteral("VO2 Max (mL/kg/min)"),
+        m_vo2max = field(
+            QStringLiteral("athlete_vo2max"), QStringLiteral("VO2 Max (mL/kg/min)"),
             QStringLiteral("52.0"), content, [c](const QString &t) { c->setVo2maxText(t); },
             Qt::ImhFormattedNumbersOnly);
         row->addWidget(m_ftpa, 1);
@@ -368,12 +383,15 @@ void AthleteSettingsView::rebuildRows(ZoneKind kind)
             break;
         }
         KitTextInput *name = field(QStringLiteral("zone_name"), nameLabel, {}, line, edit(0));
-        KitTextInput *lower = field(QStringLiteral("zone_lower"), lowerLabel, lowerHint, line, edit(1), keyboard);
-        KitTextInput *upper = field(QStringLiteral("zone_upper"), upperLabel, upperHint, line, edit(2), keyboard);
+        KitTextInput *lower
+            = field(QStringLiteral("zone_lower"), lowerLabel, lowerHint, line, edit(1), keyboard);
+        KitTextInput *upper
+            = field(QStringLiteral("zone_upper"), upperLabel, upperHint, line, edit(2), keyboard);
         showText(name, rows[i].name);
         showText(lower, rows[i].lower);
         showText(upper, rows[i].upper);
-        auto *remove = new VelmoraIconButton(athleteGlyph::trash,
+        auto *remove = new VelmoraIconButton(
+            athleteGlyph::trash,
             [c, kind, index] {
                 switch (kind) {
                 case ZoneKind::heartRate:

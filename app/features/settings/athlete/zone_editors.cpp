@@ -39,8 +39,8 @@ QColor sheetPrimary()
     return velmoraThemeDark().scheme.primary;
 }
 
-QLabel *sheetLabel(const QString &text, int sizePx, int weight, const QColor &color, QWidget *parent,
-    const QString &name)
+QLabel *sheetLabel(const QString &text, int sizePx, int weight, const QColor &color,
+    QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -49,7 +49,8 @@ QLabel *sheetLabel(const QString &text, int sizePx, int weight, const QColor &co
     font.setPixelSize(sizePx);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
     return label;
 }
 
@@ -77,10 +78,11 @@ ZoneInputRow::ZoneInputRow(ZoneNotifierBase *notifier, int index, ZoneInputType 
     m_name->setPlaceholderText(QStringLiteral("Zone name"));
     m_name->setFrame(false);
     m_name->setCursorPosition(0);
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1;"
-                                         " font-size: %2px; }")
-                              .arg(cssColor(sheetText()))
-                              .arg(narrow ? 16 : 14));
+    m_name->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; background: transparent; color: %1;"
+                       " font-size: %2px; }")
+            .arg(cssColor(sheetText()))
+            .arg(narrow ? 16 : 14));
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_notifier)
             m_notifier->setRowText(m_index, 0, text);
@@ -95,7 +97,8 @@ ZoneInputRow::ZoneInputRow(ZoneNotifierBase *notifier, int index, ZoneInputType 
     m_lower->setCursor(Qt::PointingHandCursor);
     m_upper->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_lower);
-    row->addWidget(sheetLabel(QStringLiteral("–"), boundPx, 400, sheetMuted(), m_content, QStringLiteral("zone_dash")));
+    row->addWidget(sheetLabel(
+        QStringLiteral("–"), boundPx, 400, sheetMuted(), m_content, QStringLiteral("zone_dash")));
     row->addWidget(m_upper);
     showBounds();
 
@@ -127,7 +130,8 @@ void ZoneInputRow::showValuePicker(int column)
     const ZoneRowTexts &texts = m_notifier->rows()[size_t(m_index)];
     const QString text = column == 1 ? texts.lower : texts.upper;
     const bool pace = m_inputType == ZoneInputType::pace;
-    const QString title = pace ? QStringLiteral("Enter Pace (Minutes)") : QStringLiteral("Enter Value");
+    const QString title
+        = pace ? QStringLiteral("Enter Pace (Minutes)") : QStringLiteral("Enter Value");
     const QString unit = pace ? QStringLiteral("min") : m_unit.value_or(QString());
     const int maximum = pace ? 60 : m_maxValue;
     QPointer<ZoneInputRow> self(this);
@@ -198,12 +202,14 @@ void ZoneInputRow::paintEvent(QPaintEvent *)
     painter.drawText(behind, Qt::AlignCenter, lucideGlyph(kTrashGlyph));
 }
 
-ZonesMobileEditorBase::ZonesMobileEditorBase(ZoneNotifierBase *notifier, Setup setup, QWidget *parent)
+ZonesMobileEditorBase::ZonesMobileEditorBase(
+    ZoneNotifierBase *notifier, Setup setup, QWidget *parent)
     : QWidget(parent), m_notifier(notifier), m_setup(std::move(setup))
 {
     // The page sheet is dark in both themes. The kit's fields and buttons take their theme from
     // the window colour, which the application's style sheet would otherwise make light.
-    setStyleSheet(QStringLiteral("QWidget { background: #1C1C1E; color: %1; }").arg(cssColor(sheetText())));
+    setStyleSheet(
+        QStringLiteral("QWidget { background: #1C1C1E; color: %1; }").arg(cssColor(sheetText())));
 }
 
 void ZonesMobileEditorBase::build()
@@ -211,7 +217,8 @@ void ZonesMobileEditorBase::build()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(sheetLabel(m_setup.heading, 18, 600, sheetText(), this, QStringLiteral("zone_editor_heading")));
+    column->addWidget(sheetLabel(
+        m_setup.heading, 18, 600, sheetText(), this, QStringLiteral("zone_editor_heading")));
     if (!m_setup.valueLabel.isEmpty()) {
         auto *line = new QHBoxLayout;
         TextInputOptions options;
@@ -220,13 +227,15 @@ void ZonesMobileEditorBase::build()
         m_value = new VelmoraDenseTextField(std::move(options), this);
         m_value->setObjectName(QStringLiteral("zone_editor_value"));
         m_value->setText(valueText());
-        m_calculate = new VelmoraOutlinedIconButton(kCalculatorGlyph, QStringLiteral("Calculate"), {}, this);
+        m_calculate = new VelmoraOutlinedIconButton(
+            kCalculatorGlyph, QStringLiteral("Calculate"), {}, this);
         m_calculate->setObjectName(QStringLiteral("zone_editor_calculate"));
         m_calculate->setBorderColor(sheetMuted());
         line->addWidget(m_value, 1);
         line->addWidget(m_calculate, 0, Qt::AlignBottom);
         column->addLayout(line);
-        connect(m_notifier.data(), &ZoneNotifierBase::valueChanged, this, &ZonesMobileEditorBase::refreshCalculate);
+        connect(m_notifier.data(), &ZoneNotifierBase::valueChanged, this,
+            &ZonesMobileEditorBase::refreshCalculate);
     }
     if (!m_setup.zonesHeading.isEmpty())
         column->addWidget(sheetLabel(m_setup.zonesHeading, 16, 600, sheetText(), this,
@@ -240,7 +249,8 @@ void ZonesMobileEditorBase::build()
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     column->addWidget(m_rowsBox);
-    auto *add = new VelmoraOutlinedIconButton(kPlusGlyph, m_setup.addLabel,
+    auto *add = new VelmoraOutlinedIconButton(
+        kPlusGlyph, m_setup.addLabel,
         [n = m_notifier] {
             if (n)
                 n->addNewZone();
@@ -250,7 +260,8 @@ void ZonesMobileEditorBase::build()
     add->setBorderColor(sheetMuted());
     column->addWidget(add);
     column->addStretch(1);
-    connect(m_notifier.data(), &ZoneNotifierBase::changed, this, &ZonesMobileEditorBase::rebuildRows);
+    connect(
+        m_notifier.data(), &ZoneNotifierBase::changed, this, &ZonesMobileEditorBase::rebuildRows);
     rebuildRows();
 }
 
@@ -266,7 +277,8 @@ void ZonesMobileEditorBase::rebuildRows()
     if (!m_notifier)
         return;
     for (int i = 0; i < m_notifier->rowCount(); ++i) {
-        auto *row = new ZoneInputRow(m_notifier, i, m_setup.inputType, m_setup.unit, m_setup.maxValue,
+        auto *row = new ZoneInputRow(
+            m_notifier, i, m_setup.inputType, m_setup.unit, m_setup.maxValue,
             [n = m_notifier, i] {
                 if (n)
                     n->removeZone(i);
@@ -291,12 +303,13 @@ void ZonesMobileEditorBase::refreshCalculate()
     });
 }
 
-HeartRateZonesMobileEditor::HeartRateZonesMobileEditor(HeartRateZoneNotifier *notifier, QWidget *parent)
+HeartRateZonesMobileEditor::HeartRateZonesMobileEditor(
+    HeartRateZoneNotifier *notifier, QWidget *parent)
     : ZonesMobileEditorBase(notifier,
-          {QStringLiteral("Heart Rate Settings"), QStringLiteral("Max Heart Rate"),
-              QStringLiteral("Heart Rate Zones"), {}, QStringLiteral("Add Zone"), ZoneInputType::integer,
-              QStringLiteral("bpm"), 1000},
-          parent),
+        {QStringLiteral("Heart Rate Settings"), QStringLiteral("Max Heart Rate"),
+            QStringLiteral("Heart Rate Zones"), {}, QStringLiteral("Add Zone"),
+            ZoneInputType::integer, QStringLiteral("bpm"), 1000},
+        parent),
       m_heartRate(notifier)
 {
     setObjectName(QStringLiteral("HeartRateZonesMobileEditor"));
@@ -326,12 +339,13 @@ VoidResult HeartRateZonesMobileEditor::calculate()
 
 PowerZonesMobileEditor::PowerZonesMobileEditor(PowerZoneNotifier *notifier, QWidget *parent)
     : ZonesMobileEditorBase(notifier,
-          {QStringLiteral("Power Settings"), QStringLiteral("FTP (Functional Threshold Power)"),
-              QStringLiteral("Power Zones"),
-              QStringLiteral("Power zones are defined as percentages of your FTP. For example, Zone 2 is "
-                             "typically 56-75% of FTP."),
-              QStringLiteral("Add Power Zone"), ZoneInputType::decimal, QStringLiteral("W"), 500},
-          parent),
+        {QStringLiteral("Power Settings"), QStringLiteral("FTP (Functional Threshold Power)"),
+            QStringLiteral("Power Zones"),
+            QStringLiteral(
+                "Power zones are defined as percentages of your FTP. For example, Zone 2 is "
+                "typically 56-75% of FTP."),
+            QStringLiteral("Add Power Zone"), ZoneInputType::decimal, QStringLiteral("W"), 500},
+        parent),
       m_power(notifier)
 {
     setObjectName(QStringLiteral("PowerZonesMobileEditor"));
@@ -361,11 +375,12 @@ VoidResult PowerZonesMobileEditor::calculate()
 
 PaceZonesMobileEditor::PaceZonesMobileEditor(PaceZoneNotifier *notifier, QWidget *parent)
     : ZonesMobileEditorBase(notifier,
-          {QStringLiteral("Pace Zones"), {}, {},
-              QStringLiteral("Configure your running pace zones. Pace is measured in minutes:seconds per "
-                             "kilometer."),
-              QStringLiteral("Add Pace Zone"), ZoneInputType::pace, std::nullopt, 60},
-          parent)
+        {QStringLiteral("Pace Zones"), {}, {},
+            QStringLiteral(
+                "Configure your running pace zones. Pace is measured in minutes:seconds per "
+                "kilometer."),
+            QStringLiteral("Add Pace Zone"), ZoneInputType::pace, std::nullopt, 60},
+        parent)
 {
     setObjectName(QStringLiteral("PaceZonesMobileEditor"));
     build();

@@ -48,8 +48,9 @@ void ZoneSelectionBottomSheet::handleSave()
     });
 }
 
-void ZoneSelectionBottomSheet::show(QWidget *context, std::function<QWidget *(QWidget *parent)> child,
-    SaveAction onSave, const QString &title, std::function<void(std::optional<bool>)> done)
+void ZoneSelectionBottomSheet::show(QWidget *context,
+    std::function<QWidget *(QWidget *parent)> child, SaveAction onSave, const QString &title,
+    std::function<void(std::optional<bool>)> done)
 {
     // The header is built before the content: its button reaches the sheet once it exists.
     auto sheet = std::make_shared<QPointer<ZoneSelectionBottomSheet>>();
@@ -57,7 +58,8 @@ void ZoneSelectionBottomSheet::show(QWidget *context, std::function<QWidget *(QW
     options.title = title;
     options.showCloseButton = false;
     options.trailing = [sheet](QWidget *parent) -> QWidget * {
-        auto *save = new VelmoraIconButton(kSaveGlyph,
+        auto *save = new VelmoraIconButton(
+            kSaveGlyph,
             [sheet] {
                 if (*sheet)
                     (*sheet)->handleSave();
@@ -66,11 +68,12 @@ void ZoneSelectionBottomSheet::show(QWidget *context, std::function<QWidget *(QW
         save->setColor(Qt::white);
         return save;
     };
-    VelmoraDialog::showPageSheet<bool>(context,
+    VelmoraDialog::showPageSheet<bool>(
+        context,
         [sheet, child = std::move(child), onSave = std::move(onSave)](
             QWidget *parent, DialogCloser<bool> closer) -> QWidget * {
-            auto *view = new ZoneSelectionBottomSheet(child ? child(parent) : nullptr, onSave,
-                [closer] { closer(true); }, parent);
+            auto *view = new ZoneSelectionBottomSheet(
+                child ? child(parent) : nullptr, onSave, [closer] { closer(true); }, parent);
             *sheet = view;
             return view;
         },

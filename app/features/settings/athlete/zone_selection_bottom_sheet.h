@@ -20,8 +20,8 @@ public:
     using SaveDone = std::function<void(VoidResult)>;
     using SaveAction = std::function<void(SaveDone)>;
 
-    ZoneSelectionBottomSheet(QWidget *child, SaveAction onSave, std::function<void()> close,
-        QWidget *parent = nullptr);
+    ZoneSelectionBottomSheet(
+        QWidget *child, SaveAction onSave, std::function<void()> close, QWidget *parent = nullptr);
 
     /// Opens the sheet over context's window; done gets true after a successful save, none when
     /// the sheet was dismissed.

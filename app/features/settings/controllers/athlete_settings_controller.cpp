@@ -100,8 +100,8 @@ AthleteSettingsFields athleteSettingsFieldsOf(const AthleteSettings &profile)
     f.paceRows = paceRowTexts(profile.paceZones.empty()
             ? AthleteSettings::getDefaultPaceZones(profile.speedUnit)
             : profile.paceZones);
-    f.powerRows = powerRowTexts(profile.powerZones.empty() ? AthleteSettings::getDefaultPowerZones()
-                                                           : profile.powerZones);
+    f.powerRows = powerRowTexts(
+        profile.powerZones.empty() ? AthleteSettings::getDefaultPowerZones() : profile.powerZones);
     return f;
 }
 
@@ -147,7 +147,8 @@ void AthleteSettingsController::load(bool reportFailure)
     }
     m_loadRunning = true;
     auto holder = m_holder;
-    runInBackground(m_loads, [holder] { return readHolder(holder); },
+    runInBackground(
+        m_loads, [holder] { return readHolder(holder); },
         [this, reportFailure](LoadedProfile loaded) {
             m_loadRunning = false;
             if (const auto again = std::exchange(m_loadAgain, std::nullopt)) {
@@ -200,7 +201,8 @@ std::vector<ZoneRowTexts> &AthleteSettingsController::rows(ZoneKind kind)
     return m_fields.powerRows;
 }
 
-void AthleteSettingsController::setRowText(ZoneKind kind, int index, int column, const QString &text)
+void AthleteSettingsController::setRowText(
+    ZoneKind kind, int index, int column, const QString &text)
 {
     auto &list = rows(kind);
     if (index < 0 || size_t(index) >= list.size())
@@ -227,7 +229,8 @@ void AthleteSettingsController::setWeightText(const QString &text)
     Q_EMIT updated();
 }
 
-void AthleteSettingsController::setLoadMetrics(std::optional<QString> acute, std::optional<QString> chronic)
+void AthleteSettingsController::setLoadMetrics(
+    std::optional<QString> acute, std::optional<QString> chronic)
 {
     m_fields.acuteLoadMetric = std::move(acute);
     m_fields.chronicLoadMetric = std::move(chronic);
@@ -236,7 +239,8 @@ void AthleteSettingsController::setLoadMetrics(std::optional<QString> acute, std
 
 void AthleteSettingsController::addNewZone()
 {
-    m_fields.heartRateRows.push_back({QStringLiteral("New Zone"), QStringLiteral("0"), QStringLiteral("0")});
+    m_fields.heartRateRows.push_back(
+        {QStringLiteral("New Zone"), QStringLiteral("0"), QStringLiteral("0")});
     Q_EMIT updated();
 }
 
@@ -250,7 +254,8 @@ void AthleteSettingsController::removeZone(int index)
 
 void AthleteSettingsController::addNewPaceZone()
 {
-    m_fields.paceRows.push_back({QStringLiteral("New Zone"), QStringLiteral("5:00"), QStringLiteral("6:00")});
+    m_fields.paceRows.push_back(
+        {QStringLiteral("New Zone"), QStringLiteral("5:00"), QStringLiteral("6:00")});
     Q_EMIT updated();
 }
 
@@ -264,7 +269,8 @@ void AthleteSettingsController::removePaceZone(int index)
 
 void AthleteSettingsController::addNewPowerZone()
 {
-    m_fields.powerRows.push_back({QStringLiteral("New Zone"), QStringLiteral("0"), QStringLiteral("100")});
+    m_fields.powerRows.push_back(
+        {QStringLiteral("New Zone"), QStringLiteral("0"), QStringLiteral("100")});
     Q_EMIT updated();
 }
 
@@ -292,8 +298,8 @@ void AthleteSettingsController::calculateAutomaticZones()
 {
     const auto maxHeartRate = readWholeNumber(m_fields.maxHeartRate);
     if (!maxHeartRate) {
-        Q_EMIT notice(QStringLiteral("Error"), QStringLiteral("Please enter a valid maximum heart rate"),
-            SnackbarType::error);
+        Q_EMIT notice(QStringLiteral("Error"),
+            QStringLiteral("Please enter a valid maximum heart rate"), SnackbarType::error);
         return;
     }
     m_fields.heartRateRows = heartRateRowTexts(percentHeartRateZones(*maxHeartRate));
@@ -304,7 +310,8 @@ void AthleteSettingsController::calculateAutomaticPowerZones()
 {
     const auto ftp = readWholeNumber(m_fields.ftp);
     if (!ftp || *ftp < 1) {
-        Q_EMIT notice(QStringLiteral("Error"), QStringLiteral("Please enter a valid FTP"), SnackbarType::error);
+        Q_EMIT notice(QStringLiteral("Error"), QStringLiteral("Please enter a valid FTP"),
+            SnackbarType::error);
         return;
     }
     // Power zones are percentages of FTP: only its validity matters here.
@@ -327,7 +334,8 @@ void AthleteSettingsController::setSpeedUnit(SpeedUnit unit)
     // Only the unit is stored now; other edits wait for "Save".
     auto holder = m_holder;
     m_unitSaveRunning = true;
-    runInBackground(m_unitSaves,
+    runInBackground(
+        m_unitSaves,
         [holder, unit]() -> Result<AthleteSettings> {
             const VoidResult saved = holder->modifySettings(
                 [unit](const AthleteSettings &current) -> Result<AthleteSettings> {
@@ -342,7 +350,8 @@ void AthleteSettingsController::setSpeedUnit(SpeedUnit unit)
         [this](Result<AthleteSettings> saved) {
             m_unitSaveRunning = false;
             if (saved.isFailure()) {
-                const QString message = QStringLiteral("Failed to save settings: ") + saved.error().message;
+                const QString message
+                    = QStringLiteral("Failed to save settings: ") + saved.error().message;
                 log().error(message);
                 Q_EMIT notice(QStringLiteral("Error"), message, SnackbarType::error);
                 return;
@@ -370,12 +379,15 @@ void AthleteSettingsController::saveSettings()
     auto holder = m_holder;
     const AthleteSettingsFields fields = m_fields;
     m_saveRunning = true;
-    runInBackground(m_saves,
+    runInBackground(
+        m_saves,
         [holder, fields]() -> Result<AthleteSettings> {
             // Applied to the profile held now, so what others stored since the page loaded
             // (per-sport zones, the onboarding flag) stays.
-            const VoidResult saved = holder->modifySettings(
-                [&fields](const AthleteSettings &current) { return applyAthleteSettingsFields(current, fields); });
+            const VoidResult saved
+                = holder->modifySettings([&fields](const AthleteSettings &current) {
+                      return applyAthleteSettingsFields(current, fields);
+                  });
             if (saved.isFailure())
                 return saved.error();
             return holder->settings();

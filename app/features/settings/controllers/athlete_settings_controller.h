@@ -101,7 +101,8 @@ private:
     std::optional<AthleteSettings> m_settings;
     AthleteSettingsFields m_fields;
     bool m_loadRunning = false;
-    std::optional<bool> m_loadAgain; // another load was asked for while one ran; report its failure?
+    std::optional<bool>
+        m_loadAgain; // another load was asked for while one ran; report its failure?
     bool m_saveRunning = false;
     bool m_unitSaveRunning = false;
     bool m_following = false;
