@@ -255,6 +255,7 @@ TEST_F(AthleteSettingsMobileTest, a_failed_sheet_save_keeps_the_sheet_and_stores
     EXPECT_EQ(overlays().size(), 1u);
     EXPECT_EQ(toastMessage(), QStringLiteral("Error saving: No space left on device"));
     EXPECT_EQ(sheetRows().size(), 6);
+    saveGrab(window.get(), QStringLiteral("sheet_save_failed_700_light_en"));
     EXPECT_EQ(stored().maxHeartRate, 180);
 
     files->failSaves = false;
