@@ -9,6 +9,7 @@
 #include "data/duckdb/sample_store_services.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/filter/filter_services.h"
+#include "features/settings/athlete/athlete_settings_page_services.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/dashboard_widget/widget_drill_down.h"
 #include "features/home/views/home_page.h"
@@ -160,6 +161,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerWidgetDrillDowns(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
+    // The wide athlete page's controller, built on first use over the athlete settings holder.
+    registerAthleteSettingsPageServices(registry);
     // Activity, stress, vitals and readiness readers of the engine.
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);
