@@ -308,8 +308,10 @@ void BasicGraphWidget::build()
         if (!axis)
             continue;
         auto *cx = static_cast<QCategoryAxis *>(axis);
-        if (rotate)
+        if (rotate) {
             cx->setLabelsAngle(-45);
+            cx->setTruncateLabels(false); // turned labels take their room below the plot
+        }
         if (m_configuration.xAxisType == XAxisType::category) {
             for (size_t i = 0; i < m_categories.size(); ++i)
                 cx->append(m_categories[i], double(i) + 0.5);
@@ -663,7 +665,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             const uint32_t c = getPointColor(v, seg[size_t(i)].y(), s.color.rgba());
             if (c != s.color.rgba())
                 series->setPointConfiguration(i, {{QXYSeries::PointConfiguration::Color, argb(c)},
-                    {QXYSeries::PointConfiguration::Size, 5.0},
+                    {QXYSeries::PointConfiguration::Size, 2.0}, // a radius, as the 4 px markers
                     {QXYSeries::PointConfiguration::Visibility, true}});
         }
     };
@@ -695,7 +697,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
                     line->setPointConfiguration(int(k * step),
                         {{QXYSeries::PointConfiguration::Color,
                              argb(getPointColor(v, seg[k].y(), s.color.rgba()))},
-                            {QXYSeries::PointConfiguration::Size, 5.0},
+                            {QXYSeries::PointConfiguration::Size, 2.5}, // a radius: 5 px across
                             {QXYSeries::PointConfiguration::Visibility, true}});
             }
             if (v.type == GraphType::area) {

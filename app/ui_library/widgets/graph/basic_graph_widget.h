@@ -57,7 +57,7 @@ struct GraphChartOptions
 {
     bool animate = false; // series grow in over 150 ms
     bool rotateLabels = false; // date and category x labels turned by 45 degrees
-    std::optional<CorrelationDisplayData> correlationData; // for the legend's correlation display
+    std::optional<CorrelationDisplayData> correlationData {}; // for the legend's correlation display
 };
 
 /// The chart view of a metric graph on Qt Charts: axes by x-axis type, series per variable,
