@@ -226,7 +226,7 @@ TEST(BasicGraphParts, AnimationAndSmoothLineMarkers)
             EXPECT_EQ(conf.size(), 14);
             for (const auto &[index, c] : conf.asKeyValueRange()) {
                 EXPECT_EQ(index % 8, 0);
-                EXPECT_EQ(c.value(QXYSeries::PointConfiguration::Size).toDouble(), 2.5); // a radius
+                EXPECT_EQ(c.value(QXYSeries::PointConfiguration::Size).toDouble(), 5.0);
             }
         }
     // A marker shows as more colour at a data point than half-way between two of them.

@@ -304,13 +304,15 @@ void BasicGraphWidget::build()
         : std::nullopt;
     const bool rotate = m_options.rotateLabels
         && (m_configuration.xAxisType == XAxisType::date || m_configuration.xAxisType == XAxisType::category);
+    if (rotate && m_xTop) // the chart gives turned top labels too little room of their own
+        m_chart->setMargins(QMargins(10, 36, 10, 10));
     for (QValueAxis *axis : {m_x, m_xTop}) {
         if (!axis)
             continue;
         auto *cx = static_cast<QCategoryAxis *>(axis);
         if (rotate) {
             cx->setLabelsAngle(-45);
-            cx->setTruncateLabels(false); // turned labels take their room below the plot
+            cx->setTruncateLabels(false); // turned labels take their room beside the plot
         }
         if (m_configuration.xAxisType == XAxisType::category) {
             for (size_t i = 0; i < m_categories.size(); ++i)
@@ -401,8 +403,9 @@ void BasicGraphWidget::buildLegend(QVBoxLayout *layout)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidget(m_legend);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_legend->setAutoFillBackground(false);
     layout->addWidget(scroll, 2);
 }
 
@@ -665,7 +668,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             const uint32_t c = getPointColor(v, seg[size_t(i)].y(), s.color.rgba());
             if (c != s.color.rgba())
                 series->setPointConfiguration(i, {{QXYSeries::PointConfiguration::Color, argb(c)},
-                    {QXYSeries::PointConfiguration::Size, 2.0}, // a radius, as the 4 px markers
+                    {QXYSeries::PointConfiguration::Size, 4.0}, // as the line's own markers
                     {QXYSeries::PointConfiguration::Visibility, true}});
         }
     };
@@ -697,7 +700,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
                     line->setPointConfiguration(int(k * step),
                         {{QXYSeries::PointConfiguration::Color,
                              argb(getPointColor(v, seg[k].y(), s.color.rgba()))},
-                            {QXYSeries::PointConfiguration::Size, 2.5}, // a radius: 5 px across
+                            {QXYSeries::PointConfiguration::Size, 5.0}, // the units of setMarkerSize
                             {QXYSeries::PointConfiguration::Visibility, true}});
             }
             if (v.type == GraphType::area) {
@@ -985,15 +988,27 @@ void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
         label->setContent(std::move(content));
         const QSizeF size = label->size();
         const QPointF at = m_chart->mapToPosition(QPointF(x, s.ys[i].value_or(0)), anchor(s.rightAxis));
-        QPointF origin(at.x() + 10, at.y() - size.height() / 2);
-        if (origin.x() + size.width() > plot.right())
-            origin.setX(at.x() - 10 - size.width());
-        origin.setY(std::clamp(origin.y(), plot.top(), std::max(plot.top(), plot.bottom() - size.height())));
-        // Labels of points close together stack instead of covering each other.
-        for (size_t k = 0; k + 1 < used; ++k) {
-            const QRectF other(m_labels[k]->pos(), m_labels[k]->size());
-            if (other.intersects(QRectF(origin, size)))
-                origin.setY(other.bottom() + 4);
+        // Right of the line, else left of it; labels of points close together stack instead of
+        // covering each other, and a stack that runs out of room goes to the other side.
+        const double sceneBottom = m_chart->rect().bottom();
+        auto placeOn = [&](bool right) {
+            QPointF origin(right ? at.x() + 10 : at.x() - 10 - size.width(), at.y() - size.height() / 2);
+            origin.setY(std::clamp(origin.y(), plot.top(), std::max(plot.top(), plot.bottom() - size.height())));
+            for (size_t k = 0; k + 1 < used; ++k) {
+                const QRectF other(m_labels[k]->pos(), m_labels[k]->size());
+                if (other.intersects(QRectF(origin, size)))
+                    origin.setY(other.bottom() + 4);
+            }
+            return origin;
+        };
+        const bool roomRight = at.x() + 10 + size.width() <= plot.right();
+        QPointF origin = placeOn(roomRight);
+        if (origin.y() + size.height() > sceneBottom) {
+            const QPointF other = placeOn(!roomRight);
+            // No room on either side: kept inside the view, over the labels before it.
+            origin = other.y() + size.height() <= sceneBottom
+                ? other
+                : QPointF(origin.x(), std::max(plot.top(), sceneBottom - size.height()));
         }
         label->setPos(origin);
         label->show();
