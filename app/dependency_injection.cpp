@@ -7,6 +7,7 @@
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
+#include "features/date_menu/default_date_context_menu.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/filter/filter_services.h"
 #include "features/home/home_page_controller.h"
@@ -158,6 +159,7 @@ void initializeDependencies(ServiceRegistry &registry)
     registerSleepQueryServices(registry);
     registerSleepViewServices(registry);
     registerWidgetDrillDowns(registry);
+    registerDefaultDateContextMenu(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
     // Activity, stress, vitals and readiness readers of the engine.
