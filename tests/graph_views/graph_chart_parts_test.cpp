@@ -10,6 +10,7 @@
 #include "ui_library/widgets/graph/graph_empty_state.h"
 #include "ui_library/widgets/graph/multi_type_graph_widget.h"
 #include "ui_library/widgets/graph/rich_legend_widget.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
@@ -218,6 +219,19 @@ TEST(BasicGraphParts, AnimationAndSmoothLineMarkers)
     Shown moving(config(), test::graphOfType(GraphType::smoothLine), GraphChartOptions {.animate = true});
     EXPECT_EQ(moving.graph.chart()->animationOptions(), QChart::SeriesAnimations);
     EXPECT_EQ(moving.graph.chart()->animationDuration(), 150);
+    // Once the series have grown in, the line stands where the still chart draws it.
+    const GraphPlotSeries &grown = moving.graph.plotSeries()[0];
+    const auto at = moving.graph.pixelOf(grown.xs[7], *grown.ys[7]);
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(test::waitUntil([&] {
+        const QImage frame = moving.graph.chartView()->grab().toImage();
+        for (int dy = -2; dy <= 2; ++dy) {
+            const QColor c = frame.pixelColor(int(at->x()), int(at->y()) + dy);
+            if (std::abs(c.blue() - 0xF3) < 50 && c.red() < 100)
+                return true;
+        }
+        return false;
+    }));
 
     // One 5 px marker per data point, none at the samples between them.
     for (QAbstractSeries *s : still.graph.chart()->series())
