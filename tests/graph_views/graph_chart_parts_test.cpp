@@ -2,6 +2,7 @@
 #include "common_components/graph/correlation/correlation_display_data.h"
 #include "ui_library/common/models/value_formatting.h"
 #include "ui_library/icon/velmora_icon_svg.h"
+#include "ui_library/snackbar/toast_timer.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/widgets/graph/correlation_display_widget.h"
 #include "ui_library/widgets/graph/correlation_heatmap_widget.h"
@@ -17,6 +18,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,38 @@ TEST(BasicGraphParts, TrackballLabelsCarryIconsValuesAndTagChips)
         EXPECT_GT(fill.green(), fill.red()) << dark;
     }
     applyApplicationTheme(false);
+}
+
+TEST(BasicGraphParts, TrackballLingersASecondAfterThePointerLeaves)
+{
+    ManualToastTimer *timer = nullptr;
+    GraphChartOptions options;
+    options.timers = [&timer] {
+        auto t = std::make_unique<ManualToastTimer>();
+        timer = t.get();
+        return t;
+    };
+    Shown shown(config(), test::graphOfType(GraphType::line), options);
+    QWidget *viewport = shown.graph.chartView()->viewport();
+    const auto px = shown.graph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5);
+    ASSERT_TRUE(px);
+    QTest::mouseMove(viewport, px->toPoint());
+    ASSERT_FALSE(shown.graph.trackballLabels().empty());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(viewport, &leave);
+    ASSERT_TRUE(timer);
+    timer->advance(999);
+    EXPECT_FALSE(shown.graph.trackballLabels().empty());
+    timer->advance(1);
+    EXPECT_TRUE(shown.graph.trackballLabels().empty());
+
+    // Coming back within the second keeps the labels past it.
+    QTest::mouseMove(viewport, px->toPoint() + QPoint(1, 0));
+    QApplication::sendEvent(viewport, &leave);
+    timer->advance(500);
+    QTest::mouseMove(viewport, px->toPoint());
+    timer->advance(1000);
+    EXPECT_FALSE(shown.graph.trackballLabels().empty());
 }
 
 TEST(BasicGraphParts, RangeRowsHighThenLow)

@@ -2,6 +2,7 @@
 
 #include "ui_library/common/models/query_row_helpers.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
+#include "ui_library/snackbar/toast_timer.h"
 #include "ui_library/common/models/value_formatting.h"
 #include "ui_library/theme/app_theme.h"
 #include "ui_library/theme/velmora_theme_provider.h"
@@ -1094,11 +1095,20 @@ bool BasicGraphWidget::eventFilter(QObject *watched, QEvent *event)
     if (m_view && watched == m_view->viewport()) {
         switch (event->type()) {
         case QEvent::MouseMove:
+            if (m_leaveTimer)
+                m_leaveTimer->stop();
             showTrackballAtPixel(static_cast<QMouseEvent *>(event)->position());
             break;
-        case QEvent::Leave:
-            hideTrackball();
+        case QEvent::Leave: {
+            if (!m_leaveTimer)
+                m_leaveTimer = m_options.timers ? m_options.timers() : std::make_unique<QtToastTimer>();
+            QPointer<BasicGraphWidget> self(this);
+            m_leaveTimer->start(kTrackballLingerMs, [self] {
+                if (self)
+                    self->hideTrackball();
+            });
             break;
+        }
         case QEvent::ContextMenu: {
             auto *e = static_cast<QContextMenuEvent *>(event);
             openContextMenu(e->pos());

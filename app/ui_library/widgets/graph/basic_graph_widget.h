@@ -30,6 +30,7 @@ class QVBoxLayout;
 namespace velmora {
 
 class RichLegendWidget;
+class ToastTimer;
 
 /// One drawn series of the graph, as the trackball, the legend and tests read it.
 struct GraphPlotSeries
@@ -58,6 +59,8 @@ struct GraphChartOptions
     bool animate = false; // series grow in over 150 ms
     bool rotateLabels = false; // date and category x labels turned by 45 degrees
     std::optional<CorrelationDisplayData> correlationData {}; // for the legend's correlation display
+    /// The trackball's linger after the pointer leaves; the interface thread's timer when unset.
+    std::function<std::unique_ptr<ToastTimer>()> timers {};
 };
 
 /// The chart view of a metric graph on Qt Charts: axes by x-axis type, series per variable,
@@ -94,6 +97,8 @@ public:
     std::shared_ptr<ChartTrackball> trackball() const { return m_trackball; }
     void showTrackballAtPixel(const QPointF &pixel);
     void hideTrackball();
+    /// The labels stay this long after the pointer leaves the chart.
+    static constexpr int kTrackballLingerMs = 1000;
     /// Label texts now shown, one per series point: header, then "<name>: <value>" rows.
     QStringList trackballTexts() const;
     /// The date the context menu gets for a pixel: the x of the nearest point; none on
@@ -154,6 +159,7 @@ private:
     std::vector<TrackballLabelItem *> m_labels;
     QStringList m_trackTexts;
     std::shared_ptr<ChartTrackball> m_trackball;
+    std::unique_ptr<ToastTimer> m_leaveTimer;
 };
 
 } // namespace velmora
