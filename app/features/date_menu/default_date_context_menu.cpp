@@ -75,36 +75,42 @@ Result<DateMenuDay> loadDateMenuDay(ServiceRegistry &registry, const DateTime &d
     return DateMenuDay {std::move(activities.value()), std::move(sleeps.value())};
 }
 
+void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime &date, QWidget *context,
+    std::function<void(std::vector<GraphMenuItem>)> done)
+{
+    QPointer<QWidget> view(context);
+    runInBackground(
+        context, [&registry, date] { return loadDateMenuDay(registry, date); },
+        [view, date, done = std::move(done), &registry](Result<DateMenuDay> day) {
+            if (!view)
+                return;
+            if (day.isFailure()) {
+                getLogger().error(QStringLiteral("Could not read the day for its menu"), day.error().message);
+                return;
+            }
+            DateMenuActions actions;
+            actions.openActivity = [view, &registry](const DailyActivity &activity, const QString &title) {
+                if (view)
+                    MobileNavigationHelper::to(view, createActivityDetailsView(registry, activity), title);
+            };
+            actions.openSleep = [&registry](const Sleep &sleep, const QString &title) {
+                openSleepDetails(registry, sleep, title);
+            };
+            actions.assignTag = [view, &registry](const DateTime &day) {
+                if (view)
+                    AssignTagDialog::show(view, TagScreenServices::fromRegistry(registry), day);
+            };
+            done(defaultDateMenuItems(
+                date, day.value(), DateFormatHelper::getSimpleDateFormatWithoutListening(view).pattern, actions));
+        });
+}
+
 void registerDefaultDateContextMenu(ServiceRegistry &registry)
 {
     auto menu = std::make_shared<DateContextMenuItemsDefault>();
     menu->build = [&registry](QWidget *context, const DateTime &date,
                       std::function<void(std::vector<GraphMenuItem>)> done) {
-        QPointer<QWidget> view(context);
-        runInBackground(
-            context, [&registry, date] { return loadDateMenuDay(registry, date); },
-            [view, date, done, &registry](Result<DateMenuDay> day) {
-                if (!view)
-                    return;
-                if (day.isFailure()) {
-                    getLogger().error(QStringLiteral("Could not read the day for its menu"), day.error().message);
-                    return;
-                }
-                DateMenuActions actions;
-                actions.openActivity = [view, &registry](const DailyActivity &activity, const QString &title) {
-                    if (view)
-                        MobileNavigationHelper::to(view, createActivityDetailsView(registry, activity), title);
-                };
-                actions.openSleep = [&registry](const Sleep &sleep, const QString &title) {
-                    openSleepDetails(registry, sleep, title);
-                };
-                actions.assignTag = [view, &registry](const DateTime &day) {
-                    if (view)
-                        AssignTagDialog::show(view, TagScreenServices::fromRegistry(registry), day);
-                };
-                done(defaultDateMenuItems(date, day.value(),
-                    DateFormatHelper::getSimpleDateFormatWithoutListening(view).pattern, actions));
-            });
+        getVelmoraContextMenuItemsDefault(registry, date, context, std::move(done));
     };
     registry.put<DateContextMenuItemsDefault>(menu);
 }

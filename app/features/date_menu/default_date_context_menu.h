@@ -38,8 +38,13 @@ std::vector<GraphMenuItem> defaultDateMenuItems(
 /// Reads the day's activity and sleep from the stores; run on a worker. Either failing fails it.
 Result<DateMenuDay> loadDateMenuDay(ServiceRegistry &registry, const DateTime &date);
 
-/// Registers the menu that charts and tables show for the day under the pointer: the day is read
-/// on a worker, and a menu for a view that has gone is never answered.
+/// The common menu of the day of date for a view: the day is read on a worker; done gets the
+/// entries on the interface thread, and never when the view has gone or the day could not be read
+/// (that is logged).
+void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime &date, QWidget *context,
+    std::function<void(std::vector<GraphMenuItem>)> done);
+
+/// Registers getVelmoraContextMenuItemsDefault as the menu charts show for the day under the pointer.
 void registerDefaultDateContextMenu(ServiceRegistry &registry);
 
 } // namespace velmora
