@@ -238,6 +238,12 @@ TEST(BasicGraphParts, YLabelsSecondaryAxesAndRotation)
         EXPECT_EQ(text, formatYAxisLabel(value, QStringLiteral("training.duration"), QString::number(value, 'g', 4)));
     EXPECT_NE(left[1].second, QString::number(left[1].first, 'g', 4));
 
+    // Shares of 100 stay plain numbers, in quarters.
+    Shown percent(config(), test::graphOfType(GraphType::stackedBar100));
+    const std::vector<std::pair<double, QString>> quarters {
+        {0, "0"}, {25, "25"}, {50, "50"}, {75, "75"}, {100, "100"}};
+    EXPECT_EQ(percent.graph.yAxisLabels(), quarters);
+
     // Week labels never turn; without the option nothing turns.
     Shown week(config(XAxisType::week), test::graphOfType(GraphType::line), GraphChartOptions {.rotateLabels = true});
     EXPECT_EQ(static_cast<QCategoryAxis *>(axisNamed(week.graph, "primaryXAxis"))->labelsAngle(), 0);

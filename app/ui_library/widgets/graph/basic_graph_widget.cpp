@@ -283,8 +283,10 @@ void BasicGraphWidget::build()
     const bool percent = std::any_of(m_prepared.begin(), m_prepared.end(), [](const auto &v) {
         return v.variable.type == GraphType::stackedBar100 || v.variable.type == GraphType::stackedArea100;
     });
-    if (percent)
+    if (percent) {
         m_y->setRange(0, 100);
+        m_y->setTickCount(5); // quarters
+    }
     if (m_yRight)
         yRange(m_yRight, minR, maxR);
     // Y labels in the metric's unit: the first left-side variable's metric on the left, the
