@@ -7,6 +7,7 @@
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
+#include "features/date_menu/default_date_context_menu.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/filter/filter_services.h"
 #include "features/settings/athlete/athlete_settings_page_services.h"
@@ -159,6 +160,7 @@ void initializeDependencies(ServiceRegistry &registry)
     registerSleepQueryServices(registry);
     registerSleepViewServices(registry);
     registerWidgetDrillDowns(registry);
+    registerDefaultDateContextMenu(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
     // The wide athlete page's controller, built on first use over the athlete settings holder.
