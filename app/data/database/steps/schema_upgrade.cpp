@@ -216,7 +216,7 @@ VoidResult SchemaUpgrade::upgradeBeside(int from, int to)
     // then moves the remaining pages down to shorten the file. A new file that never holds the
     // texts costs a fraction of that, and the old file itself becomes the kept copy.
     if (QFileInfo(m_filePath).isSymLink()) // the rename would replace the link, not its file
-        return Failure(QStringLiteral("The database path is a link"), QStringLiteral("schema_upgrade"));
+        return Failure(QStringLiteral("The database path is a link"), FailureKind::schemaUpgrade);
     const QString copyPath = m_filePath + QStringLiteral(".upgrading");
     removeDatabaseFiles(copyPath); // left by an interrupted attempt
     if (!foldLog(m_database))
