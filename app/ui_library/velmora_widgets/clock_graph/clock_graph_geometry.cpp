@@ -244,7 +244,8 @@ ClockGraphLayout clockGraphLayout(double width, double height, bool hasLegend, d
     if (height > 0)
         side = std::min(side, height); // the square of min(W, H)
     side = std::max(0.0, side);
-    layout.chartBox = QRectF((std::max(width, 0.0) - side) / 2, (boxHeight - side) / 2, side, side);
+    layout.chartBox
+        = QRectF(std::max(0.0, (width - side) / 2), (boxHeight - side) / 2, side, side);
     if (hasLegend)
         layout.legendBox = QRectF(0, boxHeight + 8, std::max(width, 0.0), legendHeight);
     return layout;
