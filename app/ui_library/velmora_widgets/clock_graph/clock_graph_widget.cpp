@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -223,9 +224,12 @@ void ClockGraphWidget::hoverAt(QPointF chartPosition)
     QLabel *tip = m_chart->tooltip();
     tip->setText(clockGraphHourMinuteText(*m_hoverTime));
     tip->adjustSize();
-    tip->move(QPointF(chartPosition.x() - 40 + ClockGraphChart::kInsetPx,
+    // At (x - 40, y - 35) of the pointer, kept inside the chart so the time is never cut off.
+    const QPoint at = QPointF(chartPosition.x() - 40 + ClockGraphChart::kInsetPx,
         chartPosition.y() - 35 + ClockGraphChart::kInsetPx)
-                  .toPoint());
+                          .toPoint();
+    tip->move(std::clamp(at.x(), 0, std::max(0, m_chart->width() - tip->width())),
+        std::clamp(at.y(), 0, std::max(0, m_chart->height() - tip->height())));
     tip->show();
     tip->raise();
     m_chart->update();
