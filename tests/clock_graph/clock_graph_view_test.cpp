@@ -327,6 +327,12 @@ TEST_F(ClockGraphEditorTest, ChoicesAreWrittenIntoTheDocument)
     EXPECT_EQ(editor->displayModeDropdown()->itemLabels(), (QStringList {"Circular (Radial)", "Linear (Cartesian)"}));
     EXPECT_EQ(editor->integrationDropdown()->itemLabels(), (QStringList {"All", "Oura", "Polar Flow"}));
     EXPECT_EQ(editor->integrationDropdown()->shownText(), "All");
+    grabTo(editor.get(), "editor-600");
+    editor->resize(420, 900);
+    QCoreApplication::processEvents();
+    grabTo(editor.get(), "editor-420");
+    editor->resize(600, 900); // the desktop form of the dropdowns, which choose from a pop-up
+    QCoreApplication::processEvents();
     EXPECT_EQ(editor->controller(), registry.tryFind<AbstractVelmoraWidgetController>("ed"));
 
     choose(editor->viewModeDropdown(), 3);

@@ -154,8 +154,16 @@ void ClockGraphEditor::setWidget(const VelmoraWidgetSpecV2 &widget)
         return;
     m_widget = widget;
     m_header->setWidget(widget);
-    m_filters = m_controller->filters();
-    m_timeRange = VelmoraTimeRange::fromDateTimeRange(m_controller->dateRange());
+    // The controller's values once it holds this document; the dialog may have handed it to
+    // the preview's controller instead, so an older document here is resolved the same way.
+    if (m_controller->widget() == widget) {
+        m_filters = m_controller->filters();
+        m_timeRange = VelmoraTimeRange::fromDateTimeRange(m_controller->dateRange());
+    } else {
+        const WidgetQueryScope scope = resolveWidgetQueryScope(widget);
+        m_filters = scope.filters;
+        m_timeRange = VelmoraTimeRange::fromDateTimeRange(scope.toDateTimeRange());
+    }
     m_timePicker->setTimeRange(m_timeRange);
     syncChoices();
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 namespace velmora {
 
 namespace {
+
+constexpr double kLayerMarginPx = 16;
 
 QRectF circleRect(QPointF center, double radius)
 {
@@ -343,32 +346,22 @@ const ClockGraphLinearScene &LinearClockGraphPainter::sceneFor(QSizeF size) cons
     return m_scene;
 }
 
-void LinearClockGraphPainter::paint(QPainter &painter, QSizeF size) const
+void LinearClockGraphPainter::paintLayer(QPainter &painter, QSizeF size, bool below) const
 {
-    if (m_curves->empty())
-        return;
     const ClockGraphLinearScene &scene = sceneFor(size);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor axis = m_textColor;
-    axis.setAlphaF(0.3f);
-    painter.setPen(QPen(axis, 1));
-    for (const QLineF &line : scene.gridLines)
-        painter.drawLine(line);
-    painter.setPen(QPen(axis, 2));
-    for (const QLineF &tick : scene.ticks)
-        painter.drawLine(tick);
-    for (const ClockGraphShape &curve : scene.curves)
-        paintShape(painter, curve, m_animation);
-    if (m_hover) {
-        const double x = std::clamp(m_hover->x(), 0.0, size.width());
-        QColor line = m_textColor;
-        line.setAlphaF(0.6f);
-        painter.setPen(QPen(line, 1.5));
-        painter.drawLine(QPointF(x, scene.top), QPointF(x, scene.baseline));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_textColor);
-        painter.drawEllipse(QPointF(x, scene.top - 3), 3, 3);
-        painter.setBrush(Qt::NoBrush);
+    if (below) {
+        QColor axis = m_textColor;
+        axis.setAlphaF(0.3f);
+        painter.setPen(QPen(axis, 1));
+        for (const QLineF &line : scene.gridLines)
+            painter.drawLine(line);
+        painter.setPen(QPen(axis, 2));
+        for (const QLineF &tick : scene.ticks)
+            painter.drawLine(tick);
+        for (const ClockGraphShape &curve : scene.curves)
+            paintShape(painter, curve, m_animation);
+        return;
     }
     for (const ClockGraphShape &line : scene.averageLines)
         paintShape(painter, line, m_animation);
@@ -380,6 +373,52 @@ void LinearClockGraphPainter::paint(QPainter &painter, QSizeF size) const
         painter.drawText(QRectF(label.x - w / 2, scene.baseline + 8, w, metrics.height()),
             Qt::AlignHCenter | Qt::AlignTop, label.text);
     }
+}
+
+const QImage &LinearClockGraphPainter::layer(QSizeF size, double dpr, bool below) const
+{
+    Layer &cached = below ? m_below : m_above;
+    if (cached.image.isNull() || cached.size != size || cached.dpr != dpr
+        || cached.animation != m_animation || cached.color != m_textColor) {
+        // Labels may reach past the square (a small chart's baseline lies close to its
+        // bottom): the layer keeps a margin on every side.
+        const QSizeF full = size + QSizeF(2 * kLayerMarginPx, 2 * kLayerMarginPx);
+        cached.image = QImage((full * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        cached.image.setDevicePixelRatio(dpr);
+        cached.image.fill(Qt::transparent);
+        QPainter p(&cached.image);
+        p.translate(kLayerMarginPx, kLayerMarginPx);
+        paintLayer(p, size, below);
+        cached.size = size;
+        cached.dpr = dpr;
+        cached.animation = m_animation;
+        cached.color = m_textColor;
+    }
+    return cached.image;
+}
+
+void LinearClockGraphPainter::paint(QPainter &painter, QSizeF size) const
+{
+    if (m_curves->empty())
+        return;
+    const ClockGraphLinearScene &scene = sceneFor(size);
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // A hover moves only the line: the layers under and over it are painted once per look.
+    const QPointF origin(-kLayerMarginPx, -kLayerMarginPx);
+    painter.drawImage(origin, layer(size, dpr, true));
+    if (m_hover) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double x = std::clamp(m_hover->x(), 0.0, size.width());
+        QColor line = m_textColor;
+        line.setAlphaF(0.6f);
+        painter.setPen(QPen(line, 1.5));
+        painter.drawLine(QPointF(x, scene.top), QPointF(x, scene.baseline));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_textColor);
+        painter.drawEllipse(QPointF(x, scene.top - 3), 3, 3);
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.drawImage(origin, layer(size, dpr, false));
 }
 
 bool LinearClockGraphPainter::shouldRepaint(const LinearClockGraphPainter &old) const

@@ -3,6 +3,7 @@
 #include "ui_library/velmora_widgets/clock_graph/clock_graph_geometry.h"
 
 #include <QColor>
+#include <QImage>
 
 #include <memory>
 #include <optional>
@@ -112,6 +113,19 @@ private:
     mutable std::optional<QSizeF> m_sceneSize;
     mutable ClockGraphLinearScene m_scene;
     mutable int m_builds = 0;
+
+    struct Layer
+    {
+        QImage image;
+        QSizeF size;
+        double dpr = 1;
+        double animation = -1;
+        QColor color;
+    };
+    void paintLayer(QPainter &painter, QSizeF size, bool below) const;
+    const QImage &layer(QSizeF size, double dpr, bool below) const;
+    mutable Layer m_below;
+    mutable Layer m_above;
 };
 
 } // namespace velmora

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -379,7 +380,9 @@ void ClockGraphLegend::placeEntries()
     const int inset = int(kLegendInsetPx) + 1;
     m_scroll->setGeometry(inset, inset, std::max(0, width() - 2 * inset),
         std::max(0, height() - 2 * inset));
-    const double inner = std::max(1, m_scroll->viewport()->width());
+    // The viewport is laid out later than this resize; the box's own width decides the rows.
+    const int scrollBar = m_scroll->verticalScrollBar()->isVisible() ? m_scroll->verticalScrollBar()->width() : 0;
+    const double inner = std::max(1, width() - 2 * inset - scrollBar);
     const std::vector<QRectF> rects = clockGraphWrap(entryWidths(), kEntryHeightPx, inner, 4, 4);
     for (qsizetype i = 0; i < m_entries.size(); ++i)
         m_entries[i]->setGeometry(rects[size_t(i)].toAlignedRect());
