@@ -288,6 +288,7 @@ protected:
     void open(const VelmoraWidgetSpecV2 &doc, ActiveIntegrationsLoader loader = {})
     {
         registerMetricQueryReaders(registry, readers);
+        loadUiFonts();
         editor = std::make_unique<ClockGraphEditor>(
             registry, doc, [this](const VelmoraWidgetSpecV2 &w) { emitted.push_back(w); }, loader);
         editor->resize(600, 900);

@@ -100,7 +100,13 @@ ClockGraphEditor::ClockGraphEditor(ServiceRegistry &registry, VelmoraWidgetSpecV
                                    const QString &section) {
         dropdown->setLabel(label);
         dropdown->setFieldWidth(std::numeric_limits<double>::infinity());
-        page->addBlock(dropdown, section);
+        // One form row inside the section, inset as the other editors' rows are.
+        auto *row = new QWidget(page);
+        auto *rowLayout = new QVBoxLayout(row);
+        rowLayout->setContentsMargins(12, 8, 12, 8);
+        dropdown->setParent(row);
+        rowLayout->addWidget(dropdown);
+        page->addBlock(row, section);
     };
     m_integration = new VelmoraDropdownButton<QString>(
         QString(), [this](const QString &key) { saveIntegration(key); }, {QString()},
