@@ -216,15 +216,17 @@ TEST_F(ClockGraphStoreTest, ABadRowIsSkippedAndTheOthersShow)
     readers.sleep = [](const MetricReadRequest &) -> Result<QueryRows> {
         ValueMap bad = nightRow(DateTime::local(2024, 3, 1, 23), DateTime::local(2024, 3, 2, 7));
         bad.insert(QStringLiteral("sleep.device_id"), 42); // not a text: no night
+        // A row without a start time is no night either (the night reader would take "now").
+        const ValueMap timeless {{"sleep.start_time", nullptr}, {"sleep.end_time", DateTime::local(2024, 3, 3, 7)}, {"integration", "oura"}};
         return QueryRows {nightRow(DateTime::local(2024, 3, 1, 22, 30), DateTime::local(2024, 3, 2, 6)),
-            bad, nightRow(DateTime::local(2024, 3, 2, 23, 15), DateTime::local(2024, 3, 3, 7))};
+            bad, timeless, nightRow(DateTime::local(2024, 3, 2, 23, 15), DateTime::local(2024, 3, 3, 7))};
     };
     ClockGraphWithQueryController controller(
         clockWidget("c", ClockGraphViewMode::sleepStartTime), readers, &work, Clock::system(), &log);
     fetched(controller, work);
     EXPECT_FALSE(controller.hasError());
     EXPECT_EQ(countOf<ClockGraphPoint>(controller.data()), 2u);
-    EXPECT_EQ(log.count(Logger::Level::Error, "Error converting query result to Sleep model"), 1);
+    EXPECT_EQ(log.count(Logger::Level::Error, "Error converting query result to Sleep model"), 2);
     ASSERT_EQ(controller.legendItems().size(), 1u);
 }
 

@@ -18,6 +18,31 @@ namespace {
 
 const QString kIntegrationFilterId = QStringLiteral("clock-graph-integration-filter");
 
+/// Whether the row holds the night's time under "sleep.<field>" or "<source>.sleep.<field>".
+bool rowHasTime(const ValueMap &row, QLatin1String field)
+{
+    const QString plain = QStringLiteral("sleep.") + field;
+    const QString sourced = QStringLiteral(".sleep.") + field;
+    for (const auto &[key, value] : row)
+        if ((key == plain || key.endsWith(sourced)) && !value.isNull())
+            return true;
+    return false;
+}
+
+/// The night reader takes a missing time as "now": a row without the times the view mode
+/// draws is no night, and would otherwise show as one at the current time of day.
+std::optional<QString> missingTime(const ValueMap &row, ClockGraphViewMode viewMode)
+{
+    const bool needsEnd = viewMode == ClockGraphViewMode::sleepEndTime
+        || viewMode == ClockGraphViewMode::sleepStartAndEnd;
+    const bool needsStart = viewMode != ClockGraphViewMode::sleepEndTime;
+    if (needsStart && !rowHasTime(row, QLatin1String("start_time")))
+        return QStringLiteral("The row has no sleep start time");
+    if (needsEnd && !rowHasTime(row, QLatin1String("end_time")))
+        return QStringLiteral("The row has no sleep end time");
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QStringList> getRequiredVariablesForViewMode(std::optional<ClockGraphViewMode> viewMode)
@@ -71,6 +96,8 @@ ClockGraphDataList clockGraphItemsFromRows(const QueryRows &rows, ClockGraphView
     std::vector<ClockGraphPoint> points;
     for (const ValueMap &row : rows) {
         Result<Sleep> night = [&]() -> Result<Sleep> {
+            if (const std::optional<QString> missing = missingTime(row, viewMode))
+                return Failure(*missing, QStringLiteral("validation"));
             try {
                 return sleepFromMap(row);
             } catch (const std::exception &error) {
