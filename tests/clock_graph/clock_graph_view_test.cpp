@@ -113,6 +113,13 @@ TEST_P(ClockGraphViews, AYearOnTheDialAndItsLegend)
     const QImage picture = graph->grab().toImage();
     EXPECT_GT(pixelsNear(picture, 0xFF7C3AED), 50); // the REM curve
     grabTo(window.get(), "dial-phases-700x360-" + theme());
+    // Repaints and animation ticks draw the scene they have: nothing is recomputed.
+    const int builds = graph->radialPainter()->sceneBuilds();
+    const ClockGraphDataList *averaged = &graph->effectiveDataWithAverages();
+    graph->grab();
+    graph->grab();
+    EXPECT_EQ(graph->radialPainter()->sceneBuilds(), builds);
+    EXPECT_EQ(&graph->effectiveDataWithAverages(), averaged);
 
     // One pixel wider than H + 60 is side by side; exactly H + 60 is the column.
     graph->resize(461, 400);
@@ -267,6 +274,36 @@ TEST_P(ClockGraphViews, TheDashboardTileAndTheEditDialog)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     grabTo(&dialog, "dialog-edit-1100-" + theme());
+}
+
+TEST_P(ClockGraphViews, ATwelveHourDialNumbersEveryHourAbove400)
+{
+    std::vector<ClockGraphPoint> points;
+    for (int day = 0; day < 60; ++day) {
+        points.push_back({DateTime::local(2024, 3, 1, 23, day % 45).addDays(day), 0xFF2196F3, "Start"});
+        points.push_back({DateTime::local(2024, 3, 2, 6, 30 + day % 25).addDays(day), 0xFFFF9800, "End"});
+    }
+    ClockGraphDataList data(points.begin(), points.end());
+    for (auto &c : ClockGraphKDE::calculateFromPoints(points, ClockFormat::hour12))
+        data.push_back(c);
+    ClockGraphConfiguration config;
+    config.clockFormat = ClockFormat::hour12;
+    window = std::make_unique<QWidget>();
+    window->setObjectName(QStringLiteral("VelmoraPage"));
+    window->setAttribute(Qt::WA_StyledBackground);
+    window->resize(900, 440);
+    auto *graph = new ClockGraphWidget(config, data, clockGraphLegendForItems(data), window.get());
+    graph->resize(900, 440);
+    window->show();
+    graph->finishEntryAnimation();
+    QCoreApplication::processEvents();
+    const double side = graph->chart()->plotSide();
+    ASSERT_GT(side, 400); // every hour numbered
+    const auto &scene = graph->radialPainter()->sceneFor({side, side});
+    ASSERT_EQ(scene.numbers.size(), 12u);
+    EXPECT_EQ(scene.numbers.front().text, "12");
+    EXPECT_EQ(scene.group, ClockGraphRadialScene::Group::curves);
+    grabTo(window.get(), "dial-12h-900x440-" + theme());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ClockGraphViews, ::testing::Values(false, true),
