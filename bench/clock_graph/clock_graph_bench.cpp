@@ -26,7 +26,8 @@ const QueryRows &yearOfPhaseRows()
             phases += QString(3, cycle[run % 5]);
         QueryRows out;
         for (int day = 0; day < 365; ++day) {
-            const DateTime start = DateTime::local(2024, 1, 1, 23, 0).addDays(day).add(Duration::minutes(day % 40));
+            const DateTime start
+                = DateTime::local(2024, 1, 1, 23, 0).addDays(day).add(Duration::minutes(day % 40));
             out.push_back(ValueMap {{"id", QString::number(day)}, {"sleep.start_time", start},
                 {"sleep.end_time", start.add(Duration::hours(8))}, {"sleep.sleep_phase", phases},
                 {"integration", "oura"}});
@@ -39,14 +40,15 @@ const QueryRows &yearOfPhaseRows()
 class SilentLogger final : public Logger
 {
 public:
-    void log(Level, const QString &, const QString &, const QString &) override {}
+    void log(Level, const QString &, const QString &, const QString &) override { }
 };
 
 void BM_YearOfPhaseNightsToItemsCurvesClustersAndLegend(benchmark::State &state)
 {
     SilentLogger log;
     MetricQueryReaders readers;
-    readers.sleep = [](const MetricReadRequest &) -> Result<QueryRows> { return yearOfPhaseRows(); };
+    readers.sleep
+        = [](const MetricReadRequest &) -> Result<QueryRows> { return yearOfPhaseRows(); };
     ClockGraphFetchInput input;
     input.configuration.viewMode = ClockGraphViewMode::sleepPhases;
     input.dateRange = {DateTime::local(2024, 1, 1), DateTime::local(2025, 1, 2)};
@@ -58,7 +60,9 @@ void BM_YearOfPhaseNightsToItemsCurvesClustersAndLegend(benchmark::State &state)
     }
     state.counters["items"] = double(items);
 }
-BENCHMARK(BM_YearOfPhaseNightsToItemsCurvesClustersAndLegend)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_YearOfPhaseNightsToItemsCurvesClustersAndLegend)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 void BM_LinearHoverRepaint(benchmark::State &state)
 {

@@ -57,24 +57,27 @@ ValueMap nightRow(const DateTime &start, const DateTime &end)
 TEST(ClockGraphQueryRules, ViewModesToVariables)
 {
     const QStringList phases {"sleep.start_time", "sleep.end_time", "sleep.sleep_phase"};
-    const std::vector<std::pair<std::optional<ClockGraphViewMode>, std::optional<QStringList>>> cases {
-        {ClockGraphViewMode::sleepStartTime, QStringList {"sleep.start_time"}},
-        {ClockGraphViewMode::sleepEndTime, QStringList {"sleep.end_time"}},
-        {ClockGraphViewMode::sleepStartAndEnd, QStringList {"sleep.start_time", "sleep.end_time"}},
-        {ClockGraphViewMode::sleepPhases, phases},
-        {ClockGraphViewMode::deepSleep, phases},
-        {ClockGraphViewMode::remSleep, phases},
-        {ClockGraphViewMode::lightSleep, phases},
-        {ClockGraphViewMode::sleepDisruptions, phases},
-        {std::nullopt, std::nullopt},
-    };
+    const std::vector<std::pair<std::optional<ClockGraphViewMode>, std::optional<QStringList>>>
+        cases {
+            {ClockGraphViewMode::sleepStartTime, QStringList {"sleep.start_time"}},
+            {ClockGraphViewMode::sleepEndTime, QStringList {"sleep.end_time"}},
+            {ClockGraphViewMode::sleepStartAndEnd,
+                QStringList {"sleep.start_time", "sleep.end_time"}},
+            {ClockGraphViewMode::sleepPhases, phases},
+            {ClockGraphViewMode::deepSleep, phases},
+            {ClockGraphViewMode::remSleep, phases},
+            {ClockGraphViewMode::lightSleep, phases},
+            {ClockGraphViewMode::sleepDisruptions, phases},
+            {std::nullopt, std::nullopt},
+        };
     for (const auto &[mode, variables] : cases)
         EXPECT_EQ(getRequiredVariablesForViewMode(mode), variables);
 }
 
 TEST(ClockGraphQueryRules, IntegrationFilterAndConfiguration)
 {
-    const VelmoraFilter own("sleep.duration", QuerableItemFilterComparison::moreThan, {3600}, "own");
+    const VelmoraFilter own(
+        "sleep.duration", QuerableItemFilterComparison::moreThan, {3600}, "own");
     const auto filters = clockGraphQueryFilters({own}, QStringLiteral("oura"));
     ASSERT_EQ(filters.size(), 2u);
     EXPECT_EQ(filters[0], own);
@@ -118,7 +121,8 @@ TEST(ClockGraphQueryRules, LegendTakesEachSeriesCurvePeak)
     const auto legend = clockGraphLegendForItems(items);
     ASSERT_EQ(legend.size(), 1u);
     EXPECT_EQ(legend[0], (ClockGraphLegendItem {"Start", 0xFF2196F3, "00:00"}));
-    const ClockGraphDataList clustersOnly {ClockGraphCluster {{}, {}, {}, 1, 1, "time_points", 5, "C"}};
+    const ClockGraphDataList clustersOnly {
+        ClockGraphCluster {{}, {}, {}, 1, 1, "time_points", 5, "C"}};
     EXPECT_EQ(clockGraphLegendForItems(clustersOnly)[0].averageTime, "");
 }
 
@@ -130,7 +134,8 @@ TEST(ClockGraphQueryRules, ClustersOnlyWhenThereAreTwo)
     addClockGraphClusters(one, log);
     EXPECT_EQ(countOf<ClockGraphCluster>(one), 0u); // one half hour: kept out
     ClockGraphDataList two = one;
-    two.push_back(ClockGraphRange {DateTime::local(2024, 3, 2, 1, 0), DateTime::local(2024, 3, 2, 2, 0), false, {}, 2, "Deep Sleep"});
+    two.push_back(ClockGraphRange {DateTime::local(2024, 3, 2, 1, 0),
+        DateTime::local(2024, 3, 2, 2, 0), false, {}, 2, "Deep Sleep"});
     addClockGraphClusters(two, log);
     EXPECT_EQ(countOf<ClockGraphCluster>(two), 2u);
     ClockGraphDataList none;
@@ -141,18 +146,26 @@ TEST(ClockGraphQueryRules, ClustersOnlyWhenThereAreTwo)
 TEST_F(ClockGraphStoreTest, AYearOfNightsInEveryViewMode)
 {
     storeNights(*db, 365, true);
-    struct Case { ClockGraphViewMode mode; QStringList labels; size_t points; size_t rangesPerNight; };
+    struct Case
+    {
+        ClockGraphViewMode mode;
+        QStringList labels;
+        size_t points;
+        size_t rangesPerNight;
+    };
     const std::vector<Case> cases {
         {ClockGraphViewMode::sleepStartAndEnd, {"Start", "End"}, 730 * 2, 0},
         {ClockGraphViewMode::sleepEndTime, {"End"}, 730, 0},
         // Only the Oura nights have a hypnogram: Polar nights give no ranges.
-        {ClockGraphViewMode::sleepPhases, {"Light Sleep", "Deep Sleep", "REM Sleep", "Awake"}, 0, 32},
+        {ClockGraphViewMode::sleepPhases, {"Light Sleep", "Deep Sleep", "REM Sleep", "Awake"}, 0,
+            32},
         {ClockGraphViewMode::deepSleep, {"Deep Sleep"}, 0, 7},
         {ClockGraphViewMode::sleepDisruptions, {"Awake"}, 0, 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(enumName(c.mode).toStdString());
-        ClockGraphWithQueryController controller(clockWidget("c", c.mode), readers, &work, Clock::system(), &log);
+        ClockGraphWithQueryController controller(
+            clockWidget("c", c.mode), readers, &work, Clock::system(), &log);
         fetched(controller, work);
         EXPECT_FALSE(controller.hasError());
         EXPECT_EQ(countOf<ClockGraphPoint>(controller.data()), c.points);
@@ -184,7 +197,8 @@ TEST_F(ClockGraphStoreTest, SelectedIntegrationLimitsTheSources)
     p->viewMode = ClockGraphViewMode::sleepStartTime;
     p->selectedIntegration = QStringLiteral("polar");
     ClockGraphWithQueryController controller(
-        clockWidget("c", std::nullopt).copyWith({.presentation = p}), spying, &work, Clock::system(), &log);
+        clockWidget("c", std::nullopt).copyWith({.presentation = p}), spying, &work,
+        Clock::system(), &log);
     fetched(controller, work);
     EXPECT_EQ(*seen, QStringList {"polar"});
     EXPECT_EQ(countOf<ClockGraphPoint>(controller.data()), 10u);
@@ -203,7 +217,8 @@ TEST_F(ClockGraphStoreTest, WithoutViewModeNothingIsQueried)
         ++*calls;
         return QueryRows {};
     };
-    ClockGraphWithQueryController controller(clockWidget("c", std::nullopt), readers, &work, Clock::system(), &log);
+    ClockGraphWithQueryController controller(
+        clockWidget("c", std::nullopt), readers, &work, Clock::system(), &log);
     fetched(controller, work);
     EXPECT_EQ(calls->load(), 0);
     EXPECT_TRUE(controller.data().empty());
@@ -217,12 +232,15 @@ TEST_F(ClockGraphStoreTest, ABadRowIsSkippedAndTheOthersShow)
         ValueMap bad = nightRow(DateTime::local(2024, 3, 1, 23), DateTime::local(2024, 3, 2, 7));
         bad.insert(QStringLiteral("sleep.device_id"), 42); // not a text: no night
         // A row without a start time is no night either (the night reader would take "now").
-        const ValueMap timeless {{"sleep.start_time", nullptr}, {"sleep.end_time", DateTime::local(2024, 3, 3, 7)}, {"integration", "oura"}};
-        return QueryRows {nightRow(DateTime::local(2024, 3, 1, 22, 30), DateTime::local(2024, 3, 2, 6)),
-            bad, timeless, nightRow(DateTime::local(2024, 3, 2, 23, 15), DateTime::local(2024, 3, 3, 7))};
+        const ValueMap timeless {{"sleep.start_time", nullptr},
+            {"sleep.end_time", DateTime::local(2024, 3, 3, 7)}, {"integration", "oura"}};
+        return QueryRows {
+            nightRow(DateTime::local(2024, 3, 1, 22, 30), DateTime::local(2024, 3, 2, 6)), bad,
+            timeless,
+            nightRow(DateTime::local(2024, 3, 2, 23, 15), DateTime::local(2024, 3, 3, 7))};
     };
-    ClockGraphWithQueryController controller(
-        clockWidget("c", ClockGraphViewMode::sleepStartTime), readers, &work, Clock::system(), &log);
+    ClockGraphWithQueryController controller(clockWidget("c", ClockGraphViewMode::sleepStartTime),
+        readers, &work, Clock::system(), &log);
     fetched(controller, work);
     EXPECT_FALSE(controller.hasError());
     EXPECT_EQ(countOf<ClockGraphPoint>(controller.data()), 2u);
@@ -259,10 +277,11 @@ TEST_F(ClockGraphStoreTest, TheNewestRequestWins)
         if (call == 1)
             gate->wait(); // the older settings' query is slow
         const int hour = call == 1 ? 21 : 23;
-        return QueryRows {nightRow(DateTime::local(2024, 3, 1, hour), DateTime::local(2024, 3, 2, 7))};
+        return QueryRows {
+            nightRow(DateTime::local(2024, 3, 1, hour), DateTime::local(2024, 3, 2, 7))};
     };
-    ClockGraphWithQueryController controller(
-        clockWidget("c", ClockGraphViewMode::sleepStartTime), readers, &work, Clock::system(), &log);
+    ClockGraphWithQueryController controller(clockWidget("c", ClockGraphViewMode::sleepStartTime),
+        readers, &work, Clock::system(), &log);
     controller.updateWidget(controller.widget());
     ASSERT_TRUE(waitUntil([&] { return calls->load() == 1; }));
     controller.fetchData();
@@ -286,9 +305,10 @@ TEST_F(ClockGraphStoreTest, ARefreshResolvesARelativeRangeAgain)
         ends->push_back(r.end);
         return QueryRows {};
     };
-    const VelmoraWidgetSpecV2 doc = clockWidget("c", ClockGraphViewMode::sleepStartTime,
-        ClockGraphDisplayMode::circular,
-        VelmoraTimeRange(std::nullopt, std::nullopt, VelmoraTimeRangeQuickSelection::pastRolling7days));
+    const VelmoraWidgetSpecV2 doc
+        = clockWidget("c", ClockGraphViewMode::sleepStartTime, ClockGraphDisplayMode::circular,
+            VelmoraTimeRange(
+                std::nullopt, std::nullopt, VelmoraTimeRangeQuickSelection::pastRolling7days));
     ClockGraphWithQueryController controller(doc, readers, &work, clock, &log);
     fetched(controller, work);
     const DateTime firstEnd = controller.dateRange().end;

@@ -45,9 +45,9 @@ inline void storeNights(VelmoraDatabase &db, int nights, bool polar = false)
             const QString day = end.date().toString(Qt::ISODate);
             auto a = x.upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
                 {{"id", QString::number(i)}, {"average_breath", 14.0}, {"average_heart_rate", 52.0},
-                    {"awake_time", 600}, {"bedtime_end", end}, {"bedtime_start", start}, {"day", day},
-                    {"deep_sleep_duration", 3600}, {"efficiency", 90}, {"latency", 300},
-                    {"light_sleep_duration", 14400}, {"low_battery_alert", false},
+                    {"awake_time", 600}, {"bedtime_end", end}, {"bedtime_start", start},
+                    {"day", day}, {"deep_sleep_duration", 3600}, {"efficiency", 90},
+                    {"latency", 300}, {"light_sleep_duration", 14400}, {"low_battery_alert", false},
                     {"rem_sleep_duration", 5400}, {"restless_periods", 1},
                     {"sleep_phase5_min", ouraPhases()}, {"time_in_bed", 28800},
                     {"total_sleep_duration", 27000}, {"type", "long_sleep"}, {"sleep_score", 80}}));
@@ -73,7 +73,8 @@ inline void storeNights(VelmoraDatabase &db, int nights, bool polar = false)
 }
 
 /// A clock graph document over a custom range.
-inline VelmoraWidgetSpecV2 clockWidget(const QString &id, std::optional<ClockGraphViewMode> viewMode,
+inline VelmoraWidgetSpecV2 clockWidget(const QString &id,
+    std::optional<ClockGraphViewMode> viewMode,
     ClockGraphDisplayMode displayMode = ClockGraphDisplayMode::circular,
     VelmoraTimeRange range = VelmoraTimeRange(kFirstNight.subtract(Duration::hours(2)),
         kFirstNight.addDays(366), VelmoraTimeRangeQuickSelection::custom))

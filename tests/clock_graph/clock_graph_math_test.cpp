@@ -40,8 +40,8 @@ TEST(ClockGraphKDE, CurvesAndTheirTypicalTimes)
 {
     const double half = std::exp(-0.5);
     const double two = std::exp(-2.0);
-    const double nearMidnight = std::exp(-0.5 * (5.0 / 30) * (5.0 / 30))
-        + std::exp(-0.5 * (25.0 / 30) * (25.0 / 30));
+    const double nearMidnight
+        = std::exp(-0.5 * (5.0 / 30) * (5.0 / 30)) + std::exp(-0.5 * (25.0 / 30) * (25.0 / 30));
     const double peakPair = 2 * std::exp(-0.5 * (10.0 / 30) * (10.0 / 30));
     const std::vector<CurveCase> cases {
         {"one point at 23:00", {point(23, 0)}, {}, ClockFormat::hour24, 96,
@@ -82,15 +82,16 @@ TEST(ClockGraphKDE, CurvesAndTheirTypicalTimes)
         EXPECT_EQ(clockGraphHourMinuteText(markers.front().time), c.average);
     }
     // The two samples beside midnight are equal to each other, not merely close.
-    const auto pair = ClockGraphKDE::calculateFromPoints({point(23, 50), point(0, 10)}, ClockFormat::hour24);
+    const auto pair
+        = ClockGraphKDE::calculateFromPoints({point(23, 50), point(0, 10)}, ClockFormat::hour24);
     EXPECT_EQ(pair[0].samples[95].density, pair[0].samples[1].density);
     EXPECT_LT(pair[0].samples[95].density, 1.0);
 }
 
 TEST(ClockGraphKDE, SeriesKeepTheirOrderAndColours)
 {
-    std::vector<ClockGraphPoint> points {
-        {at(7, 0), 0xFFFF9800, "End"}, {at(23, 0), 0xFF2196F3, "Start"}, {at(7, 30), 0xFF000000, "End"}};
+    std::vector<ClockGraphPoint> points {{at(7, 0), 0xFFFF9800, "End"},
+        {at(23, 0), 0xFF2196F3, "Start"}, {at(7, 30), 0xFF000000, "End"}};
     const auto curves = ClockGraphKDE::calculateFromPoints(points, ClockFormat::hour24);
     ASSERT_EQ(curves.size(), 2u);
     EXPECT_EQ(curves[0].label, "End");
@@ -108,18 +109,21 @@ TEST(ClockGraphKDE, AveragesWithoutCurvesAreCircularMeansOnToday)
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(markers[0].time, DateTime::local(2024, 6, 1, 0, 0));
     // A range's midpoint: 22:00-06:00 is 02:00.
-    const ClockGraphDataList ranges {ClockGraphRange {at(22, 0, 0, 4), at(6, 0), false, {}, 1, "Awake"}};
-    EXPECT_EQ(ClockGraphKDE::calculateAverages(ranges, now)[0].time, DateTime::local(2024, 6, 1, 2, 0));
+    const ClockGraphDataList ranges {
+        ClockGraphRange {at(22, 0, 0, 4), at(6, 0), false, {}, 1, "Awake"}};
+    EXPECT_EQ(
+        ClockGraphKDE::calculateAverages(ranges, now)[0].time, DateTime::local(2024, 6, 1, 2, 0));
     // Clusters and markers alone give no marker.
-    const ClockGraphDataList clusters {ClockGraphCluster {at(1, 0), at(1, 0), at(1, 0), 1, 1, "time_points", 1, "x"}};
+    const ClockGraphDataList clusters {
+        ClockGraphCluster {at(1, 0), at(1, 0), at(1, 0), 1, 1, "time_points", 1, "x"}};
     EXPECT_TRUE(ClockGraphKDE::calculateAverages(clusters, now).empty());
 }
 
 TEST(ClockGraphKDE, CircularMeans)
 {
     const std::vector<std::pair<std::vector<int>, int>> cases {
-        {{23 * 60 + 30, 30}, 0},   // 23:30 and 00:30 meet at midnight, not noon
-        {{0, 12 * 60}, 360},       // opposite times: S is about 6e-17 and C is 0
+        {{23 * 60 + 30, 30}, 0}, // 23:30 and 00:30 meet at midnight, not noon
+        {{0, 12 * 60}, 360}, // opposite times: S is about 6e-17 and C is 0
         {{}, 0},
         {{600}, 600},
     };
@@ -158,14 +162,23 @@ TEST(ClockGraphClustering, HalfHourSlotsAcrossSeries)
 
 TEST(ClockGraphGeometry, DialAnglesAndSweeps)
 {
-    struct Case { DateTime time; ClockFormat format; double angle; };
+    struct Case
+    {
+        DateTime time;
+        ClockFormat format;
+        double angle;
+    };
     const std::vector<Case> angles {
-        {at(13, 30), ClockFormat::hour12, 45}, {at(1, 30), ClockFormat::hour12, 45},
-        {at(0, 0), ClockFormat::hour24, 0}, {at(6, 0), ClockFormat::hour24, 90},
-        {at(12, 0), ClockFormat::hour12, 0}, {at(18, 0, 36), ClockFormat::hour24, 270.15},
+        {at(13, 30), ClockFormat::hour12, 45},
+        {at(1, 30), ClockFormat::hour12, 45},
+        {at(0, 0), ClockFormat::hour24, 0},
+        {at(6, 0), ClockFormat::hour24, 90},
+        {at(12, 0), ClockFormat::hour12, 0},
+        {at(18, 0, 36), ClockFormat::hour24, 270.15},
     };
     for (const Case &c : angles)
-        EXPECT_NEAR(clockGraphAngle(c.time, c.format), c.angle, 1e-9) << c.time.toString().toStdString();
+        EXPECT_NEAR(clockGraphAngle(c.time, c.format), c.angle, 1e-9)
+            << c.time.toString().toStdString();
     const QPointF top = clockGraphPointAt({100, 100}, 0, 50);
     EXPECT_NEAR(top.x(), 100, 1e-9);
     EXPECT_NEAR(top.y(), 50, 1e-9); // midnight at the top, y downwards
@@ -174,16 +187,25 @@ TEST(ClockGraphGeometry, DialAnglesAndSweeps)
     // 23:00 to 01:00: 30 degrees on a 24-hour dial, 60 on a 12-hour one, with or without the flag.
     for (bool wraps : {true, false}) {
         EXPECT_DOUBLE_EQ(clockGraphRangeSweep(clockGraphAngle(at(23, 0), ClockFormat::hour24),
-                             clockGraphAngle(at(1, 0), ClockFormat::hour24), wraps), 30);
+                             clockGraphAngle(at(1, 0), ClockFormat::hour24), wraps),
+            30);
         EXPECT_DOUBLE_EQ(clockGraphRangeSweep(clockGraphAngle(at(23, 0), ClockFormat::hour12),
-                             clockGraphAngle(at(1, 0), ClockFormat::hour12), wraps), 60);
+                             clockGraphAngle(at(1, 0), ClockFormat::hour12), wraps),
+            60);
     }
     EXPECT_DOUBLE_EQ(clockGraphRangeSweep(30, 90, false), 60);
 }
 
 TEST(ClockGraphGeometry, HourNumbersBySide)
 {
-    struct Case { double side; ClockFormat format; size_t count; QString first; QString second; };
+    struct Case
+    {
+        double side;
+        ClockFormat format;
+        size_t count;
+        QString first;
+        QString second;
+    };
     const std::vector<Case> cases {
         {500, ClockFormat::hour24, 24, "0", "1"},
         {400, ClockFormat::hour24, 12, "0", "2"},
@@ -202,7 +224,11 @@ TEST(ClockGraphGeometry, HourNumbersBySide)
 
 TEST(ClockGraphGeometry, DashesAlongAContour)
 {
-    struct Case { double length; std::vector<std::pair<double, double>> pieces; };
+    struct Case
+    {
+        double length;
+        std::vector<std::pair<double, double>> pieces;
+    };
     const std::vector<Case> cases {
         {20, {{0, 5}, {8, 13}, {16, 20}}}, // the last piece is cut at the end
         {10, {{0, 5}, {8, 10}}},
@@ -266,7 +292,11 @@ TEST(ClockGraphGeometry, TimeAxisPositions)
     EXPECT_NEAR(clockGraphTimeToX(at(10, 30), range, left, right), 247, 1e-9); // 34.5 h
     EXPECT_NEAR(clockGraphTimeToX(at(0, 0), range, left, right), 142, 1e-9);
     const DateTime today = DateTime::local(2024, 6, 1, 15, 0);
-    struct Case { double x; QString time; };
+    struct Case
+    {
+        double x;
+        QString time;
+    };
     const std::vector<Case> cases {{10, "10:48"}, {142, "00:00"}, {274, "13:12"}, {-50, "10:48"},
         {900, "13:12"}, {147, "00:30"}};
     for (const Case &c : cases) {
@@ -282,7 +312,13 @@ TEST(ClockGraphGeometry, TimeAxisPositions)
 
 TEST(ClockGraphGeometry, LayoutAndLegendWrap)
 {
-    struct Case { double w, h; bool sideBySide; QRectF chart; QRectF legend; };
+    struct Case
+    {
+        double w, h;
+        bool sideBySide;
+        QRectF chart;
+        QRectF legend;
+    };
     const std::vector<Case> cases {
         {460, 400, false, {70, 0, 320, 320}, {0, 328, 460, 50}}, // W = H + 60: a column
         {461, 400, true, {0, 84.75, 230.5, 230.5}, {246.5, 175, 214.5, 50}}, // W = H + 61
@@ -322,7 +358,8 @@ TEST(ClockGraphPainters, RadialSceneDrawsOneGroup)
     EXPECT_EQ(withCurves.fineTicks.size(), 48u);
     EXPECT_DOUBLE_EQ(withCurves.radius, 120);
 
-    const ClockGraphCluster cluster {at(22, 0), at(21, 40), at(22, 20), 1.0, 3, "time_points", 1, "Start"};
+    const ClockGraphCluster cluster {
+        at(22, 0), at(21, 40), at(22, 20), 1.0, 3, "time_points", 1, "Start"};
     const auto single = buildClockGraphRadialScene(size, ClockFormat::hour24, {cluster});
     EXPECT_EQ(single.group, ClockGraphRadialScene::Group::clusters);
     EXPECT_EQ(single.shapes.size(), 3u); // its dots, no band

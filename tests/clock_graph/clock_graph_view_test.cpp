@@ -8,7 +8,6 @@
 #include "common_components/clock_graph/clock_graph_with_query_controller.h"
 #include "common_components/datetime/widget_time_range_picker.h"
 #include "common_components/query/widget_query_scope.h"
-#include "ui_library/velmora_widgets/clock_graph/clock_graph_kde.h"
 #include "core/metric_query/metric_query_services.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/home/dashboard_widget/velmora_widget_widget.h"
@@ -17,6 +16,7 @@
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
+#include "ui_library/velmora_widgets/clock_graph/clock_graph_kde.h"
 #include "ui_library/velmora_widgets/clock_graph/clock_graph_widget.h"
 #include "ui_library/velmora_widgets/error/velmora_error_text.h"
 
@@ -54,7 +54,8 @@ protected:
     /// A controller for the document, registered under its id, after its first fetch.
     std::shared_ptr<ClockGraphWithQueryController> controllerFor(const VelmoraWidgetSpecV2 &doc)
     {
-        auto c = std::make_shared<ClockGraphWithQueryController>(doc, readers, &work, Clock::system(), &log);
+        auto c = std::make_shared<ClockGraphWithQueryController>(
+            doc, readers, &work, Clock::system(), &log);
         registry.put<AbstractVelmoraWidgetController>(c, doc.id());
         QCoreApplication::processEvents(); // the first update, queued by the registration
         EXPECT_TRUE(waitUntil([&] { return !c->isLoading(); }));
@@ -82,7 +83,8 @@ protected:
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
                 n += std::abs(c.red() - want.red()) + std::abs(c.green() - want.green())
-                        + std::abs(c.blue() - want.blue()) < 90;
+                        + std::abs(c.blue() - want.blue())
+                    < 90;
             }
         return n;
     }
@@ -108,7 +110,9 @@ TEST_P(ClockGraphViews, AYearOnTheDialAndItsLegend)
     ASSERT_EQ(legend.size(), 4);
     EXPECT_TRUE(legend[0].startsWith("Light Sleep (")) << legend[0].toStdString();
     EXPECT_TRUE(legend[0].endsWith(" avg)"));
-    EXPECT_EQ(graph->radialPainter()->sceneFor(QSizeF(graph->chart()->plotSide(), graph->chart()->plotSide())).group,
+    EXPECT_EQ(graph->radialPainter()
+                  ->sceneFor(QSizeF(graph->chart()->plotSide(), graph->chart()->plotSide()))
+                  .group,
         ClockGraphRadialScene::Group::curves);
     const QImage picture = graph->grab().toImage();
     EXPECT_GT(pixelsNear(picture, 0xFF7C3AED), 50); // the REM curve
@@ -137,7 +141,8 @@ TEST_P(ClockGraphViews, AYearOnTheDialAndItsLegend)
 TEST_P(ClockGraphViews, StartAndEndOnTheTimeAxisWithItsHoverTooltip)
 {
     storeNights(*db, 365);
-    auto doc = clockWidget("axis", ClockGraphViewMode::sleepStartAndEnd, ClockGraphDisplayMode::linear);
+    auto doc
+        = clockWidget("axis", ClockGraphViewMode::sleepStartAndEnd, ClockGraphDisplayMode::linear);
     auto controller = controllerFor(doc);
     ClockGraphWithQuery *body = host(doc, 460, 420);
     ASSERT_EQ(body->shownState(), "graph");
@@ -162,7 +167,8 @@ TEST_P(ClockGraphViews, StartAndEndOnTheTimeAxisWithItsHoverTooltip)
     EXPECT_EQ(graph->hoverTooltip()->text().size(), 5);
     EXPECT_EQ(graph->hoverTooltip()->text(), clockGraphHourMinuteText(*graph->hoverTime()));
     // The middle of a range symmetric around midnight reads midnight.
-    EXPECT_TRUE(graph->hoverTooltip()->text().startsWith("00:") || graph->hoverTooltip()->text().startsWith("23:"));
+    EXPECT_TRUE(graph->hoverTooltip()->text().startsWith("00:")
+        || graph->hoverTooltip()->text().startsWith("23:"));
     EXPECT_EQ(graph->hoverTooltip()->pos(), middle - QPoint(40, 35)); // at (x - 40, y - 35)
     QTest::mouseMove(chart, QPoint(inset + 1, inset + int(side / 2)));
     QCoreApplication::processEvents();
@@ -172,6 +178,7 @@ TEST_P(ClockGraphViews, StartAndEndOnTheTimeAxisWithItsHoverTooltip)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(chart, &leave);
     EXPECT_FALSE(graph->hoverPosition());
+    EXPECT_FALSE(graph->linearPainter()->hoverPosition()); // no hover line either
     EXPECT_EQ(graph->hoverTooltip(), nullptr);
     EXPECT_EQ(graph->linearPainter()->sceneBuilds(), builds); // hovering recomputed nothing
     EXPECT_FALSE(atLeft.isEmpty());
@@ -206,12 +213,15 @@ TEST_P(ClockGraphViews, EmptyAndFailedStates)
     EXPECT_EQ(host(clockWidget("missing", std::nullopt), 200, 200)->shownState(), "empty");
 
     // A failing query: the error text.
-    readers.sleep = [](const MetricReadRequest &) -> Result<QueryRows> { return Failure(QStringLiteral("locked")); };
+    readers.sleep = [](const MetricReadRequest &) -> Result<QueryRows> {
+        return Failure(QStringLiteral("locked"));
+    };
     auto failing = clockWidget("failing", ClockGraphViewMode::sleepStartTime);
     controllerFor(failing);
     body = host(failing, 360, 300);
     ASSERT_EQ(body->shownState(), "error");
-    auto *error = qobject_cast<VelmoraErrorText *>(body->shownWidget()->findChild<VelmoraErrorText *>());
+    auto *error
+        = qobject_cast<VelmoraErrorText *>(body->shownWidget()->findChild<VelmoraErrorText *>());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->message(), "Failed to load clock graph data. Please try again.");
     grabTo(window.get(), "error-" + theme());
@@ -224,7 +234,8 @@ TEST_P(ClockGraphViews, ALegendEntryWithoutAverageAndAveragesOff)
     ClockGraphConfiguration config;
     config.showAverages = false;
     const ClockGraphPoint a {DateTime::local(2024, 3, 1, 23, 0), 0xFF2196F3, "Start"};
-    ClockGraphWidget graph(config, ClockGraphDataList {a}, {{"Start", 0xFF2196F3, "23:00"}, {"Naps", 0xFF000000, ""}});
+    ClockGraphWidget graph(
+        config, ClockGraphDataList {a}, {{"Start", 0xFF2196F3, "23:00"}, {"Naps", 0xFF000000, ""}});
     graph.resize(300, 400);
     EXPECT_EQ(graph.legendTexts(), (QStringList {"Start (23:00 avg)", "Naps ( avg)"}));
     EXPECT_EQ(graph.effectiveDataWithAverages().size(), 1u); // no markers drawn
@@ -260,7 +271,8 @@ TEST_P(ClockGraphViews, TheDashboardTileAndTheEditDialog)
     tile->resize(520, 360);
     window->show();
     ClockGraphWithQuery *body = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (body = tile->findChild<ClockGraphWithQuery *>()) != nullptr; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (body = tile->findChild<ClockGraphWithQuery *>()) != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return body->shownState() == "graph"; }));
     body->graph()->finishEntryAnimation();
     QCoreApplication::processEvents();
@@ -280,8 +292,10 @@ TEST_P(ClockGraphViews, ATwelveHourDialNumbersEveryHourAbove400)
 {
     std::vector<ClockGraphPoint> points;
     for (int day = 0; day < 60; ++day) {
-        points.push_back({DateTime::local(2024, 3, 1, 23, day % 45).addDays(day), 0xFF2196F3, "Start"});
-        points.push_back({DateTime::local(2024, 3, 2, 6, 30 + day % 25).addDays(day), 0xFFFF9800, "End"});
+        points.push_back(
+            {DateTime::local(2024, 3, 1, 23, day % 45).addDays(day), 0xFF2196F3, "Start"});
+        points.push_back(
+            {DateTime::local(2024, 3, 2, 6, 30 + day % 25).addDays(day), 0xFFFF9800, "End"});
     }
     ClockGraphDataList data(points.begin(), points.end());
     for (auto &c : ClockGraphKDE::calculateFromPoints(points, ClockFormat::hour12))
@@ -353,17 +367,20 @@ TEST_F(ClockGraphEditorTest, ChoicesAreWrittenIntoTheDocument)
     auto p = std::make_shared<ClockGraphPresentation>();
     p->clockFormat = ClockFormat::hour12;
     doc = doc.copyWith({.presentation = p});
-    ActiveIntegrationsLoader loader = [](QObject *, std::function<void(std::vector<IntegrationWithMethod>)> done) {
-        done({{QStringLiteral("oura")}, {QStringLiteral("polar")}});
-    };
+    ActiveIntegrationsLoader loader
+        = [](QObject *, std::function<void(std::vector<IntegrationWithMethod>)> done) {
+              done({{QStringLiteral("oura")}, {QStringLiteral("polar")}});
+          };
     open(doc, loader);
     // Without a view mode the list shows "Sleep Start & End Times".
     EXPECT_EQ(editor->viewModeDropdown()->shownText(), "Sleep Start & End Times");
     EXPECT_EQ(editor->viewModeDropdown()->itemLabels(),
-        (QStringList {"Sleep Start Time", "Sleep End Time", "Sleep Start & End Times", "Sleep Phases",
-            "Deep Sleep", "REM Sleep", "Light Sleep", "Sleep Disruptions"}));
-    EXPECT_EQ(editor->displayModeDropdown()->itemLabels(), (QStringList {"Circular (Radial)", "Linear (Cartesian)"}));
-    EXPECT_EQ(editor->integrationDropdown()->itemLabels(), (QStringList {"All", "Oura", "Polar Flow"}));
+        (QStringList {"Sleep Start Time", "Sleep End Time", "Sleep Start & End Times",
+            "Sleep Phases", "Deep Sleep", "REM Sleep", "Light Sleep", "Sleep Disruptions"}));
+    EXPECT_EQ(editor->displayModeDropdown()->itemLabels(),
+        (QStringList {"Circular (Radial)", "Linear (Cartesian)"}));
+    EXPECT_EQ(
+        editor->integrationDropdown()->itemLabels(), (QStringList {"All", "Oura", "Polar Flow"}));
     EXPECT_EQ(editor->integrationDropdown()->shownText(), "All");
     grabTo(editor.get(), "editor-600");
     editor->resize(420, 900);
@@ -392,7 +409,8 @@ TEST_F(ClockGraphEditorTest, ChoicesAreWrittenIntoTheDocument)
     EXPECT_EQ(last().clockFormat, ClockFormat::hour12);
     EXPECT_TRUE(last().showAverages);
 
-    const VelmoraTimeRange week(std::nullopt, std::nullopt, VelmoraTimeRangeQuickSelection::pastRolling7days);
+    const VelmoraTimeRange week(
+        std::nullopt, std::nullopt, VelmoraTimeRangeQuickSelection::pastRolling7days);
     editor->saveTimeRange(week);
     EXPECT_EQ(resolveWidgetQueryScope(emitted.back()).timeRange, week);
     const VelmoraFilter f("sleep.duration", QuerableItemFilterComparison::moreThan, {3600}, "f1");
@@ -403,8 +421,10 @@ TEST_F(ClockGraphEditorTest, ChoicesAreWrittenIntoTheDocument)
 
 TEST_F(ClockGraphEditorTest, WithoutAUserOnlyAllAndANewDocumentShowsConcreteDates)
 {
-    const auto doc = clockWidget("ed2", ClockGraphViewMode::sleepEndTime, ClockGraphDisplayMode::circular,
-        VelmoraTimeRange(std::nullopt, std::nullopt, VelmoraTimeRangeQuickSelection::pastRolling7days));
+    const auto doc
+        = clockWidget("ed2", ClockGraphViewMode::sleepEndTime, ClockGraphDisplayMode::circular,
+            VelmoraTimeRange(
+                std::nullopt, std::nullopt, VelmoraTimeRangeQuickSelection::pastRolling7days));
     open(doc); // no sign-in holder
     EXPECT_EQ(editor->integrationDropdown()->itemLabels(), QStringList {"All"});
     EXPECT_TRUE(activeIntegrationsLoaderFromRegistry(registry) == nullptr);

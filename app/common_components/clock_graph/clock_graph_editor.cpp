@@ -47,14 +47,22 @@ ClockGraphPresentation currentClockGraphPresentation(const VelmoraWidgetSpecV2 &
 QString clockGraphViewModeText(ClockGraphViewMode mode)
 {
     switch (mode) {
-    case ClockGraphViewMode::sleepStartTime: return QStringLiteral("Sleep Start Time");
-    case ClockGraphViewMode::sleepEndTime: return QStringLiteral("Sleep End Time");
-    case ClockGraphViewMode::sleepStartAndEnd: return QStringLiteral("Sleep Start & End Times");
-    case ClockGraphViewMode::sleepPhases: return QStringLiteral("Sleep Phases");
-    case ClockGraphViewMode::deepSleep: return QStringLiteral("Deep Sleep");
-    case ClockGraphViewMode::remSleep: return QStringLiteral("REM Sleep");
-    case ClockGraphViewMode::lightSleep: return QStringLiteral("Light Sleep");
-    case ClockGraphViewMode::sleepDisruptions: return QStringLiteral("Sleep Disruptions");
+    case ClockGraphViewMode::sleepStartTime:
+        return QStringLiteral("Sleep Start Time");
+    case ClockGraphViewMode::sleepEndTime:
+        return QStringLiteral("Sleep End Time");
+    case ClockGraphViewMode::sleepStartAndEnd:
+        return QStringLiteral("Sleep Start & End Times");
+    case ClockGraphViewMode::sleepPhases:
+        return QStringLiteral("Sleep Phases");
+    case ClockGraphViewMode::deepSleep:
+        return QStringLiteral("Deep Sleep");
+    case ClockGraphViewMode::remSleep:
+        return QStringLiteral("REM Sleep");
+    case ClockGraphViewMode::lightSleep:
+        return QStringLiteral("Light Sleep");
+    case ClockGraphViewMode::sleepDisruptions:
+        return QStringLiteral("Sleep Disruptions");
     }
     return {};
 }
@@ -96,18 +104,18 @@ ClockGraphEditor::ClockGraphEditor(ServiceRegistry &registry, VelmoraWidgetSpecV
         m_timeRange, [this](const VelmoraTimeRange &r) { saveTimeRange(r); }, false, page);
     page->addBlock(m_timePicker, QStringLiteral("Time Range"));
 
-    const auto dropdownBlock = [&](VelmoraDropdownBase *dropdown, const QString &label,
-                                   const QString &section) {
-        dropdown->setLabel(label);
-        dropdown->setFieldWidth(std::numeric_limits<double>::infinity());
-        // One form row inside the section, inset as the other editors' rows are.
-        auto *row = new QWidget(page);
-        auto *rowLayout = new QVBoxLayout(row);
-        rowLayout->setContentsMargins(12, 8, 12, 8);
-        dropdown->setParent(row);
-        rowLayout->addWidget(dropdown);
-        page->addBlock(row, section);
-    };
+    const auto dropdownBlock
+        = [&](VelmoraDropdownBase *dropdown, const QString &label, const QString &section) {
+              dropdown->setLabel(label);
+              dropdown->setFieldWidth(std::numeric_limits<double>::infinity());
+              // One form row inside the section, inset as the other editors' rows are.
+              auto *row = new QWidget(page);
+              auto *rowLayout = new QVBoxLayout(row);
+              rowLayout->setContentsMargins(12, 8, 12, 8);
+              dropdown->setParent(row);
+              rowLayout->addWidget(dropdown);
+              page->addBlock(row, section);
+          };
     m_integration = new VelmoraDropdownButton<QString>(
         QString(), [this](const QString &key) { saveIntegration(key); }, {QString()},
         QStringLiteral("Select Integration"), page);
@@ -120,7 +128,8 @@ ClockGraphEditor::ClockGraphEditor(ServiceRegistry &registry, VelmoraWidgetSpecV
         std::nullopt, [this](const ClockGraphViewMode &m) { saveViewMode(m); },
         enumValues<ClockGraphViewMode>(), QStringLiteral("Select View Mode"), page);
     m_viewMode->setItemLabel(clockGraphViewModeText);
-    dropdownBlock(m_viewMode, QStringLiteral("View Mode"), QStringLiteral("View Mode (Structured Data)"));
+    dropdownBlock(
+        m_viewMode, QStringLiteral("View Mode"), QStringLiteral("View Mode (Structured Data)"));
 
     m_displayMode = new VelmoraDropdownButton<ClockGraphDisplayMode>(
         std::nullopt, [this](const ClockGraphDisplayMode &m) { saveDisplayMode(m); },

@@ -22,8 +22,8 @@ template<typename T> class VelmoraDropdownButton;
 
 /// Loads the signed-in user's integrations and hands them to done on the interface thread
 /// (while context lives); an empty list without a user.
-using ActiveIntegrationsLoader
-    = std::function<void(QObject *context, std::function<void(std::vector<IntegrationWithMethod>)> done)>;
+using ActiveIntegrationsLoader = std::function<void(
+    QObject *context, std::function<void(std::vector<IntegrationWithMethod>)> done)>;
 /// The loader over the registered sign-in holder; none when no holder is registered.
 ActiveIntegrationsLoader activeIntegrationsLoaderFromRegistry(ServiceRegistry &registry);
 
@@ -48,12 +48,18 @@ public:
     /// controller, the range as its concrete dates.
     void setWidget(const VelmoraWidgetSpecV2 &widget);
 
-    const std::shared_ptr<ClockGraphWithQueryController> &controller() const { return m_controller; }
+    const std::shared_ptr<ClockGraphWithQueryController> &controller() const
+    {
+        return m_controller;
+    }
     const std::vector<IntegrationWithMethod> &activeIntegrations() const { return m_integrations; }
     const VelmoraTimeRange &timeRange() const { return m_timeRange; }
     VelmoraDropdownButton<QString> *integrationDropdown() const { return m_integration; }
     VelmoraDropdownButton<ClockGraphViewMode> *viewModeDropdown() const { return m_viewMode; }
-    VelmoraDropdownButton<ClockGraphDisplayMode> *displayModeDropdown() const { return m_displayMode; }
+    VelmoraDropdownButton<ClockGraphDisplayMode> *displayModeDropdown() const
+    {
+        return m_displayMode;
+    }
     VelmoraWidgetTimeRangePickerWithSettings *timeRangePicker() const { return m_timePicker; }
     FilterInput *filterInput() const { return m_filterInput; }
 

@@ -22,14 +22,18 @@ class ClockGraphWithQuery : public QWidget
 public:
     static inline const QString kNoData = QStringLiteral("No data to display.");
 
-    ClockGraphWithQuery(ServiceRegistry &registry, const QString &widgetId, QWidget *parent = nullptr);
+    ClockGraphWithQuery(
+        ServiceRegistry &registry, const QString &widgetId, QWidget *parent = nullptr);
     ~ClockGraphWithQuery() override;
 
     /// "empty" (no clock graph controller under the id), "loading", "error", "graph" or "noData".
     QString shownState() const { return m_state; }
     ClockGraphWidget *graph() const { return m_graph; }
     QWidget *shownWidget() const;
-    const std::shared_ptr<ClockGraphWithQueryController> &controller() const { return m_controller; }
+    const std::shared_ptr<ClockGraphWithQueryController> &controller() const
+    {
+        return m_controller;
+    }
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -45,13 +45,16 @@ std::optional<QString> missingTime(const ValueMap &row, ClockGraphViewMode viewM
 
 } // namespace
 
-std::optional<QStringList> getRequiredVariablesForViewMode(std::optional<ClockGraphViewMode> viewMode)
+std::optional<QStringList> getRequiredVariablesForViewMode(
+    std::optional<ClockGraphViewMode> viewMode)
 {
     if (!viewMode)
         return std::nullopt;
     switch (*viewMode) {
-    case ClockGraphViewMode::sleepStartTime: return QStringList {"sleep.start_time"};
-    case ClockGraphViewMode::sleepEndTime: return QStringList {"sleep.end_time"};
+    case ClockGraphViewMode::sleepStartTime:
+        return QStringList {"sleep.start_time"};
+    case ClockGraphViewMode::sleepEndTime:
+        return QStringList {"sleep.end_time"};
     case ClockGraphViewMode::sleepStartAndEnd:
         return QStringList {"sleep.start_time", "sleep.end_time"};
     case ClockGraphViewMode::sleepPhases:
@@ -88,8 +91,8 @@ ClockGraphConfiguration clockGraphConfigFromSpec(const VelmoraWidgetSpecV2 &widg
     return c;
 }
 
-ClockGraphDataList clockGraphItemsFromRows(const QueryRows &rows, ClockGraphViewMode viewMode,
-    ClockFormat clockFormat, Logger &log)
+ClockGraphDataList clockGraphItemsFromRows(
+    const QueryRows &rows, ClockGraphViewMode viewMode, ClockFormat clockFormat, Logger &log)
 {
     ClockGraphDataList items;
     std::vector<ClockGraphRange> ranges;
@@ -182,8 +185,8 @@ ClockGraphFetchOutcome runClockGraphFetch(
         try {
             const QStringList variables = *getRequiredVariablesForViewMode(viewMode);
             MetricQueryOptions options;
-            options.filters = clockGraphQueryFilters(
-                input.filters, input.configuration.selectedIntegration);
+            options.filters
+                = clockGraphQueryFilters(input.filters, input.configuration.selectedIntegration);
             options.performDateCombining = false; // each source's night stays its own row
             Result<QueryRows> rows = velmoraMetricQuery(
                 readers, variables, input.dateRange.start, input.dateRange.end, options);

@@ -16,7 +16,8 @@ class Logger;
 class ServiceRegistry;
 
 /// The variables a view mode reads; none without a view mode.
-std::optional<QStringList> getRequiredVariablesForViewMode(std::optional<ClockGraphViewMode> viewMode);
+std::optional<QStringList> getRequiredVariablesForViewMode(
+    std::optional<ClockGraphViewMode> viewMode);
 /// The widget's filters, with "integration" = the selected source appended when one is set.
 std::vector<VelmoraFilter> clockGraphQueryFilters(
     const std::vector<VelmoraFilter> &filters, const std::optional<QString> &selectedIntegration);
@@ -25,8 +26,8 @@ ClockGraphConfiguration clockGraphConfigFromSpec(const VelmoraWidgetSpecV2 &widg
 
 /// The nights of the rows as items, then the density curves of their ranges and points. A row
 /// that is no night is logged and skipped.
-ClockGraphDataList clockGraphItemsFromRows(const QueryRows &rows, ClockGraphViewMode viewMode,
-    ClockFormat clockFormat, Logger &log);
+ClockGraphDataList clockGraphItemsFromRows(
+    const QueryRows &rows, ClockGraphViewMode viewMode, ClockFormat clockFormat, Logger &log);
 /// One entry per label in order of first occurrence, with its marker's time.
 std::vector<ClockGraphLegendItem> clockGraphLegendForItems(const ClockGraphDataList &items);
 /// Appends the half-hour clusters of the points and ranges when there are at least two.
@@ -61,8 +62,8 @@ public:
 
     /// log: where failures go; the "dashboards" logger when null.
     ClockGraphWithQueryController(VelmoraWidgetSpecV2 widget, MetricQueryReaders readers,
-        BackgroundWork *work = nullptr, const Clock &clock = Clock::system(),
-        Logger *log = nullptr, QObject *parent = nullptr);
+        BackgroundWork *work = nullptr, const Clock &clock = Clock::system(), Logger *log = nullptr,
+        QObject *parent = nullptr);
 
     const ClockGraphConfiguration &configuration() const { return m_configuration; }
     const std::vector<VelmoraFilter> &filters() const { return m_filters; }

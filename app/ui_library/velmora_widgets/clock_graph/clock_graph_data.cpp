@@ -122,7 +122,8 @@ QString clockGraphDataToString(const ClockGraphData &item)
                     .arg(p.time.toString(), p.label);
             },
             [](const ClockGraphRange &r) {
-                return QStringLiteral("ClockGraphRange(start: %1, end: %2, label: %3, wrapsAround: %4)")
+                return QStringLiteral(
+                    "ClockGraphRange(start: %1, end: %2, label: %3, wrapsAround: %4)")
                     .arg(r.time.toString(), r.endTime.toString(), r.label,
                         r.wrapsAround ? QStringLiteral("true") : QStringLiteral("false"));
             },
@@ -133,11 +134,14 @@ QString clockGraphDataToString(const ClockGraphData &item)
                         doubleToString(c.intensity), QString::number(c.count), c.variable);
             },
             [](const ClockGraphKDECurve &k) {
-                return QStringLiteral("ClockGraphKDECurve(variable: %1, samples: %2, maxDensity: %3)")
-                    .arg(k.variable, QString::number(k.samples.size()), doubleToString(k.maxDensity));
+                return QStringLiteral(
+                    "ClockGraphKDECurve(variable: %1, samples: %2, maxDensity: %3)")
+                    .arg(k.variable, QString::number(k.samples.size()),
+                        doubleToString(k.maxDensity));
             },
             [](const ClockGraphAverageIndicator &a) {
-                return QStringLiteral("ClockGraphAverageIndicator(time: %1, variable: %2, label: %3)")
+                return QStringLiteral(
+                    "ClockGraphAverageIndicator(time: %1, variable: %2, label: %3)")
                     .arg(a.time.toString(), a.variable, a.label);
             },
         },

@@ -22,8 +22,7 @@ double clockGraphAngle(const DateTime &time, ClockFormat clockFormat)
     const DateTime local = time.toLocal();
     const int n = clockFormat == ClockFormat::hour12 ? 12 : 24;
     const int hour = clockFormat == ClockFormat::hour12 ? local.hour() % 12 : local.hour();
-    const double angle
-        = (360.0 / n) * (hour + local.minute() / 60.0 + local.second() / 3600.0);
+    const double angle = (360.0 / n) * (hour + local.minute() / 60.0 + local.second() / 3600.0);
     return std::fmod(angle, 360.0);
 }
 
@@ -126,12 +125,12 @@ double clockGraphTimeToX(
     return left + (right - left) * (h - range.startHour) / (range.endHour - range.startHour);
 }
 
-DateTime clockGraphXToTime(const ClockGraphDisplayRange &range, double x, double left,
-    double right, const DateTime &today)
+DateTime clockGraphXToTime(
+    const ClockGraphDisplayRange &range, double x, double left, double right, const DateTime &today)
 {
     const double clamped = std::clamp(x, left, right);
-    double h = range.startHour
-        + (clamped - left) / (right - left) * (range.endHour - range.startHour);
+    double h
+        = range.startHour + (clamped - left) / (right - left) * (range.endHour - range.startHour);
     if (range.spansOvernight && h >= 24)
         h -= 24;
     const double whole = std::floor(h);
@@ -209,8 +208,8 @@ QPainterPath clockGraphAreaPath(const ClockGraphKDECurve &curve,
     std::vector<QPointF> points;
     points.reserve(curve.samples.size());
     for (const KDESample &s : curve.samples)
-        points.emplace_back(clockGraphTimeToX(s.time, range, left, right),
-            baseline - s.density * (baseline - top));
+        points.emplace_back(
+            clockGraphTimeToX(s.time, range, left, right), baseline - s.density * (baseline - top));
     std::stable_sort(points.begin(), points.end(),
         [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
     path.moveTo(left, baseline);
@@ -244,8 +243,7 @@ ClockGraphLayout clockGraphLayout(double width, double height, bool hasLegend, d
     if (height > 0)
         side = std::min(side, height); // the square of min(W, H)
     side = std::max(0.0, side);
-    layout.chartBox
-        = QRectF(std::max(0.0, (width - side) / 2), (boxHeight - side) / 2, side, side);
+    layout.chartBox = QRectF(std::max(0.0, (width - side) / 2), (boxHeight - side) / 2, side, side);
     if (hasLegend)
         layout.legendBox = QRectF(0, boxHeight + 8, std::max(width, 0.0), legendHeight);
     return layout;

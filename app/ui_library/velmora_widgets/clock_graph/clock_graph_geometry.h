@@ -54,8 +54,8 @@ ClockGraphDisplayRange clockGraphDisplayRange(const std::vector<ClockGraphKDECur
 double clockGraphTimeToX(
     const DateTime &time, const ClockGraphDisplayRange &range, double left, double right);
 /// The time of day at x (limited to left..right) on today's date.
-DateTime clockGraphXToTime(const ClockGraphDisplayRange &range, double x, double left,
-    double right, const DateTime &today = DateTime::nowLocal());
+DateTime clockGraphXToTime(const ClockGraphDisplayRange &range, double x, double left, double right,
+    const DateTime &today = DateTime::nowLocal());
 /// 0.25 h up to a 2-hour span, 0.5 h to 6, 1 h to 12, 2 h to 24, else 4 h.
 double clockGraphTickStep(double span);
 /// Hours of the axis ticks: multiples of the step from startHour to endHour.
@@ -73,7 +73,7 @@ QPainterPath clockGraphAreaPath(const ClockGraphKDECurve &curve,
 struct ClockGraphLayout
 {
     bool sideBySide = false;
-    QRectF chartBox;  // the square the chart draws in, before its 8 inset
+    QRectF chartBox; // the square the chart draws in, before its 8 inset
     QRectF legendBox; // empty without a legend
 };
 /// Side by side in two halves when W > H + 60, else a column: the chart box min(W, 320) high

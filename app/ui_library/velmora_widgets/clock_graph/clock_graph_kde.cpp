@@ -34,8 +34,8 @@ const std::array<double, 721> &kernelByDistance()
 }
 
 /// Items grouped by label, labels in the order of first occurrence.
-template<typename T> std::vector<std::pair<QString, std::vector<const T *>>> groupByLabel(
-    const std::vector<T> &items)
+template<typename T>
+std::vector<std::pair<QString, std::vector<const T *>>> groupByLabel(const std::vector<T> &items)
 {
     std::vector<std::pair<QString, std::vector<const T *>>> groups;
     std::map<QString, size_t> index;
@@ -49,8 +49,8 @@ template<typename T> std::vector<std::pair<QString, std::vector<const T *>>> gro
 }
 
 /// The curve of one series from the minutes of its event times.
-std::optional<ClockGraphKDECurve> curveFromMinutes(const std::vector<int> &minutes,
-    ClockFormat clockFormat, QRgb color, const QString &label)
+std::optional<ClockGraphKDECurve> curveFromMinutes(
+    const std::vector<int> &minutes, ClockFormat clockFormat, QRgb color, const QString &label)
 {
     if (minutes.empty())
         return std::nullopt;
@@ -115,8 +115,8 @@ DateTime ClockGraphKDE::sampleTime(int k)
 
 DateTime ClockGraphKDE::rangeMidpoint(const ClockGraphRange &range)
 {
-    const int64_t durationUs = range.endTime.microsecondsSinceEpoch()
-        - range.time.microsecondsSinceEpoch();
+    const int64_t durationUs
+        = range.endTime.microsecondsSinceEpoch() - range.time.microsecondsSinceEpoch();
     return range.time.add(Duration::microseconds(durationUs / 2));
 }
 
@@ -231,8 +231,8 @@ std::vector<ClockGraphAverageIndicator> ClockGraphKDE::calculateAverages(
 
 namespace {
 
-template<typename T> std::vector<ClockGraphCluster> clusterByStart(
-    const std::vector<T> &items, const QString &variable)
+template<typename T>
+std::vector<ClockGraphCluster> clusterByStart(const std::vector<T> &items, const QString &variable)
 {
     std::vector<ClockGraphCluster> clusters;
     if (items.empty())

@@ -39,9 +39,11 @@ public:
 class ClockGraphClustering
 {
 public:
-    static std::vector<ClockGraphCluster> clusterTimePoints(const std::vector<ClockGraphPoint> &points);
+    static std::vector<ClockGraphCluster> clusterTimePoints(
+        const std::vector<ClockGraphPoint> &points);
     /// Ranges are placed by their start time.
-    static std::vector<ClockGraphCluster> clusterTimeRanges(const std::vector<ClockGraphRange> &ranges);
+    static std::vector<ClockGraphCluster> clusterTimeRanges(
+        const std::vector<ClockGraphRange> &ranges);
 };
 
 /// Hour of the day in local time times 60 plus its minute.

@@ -61,8 +61,8 @@ void addCurves(ClockGraphRadialScene &scene, ClockFormat format,
         if (back < 0)
             back += 360.0;
         path.arcTo(circleRect(scene.center, r), 90.0 - last, back); // counter-clockwise
-        path.lineTo(clockGraphPointAt(
-            scene.center, first, (1 - 0.3 * curve->samples.front().density) * r));
+        path.lineTo(
+            clockGraphPointAt(scene.center, first, (1 - 0.3 * curve->samples.front().density) * r));
         path.closeSubpath();
         scene.shapes.push_back({path, curve->color, 0.4, 0.6, 1.5});
     }
@@ -94,10 +94,9 @@ void addClusters(ClockGraphRadialScene &scene, ClockFormat format,
     for (const ClockGraphCluster *c : clusters) {
         scene.shapes.push_back({dotPath(innerOf(c), 4), c->color, 0.8});
         for (const DateTime &t : {c->minTime, c->maxTime})
-            scene.shapes.push_back({dotPath(clockGraphPointAt(scene.center,
-                                                clockGraphAngle(t, format), 0.95 * r),
-                                        2),
-                c->color, 0.6});
+            scene.shapes.push_back(
+                {dotPath(clockGraphPointAt(scene.center, clockGraphAngle(t, format), 0.95 * r), 2),
+                    c->color, 0.6});
     }
 }
 
@@ -114,8 +113,8 @@ void addRangesAndPoints(ClockGraphRadialScene &scene, ClockFormat format,
         const double alphas[] = {0.6, 0.8, 1.0};
         const double widths[] = {8, 10, 12};
         for (int i = 0; i < 3; ++i)
-            scene.shapes.push_back({arcPath(scene.center, radii[i] * r, s, sweep), range->color,
-                0, alphas[i], widths[i], true});
+            scene.shapes.push_back({arcPath(scene.center, radii[i] * r, s, sweep), range->color, 0,
+                alphas[i], widths[i], true});
         // The soft glow: a blur of sigma 3 approximated by widening strokes that fade out.
         for (double extra : {6.0, 3.0, 0.0})
             scene.shapes.push_back({arcPath(scene.center, 0.85 * r, s, sweep), range->color, 0,
@@ -170,8 +169,8 @@ ClockGraphRadialScene buildClockGraphRadialScene(
     const double b = std::clamp(r / 150.0, 0.04, 0.1);
     for (int i = 0; i < n; ++i) {
         const double a = i * 360.0 / n;
-        scene.hourTicks.emplace_back(clockGraphPointAt(scene.center, a, r * (1 - b)),
-            clockGraphPointAt(scene.center, a, r));
+        scene.hourTicks.emplace_back(
+            clockGraphPointAt(scene.center, a, r * (1 - b)), clockGraphPointAt(scene.center, a, r));
     }
     scene.numbers = clockGraphDialNumbers(size, clockFormat);
     const double f = std::clamp(r / 300.0, 0.02, 0.05);
@@ -179,8 +178,8 @@ ClockGraphRadialScene buildClockGraphRadialScene(
         if (i % 5 == 0)
             continue;
         const double a = i * 6.0;
-        scene.fineTicks.emplace_back(clockGraphPointAt(scene.center, a, r * (1 - f)),
-            clockGraphPointAt(scene.center, a, r));
+        scene.fineTicks.emplace_back(
+            clockGraphPointAt(scene.center, a, r * (1 - f)), clockGraphPointAt(scene.center, a, r));
     }
     if (items.empty())
         return scene;
@@ -265,7 +264,8 @@ ClockGraphLinearScene buildClockGraphLinearScene(QSizeF size,
             {clockGraphDashedPath(line), a.color, 0, 0.7, 2, false, false});
     }
     for (double at : clockGraphLabelPositions(scene.range, scene.right - scene.left)) {
-        const double x = scene.left + (scene.right - scene.left) * (at - scene.range.startHour) / span;
+        const double x
+            = scene.left + (scene.right - scene.left) * (at - scene.range.startHour) / span;
         if (x >= scene.left && x <= scene.right)
             scene.labels.push_back({clockGraphAxisLabel(at), x});
     }
@@ -274,8 +274,8 @@ ClockGraphLinearScene buildClockGraphLinearScene(QSizeF size,
 
 ClockGraphPainter::ClockGraphPainter(ClockGraphConfiguration configuration,
     std::shared_ptr<const ClockGraphDataList> items, double animation, QColor textColor)
-    : m_configuration(std::move(configuration)), m_items(std::move(items)),
-      m_animation(animation), m_textColor(textColor)
+    : m_configuration(std::move(configuration)), m_items(std::move(items)), m_animation(animation),
+      m_textColor(textColor)
 {
     if (!m_items)
         m_items = std::make_shared<const ClockGraphDataList>();
@@ -304,8 +304,8 @@ void ClockGraphPainter::paint(QPainter &painter, QSizeF size) const
     const QFontMetricsF metrics(painter.font());
     for (const ClockGraphDialNumber &number : scene.numbers) {
         const double w = metrics.horizontalAdvance(number.text);
-        painter.drawText(QRectF(number.center.x() - w / 2 - 2, number.center.y() - metrics.height() / 2,
-                             w + 4, metrics.height()),
+        painter.drawText(QRectF(number.center.x() - w / 2 - 2,
+                             number.center.y() - metrics.height() / 2, w + 4, metrics.height()),
             Qt::AlignCenter, number.text);
     }
     QColor fine = m_textColor;

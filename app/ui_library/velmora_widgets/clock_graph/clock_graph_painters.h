@@ -92,8 +92,8 @@ class LinearClockGraphPainter
 {
 public:
     LinearClockGraphPainter(std::shared_ptr<const std::vector<ClockGraphKDECurve>> curves,
-        std::shared_ptr<const std::vector<ClockGraphAverageIndicator>> averages,
-        double animation, QColor textColor, std::optional<QPointF> hoverPosition);
+        std::shared_ptr<const std::vector<ClockGraphAverageIndicator>> averages, double animation,
+        QColor textColor, std::optional<QPointF> hoverPosition);
 
     void paint(QPainter &painter, QSizeF size) const;
     bool shouldRepaint(const LinearClockGraphPainter &old) const;

@@ -56,8 +56,10 @@ protected:
         p.drawEllipse(swatch);
         p.setFont(entryFont());
         p.setPen(velmoraWidgetTextColor(theme));
-        const QRectF textRect(kSwatchPx + kSwatchGapPx, 0, width() - kSwatchPx - kSwatchGapPx, height());
-        const QString shown = QFontMetricsF(entryFont()).elidedText(m_text, Qt::ElideRight, textRect.width());
+        const QRectF textRect(
+            kSwatchPx + kSwatchGapPx, 0, width() - kSwatchPx - kSwatchGapPx, height());
+        const QString shown
+            = QFontMetricsF(entryFont()).elidedText(m_text, Qt::ElideRight, textRect.width());
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
 
@@ -378,10 +380,11 @@ void ClockGraphLegend::restyle()
 void ClockGraphLegend::placeEntries()
 {
     const int inset = int(kLegendInsetPx) + 1;
-    m_scroll->setGeometry(inset, inset, std::max(0, width() - 2 * inset),
-        std::max(0, height() - 2 * inset));
+    m_scroll->setGeometry(
+        inset, inset, std::max(0, width() - 2 * inset), std::max(0, height() - 2 * inset));
     // The viewport is laid out later than this resize; the box's own width decides the rows.
-    const int scrollBar = m_scroll->verticalScrollBar()->isVisible() ? m_scroll->verticalScrollBar()->width() : 0;
+    const int scrollBar
+        = m_scroll->verticalScrollBar()->isVisible() ? m_scroll->verticalScrollBar()->width() : 0;
     const double inner = std::max(1, width() - 2 * inset - scrollBar);
     const std::vector<QRectF> rects = clockGraphWrap(entryWidths(), kEntryHeightPx, inner, 4, 4);
     for (qsizetype i = 0; i < m_entries.size(); ++i)

@@ -23,9 +23,8 @@ class ClockGraphWidget : public QWidget
 {
     Q_OBJECT
 public:
-    ClockGraphWidget(ClockGraphConfiguration configuration,
-        std::optional<ClockGraphDataList> data, std::vector<ClockGraphLegendItem> legendItems,
-        QWidget *parent = nullptr);
+    ClockGraphWidget(ClockGraphConfiguration configuration, std::optional<ClockGraphDataList> data,
+        std::vector<ClockGraphLegendItem> legendItems, QWidget *parent = nullptr);
     ~ClockGraphWidget() override;
 
     /// New settings, data and legend; the animation is not restarted.
