@@ -164,6 +164,7 @@ TEST_P(ClockGraphViews, StartAndEndOnTheTimeAxisWithItsHoverTooltip)
     QCoreApplication::processEvents();
     ASSERT_TRUE(graph->hoverTime());
     ASSERT_NE(graph->hoverTooltip(), nullptr);
+    EXPECT_EQ(graph->linearPainter()->hoverPosition(), QPointF(middle - QPoint(inset, inset)));
     EXPECT_EQ(graph->hoverTooltip()->text().size(), 5);
     EXPECT_EQ(graph->hoverTooltip()->text(), clockGraphHourMinuteText(*graph->hoverTime()));
     // The middle of a range symmetric around midnight reads midnight.
