@@ -401,5 +401,40 @@ TEST(ClockGraphPainters, LinearSceneAndItsRepaintRule)
     EXPECT_FALSE(moved.shouldRepaint(same));
 }
 
+TEST(ClockGraphItems, MapFormsKeepTheirKeysInOrder)
+{
+    const DateTime t = at(23, 0);
+    const std::vector<std::pair<ClockGraphData, QStringList>> cases {
+        {ClockGraphPoint {t, 1, "Start"}, {"type", "time", "color", "label"}},
+        {ClockGraphRange {t, t, true, {}, 1, "Awake"},
+            {"type", "time", "endTime", "wrapsAround", "intensity", "color", "label"}},
+        {ClockGraphCluster {t, t, t, 0.5, 2, "time_points", 1, "Start"},
+            {"type", "time", "minTime", "maxTime", "intensity", "count", "variable", "color",
+                "label"}},
+        {ClockGraphKDECurve {"Start", {{t, 1.0}}, 1.0, 1, "Start"},
+            {"type", "variable", "samples", "maxDensity", "color", "label"}},
+        {ClockGraphAverageIndicator {t, "Start", 1, "Start"},
+            {"type", "time", "variable", "color", "label"}},
+    };
+    const QStringList types {"point", "range", "cluster", "kde", "average"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ValueMap map = clockGraphDataToMap(cases[i].first);
+        EXPECT_EQ(map.keys(), cases[i].second);
+        EXPECT_EQ(map.value(u"type").toString(), types[qsizetype(i)]);
+    }
+    EXPECT_EQ(clockGraphDataToMap(cases[0].first).value(u"color"), Value(int64_t(1)));
+    EXPECT_TRUE(clockGraphDataToMap(cases[1].first).value(u"intensity").isNull());
+    EXPECT_EQ(clockGraphDataToString(cases[0].first),
+        "ClockGraphPoint(time: " + t.toString() + ", label: Start)");
+    EXPECT_EQ((ClockGraphLegendItem {"Start", 0xFF2196F3, "23:00"}).toMap().keys(),
+        (QStringList {"variable", "color", "averageTime"}));
+    EXPECT_EQ(ClockGraphConfiguration {}.toMap().keys(),
+        (QStringList {"id", "clockFormat", "filters", "showNumbers", "showTicks", "showLabels",
+            "viewMode", "customColors", "displayMode", "selectedIntegration", "showAverages"}));
+    // Curves compare by variable, sample count, colour and label; not by the densities.
+    EXPECT_EQ((ClockGraphKDECurve {"S", {{t, 1.0}}, 1.0, 1, "S"}),
+        (ClockGraphKDECurve {"S", {{t, 0.2}}, 1.0, 1, "S"}));
+}
+
 } // namespace
 } // namespace velmora
