@@ -9,10 +9,14 @@
 #include "common_components/datetime/widget_time_range_picker.h"
 #include "common_components/query/widget_query_scope.h"
 #include "core/metric_query/metric_query_services.h"
+#include "features/dashboard/data/models/dashboard_model.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/home/dashboard_widget/velmora_widget_widget.h"
 #include "features/home/home_page_controller.h"
+#include "features/home/views/home_page.h"
+#include "features/home/views/tiles/home_widget_tiles.h"
 #include "features/home/widget_add/add_edit_widget_dialog.h"
+#include "ui_library/common/models/uuid_text.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
@@ -25,6 +29,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace velmora::test {
 namespace {
@@ -319,6 +325,74 @@ TEST_P(ClockGraphViews, ATwelveHourDialNumbersEveryHourAbove400)
     EXPECT_EQ(scene.numbers.front().text, "12");
     EXPECT_EQ(scene.group, ClockGraphRadialScene::Group::curves);
     grabTo(window.get(), "dial-12h-900x440-" + theme());
+}
+
+TEST_P(ClockGraphViews, TheHomePageShowsClockGraphTilesOfADashboard)
+{
+    storeNights(*db, 365, true);
+    registerMetricQueryReaders(registry, readers);
+    QDir().mkpath(path("dashboards"));
+    auto repository = std::make_shared<NativeDashboardRepository>(path("dashboards"), log);
+    auto placed = [](VelmoraWidgetSpecV2 w, int64_t x, int64_t y, int64_t width, int64_t height) {
+        WidgetLayout l;
+        l.x = x;
+        l.y = y;
+        l.width = width;
+        l.height = height;
+        return w.copyWithLayout({.x = l.x, .y = l.y, .width = l.width, .height = l.height});
+    };
+    // At the kind's default size (6 × 6 cells), and one at the small-screen size (4 × 4).
+    const std::vector<VelmoraWidgetSpecV2> widgets {
+        placed(clockWidget(newUuidV4(), ClockGraphViewMode::sleepStartAndEnd), 0, 0, 6, 6),
+        placed(clockWidget(
+                   newUuidV4(), ClockGraphViewMode::sleepPhases, ClockGraphDisplayMode::linear),
+            6, 0, 6, 6),
+        placed(clockWidget(newUuidV4(), ClockGraphViewMode::deepSleep), 0, 6, 4, 4),
+    };
+    ASSERT_TRUE(repository->saveSingleDashboard(
+        Dashboard(QStringLiteral("Sleep"), newUuidV4(), DashboardLayoutType::grid, widgets)));
+    HomePageServices services {repository, std::make_shared<SyncDashboardsUseCase>(repository, log),
+        std::make_shared<SaveDashboardUseCase>(repository, log),
+        std::make_shared<UpdateDashboardUseCase>(repository, log),
+        std::make_shared<DeleteDashboardUseCase>(repository, log)};
+    auto home = registry.put<HomePageController>(
+        std::make_shared<HomePageController>(services, registry, &work, log));
+    bool done = false;
+    home->initialize([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done && !home->isLoading(); }));
+    registerHomeWidgetTiles(registry);
+
+    window = std::make_unique<QWidget>();
+    window->setObjectName(QStringLiteral("VelmoraPage"));
+    window->setAttribute(Qt::WA_StyledBackground);
+    window->resize(1200, 900);
+    auto *l = new QVBoxLayout(window.get());
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new HomePage(registry, *home, window.get()));
+    window->show();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto bodies = window->findChildren<ClockGraphWithQuery *>();
+            return bodies.size() == 3
+                && std::all_of(bodies.begin(), bodies.end(),
+                    [](ClockGraphWithQuery *b) { return b->shownState() == "graph"; });
+        },
+        20000));
+    for (ClockGraphWidget *g : window->findChildren<ClockGraphWidget *>())
+        g->finishEntryAnimation();
+    for (QVariantAnimation *a : window->findChildren<QVariantAnimation *>())
+        if (a->state() == QAbstractAnimation::Running)
+            a->setCurrentTime(a->totalDuration());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    int linear = 0;
+    for (ClockGraphWidget *g : window->findChildren<ClockGraphWidget *>())
+        linear += g->isLinear();
+    EXPECT_EQ(linear, 1);
+    grabTo(window.get(), "home-1200-" + theme());
+    window.reset();
+    QCoreApplication::processEvents();
+    home.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ClockGraphViews, ::testing::Values(false, true),
