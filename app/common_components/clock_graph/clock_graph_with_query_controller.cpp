@@ -100,7 +100,7 @@ ClockGraphDataList clockGraphItemsFromRows(
     for (const ValueMap &row : rows) {
         Result<Sleep> night = [&]() -> Result<Sleep> {
             if (const std::optional<QString> missing = missingTime(row, viewMode))
-                return Failure(*missing, QStringLiteral("validation"));
+                return Failure(*missing);
             try {
                 return sleepFromMap(row);
             } catch (const std::exception &error) {
