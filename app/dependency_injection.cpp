@@ -44,7 +44,7 @@ void registerReadinessNights(ServiceRegistry &registry)
                       const DateTime &end) -> Result<std::vector<ValueMap>> {
         auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
-            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         // Naps do not count towards readiness.
         auto nights = getSleepForRange(*database, start, end, std::nullopt, true);
         if (!nights)

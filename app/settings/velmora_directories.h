@@ -17,7 +17,7 @@ class ICloudService;
 class ServiceRegistry;
 
 /// Failure kind of a custom folder that cannot be created or written.
-inline constexpr char kCustomDirectoryUnreachable[] = "custom_directory_unreachable";
+inline constexpr FailureKind kCustomDirectoryUnreachable = FailureKind::customDirectoryUnreachable;
 
 /// The user's documents folder (QStandardPaths::DocumentsLocation), or the empty text.
 QString standardDocumentsFolder();
