@@ -18,6 +18,7 @@
 #include "features/sleep/sleep_services.h"
 #include "features/sleep/providers/sleep_charts_controller.h"
 #include "features/sleep/screens/details/sleep_details.h"
+#include "features/settings/pages/settings_pages_registration.h"
 #include "features/tags/tag_services.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/training_session_repository.h"
@@ -160,6 +161,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerWidgetDrillDowns(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
+    // Pages 6 and 8: the settings and the tag types.
+    registerSettingsPages(registry);
     // Activity, stress, vitals and readiness readers of the engine.
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);
