@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -40,6 +41,27 @@ QLabel *secondaryLine(const QString &text, QWidget *parent, const QString &objec
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; padding: 0 20px;")
                              .arg(appThemeOf(parent).iconColor.name()));
     return label;
+}
+
+/// The sections in a vertical scroll view on the page background. The kit's settings scroll
+/// view restyles itself on its own palette change without end inside a styled window.
+QWidget *sectionScroll(const std::vector<QWidget *> &sections, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("settings_sections_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("settings_sections"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(0);
+    for (QWidget *section : sections)
+        column->addWidget(section);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 void replaceBody(QVBoxLayout *layout, QWidget *&body, QWidget *next)
@@ -201,7 +223,7 @@ void GeneralSettingsMobile::rebuild()
 
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new IosSettingsScrollView(sections, page));
+    column->addWidget(sectionScroll(sections, page));
     replaceBody(m_layout, m_body, page);
 }
 
@@ -268,7 +290,7 @@ void AccountSettingsMobile::rebuild()
     sections.push_back(spacer(32, page));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new IosSettingsScrollView(sections, page));
+    column->addWidget(sectionScroll(sections, page));
     replaceBody(m_layout, m_body, page);
 }
 
@@ -346,7 +368,7 @@ SettingsPageMobile::SettingsPageMobile(
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new IosSettingsScrollView(sections, this));
+    layout->addWidget(sectionScroll(sections, this));
 }
 
 QStringList SettingsPageMobile::rowTitles() const
