@@ -27,7 +27,8 @@ QWidget *switchLine(const QString &title, const QString &subtitle, VelmoraSwitch
     line->setContentsMargins(0, 4, 0, 4);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(settingsLabel(title, QStringLiteral("bodyMedium"), row));
+    QLabel *titleLabel = settingsTitleLabel(title, row);
+    texts->addWidget(titleLabel);
     texts->addWidget(settingsLabel(subtitle, QStringLiteral("bodySmall"), row, appThemeOf(parent).iconColor));
     line->addLayout(texts, 1);
     toggle->setParent(row);

@@ -10,6 +10,8 @@
 #include "ui_library/form/settings_forms.h"
 #include "ui_library/theme/theme_style.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -49,14 +51,33 @@ QLabel *settingsLabel(const QString &text, const QString &slot, QWidget *parent,
     const AppTheme theme = appThemeOf(parent);
     const TextStyle &style = slotOf(theme, slot);
     auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
+    // Titles stay on one line; texts wrap.
+    label->setWordWrap(!slot.startsWith(QStringLiteral("title")));
     label->setTextFormat(Qt::PlainText);
     if (!objectName.isEmpty())
         label->setObjectName(objectName);
+    // The application's style sheet sets label sizes, so the size goes in the label's own sheet;
+    // the same font set beforehand makes wrapped lines measure their real height before polish.
+    QFont font = label->font();
+    font.setPointSizeF(style.sizePt);
+    font.setWeight(QFont::Weight(std::clamp(style.weight, 100, 900)));
+    label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: %2pt; font-weight: %3;")
                              .arg(cssColor(color.value_or(theme.scheme.onSurface)))
                              .arg(style.sizePt)
                              .arg(style.weight));
+    if (!label->wordWrap())
+        label->setMinimumHeight(QFontMetrics(font).height() + 2);
+    return label;
+}
+
+QLabel *settingsTitleLabel(const QString &text, QWidget *parent)
+{
+    // One line with the height of its own font: a wrapped label is measured in the
+    // application's font and clips the descenders.
+    QLabel *label = settingsLabel(text, QStringLiteral("bodyMedium"), parent);
+    label->setWordWrap(false);
+    label->setMinimumHeight(QFontMetrics(label->font()).height() + 2);
     return label;
 }
 
@@ -91,7 +112,8 @@ SettingsChoiceRow::SettingsChoiceRow(const QString &title, const QString &subtit
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(32, 4, 0, 4);
     column->setSpacing(2);
-    column->addWidget(settingsLabel(title, QStringLiteral("bodyMedium"), this));
+    QLabel *titleLabel = settingsTitleLabel(title, this);
+    column->addWidget(titleLabel);
     if (!subtitle.isEmpty())
         column->addWidget(settingsLabel(
             subtitle, QStringLiteral("bodySmall"), this, appThemeOf(parent).iconColor));
@@ -136,7 +158,8 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &title, const QString &subtit
     row->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(settingsLabel(title, QStringLiteral("bodyMedium"), this));
+    QLabel *titleLabel = settingsTitleLabel(title, this);
+    texts->addWidget(titleLabel);
     if (!subtitle.isEmpty())
         texts->addWidget(settingsLabel(
             subtitle, QStringLiteral("bodySmall"), this, appThemeOf(parent).iconColor));
@@ -250,7 +273,7 @@ UserInfoCard::UserInfoCard(const VelmoraUserInfo &userInfo,
 
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(new SettingsAvatar(m_avatar, theme.scheme.primary, 48, 20, card));
+    row->addWidget(new SettingsAvatar(m_avatar, QColor(0x21, 0x96, 0xF3), 48, 20, card));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     names->addWidget(settingsLabel(m_name, QStringLiteral("titleLarge"), card, std::nullopt,

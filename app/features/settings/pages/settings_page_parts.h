@@ -18,6 +18,8 @@ class VelmoraSwitch;
 /// A label in a theme text slot (titleLarge, titleMedium, bodyMedium, bodySmall).
 QLabel *settingsLabel(const QString &text, const QString &slot, QWidget *parent,
     std::optional<QColor> color = std::nullopt, const QString &objectName = {});
+/// A row's one-line title in bodyMedium.
+QLabel *settingsTitleLabel(const QString &text, QWidget *parent);
 /// A thin horizontal line in the outline colour.
 QWidget *settingsDivider(QWidget *parent);
 /// A card of the kit around a column; the column is returned through content.
