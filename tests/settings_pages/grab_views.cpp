@@ -1,6 +1,8 @@
 #include "settings_pages/settings_pages_fixture.h"
 
 #include "authentication/auth_fixture.h"
+#include "features/settings/pages/advanced_settings_controller.h"
+#include "features/settings/pages/advanced_settings_page.h"
 #include "features/settings/pages/settings_page_mobile.h"
 
 namespace velmora {
@@ -76,6 +78,23 @@ TEST_P(SettingsGrabs, signed_in)
     }
     window.reset();
     flush();
+}
+
+TEST_P(SettingsGrabs, advanced)
+{
+    SettingsModel record;
+    record.httpServer.enabled = true;
+    record.httpServer.username = QStringLiteral("athlete");
+    record.httpServer.password = QStringLiteral("secret");
+    makeHolder(record);
+    language();
+    openWindow(GetParam().widthPx, GetParam().dark);
+    auto *form = new AdvancedSettingsPage(
+        std::make_shared<AdvancedSettingsController>(settings), {}, window.get());
+    form->resize(window->size());
+    form->show();
+    flush();
+    grab(QStringLiteral("advanced_") + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SettingsGrabs,
