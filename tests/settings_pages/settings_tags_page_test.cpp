@@ -56,19 +56,24 @@ protected:
     SettingsTagsPage *page = nullptr;
 };
 
-TEST_F(SettingsTagsPageTest, below_1500_a_sheet_edits_and_from_1500_the_side_panel)
+class SettingsTagsPageThemes : public SettingsTagsPageTest, public ::testing::WithParamInterface<bool>
 {
-    openPage(1499);
+};
+
+TEST_P(SettingsTagsPageThemes, below_1500_a_sheet_edits_and_from_1500_the_side_panel)
+{
+    const bool dark = GetParam();
+    openPage(1499, dark);
     EXPECT_TRUE(page->isNarrow());
     page->addTag();
     flush();
     ASSERT_NE(topOverlay(), nullptr);
     EXPECT_NE(topOverlay()->findChild<AddOrUpdateTagView *>(), nullptr);
     EXPECT_FALSE(controller->isAdding());
-    grab(QStringLiteral("settings_tags_sheet"), false);
+    grab(QStringLiteral("settings_tags_sheet"), dark);
     TearDown();
 
-    openPage(1500);
+    openPage(1500, dark);
     addType(QStringLiteral("custom_Run"), QStringLiteral("Run"), QStringLiteral("Run"));
     EXPECT_FALSE(page->isNarrow());
     ASSERT_TRUE(listShows(1));
@@ -84,11 +89,16 @@ TEST_F(SettingsTagsPageTest, below_1500_a_sheet_edits_and_from_1500_the_side_pan
     EXPECT_TRUE(page->panelForm()->isEditing());
     EXPECT_NE(page->panelForm(), adding.data()) << "another tag type gets a fresh form";
     EXPECT_EQ(page->panelForm()->nameField()->text(), QStringLiteral("Run"));
-    grab(QStringLiteral("settings_tags_panel"), false);
+    // The panel fades in; the picture waits for the end of the fade.
+    waitUntil([&] { return page->panelForm()->parentWidget()->parentWidget()->graphicsEffect() == nullptr; });
+    grab(QStringLiteral("settings_tags_panel"), dark);
     click(page->findChild<QWidget *>(QStringLiteral("settings_tags_panel_close")));
     EXPECT_EQ(page->panelForm(), nullptr);
     EXPECT_FALSE(controller->selectedTag());
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, SettingsTagsPageThemes, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "dark" : "light"; });
 
 TEST_F(SettingsTagsPageTest, the_form_creates_edits_and_refuses_as_the_store_allows)
 {

@@ -81,9 +81,10 @@ SettingsTagsPage::SettingsTagsPage(std::shared_ptr<SettingsTagsPageController> c
     buttons->addWidget(add);
     column->addLayout(buttons);
     m_list = new TagList(m_services.database, [this](const AbstractTag &tag) { editTag(tag); }, m_column);
-    column->addWidget(m_list);
-    column->addStretch(1);
-    row->addWidget(m_column, 0, Qt::AlignTop);
+    // The list scrolls itself: it takes the page's height.
+    column->addWidget(m_list, 1);
+    // The column grows to its cap before the margins take the rest.
+    row->addWidget(m_column, 10);
 
     m_panel = new QWidget(body);
     m_panel->setObjectName(QStringLiteral("settings_tags_panel"));
@@ -91,7 +92,7 @@ SettingsTagsPage::SettingsTagsPage(std::shared_ptr<SettingsTagsPageController> c
     m_panel->setMinimumWidth(480);
     m_panelLayout = new QVBoxLayout(m_panel);
     m_panelLayout->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_panel, 1, Qt::AlignTop);
+    row->addWidget(m_panel, 10, Qt::AlignTop);
     row->addStretch(1);
 
     auto *scroll = new QScrollArea(this);
@@ -158,10 +159,27 @@ void SettingsTagsPage::showSheet(const std::optional<AbstractTag> &tag)
     VelmoraDialog::showPageSheet<bool>(
         this,
         [services, tag](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            // The kit's sheet is dark in both themes: the form takes a dark palette so its
+            // texts read on it.
+            auto *box = new QWidget(parent);
+            QPalette dark = box->palette();
+            dark.setColor(QPalette::Window, QColor(0x1C, 0x1C, 0x1E));
+            dark.setColor(QPalette::Base, QColor(0x2C, 0x2C, 0x2E));
+            dark.setColor(QPalette::Button, QColor(0x2C, 0x2C, 0x2E));
+            for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                dark.setColor(role, Qt::white);
+            dark.setColor(QPalette::PlaceholderText, QColor(0x8E, 0x8E, 0x93));
+            box->setPalette(dark);
+            // The application's style sheet would give the children the page's palette back.
+            box->setObjectName(QStringLiteral("settings_tags_sheet_box"));
+            box->setStyleSheet(QStringLiteral("QWidget { color: white; background-color: #1C1C1E; }"));
+            auto *column = new QVBoxLayout(box);
+            column->setContentsMargins(0, 0, 0, 0);
             auto *form = new AddOrUpdateTagView(
-                services, tag, {}, [close] { close(true); }, parent);
+                services, tag, {}, [close] { close(true); }, box);
             form->setObjectName(QStringLiteral("settings_tags_sheet_form"));
-            return form;
+            column->addWidget(form);
+            return box;
         },
         options, [](std::optional<bool>) { });
 }
