@@ -59,6 +59,7 @@ TEST_F(SettingsPageTest, the_compact_list_shows_below_850_and_the_desktop_page_f
     EXPECT_TRUE(page->mobilePage()->isVisible());
     EXPECT_FALSE(page->desktopBody());
 
+    window->resize(850, 900);
     page->resize(850, 900);
     flush();
     EXPECT_FALSE(page->isCompact());
@@ -308,6 +309,7 @@ TEST_F(SettingsPageTest, hooks_put_the_athlete_card_and_row_in_and_empty_hooks_l
     settings->updateSettings(settings->settings().copyWith(off));
     flush();
     EXPECT_EQ(built, 1);
+    window->resize(700, 900);
     page->resize(700, 900);
     flush();
     EXPECT_TRUE(page->mobilePage()->rowTitles().contains(QStringLiteral("Athlete")));

@@ -83,7 +83,7 @@ SettingsPage::SettingsPage(SettingsPageDependencies dependencies, QWidget *paren
         connect(m_deps.locale.get(), &LocaleProvider::changed, this, &SettingsPage::scheduleRebuild);
     if (m_deps.auth)
         connect(m_deps.auth.data(), &AuthNotifier::changed, this, &SettingsPage::scheduleRebuild);
-    m_compact = width() < kCompactBelowPx;
+    m_compact = window()->width() < kCompactBelowPx;
     applyWidth();
 }
 
@@ -92,7 +92,9 @@ SettingsPage::~SettingsPage() = default;
 void SettingsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool compact = width() < kCompactBelowPx;
+    // The window's width decides, as for every page: the sidebar never makes a wide window
+    // compact.
+    const bool compact = window()->width() < kCompactBelowPx;
     if (compact != m_compact) {
         m_compact = compact;
         applyWidth();
@@ -103,6 +105,10 @@ void SettingsPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     followThemeProvider();
+    if (const bool compact = window()->width() < kCompactBelowPx; compact != m_compact) {
+        m_compact = compact;
+        applyWidth();
+    }
 }
 
 void SettingsPage::changeEvent(QEvent *event)

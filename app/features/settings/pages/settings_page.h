@@ -16,8 +16,8 @@ class SettingsPageMobile;
 class VelmoraThemeProvider;
 class WidgetSettingsContext;
 
-/// The settings page of the main navigation: the desktop form from 850 logical pixels of its
-/// own width, the compact list below. It keeps no settings of its own: it shows the holders'
+/// The settings page of the main navigation: the desktop form in windows from 850 logical
+/// pixels wide, the compact list below. It keeps no settings of its own: it shows the holders'
 /// state and hands every change to them, reporting through itself as their settings context.
 class SettingsPage : public QWidget
 {

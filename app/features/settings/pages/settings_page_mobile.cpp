@@ -89,8 +89,8 @@ IosUserAccountHeader::IosUserAccountHeader(const std::optional<VelmoraUserInfo> 
         row.title = m_title;
         row.subtitle = QStringLiteral("Sign in to sync your data and connect your services");
         row.type = IosSettingsListTileType::navigation;
-        auto *icon = new SettingsAvatar(QStringLiteral("👤"), QColor(0x8E, 0x8E, 0x93), 58, 26);
-        row.leading = icon;
+        constexpr char32_t kPersonGlyph = 0xE19F;
+        row.leading = SettingsAvatar::withGlyph(kPersonGlyph, QColor(0x8E, 0x8E, 0x93), 58, 28);
         QPointer<IosUserAccountHeader> self(this);
         row.onTap = [self, openSignIn] {
             if (self && openSignIn)

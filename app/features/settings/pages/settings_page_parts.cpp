@@ -9,6 +9,7 @@
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/form/settings_forms.h"
 #include "ui_library/theme/theme_style.h"
+#include "ui_library/theme/ui_fonts.h"
 
 #include <algorithm>
 
@@ -239,6 +240,13 @@ SettingsAvatar::SettingsAvatar(
     setObjectName(QStringLiteral("settings_avatar"));
 }
 
+SettingsAvatar *SettingsAvatar::withGlyph(char32_t glyph, QColor color, int sizePx, int glyphPx)
+{
+    auto *avatar = new SettingsAvatar(lucideGlyph(glyph), color, sizePx, glyphPx);
+    avatar->m_glyph = true;
+    return avatar;
+}
+
 void SettingsAvatar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -246,9 +254,10 @@ void SettingsAvatar::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(m_color);
     p.drawEllipse(QRectF(rect()));
-    QFont font = p.font();
+    QFont font = m_glyph ? lucideFont(m_fontPx) : p.font();
     font.setPixelSize(m_fontPx);
-    font.setWeight(QFont::DemiBold);
+    if (!m_glyph)
+        font.setWeight(QFont::DemiBold);
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, m_text);

@@ -113,6 +113,8 @@ class SettingsAvatar : public QWidget
     Q_OBJECT
 public:
     SettingsAvatar(const QString &text, QColor color, int sizePx, int fontPx, QWidget *parent = nullptr);
+    /// An icon of the icon font in place of letters.
+    static SettingsAvatar *withGlyph(char32_t glyph, QColor color, int sizePx, int glyphPx);
     QString text() const { return m_text; }
 
 protected:
@@ -122,6 +124,7 @@ private:
     QString m_text;
     QColor m_color;
     int m_fontPx;
+    bool m_glyph = false;
 };
 
 } // namespace velmora

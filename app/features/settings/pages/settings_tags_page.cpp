@@ -105,14 +105,14 @@ SettingsTagsPage::SettingsTagsPage(std::shared_ptr<SettingsTagsPageController> c
 
     connect(m_controller.get(), &SettingsTagsPageController::changed, this,
         &SettingsTagsPage::rebuildPanel);
-    m_narrow = width() < kNarrowBelowPx;
+    m_narrow = window()->width() < kNarrowBelowPx;
     applyWidth();
 }
 
 void SettingsTagsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool narrow = width() < kNarrowBelowPx;
+    const bool narrow = window()->width() < kNarrowBelowPx;
     if (narrow != m_narrow) {
         m_narrow = narrow;
         applyWidth();

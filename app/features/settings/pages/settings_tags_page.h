@@ -50,9 +50,8 @@ public:
         std::function<void()> onSaved, std::function<void()> onCancel, QWidget *parent = nullptr);
 };
 
-/// The tag types of the settings: the list with "Assign Tags" and "Add Tag"; below 1500 logical
-/// pixels of the page's width a tag type is edited in a sheet, from there in a panel beside the
-/// list.
+/// The tag types of the settings: the list with "Assign Tags" and "Add Tag"; in windows below
+/// 1500 logical pixels a tag type is edited in a sheet, from there in a panel beside the list.
 class SettingsTagsPage : public QWidget
 {
     Q_OBJECT
