@@ -224,6 +224,25 @@ TEST_F(SettingsPageTest, choices_reach_the_preferences_store_through_the_holder)
     EXPECT_FALSE(prefs->contains(QStringLiteral("locale_code")));
 }
 
+TEST_F(SettingsPageTest, a_chosen_date_format_reaches_the_theme_and_shows_as_its_sample)
+{
+    SettingsNotifierServices services;
+    services.updateDateFormat = [this](const QString &pattern) -> VoidResult {
+        window->setActiveTheme(window->activeTheme()->copyWith(pattern));
+        return {};
+    };
+    makeHolder({}, services);
+    openPage(1200);
+    auto *date = page->desktopBody()->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_date_format"));
+    EXPECT_EQ(date->shownText(), QStringLiteral("2024-03-21 14:30"));
+    choose(date, 7);
+    EXPECT_EQ(window->activeTheme()->dateFormat, QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(page->desktopBody()->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_date_format"))->shownText(),
+        QStringLiteral("21.03.2024"));
+    ASSERT_TRUE(toaster->hasToast());
+    EXPECT_EQ(toaster->message(), QStringLiteral("Date format updated successfully"));
+}
+
 TEST_F(SettingsPageTest, choosing_local_storage_shows_the_restart_notice)
 {
     makeHolder();
