@@ -73,9 +73,10 @@ TEST_F(BackgroundSaveTest, saves_run_off_the_interface_thread_in_the_order_asked
     ASSERT_TRUE(waitUntil([&] { return done.size() == 3; }));
     EXPECT_EQ(done, (std::vector<int> {1, 2, 3}));
     EXPECT_EQ(settings->settings().httpServer.port, 20003);
-    EXPECT_EQ(storage->read(FileSettingsRepository::passwordKey()).value(), QStringLiteral("pass-3"));
     EXPECT_GT(storage->calls.load(), 0);
     EXPECT_EQ(storage->interfaceThreadCalls.load(), 0);
+    EXPECT_EQ(storage->read(FileSettingsRepository::passwordKey()).value(), QStringLiteral("pass-3"));
+    const int ownReads = storage->interfaceThreadCalls.load();
 
     // A refused password keeps the rest and says so; the holder follows what was stored.
     storage->refuse = true;
@@ -88,7 +89,7 @@ TEST_F(BackgroundSaveTest, saves_run_off_the_interface_thread_in_the_order_asked
     EXPECT_TRUE(result->isFailure());
     EXPECT_EQ(settings->settings().httpServer.port, 20100);
     EXPECT_EQ(settings->settings().httpServer.password, QStringLiteral("pass-3"));
-    EXPECT_EQ(storage->interfaceThreadCalls.load(), 0);
+    EXPECT_EQ(storage->interfaceThreadCalls.load(), ownReads);
 }
 
 } // namespace
