@@ -51,10 +51,10 @@ TEST_F(AdvancedSettingsTest, only_ports_from_1024_to_65535_are_taken)
         QString text;
         int port;
     };
-    for (const Case &step : {Case {QStringLiteral("1024"), 1024}, Case {QStringLiteral("1023"), 1024},
-             Case {QStringLiteral("65535"), 65535}, Case {QStringLiteral("65536"), 65535},
-             Case {QStringLiteral("abc"), 65535}, Case {QString(), 65535},
-             Case {QStringLiteral("20000"), 20000}}) {
+    for (const Case &step : {Case {QStringLiteral("1024"), 1024},
+             Case {QStringLiteral("1023"), 1024}, Case {QStringLiteral("65535"), 65535},
+             Case {QStringLiteral("65536"), 65535}, Case {QStringLiteral("abc"), 65535},
+             Case {QString(), 65535}, Case {QStringLiteral("20000"), 20000}}) {
         SCOPED_TRACE(step.text.toStdString());
         c->setPortText(step.text);
         EXPECT_EQ(c->port(), step.port);
@@ -72,8 +72,8 @@ TEST_F(AdvancedSettingsTest, the_start_hook_reads_credentials_only_as_a_pair)
         bool useAuthentication;
     };
     const Case cases[] = {
-        {"user without password", QStringLiteral("athlete"), std::nullopt, QStringLiteral("velmora"),
-            QString(), false},
+        {"user without password", QStringLiteral("athlete"), std::nullopt,
+            QStringLiteral("velmora"), QString(), false},
         {"neither", std::nullopt, std::nullopt, QStringLiteral("velmora"), QString(), false},
         {"both", QStringLiteral("athlete"), QStringLiteral("s3cret"), QStringLiteral("athlete"),
             QStringLiteral("s3cret"), true},
@@ -95,7 +95,8 @@ TEST_F(AdvancedSettingsTest, the_start_hook_reads_credentials_only_as_a_pair)
     }
 }
 
-TEST_F(AdvancedSettingsTest, a_running_server_keeps_the_switch_on_until_the_stored_settings_speak_after_it_stops)
+TEST_F(AdvancedSettingsTest,
+    a_running_server_keeps_the_switch_on_until_the_stored_settings_speak_after_it_stops)
 {
     makeHolder();
     auto c = controller(true);
@@ -121,7 +122,8 @@ TEST_F(AdvancedSettingsTest, a_running_server_keeps_the_switch_on_until_the_stor
     EXPECT_TRUE(c->isEnabled());
 }
 
-TEST_F(AdvancedSettingsTest, saving_enables_the_api_on_the_port_and_keeps_the_password_out_of_logs_and_preferences)
+TEST_F(AdvancedSettingsTest,
+    saving_enables_the_api_on_the_port_and_keeps_the_password_out_of_logs_and_preferences)
 {
     const QString logDir = path(QStringLiteral("logs-root"));
     QDir().mkpath(logDir);

@@ -58,7 +58,8 @@ TEST_F(BackgroundSaveTest, saves_run_off_the_interface_thread_in_the_order_asked
     makeHolder(record);
     // The holder's repository now writes through the recording storage.
     repository = std::make_shared<FileSettingsRepository>(prefs, storage, logger);
-    settings = std::make_shared<SettingsNotifier>(record, repository, directories, SettingsNotifierServices {}, clock, logger);
+    settings = std::make_shared<SettingsNotifier>(
+        record, repository, directories, SettingsNotifierServices {}, clock, logger);
 
     std::vector<int> done;
     for (int i = 1; i <= 3; ++i) {
@@ -75,7 +76,8 @@ TEST_F(BackgroundSaveTest, saves_run_off_the_interface_thread_in_the_order_asked
     EXPECT_EQ(settings->settings().httpServer.port, 20003);
     EXPECT_GT(storage->calls.load(), 0);
     EXPECT_EQ(storage->interfaceThreadCalls.load(), 0);
-    EXPECT_EQ(storage->read(FileSettingsRepository::passwordKey()).value(), QStringLiteral("pass-3"));
+    EXPECT_EQ(
+        storage->read(FileSettingsRepository::passwordKey()).value(), QStringLiteral("pass-3"));
     const int ownReads = storage->interfaceThreadCalls.load();
 
     // A refused password keeps the rest and says so; the holder follows what was stored.

@@ -33,8 +33,8 @@ protected:
     }
     void language() const
     {
-        AppLocalizations::setCurrent(
-            lookupAppLocalizations(GetParam().finnish ? QStringLiteral("fi") : QStringLiteral("en")));
+        AppLocalizations::setCurrent(lookupAppLocalizations(
+            GetParam().finnish ? QStringLiteral("fi") : QStringLiteral("en")));
     }
 };
 
@@ -61,7 +61,8 @@ TEST_P(SettingsGrabs, signed_in)
     auth.storeSession();
     auth.backend.on(QStringLiteral("GET"), QStringLiteral("/api/users/me"),
         test::FakeResponse::json(200,
-            test::userBody({QStringLiteral("oura"), QStringLiteral("garmin"), QStringLiteral("oura")})));
+            test::userBody(
+                {QStringLiteral("oura"), QStringLiteral("garmin"), QStringLiteral("oura")})));
     auto notifier = auth.makeNotifier();
     auth.initialize(*notifier);
     makeHolder();

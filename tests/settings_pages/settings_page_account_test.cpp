@@ -81,7 +81,8 @@ TEST_F(SettingsAccountTest, the_account_card_names_each_integration_once_and_raw
     EXPECT_EQ(card->chipTexts().at(0).toUpper(), QStringLiteral("OURA RING"));
     EXPECT_EQ(card->chipTexts().at(1).toUpper(), QStringLiteral("GARMIN CONNECT"));
     EXPECT_EQ(card->chipTexts().at(2).toUpper(), QStringLiteral("MYSTERY_BAND"));
-    EXPECT_FALSE(page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_signed_out_card")));
+    EXPECT_FALSE(
+        page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_signed_out_card")));
     EXPECT_TRUE(page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_danger_zone")));
 }
 
@@ -90,8 +91,8 @@ TEST_F(SettingsAccountTest, declining_the_confirmation_deletes_nothing_and_confi
     openPage(1200, false, signedIn());
     click(page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_delete_account")));
     ASSERT_NE(dialogButton(QStringLiteral("Cancel")), nullptr);
-    EXPECT_TRUE(test::SettingsPagesBase::texts(topOverlay()).contains(
-        QStringLiteral("Are you sure you want to delete your account?")));
+    EXPECT_TRUE(test::SettingsPagesBase::texts(topOverlay())
+                    .contains(QStringLiteral("Are you sure you want to delete your account?")));
     click(dialogButton(QStringLiteral("Cancel")));
     ASSERT_TRUE(waitUntil([&] { return topOverlay() == nullptr; }));
     const auto deletes = [this] {
@@ -111,7 +112,8 @@ TEST_F(SettingsAccountTest, declining_the_confirmation_deletes_nothing_and_confi
     ASSERT_TRUE(waitUntil([&] { return !notifier->userInfo(); }));
     flush();
     // The page follows the sign-out: the sign-in card is back and the danger zone gone.
-    EXPECT_TRUE(page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_signed_out_card")));
+    EXPECT_TRUE(
+        page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_signed_out_card")));
     EXPECT_FALSE(page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_danger_zone")));
 }
 

@@ -18,10 +18,13 @@ TEST(SettingsPageRules, DateFormatChoiceAndSampleForTheThemesFormat)
     };
     const Case cases[] = {
         {std::nullopt, QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("2024-03-21 14:30")},
-        {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("2024-03-21 14:30")},
+        {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-MM-dd HH:mm"),
+            QStringLiteral("2024-03-21 14:30")},
         {QStringLiteral("dd.MM.yyyy"), QStringLiteral("dd.MM.yyyy"), QStringLiteral("21.03.2024")},
-        {QStringLiteral("MMM dd, yyyy HH:mm"), QStringLiteral("MMM dd, yyyy HH:mm"), QStringLiteral("Mar 21, 2024 14:30")},
-        {QStringLiteral("HH:mm yyyy"), QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("2024-03-21 14:30")},
+        {QStringLiteral("MMM dd, yyyy HH:mm"), QStringLiteral("MMM dd, yyyy HH:mm"),
+            QStringLiteral("Mar 21, 2024 14:30")},
+        {QStringLiteral("HH:mm yyyy"), QStringLiteral("yyyy-MM-dd HH:mm"),
+            QStringLiteral("2024-03-21 14:30")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.format.value_or(QStringLiteral("<none>")).toStdString());
@@ -38,15 +41,20 @@ TEST(SettingsPageRules, LanguageChoiceForTheStoredCode)
         std::optional<QString> stored;
         QString choice;
     };
-    for (const Case &c : {Case {std::nullopt, QStringLiteral("system")},
-             Case {QString(), QStringLiteral("system")}, Case {QStringLiteral("fi"), QStringLiteral("fi")},
-             Case {QStringLiteral("fi_FI"), QStringLiteral("fi")}, Case {QStringLiteral("en"), QStringLiteral("en")},
-             Case {QStringLiteral("sv"), QStringLiteral("en")}, Case {QStringLiteral("de_DE"), QStringLiteral("en")}}) {
+    for (const Case &c :
+        {Case {std::nullopt, QStringLiteral("system")}, Case {QString(), QStringLiteral("system")},
+            Case {QStringLiteral("fi"), QStringLiteral("fi")},
+            Case {QStringLiteral("fi_FI"), QStringLiteral("fi")},
+            Case {QStringLiteral("en"), QStringLiteral("en")},
+            Case {QStringLiteral("sv"), QStringLiteral("en")},
+            Case {QStringLiteral("de_DE"), QStringLiteral("en")}}) {
         SCOPED_TRACE(c.stored.value_or(QStringLiteral("<none>")).toStdString());
         EXPECT_EQ(selectedLanguageChoice(c.stored), c.choice);
     }
-    EXPECT_EQ(languageChoiceLabel(QStringLiteral("system"), false), QStringLiteral("System default"));
-    EXPECT_EQ(languageChoiceLabel(QStringLiteral("system"), true), QStringLiteral("Järjestelmän oletus"));
+    EXPECT_EQ(
+        languageChoiceLabel(QStringLiteral("system"), false), QStringLiteral("System default"));
+    EXPECT_EQ(
+        languageChoiceLabel(QStringLiteral("system"), true), QStringLiteral("Järjestelmän oletus"));
     EXPECT_EQ(languageChoiceLabel(QStringLiteral("fi"), false), QStringLiteral("Suomi"));
     EXPECT_EQ(languageChoiceLabel(QStringLiteral("en"), true), QStringLiteral("English"));
     EXPECT_EQ(languageCodeForChoice(QStringLiteral("system")), std::nullopt);
@@ -56,10 +64,13 @@ TEST(SettingsPageRules, LanguageChoiceForTheStoredCode)
 TEST(SettingsPageRules, CompactDisplayValues)
 {
     EXPECT_EQ(storageLocationDisplay(StorageLocation::custom), QStringLiteral("Local Storage"));
-    EXPECT_EQ(storageLocationDisplay(StorageLocation::defaultLocation), QStringLiteral("Local Storage"));
+    EXPECT_EQ(
+        storageLocationDisplay(StorageLocation::defaultLocation), QStringLiteral("Local Storage"));
     EXPECT_EQ(storageLocationDisplay(StorageLocation::iCloudDrive), QStringLiteral("iCloud Drive"));
-    EXPECT_EQ(backupFrequencyDisplay(ICloudBackupFrequency::onAppClose), QStringLiteral("On App Close"));
-    EXPECT_EQ(backupFrequencyDisplay(ICloudBackupFrequency::afterSync), QStringLiteral("After Sync"));
+    EXPECT_EQ(
+        backupFrequencyDisplay(ICloudBackupFrequency::onAppClose), QStringLiteral("On App Close"));
+    EXPECT_EQ(
+        backupFrequencyDisplay(ICloudBackupFrequency::afterSync), QStringLiteral("After Sync"));
     EXPECT_EQ(backupFrequencyDisplay(ICloudBackupFrequency::manual), QStringLiteral("Manual"));
     EXPECT_EQ(backupFrequencyDisplay(ICloudBackupFrequency::daily), QStringLiteral("Daily"));
 }
@@ -91,12 +102,18 @@ TEST(SettingsPageRules, AccountInitialsAndName)
     };
     const QString mail = QStringLiteral("anna@example.com");
     const Case cases[] = {
-        {QStringLiteral("Anna Berg"), mail, QStringLiteral("AB"), QStringLiteral("A"), QStringLiteral("Anna Berg")},
-        {QStringLiteral("anna"), mail, QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("anna")},
-        {QString(), QStringLiteral("zed@example.com"), QStringLiteral("Z"), QStringLiteral("Z"), QStringLiteral("zed@example.com")},
-        {QStringLiteral(" anna  berg "), mail, QStringLiteral("AB"), QStringLiteral(" "), QStringLiteral(" anna  berg ")},
-        {QStringLiteral("   "), QStringLiteral("kim@example.com"), QStringLiteral("K"), QStringLiteral(" "), QStringLiteral("   ")},
-        {QStringLiteral("Ärni Öberg Lund"), mail, QStringLiteral("ÄÖ"), QStringLiteral("Ä"), QStringLiteral("Ärni Öberg Lund")},
+        {QStringLiteral("Anna Berg"), mail, QStringLiteral("AB"), QStringLiteral("A"),
+            QStringLiteral("Anna Berg")},
+        {QStringLiteral("anna"), mail, QStringLiteral("A"), QStringLiteral("A"),
+            QStringLiteral("anna")},
+        {QString(), QStringLiteral("zed@example.com"), QStringLiteral("Z"), QStringLiteral("Z"),
+            QStringLiteral("zed@example.com")},
+        {QStringLiteral(" anna  berg "), mail, QStringLiteral("AB"), QStringLiteral(" "),
+            QStringLiteral(" anna  berg ")},
+        {QStringLiteral("   "), QStringLiteral("kim@example.com"), QStringLiteral("K"),
+            QStringLiteral(" "), QStringLiteral("   ")},
+        {QStringLiteral("Ärni Öberg Lund"), mail, QStringLiteral("ÄÖ"), QStringLiteral("Ä"),
+            QStringLiteral("Ärni Öberg Lund")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(("'" + c.displayName + "'").toStdString());
@@ -114,7 +131,8 @@ TEST(SettingsPageRules, IntegrationsCountOnceInFirstOrder)
     list[2].name = QStringLiteral("oura");
     list[3].name = QStringLiteral("unknown_source");
     EXPECT_EQ(distinctIntegrationNames(list),
-        (QStringList {QStringLiteral("oura"), QStringLiteral("garmin"), QStringLiteral("unknown_source")}));
+        (QStringList {
+            QStringLiteral("oura"), QStringLiteral("garmin"), QStringLiteral("unknown_source")}));
 }
 
 TEST(SettingsPageRules, HttpApiPortTexts)
@@ -124,11 +142,13 @@ TEST(SettingsPageRules, HttpApiPortTexts)
         QString text;
         std::optional<int> port;
     };
-    for (const Case &c : {Case {QStringLiteral("1024"), 1024}, Case {QStringLiteral("65535"), 65535},
-             Case {QStringLiteral("19001"), 19001}, Case {QStringLiteral("1023"), std::nullopt},
-             Case {QStringLiteral("65536"), std::nullopt}, Case {QStringLiteral("abc"), std::nullopt},
-             Case {QString(), std::nullopt}, Case {QStringLiteral("80.5"), std::nullopt},
-             Case {QStringLiteral("-2000"), std::nullopt}}) {
+    for (const Case &c :
+        {Case {QStringLiteral("1024"), 1024}, Case {QStringLiteral("65535"), 65535},
+            Case {QStringLiteral("19001"), 19001}, Case {QStringLiteral("1023"), std::nullopt},
+            Case {QStringLiteral("65536"), std::nullopt},
+            Case {QStringLiteral("abc"), std::nullopt}, Case {QString(), std::nullopt},
+            Case {QStringLiteral("80.5"), std::nullopt},
+            Case {QStringLiteral("-2000"), std::nullopt}}) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(parseHttpApiPort(c.text), c.port);
     }

@@ -19,10 +19,7 @@ using test::waitUntil;
 class SettingsPageTest : public test::SettingsPagesBase
 {
 protected:
-    template<typename W> W *find(const QString &name) const
-    {
-        return window->findChild<W *>(name);
-    }
+    template<typename W> W *find(const QString &name) const { return window->findChild<W *>(name); }
     std::vector<SettingsChoiceRow *> choices() const
     {
         std::vector<SettingsChoiceRow *> out;
@@ -121,9 +118,9 @@ TEST_F(SettingsPageTest, the_stored_state_decides_what_each_form_shows)
             QStringLiteral("21/03/2024 14:30"), true, QStringLiteral("iCloud Drive"), synced,
             QStringLiteral("Manual")},
         {"AI features off", aiOff, QStringLiteral("en"), QStringLiteral("yyyy-MM-dd"),
-            QStringLiteral("Local Storage"), std::nullopt, std::nullopt,
-            QStringLiteral("English"), QStringLiteral("2024-03-21 14:30"), false,
-            QStringLiteral("Local Storage"), disabled, std::nullopt},
+            QStringLiteral("Local Storage"), std::nullopt, std::nullopt, QStringLiteral("English"),
+            QStringLiteral("2024-03-21 14:30"), false, QStringLiteral("Local Storage"), disabled,
+            std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +153,8 @@ TEST_F(SettingsPageTest, the_stored_state_decides_what_each_form_shows)
             c.frequencyChoice.has_value());
         auto *last = body->findChild<QLabel *>(QStringLiteral("settings_last_backup"));
         EXPECT_EQ(last ? std::optional<QString>(last->text()) : std::nullopt, c.lastBackup);
-        auto *language = body->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_language"));
+        auto *language
+            = body->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_language"));
         ASSERT_NE(language, nullptr);
         EXPECT_EQ(language->shownText(), c.languageShown);
         auto *date = body->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_date_format"));
@@ -167,8 +165,8 @@ TEST_F(SettingsPageTest, the_stored_state_decides_what_each_form_shows)
         EXPECT_TRUE(body->findChild<QWidget *>(QStringLiteral("settings_signed_out_card")));
         EXPECT_FALSE(body->findChild<QWidget *>(QStringLiteral("settings_danger_zone")));
 
-        auto &general = *new GeneralSettingsMobile(
-            dependencies(), page->settingsContext(), window.get());
+        auto &general
+            = *new GeneralSettingsMobile(dependencies(), page->settingsContext(), window.get());
         general.resize(700, 800);
         general.show();
         flush();
@@ -195,18 +193,24 @@ TEST_F(SettingsPageTest, choices_reach_the_preferences_store_through_the_holder)
     record.allowAiToolCallsByDefault = true;
     makeHolder(record);
     openPage(1200);
-    auto *ai = page->desktopBody()->findChild<SettingsSwitchRow *>(QStringLiteral("settings_ai_features"));
+    auto *ai = page->desktopBody()->findChild<SettingsSwitchRow *>(
+        QStringLiteral("settings_ai_features"));
     ASSERT_NE(ai, nullptr);
     click(ai->toggle());
-    ASSERT_TRUE(waitUntil([&] { return storedText().contains(QStringLiteral("\"aiFeaturesEnabled\":false")); }))
-        << storedText().toStdString();
-    EXPECT_FALSE(page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_ai_tool_calls")));
+    ASSERT_TRUE(waitUntil([&] {
+        return storedText().contains(QStringLiteral("\"aiFeaturesEnabled\":false"));
+    })) << storedText().toStdString();
+    EXPECT_FALSE(
+        page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_ai_tool_calls")));
 
     // On again: the tool-call switch is back with the value kept while it was hidden.
-    click(page->desktopBody()->findChild<SettingsSwitchRow *>(QStringLiteral("settings_ai_features"))->toggle());
+    click(page->desktopBody()
+              ->findChild<SettingsSwitchRow *>(QStringLiteral("settings_ai_features"))
+              ->toggle());
     ASSERT_TRUE(waitUntil([&] { return settings->settings().aiFeaturesEnabled; }));
     flush();
-    auto *tools = page->desktopBody()->findChild<SettingsSwitchRow *>(QStringLiteral("settings_ai_tool_calls"));
+    auto *tools = page->desktopBody()->findChild<SettingsSwitchRow *>(
+        QStringLiteral("settings_ai_tool_calls"));
     ASSERT_NE(tools, nullptr);
     EXPECT_TRUE(tools->value());
     EXPECT_TRUE(tools->toggle()->isChecked());
@@ -218,9 +222,13 @@ TEST_F(SettingsPageTest, choices_reach_the_preferences_store_through_the_holder)
     EXPECT_EQ(toaster->message(), QStringLiteral("Settings saved successfully"));
 
     // The language goes to its own holder and key.
-    choose(page->desktopBody()->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_language")), 2);
+    choose(
+        page->desktopBody()->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_language")),
+        2);
     EXPECT_EQ(prefs->getString(QStringLiteral("locale_code")).value(), QStringLiteral("fi"));
-    choose(page->desktopBody()->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_language")), 0);
+    choose(
+        page->desktopBody()->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_language")),
+        0);
     EXPECT_FALSE(prefs->contains(QStringLiteral("locale_code")));
 }
 
@@ -233,11 +241,14 @@ TEST_F(SettingsPageTest, a_chosen_date_format_reaches_the_theme_and_shows_as_its
     };
     makeHolder({}, services);
     openPage(1200);
-    auto *date = page->desktopBody()->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_date_format"));
+    auto *date = page->desktopBody()->findChild<VelmoraDropdownBase *>(
+        QStringLiteral("settings_date_format"));
     EXPECT_EQ(date->shownText(), QStringLiteral("2024-03-21 14:30"));
     choose(date, 7);
     EXPECT_EQ(window->activeTheme()->dateFormat, QStringLiteral("dd.MM.yyyy"));
-    EXPECT_EQ(page->desktopBody()->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_date_format"))->shownText(),
+    EXPECT_EQ(page->desktopBody()
+                  ->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_date_format"))
+                  ->shownText(),
         QStringLiteral("21.03.2024"));
     ASSERT_TRUE(toaster->hasToast());
     EXPECT_EQ(toaster->message(), QStringLiteral("Date format updated successfully"));
@@ -247,15 +258,18 @@ TEST_F(SettingsPageTest, choosing_local_storage_shows_the_restart_notice)
 {
     makeHolder();
     openPage(1200);
-    EXPECT_FALSE(page->desktopBody()->findChild<QLabel *>(QStringLiteral("settings_restart_notice")));
+    EXPECT_FALSE(
+        page->desktopBody()->findChild<QLabel *>(QStringLiteral("settings_restart_notice")));
     auto *local = choice(QStringLiteral("Local Storage"));
     ASSERT_NE(local, nullptr);
     click(local);
     flush();
-    auto *notice = page->desktopBody()->findChild<QLabel *>(QStringLiteral("settings_restart_notice"));
+    auto *notice
+        = page->desktopBody()->findChild<QLabel *>(QStringLiteral("settings_restart_notice"));
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->text(), QStringLiteral("You changed the storage location. Please restart the "
-                                             "app for changes to take effect."));
+    EXPECT_EQ(notice->text(),
+        QStringLiteral("You changed the storage location. Please restart the "
+                       "app for changes to take effect."));
     const auto stored = SettingsModel::fromJson(storedText());
     ASSERT_TRUE(stored.isSuccess());
     EXPECT_EQ(stored.value().storageLocation, StorageLocation::defaultLocation);
@@ -317,9 +331,8 @@ TEST_F(SettingsPageTest, hooks_put_the_athlete_card_and_row_in_and_empty_hooks_l
         card->setObjectName(QStringLiteral("athlete_card"));
         return card;
     };
-    deps.athleteSettingsMobile = [](QWidget *parent) {
-        return new QLabel(QStringLiteral("athlete page"), parent);
-    };
+    deps.athleteSettingsMobile
+        = [](QWidget *parent) { return new QLabel(QStringLiteral("athlete page"), parent); };
     openPage(1200, false, deps);
     ASSERT_NE(page->desktopBody()->findChild<QLabel *>(QStringLiteral("athlete_card")), nullptr);
     // A settings change rebuilds the page around the card, not the card itself.
@@ -340,10 +353,13 @@ TEST_F(SettingsPageTest, finnish_interface_uses_the_finnish_preference_texts)
     AppLocalizations::setCurrent(lookupAppLocalizations(QStringLiteral("fi")));
     openPage(1200);
     const QString shown = texts(page->desktopBody());
-    for (const char *text : {"Kieli", "Vaihda sovelluksen kieltä", "Tarkista päivitykset automaattisesti",
-             "Ota AI-ominaisuudet käyttöön", "Salli AI-työkalukutsut oletuksena"})
+    for (const char *text :
+        {"Kieli", "Vaihda sovelluksen kieltä", "Tarkista päivitykset automaattisesti",
+            "Ota AI-ominaisuudet käyttöön", "Salli AI-työkalukutsut oletuksena"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
-    EXPECT_EQ(page->desktopBody()->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_language"))->shownText(),
+    EXPECT_EQ(page->desktopBody()
+                  ->findChild<VelmoraDropdownBase *>(QStringLiteral("settings_language"))
+                  ->shownText(),
         QStringLiteral("Järjestelmän oletus"));
 }
 

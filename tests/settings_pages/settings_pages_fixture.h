@@ -6,8 +6,8 @@
 #include "core/types/clock.h"
 #include "data/icloud/icloud_service.h"
 #include "features/settings/pages/settings_page.h"
-#include "features/settings/storage_dialogs/settings_dialog_context.h"
 #include "features/settings/providers/locale_provider.h"
+#include "features/settings/storage_dialogs/settings_dialog_context.h"
 #include "l10n/app_localizations.h"
 #include "settings/file_settings_repository.h"
 #include "settings/settings_notifier.h"
@@ -56,8 +56,8 @@ protected:
             prefs, iCloud, [this] { return documents; }, logger);
         repository = std::make_shared<FileSettingsRepository>(prefs, secrets, logger);
         ASSERT_TRUE(repository->saveSettings(record).isSuccess());
-        settings = std::make_shared<SettingsNotifier>(
-            repository->loadSettings(), repository, directories, std::move(services), clock, logger);
+        settings = std::make_shared<SettingsNotifier>(repository->loadSettings(), repository,
+            directories, std::move(services), clock, logger);
         settings->loadDatabasePath();
         locale = std::make_shared<LocaleProvider>(prefs);
     }

@@ -41,7 +41,8 @@ protected:
         QPointer<AddOrUpdateTagView> alive(form);
         form->nameField()->setText(name);
         form->save();
-        ASSERT_TRUE(waitUntil([&] { return !alive || (!alive->isSaving() && !alive->errorMessage().isEmpty()); }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return !alive || (!alive->isSaving() && !alive->errorMessage().isEmpty()); }));
         flush();
     }
     std::optional<AbstractTag> stored(const QString &id)
@@ -52,11 +53,13 @@ protected:
         return std::nullopt;
     }
 
-    std::shared_ptr<SettingsTagsPageController> controller = std::make_shared<SettingsTagsPageController>();
+    std::shared_ptr<SettingsTagsPageController> controller
+        = std::make_shared<SettingsTagsPageController>();
     SettingsTagsPage *page = nullptr;
 };
 
-class SettingsTagsPageThemes : public SettingsTagsPageTest, public ::testing::WithParamInterface<bool>
+class SettingsTagsPageThemes : public SettingsTagsPageTest,
+                               public ::testing::WithParamInterface<bool>
 {
 };
 
@@ -90,7 +93,9 @@ TEST_P(SettingsTagsPageThemes, below_1500_a_sheet_edits_and_from_1500_the_side_p
     EXPECT_NE(page->panelForm(), adding.data()) << "another tag type gets a fresh form";
     EXPECT_EQ(page->panelForm()->nameField()->text(), QStringLiteral("Run"));
     // The panel fades in; the picture waits for the end of the fade.
-    waitUntil([&] { return page->panelForm()->parentWidget()->parentWidget()->graphicsEffect() == nullptr; });
+    waitUntil([&] {
+        return page->panelForm()->parentWidget()->parentWidget()->graphicsEffect() == nullptr;
+    });
     grab(QStringLiteral("settings_tags_panel"), dark);
     click(page->findChild<QWidget *>(QStringLiteral("settings_tags_panel_close")));
     EXPECT_EQ(page->panelForm(), nullptr);
@@ -105,8 +110,8 @@ TEST_F(SettingsTagsPageTest, the_form_creates_edits_and_refuses_as_the_store_all
     openPage(1600);
     addType(QStringLiteral("custom_Run"), QStringLiteral("Run"), QStringLiteral("Run"),
         QStringLiteral("velmora"), QStringLiteral("#ff112233"));
-    addType(QStringLiteral("oura_tag_sauna"), QStringLiteral("tag_generic_sauna"), QStringLiteral("Sauna"),
-        QStringLiteral("oura"), QStringLiteral("not a colour"));
+    addType(QStringLiteral("oura_tag_sauna"), QStringLiteral("tag_generic_sauna"),
+        QStringLiteral("Sauna"), QStringLiteral("oura"), QStringLiteral("not a colour"));
     ASSERT_TRUE(listShows(2));
 
     // A new name: "custom_" id, own source, the colour in the "0x" form.
@@ -124,7 +129,8 @@ TEST_F(SettingsTagsPageTest, the_form_creates_edits_and_refuses_as_the_store_all
     {
         QString name, error;
     };
-    for (const Refusal &r : {Refusal {QStringLiteral("Run"), QStringLiteral("A tag with the name \"Run\" already exists")},
+    for (const Refusal &r : {Refusal {QStringLiteral("Run"),
+                                 QStringLiteral("A tag with the name \"Run\" already exists")},
              Refusal {QStringLiteral("   "), QStringLiteral("Tag name cannot be empty")}}) {
         SCOPED_TRACE(r.name.toStdString());
         page->addTag();

@@ -30,14 +30,14 @@ AdvancedSettingsController::AdvancedSettingsController(std::shared_ptr<SettingsN
         m_isEnabled = true;
     if (!runningStream)
         runningStream = httpApiServerRunningStream();
-    m_runningSubscription = connect(runningStream, &HttpApiRunningStream::runningChanged, this,
-        [this](bool running) {
-            m_isRunning = running;
-            // A stop leaves the switch as it is until the stored settings say otherwise.
-            if (running)
-                m_isEnabled = true;
-            Q_EMIT changed();
-        });
+    m_runningSubscription
+        = connect(runningStream, &HttpApiRunningStream::runningChanged, this, [this](bool running) {
+              m_isRunning = running;
+              // A stop leaves the switch as it is until the stored settings say otherwise.
+              if (running)
+                  m_isEnabled = true;
+              Q_EMIT changed();
+          });
 }
 
 AdvancedSettingsController::~AdvancedSettingsController()

@@ -23,7 +23,8 @@ class AdvancedSettingsController : public QObject
     Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY changed)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY changed)
     Q_PROPERTY(int port READ port NOTIFY changed)
-    Q_PROPERTY(bool useAuthentication READ useAuthentication WRITE setUseAuthentication NOTIFY changed)
+    Q_PROPERTY(
+        bool useAuthentication READ useAuthentication WRITE setUseAuthentication NOTIFY changed)
 
 public:
     static constexpr int kDefaultPort = 19001;
@@ -31,8 +32,8 @@ public:
     /// The start hook runs here: the fields from the holder's settings, the running state and
     /// its stream. isServerRunning is the server's state now (the process's server when empty).
     AdvancedSettingsController(std::shared_ptr<SettingsNotifier> settings,
-        HttpApiRunningStream *runningStream = nullptr,
-        std::function<bool()> isServerRunning = {}, QObject *parent = nullptr);
+        HttpApiRunningStream *runningStream = nullptr, std::function<bool()> isServerRunning = {},
+        QObject *parent = nullptr);
     ~AdvancedSettingsController() override;
 
     /// The ready hook: follows every later change of the stored settings.

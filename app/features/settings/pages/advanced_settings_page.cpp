@@ -20,7 +20,8 @@ namespace velmora {
 
 namespace {
 
-QWidget *switchLine(const QString &title, const QString &subtitle, VelmoraSwitch *toggle, QWidget *parent)
+QWidget *switchLine(
+    const QString &title, const QString &subtitle, VelmoraSwitch *toggle, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *line = new QHBoxLayout(row);
@@ -29,7 +30,8 @@ QWidget *switchLine(const QString &title, const QString &subtitle, VelmoraSwitch
     texts->setSpacing(2);
     QLabel *titleLabel = settingsTitleLabel(title, row);
     texts->addWidget(titleLabel);
-    texts->addWidget(settingsLabel(subtitle, QStringLiteral("bodySmall"), row, appThemeOf(parent).iconColor));
+    texts->addWidget(
+        settingsLabel(subtitle, QStringLiteral("bodySmall"), row, appThemeOf(parent).iconColor));
     line->addLayout(texts, 1);
     toggle->setParent(row);
     line->addWidget(toggle, 0, Qt::AlignVCenter);
@@ -52,7 +54,8 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
 
     QVBoxLayout *assistant = nullptr;
     QWidget *assistantCard = settingsCard(body, &assistant);
-    assistant->addWidget(settingsLabel(QStringLiteral("Assistant"), QStringLiteral("titleMedium"), assistantCard));
+    assistant->addWidget(
+        settingsLabel(QStringLiteral("Assistant"), QStringLiteral("titleMedium"), assistantCard));
     assistant->addWidget(settingsLabel(
         QStringLiteral("The address of your own assistant service. Leave it empty to use the "
                        "built-in assistant."),
@@ -68,7 +71,8 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
 
     QVBoxLayout *api = nullptr;
     QWidget *apiCard = settingsCard(body, &api);
-    api->addWidget(settingsLabel(QStringLiteral("Local HTTP API"), QStringLiteral("titleMedium"), apiCard));
+    api->addWidget(
+        settingsLabel(QStringLiteral("Local HTTP API"), QStringLiteral("titleMedium"), apiCard));
     m_status = settingsLabel({}, QStringLiteral("bodySmall"), apiCard, theme.iconColor,
         QStringLiteral("advanced_api_status"));
     api->addWidget(m_status);
@@ -91,7 +95,8 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     connect(m_authSwitch, &QAbstractButton::clicked, this,
         [this](bool on) { m_controller->setUseAuthentication(on); });
     api->addWidget(switchLine(QStringLiteral("Require a user name and password"),
-        QStringLiteral("Requests must then sign in with Basic authentication"), m_authSwitch, apiCard));
+        QStringLiteral("Requests must then sign in with Basic authentication"), m_authSwitch,
+        apiCard));
     m_credentials = new QWidget(apiCard);
     auto *credentials = new QVBoxLayout(m_credentials);
     credentials->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +121,8 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
         QStringLiteral("advanced_error"));
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
-    m_saveButton = new VelmoraButton(QStringLiteral("Save"), [this] { save(); }, body);
+    m_saveButton = new VelmoraButton(
+        QStringLiteral("Save"), [this] { save(); }, body);
     m_saveButton->setObjectName(QStringLiteral("advanced_save"));
     column->addWidget(m_saveButton, 0, Qt::AlignRight);
     column->addStretch(1);
@@ -129,17 +135,21 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
-    connect(m_controller.get(), &AdvancedSettingsController::changed, this, &AdvancedSettingsPage::refresh);
+    connect(m_controller.get(), &AdvancedSettingsController::changed, this,
+        &AdvancedSettingsPage::refresh);
     connect(m_controller.get(), &AdvancedSettingsController::textsChanged, this,
         &AdvancedSettingsPage::loadTexts);
     loadTexts();
     m_llmUrl->setText(m_controller->llmUrl());
     // The ready hook after the first frame.
     QPointer<AdvancedSettingsController> ready(m_controller.get());
-    QMetaObject::invokeMethod(this, [ready] {
-        if (ready)
-            ready->onReady();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [ready] {
+            if (ready)
+                ready->onReady();
+        },
+        Qt::QueuedConnection);
 }
 
 // The controller outlives the page (the registry holds it), so the page leaves it following.
@@ -164,9 +174,8 @@ void AdvancedSettingsPage::refresh()
     m_enabledSwitch->setChecked(c.isEnabled());
     m_authSwitch->setChecked(c.useAuthentication());
     m_credentials->setVisible(c.useAuthentication());
-    m_status->setText(c.isRunning()
-            ? QStringLiteral("Running at http://127.0.0.1:%1").arg(c.port())
-            : QStringLiteral("Not running"));
+    m_status->setText(c.isRunning() ? QStringLiteral("Running at http://127.0.0.1:%1").arg(c.port())
+                                    : QStringLiteral("Not running"));
 }
 
 void AdvancedSettingsPage::setError(const QString &text)

@@ -39,8 +39,7 @@ PreferenceTexts preferenceTexts(bool finnish)
 {
     if (finnish)
         return {QStringLiteral("Kieli"), QStringLiteral("Vaihda sovelluksen kieltä"),
-            QStringLiteral("Valitse kieli"),
-            QStringLiteral("Tarkista päivitykset automaattisesti"),
+            QStringLiteral("Valitse kieli"), QStringLiteral("Tarkista päivitykset automaattisesti"),
             QStringLiteral("Kun käytössä, sovellus tarkistaa säännöllisesti uusia versioita "
                            "taustalla"),
             QStringLiteral("Tarkista päivitykset"), QStringLiteral("Tarkistetaan päivityksiä…"),
@@ -80,7 +79,8 @@ SettingsPage::SettingsPage(SettingsPageDependencies dependencies, QWidget *paren
         connect(m_deps.settings.get(), &SettingsNotifier::changed, this,
             &SettingsPage::scheduleRebuild);
     if (m_deps.locale)
-        connect(m_deps.locale.get(), &LocaleProvider::changed, this, &SettingsPage::scheduleRebuild);
+        connect(
+            m_deps.locale.get(), &LocaleProvider::changed, this, &SettingsPage::scheduleRebuild);
     if (m_deps.auth)
         connect(m_deps.auth.data(), &AuthNotifier::changed, this, &SettingsPage::scheduleRebuild);
     m_compact = window()->width() < kCompactBelowPx;
@@ -186,7 +186,8 @@ void SettingsPage::scheduleRebuild()
         return;
     m_rebuildQueued = true;
     // After the current event: a notification may come from inside a control's own click.
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 void SettingsPage::rebuild()
@@ -215,19 +216,23 @@ void SettingsPage::rebuild()
 void SettingsPage::buildAccount(QVBoxLayout *column, QWidget *parent)
 {
     if (m_deps.auth && m_deps.auth->userInfo()) {
-        column->addWidget(new UserInfoCard(*m_deps.auth->userInfo(), m_deps.integrationLabel, parent));
+        column->addWidget(
+            new UserInfoCard(*m_deps.auth->userInfo(), m_deps.integrationLabel, parent));
         return;
     }
     QVBoxLayout *content = nullptr;
     QWidget *card = settingsCard(parent, &content);
     card->setObjectName(QStringLiteral("settings_signed_out_card"));
-    content->addWidget(settingsLabel(QStringLiteral("No user info found"),
-        QStringLiteral("bodyMedium"), card));
+    content->addWidget(
+        settingsLabel(QStringLiteral("No user info found"), QStringLiteral("bodyMedium"), card));
     QPointer<SettingsPage> self(this);
-    auto *signIn = new VelmoraButton(QStringLiteral("Sign in"), [self] {
-        if (self && self->m_deps.openSignIn)
-            self->m_deps.openSignIn(self);
-    }, card);
+    auto *signIn = new VelmoraButton(
+        QStringLiteral("Sign in"),
+        [self] {
+            if (self && self->m_deps.openSignIn)
+                self->m_deps.openSignIn(self);
+        },
+        card);
     signIn->setObjectName(QStringLiteral("settings_sign_in"));
     content->addWidget(signIn, 0, Qt::AlignLeft);
     column->addWidget(card);
@@ -241,13 +246,14 @@ void SettingsPage::buildStorage(QVBoxLayout *column, QWidget *parent)
     QVBoxLayout *content = nullptr;
     QWidget *card = settingsCard(parent, &content);
     card->setObjectName(QStringLiteral("settings_storage_card"));
-    content->addWidget(settingsLabel(QStringLiteral("App Storage Location"),
-        QStringLiteral("titleMedium"), card));
+    content->addWidget(
+        settingsLabel(QStringLiteral("App Storage Location"), QStringLiteral("titleMedium"), card));
     content->addWidget(settingsLabel(
         QStringLiteral("Choose where your app data is stored. Changing this requires app restart. "
                        "Application data contains setting files and custom metric files."),
         QStringLiteral("bodySmall"), card, theme.iconColor));
-    content->addWidget(new SettingsDatabasePathLine(holder.databasePath(), m_deps.openFolder, card));
+    content->addWidget(
+        new SettingsDatabasePathLine(holder.databasePath(), m_deps.openFolder, card));
     if (holder.needsRestart())
         content->addWidget(settingsLabel(
             QStringLiteral("You changed the storage location. Please restart the app for changes "
@@ -257,11 +263,13 @@ void SettingsPage::buildStorage(QVBoxLayout *column, QWidget *parent)
 
     auto holderRef = m_deps.settings;
     SettingsContext *context = m_context.get();
-    auto *local = new SettingsChoiceRow(QStringLiteral("Local Storage"),
+    auto *local = new SettingsChoiceRow(
+        QStringLiteral("Local Storage"),
         QStringLiteral("Store files only in the app's local directory"),
         settings.storageLocation == StorageLocation::defaultLocation,
         [holderRef] { holderRef->useDefaultDirectory(); }, card);
-    auto *cloud = new SettingsChoiceRow(QStringLiteral("iCloud Drive"),
+    auto *cloud = new SettingsChoiceRow(
+        QStringLiteral("iCloud Drive"),
         QStringLiteral("Sync configuration files across iCloud connected devices and store "
                        "database backups in iCloud"),
         settings.storageLocation == StorageLocation::iCloudDrive,
@@ -271,11 +279,11 @@ void SettingsPage::buildStorage(QVBoxLayout *column, QWidget *parent)
 
     if (settings.backupLocation != BackupLocation::none) {
         content->addWidget(settingsDivider(card));
-        content->addWidget(settingsLabel(QStringLiteral("Database Backup Frequency"),
-            QStringLiteral("titleSmall"), card));
         content->addWidget(settingsLabel(
-            QStringLiteral("Choose how often your database is backed up to iCloud."),
-            QStringLiteral("bodySmall"), card, theme.iconColor));
+            QStringLiteral("Database Backup Frequency"), QStringLiteral("titleSmall"), card));
+        content->addWidget(
+            settingsLabel(QStringLiteral("Choose how often your database is backed up to iCloud."),
+                QStringLiteral("bodySmall"), card, theme.iconColor));
         const struct
         {
             QString title, subtitle;
@@ -292,8 +300,8 @@ void SettingsPage::buildStorage(QVBoxLayout *column, QWidget *parent)
         };
         for (const auto &f : frequencies) {
             const ICloudBackupFrequency value = f.value;
-            content->addWidget(new SettingsChoiceRow(f.title, f.subtitle,
-                settings.backupFrequency == value,
+            content->addWidget(new SettingsChoiceRow(
+                f.title, f.subtitle, settings.backupFrequency == value,
                 [holderRef, context, value] { holderRef->updateBackupFrequency(value, context); },
                 card));
         }
@@ -305,7 +313,8 @@ void SettingsPage::buildStorage(QVBoxLayout *column, QWidget *parent)
         if (holder.isBackingUp()) {
             content->addWidget(new VelmoraProgressIndicator(holder.backupStatus(), 0, card));
         } else {
-            auto *backup = new VelmoraButton(QStringLiteral("Backup Now"),
+            auto *backup = new VelmoraButton(
+                QStringLiteral("Backup Now"),
                 [holderRef, context] { holderRef->performManualBackup(context); }, card);
             backup->setObjectName(QStringLiteral("settings_backup_now"));
             content->addWidget(backup, 0, Qt::AlignLeft);
@@ -318,8 +327,8 @@ void SettingsPage::buildDateFormat(QVBoxLayout *column, QWidget *parent)
 {
     QVBoxLayout *content = nullptr;
     QWidget *card = settingsCard(parent, &content);
-    content->addWidget(settingsLabel(QStringLiteral("Date and Time Format"),
-        QStringLiteral("titleMedium"), card));
+    content->addWidget(
+        settingsLabel(QStringLiteral("Date and Time Format"), QStringLiteral("titleMedium"), card));
     content->addWidget(settingsLabel(
         QStringLiteral("Choose how dates and times are displayed throughout the application."),
         QStringLiteral("bodySmall"), card, appThemeOf(parent).iconColor));
@@ -328,8 +337,10 @@ void SettingsPage::buildDateFormat(QVBoxLayout *column, QWidget *parent)
         patterns.push_back(choice.pattern);
     auto holderRef = m_deps.settings;
     SettingsContext *context = m_context.get();
-    auto *dropdown = new VelmoraDropdownButton<QString>(selectedDateFormatPattern(themeDateFormat()),
-        [holderRef, context](const QString &pattern) { holderRef->updateDateFormat(pattern, context); },
+    auto *dropdown = new VelmoraDropdownButton<QString>(
+        selectedDateFormatPattern(themeDateFormat()),
+        [holderRef, context](
+            const QString &pattern) { holderRef->updateDateFormat(pattern, context); },
         patterns, QStringLiteral("Date and Time Format"), card);
     dropdown->setObjectName(QStringLiteral("settings_date_format"));
     dropdown->setLabel(QStringLiteral("Format"));
@@ -383,12 +394,13 @@ void SettingsPage::buildPreferences(QVBoxLayout *column, QWidget *parent)
     content->addLayout(languageRow);
 
     content->addWidget(settingsDivider(card));
-    auto *updates = new SettingsSwitchRow(t.updatesTitle, t.updatesSubtitle,
-        holder.autoCheckUpdates(),
+    auto *updates = new SettingsSwitchRow(
+        t.updatesTitle, t.updatesSubtitle, holder.autoCheckUpdates(),
         [holderRef, context](bool on) { holderRef->toggleAutoCheckUpdates(on, context); }, card);
     updates->setObjectName(QStringLiteral("settings_auto_updates"));
     content->addWidget(updates);
-    auto *check = new VelmoraButton(holder.isCheckingUpdates() ? t.checkingButton : t.checkButton,
+    auto *check = new VelmoraButton(
+        holder.isCheckingUpdates() ? t.checkingButton : t.checkButton,
         [holderRef, context] { holderRef->checkForUpdatesNow(context); }, card);
     check->setObjectName(QStringLiteral("settings_check_updates"));
     check->setMaximumWidth(260);
@@ -396,14 +408,15 @@ void SettingsPage::buildPreferences(QVBoxLayout *column, QWidget *parent)
     content->addWidget(check, 0, Qt::AlignLeft);
 
     content->addWidget(settingsDivider(card));
-    auto *ai = new SettingsSwitchRow(t.aiTitle, t.aiSubtitle, settings.aiFeaturesEnabled,
+    auto *ai = new SettingsSwitchRow(
+        t.aiTitle, t.aiSubtitle, settings.aiFeaturesEnabled,
         [holderRef, context](bool on) { holderRef->setAiFeaturesEnabled(on, context); }, card);
     ai->setObjectName(QStringLiteral("settings_ai_features"));
     content->addWidget(ai);
     if (settings.aiFeaturesEnabled) {
         content->addWidget(settingsDivider(card));
-        auto *tools = new SettingsSwitchRow(t.toolsTitle, t.toolsSubtitle,
-            settings.allowAiToolCallsByDefault,
+        auto *tools = new SettingsSwitchRow(
+            t.toolsTitle, t.toolsSubtitle, settings.allowAiToolCallsByDefault,
             [holderRef, context](bool on) {
                 SettingsModelChanges changes;
                 changes.allowAiToolCallsByDefault = on;
@@ -425,20 +438,26 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     if (m_deps.licensesPage) {
-        auto *licenses = new VelmoraButton(QStringLiteral("Licenses"), [self] {
-            if (self)
-                MobileNavigationHelper::to(self, self->m_deps.licensesPage(nullptr),
-                    QStringLiteral("Licenses"));
-        }, parent);
+        auto *licenses = new VelmoraButton(
+            QStringLiteral("Licenses"),
+            [self] {
+                if (self)
+                    MobileNavigationHelper::to(
+                        self, self->m_deps.licensesPage(nullptr), QStringLiteral("Licenses"));
+            },
+            parent);
         licenses->setObjectName(QStringLiteral("settings_licenses"));
         buttons->addWidget(licenses);
     }
     if (m_deps.advancedPage) {
-        auto *advanced = new VelmoraOutlinedButton(QStringLiteral("Advanced Settings"), [self] {
-            if (self)
-                MobileNavigationHelper::to(self, self->m_deps.advancedPage(nullptr),
-                    QStringLiteral("Advanced Settings"));
-        }, parent);
+        auto *advanced = new VelmoraOutlinedButton(
+            QStringLiteral("Advanced Settings"),
+            [self] {
+                if (self)
+                    MobileNavigationHelper::to(self, self->m_deps.advancedPage(nullptr),
+                        QStringLiteral("Advanced Settings"));
+            },
+            parent);
         advanced->setObjectName(QStringLiteral("settings_advanced"));
         buttons->addWidget(advanced);
     }
@@ -457,10 +476,13 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
             QStringLiteral("Deleting your account permanently removes all your data. This "
                            "cannot be undone."),
             QStringLiteral("bodySmall"), danger));
-        auto *remove = new VelmoraButtonDestructive(QStringLiteral("Delete Account"), [self] {
-            if (self)
-                self->confirmDeleteAccount();
-        }, danger);
+        auto *remove = new VelmoraButtonDestructive(
+            QStringLiteral("Delete Account"),
+            [self] {
+                if (self)
+                    self->confirmDeleteAccount();
+            },
+            danger);
         remove->setObjectName(QStringLiteral("settings_delete_account"));
         box->addWidget(remove, 0, Qt::AlignLeft);
         column->addWidget(danger);
@@ -468,8 +490,9 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
 
     const QString version = QCoreApplication::applicationVersion();
     if (!version.isEmpty()) {
-        auto *line = settingsLabel(QStringLiteral("App Version: ") + version,
-            QStringLiteral("bodySmall"), parent, theme.iconColor, QStringLiteral("settings_version"));
+        auto *line
+            = settingsLabel(QStringLiteral("App Version: ") + version, QStringLiteral("bodySmall"),
+                parent, theme.iconColor, QStringLiteral("settings_version"));
         line->setAlignment(Qt::AlignHCenter);
         column->addWidget(line);
     }
@@ -480,7 +503,8 @@ void SettingsPage::buildFooter(QVBoxLayout *column, QWidget *parent)
 void SettingsPage::confirmDeleteAccount()
 {
     QPointer<SettingsPage> self(this);
-    VelmoraDialog::confirmDestructive(this,
+    VelmoraDialog::confirmDestructive(
+        this,
         QStringLiteral("Are you sure you want to delete your account? This action cannot be "
                        "undone.\n\nAll your data and settings will be permanently removed.\n\n"
                        "This action is permanent and cannot be reversed."),

@@ -149,7 +149,8 @@ void GeneralSettingsMobile::scheduleRebuild()
     if (m_queued)
         return;
     m_queued = true;
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 void GeneralSettingsMobile::rebuild()
@@ -184,7 +185,8 @@ void GeneralSettingsMobile::rebuild()
         } else {
             auto holderRef = m_deps.settings;
             SettingsContext *context = m_context;
-            auto *backup = new VelmoraButton(QStringLiteral("Backup Now"),
+            auto *backup = new VelmoraButton(
+                QStringLiteral("Backup Now"),
                 [holderRef, context] { holderRef->performManualBackup(context); }, page);
             backup->setObjectName(QStringLiteral("settings_backup_now"));
             backup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -198,9 +200,9 @@ void GeneralSettingsMobile::rebuild()
     IosSettingsListTileOptions date;
     date.title = QStringLiteral("Date Format");
     const auto theme = VelmoraThemeProvider::of(this);
-    date.trailingText = dateFormatSample(
-        theme && !theme->dateFormat.isEmpty() ? std::optional<QString>(theme->dateFormat)
-                                              : std::nullopt);
+    date.trailingText = dateFormatSample(theme && !theme->dateFormat.isEmpty()
+            ? std::optional<QString>(theme->dateFormat)
+            : std::nullopt);
     sections.push_back(spacer(32, page));
     sections.push_back(new IosSettingsSection(
         QStringLiteral("Date & Time"), {}, {new IosSettingsListTile(date)}, page));
@@ -245,7 +247,8 @@ void AccountSettingsMobile::scheduleRebuild()
     if (m_queued)
         return;
     m_queued = true;
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 void AccountSettingsMobile::rebuild()
@@ -268,8 +271,8 @@ void AccountSettingsMobile::rebuild()
                 row.trailingText = QStringLiteral("OAUTH");
                 rows.push_back(new IosSettingsListTile(row));
             }
-            sections.push_back(new IosSettingsSection(
-                QStringLiteral("Connected Services"), {}, rows, page));
+            sections.push_back(
+                new IosSettingsSection(QStringLiteral("Connected Services"), {}, rows, page));
         }
         IosSettingsListTileOptions remove;
         remove.title = QStringLiteral("Delete Account");
@@ -297,7 +300,8 @@ void AccountSettingsMobile::rebuild()
 void AccountSettingsMobile::confirmDeleteAccount()
 {
     QPointer<AccountSettingsMobile> self(this);
-    VelmoraDialog::confirmDestructive(this,
+    VelmoraDialog::confirmDestructive(
+        this,
         QStringLiteral("Are you sure you want to delete your account?\n\nThis action cannot be "
                        "undone. All your data and settings will be permanently removed."),
         QStringLiteral("Delete Account"),
@@ -318,14 +322,18 @@ SettingsPageMobile::SettingsPageMobile(
 
     auto *title = new QLabel(QStringLiteral("Settings"), this);
     title->setObjectName(QStringLiteral("settings_mobile_title"));
-    title->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: 700; padding: 12px 20px 4px 20px;"));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 28px; font-weight: 700; padding: 12px 20px 4px 20px;"));
     sections.push_back(title);
 
     // Only a signed-in user has an account page to open.
-    sections.push_back(new IosUserAccountHeaderFromProvider(m_deps, [self] {
-        if (self && self->m_deps.auth && self->m_deps.auth->userInfo())
-            self->openRow(QStringLiteral("Account"));
-    }, this));
+    sections.push_back(new IosUserAccountHeaderFromProvider(
+        m_deps,
+        [self] {
+            if (self && self->m_deps.auth && self->m_deps.auth->userInfo())
+                self->openRow(QStringLiteral("Account"));
+        },
+        this));
 
     std::vector<QWidget *> rows;
     for (const QString &name : rowTitles()) {
@@ -350,7 +358,8 @@ SettingsPageMobile::SettingsPageMobile(
             if (self)
                 self->openRow(QStringLiteral("Licenses"));
         };
-        sections.push_back(new IosSettingsSection({}, {}, {new IosSettingsListTile(licenses)}, this));
+        sections.push_back(
+            new IosSettingsSection({}, {}, {new IosSettingsListTile(licenses)}, this));
     }
 
     IosSettingsListTileOptions version;
@@ -362,8 +371,8 @@ SettingsPageMobile::SettingsPageMobile(
 
     const QString family = appThemeOf(this).bodyMedium.family;
     if (!family.isEmpty())
-        sections.push_back(secondaryLine(fontAttributionText(family), this,
-            QStringLiteral("settings_font")));
+        sections.push_back(
+            secondaryLine(fontAttributionText(family), this, QStringLiteral("settings_font")));
     sections.push_back(spacer(32, this));
 
     auto *layout = new QVBoxLayout(this);

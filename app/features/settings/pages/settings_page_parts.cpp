@@ -206,8 +206,9 @@ void SettingsDatabasePathLine::reveal()
     const QUrl folder = folderUrl(m_path);
     const bool opened = m_openFolder ? m_openFolder(folder) : QDesktopServices::openUrl(folder);
     if (!opened)
-        getLogger("settings").error(QStringLiteral("Error opening file location"),
-            QStringLiteral("the file manager could not be started"));
+        getLogger("settings")
+            .error(QStringLiteral("Error opening file location"),
+                QStringLiteral("the file manager could not be started"));
 }
 
 void SettingsDatabasePathLine::mouseReleaseEvent(QMouseEvent *event)
@@ -229,7 +230,7 @@ void SettingsDatabasePathLine::showMenu(const QPoint &globalPos)
     copy.icon = kCopyGlyph;
     copy.label = QStringLiteral("Copy to clipboard");
     copy.onTap = [path = m_path] { QGuiApplication::clipboard()->setText(path); };
-    showComponentKitMenu(this, {copy}, square, [](VoidResult) { });
+    showComponentKitMenu(this, {copy}, square, [](VoidResult) {});
 }
 
 SettingsAvatar::SettingsAvatar(
@@ -264,8 +265,7 @@ void SettingsAvatar::paintEvent(QPaintEvent *)
 }
 
 UserInfoCard::UserInfoCard(const VelmoraUserInfo &userInfo,
-    const std::function<std::optional<QString>(const QString &)> &integrationLabel,
-    QWidget *parent)
+    const std::function<std::optional<QString>(const QString &)> &integrationLabel, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("UserInfoCard"));
@@ -296,12 +296,13 @@ UserInfoCard::UserInfoCard(const VelmoraUserInfo &userInfo,
     if (integrations.isEmpty())
         return;
     column->addWidget(settingsDivider(card));
-    column->addWidget(settingsLabel(QStringLiteral("Active Integrations"),
-        QStringLiteral("titleMedium"), card));
+    column->addWidget(
+        settingsLabel(QStringLiteral("Active Integrations"), QStringLiteral("titleMedium"), card));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     for (const QString &name : integrations) {
-        const std::optional<QString> label = integrationLabel ? integrationLabel(name) : std::nullopt;
+        const std::optional<QString> label
+            = integrationLabel ? integrationLabel(name) : std::nullopt;
         auto *chip = new IntegrationChip(name, label.value_or(name), card);
         m_chips << chip->text();
         chips->addWidget(chip);

@@ -112,7 +112,8 @@ class SettingsAvatar : public QWidget
 {
     Q_OBJECT
 public:
-    SettingsAvatar(const QString &text, QColor color, int sizePx, int fontPx, QWidget *parent = nullptr);
+    SettingsAvatar(
+        const QString &text, QColor color, int sizePx, int fontPx, QWidget *parent = nullptr);
     /// An icon of the icon font in place of letters.
     static SettingsAvatar *withGlyph(char32_t glyph, QColor color, int sizePx, int glyphPx);
     QString text() const { return m_text; }

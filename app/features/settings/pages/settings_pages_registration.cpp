@@ -28,14 +28,14 @@ SettingsPageDependencies SettingsPageDependencies::fromRegistry(ServiceRegistry 
         deps.auth = auth.get();
     deps.restore.backups = registry.tryFind<ICloudBackupService>();
     ServiceRegistry *r = &registry;
-    deps.openSignIn = [r](QWidget *context) {
-        showLoginView(context, SignInServices::fromRegistry(*r), r);
-    };
+    deps.openSignIn
+        = [r](QWidget *context) { showLoginView(context, SignInServices::fromRegistry(*r), r); };
     if (auto hooks = registry.tryFind<SettingsPageHooks>()) {
         deps.athleteSettingsView = hooks->athleteSettingsView;
         deps.athleteSettingsMobile = hooks->athleteSettingsMobile;
     }
-    deps.licensesPage = [](QWidget *parent) -> QWidget * { return new LicensesPage(nullptr, parent); };
+    deps.licensesPage
+        = [](QWidget *parent) -> QWidget * { return new LicensesPage(nullptr, parent); };
     deps.integrationLabel = [](const QString &name) -> std::optional<QString> {
         for (const auto &[key, integration] : getAvailableIntegrationsMap())
             if (key == name && integration)

@@ -47,7 +47,8 @@ void SettingsTagsPageController::cancelEditing()
 
 AddOrUpdateTagView::AddOrUpdateTagView(TagScreenServices services, std::optional<AbstractTag> tag,
     std::function<void()> onSaved, std::function<void()> onCancel, QWidget *parent)
-    : AddTagView(std::move(services), std::move(onCancel), std::move(tag), std::move(onSaved), parent)
+    : AddTagView(
+        std::move(services), std::move(onCancel), std::move(tag), std::move(onSaved), parent)
 {
     setObjectName(QStringLiteral("AddOrUpdateTagView"));
     setColorText([](QRgb argb) { return tagColorHexText(argb); });
@@ -70,17 +71,18 @@ SettingsTagsPage::SettingsTagsPage(std::shared_ptr<SettingsTagsPageController> c
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto *buttons = new QHBoxLayout;
-    auto *assign = new VelmoraTextIconButton(kTagGlyph, QStringLiteral("Assign Tags"),
-        [this] { assignTags(); }, m_column);
+    auto *assign = new VelmoraTextIconButton(
+        kTagGlyph, QStringLiteral("Assign Tags"), [this] { assignTags(); }, m_column);
     assign->setObjectName(QStringLiteral("settings_tags_assign"));
-    auto *add = new VelmoraTextIconButton(kPlusGlyph, QStringLiteral("Add Tag"),
-        [this] { addTag(); }, m_column);
+    auto *add = new VelmoraTextIconButton(
+        kPlusGlyph, QStringLiteral("Add Tag"), [this] { addTag(); }, m_column);
     add->setObjectName(QStringLiteral("settings_tags_add"));
     buttons->addWidget(assign);
     buttons->addStretch(1);
     buttons->addWidget(add);
     column->addLayout(buttons);
-    m_list = new TagList(m_services.database, [this](const AbstractTag &tag) { editTag(tag); }, m_column);
+    m_list = new TagList(
+        m_services.database, [this](const AbstractTag &tag) { editTag(tag); }, m_column);
     // The list scrolls itself: it takes the page's height.
     column->addWidget(m_list, 1);
     // The column grows to its cap before the margins take the rest.
@@ -172,7 +174,8 @@ void SettingsTagsPage::showSheet(const std::optional<AbstractTag> &tag)
             box->setPalette(dark);
             // The application's style sheet would give the children the page's palette back.
             box->setObjectName(QStringLiteral("settings_tags_sheet_box"));
-            box->setStyleSheet(QStringLiteral("QWidget { color: white; background-color: #1C1C1E; }"));
+            box->setStyleSheet(
+                QStringLiteral("QWidget { color: white; background-color: #1C1C1E; }"));
             auto *column = new QVBoxLayout(box);
             column->setContentsMargins(0, 0, 0, 0);
             auto *form = new AddOrUpdateTagView(
@@ -181,7 +184,7 @@ void SettingsTagsPage::showSheet(const std::optional<AbstractTag> &tag)
             column->addWidget(form);
             return box;
         },
-        options, [](std::optional<bool>) { });
+        options, [](std::optional<bool>) {});
 }
 
 void SettingsTagsPage::rebuildPanel()
@@ -206,7 +209,8 @@ void SettingsTagsPage::rebuildPanel()
     column->setContentsMargins(0, 0, 0, 0);
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
-    auto *close = new VelmoraTextIconButton(kCloseGlyph, {}, [c = m_controller] { c->cancelEditing(); }, content);
+    auto *close = new VelmoraTextIconButton(
+        kCloseGlyph, {}, [c = m_controller] { c->cancelEditing(); }, content);
     close->setObjectName(QStringLiteral("settings_tags_panel_close"));
     closeRow->addWidget(close);
     column->addLayout(closeRow);
@@ -227,7 +231,8 @@ void SettingsTagsPage::rebuildPanel()
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QPropertyAnimation::finished, card, [card] { card->setGraphicsEffect(nullptr); });
+    connect(animation, &QPropertyAnimation::finished, card,
+        [card] { card->setGraphicsEffect(nullptr); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
