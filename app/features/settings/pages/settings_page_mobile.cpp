@@ -38,8 +38,8 @@ QLabel *secondaryLine(const QString &text, QWidget *parent, const QString &objec
     label->setWordWrap(true);
     if (!objectName.isEmpty())
         label->setObjectName(objectName);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; padding: 0 20px;")
-                             .arg(appThemeOf(parent).iconColor.name()));
+    // The secondary label grey of grouped settings, readable on both page colours.
+    label->setStyleSheet(QStringLiteral("color: #8E8E93; font-size: 13px; padding: 0 20px;"));
     return label;
 }
 
