@@ -115,6 +115,9 @@ void BM_SettingsPageOpen(benchmark::State &state)
 {
     PageWorld &w = world();
     const int width = int(state.range(0));
+    // The window's width picks the form.
+    w.window->resize(width, 900);
+    QApplication::processEvents();
     for (auto _ : state) {
         SettingsPageDependencies deps;
         deps.settings = w.settings;
