@@ -20,6 +20,8 @@
 #include "features/sleep/sleep_services.h"
 #include "features/sleep/providers/sleep_charts_controller.h"
 #include "features/sleep/screens/details/sleep_details.h"
+#include "features/settings/pages/settings_pages_registration.h"
+#include "features/settings/pages/settings_page_dependencies.h"
 #include "features/tags/tag_services.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/training_session_repository.h"
@@ -165,6 +167,11 @@ void initializeDependencies(ServiceRegistry &registry)
     registerTagServices(registry);
     // The wide athlete page's controller, built on first use over the athlete settings holder.
     registerAthleteSettingsPageServices(registry);
+    registry.put(std::make_shared<SettingsPageHooks>(SettingsPageHooks {
+        [&registry](QWidget *parent) { return makeAthleteSettingsView(registry, parent); },
+        [&registry](QWidget *parent) { return makeAthleteSettingsMobile(registry, parent); }}));
+    // Pages 6 and 8: the settings and the tag types.
+    registerSettingsPages(registry);
     // Activity, stress, vitals and readiness readers of the engine.
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);

@@ -24,10 +24,27 @@
 #include "settings/file_settings_repository.h"
 #include "settings/settings_services.h"
 #include "settings/velmora_directories.h"
+#include "ui_library/theme/velmora_theme_notifier.h"
 
 #include <stdexcept>
 
 namespace velmora {
+
+namespace {
+
+// The theme holder is made after the settings holder, so it is found when a format is chosen.
+std::function<VoidResult(const QString &)> dateFormatToThemeHolder(ServiceRegistry &registry)
+{
+    return [&registry](const QString &pattern) -> VoidResult {
+        const auto themes = registry.tryFind<VelmoraThemeNotifier>();
+        if (!themes || !themes->activeTheme())
+            return VoidResult::failure(QStringLiteral("no active theme"));
+        themes->updateDateFormat(pattern);
+        return {};
+    };
+}
+
+} // namespace
 
 StartupInitializationSteps::StartupInitializationSteps(StartupStores stores)
     : m_preferences(stores.preferences ? std::move(stores.preferences)
@@ -107,6 +124,7 @@ void StartupInitializationSteps::loadSettingsHolder(ServiceRegistry &registry)
         return AppInitializationSteps::loadSettingsHolder(registry);
     SettingsNotifierServices services;
     addUpdateSettingsServices(services, registry);
+    services.updateDateFormat = dateFormatToThemeHolder(registry);
     const auto holder = loadSettingsNotifier(registry, std::move(services));
     if (holder.isFailure())
         throw std::runtime_error(holder.error().message.toStdString());
@@ -121,6 +139,7 @@ void StartupInitializationSteps::provideDefaultSettingsHolder(ServiceRegistry &r
         return;
     SettingsNotifierServices services;
     addUpdateSettingsServices(services, registry);
+    services.updateDateFormat = dateFormatToThemeHolder(registry);
     (void)loadSettingsNotifier(registry, std::move(services));
 }
 

@@ -3,6 +3,7 @@
 #include "core/metric_query/metric_query_services.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
+#include "http_api/http_api_running_stream.h"
 #include "logger.h"
 #include "settings/settings_model.h"
 #include "settings/settings_notifier.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 #include <mutex>
 
 namespace velmora {
@@ -92,7 +94,24 @@ VoidResult startHttpApiServerFromSettings(const HttpServerSettings &settings, Ht
         server = std::make_shared<HttpApiServer>(std::move(services), auth, int(settings.port));
     if (server->isRunning())
         return {};
-    return server->start();
+    VoidResult started = server->start();
+    if (started.isSuccess())
+        httpApiServerRunningStream()->publish(true);
+    return started;
+}
+
+VoidResult restartHttpApiServerFromSettings(const HttpServerSettings &settings, HttpApiServices services)
+{
+    std::shared_ptr<HttpApiServer> previous;
+    {
+        std::lock_guard lock(slotMutex());
+        previous = std::exchange(serverSlot(), nullptr);
+    }
+    if (previous && previous->isRunning()) {
+        previous->stop();
+        httpApiServerRunningStream()->publish(false);
+    }
+    return startHttpApiServerFromSettings(settings, std::move(services));
 }
 
 VoidResult startHttpApiServerFromRegistry(ServiceRegistry &registry)
@@ -128,8 +147,10 @@ void stopHttpApiServer()
         std::lock_guard lock(slotMutex());
         server = serverSlot();
     }
-    if (server)
+    if (server && server->isRunning()) {
         server->stop();
+        httpApiServerRunningStream()->publish(false);
+    }
 }
 
 } // namespace velmora

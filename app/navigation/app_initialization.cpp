@@ -224,6 +224,8 @@ AppInitializationData finishInitialization(AppInitializationSteps &steps, Servic
     if (!data.themeHolder)
         data.themeHolder = std::make_shared<VelmoraThemeNotifier>(
             std::vector<VelmoraTheme> {}, std::nullopt, registry.tryFind<PreferencesStore>());
+    // The settings holder hands a chosen date format to this holder through the registry.
+    registry.replace(data.themeHolder);
 
     runStep(data, QStringLiteral("customMetrics"), kCritical,
         [&] { steps.loadCustomMetricHolder(registry); });

@@ -17,7 +17,7 @@ SettingsNotifier::SettingsNotifier(SettingsModel settings,
     : QObject(parent), m_repository(std::move(repository)), m_directories(std::move(directories)),
       m_services(std::move(services)), m_clock(clock), m_logger(logger),
       m_settings(settings.normalizedCloudLocationSettings()), m_backupRequests(new QObject(this)),
-      m_transitionRequests(new QObject(this))
+      m_transitionRequests(new QObject(this)), m_accountRequests(new QObject(this))
 {
     computeAppDirectory();
     computeSettingsDirectory();
@@ -49,7 +49,52 @@ void SettingsNotifier::updateSettings(const SettingsModel &settings)
 VoidResult SettingsNotifier::saveSettings(const SettingsModel &settings, SettingsContext *context)
 {
     const SettingsModel normalized = settings.normalizedCloudLocationSettings();
-    auto saved = m_repository->saveSettings(normalized);
+    return applySaved(normalized, m_repository->saveSettings(normalized), context);
+}
+
+void SettingsNotifier::saveSettingsInBackground(
+    const SettingsModel &settings, SettingsContext *context, std::function<void(VoidResult)> done)
+{
+    const SettingsModel normalized = settings.normalizedCloudLocationSettings();
+    const SettingsContextRef view(context);
+    m_pendingSaves.push_back([this, normalized, view, done = std::move(done)] {
+        auto repository = m_repository;
+        // Each save has its own context: a later save must not make an earlier answer stale.
+        auto *request = new QObject(this);
+        runInBackground(
+            request,
+            [repository, normalized]() -> VoidResult {
+                try {
+                    return repository->saveSettings(normalized);
+                } catch (const std::exception &e) {
+                    return VoidResult::failure(QString::fromUtf8(e.what()), QStringLiteral("io"));
+                }
+            },
+            [this, request, normalized, view, done](VoidResult saved) {
+                request->deleteLater();
+                VoidResult result = applySaved(normalized, std::move(saved), view.get());
+                m_saveRunning = false;
+                if (!m_pendingSaves.empty()) {
+                    auto next = std::move(m_pendingSaves.front());
+                    m_pendingSaves.erase(m_pendingSaves.begin());
+                    m_saveRunning = true;
+                    next();
+                }
+                if (done)
+                    done(std::move(result));
+            });
+    });
+    if (m_saveRunning)
+        return;
+    auto next = std::move(m_pendingSaves.front());
+    m_pendingSaves.erase(m_pendingSaves.begin());
+    m_saveRunning = true;
+    next();
+}
+
+VoidResult SettingsNotifier::applySaved(
+    const SettingsModel &normalized, VoidResult saved, SettingsContext *context)
+{
     // A refused password leaves the rest stored: the holder follows what was stored.
     const bool partlySaved = saved.isFailure()
         && saved.error().is(AbstractSettingsRepository::passwordNotSavedKind());
@@ -309,15 +354,29 @@ void SettingsNotifier::deleteAccount(SettingsContext *context)
 {
     if (!m_auth || !m_deleteSelf)
         return;
-    if (auto deleted = m_deleteSelf(); deleted.isFailure()) {
-        m_logger.error(QStringLiteral("Failed to delete account: ") + deleted.error().message);
-        report(context, QStringLiteral("Error"),
-            QStringLiteral("Failed to delete account. Please try again later."),
-            SnackbarType::error);
-        return;
-    }
-    report(context, QStringLiteral("Account deleted"),
-        QStringLiteral("Your account has been deleted"), SnackbarType::success);
+    // The backend's answer can take seconds: the request never runs on the interface thread.
+    const SettingsContextRef view(context);
+    runInBackground(
+        m_accountRequests,
+        [deleteSelf = m_deleteSelf]() -> VoidResult {
+            try {
+                return deleteSelf();
+            } catch (const std::exception &e) {
+                return VoidResult::failure(QString::fromUtf8(e.what()));
+            }
+        },
+        [this, view](const VoidResult &deleted) {
+            if (deleted.isFailure()) {
+                m_logger.error(
+                    QStringLiteral("Failed to delete account: ") + deleted.error().message);
+                report(view.get(), QStringLiteral("Error"),
+                    QStringLiteral("Failed to delete account. Please try again later."),
+                    SnackbarType::error);
+                return;
+            }
+            report(view.get(), QStringLiteral("Account deleted"),
+                QStringLiteral("Your account has been deleted"), SnackbarType::success);
+        });
 }
 
 void SettingsNotifier::dispose()

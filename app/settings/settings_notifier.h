@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -63,6 +64,11 @@ public:
     /// Stores the record; on a failed store the holder keeps the previous record and the view
     /// is told "Failed to save settings: <error>".
     VoidResult saveSettings(const SettingsModel &settings, SettingsContext *context);
+    /// The same save with the store (and secure storage, which may wait on the keychain) on a
+    /// worker, for views; reports as saveSettings does and then calls done (optional) once with
+    /// the result. Saves from one holder land in the order they were asked.
+    void saveSettingsInBackground(const SettingsModel &settings, SettingsContext *context,
+        std::function<void(VoidResult)> done = {});
     void computeAppDirectory();
     void computeSettingsDirectory();
     void loadDatabasePath();
@@ -92,6 +98,8 @@ Q_SIGNALS:
 private:
     void report(SettingsContext *context, const QString &title, const QString &message,
         SnackbarType type) const;
+    /// What follows a store's answer to a save: the holder's record, the notification, the report.
+    VoidResult applySaved(const SettingsModel &normalized, VoidResult saved, SettingsContext *context);
     VoidResult persistStorageTransitionSettings(const SettingsModel &settings,
         SettingsContext *context, const QString &title, const QString &message,
         bool showSuccessSnackbar);
@@ -123,6 +131,11 @@ private:
     // One stream of background requests each, so a backup never makes a switch's answer stale.
     QObject *m_backupRequests;
     QObject *m_transitionRequests;
+    // The account deletion waits on the backend; it runs on a worker of its own stream.
+    QObject *m_accountRequests;
+    // Background saves run one at a time, in order, so an older save never lands last.
+    std::vector<std::function<void()>> m_pendingSaves;
+    bool m_saveRunning = false;
     QPointer<QObject> m_auth;
     std::function<VoidResult()> m_deleteSelf;
     QMetaObject::Connection m_authConnection;

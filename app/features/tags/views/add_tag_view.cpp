@@ -121,7 +121,7 @@ void AddTagView::save()
         return;
     }
     setSaving(true);
-    TagTypeSaveRequest request {name, m_tag, m_color.rgba()};
+    TagTypeSaveRequest request {name, m_tag, m_color.rgba(), m_colorText};
     runInBackground(
         this, [db = m_services.database, request] { return saveTagType(*db, request); },
         [this](Result<AbstractTag> saved) {

@@ -55,6 +55,8 @@ public:
 
     /// The save button's action.
     void save();
+    /// How the saved colour is written; the "#" form when not set.
+    void setColorText(std::function<QString(QRgb)> colorText) { m_colorText = std::move(colorText); }
 
 Q_SIGNALS:
     void savingChanged(bool saving);
@@ -69,6 +71,7 @@ private:
     TagScreenServices m_services;
     std::function<void()> m_onDone, m_onSaved;
     std::optional<AbstractTag> m_tag;
+    std::function<QString(QRgb)> m_colorText;
     QColor m_color;
     QString m_error;
     bool m_saving = false;

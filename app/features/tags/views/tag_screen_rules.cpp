@@ -72,7 +72,9 @@ Result<AbstractTag> saveTagType(DatabaseExecutor &db, const TagTypeSaveRequest &
     if (name.isEmpty())
         return Failure(kTagNameEmptyText, FailureKind::validation);
     if (request.edited) {
-        const AbstractTag row = tagTypeForSave(name, request.edited, request.color, {});
+        AbstractTag row = tagTypeForSave(name, request.edited, request.color, {});
+        if (request.colorText)
+            row.color = request.colorText(request.color);
         auto done = updateAbstractTag(db, row.id, row);
         if (!done)
             return Failure(QStringLiteral("Failed to update tag: ") + done.error().message);
@@ -94,7 +96,9 @@ Result<AbstractTag> saveTagType(DatabaseExecutor &db, const TagTypeSaveRequest &
         std::set<QString> taken;
         for (const AbstractTag &r : rows.value())
             taken.insert(r.id);
-        const AbstractTag row = tagTypeForSave(name, std::nullopt, request.color, freeCustomTagId(name, taken));
+        AbstractTag row = tagTypeForSave(name, std::nullopt, request.color, freeCustomTagId(name, taken));
+        if (request.colorText)
+            row.color = request.colorText(request.color);
         auto inserted = insertAbstractTag(tx, row);
         if (!inserted)
             return inserted;

@@ -63,6 +63,8 @@ struct TagTypeSaveRequest
     QString typedName;
     std::optional<AbstractTag> edited;
     QRgb color = kTagFormDefaultColor;
+    /// How the colour is written; tagColorText when empty.
+    std::function<QString(QRgb)> colorText;
 };
 
 /// The form's save: the trimmed name must not be empty, a new name must be free; a new type
