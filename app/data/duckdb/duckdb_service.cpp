@@ -417,8 +417,8 @@ DuckDBService::CheckpointDeferral::~CheckpointDeferral()
 {
     // The last deferral folds what was written meanwhile into the file; a store closed in
     // the meantime has nothing left to fold.
-    if (--m_service->m_checkpointDeferrals == 0 && m_service->m_checkpointAfterWrites
-        && m_service->m_writesSinceCheckpoint && m_service->isInitialized())
+    if (--m_service->m_checkpointDeferrals == 0 && m_service->m_writesSinceCheckpoint
+        && m_service->isInitialized())
         (void)m_service->checkpoint();
 }
 
