@@ -92,8 +92,8 @@ double peakMemoryMb()
 }
 
 // Arguments: workers; the training sample table as before version 6 (5) or as now (6). The
-// store keeps its default of a checkpoint after each write, which an
-// import defers to one at its end.
+// store keeps its defaults: the import's writes go to the write-ahead log, folded into the
+// file when the log outgrows its limit and once at the import's end.
 void BM_ImportFitHistory(benchmark::State &state)
 {
     const QStringList &paths = rideFiles();

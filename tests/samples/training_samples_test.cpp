@@ -119,6 +119,41 @@ TEST_F(SampleStoreTest, training_samples_first_lap_wins_and_sparse_columns_stay_
     EXPECT_TRUE(effortOnly.value().at("s").isEmpty());
 }
 
+// Laps out of time order, overlapping, with series that cover different times: every time is
+// stored once, in time order (which the store's pruning and compression rely on), each column
+// with the first value given for it.
+TEST_F(SampleStoreTest, training_samples_of_laps_out_of_order_are_stored_once_per_time_in_time_order)
+{
+    LapSampleMaps late, early, overlap;
+    for (int i = 100; i < 200; ++i)
+        late.hrSamples[kT0.add(Duration::seconds(i))] = 120;
+    for (int i = 0; i < 100; i += 2)
+        early.hrSamples[kT0.add(Duration::seconds(i))] = 110;
+    for (int i = 1; i < 100; i += 2)
+        early.powerSamples[kT0.add(Duration::seconds(i))] = 250;
+    for (int i = 90; i < 110; ++i) {
+        overlap.hrSamples[kT0.add(Duration::seconds(i))] = 199; // kept only where nothing came before
+        overlap.cadenceSamples[kT0.add(Duration::seconds(i))] = 85;
+    }
+    ASSERT_TRUE(
+        saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s", {late, early, overlap})).isSuccess());
+
+    auto r = rows("SELECT epoch(timestamp)::BIGINT - epoch(TIMESTAMP '2024-05-01 06:30:00')::BIGINT, hr, power, "
+                  "cadence FROM training_samples ORDER BY rowid");
+    ASSERT_EQ(r.rows.size(), 200u);
+    for (size_t k = 0; k < r.rows.size(); ++k) {
+        const auto &row = r.rows[k];
+        ASSERT_EQ(row[0].toInt(), int64_t(k)) << "row " << k;
+        const int expectedHr = k >= 100 ? 120 : k % 2 == 0 ? 110 : k >= 90 ? 199 : -1;
+        if (expectedHr < 0)
+            EXPECT_TRUE(row[1].isNull()) << "row " << k;
+        else
+            EXPECT_EQ(row[1].toInt(), expectedHr) << "row " << k;
+        EXPECT_EQ(row[2].isNull(), k >= 100 || k % 2 == 0) << "row " << k;
+        EXPECT_EQ(row[3].isNull(), k < 90 || k >= 110) << "row " << k;
+    }
+}
+
 TEST_F(SampleStoreTest, training_samples_local_times_are_stored_as_their_utc_instant)
 {
     LapSampleMaps lap;

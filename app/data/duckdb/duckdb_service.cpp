@@ -20,17 +20,18 @@ namespace velmora {
 namespace {
 
 // Services alive in this process, so that a thread ending after a service is gone does not
-// touch it.
+// touch it. Never destroyed: a service held in a static (a benchmark's shared store) may end
+// after this file's statics would.
 std::mutex &liveServicesMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto *m = new std::mutex;
+    return *m;
 }
 
 std::set<const DuckDBService *> &liveServices()
 {
-    static std::set<const DuckDBService *> s;
-    return s;
+    static auto *s = new std::set<const DuckDBService *>;
+    return *s;
 }
 
 } // namespace
@@ -417,8 +418,8 @@ DuckDBService::CheckpointDeferral::~CheckpointDeferral()
 {
     // The last deferral folds what was written meanwhile into the file; a store closed in
     // the meantime has nothing left to fold.
-    if (--m_service->m_checkpointDeferrals == 0 && m_service->m_checkpointAfterWrites
-        && m_service->m_writesSinceCheckpoint && m_service->isInitialized())
+    if (--m_service->m_checkpointDeferrals == 0 && m_service->m_writesSinceCheckpoint
+        && m_service->isInitialized())
         (void)m_service->checkpoint();
 }
 

@@ -94,8 +94,11 @@ public:
     /// <data directory>/beta-velmora-duckdb.duckdb; creates the directory when missing.
     Result<QString> getDatabasePath() const;
 
-    /// Checkpoint after each committed write transaction (on by default): a process killed
-    /// later finds its writes in the database file, not only in the write-ahead log.
+    /// Checkpoint after each committed write transaction (off by default). A commit is durable
+    /// in the write-ahead log already, which the next open replays; folding a few thousand rows
+    /// into the file at every write costs more than the write itself and leaves the file in
+    /// small, poorly compressed row groups. The log is folded in once it outgrows
+    /// setMaxWriteAheadLogBytes, before a backup, and when the store closes.
     void setCheckpointAfterWrites(bool on) { m_checkpointAfterWrites = on; }
 
     /// While one is alive, writes are not checkpointed one by one; when the last one ends, a
@@ -137,7 +140,7 @@ private:
     std::map<std::thread::id, std::unique_ptr<DuckDBConnection>> m_connections;
     bool m_isConnectionValid = false;
     bool m_migrated = false;
-    std::atomic<bool> m_checkpointAfterWrites = true;
+    std::atomic<bool> m_checkpointAfterWrites = false;
     std::atomic<int> m_checkpointDeferrals = 0;
     std::atomic<int64_t> m_maxWalBytes = int64_t(64) << 20;
     QString m_walPath;

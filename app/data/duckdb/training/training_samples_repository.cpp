@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -66,42 +67,28 @@ struct Row
     std::array<double, kColumnCount> v;
 };
 
+// Rows in time order, one per distinct time of any series; the first value given for a
+// column at a time is kept. Each series is merged in with one walk over the rows (the maps are
+// in time order already), so no time is hashed or searched for sample by sample.
 class RowBuilder
 {
 public:
-    size_t rowFor(const DateTime &t)
-    {
-        auto [it, inserted] = m_index.try_emplace(t.microsecondsSinceEpoch(), m_rows.size());
-        if (inserted)
-            m_rows.push_back(Row{t.microsecondsSinceEpoch(), 0, {}});
-        return it->second;
-    }
-    void set(size_t row, int col, double value)
-    {
-        Row &r = m_rows[row];
-        if (!(r.set & (1u << col))) {
-            r.set |= 1u << col;
-            r.v[size_t(col)] = value;
-        }
-    }
     template<typename V>
     void add(const SampleMap<V> &map, int col)
     {
-        for (const auto &[t, value] : map) {
-            size_t row = rowFor(t);
+        merge(map, [col](Row &row, const std::optional<V> &value) {
             if (value)
                 set(row, col, double(*value));
-        }
+        });
     }
     void addPositions(const SampleMap<GeoPosition> &map)
     {
-        for (const auto &[t, value] : map) {
-            size_t row = rowFor(t);
-            if (value && !(m_rows[row].set & (1u << cLatitude))) {
+        merge(map, [](Row &row, const std::optional<GeoPosition> &value) {
+            if (value && !(row.set & (1u << cLatitude))) {
                 set(row, cLatitude, value->latitude);
                 set(row, cLongitude, value->longitude);
             }
-        }
+        });
     }
     void addLap(const LapSampleMaps &lap)
     {
@@ -128,15 +115,53 @@ public:
         add(lap.rightPedalSmoothnessSamples, cRightSmooth);
     }
     const std::vector<Row> &rows() const { return m_rows; }
-    void reserve(size_t n)
-    {
-        m_rows.reserve(n);
-        m_index.reserve(n);
-    }
+    void reserve(size_t n) { m_rows.reserve(n); }
 
 private:
+    static void set(Row &r, int col, double value)
+    {
+        if (!(r.set & (1u << col))) {
+            r.set |= 1u << col;
+            r.v[size_t(col)] = value;
+        }
+    }
+    template<typename V, typename Set>
+    void merge(const SampleMap<V> &map, Set &&setValue)
+    {
+        if (map.empty())
+            return;
+        const int64_t first = map.begin()->first.microsecondsSinceEpoch();
+        size_t at = size_t(std::lower_bound(m_rows.begin(), m_rows.end(), first,
+                                            [](const Row &r, int64_t us) { return r.us < us; })
+                           - m_rows.begin());
+        m_added.clear();
+        for (const auto &[t, value] : map) {
+            const int64_t us = t.microsecondsSinceEpoch();
+            while (at < m_rows.size() && m_rows[at].us < us)
+                ++at;
+            if (at < m_rows.size() && m_rows[at].us == us) {
+                setValue(m_rows[at], value);
+            } else {
+                m_added.push_back(Row{us, 0, {}});
+                setValue(m_added.back(), value);
+            }
+        }
+        if (m_added.empty())
+            return;
+        // Laps come in time order, so new times usually all follow the rows there are.
+        if (m_rows.empty() || m_added.front().us > m_rows.back().us) {
+            m_rows.insert(m_rows.end(), m_added.begin(), m_added.end());
+            return;
+        }
+        std::vector<Row> merged;
+        merged.reserve(std::max(m_rows.capacity(), m_rows.size() + m_added.size()));
+        std::merge(m_rows.begin(), m_rows.end(), m_added.begin(), m_added.end(), std::back_inserter(merged),
+                   [](const Row &a, const Row &b) { return a.us < b.us; });
+        m_rows.swap(merged);
+    }
+
     std::vector<Row> m_rows;
-    std::unordered_map<int64_t, size_t> m_index;
+    std::vector<Row> m_added;
 };
 
 DuckDBColumnType columnType(Kind kind)
@@ -285,7 +310,8 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
     RowBuilder builder;
     size_t expected = 0;
     for (const LapSampleMaps *lap : laps)
-        expected += lap->hrSamples.size() + lap->positionSamples.size() + lap->powerSamples.size();
+        expected += std::max({lap->hrSamples.size(), lap->positionSamples.size(), lap->powerSamples.size(),
+                              lap->distanceSamples.size()});
     builder.reserve(expected);
     for (const LapSampleMaps *lap : laps)
         builder.addLap(*lap);
