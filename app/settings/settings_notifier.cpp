@@ -67,7 +67,7 @@ void SettingsNotifier::saveSettingsInBackground(
                 try {
                     return repository->saveSettings(normalized);
                 } catch (const std::exception &e) {
-                    return VoidResult::failure(QString::fromUtf8(e.what()), QStringLiteral("io"));
+                    return VoidResult::failure(QString::fromUtf8(e.what()), FailureKind::io);
                 }
             },
             [this, request, normalized, view, done](VoidResult saved) {
