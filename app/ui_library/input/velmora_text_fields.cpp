@@ -243,7 +243,7 @@ void KitTextInput::applyGeometry()
     else if (m_kind == TextInputKind::date)
         fixedHeight = m.defaultHeightPx;
     if (fixedHeight) {
-        setFixedHeight(*fixedHeight);
+        setFixedHeight(*fixedHeight + labelInset());
     } else {
         setMinimumHeight(0);
         setMaximumHeight(QWIDGETSIZE_MAX);
@@ -286,13 +286,26 @@ QSize KitTextInput::sizeHint() const
     int height = m.contentPadding.top() + m.contentPadding.bottom() + lines * lineHeight;
     if (m_kind != TextInputKind::textField && !m_plain)
         height = std::max(height, m.defaultHeightPx);
-    return {200, height + (hasError ? kErrorTextHeightPx : 0)};
+    return {200, labelInset() + height + (hasError ? kErrorTextHeightPx : 0)};
+}
+
+int KitTextInput::labelInset() const
+{
+    // The floating label sits centred on the top border; the room above the frame keeps its
+    // upper half inside the widget instead of clipped away.
+    // A field given an exact height, and the underlined date field, keep their height.
+    if (m_options.label.isEmpty() || m_kind == TextInputKind::date
+        || (m_kind == TextInputKind::dense && m_options.heightPx))
+        return 0;
+    QFont labelFont(QStringLiteral("Inter"));
+    labelFont.setPixelSize(std::max(9, int(metrics().labelPx * 0.75)));
+    return (QFontMetrics(labelFont).height() + 1) / 2;
 }
 
 QRect KitTextInput::frameRect() const
 {
     const bool hasError = !m_options.errorText.isEmpty() && m_kind != TextInputKind::date;
-    return rect().adjusted(0, 0, 0, hasError ? -kErrorTextHeightPx : 0);
+    return rect().adjusted(0, labelInset(), 0, hasError ? -kErrorTextHeightPx : 0);
 }
 
 QColor KitTextInput::currentBorderColor() const

@@ -84,6 +84,7 @@ private:
     void onEdited();
     void applyGeometry();
     QRect frameRect() const;
+    int labelInset() const;
 
     TextInputKind m_kind;
     TextInputOptions m_options;
