@@ -7,9 +7,12 @@
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QElapsedTimer>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace velmora {
@@ -34,6 +37,10 @@ DashboardGrid::DashboardGrid(
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_emptyPage);
     m_stack->addWidget(m_grid);
+    m_buildTimer = new QTimer(this);
+    m_buildTimer->setSingleShot(true);
+    m_buildTimer->setInterval(0);
+    connect(m_buildTimer, &QTimer::timeout, this, &DashboardGrid::buildPendingTiles);
     connect(
         &controller, &HomePageController::selectedDashboardChanged, this, [this] { refresh(); });
     connect(&controller, &HomePageController::isLoadingChanged, this, [this] { refresh(); });
@@ -87,6 +94,7 @@ void DashboardGrid::rebuild(bool force)
     }
     const auto widgets = m_controller->currentDashboardWidgets();
     if (widgets.empty()) {
+        stopBuilding();
         if (!m_emptyBuilt && m_empty) {
             if (QWidget *content = m_empty(m_emptyPage))
                 m_emptyPage->layout()->addWidget(new EmptyDashboardState(content, m_emptyPage));
@@ -115,7 +123,6 @@ void DashboardGrid::rebuild(bool force)
             stored == positions.end() ? std::nullopt
                                       : std::optional<GridSlotLayout>(stored->second),
             m_columns, m_isMobile);
-        item.view = m_tiles ? m_tiles(nullptr, w, editing, m_isMobile) : nullptr;
         items.push_back(item);
     }
     std::vector<GridSlotLayout> asked;
@@ -128,9 +135,52 @@ void DashboardGrid::rebuild(bool force)
     m_builtEditing = editing;
     m_builtWidgets = widgets;
     m_grid->setColumns(m_columns);
+    // Top to bottom, left to right: the tiles in view come first.
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const GridSlotLayout &la = items[a].layout;
+        const GridSlotLayout &lb = items[b].layout;
+        return la.y != lb.y ? la.y < lb.y : la.x < lb.x;
+    });
+    stopBuilding();
     m_grid->setItems(std::move(items));
+    for (size_t i : order)
+        m_pending.push_back(widgets[i]);
     for (auto it = m_positions.begin(); it != m_positions.end();)
         it = ids.count(it->first) ? std::next(it) : m_positions.erase(it);
+    // This turn shows the placed frames; the tiles follow from the next one.
+    m_buildTimer->start();
+}
+
+void DashboardGrid::stopBuilding()
+{
+    m_buildTimer->stop();
+    m_pending.clear();
+    m_nextPending = 0;
+}
+
+void DashboardGrid::buildPendingTiles()
+{
+    QElapsedTimer spent;
+    spent.start();
+    // At least one tile a turn, then as many as fit in the budget; layout and paint of what
+    // was made come in the same turn.
+    while (isBuilding()) {
+        const VelmoraWidgetSpecV2 w = m_pending[m_nextPending++];
+        if (m_tiles)
+            m_grid->setItemView(w.id(), m_tiles(nullptr, w, m_builtEditing, m_isMobile));
+        if (spent.elapsed() >= kBuildBudgetMs)
+            break;
+    }
+    if (isBuilding()) {
+        m_buildTimer->start();
+        return;
+    }
+    m_pending.clear();
+    m_nextPending = 0;
+    Q_EMIT itemsBuilt();
 }
 
 void DashboardGrid::onItemChanged(const QString &id, const GridSlotLayout &layout)
