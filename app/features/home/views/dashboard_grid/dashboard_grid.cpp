@@ -1,15 +1,15 @@
 #include "features/home/views/dashboard_grid/dashboard_grid.h"
 
+#include "common/paced_turns.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/views/dashboard_grid/draggable_dashboard_grid.h"
 #include "ui_library/dashboard/lanes/dashboard_widget_frame.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QResizeEvent>
-#include <QElapsedTimer>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,10 +37,6 @@ DashboardGrid::DashboardGrid(
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_emptyPage);
     m_stack->addWidget(m_grid);
-    m_buildTimer = new QTimer(this);
-    m_buildTimer->setSingleShot(true);
-    m_buildTimer->setInterval(0);
-    connect(m_buildTimer, &QTimer::timeout, this, &DashboardGrid::buildPendingTiles);
     connect(
         &controller, &HomePageController::selectedDashboardChanged, this, [this] { refresh(); });
     connect(&controller, &HomePageController::isLoadingChanged, this, [this] { refresh(); });
@@ -151,33 +147,41 @@ void DashboardGrid::rebuild(bool force)
     for (auto it = m_positions.begin(); it != m_positions.end();)
         it = ids.count(it->first) ? std::next(it) : m_positions.erase(it);
     // This turn shows the placed frames; the tiles follow from the next one.
-    m_buildTimer->start();
+    scheduleTiles();
 }
 
 void DashboardGrid::stopBuilding()
 {
-    m_buildTimer->stop();
+    ++m_buildGeneration;
     m_pending.clear();
     m_nextPending = 0;
 }
 
-void DashboardGrid::buildPendingTiles()
+void DashboardGrid::scheduleTiles()
 {
-    QElapsedTimer spent;
-    spent.start();
-    // At least one tile a turn, then as many as fit in the budget; layout and paint of what
-    // was made come in the same turn.
-    while (isBuilding()) {
-        const VelmoraWidgetSpecV2 w = m_pending[m_nextPending++];
-        if (m_tiles)
-            m_grid->setItemView(w.id(), m_tiles(nullptr, w, m_builtEditing, m_isMobile));
-        if (spent.elapsed() >= kBuildBudgetMs)
-            break;
-    }
-    if (isBuilding()) {
-        m_buildTimer->start();
+    // One job a tile in the paced queue, which the charts landing meanwhile share: a turn
+    // makes tiles and charts until its budget is spent, then lays out and paints them.
+    const uint64_t generation = m_buildGeneration;
+    for (size_t i = m_nextPending; i < m_pending.size(); ++i)
+        pacedTurns::post(this, [this, generation] {
+            if (generation == m_buildGeneration)
+                buildNextTile();
+        });
+}
+
+void DashboardGrid::buildNextTile()
+{
+    if (!isBuilding())
         return;
-    }
+    const VelmoraWidgetSpecV2 w = m_pending[m_nextPending++];
+    if (m_tiles)
+        if (QWidget *view = m_tiles(nullptr, w, m_builtEditing, m_isMobile); m_grid->setItemView(w.id(), view)) {
+            // Laid out now, so that the turn's budget counts it.
+            if (view->layout())
+                view->layout()->activate();
+        }
+    if (isBuilding())
+        return;
     m_pending.clear();
     m_nextPending = 0;
     Q_EMIT itemsBuilt();

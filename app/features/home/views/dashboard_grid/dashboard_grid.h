@@ -11,7 +11,6 @@
 #include <optional>
 
 class QStackedLayout;
-class QTimer;
 
 namespace velmora {
 
@@ -22,8 +21,9 @@ class ServiceRegistry;
 /// The selected grid dashboard on the draggable grid. Items are built again only when the
 /// column count or the widget documents change; resizes within 20 px keep the columns. A
 /// layout the grid reports is remembered, and written into the widget only in edit mode.
-/// The items are placed at once; their tiles are made top to bottom a few per event-loop turn,
-/// so that opening a large dashboard never holds the interface thread for long.
+/// The items are placed at once; their tiles are made top to bottom over the next event-loop
+/// turns (see pacedTurns), so that opening a large dashboard never holds the interface thread
+/// for long.
 class DashboardGrid : public QWidget
 {
     Q_OBJECT
@@ -51,9 +51,6 @@ public:
     /// True while tiles of the last rebuild are still to be made.
     bool isBuilding() const { return m_nextPending < m_pending.size(); }
 
-    /// How long one turn may spend making tiles before the rest wait for the next turn.
-    static constexpr int kBuildBudgetMs = 6;
-
 Q_SIGNALS:
     /// Every item of the last rebuild has its tile.
     void itemsBuilt();
@@ -63,7 +60,8 @@ protected:
 
 private:
     void rebuild(bool force);
-    void buildPendingTiles();
+    void scheduleTiles();
+    void buildNextTile();
     void stopBuilding();
     int windowWidth() const;
 
@@ -85,7 +83,7 @@ private:
     // The widgets whose tiles are still to be made, in the order they are made.
     std::vector<VelmoraWidgetSpecV2> m_pending;
     size_t m_nextPending = 0;
-    QTimer *m_buildTimer;
+    uint64_t m_buildGeneration = 0;
 };
 
 } // namespace velmora
