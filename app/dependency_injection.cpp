@@ -7,8 +7,10 @@
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
+#include "features/date_menu/default_date_context_menu.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/filter/filter_services.h"
+#include "features/settings/athlete/athlete_settings_page_services.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/dashboard_widget/widget_drill_down.h"
 #include "features/home/views/home_page.h"
@@ -44,7 +46,7 @@ void registerReadinessNights(ServiceRegistry &registry)
                       const DateTime &end) -> Result<std::vector<ValueMap>> {
         auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
-            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         // Naps do not count towards readiness.
         auto nights = getSleepForRange(*database, start, end, std::nullopt, true);
         if (!nights)
@@ -158,8 +160,11 @@ void initializeDependencies(ServiceRegistry &registry)
     registerSleepQueryServices(registry);
     registerSleepViewServices(registry);
     registerWidgetDrillDowns(registry);
+    registerDefaultDateContextMenu(registry);
     // The tag controller, and the tag readers of the query engine and its suggestions.
     registerTagServices(registry);
+    // The wide athlete page's controller, built on first use over the athlete settings holder.
+    registerAthleteSettingsPageServices(registry);
     // Activity, stress, vitals and readiness readers of the engine.
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);

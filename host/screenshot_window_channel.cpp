@@ -13,7 +13,7 @@ namespace {
 
 Result<Value> channelError(const char *code, const char *message)
 {
-    return Failure(QString::fromUtf8(message), QString::fromLatin1(code));
+    return Failure(QString::fromUtf8(message), FailureKind::channel, QString::fromLatin1(code));
 }
 
 } // namespace

@@ -219,7 +219,7 @@ void AuthNotifier::signInWithEmailAndPassword(const QString &email, const QStrin
                     done(std::move(result));
             };
             if (outcome.response.isFailure())
-                return finish(Failure(outcome.response.error().message, outcome.response.error().kind));
+                return finish(outcome.response.error());
             const AuthResponse &response = outcome.response.value();
             if (!response.session || response.session->accessToken.isEmpty())
                 return finish(Failure(QStringLiteral("No session created after sign in")));

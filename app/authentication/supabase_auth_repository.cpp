@@ -11,7 +11,7 @@ const QString kDemoMessage = QStringLiteral("Authentication is disabled in demo 
 
 Failure failureOf(AuthFailureKind kind, const QString &message)
 {
-    return Failure(message, authFailureKindName(kind));
+    return Failure(message, FailureKind::auth, authFailureKindName(kind));
 }
 
 } // namespace

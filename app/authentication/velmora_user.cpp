@@ -14,7 +14,7 @@ Result<QString> optionalText(const ValueMap &map, QStringView key)
     if (v.isNull())
         return QString();
     if (!v.isString())
-        return Failure(QStringLiteral("\"%1\" is not a text").arg(key), QStringLiteral("validation"));
+        return Failure(QStringLiteral("\"%1\" is not a text").arg(key), FailureKind::validation);
     return v.toString();
 }
 
@@ -22,10 +22,10 @@ Result<DateTime> requiredDate(const ValueMap &map, QStringView key)
 {
     const Value &v = map.value(key);
     if (!v.isString())
-        return Failure(QStringLiteral("\"%1\" is missing").arg(key), QStringLiteral("validation"));
+        return Failure(QStringLiteral("\"%1\" is missing").arg(key), FailureKind::validation);
     const auto parsed = DateTime::tryParse(v.toString());
     if (!parsed)
-        return Failure(QStringLiteral("\"%1\" is no date").arg(key), QStringLiteral("validation"));
+        return Failure(QStringLiteral("\"%1\" is no date").arg(key), FailureKind::validation);
     return *parsed;
 }
 
@@ -90,17 +90,17 @@ Result<VelmoraUserInfo> VelmoraUserInfo::fromApiMap(const ValueMap &map)
 {
     const Value &user = map.value(u"user");
     if (!user.isMap())
-        return Failure(QStringLiteral("\"user\" is missing"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("\"user\" is missing"), FailureKind::validation);
     const Value &list = map.value(u"integrations");
     if (list.type() != Value::Type::List)
-        return Failure(QStringLiteral("\"integrations\" is missing"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("\"integrations\" is missing"), FailureKind::validation);
     auto parsed = VelmoraUser::fromMap(user.toMap());
     if (parsed.isFailure())
         return parsed.error();
     VelmoraUserInfo info {std::move(parsed).value(), {}};
     for (const Value &name : list.toList()) {
         if (!name.isString())
-            return Failure(QStringLiteral("an integration is not a name"), QStringLiteral("validation"));
+            return Failure(QStringLiteral("an integration is not a name"), FailureKind::validation);
         info.integrations.push_back({name.toString(), IntegrationMethod::oauth});
     }
     return info;

@@ -21,15 +21,15 @@ VoidResult saveVelmoraFile(const QString &dataDirectory, const QString &fileName
     if (!isPlainName(fileName) || !isPlainName(folderName))
         return Failure(QStringLiteral("Refusing file name outside the files folder: %1/%2")
                            .arg(folderName, fileName),
-                       QStringLiteral("validation"));
+                       FailureKind::validation);
     const QString folder = QDir(dataDirectory).filePath(QStringLiteral("files/") + folderName);
     if (!QDir().mkpath(folder))
-        return Failure(QStringLiteral("Cannot create folder ") + folder, QStringLiteral("io"));
+        return Failure(QStringLiteral("Cannot create folder ") + folder, FailureKind::io);
     QSaveFile file(QDir(folder).filePath(fileName));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return Failure(QStringLiteral("Cannot write ") + file.fileName() + QStringLiteral(": ")
                            + file.errorString(),
-                       QStringLiteral("io"));
+                       FailureKind::io);
     return {};
 }
 

@@ -71,7 +71,7 @@ VoidResult saveContinuousHrData(ServiceRegistry &registry, const std::vector<Con
     }
     if (!failed.isEmpty())
         return Failure(QStringLiteral("Heart rate of %1 could not be saved").arg(failed.join(QStringLiteral(", "))),
-                       QStringLiteral("store"));
+                       FailureKind::store);
     return {};
 }
 
@@ -84,7 +84,7 @@ Result<std::vector<ContinuousHrData>> convertOuraHrDataToContinuousHrData(const 
         const auto t = item.value(u"timestamp").isString() ? DateTime::tryParse(item.value(u"timestamp").toString())
                                                            : std::nullopt;
         if (!t || !item.value(u"bpm").isInt())
-            return Failure(QStringLiteral("A heart-rate item has no readable time or bpm"), QStringLiteral("format"));
+            return Failure(QStringLiteral("A heart-rate item has no readable time or bpm"), FailureKind::format);
         // The user's local calendar day, as every daily figure.
         const QDate day = t->toLocal().date();
         auto [it, fresh] = index.try_emplace(day, out.size());

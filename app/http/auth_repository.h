@@ -26,7 +26,7 @@ public:
     {
         (void)email;
         (void)password;
-        return Failure(QStringLiteral("Authentication is not available"), QStringLiteral("signed_out"));
+        return Failure(QStringLiteral("Authentication is not available"), FailureKind::signedOut);
     }
     virtual VoidResult signOut() { return {}; }
     /// Subscribes to the auth-state events: a new listener gets the latest event first (when
@@ -53,7 +53,7 @@ public:
     }
     VoidResult refreshSession() override
     {
-        return Failure(QStringLiteral("No session to refresh"), QStringLiteral("signed_out"));
+        return Failure(QStringLiteral("No session to refresh"), FailureKind::signedOut);
     }
 };
 

@@ -51,7 +51,7 @@ Failure HttpResult::toFailure() const
 {
     if (isSuccess())
         return Failure();
-    return Failure(error().toString(), httpErrorKindName(error().kind));
+    return Failure(error().toString(), FailureKind::http, httpErrorKindName(error().kind));
 }
 
 } // namespace velmora

@@ -80,7 +80,7 @@ VoidResult startHttpApiServerFromSettings(const HttpServerSettings &settings, Ht
             "secure storage")
                                     .arg(*settings.username);
         getLogger("http_api").error(message);
-        return Failure(message, QStringLiteral("password_unreadable"));
+        return Failure(message, FailureKind::passwordUnreadable);
     }
     // Authentication only when both are set; an empty text counts as set.
     std::optional<BasicAuthConfig> auth;

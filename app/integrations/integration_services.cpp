@@ -52,7 +52,7 @@ SaveTrainingSession sessionSaver(ServiceRegistry &registry)
     return [&registry](const TrainingSession &session) -> VoidResult {
         auto sessions = registry.tryFind<TrainingSessionRepository>();
         if (!sessions)
-            return Failure(QStringLiteral("The training session store is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The training session store is not registered"), FailureKind::state);
         return sessions->save(session);
     };
 }

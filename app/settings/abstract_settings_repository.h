@@ -17,7 +17,7 @@ public:
     /// was stored; loadSettings() then gives the record as stored.
     virtual VoidResult saveSettings(const SettingsModel &settings) = 0;
 
-    static QString passwordNotSavedKind() { return QStringLiteral("password_not_saved"); }
+    static constexpr FailureKind passwordNotSavedKind() { return FailureKind::passwordNotSaved; }
 };
 
 } // namespace velmora

@@ -13,7 +13,7 @@ namespace {
 
 VoidResult ioFailure(const QString &what, const QString &path)
 {
-    return VoidResult::failure(what + QStringLiteral(" ") + path, QStringLiteral("io"));
+    return VoidResult::failure(what + QStringLiteral(" ") + path, FailureKind::io);
 }
 
 VoidResult writeWholeFile(const QString &path, const QByteArray &text)

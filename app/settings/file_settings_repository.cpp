@@ -97,7 +97,7 @@ VoidResult FileSettingsRepository::saveLocked(const SettingsModel &input)
     settings.httpServer.passwordUnreadable = false;
     const auto fail = [this](const QString &error) {
         m_logger.error(QStringLiteral("Error saving settings: ") + error);
-        return VoidResult::failure(error, QStringLiteral("io"));
+        return VoidResult::failure(error, FailureKind::io);
     };
 
     if (m_storedTextPending) {

@@ -29,7 +29,7 @@ Value dateValue(const std::optional<DateTime> &dt)
 
 Failure wrongType(const QString &key, const QString &expected)
 {
-    return Failure(QStringLiteral("\"%1\" is not %2").arg(key, expected), QStringLiteral("type"));
+    return Failure(QStringLiteral("\"%1\" is not %2").arg(key, expected), FailureKind::type);
 }
 
 // Each reader leaves the default in place for a missing key or null, and reports a wrong type.
@@ -82,7 +82,7 @@ std::optional<Failure> readEnum(
     auto parsed = parse(v.toString());
     if (!parsed)
         return Failure(QStringLiteral("\"%1\" names no value: %2").arg(key, v.toString()),
-            QStringLiteral("type"));
+            FailureKind::type);
     out = *parsed;
     return std::nullopt;
 }
@@ -195,7 +195,7 @@ Result<SettingsModel> SettingsModel::fromJson(const QString &text)
     if (parsed.isFailure())
         return parsed.error();
     if (!parsed.value().isMap())
-        return Failure(QStringLiteral("Settings JSON is not an object"), QStringLiteral("type"));
+        return Failure(QStringLiteral("Settings JSON is not an object"), FailureKind::type);
     return fromMap(parsed.value().toMap());
 }
 

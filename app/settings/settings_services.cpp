@@ -57,7 +57,7 @@ Result<std::shared_ptr<SettingsNotifier>> loadSettingsNotifier(
     if (!repository || !directories) {
         logTime();
         return Failure(
-            QStringLiteral("Settings repository is not registered"), QStringLiteral("not_found"));
+            QStringLiteral("Settings repository is not registered"), FailureKind::notFound);
     }
     auto holder = std::make_shared<SettingsNotifier>(
         repository->loadSettings(), repository, directories, std::move(services));

@@ -57,7 +57,7 @@ Result<ValueMap> checkSavedView(const ValueMap &record)
     const Value &updatedAt = record.value(QStringLiteral("updatedAt"));
     if (!updatedAt.isNull() && !updatedAt.isInt())
         return Failure(QStringLiteral("saved view \"updatedAt\" is not whole milliseconds"),
-            QStringLiteral("type"));
+            FailureKind::type);
     return record;
 }
 
@@ -80,14 +80,14 @@ Result<std::optional<Value>> readJsonText(const QString &target)
     if (!file.exists())
         return std::optional<Value>();
     if (!file.open(QIODevice::ReadOnly))
-        return Failure(QStringLiteral("Cannot read ") + path, QStringLiteral("io"));
+        return Failure(QStringLiteral("Cannot read ") + path, FailureKind::io);
     const QByteArray text = file.readAll().trimmed();
     if (text.isEmpty())
         return std::optional<Value>();
     auto parsed = parseJson(QByteArrayView(text));
     if (parsed.isFailure())
         return Failure(QStringLiteral("Invalid JSON in %1: %2").arg(path, parsed.error().message),
-            QStringLiteral("corrupt"));
+            FailureKind::corrupt);
     return std::optional<Value>(parsed.value());
 }
 
@@ -206,12 +206,12 @@ private:
             raw = std::move(withId);
         } else if (!id.isString()) {
             return Failure(QStringLiteral("%1: \"id\" is not a text").arg(fileNameOf(type)),
-                QStringLiteral("type"));
+                FailureKind::type);
         }
         auto record = codec(type)(raw);
         if (record.isFailure())
             return Failure(QStringLiteral("%1: %2").arg(fileNameOf(type), record.error().message),
-                record.error().kind);
+                record.error().kind, record.error().code);
         auto version = parseRecordVersion(record.value());
         VersionedConfigRecord out;
         out.key = record.value().value(QStringLiteral("id")).toString();
@@ -301,7 +301,7 @@ private:
             if (!text.value()->isMap())
                 return Failure(
                     entry.filePath() + QStringLiteral(" does not hold a dashboard object"),
-                    QStringLiteral("type"));
+                    FailureKind::type);
             auto record = idRecord(StorageTransitionConfigType::dashboards, text.value()->toMap());
             if (record.isFailure())
                 return record.error();
@@ -335,7 +335,7 @@ private:
         if (m_write) {
             const QString folder = iCloudPath(StorageTransitionConfigType::dashboards);
             if (!QDir().mkpath(folder))
-                return Failure(QStringLiteral("Cannot create ") + folder, QStringLiteral("io"));
+                return Failure(QStringLiteral("Cannot create ") + folder, FailureKind::io);
             for (const auto &dashboard : mergeVersionedRecordsByKey(localRecords, iCloudRecords)) {
                 const QString path = QDir(folder).filePath(dashboard.key + QStringLiteral(".json"));
                 if (auto written = writeValue(path, dashboard.record); written.isFailure())
@@ -359,7 +359,7 @@ private:
             auto record = codec(StorageTransitionConfigType::savedViews)(element.toMap());
             if (record.isFailure())
                 return Failure(QStringLiteral("saved_views.json: ") + record.error().message,
-                    record.error().kind);
+                    record.error().kind, record.error().code);
             VersionedConfigRecord view;
             view.key = record.value().value(QStringLiteral("name")).toString();
             view.record = record.value();
@@ -432,7 +432,7 @@ private:
         auto record = codec(type)(text.value()->toMap());
         if (record.isFailure())
             return Failure(QStringLiteral("%1: %2").arg(fileNameOf(type), record.error().message),
-                record.error().kind);
+                record.error().kind, record.error().code);
         VersionedConfigRecord out;
         out.record = record.value();
         if (auto version = parseRecordVersion(out.record); version.isSuccess())
@@ -483,7 +483,7 @@ Result<StorageTransitionConfigMergeResult> StorageTransitionConfigMergeService::
     const QString &iCloudDirectory, const QString &localDirectory, bool write) const
 {
     if (iCloudDirectory.isEmpty() || localDirectory.isEmpty())
-        return Failure(QStringLiteral("No configuration directory to merge"), QStringLiteral("io"));
+        return Failure(QStringLiteral("No configuration directory to merge"), FailureKind::io);
     // Merging a folder into itself would rewrite the local files: the iCloud side must be a
     // folder of its own.
     const QString iCloudCanonical = QFileInfo(iCloudDirectory).canonicalFilePath();
@@ -492,7 +492,7 @@ Result<StorageTransitionConfigMergeResult> StorageTransitionConfigMergeService::
             == QDir::cleanPath(QFileInfo(localDirectory).absoluteFilePath())
         || (!iCloudCanonical.isEmpty() && iCloudCanonical == localCanonical))
         return Failure(QStringLiteral("The iCloud configuration directory is the local one"),
-            QStringLiteral("icloud_unavailable"));
+            FailureKind::icloudUnavailable);
     return Run(*this, iCloudDirectory, localDirectory, write).run();
 }
 

@@ -15,7 +15,7 @@ namespace {
 Failure noDocumentsFolder()
 {
     return Failure(QStringLiteral("Failed to get application documents directory"),
-        QStringLiteral("no_documents"));
+        FailureKind::noDocuments);
 }
 
 bool makeDirectory(const QString &path)
@@ -104,14 +104,14 @@ Result<QString> VelmoraDirectories::resolveICloudSettingsDirectory() const
     const auto path = m_iCloud.getICloudDocumentsPath();
     if (path.isFailure())
         return Failure(QStringLiteral("iCloud path unavailable: ") + path.error().message,
-            QStringLiteral("icloud_unavailable"));
+            FailureKind::icloudUnavailable);
     if (!path.value() || path.value()->isEmpty())
         return Failure(
-            QStringLiteral("iCloud is not available"), QStringLiteral("icloud_unavailable"));
+            QStringLiteral("iCloud is not available"), FailureKind::icloudUnavailable);
     const QString directory = joinDirectory(*path.value(), velmoraStorageDirectoryName());
     if (!makeDirectory(directory))
         return Failure(QStringLiteral("Failed to create iCloud directory: ") + directory,
-            QStringLiteral("icloud_unavailable"));
+            FailureKind::icloudUnavailable);
     return directory;
 }
 
@@ -184,10 +184,6 @@ QString getVelmoraAppDirectory(ServiceRegistry &registry)
     return directories->appDirectory();
 }
 
-QString getVelmoraAppDirectory()
-{
-    return getVelmoraAppDirectory(ServiceRegistry::instance());
-}
 
 QString getVelmoraSettingsDirectory(
     ServiceRegistry &registry, const std::optional<SettingsModel> &settings)
@@ -199,11 +195,6 @@ QString getVelmoraSettingsDirectory(
         return {};
     }
     return directories->settingsDirectory(settings);
-}
-
-QString getVelmoraSettingsDirectory(const std::optional<SettingsModel> &settings)
-{
-    return getVelmoraSettingsDirectory(ServiceRegistry::instance(), settings);
 }
 
 } // namespace velmora

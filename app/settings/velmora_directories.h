@@ -17,7 +17,7 @@ class ICloudService;
 class ServiceRegistry;
 
 /// Failure kind of a custom folder that cannot be created or written.
-inline constexpr char kCustomDirectoryUnreachable[] = "custom_directory_unreachable";
+inline constexpr FailureKind kCustomDirectoryUnreachable = FailureKind::customDirectoryUnreachable;
 
 /// The user's documents folder (QStandardPaths::DocumentsLocation), or the empty text.
 QString standardDocumentsFolder();
@@ -73,10 +73,8 @@ private:
 
 /// The data directory from the registered VelmoraDirectories; the empty text when there is none.
 QString getVelmoraAppDirectory(ServiceRegistry &registry);
-QString getVelmoraAppDirectory();
 /// The configuration directory from the registered VelmoraDirectories.
 QString getVelmoraSettingsDirectory(
     ServiceRegistry &registry, const std::optional<SettingsModel> &settings = {});
-QString getVelmoraSettingsDirectory(const std::optional<SettingsModel> &settings = {});
 
 } // namespace velmora

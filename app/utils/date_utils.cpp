@@ -91,13 +91,13 @@ Result<DateTime> attemptToParseDateValue(const Value &value, const Clock &clock)
             if (!ok)
                 return Result<DateTime>::failure(
                     QStringLiteral("Invalid date format: %1").arg(text),
-                    QStringLiteral("validation"));
+                    FailureKind::validation);
             return DateTime::fromMillisecondsSinceEpoch(ms);
         }
         if (auto parsed = DateTime::tryParse(text))
             return *parsed;
         return Result<DateTime>::failure(
-            QStringLiteral("Invalid date format: %1").arg(text), QStringLiteral("validation"));
+            QStringLiteral("Invalid date format: %1").arg(text), FailureKind::validation);
     }
     if (value.isInt())
         return DateTime::fromMillisecondsSinceEpoch(value.toInt());

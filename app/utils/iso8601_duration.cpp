@@ -19,7 +19,7 @@ Failure formatError(QStringView text, const QString &why)
 {
     return Failure(
         QStringLiteral("Invalid ISO-8601 duration \"%1\": %2").arg(text.left(40).toString(), why),
-        QStringLiteral("format"));
+        FailureKind::format);
 }
 
 // Fraction digits beyond these cannot move a millisecond of any unit here.

@@ -12,12 +12,12 @@ Result<std::optional<DateTime>> readDate(const ValueMap &map, const char *key)
         return std::optional<DateTime>(value.toDateTime());
     if (!value.isString())
         return Failure(QStringLiteral("\"%1\" is not a date-time text").arg(QLatin1String(key)),
-            QStringLiteral("validation"));
+            FailureKind::validation);
     auto parsed = DateTime::tryParse(value.toString());
     if (!parsed)
         return Failure(QStringLiteral("\"%1\" is not an ISO-8601 date-time: %2")
                            .arg(QLatin1String(key), value.toString()),
-            QStringLiteral("validation"));
+            FailureKind::validation);
     return std::optional<DateTime>(*parsed);
 }
 
@@ -57,7 +57,7 @@ Result<VersionFields> VersionFields::parse(const ValueMap &recordMap)
     if (!fileVersion.isNull()) {
         if (!fileVersion.isString())
             return Failure(
-                QStringLiteral("\"fileVersion\" is not text"), QStringLiteral("validation"));
+                QStringLiteral("\"fileVersion\" is not text"), FailureKind::validation);
         fields.fileVersion = fileVersion.toString();
     }
     auto updated = readDate(recordMap, "updatedAt");

@@ -1,15 +1,23 @@
-// Start-up of the main window with a keychain that answers late: how soon the window paints,
-// the longest time the interface thread's event loop went without a turn, and when the data
-// is ready. VELMORA_BENCH_KEYCHAIN_DELAY_MS sets the keychain's delay (default 1000 ms).
+// Start-up of the main window with a keychain that answers late and a sample store of a few GB:
+// how soon the window paints, the longest time the interface thread's event loop went without a
+// turn, and when the data is ready. VELMORA_BENCH_KEYCHAIN_DELAY_MS sets the keychain's delay
+// (default 10000 ms); VELMORA_BENCH_SAMPLE_STORE_GB the store's size (default 3, 0 for none).
+// The filled store is kept in VELMORA_BENCH_STARTUP_DIR (default /var/tmp/velmora-bench-startup)
+// so later runs skip the filling.
 
 #include "common/background_work.h"
 #include "common/storage/in_memory_stores.h"
 #include "common/storage/preferences_store.h"
 #include "core/registry/service_registry.h"
+#include "data/duckdb/duckdb_service.h"
 #include "navigation/velmora_app.h"
 #include "startup_initialization_steps.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -28,7 +36,80 @@ int keychainDelayMs()
 {
     bool ok = false;
     const int delay = qEnvironmentVariableIntValue("VELMORA_BENCH_KEYCHAIN_DELAY_MS", &ok);
-    return ok && delay >= 0 ? delay : 1000;
+    return ok && delay >= 0 ? delay : 10000;
+}
+
+double sampleStoreGigabytes()
+{
+    bool ok = false;
+    const double gb = qEnvironmentVariable("VELMORA_BENCH_SAMPLE_STORE_GB").toDouble(&ok);
+    return ok && gb >= 0 ? gb : 3.0;
+}
+
+QString startupDirectory()
+{
+    const QString dir = qEnvironmentVariable("VELMORA_BENCH_STARTUP_DIR");
+    return dir.isEmpty() ? QStringLiteral("/var/tmp/velmora-bench-startup") : dir;
+}
+
+QString findSampleStore(const QString &documents)
+{
+    QDirIterator it(documents, {QStringLiteral("*.duckdb")}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+/// A value expression of the column's type for row `i` of `range(...)`: noisy, as recorded
+/// sensors are, so the store compresses about as a real one does.
+QString fillExpression(const QString &column, const QString &type)
+{
+    if (column == QLatin1String("duckdb_session_id"))
+        return QStringLiteral("(1000000 + i // 21600)::INTEGER");
+    if (type == QLatin1String("TIMESTAMP"))
+        return QStringLiteral("TIMESTAMP '2016-01-01' + to_seconds(i)");
+    if (type.startsWith(QLatin1String("UTINYINT")))
+        return QStringLiteral("(90 + random() * 100)::UTINYINT");
+    if (type.contains(QLatin1String("INT")))
+        return QStringLiteral("(random() * 400)::") + type;
+    if (type == QLatin1String("VARCHAR"))
+        return QStringLiteral("NULL");
+    return QStringLiteral("(random() * 1000)::") + type;
+}
+
+/// Grows the training samples of the store under `documents` to `gigabytes` on disk.
+bool fillSampleStore(const QString &documents, double gigabytes)
+{
+    const QString file = findSampleStore(documents);
+    if (file.isEmpty())
+        return false;
+    DuckDBService service(QFileInfo(file).absolutePath());
+    if (service.initialize().isFailure())
+        return false;
+    const auto filled = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+        auto columns = c.query(QStringLiteral(
+            "SELECT column_name, data_type FROM information_schema.columns "
+            "WHERE table_name = 'training_samples' ORDER BY ordinal_position"));
+        if (columns.isFailure())
+            return columns.error();
+        QStringList exprs;
+        for (const ValueList &row : columns.value().rows)
+            exprs << fillExpression(row.at(0).toString(), row.at(1).toString());
+        const qint64 target = qint64(gigabytes * 1024 * 1024 * 1024);
+        const qint64 batch = 20'000'000;
+        for (qint64 done = 0; QFileInfo(file).size() < target; done += batch) {
+            const QString sql = QStringLiteral("INSERT INTO training_samples SELECT %1 FROM "
+                                               "(SELECT range + %2 AS i FROM range(%3));")
+                                    .arg(exprs.join(QStringLiteral(", ")))
+                                    .arg(done)
+                                    .arg(batch);
+            if (auto r = c.execute(sql); r.isFailure())
+                return r;
+            if (auto r = c.execute(QStringLiteral("CHECKPOINT;")); r.isFailure())
+                return r;
+        }
+        return {};
+    });
+    service.close();
+    return filled.isSuccess();
 }
 
 /// A keychain that takes its time over every call, as one waiting for the user's unlock does.
@@ -120,19 +201,24 @@ private:
     qint64 m_lastPaintMs = 0;
 };
 
-void BM_StartupWithSlowKeychain(benchmark::State &state)
+struct StartupRun
 {
-    const int delayMs = keychainDelayMs();
-    qint64 firstPaint = 0, loopGap = 0, paintGap = 0, ready = 0;
-    for (auto _ : state) {
-        QTemporaryDir home;
-        ServiceRegistry registry;
-        StartupStores stores;
-        stores.preferences = std::make_shared<InMemoryPreferencesStore>();
-        stores.secureStorage = std::make_shared<SlowSecureStorage>(delayMs);
-        const QString documents = home.path();
-        stores.documentsFolder = [documents] { return documents; };
+    qint64 firstPaintMs = 0, loopGapMs = 0, paintGapMs = 0, readyMs = 0;
+    bool initialized = false;
+};
 
+/// Starts the window over `documents` with a keychain that waits `delayMs` per call, until
+/// its data is ready and a few frames later.
+StartupRun startOnce(const QString &documents, int delayMs)
+{
+    ServiceRegistry registry;
+    StartupStores stores;
+    stores.preferences = std::make_shared<InMemoryPreferencesStore>();
+    stores.secureStorage = std::make_shared<SlowSecureStorage>(delayMs);
+    stores.documentsFolder = [documents] { return documents; };
+
+    StartupRun run;
+    {
         QElapsedTimer clock;
         clock.start();
         StartupProbe probe(clock);
@@ -143,28 +229,59 @@ void BM_StartupWithSlowKeychain(benchmark::State &state)
         app->show();
         QEventLoop loop;
         QObject::connect(app.get(), &VelmoraApp::initialized, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         if (!app->isInitialized())
             loop.exec();
-        const qint64 readyMs = clock.elapsed();
+        run.readyMs = clock.elapsed();
         // A few more frames of the shown content.
         QTimer::singleShot(200, &loop, &QEventLoop::quit);
         loop.exec();
         probe.stop();
-        if (!app->isInitialized())
-            state.SkipWithError("start-up did not finish within 60 s");
-
-        state.SetIterationTime(double(readyMs) / 1000.0);
-        firstPaint = std::max(firstPaint, probe.firstPaintMs);
-        loopGap = std::max(loopGap, probe.maxLoopGapMs);
-        paintGap = std::max(paintGap, probe.maxPaintGapMs);
-        ready = std::max(ready, readyMs);
-
+        run.initialized = app->isInitialized();
+        run.firstPaintMs = probe.firstPaintMs;
+        run.loopGapMs = probe.maxLoopGapMs;
+        run.paintGapMs = probe.maxPaintGapMs;
         app.reset();
-        BackgroundWork::instance().drain();
-        registry.clear();
+    }
+    BackgroundWork::instance().drain();
+    registry.clear();
+    return run;
+}
+
+void BM_StartupWithSlowKeychain(benchmark::State &state)
+{
+    const int delayMs = keychainDelayMs();
+    const double gigabytes = sampleStoreGigabytes();
+    QTemporaryDir scratch;
+    const QString documents = gigabytes > 0 ? startupDirectory() : scratch.path();
+    const QString filledMarker = QDir(documents).filePath(
+        QStringLiteral("filled-%1GB").arg(gigabytes));
+    if (gigabytes > 0 && !QFile::exists(filledMarker)) {
+        QDir(documents).removeRecursively();
+        QDir().mkpath(documents);
+        // A first start lays out the data folder and an empty store at its current version.
+        startOnce(documents, 0);
+        if (!fillSampleStore(documents, gigabytes)) {
+            state.SkipWithError("could not fill the sample store");
+            return;
+        }
+        QFile marker(filledMarker);
+        marker.open(QIODevice::WriteOnly);
+    }
+    qint64 firstPaint = 0, loopGap = 0, paintGap = 0, ready = 0;
+    for (auto _ : state) {
+        const StartupRun run = startOnce(documents, delayMs);
+        if (!run.initialized)
+            state.SkipWithError("start-up did not finish within 120 s");
+        state.SetIterationTime(double(run.readyMs) / 1000.0);
+        firstPaint = std::max(firstPaint, run.firstPaintMs);
+        loopGap = std::max(loopGap, run.loopGapMs);
+        paintGap = std::max(paintGap, run.paintGapMs);
+        ready = std::max(ready, run.readyMs);
     }
     state.counters["keychain_delay_ms"] = delayMs;
+    state.counters["sample_store_mb"]
+        = double(QFileInfo(findSampleStore(documents)).size()) / (1024.0 * 1024.0);
     state.counters["first_paint_ms"] = double(firstPaint);
     state.counters["max_loop_gap_ms"] = double(loopGap);
     state.counters["max_paint_gap_ms"] = double(paintGap);

@@ -206,7 +206,8 @@ TEST(AuthNotifier, WrongCredentialsFailWithTheServiceMessage)
     signIn(*notifier, QStringLiteral("wrong"), &response);
     ASSERT_TRUE(response.isFailure());
     EXPECT_EQ(response.error().message, QStringLiteral("Invalid login credentials"));
-    EXPECT_EQ(response.error().kind, QStringLiteral("InvalidCredentialsFailure"));
+    EXPECT_EQ(response.error().kind, FailureKind::auth);
+    EXPECT_EQ(response.error().code, QStringLiteral("InvalidCredentialsFailure"));
     EXPECT_TRUE(f.log.contains(QStringLiteral("Authentication failed")));
     EXPECT_FALSE(notifier->user());
 }
@@ -219,7 +220,7 @@ TEST(AuthNotifier, AServiceThatCannotBeReachedIsANetworkFailure)
     SupabaseAuthRepository repository(client, f.clock, f.log);
     const auto result = repository.signInWithEmailAndPassword(QStringLiteral("a@b.c"), QStringLiteral("x"));
     ASSERT_TRUE(result.isFailure());
-    EXPECT_EQ(result.error().kind, QStringLiteral("NetworkFailure")) << result.error().message.toStdString();
+    EXPECT_EQ(result.error().code, QStringLiteral("NetworkFailure")) << result.error().message.toStdString();
 }
 
 TEST(AuthNotifier, AReloadWithinThirtySecondsOfTheLastIsSkipped)

@@ -195,7 +195,7 @@ TEST_F(DashboardStore, IdsThatAreNotUuidsNameNoFile)
     const auto saved = repository->saveSingleDashboard(
         Dashboard("Escape", "../../outside", DashboardLayoutType::grid, {}));
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().kind, QStringLiteral("validation"));
+    EXPECT_EQ(saved.error().kind, FailureKind::validation);
     EXPECT_FALSE(QFileInfo::exists(path("outside.json")));
     EXPECT_FALSE(repository->deleteDashboard("../dashboard"));
     // Either letter case is a UUID.

@@ -40,7 +40,7 @@ public:
     Result<std::vector<Dashboard>> tryLoadDashboards() override
     {
         if (failLists)
-            return Failure(QStringLiteral("listing failed"), QStringLiteral("io"));
+            return Failure(QStringLiteral("listing failed"), FailureKind::io);
         return m_inner->tryLoadDashboards();
     }
     VoidResult saveSingleDashboard(const Dashboard &d) override

@@ -71,7 +71,7 @@ public:
     {
         ++selects;
         if (failing)
-            return Failure("disk I/O error", "sqlite");
+            return Failure("disk I/O error", FailureKind::sqlite);
         return m_inner.select(sql, params);
     }
     Result<StatementOutcome> execute(const QString &sql, const ValueList &params) override

@@ -155,7 +155,7 @@ TEST_F(DatabaseTest, sqlite_refuses_what_validation_leaves_to_it)
     auto link = db->insert(Companion(DB::sessionLinks(),
         {{"id", "l"}, {"plannedSessionId", "p"}, {"trainingSessionId", "s"}, {"createdDate", t0}}));
     ASSERT_FALSE(link);
-    EXPECT_EQ(link.error().kind, "sqlite");
+    EXPECT_EQ(link.error().kind, FailureKind::sqlite);
     EXPECT_TRUE(link.error().message.contains("NOT NULL"));
 
     // The boolean CHECK refuses 2.

@@ -282,7 +282,7 @@ TEST_F(OpeningTest, an_older_schema_version_fails_clearly_and_leaves_the_file_un
         VelmoraDatabase db(dir);
         auto first = db.select("SELECT * FROM devices");
         ASSERT_FALSE(first);
-        EXPECT_EQ(first.error().kind, "unsupported_schema_version");
+        EXPECT_EQ(first.error().kind, FailureKind::unsupportedSchemaVersion);
         EXPECT_TRUE(first.error().message.contains(QString::number(version)));
         EXPECT_TRUE(first.error().message.contains(file));
         auto second = db.execute("DELETE FROM devices");

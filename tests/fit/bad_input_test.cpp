@@ -49,9 +49,9 @@ TEST(FitBadInput, truncation_failures_say_so)
     const QByteArray full = sampleFile();
     auto file = FitFile::fromBytes(full.left(full.size() - 1));
     ASSERT_FALSE(file);
-    EXPECT_EQ(file.error().kind, QStringLiteral("fit_truncated"));
+    EXPECT_EQ(file.error().kind, FailureKind::fitTruncated);
     EXPECT_TRUE(file.error().message.startsWith(QStringLiteral("Truncated FIT file")));
-    EXPECT_EQ(FitFile::fromBytes(QByteArray()).error().kind, QStringLiteral("fit_truncated"));
+    EXPECT_EQ(FitFile::fromBytes(QByteArray()).error().kind, FailureKind::fitTruncated);
     auto small = FitFile::fromBytes(QByteArray("\x05\x10\x00\x00\x00", 5));
     ASSERT_FALSE(small);
     EXPECT_EQ(small.error().message, QStringLiteral("FIT header size 5 is below 12"));
@@ -65,7 +65,7 @@ TEST(FitBadInput, a_wrong_crc_names_both_values)
     bytes[bytes.size() - 2] = char(bytes[bytes.size() - 2] ^ 0x01);
     auto file = FitFile::fromBytes(bytes);
     ASSERT_FALSE(file);
-    EXPECT_EQ(file.error().kind, QStringLiteral("fit_crc"));
+    EXPECT_EQ(file.error().kind, FailureKind::fitCrc);
     EXPECT_EQ(file.error().message,
         QStringLiteral("FIT file CRC mismatch: computed 0x%1, stored 0x%2")
             .arg(QString::number(good, 16), QString::number(good ^ 0x01, 16)));
@@ -98,7 +98,7 @@ TEST(FitBadInput, a_record_that_crosses_the_records_length_fails)
     bytes.insert(14 + int(length), '\0'); // keep a CRC slot after the announced records
     auto file = FitFile::fromBytes(withFixedCrc(bytes));
     ASSERT_FALSE(file);
-    EXPECT_EQ(file.error().kind, QStringLiteral("fit_truncated"));
+    EXPECT_EQ(file.error().kind, FailureKind::fitTruncated);
 }
 
 TEST(FitBadInput, trailing_garbage_inside_the_records_fails_and_after_the_crc_is_ignored)
@@ -119,7 +119,7 @@ TEST(FitBadInput, an_unknown_base_type_byte_fails)
     auto file = FitFile::fromBytes(raw.file());
     ASSERT_FALSE(file);
     EXPECT_TRUE(file.error().message.endsWith(QStringLiteral("Not a valid base type: 3")));
-    EXPECT_EQ(file.error().kind, QStringLiteral("fit_base_type"));
+    EXPECT_EQ(file.error().kind, FailureKind::fitBaseType);
 }
 
 TEST(FitBadInput, a_developer_field_without_its_description_is_skipped)
@@ -185,7 +185,7 @@ TEST(FitBadInput, a_definition_cut_short_by_the_records_length_fails)
     raw.records.chop(2);
     auto file = FitFile::fromBytes(raw.file());
     ASSERT_FALSE(file);
-    EXPECT_EQ(file.error().kind, QStringLiteral("fit_truncated"));
+    EXPECT_EQ(file.error().kind, FailureKind::fitTruncated);
 }
 
 } // namespace

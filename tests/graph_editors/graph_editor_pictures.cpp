@@ -9,6 +9,7 @@
 #include "ui_library/theme/ui_fonts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QScrollArea>
 
@@ -45,6 +46,11 @@ void settle()
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The frames' series grow in over 150 ms; a picture shows them grown.
+    QElapsedTimer grown;
+    grown.start();
+    while (grown.elapsed() < 400)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void save(QWidget &window, const QString &name, int width, bool dark)

@@ -257,6 +257,59 @@ TEST_P(GraphWidgetEditorTest, ClearingAMetricsRangeTouchesThatMetricOnly)
     keepPicture(QStringLiteral("graph_widget_editor"));
 }
 
+// Both directions of the one conversion between a chart document and a configuration.
+TEST(GraphConversions, DocumentAndConfigurationBothWays)
+{
+    // A chart without analytics data: no filters, no range; its series know only their keys.
+    auto presentation = std::make_shared<ChartPresentation>();
+    presentation->baseGraphType = BaseGraphType::stackedBar;
+    presentation->legendStyle = GraphLegendStyle::cards;
+    ChartSeries series;
+    series.key = QStringLiteral("k1");
+    presentation->series = {series};
+    const std::vector<VelmoraFilter> ownFilters {VelmoraFilter::empty()};
+    const VelmoraTimeRange ownRange(DateTime::local(2024, 1, 1), DateTime::local(2024, 2, 1),
+        VelmoraTimeRangeQuickSelection::custom);
+    VelmoraWidgetSpecV2 bare(QStringLiteral("w7"), QStringLiteral("Chart"), WidgetKind::visualization,
+        WidgetLayout(), StaticContentData::shared(), presentation, ownRange, std::nullopt, ownFilters);
+    const GraphConfiguration c = graphConfigurationFromWidget(bare);
+    EXPECT_EQ(c.id, QStringLiteral("w7"));
+    EXPECT_EQ(c.baseGraphType, BaseGraphType::basic);
+    EXPECT_EQ(c.position, 0);
+    EXPECT_EQ(c.legendStyle, GraphLegendStyle::cards);
+    EXPECT_TRUE(c.filters.empty());
+    EXPECT_FALSE(c.timeRange);
+    ASSERT_EQ(c.metrics.size(), size_t(1));
+    EXPECT_EQ(c.metrics[0].key, QStringLiteral("k1"));
+    EXPECT_TRUE(c.metrics[0].metric.isEmpty());
+    EXPECT_TRUE(c.metrics[0].name.isEmpty());
+    EXPECT_EQ(c.metrics[0].calculationType, CalculationType::sum);
+
+    // Back: basic again, analytics data with fill-missing-points and tags off, the document's
+    // own range and filters untouched, the configuration's id and position not written.
+    GraphConfiguration edited = c.copyWith({.id = QStringLiteral("other"), .position = 4});
+    VelmoraVariable twin = edited.metrics[0];
+    twin.metric = QStringLiteral("training.distance");
+    edited.metrics = {twin, twin};
+    const VelmoraWidgetSpecV2 out = graphWidgetWithConfiguration(bare, edited);
+    EXPECT_EQ(out.id(), QStringLiteral("w7"));
+    EXPECT_EQ(out.title(), QStringLiteral("Chart"));
+    EXPECT_EQ(out.timeRange(), ownRange);
+    EXPECT_EQ(out.filters().size(), ownFilters.size());
+    const auto *chart = dynamic_cast<const ChartPresentation *>(out.presentation().get());
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->baseGraphType, BaseGraphType::basic);
+    EXPECT_EQ(chart->series.size(), size_t(2)); // two series of one key...
+    const auto *query = dynamic_cast<const AnalyticsQueryData *>(out.data().get());
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->metrics.size(), size_t(1)); // ...but one query metric
+    EXPECT_FALSE(query->fillMissingPoints);
+    EXPECT_FALSE(query->includeTags);
+    EXPECT_FALSE(query->timeRange);
+    EXPECT_EQ(graphConfigurationFromWidget(out).id, QStringLiteral("w7"));
+    EXPECT_EQ(graphConfigurationFromWidget(out).position, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, GraphWidgetEditorTest,
     ::testing::Values(WindowCase {1280, false}, WindowCase {1280, true}), windowCaseName);
 

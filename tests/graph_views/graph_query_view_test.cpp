@@ -3,11 +3,19 @@
 #include "common_components/graph/view/graph_with_data_query_view.h"
 #include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
 #include "ui_library/common/models/widget_spec_v2/widget_data.h"
+#include "ui_library/dialog/modal_overlay.h"
 #include "ui_library/widgets/graph/basic_graph_widget.h"
+#include "ui_library/widgets/graph/correlation_display_widget.h"
+#include "ui_library/widgets/graph/multi_type_graph_widget.h"
+#include "ui_library/widgets/graph/rich_legend_widget.h"
 #include "ui_library/widgets/graph/data/graph_model_mapping.h"
 #include "support/wait_until.h"
 
+#include <QApplication>
+#include <QChartView>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,6 +83,94 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     controller->fetchData();
     EXPECT_EQ(view.shownState(), QStringLiteral("empty"));
     EXPECT_EQ(view.shownMessage(), GraphWithDataQueryView::kEmpty);
+    registry.clear();
+}
+
+TEST(GraphWithDataQueryView, CorrelationsReachTheLegendAndTheDateMenuOpensAtThePointer)
+{
+    VelmoraVariable a;
+    a.key = "a";
+    a.metric = "training.distance";
+    VelmoraVariable b;
+    b.key = "b";
+    b.metric = "training.duration";
+    b.position = 1;
+    auto data = std::make_shared<AnalyticsQueryData>();
+    data->metrics = queryMetricsFromVelmoraVariables({a, b});
+    auto presentation = std::make_shared<ChartPresentation>();
+    presentation->series = chartSeriesFromVelmoraVariables({a, b});
+    presentation->showCorrelations = true;
+    presentation->correlationMode = CorrelationMode::heatmap;
+    const VelmoraWidgetSpecV2 widget("w9", "Chart", WidgetKind::visualization, WidgetLayout {}, data, presentation,
+        VelmoraTimeRange(DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 10, 23),
+            VelmoraTimeRangeQuickSelection::custom));
+    MetricQueryReaders readers;
+    readers.training = [](const MetricReadRequest &) -> Result<QueryRows> {
+        QueryRows rows;
+        for (int d = 1; d <= 10; ++d)
+            rows.push_back(ValueMap {{"training.start_time", DateTime::local(2024, 3, d, 7)},
+                {"training.distance", d * 1000}, {"training.duration", 600 * d + (d % 3) * 200}});
+        return rows;
+    };
+    ServiceRegistry registry;
+    BackgroundWork work;
+    const FixedClock clock(DateTime::local(2024, 3, 11));
+    registry.put<AbstractVelmoraWidgetController>(
+        std::make_shared<GraphWithDataQueryController>(widget, readers, &work, clock), "w9");
+    std::vector<DateTime> asked;
+    auto menu = std::make_shared<DateContextMenuItemsDefault>();
+    menu->build = [&](QWidget *, const DateTime &date, auto done) {
+        asked.push_back(date);
+        done({GraphMenuItem {date.toLocal().date().toString(Qt::ISODate), {}, 0, false},
+            GraphMenuItem {"Assign Tag", [] {}}});
+    };
+    registry.put<DateContextMenuItemsDefault>(menu);
+
+    QWidget window;
+    window.resize(720, 640);
+    GraphWithDataQueryView view("w9", registry, &window);
+    view.resize(720, 640);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("chart") && view.graph(); }));
+    ASSERT_TRUE(view.multiTypeGraph());
+    ASSERT_TRUE(view.graph()->options().correlationData);
+    ASSERT_TRUE(view.graph()->legend());
+    CorrelationDisplayWidget *display = view.graph()->legend()->correlationDisplay();
+    ASSERT_TRUE(display);
+    EXPECT_EQ(display->names().size(), 2);
+    EXPECT_FALSE(view.graph()->options().animate);
+    EXPECT_FALSE(view.graph()->options().rotateLabels);
+
+    const DateTime day = DateTime::local(2024, 3, 4);
+    const double x = double(DateTime::local(2024, 3, 4, 7).millisecondsSinceEpoch());
+    ASSERT_TRUE(waitUntil([&] { return view.graph()->pixelOf(x, 1000).has_value(); }));
+    const auto px = view.graph()->pixelOf(x, 1000);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, px->toPoint(),
+        view.graph()->chartView()->viewport()->mapToGlobal(px->toPoint()));
+    QApplication::sendEvent(view.graph()->chartView()->viewport(), &event);
+    ASSERT_EQ(asked.size(), size_t(1));
+    EXPECT_EQ(asked[0].toLocal().date(), day.toLocal().date());
+    auto *overlay = window.findChild<ModalOverlay *>("VelmoraMenuOverlay");
+    ASSERT_TRUE(overlay);
+    QStringList labels;
+    for (QLabel *l : overlay->findChildren<QLabel *>("menu_label"))
+        labels << l->text();
+    EXPECT_EQ(labels, (QStringList {"2024-03-04", "Assign Tag"}));
+    overlay->closeOverlay();
+    ASSERT_TRUE(waitUntil([&] { return !window.findChild<ModalOverlay *>("VelmoraMenuOverlay"); }));
+
+    // Without a registered menu nothing opens.
+    registry.remove<DateContextMenuItemsDefault>();
+    GraphWithDataQueryView bare("w9", registry, &window);
+    bare.resize(720, 640);
+    bare.show();
+    ASSERT_TRUE(waitUntil([&] { return bare.shownState() == QStringLiteral("chart") && bare.graph(); }));
+    QApplication::processEvents();
+    QContextMenuEvent again(QContextMenuEvent::Mouse, px->toPoint(),
+        bare.graph()->chartView()->viewport()->mapToGlobal(px->toPoint()));
+    QApplication::sendEvent(bare.graph()->chartView()->viewport(), &again);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.findChild<ModalOverlay *>("VelmoraMenuOverlay"));
     registry.clear();
 }
 

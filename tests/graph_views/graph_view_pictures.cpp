@@ -2,6 +2,7 @@
 #include "graph_fixtures.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/widgets/graph/correlation_heatmap_widget.h"
+#include "ui_library/widgets/graph/multi_type_graph_widget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +74,60 @@ int main(int argc, char **argv)
                 type == SimpleGraphType::bar ? QStringLiteral("bar") : QStringLiteral("line"),
                 dark ? QStringLiteral("dark") : QStringLiteral("light")));
         }
+    }
+    // The parts around the chart: trackball chips, axes on every side, correlations, empty states.
+    for (bool dark : {false, true}) {
+        applyApplicationTheme(dark);
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        auto grabAt = [&](QWidget &w, QSize size, const QString &name, const std::function<void()> &then = {}) {
+            w.resize(size);
+            w.show();
+            QApplication::processEvents();
+            if (then)
+                then();
+            QApplication::processEvents();
+            w.grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, name, theme));
+        };
+        GraphConfiguration tags;
+        tags.id = "tags";
+        tags.showTags = true;
+        auto tagged = test::graphOfType(GraphType::bar);
+        for (ValueMap &row : tagged[0].data)
+            if (row.value(u"date").toDateTime().date() == QDate(2024, 3, 5))
+                row.insert("_tagObjects", ValueList {ValueMap {{"customName", "Race"}, {"color", "0xFF00C853"}},
+                                              ValueMap {{"customName", "Sick"}, {"color", "E53935"}}});
+        BasicGraphWidget tagGraph(tags, tagged);
+        grabAt(tagGraph, {720, 420}, "trackball-chips", [&] {
+            if (auto px = tagGraph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5))
+                tagGraph.showTrackballAtPixel(*px);
+        });
+        GraphConfiguration sides;
+        sides.id = "sides";
+        auto sided = test::graphOfType(GraphType::smoothLine);
+        sided[1].variable.yAxisSide = YAxisSide::right;
+        sided[1].variable.xAxisSide = XAxisSide::top;
+        BasicGraphWidget sidesGraph(sides, sided, {}, std::nullopt, std::nullopt, GraphChartOptions {.rotateLabels = true});
+        grabAt(sidesGraph, {720, 420}, "axes-rotated");
+        GraphConfiguration corr;
+        corr.id = "corr";
+        corr.showCorrelations = true;
+        corr.correlationMode = CorrelationMode::heatmap;
+        CorrelationDisplayData data;
+        for (const QString &a : {QStringLiteral("Distance"), QStringLiteral("Duration")}) {
+            std::vector<std::pair<QString, double>> row;
+            for (const QString &b : {QStringLiteral("Distance"), QStringLiteral("Duration")})
+                row.emplace_back(b, a == b ? 1.0 : -0.62);
+            data.correlationMatrix.correlationMatrix.emplace_back(a, row);
+        }
+        BasicGraphWidget corrGraph(corr, test::graphOfType(GraphType::line), {}, std::nullopt, std::nullopt,
+            GraphChartOptions {.correlationData = data});
+        grabAt(corrGraph, {720, 640}, "correlation-legend");
+        for (int height : {120, 320}) {
+            MultiTypeGraphWidget empty(GraphConfiguration {}, {});
+            grabAt(empty, {360, height}, QStringLiteral("empty-%1").arg(height));
+        }
+        BasicGraphWidget none(GraphConfiguration {}, {});
+        grabAt(none, {260, 160}, "basic-empty");
     }
     return 0;
 }

@@ -3,6 +3,9 @@
 #include "ui_library/widgets/graph/data/graph_chart_rules.h"
 #include "ui_library/widgets/graph/correlation_heatmap_geometry.h"
 #include "ui_library/widgets/graph/correlation_heatmap_widget.h"
+#include "ui_library/dialog/modal_overlay.h"
+#include "ui_library/icon/velmora_icon_svg.h"
+#include "ui_library/widgets/graph/graph_empty_state.h"
 #include "ui_library/widgets/graph/graph_legend_geometry.h"
 #include "ui_library/widgets/graph/rich_legend_widget.h"
 
@@ -224,9 +227,12 @@ TEST(BasicGraph, EmptyStateAndContextMenuDate)
 {
     Shown empty(config(), {});
     EXPECT_FALSE(empty.graph.chart());
-    auto *label = empty.graph.findChild<QLabel *>("graphEmptyState");
-    ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), QStringLiteral("No data to display"));
+    auto *emptyState = empty.graph.findChild<GraphEmptyState *>("graphEmptyState");
+    ASSERT_TRUE(emptyState);
+    EXPECT_EQ(emptyState->shownLines(), QStringList {QStringLiteral("No data to display")});
+    // The bike is 40 % of the height, within 40..80.
+    EXPECT_EQ(emptyState->icon()->width(), 80);
+    EXPECT_NEAR(emptyState->icon()->geometry().center().x(), emptyState->width() / 2, 1);
 
     std::optional<GraphContextMenuData> asked;
     GraphFeatureConfig features;
@@ -245,10 +251,27 @@ TEST(BasicGraph, EmptyStateAndContextMenuDate)
     QApplication::sendEvent(shown.graph.chartView()->viewport(), &event);
     ASSERT_TRUE(asked && asked->date);
     EXPECT_EQ(asked->date->millisecondsSinceEpoch(), day.millisecondsSinceEpoch());
-    auto *menu = shown.graph.findChild<QMenu *>("graphContextMenu");
-    ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Open day"));
-    menu->close();
+    // The kit's menu, with its top left at the pointer.
+    auto *overlay = shown.graph.window()->findChild<ModalOverlay *>("VelmoraMenuOverlay");
+    ASSERT_TRUE(overlay);
+    auto *label = overlay->findChild<QLabel *>("menu_label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("Open day"));
+    const QPoint pointer = shown.graph.chartView()->viewport()->mapToGlobal(px->toPoint());
+    const QPoint labelAt = label->mapToGlobal(QPoint(0, 0));
+    EXPECT_GE(labelAt.x(), pointer.x());
+    EXPECT_GE(labelAt.y(), pointer.y());
+    EXPECT_LE((labelAt - pointer).manhattanLength(), 60);
+    overlay->closeOverlay();
+    QApplication::processEvents();
+
+    // No items: nothing opens.
+    features.contextMenuItemsBuilder = [&](const GraphContextMenuData &, auto done) { done(std::vector<GraphMenuItem> {}); };
+    Shown none(config(), test::graphOfType(GraphType::line), features);
+    QContextMenuEvent again(QContextMenuEvent::Mouse, px->toPoint(),
+        none.graph.chartView()->viewport()->mapToGlobal(px->toPoint()));
+    QApplication::sendEvent(none.graph.chartView()->viewport(), &again);
+    EXPECT_FALSE(none.graph.window()->findChild<ModalOverlay *>("VelmoraMenuOverlay"));
 
     std::vector<VelmoraVariableWithData> cats {test::withRows(
         test::graphVariable("c", "training.distance", GraphType::bar, 0xFF2196F3),

@@ -100,7 +100,7 @@ TEST(GraphConfigurationMap, MistypedValuesFailNamingTheKey)
     for (const auto &[key, map] : cases) {
         const auto read = GraphConfiguration::fromMap(map);
         ASSERT_TRUE(read.isFailure()) << key;
-        EXPECT_EQ(read.error().kind, QStringLiteral("type")) << key;
+        EXPECT_EQ(read.error().kind, FailureKind::type) << key;
         EXPECT_TRUE(read.error().message.contains(QLatin1String(key)))
             << key << " " << read.error().message.toStdString();
     }

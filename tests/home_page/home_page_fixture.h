@@ -45,7 +45,7 @@ public:
     VoidResult saveSingleDashboard(const Dashboard &d) override
     {
         if (failSaves)
-            return Failure(QStringLiteral("disk full"), QStringLiteral("io"));
+            return Failure(QStringLiteral("disk full"), FailureKind::io);
         return m_inner->saveSingleDashboard(d);
     }
     bool deleteDashboard(const QString &id) override { return m_inner->deleteDashboard(id); }

@@ -82,7 +82,7 @@ protected:
         GarminTrainingSessionsSync sync(client, path(), options, &log);
         return sync.syncGarminFitFiles(files, [this](const TrainingSession &s) -> VoidResult {
             if (failSaveOf == s.startTime.toUtc())
-                return Failure(QStringLiteral("disk full"), QStringLiteral("io"));
+                return Failure(QStringLiteral("disk full"), FailureKind::io);
             saved.push_back(s);
             return {};
         });

@@ -70,7 +70,7 @@ TEST(Iso8601Duration, RefusesCalendarUnitsAndMalformedText)
     for (const char *text : refused) {
         const Result<Duration> parsed = parseIso8601Duration(QString::fromLatin1(text));
         ASSERT_TRUE(parsed.isFailure()) << text << " gave " << parsed.value().inMicroseconds();
-        EXPECT_EQ(parsed.error().kind, QStringLiteral("format")) << text;
+        EXPECT_EQ(parsed.error().kind, FailureKind::format) << text;
         EXPECT_TRUE(parsed.error().message.contains(QStringLiteral("ISO-8601"))) << text;
     }
 }

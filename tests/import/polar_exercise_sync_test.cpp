@@ -89,7 +89,7 @@ protected:
             [this](const TrainingSession &s) -> VoidResult {
                 m_saved << s.id;
                 if (m_failSaveOf.contains(s.id))
-                    return VoidResult::failure(QStringLiteral("disk full"), QStringLiteral("io"));
+                    return VoidResult::failure(QStringLiteral("disk full"), FailureKind::io);
                 return {};
             },
             m_logger);
@@ -214,7 +214,7 @@ TEST_F(PolarExerciseSyncTest, StatusOtherThan200ImportsNothingAndLogsNothing)
     for (int status : {204, 401, 404}) {
         const PolarJsonSyncResult result = sync(list({exercise("a")}), status);
         ASSERT_TRUE(result.failure.has_value());
-        EXPECT_EQ(result.failure->kind, QStringLiteral("http_status"));
+        EXPECT_EQ(result.failure->kind, FailureKind::httpStatus);
         EXPECT_TRUE(result.sessions.empty());
     }
     EXPECT_TRUE(m_saved.isEmpty());

@@ -216,7 +216,7 @@ TEST(TcxParser, MalformedContentFailsTheCall)
     for (const auto &c : cases) {
         auto result = parseTcx(c.text);
         ASSERT_TRUE(result.isFailure()) << c.what;
-        EXPECT_EQ(result.error().kind, QString::fromLatin1(c.kind)) << c.what;
+        EXPECT_EQ(failureKindName(result.error().kind), QString::fromLatin1(c.kind)) << c.what;
     }
 }
 
@@ -230,20 +230,20 @@ TEST(TcxParser, RefusesDoctypeEntitiesAndOversizedInput)
     for (const QString &text : {external, internal}) {
         auto result = parseTcx(text);
         ASSERT_TRUE(result.isFailure());
-        EXPECT_EQ(result.error().kind, QStringLiteral("xmlRefused"));
+        EXPECT_EQ(result.error().kind, FailureKind::xmlRefused);
     }
 
     QString big(kMaxXmlChars + 1, QLatin1Char(' '));
     auto tooBig = parseTcx(big);
     ASSERT_TRUE(tooBig.isFailure());
-    EXPECT_EQ(tooBig.error().kind, QStringLiteral("xmlTooLarge"));
+    EXPECT_EQ(tooBig.error().kind, FailureKind::xmlTooLarge);
 
     QString deep;
     for (int k = 0; k <= kMaxXmlDepth; ++k)
         deep += QStringLiteral("<a>");
     auto tooDeep = parseXmlTree(deep);
     ASSERT_TRUE(tooDeep.isFailure());
-    EXPECT_EQ(tooDeep.error().kind, QStringLiteral("xmlTooLarge"));
+    EXPECT_EQ(tooDeep.error().kind, FailureKind::xmlTooLarge);
 }
 
 qsizetype heldTextChars(const XmlElement &e)

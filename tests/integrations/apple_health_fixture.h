@@ -24,7 +24,7 @@ public:
         if (failOnRead == reads || (failBefore && start.isBefore(*failBefore)))
             return Failure(QStringLiteral("store locked"));
         if (unavailable)
-            return Failure(QStringLiteral("not implemented"), QString::fromLatin1(kHealthStoreNotAvailable));
+            return Failure(QStringLiteral("not implemented"), kHealthStoreNotAvailable);
         std::vector<HealthDataPoint> out;
         for (const HealthDataPoint &p : points)
             if (!p.dateFrom.isBefore(start) && p.dateFrom.isBefore(end)

@@ -153,7 +153,7 @@ TEST_F(AppleHealthSyncTest, one_window_reports_its_steps_and_a_failed_family_cou
     auto failed = orchestrator.call({yearStart(), yearStart().addDays(1), types, {}});
     ASSERT_TRUE(failed.isFailure());
     EXPECT_TRUE(failed.error().message.startsWith(QStringLiteral("Sync failed: ")));
-    EXPECT_EQ(failed.error().kind, QStringLiteral("DataFetchFailure"));
+    EXPECT_EQ(failed.error().kind, FailureKind::dataFetchFailure);
 }
 
 TEST_F(AppleHealthSyncTest, a_failing_window_ends_the_run_and_keeps_what_was_saved)

@@ -231,7 +231,7 @@ TEST_F(AppleHealthStoresTest, workouts_become_sessions_and_need_the_sample_store
     auto refused = blind.call({workouts, fetcher, *devices});
     ASSERT_TRUE(refused.isFailure());
     EXPECT_TRUE(refused.error().message.startsWith(QStringLiteral("Failed to process workout data: ")));
-    EXPECT_EQ(refused.error().kind, QStringLiteral("DatabaseSaveFailure"));
+    EXPECT_EQ(refused.error().kind, FailureKind::databaseSaveFailure);
 }
 
 } // namespace

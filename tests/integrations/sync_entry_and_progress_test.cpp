@@ -244,7 +244,7 @@ class ReadOnlyPreferences final : public PreferencesStore
 {
 public:
     Result<std::optional<QString>> getString(const QString &) const override { return std::optional<QString>(); }
-    VoidResult setString(const QString &, const QString &) override { return Failure("read-only", "io"); }
+    VoidResult setString(const QString &, const QString &) override { return Failure("read-only", FailureKind::io); }
     VoidResult remove(const QString &) override { return {}; }
     bool contains(const QString &) const override { return false; }
 };

@@ -55,16 +55,16 @@ TEST(FilterMap, bad_comparisons_fail_the_read)
     struct Case
     {
         Value comparison;
-        const char *kind;
+        FailureKind kind;
         const char *message;
     };
     const Case cases[] = {
-        {"==", "invalid_argument", "Invalid comparison string: =="},
-        {"<>", "invalid_argument", "Invalid comparison string: <>"},
-        {"lessThan", "invalid_argument", "Invalid comparison string: lessThan"},
-        {" <", "invalid_argument", "Invalid comparison string:  <"},
-        {Value(), "type", nullptr},
-        {Value(1), "type", nullptr},
+        {"==", FailureKind::invalidArgument, "Invalid comparison string: =="},
+        {"<>", FailureKind::invalidArgument, "Invalid comparison string: <>"},
+        {"lessThan", FailureKind::invalidArgument, "Invalid comparison string: lessThan"},
+        {" <", FailureKind::invalidArgument, "Invalid comparison string:  <"},
+        {Value(), FailureKind::type, nullptr},
+        {Value(1), FailureKind::type, nullptr},
     };
     for (const Case &c : cases) {
         ValueMap map {{"metric", "m"}};
@@ -72,7 +72,7 @@ TEST(FilterMap, bad_comparisons_fail_the_read)
             map.insert("comparison", c.comparison);
         const auto result = VelmoraFilter::fromMap(map);
         ASSERT_TRUE(result.isFailure()) << c.comparison.toDisplayString().toStdString();
-        EXPECT_EQ(result.error().kind, QString::fromLatin1(c.kind));
+        EXPECT_EQ(result.error().kind, c.kind);
         if (c.message) {
             EXPECT_EQ(result.error().message, QString::fromLatin1(c.message));
         }

@@ -169,9 +169,9 @@ TEST(RowDates, keys_in_priority_order_and_failures)
         ASSERT_TRUE(result.isSuccess()) << c.row;
         EXPECT_EQ(result.value(), c.expected) << c.row;
     }
-    EXPECT_TRUE(getSuitableDateTimeFromDataPoint({{"date", "Tuesday"}}).error().is(u"format"));
+    EXPECT_TRUE(getSuitableDateTimeFromDataPoint({{"date", "Tuesday"}}).error().is(FailureKind::format));
     EXPECT_TRUE(
-        getSuitableDateTimeFromDataPoint({{"date", Value(int64_t(9e15))}}).error().is(u"range"));
+        getSuitableDateTimeFromDataPoint({{"date", Value(int64_t(9e15))}}).error().is(FailureKind::range));
 }
 
 TEST(RowLookups, find_value_group_and_id_key)
@@ -179,7 +179,7 @@ TEST(RowLookups, find_value_group_and_id_key)
     const ValueMap row {{"training.Type", 7}, {"training.id", "s1"}, {"domainType", "training"}};
     EXPECT_EQ(findValueFromMap(row, u"type", Value::Type::String).value(), Value("7"));
     EXPECT_EQ(findValueFromMap(row, u"missing", Value::Type::String).value(), std::nullopt);
-    EXPECT_TRUE(findValueFromMap(row, u"type", Value::Type::Double).error().is(u"type"));
+    EXPECT_TRUE(findValueFromMap(row, u"type", Value::Type::Double).error().is(FailureKind::type));
 
     EXPECT_EQ(getIdKey({{"domainType", "training"}, {"training.type", 1}, {"training.id", 2}}),
         QStringLiteral("training.id"));
@@ -213,7 +213,7 @@ TEST(RowTags, names_colours_and_prefixes)
         {"Lower", 0xFF112233u},
     };
     EXPECT_EQ(tags, expected);
-    EXPECT_TRUE(getUniqueTags({ValueMap {{"_tagObjects", "x"}}}).error().is(u"type"));
+    EXPECT_TRUE(getUniqueTags({ValueMap {{"_tagObjects", "x"}}}).error().is(FailureKind::type));
 }
 
 TEST(WeekFunctions, mondays_and_iso_weeks)

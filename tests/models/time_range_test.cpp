@@ -220,7 +220,7 @@ TEST(TimeRangeMap, integer_beyond_the_representable_span_is_a_range_error)
 {
     const auto result = VelmoraTimeRange::fromMap({{"start", Value(int64_t(8640000000000001))}});
     ASSERT_TRUE(result.isFailure());
-    EXPECT_TRUE(result.error().is(u"range"));
+    EXPECT_TRUE(result.error().is(FailureKind::range));
 }
 
 TEST(TimeRangeValue, equality_hash_and_text)

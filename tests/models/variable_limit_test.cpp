@@ -39,7 +39,7 @@ TEST(GraphLimitMap, values_types_and_errors)
     EXPECT_EQ(GraphLimit::fromMap({{"type", "above"}}).value().type(), LimitType::moreThan);
     for (const ValueMap &bad :
         {ValueMap {{"value", "120"}}, ValueMap {{"color", 1.5}}, ValueMap {{"id", 4}}})
-        EXPECT_TRUE(GraphLimit::fromMap(bad).error().is(u"type"));
+        EXPECT_TRUE(GraphLimit::fromMap(bad).error().is(FailureKind::type));
 
     const GraphLimit a(QStringLiteral("a"), 1.5, 0xFFFF0000u, LimitType::lessThan);
     const GraphLimit b(QStringLiteral("b"), 1.5, 0xFFFF0000u, LimitType::lessThan);

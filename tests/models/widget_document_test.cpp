@@ -164,24 +164,24 @@ TEST(WidgetPresentationMap, tolerant_enums_numbers_and_type_errors)
     struct Bad
     {
         const char *text;
-        const char *kind;
+        FailureKind kind;
         const char *message;
     };
     const Bad bad[] = {
-        {R"({"view":"Note"})", "invalid_argument", "Unknown WidgetView: Note"},
-        {R"({"view":"WidgetView.chart"})", "invalid_argument",
+        {R"({"view":"Note"})", FailureKind::invalidArgument, "Unknown WidgetView: Note"},
+        {R"({"view":"WidgetView.chart"})", FailureKind::invalidArgument,
             "Unknown WidgetView: WidgetView.chart"},
-        {R"({})", "type", nullptr},
-        {R"({"view":3})", "type", nullptr},
-        {R"({"view":"sessionMap","dbscanMinPoints":2.0})", "type", nullptr},
-        {R"({"view":"table","columns":["a",1]})", "type", nullptr},
-        {R"({"view":"table","showTags":"yes"})", "type", nullptr},
-        {R"({"view":"basicCalendar","selectedMetrics":["x"]})", "type", nullptr},
+        {R"({})", FailureKind::type, nullptr},
+        {R"({"view":3})", FailureKind::type, nullptr},
+        {R"({"view":"sessionMap","dbscanMinPoints":2.0})", FailureKind::type, nullptr},
+        {R"({"view":"table","columns":["a",1]})", FailureKind::type, nullptr},
+        {R"({"view":"table","showTags":"yes"})", FailureKind::type, nullptr},
+        {R"({"view":"basicCalendar","selectedMetrics":["x"]})", FailureKind::type, nullptr},
     };
     for (const Bad &b : bad) {
         const auto result = read(b.text);
         ASSERT_TRUE(result.isFailure()) << b.text;
-        EXPECT_EQ(result.error().kind, QString::fromLatin1(b.kind)) << b.text;
+        EXPECT_EQ(result.error().kind, b.kind) << b.text;
         if (b.message) {
             EXPECT_EQ(result.error().message, QString::fromLatin1(b.message));
         }
@@ -308,7 +308,7 @@ TEST(WidgetDataMap, dispatch_by_type_defaults_and_errors)
              R"({"type":"analyticsQuery","includeTags":1})",
              R"({"type":"entitySelection","options":[]})",
              R"({"type":"analyticsQuery","timeRange":"x"})"})
-        EXPECT_TRUE(WidgetData::fromMap(json(bad)).error().is(u"type")) << bad;
+        EXPECT_TRUE(WidgetData::fromMap(json(bad)).error().is(FailureKind::type)) << bad;
 }
 
 TEST(WidgetDataValue, order_of_metrics_matters_and_copies_keep_the_rest)

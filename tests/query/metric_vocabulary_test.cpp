@@ -45,7 +45,7 @@ TEST(VelmoraVariableString, parses_suffixes_in_any_order_and_prints_the_normal_f
         } else {
             ASSERT_TRUE(parsed.isFailure());
             EXPECT_EQ(parsed.error().message, QString::fromLatin1(c.error));
-            EXPECT_EQ(parsed.error().kind, QStringLiteral("format"));
+            EXPECT_EQ(parsed.error().kind, FailureKind::format);
         }
     }
 }

@@ -135,7 +135,7 @@ TEST_F(SampleStoreTest, failing_transaction_leaves_no_trace_and_returns_callback
     VoidResult r = service->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
         if (auto ins = c.execute("INSERT INTO session_mapping VALUES (99, 'x')"); ins.isFailure())
             return ins;
-        return Failure("callback gave up", "test");
+        return Failure("callback gave up", FailureKind::state);
     });
     ASSERT_TRUE(r.isFailure());
     EXPECT_EQ(r.error().message, "callback gave up");
@@ -289,7 +289,7 @@ TEST_F(SampleStoreTest, unopenable_file_fails_without_touching_files)
     }
     VoidResult r = service->initialize();
     ASSERT_TRUE(r.isFailure());
-    EXPECT_EQ(r.error().kind, "unopenable");
+    EXPECT_EQ(r.error().kind, FailureKind::unopenable);
     EXPECT_FALSE(service->isInitialized());
     EXPECT_TRUE(QFile::exists(wal));
     QFile f(file);

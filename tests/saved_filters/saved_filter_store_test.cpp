@@ -188,7 +188,7 @@ TEST_F(SavedFilterStore, AnEmptyFileIsNoFiltersAndIsNotKeptAside)
 TEST_F(SavedFilterStore, ASaveOrDeleteIsRefusedWhenTheUnreadableFileCannotBeKeptAside)
 {
     FileVelmoraFilterRepository refusing(path(), logger, [](const QString &) -> Result<QString> {
-        return Failure(QStringLiteral("Cannot move aside"), QStringLiteral("io"));
+        return Failure(QStringLiteral("Cannot move aside"), FailureKind::io);
     });
     writeBytes("[{broken");
     const VoidResult saved = refusing.saveFilter(QStringLiteral("x"), {});
@@ -237,7 +237,7 @@ TEST_F(SavedFilterStore, UseCasesAnswerAndLogTheirOutcome)
     const VoidResult failed = SaveFilterUseCase(blocked, logger).call({QStringLiteral("Nope"), {}});
     ASSERT_TRUE(failed.isFailure());
     EXPECT_TRUE(failed.error().message.startsWith(QStringLiteral("Failed to save filter: "))) << failed.error().message.toStdString();
-    EXPECT_EQ(failed.error().kind, QString::fromLatin1(kSaveFilterFailure));
+    EXPECT_EQ(failed.error().kind, kSaveFilterFailure);
     EXPECT_TRUE(logger.contains(QStringLiteral("SaveFilterUseCase: Failed to save filter Nope")));
 
     QDir().mkpath(path(QStringLiteral("ro")));

@@ -25,7 +25,7 @@ public:
     {
         ++loads;
         if (failLoad)
-            return Failure(QStringLiteral("corrupt file"), QStringLiteral("corrupt"));
+            return Failure(QStringLiteral("corrupt file"), FailureKind::corrupt);
         return stored;
     }
     VoidResult saveAthleteSettings(const AthleteSettings &s) override

@@ -154,7 +154,7 @@ TEST_F(AthleteSettingsFileTest, a_corrupt_file_is_reported_kept_aside_and_saving
     auto repo = repository();
     auto loaded = repo.loadAthleteSettings();
     ASSERT_TRUE(loaded.isFailure());
-    EXPECT_EQ(loaded.error().kind, "corrupt");
+    EXPECT_EQ(loaded.error().kind, FailureKind::corrupt);
     const auto aside
         = QDir(path("settings")).entryList({"athlete_settings.json.corrupt-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);

@@ -32,7 +32,7 @@ TEST_F(ICloudChannelTest, without_a_named_folder_icloud_is_unavailable_with_the_
     const auto reply
         = channels.invokeMethod(kICloudChannelName, QStringLiteral("getICloudDocumentsPath"));
     ASSERT_TRUE(reply.isFailure());
-    EXPECT_EQ(reply.error().kind, "ICLOUD_UNAVAILABLE");
+    EXPECT_EQ(reply.error().code, "ICLOUD_UNAVAILABLE");
     EXPECT_EQ(reply.error().message, "iCloud is not available");
 
     const auto path = client.getICloudDocumentsPath();
@@ -84,7 +84,7 @@ TEST_F(ICloudChannelTest, a_documents_folder_that_cannot_be_made_is_a_directory_
     const auto reply
         = channels.invokeMethod(kICloudChannelName, QStringLiteral("getICloudDocumentsPath"));
     ASSERT_TRUE(reply.isFailure());
-    EXPECT_EQ(reply.error().kind, "DIRECTORY_ERROR");
+    EXPECT_EQ(reply.error().code, "DIRECTORY_ERROR");
     EXPECT_EQ(reply.error().message, "Failed to create iCloud directory");
     EXPECT_TRUE(client.isICloudAvailable().value()); // the two questions are independent
 }
@@ -95,7 +95,7 @@ TEST_F(ICloudChannelTest, other_method_names_are_not_implemented_case_sensitivel
     for (const char *method : {"isicloudavailable", "GetICloudDocumentsPath", "deleteEverything"}) {
         const auto reply = channels.invokeMethod(kICloudChannelName, QString::fromLatin1(method));
         ASSERT_TRUE(reply.isFailure()) << method;
-        EXPECT_EQ(reply.error().kind, kMethodNotImplemented) << method;
+        EXPECT_EQ(reply.error().code, kMethodNotImplemented) << method;
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(ICloudChannelTest, client_reads_error_replies_as_no_and_wrong_kinds_as_fa
     channels.setMethodCallHandler(
         kICloudChannelName, [](const QString &method, const Value &) -> Result<Value> {
             if (method == QLatin1String("isICloudAvailable"))
-                return Failure(QStringLiteral("boom"), QStringLiteral("SOME_ERROR"));
+                return Failure(QStringLiteral("boom"), FailureKind::channel, QStringLiteral("SOME_ERROR"));
             return Value(42);
         });
     EXPECT_FALSE(client.isICloudAvailable().value());

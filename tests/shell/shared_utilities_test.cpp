@@ -111,7 +111,7 @@ TEST(DateUtils, durations_read_iso_durations_strictly)
     for (const char *bad : {"5H", "PT5", "PTH", "P1M", "PT1H30", "1.5", "PT1.5H30M", "PT5S junk"}) {
         const auto d = parseDuration(QString::fromLatin1(bad));
         ASSERT_TRUE(d.isFailure()) << bad;
-        EXPECT_EQ(d.error().kind, QStringLiteral("format")) << bad;
+        EXPECT_EQ(d.error().kind, FailureKind::format) << bad;
     }
 }
 

@@ -53,7 +53,7 @@ TEST_F(DetailNavigationTest, WideWindowsOpenAFloatingWindowAndCtrlWClosesIt)
 {
     start(1200, 800);
     auto *field = new QLineEdit;
-    VelmoraNavigator::to(field, QStringLiteral("Morning ride"));
+    VelmoraNavigator::to(ServiceRegistry::instance(), field, QStringLiteral("Morning ride"));
     flush();
     auto manager = windows();
     ASSERT_EQ(manager->windowCount(), 1);
@@ -76,7 +76,7 @@ TEST_F(DetailNavigationTest, WideWindowsOpenAFloatingWindowAndCtrlWClosesIt)
 TEST_F(DetailNavigationTest, NarrowWindowsPushAPage)
 {
     start(849, 800);
-    VelmoraNavigator::to(new QLabel(QStringLiteral("details")), QStringLiteral("Night"));
+    VelmoraNavigator::to(ServiceRegistry::instance(), new QLabel(QStringLiteral("details")), QStringLiteral("Night"));
     flush();
     EXPECT_EQ(windows()->windowCount(), 0);
     QWidget *page = pushedPage();

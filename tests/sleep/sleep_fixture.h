@@ -51,7 +51,7 @@ private:
         ++calls;
         return !fail;
     }
-    static VoidResult failure() { return Failure(QStringLiteral("disk full"), QStringLiteral("io")); }
+    static VoidResult failure() { return Failure(QStringLiteral("disk full"), FailureKind::io); }
     std::unique_ptr<SleepSampleSink> m_real;
 };
 

@@ -171,7 +171,7 @@ TEST_F(SleepCards, full_screen_activity_comes_first_and_a_failed_read_keeps_the_
     int calls = 0;
     s.loaders.dailyActivities = [&calls](const DateTime &, const DateTime &b) -> Result<std::vector<DailyActivity>> {
         if (++calls > 1)
-            return Failure(QStringLiteral("disk"), QStringLiteral("io"));
+            return Failure(QStringLiteral("disk"), FailureKind::io);
         DailyActivity day;
         day.date = b.subtract(Duration::seconds(86400));
         day.steps = 8421;

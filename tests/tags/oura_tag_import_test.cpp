@@ -149,7 +149,7 @@ TEST_F(OuraTagImportTest, FailedFetchesStoreNothingAndCarryTheUsersText)
         backend.on("GET", kPath, FakeResponse::json(c.status, "{\"detail\": \"no\"}"));
         auto fetched = fetchOuraTagsForRange(client, DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 31));
         ASSERT_FALSE(fetched);
-        EXPECT_EQ(fetched.error().kind, QString::fromLatin1(c.code));
+        EXPECT_EQ(fetched.error().code, QString::fromLatin1(c.code));
         EXPECT_EQ(fetched.error().message, QString::fromLatin1(c.text));
         EXPECT_FALSE(sync());
         EXPECT_EQ(tagRows(), 0);

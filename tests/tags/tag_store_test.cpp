@@ -154,7 +154,7 @@ TEST_F(TagStoreTest, NameLookupIgnoresCaseAndTheTypedBlanksOnly)
     auto unique = validateTagNameUnique(*db, "FEVER");
     ASSERT_FALSE(unique);
     EXPECT_EQ(unique.error().message, "A tag with the name \"fever\" already exists");
-    EXPECT_EQ(unique.error().kind, "invalidArgument");
+    EXPECT_EQ(unique.error().kind, FailureKind::invalidArgument);
     EXPECT_TRUE(validateTagNameUnique(*db, "new name"));
 }
 

@@ -260,7 +260,7 @@ TEST_F(SimilarSessionsTest, UnknownSessionFailsWithArgumentError)
     auto r = getSimilarSessions(*m_db, m_samples.get(), "missing");
     ASSERT_TRUE(r.isFailure());
     EXPECT_EQ(r.error().message, QStringLiteral("Session with ID missing not found"));
-    EXPECT_EQ(r.error().kind, QStringLiteral("argument"));
+    EXPECT_EQ(r.error().kind, FailureKind::argument);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(ScreenshotChannelTest, set_size_refuses_bad_arguments_and_sizes_out_of_ra
     for (const Value &arguments : cases) {
         const auto answer = call("setSize", arguments);
         ASSERT_TRUE(answer.isFailure()) << arguments.toDisplayString().toStdString();
-        EXPECT_EQ(answer.error().kind, "INVALID_ARGUMENTS");
+        EXPECT_EQ(answer.error().code, "INVALID_ARGUMENTS");
     }
     EXPECT_EQ(window->size(), before);
     EXPECT_EQ(call("setSize", Value(ValueMap {{"width", "a"}})).error().message,
@@ -87,7 +87,7 @@ TEST_F(ScreenshotChannelTest, unknown_and_wrongly_cased_methods_are_not_implemen
     for (const char *method : {"capturepng", "SetSize", "close"}) {
         const auto answer = call(method);
         ASSERT_TRUE(answer.isFailure());
-        EXPECT_EQ(answer.error().kind, kMethodNotImplemented) << method;
+        EXPECT_EQ(answer.error().code, kMethodNotImplemented) << method;
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F(ScreenshotChannelTest, a_gone_window_answers_window_unavailable_for_every
     for (const char *method : {"capturePng", "setSize", "anything"}) {
         const auto answer = call(method, ValueMap {{"width", 10}, {"height", 10}});
         ASSERT_TRUE(answer.isFailure());
-        EXPECT_EQ(answer.error().kind, "WINDOW_UNAVAILABLE") << method;
+        EXPECT_EQ(answer.error().code, "WINDOW_UNAVAILABLE") << method;
         EXPECT_EQ(answer.error().message, "Window reference is unavailable");
     }
 }
@@ -109,7 +109,7 @@ TEST_F(ScreenshotChannelTest, a_zero_sized_window_cannot_be_captured)
     window->setFixedSize(0, 0);
     const auto answer = call("capturePng");
     ASSERT_TRUE(answer.isFailure());
-    EXPECT_EQ(answer.error().kind, "INVALID_WINDOW_SIZE");
+    EXPECT_EQ(answer.error().code, "INVALID_WINDOW_SIZE");
     EXPECT_EQ(answer.error().message, "Window has invalid size for screenshot capture");
 }
 

@@ -43,7 +43,7 @@ TEST(ContextMenuRules, PresentationByWidthAndThePositionErrors)
         } else {
             ASSERT_TRUE(r.isFailure());
             EXPECT_EQ(r.error().message, c.error);
-            EXPECT_EQ(r.error().kind, "argument");
+            EXPECT_EQ(r.error().kind, FailureKind::argument);
         }
     }
 }

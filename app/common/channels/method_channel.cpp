@@ -36,14 +36,15 @@ Result<Value> MethodChannelRegistry::invokeMethod(
         return Result<Value>::failure(
             QStringLiteral("No implementation found for method %1 on channel %2")
                 .arg(method, channel),
-            kMethodNotImplemented);
+            FailureKind::channel, QString::fromLatin1(kMethodNotImplemented));
     return handler(method, arguments);
 }
 
 Result<Value> MethodChannel::notImplemented(const QString &method)
 {
     return Result<Value>::failure(
-        QStringLiteral("Method not implemented: ") + method, kMethodNotImplemented);
+        QStringLiteral("Method not implemented: ") + method, FailureKind::channel,
+        QString::fromLatin1(kMethodNotImplemented));
 }
 
 } // namespace velmora

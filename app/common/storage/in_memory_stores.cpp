@@ -6,7 +6,7 @@ Result<std::optional<QString>> InMemoryPreferencesStore::getString(const QString
 {
     std::lock_guard lock(m_mutex);
     if (m_failReads)
-        return Failure(QStringLiteral("Preferences cannot be read"), QStringLiteral("io"));
+        return Failure(QStringLiteral("Preferences cannot be read"), FailureKind::io);
     auto it = m_values.constFind(key);
     return it == m_values.constEnd() ? std::optional<QString>() : std::optional<QString>(*it);
 }
@@ -15,7 +15,7 @@ VoidResult InMemoryPreferencesStore::setString(const QString &key, const QString
 {
     std::lock_guard lock(m_mutex);
     if (m_failWrites)
-        return Failure(QStringLiteral("Preferences cannot be written"), QStringLiteral("io"));
+        return Failure(QStringLiteral("Preferences cannot be written"), FailureKind::io);
     m_values.insert(key, value);
     return {};
 }
@@ -24,7 +24,7 @@ VoidResult InMemoryPreferencesStore::remove(const QString &key)
 {
     std::lock_guard lock(m_mutex);
     if (m_failWrites)
-        return Failure(QStringLiteral("Preferences cannot be written"), QStringLiteral("io"));
+        return Failure(QStringLiteral("Preferences cannot be written"), FailureKind::io);
     m_values.remove(key);
     return {};
 }
@@ -39,7 +39,7 @@ Result<std::optional<QString>> InMemorySecureStorage::read(const QString &key) c
 {
     std::lock_guard lock(m_mutex);
     if (m_failReads)
-        return Failure(QStringLiteral("Keychain cannot be read"), QStringLiteral("io"));
+        return Failure(QStringLiteral("Keychain cannot be read"), FailureKind::io);
     auto it = m_values.constFind(key);
     return it == m_values.constEnd() ? std::optional<QString>() : std::optional<QString>(*it);
 }
@@ -48,7 +48,7 @@ VoidResult InMemorySecureStorage::write(const QString &key, const QString &value
 {
     std::lock_guard lock(m_mutex);
     if (m_failWrites)
-        return Failure(QStringLiteral("Keychain cannot be written"), QStringLiteral("io"));
+        return Failure(QStringLiteral("Keychain cannot be written"), FailureKind::io);
     m_values.insert(key, value);
     return {};
 }
@@ -57,7 +57,7 @@ VoidResult InMemorySecureStorage::remove(const QString &key)
 {
     std::lock_guard lock(m_mutex);
     if (m_failWrites)
-        return Failure(QStringLiteral("Keychain cannot be written"), QStringLiteral("io"));
+        return Failure(QStringLiteral("Keychain cannot be written"), FailureKind::io);
     m_values.remove(key);
     return {};
 }

@@ -25,8 +25,8 @@ Failure keychainFailure(const JobOutcome &outcome, const QString &what)
         return Failure(what + QStringLiteral("no keychain service (Secret Service or KWallet) "
                                              "can be reached: ")
                 + outcome.errorText,
-            QStringLiteral("unavailable"));
-    return Failure(what + outcome.errorText, QStringLiteral("io"));
+            FailureKind::unavailable);
+    return Failure(what + outcome.errorText, FailureKind::io);
 }
 
 /// One thread for every keychain job of the process: the keychain library keeps process-wide
@@ -66,7 +66,7 @@ struct KeychainSecureStorage::Impl
     {
         if (QThread::currentThread() == &thread)
             return Failure(
-                QStringLiteral("Keychain call made on the keychain thread"), QStringLiteral("io"));
+                QStringLiteral("Keychain call made on the keychain thread"), FailureKind::io);
         auto promise = std::make_shared<std::promise<JobOutcome>>();
         std::future<JobOutcome> future = promise->get_future();
         QMetaObject::invokeMethod(
@@ -87,7 +87,7 @@ struct KeychainSecureStorage::Impl
             Qt::QueuedConnection);
         if (future.wait_for(timeout) != std::future_status::ready)
             return Failure(
-                QStringLiteral("The keychain did not answer in time"), QStringLiteral("timeout"));
+                QStringLiteral("The keychain did not answer in time"), FailureKind::timeout);
         return future.get();
     }
 };

@@ -12,7 +12,7 @@ Failure settingsFailure(const QSettings &settings, const QString &what)
         : QStringLiteral("access was denied");
     return Failure(
         what + QStringLiteral(": ") + reason + QStringLiteral(" (") + settings.fileName() + u')',
-        QStringLiteral("io"));
+        FailureKind::io);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ Result<std::vector<TagModel>> extractTagModelsFromResults(
         if (objects.isNull())
             continue;
         if (!objects.isList())
-            return Failure(QStringLiteral("_tagObjects is not a list"), QStringLiteral("type"));
+            return Failure(QStringLiteral("_tagObjects is not a list"), FailureKind::type);
         for (const Value &element : objects.toList()) {
             if (!element.isMap())
                 continue;
@@ -130,7 +130,7 @@ Result<DataTableFetchOutcome> runDataTableFetch(
         }
         if (input.maxItems) {
             if (*input.maxItems < 0)
-                return Failure(QStringLiteral("maxItems is negative"), QStringLiteral("range"));
+                return Failure(QStringLiteral("maxItems is negative"), FailureKind::range);
             if (size_t(*input.maxItems) < out.rows.size())
                 out.rows.resize(size_t(*input.maxItems));
         }

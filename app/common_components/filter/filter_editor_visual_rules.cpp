@@ -98,7 +98,7 @@ Result<ValueList> visualFilterValues(QuerableItemFilterComparison comparison, co
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return Failure(QStringLiteral("Value is required"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("Value is required"), FailureKind::validation);
     ValueList values;
     if (!isOrderedComparison(comparison)) {
         for (const QString &part : trimmed.split(QLatin1Char(','))) {
@@ -108,11 +108,11 @@ Result<ValueList> visualFilterValues(QuerableItemFilterComparison comparison, co
         }
     } else {
         if (!isNumberOrDate(trimmed))
-            return Failure(QStringLiteral("Value must be a number or date"), QStringLiteral("validation"));
+            return Failure(QStringLiteral("Value must be a number or date"), FailureKind::validation);
         values.push_back(Value(trimmed));
     }
     if (values.empty())
-        return Failure(QStringLiteral("At least one value is required"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("At least one value is required"), FailureKind::validation);
     return values;
 }
 

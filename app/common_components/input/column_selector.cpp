@@ -92,7 +92,7 @@ int WrapLayout::place(const QRect &rect, bool apply) const
         const QSize hint = item->sizeHint();
         if (x > rect.x() && x + hint.width() > rect.right() + 1) {
             x = rect.x();
-            y += lineHeight + spacing();
+            y += lineHeight + (m_runSpacing < 0 ? spacing() : m_runSpacing);
             lineHeight = 0;
         }
         if (apply)

@@ -20,6 +20,8 @@ class WrapLayout : public QLayout
 public:
     explicit WrapLayout(QWidget *parent, int spacing);
     ~WrapLayout() override;
+    /// A gap between lines other than the one between items (negative: the same).
+    void setRunSpacing(int spacing) { m_runSpacing = spacing; }
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(m_items.size()); }
@@ -34,6 +36,7 @@ public:
 private:
     int place(const QRect &rect, bool apply) const;
     std::vector<QLayoutItem *> m_items;
+    int m_runSpacing = -1;
 };
 
 /// A column's pill: grows in when shown, leans out on hover and shrinks away before it reports

@@ -87,8 +87,7 @@ public:
 /// The controller registered under the base type with the tag, as a T. Throws
 /// ServiceNotRegistered when there is none and WidgetControllerTypeMismatch for another kind.
 template<typename T>
-std::shared_ptr<T> getWidgetController(
-    const QString &tag, ServiceRegistry &registry = ServiceRegistry::instance())
+std::shared_ptr<T> getWidgetController(const QString &tag, ServiceRegistry &registry)
 {
     auto held = registry.find<AbstractVelmoraWidgetController>(tag);
     auto typed = std::dynamic_pointer_cast<T>(held);
@@ -100,8 +99,7 @@ std::shared_ptr<T> getWidgetController(
 
 template<typename T>
 std::shared_ptr<T> getOrCreateWidgetController(const QString &widgetId,
-    const std::function<std::shared_ptr<T>()> &factory,
-    ServiceRegistry &registry = ServiceRegistry::instance())
+    const std::function<std::shared_ptr<T>()> &factory, ServiceRegistry &registry)
 {
     static_assert(std::is_base_of_v<AbstractVelmoraWidgetController, T>);
     if (auto held = registry.tryFind<AbstractVelmoraWidgetController>(widgetId)) {

@@ -81,11 +81,6 @@ private:
 
 } // namespace
 
-void VelmoraNavigator::to(QWidget *page, const QString &title)
-{
-    to(ServiceRegistry::instance(), page, title);
-}
-
 void VelmoraNavigator::to(ServiceRegistry &registry, QWidget *page, const QString &title)
 {
     auto windows = registry.tryFind<VelmoraWindowManagerController>();

@@ -13,7 +13,6 @@ class ServiceRegistry;
 class VelmoraNavigator
 {
 public:
-    static void to(QWidget *page, const QString &title);
     static void to(ServiceRegistry &registry, QWidget *page, const QString &title);
 };
 

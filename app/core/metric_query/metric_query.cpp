@@ -272,7 +272,7 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
     const DateTime &start, const DateTime &end, const MetricQueryOptions &options)
 {
     if (options.limit && *options.limit < 0)
-        return Failure(QStringLiteral("limit must not be negative"), QStringLiteral("argument"));
+        return Failure(QStringLiteral("limit must not be negative"), FailureKind::argument);
     const QStringList integrations = extractIntegrationsFromFilters(options.filters);
     std::vector<VelmoraFilter> rowFilters;
     std::vector<VelmoraFilter> tagFilters;

@@ -165,7 +165,7 @@ Result<VelmoraQuerableMetric> VelmoraQuerableMetric::fromMap(const ValueMap &map
 {
     auto typeError = [](const char *key, const char *expected) {
         return Failure(QStringLiteral("\"%1\" must be %2").arg(QLatin1String(key), QLatin1String(expected)),
-            QStringLiteral("type"));
+            FailureKind::type);
     };
     VelmoraQuerableMetric m;
     if (!map["variable"].isString())

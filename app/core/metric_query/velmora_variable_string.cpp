@@ -10,7 +10,7 @@ namespace {
 
 Failure formatError(QString message)
 {
-    return Failure(std::move(message), QStringLiteral("format"));
+    return Failure(std::move(message), FailureKind::format);
 }
 
 const QStringList &variableDomains()

@@ -221,10 +221,10 @@ Result<Value> parseJson(QByteArrayView text)
 {
     if (nestsDeeperThan(text, kMaxJsonDepth))
         return Result<Value>::failure(
-            QStringLiteral("JSON nests too deeply"), QStringLiteral("parse"));
+            QStringLiteral("JSON nests too deeply"), FailureKind::parse);
     ValueBuilder builder;
     if (!nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &builder) || !builder.done())
-        return Result<Value>::failure(QStringLiteral("Invalid JSON"), QStringLiteral("parse"));
+        return Result<Value>::failure(QStringLiteral("Invalid JSON"), FailureKind::parse);
     return std::move(builder).take();
 }
 

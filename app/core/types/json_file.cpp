@@ -41,27 +41,27 @@ VoidResult writeFileAtomically(const QString &path, const QByteArray &content)
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return VoidResult::failure(QStringLiteral("Cannot create folder ") + info.absolutePath(),
-                                   QStringLiteral("io"));
+                                   FailureKind::io);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return VoidResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), QStringLiteral("io"));
+            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), FailureKind::io);
     if (file.write(content) != content.size() || !file.flush()) {
         file.cancelWriting();
         return VoidResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), QStringLiteral("io"));
+            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), FailureKind::io);
     }
     {
         std::lock_guard lock(g_hookMutex);
         if (g_faultHook && !g_faultHook(path)) {
             file.cancelWriting();
             return VoidResult::failure(QStringLiteral("Write interrupted: ") + path,
-                                       QStringLiteral("io"));
+                                       FailureKind::io);
         }
     }
     if (!file.commit())
         return VoidResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), QStringLiteral("io"));
+            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()), FailureKind::io);
     return {};
 }
 
@@ -78,7 +78,7 @@ Result<QString> keepFileAside(const QString &path)
         target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(i);
     if (!QFile::rename(path, target))
         return Result<QString>::failure(QStringLiteral("Cannot move aside ") + path,
-                                        QStringLiteral("io"));
+                                        FailureKind::io);
     return target;
 }
 

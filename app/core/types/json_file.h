@@ -12,9 +12,9 @@ namespace velmora {
 
 /// Failure kinds of readJsonFile. A caller that gets "unreadable" or "corrupt" must not write
 /// defaults over the file: the user's data is still in it.
-inline constexpr char kJsonFileNotFound[] = "not_found";
-inline constexpr char kJsonFileUnreadable[] = "unreadable";
-inline constexpr char kJsonFileCorrupt[] = "corrupt";
+inline constexpr FailureKind kJsonFileNotFound = FailureKind::notFound;
+inline constexpr FailureKind kJsonFileUnreadable = FailureKind::unreadable;
+inline constexpr FailureKind kJsonFileCorrupt = FailureKind::corrupt;
 
 Result<Value> readJsonFile(const QString &path);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/failure_kind.h"
+
 #include <QString>
 
 #include <type_traits>
@@ -8,15 +10,22 @@
 
 namespace velmora {
 
-/// The failure arm of a Result: a kind (for callers that branch on it) and a message for people.
+/// The failure arm of a Result: a kind (for callers that branch on it), the peer's own code when a
+/// peer sent one, and a message for people.
 struct Failure
 {
     QString message;
-    QString kind; // e.g. "not_found", "unreadable", "io", "validation"; empty when untyped
+    FailureKind kind = FailureKind::none;
+    QString code;
 
     Failure() = default;
-    Failure(QString msg, QString k = {}) : message(std::move(msg)), kind(std::move(k)) {}
-    bool is(QStringView k) const { return kind == k; }
+    Failure(QString msg, FailureKind k = FailureKind::none, QString c = {})
+        : message(std::move(msg)), kind(k), code(std::move(c))
+    {
+    }
+    bool is(FailureKind k) const { return kind == k; }
+    /// The peer's code when there is one, else the kind's name: what logs and "kind: message" show.
+    QString kindText() const { return code.isEmpty() ? failureKindName(kind) : code; }
 };
 
 /// Success or failure, for every use case and repository that reports an outcome without throwing.
@@ -28,9 +37,9 @@ public:
     Result(Failure failure) : m_data(std::in_place_index<1>, std::move(failure)) {}
 
     static Result success(T value) { return Result(std::move(value)); }
-    static Result failure(QString message, QString kind = {})
+    static Result failure(QString message, FailureKind kind = FailureKind::none, QString code = {})
     {
-        return Result(Failure(std::move(message), std::move(kind)));
+        return Result(Failure(std::move(message), kind, std::move(code)));
     }
 
     bool isSuccess() const { return m_data.index() == 0; }
@@ -63,9 +72,9 @@ public:
     Result(Failure failure) : m_failed(true), m_failure(std::move(failure)) {}
 
     static Result success() { return Result(); }
-    static Result failure(QString message, QString kind = {})
+    static Result failure(QString message, FailureKind kind = FailureKind::none, QString code = {})
     {
-        return Result(Failure(std::move(message), std::move(kind)));
+        return Result(Failure(std::move(message), kind, std::move(code)));
     }
 
     bool isSuccess() const { return !m_failed; }

@@ -30,7 +30,7 @@ Result<QString> DatabaseBackupUtils::createOptimizedBackup(VelmoraDatabase &data
 {
     Logger &log = getLogger("backup");
     if (!QDir().mkpath(tempDirectory))
-        return Failure(QStringLiteral("Cannot create backup folder ") + tempDirectory, QStringLiteral("io"));
+        return Failure(QStringLiteral("Cannot create backup folder ") + tempDirectory, FailureKind::io);
     const QString path = QDir(tempDirectory)
                              .filePath(QStringLiteral("velmora_backup_%1.sqlite")
                                            .arg(QDateTime::currentMSecsSinceEpoch()));
@@ -39,7 +39,7 @@ Result<QString> DatabaseBackupUtils::createOptimizedBackup(VelmoraDatabase &data
     QFile::remove(path);
     auto fail = [&](const QString &message) -> Result<QString> {
         log.error(QStringLiteral("Error creating optimized backup"), message);
-        return Failure(message, QStringLiteral("backup"));
+        return Failure(message, FailureKind::backup);
     };
     for (const char *sql : {kCreateGeneration, kBumpGeneration})
         if (auto r = database.execute(QString::fromLatin1(sql)); r.isFailure())
@@ -75,14 +75,14 @@ std::optional<QString> DatabaseBackupUtils::createDuckDBBackup(DuckDBService &se
         if (!QFile::exists(live.value()))
             return Failure(QStringLiteral("DuckDB file disappeared after checkpoint at ") + live.value()
                                + QStringLiteral(" - skipping DuckDB backup (SQLite backup will still complete)"),
-                           QStringLiteral("missing"));
+                           FailureKind::missing);
         QFile::remove(copy);
         if (!QFile::copy(live.value(), copy))
-            return Failure(QStringLiteral("Cannot copy ") + live.value(), QStringLiteral("io"));
+            return Failure(QStringLiteral("Cannot copy ") + live.value(), FailureKind::io);
         return {};
     });
     if (copied.isFailure()) {
-        if (copied.error().is(u"missing"))
+        if (copied.error().is(FailureKind::missing))
             log.warning(copied.error().message);
         else
             log.error(QStringLiteral("Error creating DuckDB backup"), copied.error().message);

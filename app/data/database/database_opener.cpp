@@ -75,7 +75,7 @@ VoidResult DatabaseOpener::prepareDirectory()
     if (!QDir().mkpath(m_directory)) {
         const QString error = QStringLiteral("Cannot create directory %1").arg(m_directory);
         getLogger("database").error(QStringLiteral("Failed to create database directory"), error);
-        return Failure(error, QStringLiteral("io"));
+        return Failure(error, FailureKind::io);
     }
     getLogger("database").info(QStringLiteral("Created database directory: %1").arg(m_directory));
     return {};
@@ -100,7 +100,7 @@ VoidResult DatabaseOpener::probeWritable()
     if (error.isEmpty())
         return {};
     getLogger("database").error(QStringLiteral("Database file is not writable"), error);
-    return Failure(cannotAccessDatabaseMessage(m_filePath), QStringLiteral("cannot_access"));
+    return Failure(cannotAccessDatabaseMessage(m_filePath), FailureKind::cannotAccess);
 }
 
 Result<int> DatabaseOpener::checkStoredVersion()
@@ -128,7 +128,7 @@ Result<int> DatabaseOpener::checkStoredVersion()
                        .arg(m_filePath)
                        .arg(VelmoraDatabase::kSchemaVersion)
                        .arg(kOldestUpgradableVersion),
-        QStringLiteral("unsupported_schema_version"));
+        FailureKind::unsupportedSchemaVersion);
 }
 
 void DatabaseOpener::presetJournalMode(bool emptyFile)

@@ -18,7 +18,7 @@ Result<Value> toStoredValue(const Value &value)
     case Value::Type::List:
     case Value::Type::Map:
         return Failure(QStringLiteral("Lists and maps cannot be bound to an SQL parameter"),
-            QStringLiteral("unsupported_value"));
+            FailureKind::unsupportedValue);
     default:
         return value;
     }

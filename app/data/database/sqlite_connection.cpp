@@ -34,7 +34,7 @@ VoidResult SqliteConnection::open(const QString &path, bool readOnly, bool creat
     if (rc != SQLITE_OK) {
         Failure failure = m_db
             ? lastError(QStringLiteral("open"))
-            : Failure(QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("sqlite"));
+            : Failure(QString::fromUtf8(sqlite3_errstr(rc)), FailureKind::sqlite);
         sqlite3_close(m_db);
         m_db = nullptr;
         return failure;
@@ -102,14 +102,14 @@ Failure SqliteConnection::lastError(const QString &context) const
     Q_UNUSED(context);
     return Failure(
         QStringLiteral("SqliteException(%1): %2").arg(sqlite3_extended_errcode(m_db)).arg(message),
-        QStringLiteral("sqlite"));
+        FailureKind::sqlite);
 }
 
 Result<sqlite3_stmt *> SqliteConnection::prepare(const QString &sql, const ValueList &params)
 {
     if (!m_db)
         return Failure(
-            QStringLiteral("The database connection is closed"), QStringLiteral("closed"));
+            QStringLiteral("The database connection is closed"), FailureKind::closed);
     sqlite3_stmt *stmt = m_statements.value(sql, nullptr);
     if (!stmt) {
         const QByteArray text = sql.toUtf8();
@@ -117,7 +117,7 @@ Result<sqlite3_stmt *> SqliteConnection::prepare(const QString &sql, const Value
             != SQLITE_OK)
             return lastError(QStringLiteral("prepare"));
         if (!stmt)
-            return Failure(QStringLiteral("Empty SQL statement"), QStringLiteral("sqlite"));
+            return Failure(QStringLiteral("Empty SQL statement"), FailureKind::sqlite);
         if (m_statements.size() >= kMaxCachedStatements) {
             for (sqlite3_stmt *old : std::as_const(m_statements))
                 sqlite3_finalize(old);
@@ -132,7 +132,7 @@ Result<sqlite3_stmt *> SqliteConnection::prepare(const QString &sql, const Value
         return Failure(QStringLiteral("The statement takes %1 values, %2 were given")
                            .arg(sqlite3_bind_parameter_count(stmt))
                            .arg(params.size()),
-            QStringLiteral("sqlite"));
+            FailureKind::sqlite);
     for (int i = 0; i < int(params.size()); ++i) {
         auto stored = toStoredValue(params[size_t(i)]);
         if (!stored)
@@ -227,11 +227,11 @@ VoidResult SqliteConnection::executeScript(const QString &sql)
 {
     if (!m_db)
         return Failure(
-            QStringLiteral("The database connection is closed"), QStringLiteral("closed"));
+            QStringLiteral("The database connection is closed"), FailureKind::closed);
     char *error = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         Failure failure(
-            QString::fromUtf8(error ? error : "SQLite error"), QStringLiteral("sqlite"));
+            QString::fromUtf8(error ? error : "SQLite error"), FailureKind::sqlite);
         sqlite3_free(error);
         return failure;
     }

@@ -165,7 +165,7 @@ Result<std::vector<Value>> TableDescriptor::mapRowValues(
         if (stored.isNull() && !c.nullable)
             return Failure(QStringLiteral("Null or missing value in the non-nullable column %1.%2")
                                .arg(aliasName(), c.name),
-                QStringLiteral("null_in_not_null_column"));
+                FailureKind::nullInNotNullColumn);
         values.push_back(fromStoredValue(stored, c.kind));
     }
     return values;

@@ -85,7 +85,7 @@ public:
 
     static Failure closedFailure()
     {
-        return Failure(QStringLiteral("The database has been closed"), QStringLiteral("closed"));
+        return Failure(QStringLiteral("The database has been closed"), FailureKind::closed);
     }
 
     bool inTransactionOnThisThread() const

@@ -136,14 +136,14 @@ Result<DuckDBRows> DuckDBPreparedStatement::run(const ValueList &params)
             const char *err = duckdb_prepare_error(m_stmt);
             return Failure(err ? QString::fromUtf8(err)
                                : QStringLiteral("Cannot bind parameter %1").arg(i + 1),
-                           QStringLiteral("duckdb"));
+                           FailureKind::duckdb);
         }
     }
     duckdb_result res;
     if (duckdb_execute_prepared(m_stmt, &res) != DuckDBSuccess) {
         QString err = resultError(&res);
         duckdb_destroy_result(&res);
-        return Failure(err, QStringLiteral("duckdb"));
+        return Failure(err, FailureKind::duckdb);
     }
     auto rows = collectRows(&res);
     duckdb_destroy_result(&res);
@@ -165,7 +165,7 @@ VoidResult DuckDBConnection::execute(const QString &sql)
     if (duckdb_query(m_con, text.constData(), &res) != DuckDBSuccess) {
         QString err = resultError(&res);
         duckdb_destroy_result(&res);
-        return Failure(err, QStringLiteral("duckdb"));
+        return Failure(err, FailureKind::duckdb);
     }
     duckdb_destroy_result(&res);
     return {};
@@ -179,7 +179,7 @@ Result<DuckDBRows> DuckDBConnection::query(const QString &sql, const ValueList &
         if (duckdb_query(m_con, text.constData(), &res) != DuckDBSuccess) {
             QString err = resultError(&res);
             duckdb_destroy_result(&res);
-            return Failure(err, QStringLiteral("duckdb"));
+            return Failure(err, FailureKind::duckdb);
         }
         auto rows = collectRows(&res);
         duckdb_destroy_result(&res);
@@ -199,7 +199,7 @@ Result<std::unique_ptr<DuckDBPreparedStatement>> DuckDBConnection::prepare(const
         const char *err = duckdb_prepare_error(stmt);
         QString message = err ? QString::fromUtf8(err) : QStringLiteral("Cannot prepare statement");
         duckdb_destroy_prepare(&stmt);
-        return Failure(message, QStringLiteral("duckdb"));
+        return Failure(message, FailureKind::duckdb);
     }
     return std::unique_ptr<DuckDBPreparedStatement>(new DuckDBPreparedStatement(stmt));
 }
@@ -213,7 +213,7 @@ Result<std::unique_ptr<DuckDBAppender>> DuckDBConnection::appender(const QString
         const char *err = duckdb_appender_error(app);
         QString message = err ? QString::fromUtf8(err) : QStringLiteral("Cannot create appender");
         duckdb_appender_destroy(&app);
-        return Failure(message, QStringLiteral("duckdb"));
+        return Failure(message, FailureKind::duckdb);
     }
     for (const QString &column : columns) {
         QByteArray c = column.toUtf8();
@@ -221,7 +221,7 @@ Result<std::unique_ptr<DuckDBAppender>> DuckDBConnection::appender(const QString
             const char *err = duckdb_appender_error(app);
             QString message = err ? QString::fromUtf8(err) : QStringLiteral("Unknown column");
             duckdb_appender_destroy(&app);
-            return Failure(message, QStringLiteral("duckdb"));
+            return Failure(message, FailureKind::duckdb);
         }
     }
     return std::unique_ptr<DuckDBAppender>(new DuckDBAppender(app));
@@ -251,7 +251,7 @@ Result<std::unique_ptr<DuckDBAppender>> DuckDBConnection::queryAppender(
         const char *err = app ? duckdb_appender_error(app) : nullptr;
         QString message = err ? QString::fromUtf8(err) : QStringLiteral("Cannot create appender");
         duckdb_appender_destroy(&app);
-        return Failure(message, QStringLiteral("duckdb"));
+        return Failure(message, FailureKind::duckdb);
     }
     return std::unique_ptr<DuckDBAppender>(new DuckDBAppender(app));
 }
@@ -355,7 +355,7 @@ VoidResult DuckDBAppender::close()
             check(duckdb_appender_close(m_app) == DuckDBSuccess);
     }
     if (m_failed)
-        return Failure(m_error, QStringLiteral("duckdb"));
+        return Failure(m_error, FailureKind::duckdb);
     return {};
 }
 

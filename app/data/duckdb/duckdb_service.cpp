@@ -168,7 +168,7 @@ Result<QString> DuckDBService::getDatabasePath() const
     if (m_dataDirectory.isEmpty() || (!dir.exists() && !QDir().mkpath(m_dataDirectory))) {
         getLogger("samples").error(QStringLiteral("Failed to create database directory"), m_dataDirectory);
         return Failure(QStringLiteral("Failed to create database directory: ") + m_dataDirectory,
-                       QStringLiteral("io"));
+                       FailureKind::io);
     }
     return dir.filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
 }
@@ -198,7 +198,7 @@ VoidResult DuckDBService::initialize()
                                    openError ? QString::fromUtf8(openError) : QStringLiteral("unknown error"));
         if (openError)
             duckdb_free(openError);
-        return fail(Failure(message, QStringLiteral("unopenable")));
+        return fail(Failure(message, FailureKind::unopenable));
     }
     m_database = db;
     m_walPath = path.value() + QStringLiteral(".wal");
@@ -226,7 +226,7 @@ Result<DuckDBConnection *> DuckDBService::ensureConnection()
     std::lock_guard lock(m_connectionsMutex);
     if (!m_database) {
         getLogger("samples").error(QStringLiteral("❌ Cannot establish connection - database not initialized"));
-        return Failure(kNotInitialized, QStringLiteral("state"));
+        return Failure(kNotInitialized, FailureKind::state);
     }
     auto &slot = m_connections[std::this_thread::get_id()];
     if (slot)
@@ -237,7 +237,7 @@ Result<DuckDBConnection *> DuckDBService::ensureConnection()
         m_connections.erase(std::this_thread::get_id());
         if (m_connections.empty())
             m_isConnectionValid = false;
-        return Failure(QStringLiteral("Failed to create DuckDB connection"), QStringLiteral("duckdb"));
+        return Failure(QStringLiteral("Failed to create DuckDB connection"), FailureKind::duckdb);
     }
     slot.reset(new DuckDBConnection(con));
     m_isConnectionValid = true;
@@ -379,7 +379,7 @@ VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &wo
     }
     if (nestingFor(this).transactions > 0) {
         dropNesting(this);
-        return Failure(QStringLiteral("Cannot checkpoint DuckDB inside a transaction"), QStringLiteral("state"));
+        return Failure(QStringLiteral("Cannot checkpoint DuckDB inside a transaction"), FailureKind::state);
     }
     ExclusiveWrites alone(this, m_writeGate);
     m_writesSinceCheckpoint = false;

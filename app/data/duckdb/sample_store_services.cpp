@@ -21,14 +21,14 @@ Result<std::shared_ptr<DuckDBService>> openSampleStore(const QString &dataDirect
     if (initialized.isFailure()) {
         log.error(QStringLiteral("❌ Error initializing DuckDB - service will not be registered"),
                   initialized.error().message);
-        if (initialized.error().is(u"unopenable"))
+        if (initialized.error().is(FailureKind::unopenable))
             log.error(QStringLiteral("The sample store could not be opened; its files were kept. "
                                      "Restoring the latest backup can replace them."));
         return initialized.error();
     }
     if (!service->isInitialized()) {
         log.warning(QStringLiteral("🦆 DuckDB not initialized (platform not supported) - skipping service registration"));
-        return Failure(QStringLiteral("DuckDB not initialized"), QStringLiteral("state"));
+        return Failure(QStringLiteral("DuckDB not initialized"), FailureKind::state);
     }
     log.info(QStringLiteral("🦆 DuckDB initialized successfully - isInitialized: true"));
     return service;

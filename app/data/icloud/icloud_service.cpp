@@ -5,7 +5,7 @@ namespace {
 
 bool isChannelErrorReply(const Failure &failure)
 {
-    return failure.kind != QLatin1String(kMethodNotImplemented);
+    return failure.code != QLatin1String(kMethodNotImplemented);
 }
 
 } // namespace
@@ -29,13 +29,13 @@ Result<bool> ICloudService::isICloudAvailable() const
             return reply.error();
         m_logger.error(
             QStringLiteral("Error checking iCloud availability: ") + reply.error().message,
-            reply.error().kind);
+            reply.error().kindText());
         return false;
     }
     // An empty answer is not "false": the host must say yes or no.
     if (!reply.value().isBool())
         return Failure(QStringLiteral("isICloudAvailable answered a value that is not a boolean"),
-            QStringLiteral("type"));
+            FailureKind::type);
     return reply.value().toBool();
 }
 
@@ -46,14 +46,14 @@ Result<std::optional<QString>> ICloudService::getICloudDocumentsPath() const
         if (!isChannelErrorReply(reply.error()))
             return reply.error();
         m_logger.error(QStringLiteral("Error getting iCloud path: ") + reply.error().message,
-            reply.error().kind);
+            reply.error().kindText());
         return std::optional<QString>();
     }
     if (reply.value().isNull())
         return std::optional<QString>();
     if (!reply.value().isString())
         return Failure(QStringLiteral("getICloudDocumentsPath answered a value that is not a text"),
-            QStringLiteral("type"));
+            FailureKind::type);
     return std::optional<QString>(reply.value().toString());
 }
 

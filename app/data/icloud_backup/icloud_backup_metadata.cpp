@@ -31,7 +31,7 @@ Result<ICloudBackupMetadata> ICloudBackupMetadata::fromJson(const ValueMap &map)
 {
     auto bad = [](const char *key) {
         return Failure(QStringLiteral("Backup metadata lacks a valid \"%1\"").arg(QLatin1String(key)),
-                       QStringLiteral("parse"));
+                       FailureKind::parse);
     };
     ICloudBackupMetadata m;
     if (!map["deviceId"].isString())

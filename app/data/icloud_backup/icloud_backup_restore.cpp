@@ -17,7 +17,7 @@
 namespace velmora {
 namespace {
 
-Failure restoreFailure(const QString &message) { return Failure(message, QStringLiteral("restore")); }
+Failure restoreFailure(const QString &message) { return Failure(message, FailureKind::restore); }
 
 int64_t fileSize(const QString &path)
 {

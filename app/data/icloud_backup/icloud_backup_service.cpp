@@ -112,7 +112,7 @@ Result<QString> ICloudBackupService::calculateChecksum(const QString &path)
     const QString digest = sha256OfFile(path);
     if (digest.isEmpty()) {
         getLogger("backup").error(QStringLiteral("Error calculating checksum"), path);
-        return Failure(QStringLiteral("Checksum calculation did not produce a digest"), QStringLiteral("io"));
+        return Failure(QStringLiteral("Checksum calculation did not produce a digest"), FailureKind::io);
     }
     return digest;
 }

@@ -117,7 +117,7 @@ Result<QDate> dayOfText(const Value &v, const char *table)
             day = t->toLocal().date();
     if (!day.isValid())
         return Failure(QStringLiteral("A %1 row has an unreadable date: %2").arg(QLatin1String(table), text),
-            QStringLiteral("unreadable"));
+            FailureKind::unreadable);
     return day;
 }
 

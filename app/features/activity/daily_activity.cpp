@@ -190,7 +190,7 @@ Result<DailyActivity> ouraSummaryToDailyActivity(const TableRow &row, bool inclu
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (!text[i].isDigit())
                 return Failure(QStringLiteral("Invalid radix-10 number: %1").arg(text[i]),
-                               QStringLiteral("format"));
+                               FailureKind::format);
             a.activityClasses[midnight.add(Duration::minutes(5 * i))] = text[i].digitValue();
         }
     }

@@ -61,7 +61,7 @@ VoidResult FileVelmoraFilterRepository::keepAsideIfUnreadable(const FileContent 
         return VoidResult::failure(
             QStringLiteral("The saved filters file cannot be read and could not be kept aside: ")
                 + aside.error().message,
-            QStringLiteral("io"));
+            FailureKind::io);
     }
     m_logger.warning(QStringLiteral("Kept the unreadable saved filters file aside as ") + aside.value());
     return {};

@@ -19,8 +19,8 @@ struct DeleteFilterParams
 };
 
 /// Failure kinds of the two use cases; the message says what went wrong.
-inline constexpr char kSaveFilterFailure[] = "SaveFilterFailure";
-inline constexpr char kDeleteFilterFailure[] = "DeleteFilterFailure";
+inline constexpr FailureKind kSaveFilterFailure = FailureKind::saveFilterFailure;
+inline constexpr FailureKind kDeleteFilterFailure = FailureKind::deleteFilterFailure;
 
 /// Saves a named filter list; a store failure is logged and answered as "Failed to save filter:
 /// <error>". Plain synchronous call for workers.

@@ -8,7 +8,7 @@ namespace {
 
 Failure shapeFailure(const QString &what)
 {
-    return Failure(QStringLiteral("Saved filter: ") + what, QStringLiteral("type"));
+    return Failure(QStringLiteral("Saved filter: ") + what, FailureKind::type);
 }
 
 bool isScalar(const Value &v)

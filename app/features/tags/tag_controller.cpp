@@ -13,7 +13,7 @@ namespace {
 
 Failure notInitialized()
 {
-    return Failure(QStringLiteral("The tag store is not initialised"), QStringLiteral("state"));
+    return Failure(QStringLiteral("The tag store is not initialised"), FailureKind::state);
 }
 
 } // namespace
@@ -31,10 +31,10 @@ TagController::~TagController()
 VoidResult TagController::initialize()
 {
     if (m_db)
-        return Failure(QStringLiteral("The tag controller is already initialised"), QStringLiteral("state"));
+        return Failure(QStringLiteral("The tag controller is already initialised"), FailureKind::state);
     auto db = m_registry.tryFind<VelmoraDatabase>();
     if (!db)
-        return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+        return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
     m_db = std::move(db);
     setLoading(true);
     m_watch = watchAbstractTags(m_db, this).release();

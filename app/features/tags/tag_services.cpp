@@ -15,7 +15,7 @@ namespace {
 
 Failure noDatabase()
 {
-    return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+    return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
 }
 
 // The tag maps the query engine attaches to its rows.

@@ -31,7 +31,7 @@ void registerDailyMetricReaders(ServiceRegistry &registry)
     readers.activity = [&registry](const MetricReadRequest &request) -> Result<QueryRows> {
         auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
-            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         std::optional<QStringList> integrations;
         if (!request.integrations.isEmpty())
             integrations = request.integrations;
@@ -44,7 +44,7 @@ void registerDailyMetricReaders(ServiceRegistry &registry)
     readers.stress = [&registry](const MetricReadRequest &request) -> Result<QueryRows> {
         auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
-            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         auto models = getStressForRange(*database, request.start, request.end);
         if (models.isFailure())
             return models.error();
@@ -57,7 +57,7 @@ void registerDailyMetricReaders(ServiceRegistry &registry)
     readers.sensing = [&registry](const MetricReadRequest &request) -> Result<QueryRows> {
         auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
-            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         auto models = getSensingForRange(*database, request.start, request.end);
         if (models.isFailure())
             return models.error();

@@ -143,7 +143,7 @@ ProviderSync appleHealthBaseSyncNew(AppleHealthSyncServices s)
                     run.progress(domainOfKey(key), step, stepStatus, totalCount);
                 },
                 nights});
-            if (result.isFailure() && result.error().is(QString::fromLatin1(kHealthStoreNotAvailable))) {
+            if (result.isFailure() && result.error().is(kHealthStoreNotAvailable)) {
                 log.info(QStringLiteral("Apple Health is not available on this machine; nothing to sync"));
                 break;
             }

@@ -80,7 +80,7 @@ VoidResult deleteGarminFile(HttpClient &client, const QString &filename)
                            : r.error().response ? r.error().response->reasonPhrase
                                                 : r.error().message;
     return Failure(QStringLiteral("Failed to delete file, status code: %1, message: %2").arg(status).arg(reason),
-                   QStringLiteral("http"));
+                   FailureKind::http);
 }
 
 SyncOutcome garminBaseSync(const GarminSyncServices &s, const DateTimeRange &)

@@ -17,7 +17,7 @@ Result<std::optional<DateTime>> readTime(const ValueMap &map, const char *key)
     const std::optional<QString> text = v.asString();
     const std::optional<DateTime> time = text ? DateTime::tryParse(*text) : std::nullopt;
     if (!time)
-        return Failure(QStringLiteral("\"%1\" is not an ISO-8601 time").arg(QLatin1String(key)), QStringLiteral("validation"));
+        return Failure(QStringLiteral("\"%1\" is not an ISO-8601 time").arg(QLatin1String(key)), FailureKind::validation);
     return time;
 }
 
@@ -35,10 +35,10 @@ Result<IntegrationMetadata> IntegrationMetadata::fromMap(const ValueMap &map)
 {
     const std::optional<QString> source = map["source"].asString();
     if (!source)
-        return Failure(QStringLiteral("\"source\" must be text"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("\"source\" must be text"), FailureKind::validation);
     const Value &id = map["externalId"];
     if (!id.isNull() && !id.isString())
-        return Failure(QStringLiteral("\"externalId\" must be text or null"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("\"externalId\" must be text or null"), FailureKind::validation);
     auto synced = readTime(map, "lastSynced");
     if (synced.isFailure())
         return synced.error();

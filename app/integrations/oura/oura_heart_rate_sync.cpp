@@ -25,12 +25,12 @@ VoidResult syncOuraContinuousHrForRange(HttpClient &client, ServiceRegistry &reg
         const std::optional<HttpResponse> response = r.isSuccess() ? std::optional(r.response()) : r.error().response;
         if (r.isFailure() || r.response().statusCode != 200) {
             const ApiError e = parseApiError(response);
-            return Failure(QStringLiteral("Failed to fetch Oura heart rate data: ") + e.toString(), e.errorCode);
+            return Failure(QStringLiteral("Failed to fetch Oura heart rate data: ") + e.toString(), FailureKind::remote, e.errorCode);
         }
         auto body = r.response().json();
         if (body.isFailure() || !body.value().isMap())
             return Failure(QStringLiteral("Failed to fetch Oura heart rate data: the answer is not a JSON object"),
-                           QStringLiteral("parse"));
+                           FailureKind::parse);
         auto days = convertOuraHrDataToContinuousHrData(body.value()["data"].toList());
         if (days.isFailure())
             return days.error();
@@ -41,7 +41,7 @@ VoidResult syncOuraContinuousHrForRange(HttpClient &client, ServiceRegistry &reg
         if (token.isEmpty())
             return {};
         if (followed.contains(token))
-            return Failure(QStringLiteral("Failed to fetch Oura heart rate data: a page repeated"), QStringLiteral("format"));
+            return Failure(QStringLiteral("Failed to fetch Oura heart rate data: a page repeated"), FailureKind::format);
         followed.insert(token);
     }
 }

@@ -182,7 +182,7 @@ SyncOutcome ouraBaseSync(const OuraSyncServices &s, const DateTimeRange &range)
         const VoidResult hrResult = heartRate.get();
         const StepOutcome hr = fromResult(hrResult);
         if (hrResult.isFailure())
-            handleOuraError(s.shell, hrResult.error().kind);
+            handleOuraError(s.shell, hrResult.error().code);
         const StepOutcome act = activity.get();
         const StepOutcome tag = tags.get();
         const StepOutcome sensing = vitals.get();

@@ -13,7 +13,7 @@ Result<MenuPresentation> chooseMenuPresentation(bool mobile,
         if (!hasPosition)
             return Result<MenuPresentation>::failure(
                 QStringLiteral("position is required for desktop context menu"),
-                QStringLiteral("argument"));
+                FailureKind::argument);
         return MenuPresentation::desktop;
     }
     switch (mobilePresentation.value_or(VelmoraMobileMenuPresentation::bottomSheet)) {
@@ -21,7 +21,7 @@ Result<MenuPresentation> chooseMenuPresentation(bool mobile,
         if (!hasPosition)
             return Result<MenuPresentation>::failure(
                 QStringLiteral("position is required for anchored mobile context menu"),
-                QStringLiteral("argument"));
+                FailureKind::argument);
         return MenuPresentation::anchored;
     case VelmoraMobileMenuPresentation::actionSheet:
         return MenuPresentation::actionSheet;

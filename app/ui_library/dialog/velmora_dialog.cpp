@@ -419,6 +419,10 @@ void openListPicker(QWidget *context, std::vector<std::function<QWidget *(QWidge
         check->setFixedWidth(24);
         if (selected == i)
             check->setPixmap(lucideIcon(kitGlyph::check, 18, primary).pixmap(18, 18));
+        // The unchecked rows keep the check's room, so the labels line up.
+        QSizePolicy keep = check->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        check->setSizePolicy(keep);
         check->setVisible(selected == i);
         rowLayout->addWidget(check);
         if (QWidget *view = rows[i](row))

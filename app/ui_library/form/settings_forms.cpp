@@ -310,15 +310,25 @@ IosSettingsScrollView::IosSettingsScrollView(std::vector<QWidget *> children, QW
 
 void IosSettingsScrollView::restyle()
 {
-    if (!brightnessChanged(this))
+    // The theme is read from the parent: this area's own palette flips while its style sheet is
+    // applied, which used to restyle it again and again until the stack ran out.
+    if (property("kitRestyling").toBool())
         return;
-    const IosGroupColors c = groupColors(this);
+    const QWidget *source = parentWidget() ? parentWidget() : this;
+    const int brightness = int(brightnessOf(source));
+    const QVariant applied = property("kitStyledBrightness");
+    if (applied.isValid() && applied.toInt() == brightness)
+        return;
+    setProperty("kitStyledBrightness", brightness);
+    setProperty("kitRestyling", true);
+    const IosGroupColors c = groupColors(source);
     setStyleSheet(QStringLiteral(
         "QWidget#ios_settings_content { background: %1; }"
         "QScrollBar:vertical { width: 3px; background: transparent; margin: 3px 0 3px 0; }"
         "QScrollBar::handle:vertical { background: %2; border-radius: 1.5px; min-height: 18px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
             .arg(cssColor(c.pageBackground), cssColor(c.secondaryText)));
+    setProperty("kitRestyling", false);
 }
 
 void IosSettingsScrollView::changeEvent(QEvent *event)

@@ -86,9 +86,10 @@ void VelmoraIconSvg::paintEvent(QPaintEvent *)
 VelmoraIconSvgAnimated::VelmoraIconSvgAnimated(VelmoraSvgVariant variant, QWidget *parent)
     : VelmoraIconSvg(variant, parent), m_animation(new QVariantAnimation(this))
 {
-    // Forward and back without end: one fade in and out takes 1.2 s.
-    m_animation->setStartValue(qint64(0));
-    m_animation->setEndValue(qint64(1200));
+    // Forward and back without end: one fade in and out takes 1.2 s. The values are ints:
+    // QVariantAnimation has no interpolator for 64-bit integers and would stay at 0.
+    m_animation->setStartValue(0);
+    m_animation->setEndValue(1200);
     m_animation->setDuration(1200);
     m_animation->setLoopCount(-1);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

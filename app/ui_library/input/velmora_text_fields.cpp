@@ -252,6 +252,12 @@ void KitTextInput::applyGeometry()
     if (m_kind == TextInputKind::dense && hasWidth)
         setFixedWidth(int(*m_options.width));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    placeEditor();
+}
+
+void KitTextInput::placeEditor()
+{
+    const TextInputMetrics m = metrics();
     const QRect frame = frameRect();
     editor()->setGeometry(frame.marginsRemoved(m.contentPadding));
     if (frame.height() - m.contentPadding.top() - m.contentPadding.bottom() < m.textPx + 4) {
@@ -324,6 +330,13 @@ bool KitTextInput::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void KitTextInput::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The editor follows the frame, or it keeps the width the field had when it was made.
+    placeEditor();
 }
 
 void KitTextInput::mousePressEvent(QMouseEvent *event)

@@ -75,9 +75,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void reform();
+    void placeEditor();
     void updatePlaceholder();
     void onEdited();
     void applyGeometry();

@@ -12,7 +12,7 @@ Failure wrongType(const char *key)
 {
     return Failure(
         QStringLiteral("VelmoraTheme: \"%1\" has the wrong type").arg(QLatin1String(key)),
-        QStringLiteral("validation"));
+        FailureKind::validation);
 }
 
 } // namespace

@@ -167,7 +167,9 @@ QWidget *makeGraphFrameChart(const DataGraphInputs &in, QWidget *parent)
 {
     QWidget *chart;
     if (!in.variablesWithData.empty()) {
-        chart = new MultiTypeGraphWidget(in.graphConfiguration, in.variablesWithData, {}, parent);
+        // The metrics page's frames animate their series and turn their date labels.
+        chart = new MultiTypeGraphWidget(in.graphConfiguration, in.variablesWithData, {}, std::nullopt,
+            std::nullopt, GraphChartOptions {.animate = true, .rotateLabels = true}, parent);
     } else {
         chart = new QWidget(parent);
         chart->setObjectName(QStringLiteral("graph_frame_placeholder"));

@@ -2,8 +2,11 @@
 
 #include "common/paced_turns.h"
 #include "common_components/graph/controller/graph_with_data_query_controller.h"
+#include "core/registry/service_registry.h"
 #include "ui_library/theme/app_theme.h"
 #include "ui_library/widgets/graph/basic_graph_widget.h"
+#include "ui_library/widgets/graph/graph_empty_state.h"
+#include "ui_library/widgets/graph/multi_type_graph_widget.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -21,6 +24,7 @@ GraphWithDataQueryView::GraphWithDataQueryView(
     layout->setContentsMargins(0, 0, 0, 0);
     m_controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
         registry.tryFind<AbstractVelmoraWidgetController>(widgetId));
+    m_dateMenu = registry.tryFind<DateContextMenuItemsDefault>();
     if (m_controller) {
         auto *c = m_controller.get();
         for (auto signal : {&GraphWithDataQueryController::isLoadingChanged,
@@ -44,12 +48,15 @@ void GraphWithDataQueryView::clear()
     }
     m_content = nullptr;
     m_graph = nullptr;
+    m_multi = nullptr;
 }
 
 QString GraphWithDataQueryView::shownMessage() const
 {
     if (auto *label = m_content ? m_content->findChild<QLabel *>(QStringLiteral("graphMessage")) : nullptr)
         return label->text();
+    if (auto *empty = qobject_cast<GraphEmptyState *>(m_content))
+        return empty->text();
     return {};
 }
 
@@ -135,12 +142,27 @@ void GraphWithDataQueryView::render()
     } else if (state == QStringLiteral("error")) {
         m_content = message(m_controller ? m_controller->errorMessage() : kUnavailable, true);
     } else if (state == QStringLiteral("empty")) {
-        m_content = message(kEmpty, false);
+        m_content = new GraphEmptyState(kEmpty, this);
     } else {
         const DateTimeRange range = m_controller->dateRange();
-        m_graph = new BasicGraphWidget(m_controller->graphConfiguration(),
-            m_controller->variablesWithData(), GraphFeatureConfig {}, range.start, range.end, this);
-        m_content = m_graph;
+        // The date's common menu, for the date under the pointer; no date, no menu.
+        GraphFeatureConfig features;
+        features.enableContextMenu = true;
+        QPointer<GraphWithDataQueryView> self(this);
+        std::shared_ptr<DateContextMenuItemsDefault> dateMenu = m_dateMenu;
+        features.contextMenuItemsBuilder = [self, dateMenu](const GraphContextMenuData &data, auto done) {
+            if (!self || !data.date || !dateMenu || !dateMenu->build) {
+                done(std::nullopt);
+                return;
+            }
+            dateMenu->build(self, *data.date, [done](std::vector<GraphMenuItem> items) { done(std::move(items)); });
+        };
+        GraphChartOptions options;
+        options.correlationData = CorrelationDisplayData::fromCorrelationState(m_controller->correlationState());
+        m_multi = new MultiTypeGraphWidget(m_controller->graphConfiguration(), m_controller->variablesWithData(),
+            std::move(features), range.start, range.end, std::move(options), this);
+        m_graph = m_multi->graph();
+        m_content = m_multi;
     }
     layout()->addWidget(m_content);
 }

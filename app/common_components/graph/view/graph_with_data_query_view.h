@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/types/date_time.h"
+#include "ui_library/widgets/graph/data/graph_configuration.h"
+
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QStackedLayout;
 
@@ -11,7 +16,17 @@ namespace velmora {
 
 class BasicGraphWidget;
 class GraphWithDataQueryController;
+class MultiTypeGraphWidget;
 class ServiceRegistry;
+
+/// The common menu of a calendar day that charts offer under the pointer (that day's activity and
+/// sleep, tagging, manual input), registered once by whoever builds it. It answers once, on the
+/// interface thread; an empty list opens nothing.
+struct DateContextMenuItemsDefault
+{
+    std::function<void(QWidget *context, const DateTime &date, std::function<void(std::vector<GraphMenuItem>)> done)>
+        build;
+};
 
 /// The view of a chart widget: renders its controller's state (found by widget id) as a
 /// progress indicator, an error, the chart or the empty state. It fetches nothing itself.
@@ -29,6 +44,7 @@ public:
     QString shownState() const { return m_state; }
     QString shownMessage() const;
     BasicGraphWidget *graph() const { return m_graph; }
+    MultiTypeGraphWidget *multiTypeGraph() const { return m_multi; }
     /// The identity the chart was built under; a change rebuilds it.
     QString chartIdentity() const { return m_identity; }
 
@@ -46,6 +62,8 @@ private:
     QString m_identity;
     QWidget *m_content = nullptr;
     BasicGraphWidget *m_graph = nullptr;
+    MultiTypeGraphWidget *m_multi = nullptr;
+    std::shared_ptr<DateContextMenuItemsDefault> m_dateMenu;
     bool m_renderQueued = false;
 };
 

@@ -13,7 +13,7 @@ namespace {
 Failure noSnapshot()
 {
     return Failure(
-        QStringLiteral("The schema editor has no snapshot"), QStringLiteral("schema_snapshot"));
+        QStringLiteral("The schema editor has no snapshot"), FailureKind::schemaSnapshot);
 }
 
 } // namespace
@@ -114,7 +114,7 @@ VoidResult SchemaEditor::dropColumns(QStringView field, const QStringList &colum
     for (const QString &column : columns)
         if (!stored.contains(column))
             return Failure(QStringLiteral("no such column: \"%1\" in %2").arg(column, name),
-                QStringLiteral("schema_upgrade"));
+                FailureKind::schemaUpgrade);
 
     QStringList target;
     for (const SnapshotColumn &column : table.columns())

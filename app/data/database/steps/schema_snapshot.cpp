@@ -49,7 +49,7 @@ Result<const SnapshotTable *> SchemaSnapshot::table(QStringView field) const
     if (position < 0)
         return Result<const SnapshotTable *>::failure(
             QStringLiteral("Schema%1 has no table %2").arg(m_version).arg(field.toString()),
-            QStringLiteral("schema_snapshot"));
+            FailureKind::schemaSnapshot);
     return &build(position);
 }
 

@@ -66,7 +66,7 @@ VoidResult SchemaUpgrade::backUp(int from)
     QFile::remove(partial);
     auto done = copyDatabaseFile(partial);
     if (done && !QFile::rename(partial, target))
-        done = Failure(QStringLiteral("Could not rename %1").arg(partial), QStringLiteral("io"));
+        done = Failure(QStringLiteral("Could not rename %1").arg(partial), FailureKind::io);
     if (!done) {
         QFile::remove(partial);
         getLogger("database").error(QStringLiteral("Failed to copy the database aside before upgrading"),
@@ -103,7 +103,7 @@ VoidResult SchemaUpgrade::upgrade(int from, int to)
         return Failure(QStringLiteral("Cannot migrate from %1 to %2: steps can only upgrade")
                            .arg(from)
                            .arg(to),
-            QStringLiteral("unsupported_schema_version"));
+            FailureKind::unsupportedSchemaVersion);
     if (walkDropsData(from, to))
         if (auto copied = backUp(from); !copied)
             return copied;
@@ -145,7 +145,7 @@ Result<int> SchemaUpgrade::runStep(int version)
 {
     if (version < kOldestUpgradableVersion || version > VelmoraDatabase::kSchemaVersion - 1)
         return Result<int>::failure(QStringLiteral("Unknown migration from %1").arg(version),
-            QStringLiteral("unsupported_schema_version"));
+            FailureKind::unsupportedSchemaVersion);
     auto snapshot = makeSchemaSnapshot(version + 1, &m_database);
     SchemaEditor editor(m_database, snapshot.get());
     const UpgradeStep step = upgradeSteps()[size_t(version - kOldestUpgradableVersion)];

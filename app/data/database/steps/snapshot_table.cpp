@@ -42,7 +42,7 @@ Result<const SnapshotColumn *> SnapshotTable::getter(
         return Result<const SnapshotColumn *>::failure(
             QStringLiteral("%1.%2 of %3: %4")
                 .arg(shapeName(), getterName.toString(), m_entityName, why),
-            QStringLiteral("schema_snapshot"));
+            FailureKind::schemaSnapshot);
     };
     if (!getterNames().contains(getterName.toString()))
         return fail(QStringLiteral("the shape has no such getter"));

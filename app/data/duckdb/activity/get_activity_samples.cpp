@@ -19,7 +19,7 @@ Result<std::map<DateTime, ActivitySamplesData>> getMultipleActivitySamplesFromDu
     const std::set<ActivitySampleColumn> &columns)
 {
     if (!service.isInitialized())
-        return Failure(QStringLiteral("DuckDB is not initialized"), QStringLiteral("state"));
+        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
     std::map<DateTime, ActivitySamplesData> out;
     if (dates.empty())
         return out;

@@ -40,7 +40,7 @@ Result<int64_t> getOrCreate(DuckDBConnection &connection, const MappingTable &ta
     if (inserted.isFailure())
         return inserted.error();
     if (inserted.value().rows.empty())
-        return Failure(QStringLiteral("Mapping row missing after insert"), QStringLiteral("duckdb"));
+        return Failure(QStringLiteral("Mapping row missing after insert"), FailureKind::duckdb);
     if (created)
         *created = true;
     return inserted.value().rows.front().front().toInt();

@@ -13,7 +13,7 @@ Result<std::map<SleepKey, SleepSamplesData>> getMultipleSleepSamplesFromDuckDB(
     const std::set<SleepSampleColumn> &columns)
 {
     if (!service.isInitialized())
-        return Failure(QStringLiteral("DuckDB is not initialized"), QStringLiteral("state"));
+        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
     std::map<SleepKey, SleepSamplesData> out;
     if (nights.empty())
         return out;

@@ -56,7 +56,7 @@ Result<std::map<DateTime, double>> TrainingLoadRepository::getDailyEfforts(const
                                                                             const DateTime &end)
 {
     if (!m_service.isInitialized())
-        return Failure(QStringLiteral("DuckDB is not initialized"), QStringLiteral("state"));
+        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
     auto rows = m_service.executeWithConnection([&](DuckDBConnection &c) {
         return c.query(QString::fromLatin1(kSessionTotalsSql), {Value(start), Value(end)});
     });

@@ -279,7 +279,7 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
                                               const std::vector<const LapSampleMaps *> &laps)
 {
     if (!service.isInitialized())
-        return Failure(QStringLiteral("DuckDB is not initialized"), QStringLiteral("state"));
+        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
 
     // Rows are built before the transaction so the write lock is held only for the writes.
     RowBuilder builder;
@@ -408,7 +408,7 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
         if (VoidResult r = service.initialize(); r.isFailure()) {
             log.error(QStringLiteral("❌ Failed to reinitialize DuckDB"), r.error().message);
             return Failure(QStringLiteral("DuckDB is not initialized and failed to reinitialize"),
-                           QStringLiteral("state"));
+                           FailureKind::state);
         }
         log.debug(QStringLiteral("🦆 DuckDB reinitialization successful"));
     }

@@ -39,7 +39,7 @@ Result<DateTime> calendarDate(const ValueMap &s)
 {
     const QDate d = QDate::fromString(s.value(u"calendarDate").toString(), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid())
-        return Failure(QStringLiteral("\"calendarDate\" is missing or unreadable"), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"calendarDate\" is missing or unreadable"), FailureKind::format);
     return DateTime::fromLocalDate(d);
 }
 
@@ -49,7 +49,7 @@ Result<int64_t> integerOr0(const ValueMap &s, const char *key, bool required = f
     if (v.isNull() && !required)
         return int64_t(0);
     if (!v.isInt())
-        return Failure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)), FailureKind::format);
     return v.toInt();
 }
 
@@ -58,7 +58,7 @@ Result<QString> filePath(const QString &fileName)
 {
     static const QRegularExpression kPlain(QStringLiteral("^[A-Za-z0-9._-]+$"));
     if (!kPlain.match(fileName).hasMatch() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
-        return Failure(QStringLiteral("Refused file name"), QStringLiteral("argument"));
+        return Failure(QStringLiteral("Refused file name"), FailureKind::argument);
     return QStringLiteral("/api/garmin/data/") + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
 }
 
@@ -69,12 +69,12 @@ Result<ValueMap> fetchObject(HttpClient &client, const QString &fileName)
         return path.error();
     HttpResult r = client.get(path.value());
     if (r.statusCode() != 200)
-        return Failure(QStringLiteral("HTTP %1").arg(r.statusCode()), QStringLiteral("http"));
+        return Failure(QStringLiteral("HTTP %1").arg(r.statusCode()), FailureKind::http);
     auto body = r.response().json();
     if (body.isFailure())
         return body.error();
     if (!body.value().isMap())
-        return Failure(QStringLiteral("The file is not a JSON object"), QStringLiteral("format"));
+        return Failure(QStringLiteral("The file is not a JSON object"), FailureKind::format);
     return body.value().toMap();
 }
 
@@ -88,7 +88,7 @@ Result<int64_t> defaultGarminDevice(DeviceService &devices)
 Result<TableRow> saveGarminActivitySummaryJson(VelmoraDatabase &database, const ValueMap &s, DeviceService &devices)
 {
     if (!s.value(u"summaryId").isString())
-        return Failure(QStringLiteral("\"summaryId\" is missing"), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"summaryId\" is missing"), FailureKind::format);
     auto day = calendarDate(s);
     if (day.isFailure())
         return day.error();
@@ -100,7 +100,7 @@ Result<TableRow> saveGarminActivitySummaryJson(VelmoraDatabase &database, const 
                                                              ? s.value(u"stressQualifier").toString()
                                                              : QStringLiteral("unknown")}};
     if (!s.value(u"distanceInMeters").isNull() && !s.value(u"distanceInMeters").isNumber())
-        return Failure(QStringLiteral("\"distanceInMeters\" is not a number"), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"distanceInMeters\" is not a number"), FailureKind::format);
     for (const auto &entry : kDailyIntegers) {
         auto v = integerOr0(s, entry[1]);
         if (v.isFailure())
@@ -121,14 +121,14 @@ Result<TableRow> saveGarminActivitySummaryJson(VelmoraDatabase &database, const 
     if (row.isFailure())
         return row.error();
     if (!row.value())
-        return Failure(QStringLiteral("The saved row was not found"), QStringLiteral("state"));
+        return Failure(QStringLiteral("The saved row was not found"), FailureKind::state);
     return *row.value();
 }
 
 Result<TableRow> saveGarminStressEntityFromJson(VelmoraDatabase &database, const ValueMap &s, DeviceService &devices)
 {
     if (!s.value(u"summaryId").isString())
-        return Failure(QStringLiteral("\"summaryId\" is missing"), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"summaryId\" is missing"), FailureKind::format);
     auto day = calendarDate(s);
     if (day.isFailure())
         return day.error();

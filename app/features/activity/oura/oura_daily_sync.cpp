@@ -19,7 +19,7 @@ Logger &log() { return getLogger("activity"); }
 Failure badMember(const char *key)
 {
     return Failure(QStringLiteral("\"%1\" is missing or has the wrong type").arg(QLatin1String(key)),
-                   QStringLiteral("format"));
+                   FailureKind::format);
 }
 
 Result<DateTime> dayOf(const ValueMap &r)
@@ -165,14 +165,14 @@ Result<ValueList> fetchOuraCollection(HttpClient &client, const QString &collect
                     failed->fetchErrorCode = body.value().toMap().value(u"errorCode").toString();
         }
         return Failure(QStringLiteral("Failed to fetch Oura %1: %2").arg(collection).arg(r.statusCode()),
-                       QStringLiteral("http"));
+                       FailureKind::http);
     }
     auto body = r.response().json();
     if (body.isFailure())
         return body.error();
     const Value &data = body.value().toMap().value(u"data");
     if (!data.isList())
-        return Failure(QStringLiteral("The answer holds no \"data\" list"), QStringLiteral("format"));
+        return Failure(QStringLiteral("The answer holds no \"data\" list"), FailureKind::format);
     return data.toList();
 }
 

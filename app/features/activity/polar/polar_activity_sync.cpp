@@ -30,7 +30,7 @@ Result<int64_t> requiredInt(const ValueMap &m, const char *key)
 {
     const Value &v = m.value(QString::fromLatin1(key));
     if (!v.isInt())
-        return Failure(QStringLiteral("\"%1\" is missing or not an integer").arg(QLatin1String(key)), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"%1\" is missing or not an integer").arg(QLatin1String(key)), FailureKind::format);
     return v.toInt();
 }
 
@@ -40,7 +40,7 @@ Result<int64_t> optionalInt(const ValueMap &m, const char *key)
     if (v.isNull())
         return int64_t(0);
     if (!v.isInt())
-        return Failure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)), FailureKind::format);
     return v.toInt();
 }
 
@@ -186,14 +186,14 @@ Result<std::vector<ValueMap>> fetchPolarActivityForRange(HttpClient &client, QDa
     HttpResult r = client.get(QStringLiteral("/api/polar/proxy/v3/users/activities?") + q.toString(QUrl::FullyEncoded));
     if (r.isFailure() && !r.error().response) {
         log().error(QStringLiteral("Failed to fetch Polar activity data"), r.error().toString());
-        return Failure(QStringLiteral("An unexpected error occurred. Please try again later."), QStringLiteral("http"));
+        return Failure(QStringLiteral("An unexpected error occurred. Please try again later."), FailureKind::http);
     }
     const int status = r.statusCode();
     if (status == 204)
         return std::vector<ValueMap> {};
     // An error answer is a failure: its body is never read as activities.
     if (status != 200)
-        return Failure(QStringLiteral("Failed to fetch activities: %1").arg(status), QStringLiteral("http"));
+        return Failure(QStringLiteral("Failed to fetch activities: %1").arg(status), FailureKind::http);
     auto body = r.response().json();
     if (body.isFailure())
         return Failure(QStringLiteral("Failed to fetch activity data: %1").arg(body.error().message));
@@ -220,7 +220,7 @@ VoidResult savePolarActivitySummaryJson(VelmoraDatabase &database, const ValueMa
     const auto day = parseTime(activity.value(u"date"));
     const auto created = parseTime(activity.value(u"created"));
     if (!day || !created)
-        return Failure(QStringLiteral("\"date\" or \"created\" is missing or unreadable"), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"date\" or \"created\" is missing or unreadable"), FailureKind::format);
     // Every value is read and checked before anything is written.
     ValueMap fields;
     const std::pair<const char *, const char *> required[] = {
@@ -232,7 +232,7 @@ VoidResult savePolarActivitySummaryJson(VelmoraDatabase &database, const ValueMa
         fields.insert(QString::fromLatin1(field), v.value());
     }
     if (!activity.value(u"duration").isString())
-        return Failure(QStringLiteral("\"duration\" is missing or not text"), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"duration\" is missing or not text"), FailureKind::format);
     const std::pair<const char *, const char *> optional[] = {
         {"inactivityAlertCount", "inactivity-alert-count"}, {"sedentaryTimeSeconds", "sedentary-time-seconds"},
         {"nonWearTimeSeconds", "non-wear-time-seconds"}, {"lightActivityTimeSeconds", "light-activity-time-seconds"},

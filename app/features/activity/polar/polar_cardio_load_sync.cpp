@@ -13,10 +13,10 @@ Result<ValueList> fetchPolarCardioLoadForRange(HttpClient &client, QDate start, 
                              .arg(start.toString(QStringLiteral("yyyy-MM-dd")), end.toString(QStringLiteral("yyyy-MM-dd")));
     HttpResult r = client.get(path);
     if (r.statusCode() != 200)
-        return Failure(QStringLiteral("Failed to fetch Polar cardio load data"), QStringLiteral("http"));
+        return Failure(QStringLiteral("Failed to fetch Polar cardio load data"), FailureKind::http);
     auto body = r.response().json();
     if (body.isFailure() || !body.value().isList())
-        return Failure(QStringLiteral("Failed to fetch Polar cardio load data"), QStringLiteral("format"));
+        return Failure(QStringLiteral("Failed to fetch Polar cardio load data"), FailureKind::format);
     return body.value().toList();
 }
 
@@ -24,7 +24,7 @@ VoidResult savePolarCardioLoadEntityJson(VelmoraDatabase &database, const ValueM
 {
     const QDate date = QDate::fromString(item.value(u"date").toString(), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
-        return Failure(QStringLiteral("\"date\" is missing or unreadable"), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"date\" is missing or unreadable"), FailureKind::format);
     auto device = devices.getOrCreatePolarDevice(QStringLiteral("generic"));
     if (device.isFailure())
         return device.error();

@@ -30,13 +30,13 @@ Result<ValueList> fetchPolarHr247ForRange(HttpClient &client, QDate start, QDate
     if (r.statusCode() != 200)
         return Failure(QStringLiteral("Failed to fetch Polar 24/7 heart rate: %1")
                            .arg(r.isFailure() ? r.error().toString() : QString::number(r.statusCode())),
-                       QStringLiteral("http"));
+                       FailureKind::http);
     auto body = r.response().json();
     if (body.isFailure())
         return body.error();
     const Value &days = body.value().toMap().value(u"heart_rates");
     if (!days.isList())
-        return Failure(QStringLiteral("The answer holds no \"heart_rates\" list"), QStringLiteral("format"));
+        return Failure(QStringLiteral("The answer holds no \"heart_rates\" list"), FailureKind::format);
     return days.toList();
 }
 

@@ -102,7 +102,7 @@ VoidResult savePolarSensingJson(VelmoraDatabase &database, const ValueMap &r)
     if (!date)
         date = timeOf(r.value(u"end_time"));
     if (!date)
-        return Failure(QStringLiteral("The record has no date"), QStringLiteral("format"));
+        return Failure(QStringLiteral("The record has no date"), FailureKind::format);
     auto text = [&](const char *k) { return r.value(QString::fromLatin1(k)).isNull() ? QStringLiteral("null") : r.value(QString::fromLatin1(k)).toDisplayString(); };
     ValueMap f {{QStringLiteral("id"), date->toIso8601String() + QLatin1Char('_') + text("source_device_id") + QLatin1Char('_') + text("type")},
                 {QStringLiteral("date"), *date}};
@@ -125,7 +125,7 @@ VoidResult savePolarSensingJson(VelmoraDatabase &database, const ValueMap &r)
              {"deviation_from_baseline_celsius", "deviationFromBaselineCelsius"}}) {
         const Value &v = r.value(QString::fromLatin1(key));
         if (!v.isNull() && !v.isNumber())
-            return Failure(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)), QStringLiteral("format"));
+            return Failure(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)), FailureKind::format);
         f.insert(QString::fromLatin1(field), v.isNull() ? Value() : Value(v.toDouble()));
     }
     for (const auto &[key, field] : std::initializer_list<std::pair<const char *, const char *>> {
@@ -135,7 +135,7 @@ VoidResult savePolarSensingJson(VelmoraDatabase &database, const ValueMap &r)
              {"altitude_meters", "altitudeMeters"}}) {
         const Value &v = r.value(QString::fromLatin1(key));
         if (!v.isNull() && !v.isInt())
-            return Failure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)), QStringLiteral("format"));
+            return Failure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)), FailureKind::format);
         f.insert(QString::fromLatin1(field), v);
     }
     auto w = database.upsert(Companion(VelmoraDatabase::polarSensingEntities(), f));

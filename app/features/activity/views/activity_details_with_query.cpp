@@ -27,7 +27,7 @@ Result<std::vector<DailyActivity>> loadActivitiesForDate(ServiceRegistry &regist
 {
     auto database = registry.tryFind<VelmoraDatabase>();
     if (!database)
-        return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+        return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
     return DailyActivityReaders(*database, registry).getDailyActivitySummaryForDate(date, integration);
 }
 

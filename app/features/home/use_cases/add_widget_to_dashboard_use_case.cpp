@@ -11,9 +11,9 @@ Result<VelmoraWidgetSpecV2> readAddWidgetPayload(const Value &json)
     const Value &answer = json["answer"];
     const Value &payload = json.isMap() && !answer.isNull() ? answer : json;
     if (!payload.isMap())
-        return Failure(QStringLiteral("Invalid widget payload"), QStringLiteral("format"));
+        return Failure(QStringLiteral("Invalid widget payload"), FailureKind::format);
     if (payload["version"].asInt() != std::optional<int64_t>(2))
-        return Failure(kUnsupportedWidgetVersionMessage, QStringLiteral("format"));
+        return Failure(kUnsupportedWidgetVersionMessage, FailureKind::format);
     return VelmoraWidgetSpecV2::fromMap(payload.toMap());
 }
 
@@ -68,7 +68,7 @@ void AddWidgetToDashboardUseCase::call(
                 if (!target)
                     return {VoidResult::failure(
                                 QStringLiteral("Dashboard %1 not found").arg(dashboardName),
-                                QStringLiteral("not_found")),
+                                FailureKind::notFound),
                         {}};
                 const VelmoraWidgetSpecV2 free
                     = withFreeWidgetIds({widget}, all, target->id()).front();

@@ -7,7 +7,7 @@ namespace {
 
 Failure typeError(const QString &what)
 {
-    return Failure(QStringLiteral("Athlete settings: ") + what, QStringLiteral("type"));
+    return Failure(QStringLiteral("Athlete settings: ") + what, FailureKind::type);
 }
 
 template<typename Zone> ValueMap zoneToMap(const Zone &zone)

@@ -22,7 +22,7 @@ Result<ApiError> ApiError::fromJson(const ValueMap &map)
     const std::optional<QString> message = text("message", QStringLiteral("An unknown error occurred"));
     const Value &details = map["details"];
     if (!code || !message || !(details.isNull() || details.isMap()))
-        return Failure(QStringLiteral("The error body has a value of the wrong type"), QStringLiteral("parse"));
+        return Failure(QStringLiteral("The error body has a value of the wrong type"), FailureKind::parse);
     return ApiError {*code, *message, details, std::nullopt};
 }
 

@@ -5,7 +5,7 @@ namespace velmora {
 void NightJson::fail(const QString &message)
 {
     if (!m_failure)
-        m_failure = Failure(message, QStringLiteral("type"));
+        m_failure = Failure(message, FailureKind::type);
 }
 
 Value NightJson::text(QStringView key)

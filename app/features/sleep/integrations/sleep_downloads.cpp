@@ -54,15 +54,15 @@ Result<ValueMap> downloadJsonObject(HttpClient &client, const QString &fileName)
 {
     const auto path = garminFilePath(fileName);
     if (!path)
-        return Failure(QStringLiteral("Refusing an unsafe file name"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("Refusing an unsafe file name"), FailureKind::validation);
     auto r = client.get(*path);
     if (r.isFailure())
-        return Failure(errorText(parseApiError(r.error().response)), QStringLiteral("http"));
+        return Failure(errorText(parseApiError(r.error().response)), FailureKind::http);
     if (r.response().statusCode != 200)
-        return Failure(errorText(parseApiError(r.response())), QStringLiteral("http"));
+        return Failure(errorText(parseApiError(r.response())), FailureKind::http);
     auto body = r.response().json();
     if (body.isFailure() || !body.value().isMap())
-        return Failure(QStringLiteral("The Garmin file is not a JSON object"), QStringLiteral("parse"));
+        return Failure(QStringLiteral("The Garmin file is not a JSON object"), FailureKind::parse);
     return body.value().toMap();
 }
 
@@ -73,7 +73,7 @@ Result<ValueList> fetchOuraSleepForRange(HttpClient &client, QDate start, QDate 
     const QString range = QStringLiteral("?start_date=%1&end_date=%2").arg(dayText(start), dayText(end));
     auto failure = [](const ApiError &e) {
         log().warning(QStringLiteral("Oura sleep sync error"), errorText(e));
-        return Result<ValueList>(Failure(getUserFriendlyMessage(e.errorCode, QStringLiteral("Oura")), e.errorCode));
+        return Result<ValueList>(Failure(getUserFriendlyMessage(e.errorCode, QStringLiteral("Oura")), FailureKind::remote, e.errorCode));
     };
     auto periods = client.get(QStringLiteral("/api/oura/proxy/v2/usercollection/sleep") + range);
     if (periods.isFailure())
@@ -91,7 +91,7 @@ Result<ValueList> fetchOuraSleepForRange(HttpClient &client, QDate start, QDate 
     auto dailyBody = daily.response().json();
     if (periodBody.isFailure() || dailyBody.isFailure()) {
         log().error(QStringLiteral("Unexpected error during Oura sleep sync"), QStringLiteral("a reply that is not JSON"));
-        return Failure(QStringLiteral("Failed to fetch Oura sleep data"), QStringLiteral("parse"));
+        return Failure(QStringLiteral("Failed to fetch Oura sleep data"), FailureKind::parse);
     }
     const Value &data = periodBody.value()["data"];
     if (data.isNull()) {
@@ -133,7 +133,7 @@ Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate
     auto requestFailure = [](const HttpError &e) {
         const ApiError api = parseApiError(e.response);
         log().error(QStringLiteral("Failed to fetch polar sleep data"), errorText(api));
-        return Result<ValueList>(Failure(getUserFriendlyMessage(api.errorCode, QStringLiteral("Polar")), api.errorCode));
+        return Result<ValueList>(Failure(getUserFriendlyMessage(api.errorCode, QStringLiteral("Polar")), FailureKind::remote, api.errorCode));
     };
     if (end == today && start >= windowStart) {
         // A refused listing is the user's failure, not an empty window.
@@ -145,12 +145,12 @@ Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate
             if (r.response().statusCode != 200) {
                 const ApiError api = parseApiError(r.response());
                 log().error(QStringLiteral("Failed to fetch polar sleep data"), errorText(api));
-                return Failure(getUserFriendlyMessage(api.errorCode, QStringLiteral("Polar")), api.errorCode);
+                return Failure(getUserFriendlyMessage(api.errorCode, QStringLiteral("Polar")), FailureKind::remote, api.errorCode);
             }
             auto body = r.response().json();
             if (body.isFailure()) {
                 log().error(QStringLiteral("Unexpected error during Polar sleep sync"), body.error().message);
-                return Failure(QStringLiteral("Failed to fetch sleep data: ") + body.error().message, QStringLiteral("parse"));
+                return Failure(QStringLiteral("Failed to fetch sleep data: ") + body.error().message, FailureKind::parse);
             }
             if (!body.value()[key].isNull())
                 *target = body.value()[key].toList();

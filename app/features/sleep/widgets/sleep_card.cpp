@@ -63,7 +63,7 @@ SleepCard::SleepCard(Sleep sleep, SleepViewServices services, QWidget *parent)
         this,
         [db]() -> Result<ValueMap> {
             if (!db)
-                return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+                return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
             return getAverageForSleepFields(*db, kAverageKeys);
         },
         [this](Result<ValueMap> averages) {
@@ -152,7 +152,7 @@ SleepCardWithFuture::SleepCardWithFuture(SleepViewServices services, QWidget *pa
         this,
         [db, now]() -> Result<std::vector<Sleep>> {
             if (!db)
-                return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+                return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
             return getSleepForDate(*db, now);
         },
         [this](Result<std::vector<Sleep>> nights) {

@@ -6,6 +6,7 @@
 #include "features/activity/views/activity_card.h"
 #include "features/activity/daily_activity_readers.h"
 #include "features/sleep/providers/sleep_charts_controller.h"
+#include "features/training/components/cards/training_session_card.h"
 #include "features/training/data/queries/training_session_queries.h"
 
 namespace velmora {
@@ -27,6 +28,9 @@ SleepViewServices sleepViewServicesFrom(ServiceRegistry &registry)
     }
     services.cards.activityCard = [](const DailyActivity &day, QWidget *parent) -> QWidget * {
         return new ActivityCard(day, parent);
+    };
+    services.cards.trainingSessionCard = [](const TrainingSession &session, QWidget *parent) -> QWidget * {
+        return new TrainingSessionCard(session, nullptr, parent);
     };
     services.pushPage = [](QWidget *from, QWidget *page) { MobileNavigationHelper::push(from, page); };
     return services;

@@ -78,7 +78,7 @@ VoidResult updateAbstractTag(DatabaseExecutor &db, const QString &id, const Abst
         return done.error();
     // Nothing to update is not a saved edit.
     if (done.value().changes == 0)
-        return Failure(QStringLiteral("No tag type has the id %1").arg(id), QStringLiteral("not_found"));
+        return Failure(QStringLiteral("No tag type has the id %1").arg(id), FailureKind::notFound);
     return {};
 }
 
@@ -113,7 +113,7 @@ VoidResult validateTagNameUnique(DatabaseExecutor &db, const QString &name)
     if (found.value())
         return Failure(QStringLiteral("A tag with the name \"%1\" already exists")
                            .arg(found.value()->displayName()),
-            QStringLiteral("invalidArgument"));
+            FailureKind::invalidArgument);
     return {};
 }
 
@@ -150,7 +150,7 @@ Result<QStringList> getOrCreateAbstractTagIdsByName(
             return rows.error();
         if (rows.value().size() > 1)
             return Failure(QStringLiteral("More than one tag type matches the name \"%1\"").arg(name),
-                QStringLiteral("state"));
+                FailureKind::state);
         if (rows.value().size() == 1) {
             ids << rows.value().front().value(u"id").toString();
             continue;

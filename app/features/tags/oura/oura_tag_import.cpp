@@ -139,20 +139,20 @@ Result<ValueList> fetchOuraTagsForRange(HttpClient &client, const DateTime &star
         if (reply.isFailure()) {
             const ApiError error = apiErrorFromReply(reply.error().response);
             LogManager::logger().error(QStringLiteral("Oura tags sync error"), error.toLogText());
-            return Failure(userMessage(error.errorCode), error.errorCode);
+            return Failure(userMessage(error.errorCode), FailureKind::remote, error.errorCode);
         }
         const HttpResponse &response = reply.response();
         if (response.statusCode != 200) {
             const ApiError error {errorCodeForStatus(response.statusCode),
                 QStringLiteral("Oura tags sync failed"), response.statusCode};
             LogManager::logger().warning(QStringLiteral("Oura tags sync error"), error.toLogText());
-            return Failure(userMessage(error.errorCode), error.errorCode);
+            return Failure(userMessage(error.errorCode), FailureKind::remote, error.errorCode);
         }
         auto body = response.json();
         if (!body || !body.value().isMap()) {
             LogManager::logger().error(QStringLiteral("Unexpected error during Oura tags sync"),
                 body ? QStringLiteral("The reply is not a JSON object") : body.error().message);
-            return Failure(QStringLiteral("Failed to fetch Oura tags data"), QStringLiteral("unreadable"));
+            return Failure(QStringLiteral("Failed to fetch Oura tags data"), FailureKind::unreadable);
         }
         const ValueMap &page = body.value().toMap();
         token = textOf(page["next_token"]);
@@ -169,7 +169,7 @@ Result<ValueList> fetchOuraTagsForRange(HttpClient &client, const DateTime &star
         if (followed.contains(*token)) {
             LogManager::logger().error(QStringLiteral("Unexpected error during Oura tags sync"),
                 QStringLiteral("The next token repeats"));
-            return Failure(QStringLiteral("Failed to fetch Oura tags data"), QStringLiteral("unreadable"));
+            return Failure(QStringLiteral("Failed to fetch Oura tags data"), FailureKind::unreadable);
         }
         followed.insert(*token);
     }
@@ -256,7 +256,7 @@ VoidResult syncOuraTagsForRange(HttpClient &client, DatabaseExecutor &db, const 
         storedIds.insert(tag->id);
     }
     if (unreadable > 0)
-        return Failure(QStringLiteral("%1 Oura tags could not be read").arg(unreadable), QStringLiteral("unreadable"));
+        return Failure(QStringLiteral("%1 Oura tags could not be read").arg(unreadable), FailureKind::unreadable);
     return {};
 }
 

@@ -70,7 +70,7 @@ Result<AbstractTag> saveTagType(DatabaseExecutor &db, const TagTypeSaveRequest &
 {
     const QString name = request.typedName.trimmed();
     if (name.isEmpty())
-        return Failure(kTagNameEmptyText, QStringLiteral("validation"));
+        return Failure(kTagNameEmptyText, FailureKind::validation);
     if (request.edited) {
         const AbstractTag row = tagTypeForSave(name, request.edited, request.color, {});
         auto done = updateAbstractTag(db, row.id, row);
@@ -85,7 +85,7 @@ Result<AbstractTag> saveTagType(DatabaseExecutor &db, const TagTypeSaveRequest &
         if (!existing)
             return existing.error();
         if (existing.value()) {
-            refused = Failure(tagNameExistsText(name), QStringLiteral("validation"));
+            refused = Failure(tagNameExistsText(name), FailureKind::validation);
             return *refused;
         }
         auto rows = getAbstractTags(tx);

@@ -84,7 +84,7 @@ std::optional<double> readFiniteNumber(const Value &value)
 
 Failure shapeFailure(const QString &what)
 {
-    return Failure(QStringLiteral("Unreadable reply: ") + what, QStringLiteral("format"));
+    return Failure(QStringLiteral("Unreadable reply: ") + what, FailureKind::format);
 }
 
 } // namespace

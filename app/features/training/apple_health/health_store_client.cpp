@@ -44,7 +44,7 @@ Result<std::vector<HealthDataPoint>> UnavailableHealthDataReader::getHealthDataF
     const std::vector<HealthDataType> &, const DateTime &, const DateTime &)
 {
     return Failure(QStringLiteral("The health store is not available on this platform"),
-        QString::fromLatin1(kHealthStoreNotAvailable));
+        kHealthStoreNotAvailable);
 }
 
 } // namespace velmora

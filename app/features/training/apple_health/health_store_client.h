@@ -37,7 +37,7 @@ public:
 };
 
 /// Failure kind of a health store that this machine does not have.
-inline constexpr char kHealthStoreNotAvailable[] = "notAvailable";
+inline constexpr FailureKind kHealthStoreNotAvailable = FailureKind::notAvailable;
 
 /// The reader on a platform without a health store: every query fails as not available.
 class UnavailableHealthDataReader final : public HealthDataReader

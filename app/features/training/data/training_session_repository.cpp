@@ -272,7 +272,7 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
     if (options.requireDuckDbSamples && !sampleStoreReady(m_samples))
         return Failure(
             QStringLiteral("DuckDB is not initialized but samples are required for session ") + session.id,
-            QStringLiteral("state"));
+            FailureKind::state);
 
     auto written = m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
         if (auto r = upsertColumns(tx, "training_sessions", sessionColumns(session), true); r.isFailure())

@@ -125,7 +125,7 @@ Result<std::vector<ValueMap>> getOptimalHrZoneForSport(
 {
     auto database = registry.tryFind<VelmoraDatabase>();
     if (!database)
-        return Failure(QStringLiteral("VelmoraDatabase is not registered"), QStringLiteral("state"));
+        return Failure(QStringLiteral("VelmoraDatabase is not registered"), FailureKind::state);
     EfficiencyZoneAnalyzer analyzer(*database);
     auto zone = analyzer.getOptimalZone(sport, start, end);
     if (!zone)

@@ -41,7 +41,7 @@ Result<TrainingSubSession> fromSessionMessage(const SessionMessage &m)
     const auto elapsed = m.totalElapsedTime();
     if (!start || !elapsed)
         return Failure(QStringLiteral("session message without start time or elapsed time"),
-            QStringLiteral("invalid_argument"));
+            FailureKind::invalidArgument);
     const DateTime startUtc = start->toUtc();
     const Duration duration = wholeSeconds(*elapsed);
     const auto sport = m.sport();
@@ -83,7 +83,7 @@ Result<Lap> fromLapMessage(const LapMessage &m)
     const auto elapsed = m.totalElapsedTime();
     if (!start || !elapsed)
         return Failure(QStringLiteral("lap message without start time or elapsed time"),
-            QStringLiteral("invalid_argument"));
+            FailureKind::invalidArgument);
     const DateTime startUtc = start->toUtc();
     const Duration duration = wholeSeconds(*elapsed);
     Lap lap(QString::number(startUtc.millisecondsSinceEpoch()), startUtc, startUtc.add(duration), duration);

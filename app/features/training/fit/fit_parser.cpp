@@ -228,7 +228,7 @@ Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
         }
     }
     if (subs.empty())
-        return Failure(QStringLiteral("FIT file without session message"), QStringLiteral("invalid_argument"));
+        return Failure(QStringLiteral("FIT file without session message"), FailureKind::invalidArgument);
 
     const auto id = idFromIntegration ? idFromIntegration : createIdFromFileIdMessage(file, subs);
     if (!id)

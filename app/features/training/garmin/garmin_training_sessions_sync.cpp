@@ -104,7 +104,7 @@ Result<QString> GarminTrainingSessionsSync::downloadPath(const QString &filename
 {
     if (!isSafeFileName(filename))
         return Failure(
-            QStringLiteral("Refusing an unsafe file name"), QStringLiteral("validation"));
+            QStringLiteral("Refusing an unsafe file name"), FailureKind::validation);
     return kDataPath + QString::fromLatin1(QUrl::toPercentEncoding(filename));
 }
 

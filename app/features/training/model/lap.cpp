@@ -123,7 +123,7 @@ Result<Lap> Lap::fromMap(const ValueMap &map)
 {
     if (const QString key = missingRequiredMetric<Lap>(map); !key.isEmpty())
         return Result<Lap>::failure(
-            QStringLiteral("Type error: \"%1\" is required").arg(key), "type_error");
+            QStringLiteral("Type error: \"%1\" is required").arg(key), FailureKind::typeError);
     Lap lap;
     if (auto r = readFields(lap, headFields(), map); r.isFailure())
         return r.error();
@@ -142,7 +142,7 @@ Result<Lap> Lap::fromMap(const ValueMap &map)
                 return Result<Lap>::failure(
                     QStringLiteral("Type error: \"%1\" holds a value of the wrong type")
                         .arg(QLatin1String(k.key)),
-                    "type_error");
+                    FailureKind::typeError);
         }
     return lap;
 }

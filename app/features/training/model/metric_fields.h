@@ -226,7 +226,7 @@ Result<void> readMetricMap(R &record, const ValueMap &map, bool sessionKeys = fa
     if (!wrong.empty())
         return Result<void>::failure(
             QStringLiteral("Type error: \"%1\" has the wrong type").arg(textView(wrong)),
-            "type_error");
+            FailureKind::typeError);
     return {};
 }
 

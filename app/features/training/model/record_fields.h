@@ -81,7 +81,7 @@ Result<void> readFields(R &record, const std::vector<Field<R>> &fields, const Va
         std::visit([&](auto m) { ok = fromValue(map.value(key), record.*m); }, f.member);
         if (!ok)
             return Result<void>::failure(
-                QStringLiteral("Type error: \"%1\" has the wrong type").arg(key), "type_error");
+                QStringLiteral("Type error: \"%1\" has the wrong type").arg(key), FailureKind::typeError);
     }
     return {};
 }

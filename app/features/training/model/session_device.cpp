@@ -46,7 +46,7 @@ Result<SessionDevice> SessionDevice::fromMap(const ValueMap &map)
     if (!map["session_id"].isString() || !map["device_id"].isInt() || !map["device_role"].isString()
         || !map["device"].isMap())
         return Result<SessionDevice>::failure(
-            QStringLiteral("Type error: session device map is incomplete"), "type_error");
+            QStringLiteral("Type error: session device map is incomplete"), FailureKind::typeError);
     auto device = Device::fromMap(map["device"].toMap());
     if (device.isFailure())
         return device.error();

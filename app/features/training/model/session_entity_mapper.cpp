@@ -285,7 +285,7 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
         if (row[required].isNull())
             return Result<TrainingSession>::failure(
                 QStringLiteral("Training session row lacks %1").arg(QLatin1String(required)),
-                "argument");
+                FailureKind::argument);
     TrainingSession session = sessionFromColumns(row);
     session.type = session.type.toLower();
     session.device = device;
@@ -415,7 +415,7 @@ Result<TrainingSession> fromEntitySession(const ValueMap &row)
         if (row[required].isNull())
             return Result<TrainingSession>::failure(
                 QStringLiteral("Training session row lacks %1").arg(QLatin1String(required)),
-                "argument");
+                FailureKind::argument);
     TrainingSession s = sessionFromColumns(row);
     s.type = s.type.toLower();
     // A summary only: no device, loads or zone figures, as the planning calendar shows it.

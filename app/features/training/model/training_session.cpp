@@ -176,7 +176,7 @@ Result<TrainingSession> TrainingSession::fromMap(const ValueMap &map)
 {
     auto typeError = [](const QString &key) {
         return Result<TrainingSession>::failure(
-            QStringLiteral("Type error: \"%1\" is required").arg(key), "type_error");
+            QStringLiteral("Type error: \"%1\" is required").arg(key), FailureKind::typeError);
     };
     for (const char *key : {"id", "type", "integration"})
         if (!map.value(QString::fromLatin1(key)).isString())

@@ -68,10 +68,10 @@ Result<TrainingSubSession> TrainingSubSession::fromMap(const ValueMap &map)
 {
     if (const QString key = missingRequiredMetric<TrainingSubSession>(map); !key.isEmpty())
         return Result<TrainingSubSession>::failure(
-            QStringLiteral("Type error: \"%1\" is required").arg(key), "type_error");
+            QStringLiteral("Type error: \"%1\" is required").arg(key), FailureKind::typeError);
     if (!map.value(QStringLiteral("laps")).isList())
         return Result<TrainingSubSession>::failure(
-            QStringLiteral("Type error: \"laps\" is required"), "type_error");
+            QStringLiteral("Type error: \"laps\" is required"), FailureKind::typeError);
     TrainingSubSession s;
     if (auto r = readFields(s, headFields(), map); r.isFailure())
         return r.error();

@@ -92,18 +92,18 @@ PolarJsonSyncResult syncRecentPolarJson(HttpClient &client, DatabaseExecutor &da
         PolarJsonSyncResult result;
         result.failure = Failure(
             QStringLiteral("Polar exercises answered with status %1").arg(response.statusCode),
-            QStringLiteral("http_status"));
+            FailureKind::httpStatus);
         return result;
     }
     Result<Value> body = response.json();
     if (!body) {
         Failure failure(
-            QStringLiteral("Polar exercise list is not valid JSON"), QStringLiteral("parse"));
+            QStringLiteral("Polar exercise list is not valid JSON"), FailureKind::parse);
         return runFailed(failure, logger, failure.message);
     }
     if (!body.value().isList()) {
         Failure failure(
-            QStringLiteral("Polar exercise list is not a JSON array"), QStringLiteral("format"));
+            QStringLiteral("Polar exercise list is not a JSON array"), FailureKind::format);
         return runFailed(failure, logger, failure.message);
     }
     // Read once: two new exercises with the same id in one answer are both handed on.

@@ -20,7 +20,7 @@ struct ExerciseError
 
 [[noreturn]] void fail(const QString &message)
 {
-    throw ExerciseError {Failure(message, QStringLiteral("format"))};
+    throw ExerciseError {Failure(message, FailureKind::format)};
 }
 
 QString kindOf(const Value &v)
@@ -330,7 +330,7 @@ Result<TrainingSession> parsePolarJsonSession(const Value &exercise, PolarExerci
     if (!exercise.isMap())
         return Failure(
             QStringLiteral("an exercise must be an object, not %1").arg(kindOf(exercise)),
-            QStringLiteral("format"));
+            FailureKind::format);
     PolarExerciseSkips counted;
     try {
         TrainingSession session = buildSession(exercise.toMap(), counted);
@@ -351,13 +351,13 @@ Result<SampleMap<double>> parseSampleSimple(
         if (!rateValue.isInt() || rateValue.toInt() < 1 || rateValue.toInt() > kMaxRecordingRateSec)
             return Failure(QStringLiteral("\"recording_rate\" must be whole seconds from 1 to %1")
                                .arg(kMaxRecordingRateSec),
-                QStringLiteral("format"));
+                FailureKind::format);
         rateSec = rateValue.toInt();
     }
     const Value &data = sample[u"data"];
     if (!data.isString())
         return Failure(QStringLiteral("\"data\" must be text, not %1").arg(kindOf(data)),
-            QStringLiteral("format"));
+            FailureKind::format);
 
     SampleMap<double> values;
     const QString text = data.toString();

@@ -23,9 +23,9 @@ struct ParseError
     Failure failure;
 };
 
-[[noreturn]] void fail(const QString &message, const char *kind)
+[[noreturn]] void fail(const QString &message, FailureKind kind)
 {
-    throw ParseError{Failure(message, QString::fromLatin1(kind))};
+    throw ParseError{Failure(message, kind)};
 }
 
 const XmlElement *path(const XmlElement *from, std::initializer_list<const char16_t *> names)
@@ -45,7 +45,7 @@ double parseReal(const QString &text, const char *field)
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        fail(QStringLiteral("Invalid number in %1: \"%2\"").arg(QLatin1String(field), text.left(40)), "numberFormat");
+        fail(QStringLiteral("Invalid number in %1: \"%2\"").arg(QLatin1String(field), text.left(40)), FailureKind::numberFormat);
     return v;
 }
 
@@ -54,7 +54,7 @@ int64_t parseInteger(const QString &text, const char *field)
     bool ok = false;
     const qlonglong v = text.trimmed().toLongLong(&ok);
     if (!ok || v > kMaxIntegerMagnitude || v < -kMaxIntegerMagnitude)
-        fail(QStringLiteral("Invalid integer in %1: \"%2\"").arg(QLatin1String(field), text.left(40)), "numberFormat");
+        fail(QStringLiteral("Invalid integer in %1: \"%2\"").arg(QLatin1String(field), text.left(40)), FailureKind::numberFormat);
     return v;
 }
 
@@ -71,10 +71,10 @@ int64_t integerOrZero(const XmlElement *e, const char *field)
 DateTime parseTime(const QString *text, const char *field)
 {
     if (!text)
-        fail(QStringLiteral("Missing time in %1").arg(QLatin1String(field)), "format");
+        fail(QStringLiteral("Missing time in %1").arg(QLatin1String(field)), FailureKind::format);
     const auto parsed = DateTime::tryParse(*text);
     if (!parsed || text->isEmpty() || text->front().isSpace() || text->back().isSpace())
-        fail(QStringLiteral("Invalid time in %1: \"%2\"").arg(QLatin1String(field), text->left(40)), "format");
+        fail(QStringLiteral("Invalid time in %1: \"%2\"").arg(QLatin1String(field), text->left(40)), FailureKind::format);
     return *parsed;
 }
 
@@ -137,12 +137,12 @@ std::optional<Lap> readLap(const XmlElement &lapElement)
         return std::nullopt;
     const DateTime start = parseTime(lapElement.attribute(u"StartTime"), "Lap/StartTime");
     if (track->children.empty())
-        fail(QStringLiteral("Track without elements"), "noElement");
+        fail(QStringLiteral("Track without elements"), FailureKind::noElement);
     const DateTime end = timeChild(*track->children.back(), "Track end time");
 
     const double totalSec = realOrZero(lapElement.child(u"TotalTimeSeconds"), "TotalTimeSeconds");
     if (!(totalSec >= 0.0 && totalSec <= kMaxLapSeconds))
-        fail(QStringLiteral("TotalTimeSeconds out of range: %1").arg(totalSec), "numberFormat");
+        fail(QStringLiteral("TotalTimeSeconds out of range: %1").arg(totalSec), FailureKind::numberFormat);
     Lap lap(QString::number(start.millisecondsSinceEpoch()), start, end,
         Duration::seconds(int64_t(std::trunc(totalSec))));
     lap.type.clear();
@@ -192,7 +192,7 @@ TrainingSession readDocument(const XmlElement &root, const XmlElement &activitie
 {
     const XmlElement *activity = activities.child(u"Activity");
     if (!activity)
-        fail(QStringLiteral("Activities without an Activity"), "missingValue");
+        fail(QStringLiteral("Activities without an Activity"), FailureKind::missingValue);
     const QString *sportAttr = activity->attribute(u"Sport");
     const QString sport = sportAttr ? *sportAttr : QString();
 
@@ -202,7 +202,7 @@ TrainingSession readDocument(const XmlElement &root, const XmlElement &activitie
             if (auto lap = readLap(*child))
                 laps.push_back(std::move(*lap));
     if (laps.empty())
-        fail(QStringLiteral("No lap with a track"), "indexOutOfRange");
+        fail(QStringLiteral("No lap with a track"), FailureKind::indexOutOfRange);
 
     const Device device = parseDevice(root);
     TrainingSubSession sub = rollUp(std::move(laps), sport);

@@ -56,7 +56,7 @@ Result<std::unique_ptr<XmlElement>> parseXmlTree(const QString &text)
 {
     using R = Result<std::unique_ptr<XmlElement>>;
     if (text.size() > kMaxXmlChars)
-        return R::failure(QStringLiteral("XML document too large"), QStringLiteral("xmlTooLarge"));
+        return R::failure(QStringLiteral("XML document too large"), FailureKind::xmlTooLarge);
 
     QXmlStreamReader reader(text);
     std::unique_ptr<XmlElement> root;
@@ -65,13 +65,13 @@ Result<std::unique_ptr<XmlElement>> parseXmlTree(const QString &text)
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             return R::failure(QStringLiteral("XML document type declarations are not accepted"),
-                QStringLiteral("xmlRefused"));
+                FailureKind::xmlRefused);
         case QXmlStreamReader::EntityReference:
             return R::failure(QStringLiteral("XML entity references are not accepted"),
-                QStringLiteral("xmlRefused"));
+                FailureKind::xmlRefused);
         case QXmlStreamReader::StartElement: {
             if (int(open.size()) >= kMaxXmlDepth)
-                return R::failure(QStringLiteral("XML nesting too deep"), QStringLiteral("xmlTooLarge"));
+                return R::failure(QStringLiteral("XML nesting too deep"), FailureKind::xmlTooLarge);
             auto element = std::make_unique<XmlElement>();
             element->qualifiedName = reader.qualifiedName().toString();
             element->localName = reader.name().toString();
@@ -104,9 +104,9 @@ Result<std::unique_ptr<XmlElement>> parseXmlTree(const QString &text)
         return R::failure(QStringLiteral("XML syntax error at line %1: %2")
                               .arg(reader.lineNumber())
                               .arg(reader.errorString()),
-            QStringLiteral("xmlSyntax"));
+            FailureKind::xmlSyntax);
     if (!root)
-        return R::failure(QStringLiteral("XML document without root element"), QStringLiteral("xmlSyntax"));
+        return R::failure(QStringLiteral("XML document without root element"), FailureKind::xmlSyntax);
     return R::success(std::move(root));
 }
 

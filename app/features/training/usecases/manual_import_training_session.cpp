@@ -45,16 +45,16 @@ Result<QByteArray> readCapped(const QString &path)
     if (!info.exists()) {
         QFile missing(path);
         (void)missing.open(QIODevice::ReadOnly);
-        return Failure(cannotRead(missing), QStringLiteral("read"));
+        return Failure(cannotRead(missing), FailureKind::read);
     }
     if (!info.isFile())
-        return Failure(QStringLiteral("not a regular file"), QStringLiteral("read"));
+        return Failure(QStringLiteral("not a regular file"), FailureKind::read);
     if (info.size() > kMaxImportFileBytes)
-        return Failure(tooLarge, QStringLiteral("read"));
+        return Failure(tooLarge, FailureKind::read);
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return Failure(cannotRead(file), QStringLiteral("read"));
+            return Failure(cannotRead(file), FailureKind::read);
         // The size is only a hint (a file may grow, a /proc file says 0): read in chunks up to
         // one byte past the cap.
         constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
@@ -66,15 +66,15 @@ Result<QByteArray> readCapped(const QString &path)
             bytes.resize(before + qsizetype(want));
             const qint64 got = file.read(bytes.data() + before, want);
             if (got < 0)
-                return Failure(cannotRead(file), QStringLiteral("read"));
+                return Failure(cannotRead(file), FailureKind::read);
             bytes.resize(before + qsizetype(got));
             if (bytes.size() > kMaxImportFileBytes)
-                return Failure(tooLarge, QStringLiteral("read"));
+                return Failure(tooLarge, FailureKind::read);
             if (got == 0)
                 return bytes;
         }
     } catch (const std::bad_alloc &) {
-        return Failure(QStringLiteral("not enough memory to read the file"), QStringLiteral("read"));
+        return Failure(QStringLiteral("not enough memory to read the file"), FailureKind::read);
     }
 }
 
@@ -84,7 +84,7 @@ Result<std::optional<TrainingSession>> parseFile(SessionFileKind kind, const QBy
     try {
         return kind == SessionFileKind::fit ? parseFitBytes(bytes) : parseTcx(QString::fromUtf8(bytes));
     } catch (const std::exception &e) {
-        return Failure(QString::fromLocal8Bit(e.what()), QStringLiteral("parse"));
+        return Failure(QString::fromLocal8Bit(e.what()), FailureKind::parse);
     }
 }
 
@@ -201,7 +201,7 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
         try {
             return m_repository->saveWithOutcome(std::move(*session), options);
         } catch (const std::exception &e) {
-            return Failure(QString::fromLocal8Bit(e.what()), QStringLiteral("save"));
+            return Failure(QString::fromLocal8Bit(e.what()), FailureKind::save);
         }
     }();
     releaseId(id);

@@ -124,7 +124,7 @@ Result<DateTime> parseTimestamp(const QString &text)
     bool ok = false;
     const qlonglong ms = text.toLongLong(&ok);
     if (!ok || ms > 8'640'000'000'000'000LL || ms < -8'640'000'000'000'000LL)
-        return Failure(QStringLiteral("Invalid timestamp format: ") + text, QStringLiteral("format"));
+        return Failure(QStringLiteral("Invalid timestamp format: ") + text, FailureKind::format);
     return DateTime::fromMillisecondsSinceEpoch(ms);
 }
 

@@ -15,7 +15,7 @@ QString sanitizeSourceId(QString id) { return id.replace(QLatin1Char('.'), QLati
 
 Failure notNumeric(const AppleHealthPoint &p)
 {
-    return Failure(QStringLiteral("The value of %1 is not a number").arg(p.typeName), QStringLiteral("format"));
+    return Failure(QStringLiteral("The value of %1 is not a number").arg(p.typeName), FailureKind::format);
 }
 
 } // namespace

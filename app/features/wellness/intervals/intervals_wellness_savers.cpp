@@ -29,18 +29,18 @@ Result<Value> convert(const ValueMap &day, const Member &m)
             return v;
         if (v.isDouble() && std::trunc(v.toDouble()) == v.toDouble())
             return Value(int64_t(v.toDouble()));
-        return Failure(bad, QStringLiteral("format"));
+        return Failure(bad, FailureKind::format);
     case Kind::real:
         if (v.isNumber())
             return Value(v.toDouble());
-        return Failure(bad, QStringLiteral("format"));
+        return Failure(bad, FailureKind::format);
     case Kind::moodText:
         // The sync hands the mood over as a whole number; the column keeps its decimal text.
         if (v.isString())
             return v;
         if (v.isInt())
             return Value(QString::number(v.toInt()));
-        return Failure(bad, QStringLiteral("format"));
+        return Failure(bad, FailureKind::format);
     }
     return Value();
 }
@@ -51,7 +51,7 @@ VoidResult save(DatabaseExecutor &database, const TableDescriptor &table, const 
     const Value &id = day.value(u"id");
     const auto date = id.isString() ? DateTime::tryParse(id.toString()) : std::nullopt;
     if (!date)
-        return Failure(QStringLiteral("\"id\" is not a day"), QStringLiteral("format"));
+        return Failure(QStringLiteral("\"id\" is not a day"), FailureKind::format);
     ValueMap fields {{QStringLiteral("id"), id.toString()}, {QStringLiteral("date"), date->toLocal()}};
     for (const Member &m : members) {
         auto v = convert(day, m);

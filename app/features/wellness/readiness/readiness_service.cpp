@@ -28,7 +28,7 @@ ReadinessService ReadinessService::fromRegistry(ServiceRegistry &registry)
                                                const DateTime &end) -> Result<std::vector<ValueMap>> {
         auto source = registry.tryFind<ReadinessNightsSource>();
         if (!source || !source->read)
-            return Failure(QStringLiteral("The sleep store is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The sleep store is not registered"), FailureKind::state);
         return source->read(start, end);
     };
     return ReadinessService(ReadinessDataSource(std::move(nights), readinessLoadReaderFromRegistry(registry)));

@@ -9,7 +9,7 @@ namespace velmora {
 
 QString appleHealthFailureText(const Failure &failure)
 {
-    return failure.kind + QStringLiteral(": ") + failure.message;
+    return failure.kindText() + QStringLiteral(": ") + failure.message;
 }
 
 AppleHealthPoint toAppleHealthPoint(const HealthDataPoint &p)

@@ -17,8 +17,8 @@ class Logger;
 class VelmoraDatabase;
 
 // The two failure kinds of the Apple Health use cases.
-inline const QString kDataFetchFailure = QStringLiteral("DataFetchFailure");
-inline const QString kDatabaseSaveFailure = QStringLiteral("DatabaseSaveFailure");
+inline constexpr FailureKind kDataFetchFailure = FailureKind::dataFetchFailure;
+inline constexpr FailureKind kDatabaseSaveFailure = FailureKind::databaseSaveFailure;
 
 /// "DataFetchFailure: <message>".
 QString appleHealthFailureText(const Failure &failure);

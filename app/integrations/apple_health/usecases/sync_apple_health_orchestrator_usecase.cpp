@@ -117,10 +117,10 @@ Result<SyncAppleHealthOrchestratorResult> SyncAppleHealthOrchestratorUseCase::ca
         if (fetched.isFailure()) {
             // A machine without a health store is the desktop's normal case: the caller tells
             // it apart by the kind and saves nothing without an error.
-            if (fetched.error().is(QString::fromLatin1(kHealthStoreNotAvailable))) {
+            if (fetched.error().is(kHealthStoreNotAvailable)) {
                 log.info(kTag + QStringLiteral("The health store is not available"));
                 return Failure(QStringLiteral("Sync failed: ") + fetched.error().message,
-                    QString::fromLatin1(kHealthStoreNotAvailable));
+                    kHealthStoreNotAvailable);
             }
             return failed(fetched.error().message);
         }

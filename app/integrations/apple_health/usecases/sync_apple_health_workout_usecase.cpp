@@ -21,11 +21,11 @@ VoidResult SyncAppleHealthWorkoutUseCase::ensureDuckDbReady()
     auto service = m_registry.tryFind<DuckDBService>();
     VoidResult ready;
     if (!service) {
-        ready = Failure(QStringLiteral("DuckDB initialization skipped or failed"), QStringLiteral("state"));
+        ready = Failure(QStringLiteral("DuckDB initialization skipped or failed"), FailureKind::state);
     } else if (!service->isInitialized()) {
         if (auto opened = service->initialize(); opened.isFailure() || !service->isInitialized())
             ready = Failure(QStringLiteral("DuckDBService is registered but not initialized (platform not supported?)"),
-                QStringLiteral("state"));
+                FailureKind::state);
     }
     if (ready.isFailure())
         log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: DuckDB is required for Apple Health workout samples"),
@@ -67,7 +67,7 @@ Result<int> SyncAppleHealthWorkoutUseCase::call(const SyncAppleHealthWorkoutPara
             continue;
         }
         log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to save workout ") + workout.id, saved.error().message);
-        if (saved.error().is(u"state") && saved.error().message.contains(QLatin1String("DuckDB")))
+        if (saved.error().is(FailureKind::state) && saved.error().message.contains(QLatin1String("DuckDB")))
             return Failure(QStringLiteral("Apple Health workout samples require DuckDB but it was not available: ")
                     + saved.error().message,
                 kDatabaseSaveFailure);

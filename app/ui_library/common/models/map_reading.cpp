@@ -33,7 +33,7 @@ const char *kindName(const Value &value)
 
 void throwTypeError(QStringView key, const char *expected, const Value &found)
 {
-    throw ModelError(QStringLiteral("type"),
+    throw ModelError(FailureKind::type,
         QStringLiteral("\"%1\" must hold %2, not %3")
             .arg(key, QLatin1String(expected), QLatin1String(kindName(found))));
 }

@@ -14,20 +14,20 @@ namespace velmora {
 class ModelError : public std::exception
 {
 public:
-    // Kinds: "type" (a value of the wrong kind), "invalid_argument" (an unknown "type"/"view" or
-    // comparison), "range" (an instant outside the representable span), "format" (a date text).
-    ModelError(QString kind, QString message)
-        : m_kind(std::move(kind)), m_message(std::move(message))
+    // Kinds: type (a value of the wrong kind), invalidArgument (an unknown "type"/"view" or
+    // comparison), range (an instant outside the representable span), format (a date text).
+    ModelError(FailureKind kind, QString message)
+        : m_kind(kind), m_message(std::move(message))
     {
         m_what = m_message.toUtf8();
     }
-    const QString &kind() const { return m_kind; }
+    FailureKind kind() const { return m_kind; }
     const QString &message() const { return m_message; }
     const char *what() const noexcept override { return m_what.constData(); }
     Failure toFailure() const { return Failure(m_message, m_kind); }
 
 private:
-    QString m_kind;
+    FailureKind m_kind;
     QString m_message;
     QByteArray m_what;
 };

@@ -11,7 +11,7 @@ constexpr int64_t kMaxEpochMs = 8640000000000000LL;
 std::optional<DateTime> epochMillis(int64_t ms)
 {
     if (ms > kMaxEpochMs || ms < -kMaxEpochMs)
-        throw ModelError(QStringLiteral("range"), QStringLiteral("Invalid time value: %1").arg(ms));
+        throw ModelError(FailureKind::range, QStringLiteral("Invalid time value: %1").arg(ms));
     return DateTime::fromMillisecondsSinceEpoch(ms, false);
 }
 } // namespace
@@ -27,7 +27,7 @@ Result<std::optional<DateTime>> getSuitableDateTimeFromDataPoint(const ValueMap 
             if (v.isString()) {
                 if (auto parsed = parseIsoDateTimeRollingOver(v.toString()))
                     return parsed;
-                throw ModelError(QStringLiteral("format"),
+                throw ModelError(FailureKind::format,
                     QStringLiteral("Invalid date format: ") + v.toString());
             }
             if (v.isInt())
@@ -67,7 +67,7 @@ Result<std::optional<Value>> findValueFromMap(
             return std::optional<Value>(v.isString() ? v : Value(v.toDisplayString()));
         if (v.type() != wanted)
             return Failure(QStringLiteral("\"%1\" holds a value of another kind").arg(key),
-                QStringLiteral("type"));
+                FailureKind::type);
         return std::optional<Value>(v);
     }
     return std::optional<Value>();
@@ -145,7 +145,7 @@ Result<std::vector<std::pair<QString, uint32_t>>> getUniqueTags(const std::vecto
         const Value &objects = row.value(u"_tagObjects");
         if (!objects.isNull() && !objects.isList())
             return Failure(
-                QStringLiteral("\"_tagObjects\" must hold a list"), QStringLiteral("type"));
+                QStringLiteral("\"_tagObjects\" must hold a list"), FailureKind::type);
         for (const Value &element : objects.toList()) {
             if (!element.isMap())
                 continue;

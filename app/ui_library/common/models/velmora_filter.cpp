@@ -80,7 +80,7 @@ VelmoraFilter VelmoraFilter::read(const ValueMap &map)
     std::optional<C> comparison
         = getQuerableItemFilterComparisonFromString(rawComparison.toString());
     if (!comparison)
-        throw ModelError(QStringLiteral("invalid_argument"),
+        throw ModelError(FailureKind::invalidArgument,
             QStringLiteral("Invalid comparison string: ") + rawComparison.toString());
 
     const QString id = map_reading::optString(map, u"id").value_or(QString());

@@ -40,8 +40,7 @@ DateTime dateFromMapItem(const Value &value, const DateTime &fallback)
     if (value.isInt()) {
         const int64_t ms = value.toInt();
         if (ms > kMaxEpochMs || ms < -kMaxEpochMs)
-            throw ModelError(
-                QStringLiteral("range"), QStringLiteral("Invalid time value: %1").arg(ms));
+            throw ModelError(FailureKind::range, QStringLiteral("Invalid time value: %1").arg(ms));
         return DateTime::fromMillisecondsSinceEpoch(ms, false);
     }
     if (!value.isString())

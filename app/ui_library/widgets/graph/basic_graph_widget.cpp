@@ -1,11 +1,15 @@
 #include "ui_library/widgets/graph/basic_graph_widget.h"
 
 #include "ui_library/common/models/query_row_helpers.h"
+#include "ui_library/context_menu/velmora_context_menu.h"
+#include "ui_library/snackbar/toast_timer.h"
 #include "ui_library/common/models/value_formatting.h"
 #include "ui_library/theme/app_theme.h"
 #include "ui_library/theme/velmora_theme_provider.h"
 #include "ui_library/widgets/graph/data/graph_chart_rules.h"
 #include "ui_library/widgets/graph/data/series_data_processor.h"
+#include "ui_library/widgets/graph/correlation_display_widget.h"
+#include "ui_library/widgets/graph/graph_empty_state.h"
 #include "ui_library/widgets/graph/rich_legend_widget.h"
 
 #include <QAreaSeries>
@@ -22,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScatterSeries>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -78,27 +83,54 @@ private:
 
 QString formatValue(const GraphPlotSeries &s, double value, const std::vector<VelmoraVariable> &vars)
 {
-    QString metric;
-    for (const VelmoraVariable &v : vars)
-        if ((!v.name.isEmpty() && (v.name == s.name || v.name + QStringLiteral(".average") == s.name))
-            || velmoraVariableSeriesValueKey(v, false) == s.name) {
-            metric = v.metric;
-            break;
-        }
-    if (metric.isEmpty())
-        metric = s.name;
-    return attemptToFormatVariableData(metric, Value(value));
+    return trackballValueText(s.name, value, vars);
 }
 
+constexpr int kAnimationMs = 150;
+
 } // namespace
+
+TrackballIcon trackballIconFor(GraphPlotSeries::Kind kind)
+{
+    using Kind = GraphPlotSeries::Kind;
+    switch (kind) {
+    case Kind::area:
+    case Kind::rangeArea:
+    case Kind::stackedArea:
+        return TrackballIcon::area;
+    case Kind::stackedColumn:
+        return TrackballIcon::stackedColumns;
+    case Kind::scatter:
+    case Kind::tag:
+        return TrackballIcon::scatter;
+    case Kind::column:
+        return TrackballIcon::column;
+    case Kind::line:
+    case Kind::spline:
+    case Kind::average:
+    case Kind::trend:
+        return TrackballIcon::line;
+    }
+    return TrackballIcon::line;
+}
 
 BasicGraphWidget::BasicGraphWidget(GraphConfiguration configuration,
     std::vector<VelmoraVariableWithData> variables, GraphFeatureConfig featureConfig,
     std::optional<DateTime> startDate, std::optional<DateTime> endDate, QWidget *parent)
+    : BasicGraphWidget(std::move(configuration), std::move(variables), std::move(featureConfig), startDate,
+          endDate, GraphChartOptions {}, parent)
+{
+}
+
+BasicGraphWidget::BasicGraphWidget(GraphConfiguration configuration,
+    std::vector<VelmoraVariableWithData> variables, GraphFeatureConfig featureConfig,
+    std::optional<DateTime> startDate, std::optional<DateTime> endDate, GraphChartOptions options,
+    QWidget *parent)
     : QWidget(parent)
     , m_configuration(std::move(configuration))
     , m_input(std::move(variables))
     , m_features(std::move(featureConfig))
+    , m_options(std::move(options))
     , m_startDate(startDate)
     , m_endDate(endDate)
 {
@@ -128,11 +160,7 @@ void BasicGraphWidget::build()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     if (m_input.empty()) {
-        m_empty = new QLabel(QStringLiteral("No data to display"), this);
-        m_empty->setObjectName(QStringLiteral("graphEmptyState"));
-        m_empty->setAlignment(Qt::AlignCenter);
-        m_empty->setWordWrap(true);
-        layout->addWidget(m_empty);
+        buildEmptyState(layout);
         return;
     }
     for (const VelmoraVariableWithData &v : m_input) {
@@ -152,7 +180,9 @@ void BasicGraphWidget::build()
     m_chart->setBackgroundVisible(false);
     m_chart->setMargins(QMargins(10, 10, 10, 10));
     m_chart->legend()->hide();
-    m_chart->setAnimationOptions(QChart::NoAnimation);
+    // Series grow in once when asked; our own items (columns, stacks) are placed at once.
+    m_chart->setAnimationOptions(m_options.animate ? QChart::SeriesAnimations : QChart::NoAnimation);
+    m_chart->setAnimationDuration(kAnimationMs);
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("graphChartView"));
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -193,7 +223,8 @@ void BasicGraphWidget::build()
         line->setPen(pen);
         line->append(avg.xs.front(), value);
         line->append(avg.xs.back(), value);
-        attach(line, avg.rightAxis);
+        avg.topAxis = v.variable.xAxisSide == XAxisSide::top;
+        attach(line, avg.rightAxis, avg.topAxis);
         m_plot.push_back(std::move(avg));
     }
 
@@ -236,6 +267,8 @@ void BasicGraphWidget::build()
     if (x1 <= x0)
         x1 = x0 + 1;
     m_x->setRange(x0, x1);
+    if (m_xTop)
+        m_xTop->setRange(x0, x1);
     auto yRange = [&](QValueAxis *axis, double lo, double hi) {
         if (m_configuration.startYAxisFromZero)
             lo = std::min(0.0, lo);
@@ -250,30 +283,57 @@ void BasicGraphWidget::build()
     const bool percent = std::any_of(m_prepared.begin(), m_prepared.end(), [](const auto &v) {
         return v.variable.type == GraphType::stackedBar100 || v.variable.type == GraphType::stackedArea100;
     });
-    if (percent)
+    if (percent) {
         m_y->setRange(0, 100);
+        m_y->setTickCount(5); // quarters
+    }
     if (m_yRight)
         yRange(m_yRight, minR, maxR);
+    // Y labels in the metric's unit: the first left-side variable's metric on the left, the
+    // first right-side one's on the right.
+    auto axisMetric = [&](bool right) -> std::optional<QString> {
+        for (const VelmoraVariableWithData &v : m_prepared)
+            if ((v.variable.yAxisSide == YAxisSide::right) == right)
+                return v.variable.metric;
+        return std::nullopt;
+    };
+    labelYAxis(m_y, percent ? std::nullopt : axisMetric(false));
+    if (m_yRight)
+        labelYAxis(m_yRight, axisMetric(true));
 
     // Labels of the x axis at the buckets, thinned to about eight.
-    auto *cx = static_cast<QCategoryAxis *>(m_x);
     const std::optional<QString> userFormat = VelmoraThemeProvider::of(this)
         ? std::optional<QString>(VelmoraThemeProvider::dateFormatOf(this))
         : std::nullopt;
-    if (m_configuration.xAxisType == XAxisType::category) {
-        for (size_t i = 0; i < m_categories.size(); ++i)
-            cx->append(m_categories[i], double(i) + 0.5);
-    } else if (!m_buckets.empty()) {
-        const size_t every = std::max<size_t>(1, (m_buckets.size() + 7) / 8);
-        QSet<QString> used;
-        for (size_t i = 0; i < m_buckets.size(); i += every) {
-            QString label = formatGraphXAxisValue(Value(int64_t(m_buckets[i])),
-                m_configuration.xAxisType, QString(), userFormat);
-            while (used.contains(label))
-                label += QChar(0x200B); // category labels must be unique
-            used.insert(label);
-            if (m_buckets[i] >= x0 && m_buckets[i] <= x1)
-                cx->append(label, m_buckets[i]);
+    const bool rotate = m_options.rotateLabels
+        && (m_configuration.xAxisType == XAxisType::date || m_configuration.xAxisType == XAxisType::category);
+    if (rotate && m_xTop) // the chart gives turned top labels too little room of their own
+        m_chart->setMargins(QMargins(10, 36, 10, 10));
+    for (QValueAxis *axis : {m_x, m_xTop}) {
+        if (!axis)
+            continue;
+        auto *cx = static_cast<QCategoryAxis *>(axis);
+        if (rotate) {
+            cx->setLabelsAngle(-45);
+            cx->setTruncateLabels(false); // turned labels take their room beside the plot
+        }
+        if (m_configuration.xAxisType == XAxisType::category) {
+            for (size_t i = 0; i < m_categories.size(); ++i)
+                cx->append(m_categories[i], double(i) + 0.5);
+        } else if (!m_buckets.empty()) {
+            // Turned labels take less room across, so more of them fit.
+            const size_t shown = rotate ? 12 : 8;
+            const size_t every = std::max<size_t>(1, (m_buckets.size() + shown - 1) / shown);
+            QSet<QString> used;
+            for (size_t i = 0; i < m_buckets.size(); i += every) {
+                QString label = formatGraphXAxisValue(Value(int64_t(m_buckets[i])),
+                    m_configuration.xAxisType, QString(), userFormat);
+                while (used.contains(label))
+                    label += QChar(0x200B); // category labels must be unique
+                used.insert(label);
+                if (m_buckets[i] >= x0 && m_buckets[i] <= x1)
+                    cx->append(label, m_buckets[i]);
+            }
         }
     }
 
@@ -285,29 +345,100 @@ void BasicGraphWidget::build()
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeItems(); });
 
     layout->addWidget(m_view, 3);
-    if (m_configuration.showLegend) {
-        std::vector<RichLegendWidget::Item> items;
-        for (const GraphPlotSeries &s : m_plot) {
-            if (s.kind == GraphPlotSeries::Kind::trend || s.kind == GraphPlotSeries::Kind::average
-                || s.kind == GraphPlotSeries::Kind::tag)
-                continue;
-            if (std::any_of(items.begin(), items.end(), [&](const auto &i) { return i.name == s.name; }))
-                continue;
-            double sum = 0;
-            int n = 0;
-            for (const auto &v : s.values)
-                if (v) {
-                    sum += *v;
-                    ++n;
-                }
-            items.push_back({s.name, s.color,
-                n ? formatValue(s, sum / n, std::vector<VelmoraVariable> {}) : QStringLiteral("N/A"),
-                QString()});
-        }
-        m_legend = new RichLegendWidget(m_configuration.legendStyle, std::move(items), m_dark, this);
-        m_legend->setContentsMargins(10, 0, 10, 0);
-        layout->addWidget(m_legend, 2);
+    if (m_configuration.showLegend)
+        buildLegend(layout);
+}
+
+void BasicGraphWidget::buildEmptyState(QVBoxLayout *layout)
+{
+    layout->setContentsMargins(8, 8, 8, 8);
+    m_empty = new GraphEmptyState(QStringLiteral("No data to display"), this);
+    layout->addWidget(m_empty);
+}
+
+void BasicGraphWidget::buildLegend(QVBoxLayout *layout)
+{
+    std::vector<RichLegendWidget::Item> items;
+    for (const GraphPlotSeries &s : m_plot) {
+        if (s.kind == GraphPlotSeries::Kind::trend || s.kind == GraphPlotSeries::Kind::average
+            || s.kind == GraphPlotSeries::Kind::tag)
+            continue;
+        if (std::any_of(items.begin(), items.end(), [&](const auto &i) { return i.name == s.name; }))
+            continue;
+        double sum = 0;
+        int n = 0;
+        for (const auto &v : s.values)
+            if (v) {
+                sum += *v;
+                ++n;
+            }
+        items.push_back({s.name, s.color,
+            n ? formatValue(s, sum / n, std::vector<VelmoraVariable> {}) : QStringLiteral("N/A"), QString()});
     }
+    m_legend = new RichLegendWidget(m_configuration.legendStyle, std::move(items), m_dark);
+    m_legend->setContentsMargins(10, 0, 10, 0);
+    QSizePolicy policy = m_legend->sizePolicy();
+    policy.setHeightForWidth(true);
+    m_legend->setSizePolicy(policy);
+
+    const CorrelationDisplayData *correlation = m_options.correlationData ? &*m_options.correlationData : nullptr;
+    if (m_configuration.showCorrelations && m_configuration.correlationMode != CorrelationMode::none
+        && correlation && correlation->correlationMatrix.isNotEmpty()) {
+        // The data's colours, else each variable's own, by display name in variable order.
+        std::vector<std::pair<QString, uint32_t>> colors = correlation->variableColors;
+        if (colors.empty())
+            for (const VelmoraVariableWithData &v : m_prepared) {
+                const QString name = getVariableDisplayName(v.variable);
+                if (std::none_of(colors.begin(), colors.end(), [&](const auto &c) { return c.first == name; }))
+                    colors.emplace_back(name, themeColor(v.variable).rgba());
+            }
+        QStringList names;
+        for (const auto &[name, colour] : colors)
+            names << name;
+        m_legend->setCorrelationDisplay(new CorrelationDisplayWidget(correlation->correlationMatrix,
+            m_configuration.selectedCorrelationMetrics, m_configuration.correlationMode, std::move(colors),
+            std::move(names), m_dark));
+    }
+
+    // The legend scrolls in its two parts of the height when it is taller.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("graphLegendScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_legend);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_legend->setAutoFillBackground(false);
+    layout->addWidget(scroll, 2);
+}
+
+void BasicGraphWidget::labelYAxis(QCategoryAxis *axis, const std::optional<QString> &metric)
+{
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(axis->min());
+    const int ticks = std::max(2, axis->tickCount());
+    const double step = (axis->max() - axis->min()) / double(ticks - 1);
+    QSet<QString> used;
+    for (int i = 0; i < ticks; ++i) {
+        const double value = axis->min() + step * i;
+        const double clean = std::abs(value) < step * 1e-9 ? 0.0 : value;
+        QString label = formatYAxisLabel(clean, metric, QString::number(clean, 'g', 4));
+        while (used.contains(label))
+            label += QChar(0x200B); // category labels must be unique
+        used.insert(label);
+        axis->append(label, clean);
+    }
+}
+
+std::vector<std::pair<double, QString>> BasicGraphWidget::yAxisLabels(bool rightAxis) const
+{
+    std::vector<std::pair<double, QString>> out;
+    QCategoryAxis *axis = rightAxis ? m_yRight : m_y;
+    if (!axis)
+        return out;
+    for (const QString &label : axis->categoriesLabels())
+        out.emplace_back(axis->endValue(label), QString(label).remove(QChar(0x200B)));
+    return out;
 }
 
 void BasicGraphWidget::buildAxes()
@@ -335,7 +466,18 @@ void BasicGraphWidget::buildAxes()
     x->setVisible(m_configuration.showXLabels);
     m_chart->addAxis(x, Qt::AlignBottom);
     m_x = x;
-    m_y = new QValueAxis();
+    const bool top = std::any_of(m_prepared.begin(), m_prepared.end(),
+        [](const auto &v) { return v.variable.xAxisSide == XAxisSide::top; });
+    if (top) {
+        auto *xt = new QCategoryAxis();
+        xt->setObjectName(QStringLiteral("secondaryXAxis"));
+        xt->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        style(xt, false);
+        xt->setVisible(m_configuration.showXLabels);
+        m_chart->addAxis(xt, Qt::AlignTop);
+        m_xTop = xt;
+    }
+    m_y = new QCategoryAxis();
     m_y->setObjectName(QStringLiteral("primaryYAxis"));
     style(m_y, true);
     m_y->setLabelFormat(QStringLiteral("%.4g"));
@@ -344,7 +486,7 @@ void BasicGraphWidget::buildAxes()
     const bool right = std::any_of(m_prepared.begin(), m_prepared.end(),
         [](const auto &v) { return v.variable.yAxisSide == YAxisSide::right; });
     if (right) {
-        m_yRight = new QValueAxis();
+        m_yRight = new QCategoryAxis();
         m_yRight->setObjectName(QStringLiteral("secondaryYAxis"));
         style(m_yRight, false);
         m_yRight->setLabelFormat(QStringLiteral("%.4g"));
@@ -366,10 +508,10 @@ QAbstractSeries *BasicGraphWidget::anchor(bool rightAxis) const
     return rightAxis && m_anchorRight ? m_anchorRight : m_anchor;
 }
 
-void BasicGraphWidget::attach(QAbstractSeries *series, bool rightAxis)
+void BasicGraphWidget::attach(QAbstractSeries *series, bool rightAxis, bool topAxis)
 {
     m_chart->addSeries(series);
-    series->attachAxis(m_x);
+    series->attachAxis(topAxis && m_xTop ? m_xTop : m_x);
     series->attachAxis(rightAxis && m_yRight ? m_yRight : m_y);
 }
 
@@ -378,6 +520,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
     const VelmoraVariable &v = prepared.variable;
     const SeriesRows &rows = prepared.seriesData;
     const bool right = v.yAxisSide == YAxisSide::right;
+    const bool top = v.xAxisSide == XAxisSide::top;
     std::vector<double> xs;
     for (size_t i = 0; i < rows.size(); ++i) {
         Value x = seriesXValue(rows[i], int(i), m_configuration);
@@ -410,6 +553,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
         s.name = rangeSeriesName(v);
         s.color = argb(v.colorArgb);
         s.rightAxis = right;
+        s.topAxis = top;
         s.xs = xs;
         if (v.children.size() != 2) {
             s.ys.assign(xs.size(), std::nullopt);
@@ -441,7 +585,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             area->setName(s.name);
             area->setBrush(withAlpha(s.color, 0.3));
             area->setPen(QPen(s.color, 1));
-            attach(area, right);
+            attach(area, right, top);
         }
         m_plot.push_back(std::move(s));
         return;
@@ -461,6 +605,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             s.name = kids[c].name.isEmpty() ? kids[c].metric : kids[c].name;
             s.color = argb(kids[c].colorArgb);
             s.rightAxis = right;
+            s.topAxis = top;
             s.xs = xs;
             s.values = childValues[c];
             for (size_t i = 0; i < xs.size(); ++i) {
@@ -478,7 +623,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
                 area->setName(s.name);
                 area->setBrush(withAlpha(s.color, 0.6));
                 area->setPen(QPen(s.color, 1.5));
-                attach(area, right);
+                attach(area, right, top);
             }
             const size_t index = m_plot.size();
             m_plot.push_back(std::move(s));
@@ -498,6 +643,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
     s.name = seriesName(v);
     s.color = themeColor(v);
     s.rightAxis = right;
+    s.topAxis = top;
     s.xs = xs;
     s.ys = values(velmoraVariableSeriesValueKey(v, false));
     s.values = s.ys;
@@ -525,7 +671,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             const uint32_t c = getPointColor(v, seg[size_t(i)].y(), s.color.rgba());
             if (c != s.color.rgba())
                 series->setPointConfiguration(i, {{QXYSeries::PointConfiguration::Color, argb(c)},
-                    {QXYSeries::PointConfiguration::Size, 5.0},
+                    {QXYSeries::PointConfiguration::Size, 4.0}, // as the line's own markers
                     {QXYSeries::PointConfiguration::Visibility, true}});
         }
     };
@@ -549,15 +695,25 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
                 line->setPointsVisible(true);
                 line->setMarkerSize(4);
                 colourPoints(line, seg);
+            } else if (v.type == GraphType::smoothLine) {
+                // Markers at the data points only, not at the samples between them.
+                const size_t step = drawn.size() == seg.size() ? 1 : 8;
+                line->setMarkerSize(5);
+                for (size_t k = 0; k < seg.size(); ++k)
+                    line->setPointConfiguration(int(k * step),
+                        {{QXYSeries::PointConfiguration::Color,
+                             argb(getPointColor(v, seg[k].y(), s.color.rgba()))},
+                            {QXYSeries::PointConfiguration::Size, 5.0}, // the units of setMarkerSize
+                            {QXYSeries::PointConfiguration::Visibility, true}});
             }
             if (v.type == GraphType::area) {
                 auto *area = new QAreaSeries(line);
                 area->setName(s.name);
                 area->setBrush(withAlpha(s.color, 0.3));
                 area->setPen(QPen(s.color, 2));
-                attach(area, right);
+                attach(area, right, top);
             } else {
-                attach(line, right);
+                attach(line, right, top);
             }
         }
         break;
@@ -583,7 +739,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             it->second->append(p);
         }
         for (const auto &[c, scatter] : byColour)
-            attach(scatter, right);
+            attach(scatter, right, top);
         break;
     }
     case GraphType::bar:
@@ -625,7 +781,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             t.ys.push_back(p.y());
         }
         t.values = t.ys;
-        attach(line, right);
+        attach(line, right, top);
         m_plot.push_back(std::move(t));
     };
     if (v.showLinearTrend)
@@ -772,10 +928,6 @@ void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
     m_trackLine->setLine(lineAt.x(), plot.top(), lineAt.x(), plot.bottom());
     m_trackLine->show();
 
-    const AppTheme theme = m_dark ? velmoraThemeDark() : velmoraThemeLight();
-    const QColor text = m_dark ? QColor(Qt::white) : QColor(Qt::black);
-    QColor card = theme.cardColor;
-    card.setAlphaF(0.95f);
     std::vector<VelmoraVariable> vars;
     for (const VelmoraVariableWithData &v : m_prepared)
         for (const VelmoraVariable &f : v.variable.flattenTree())
@@ -791,13 +943,16 @@ void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
         : std::nullopt;
     const QString header = trackballHeader(xValue, m_configuration, userFormat);
     QString tagsText;
+    std::vector<std::pair<QString, QColor>> chips;
     if (m_configuration.showTags) {
         QStringList names;
         const Value rowX = isDateTimeAxis(m_configuration.xAxisType)
             ? Value(DateTime::fromMillisecondsSinceEpoch(int64_t(x)))
             : xValue;
-        for (const auto &[name, colour] : tagsForXValue(rows, m_configuration, rowX))
+        for (const auto &[name, colour] : tagsForXValue(rows, m_configuration, rowX)) {
             names << name;
+            chips.emplace_back(name, argb(colour));
+        }
         tagsText = names.join(QStringLiteral("  "));
     }
 
@@ -811,49 +966,58 @@ void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
             continue;
         const size_t i = size_t(it - s.xs.begin());
         QStringList lines {header};
+        TrackballLabelContent content;
+        content.header = header;
+        auto addRow = [&](const QString &name, const QString &value) {
+            lines << name + QStringLiteral(": ") + value;
+            content.rows.push_back({trackballIconFor(s.kind), s.color, name, value});
+        };
         if (s.kind != GraphPlotSeries::Kind::tag) {
             const auto &shown = s.values[i];
-            lines << s.name + QStringLiteral(": ")
-                    + (shown ? formatValue(s, *shown, vars) : QStringLiteral("N/A"));
+            addRow(s.name, shown ? formatValue(s, *shown, vars) : QStringLiteral("N/A"));
             if (s.kind == GraphPlotSeries::Kind::rangeArea && !s.lows.empty() && s.lows[i])
-                lines << s.name + QStringLiteral(" low: ") + formatValue(s, *s.lows[i], vars);
+                addRow(s.name + QStringLiteral(" low"), formatValue(s, *s.lows[i], vars));
         }
         if (!tagsText.isEmpty())
             lines << tagsText;
-        const QString joined = lines.join(QLatin1Char('\n'));
-        m_trackTexts << joined;
+        content.chips = chips;
+        m_trackTexts << lines.join(QLatin1Char('\n'));
         if (used == m_labels.size()) {
-            auto *box = new QGraphicsRectItem(m_chart);
-            box->setZValue(30);
-            auto *label = new QGraphicsTextItem(box);
-            QFont f;
-            f.setPixelSize(12);
-            label->setFont(f);
-            m_labels.emplace_back(box, label);
+            auto *label = new TrackballLabelItem(m_dark, m_chart);
+            label->setZValue(30);
+            m_labels.push_back(label);
         }
-        auto [box, label] = m_labels[used++];
-        label->setDefaultTextColor(text);
-        label->setPlainText(joined);
-        const QSizeF size = label->boundingRect().size();
+        TrackballLabelItem *label = m_labels[used++];
+        label->setContent(std::move(content));
+        const QSizeF size = label->size();
         const QPointF at = m_chart->mapToPosition(QPointF(x, s.ys[i].value_or(0)), anchor(s.rightAxis));
-        QPointF origin(at.x() + 10, at.y() - size.height() / 2);
-        if (origin.x() + size.width() > plot.right())
-            origin.setX(at.x() - 10 - size.width());
-        origin.setY(std::clamp(origin.y(), plot.top(), std::max(plot.top(), plot.bottom() - size.height())));
-        // Labels of points close together stack instead of covering each other.
-        for (size_t k = 0; k + 1 < used; ++k) {
-            const QRectF other = m_labels[k].first->rect();
-            if (other.intersects(QRectF(origin, size)))
-                origin.setY(other.bottom() + 4);
+        // Right of the line, else left of it; labels of points close together stack instead of
+        // covering each other, and a stack that runs out of room goes to the other side.
+        const double sceneBottom = m_chart->rect().bottom();
+        auto placeOn = [&](bool right) {
+            QPointF origin(right ? at.x() + 10 : at.x() - 10 - size.width(), at.y() - size.height() / 2);
+            origin.setY(std::clamp(origin.y(), plot.top(), std::max(plot.top(), plot.bottom() - size.height())));
+            for (size_t k = 0; k + 1 < used; ++k) {
+                const QRectF other(m_labels[k]->pos(), m_labels[k]->size());
+                if (other.intersects(QRectF(origin, size)))
+                    origin.setY(other.bottom() + 4);
+            }
+            return origin;
+        };
+        const bool roomRight = at.x() + 10 + size.width() <= plot.right();
+        QPointF origin = placeOn(roomRight);
+        if (origin.y() + size.height() > sceneBottom) {
+            const QPointF other = placeOn(!roomRight);
+            // No room on either side: kept inside the view, over the labels before it.
+            origin = other.y() + size.height() <= sceneBottom
+                ? other
+                : QPointF(origin.x(), std::max(plot.top(), sceneBottom - size.height()));
         }
-        box->setRect(QRectF(origin, size));
-        box->setBrush(card);
-        box->setPen(QPen(withAlpha(theme.outlineColor, 0.6), 0.6));
         label->setPos(origin);
-        box->show();
+        label->show();
     }
     for (size_t k = used; k < m_labels.size(); ++k)
-        m_labels[k].first->hide();
+        m_labels[k]->hide();
     Q_EMIT trackballMoved(int(nearest - m_buckets.begin()));
 }
 
@@ -861,14 +1025,23 @@ void BasicGraphWidget::hideTrackball()
 {
     if (m_trackLine)
         m_trackLine->hide();
-    for (auto &[box, label] : m_labels)
-        box->hide();
+    for (TrackballLabelItem *label : m_labels)
+        label->hide();
     m_trackTexts.clear();
 }
 
 QStringList BasicGraphWidget::trackballTexts() const
 {
     return m_trackTexts;
+}
+
+std::vector<const TrackballLabelItem *> BasicGraphWidget::trackballLabels() const
+{
+    std::vector<const TrackballLabelItem *> out;
+    for (const TrackballLabelItem *label : m_labels)
+        if (label->isVisible())
+            out.push_back(label);
+    return out;
 }
 
 std::optional<DateTime> BasicGraphWidget::contextMenuDateAt(const QPointF &pixel) const
@@ -889,7 +1062,7 @@ std::optional<DateTime> BasicGraphWidget::contextMenuDateAt(const QPointF &pixel
     return DateTime::fromMillisecondsSinceEpoch(int64_t(*best));
 }
 
-void BasicGraphWidget::openContextMenu(const QPoint &viewPos, const QPoint &globalPos)
+void BasicGraphWidget::openContextMenu(const QPoint &viewPos)
 {
     if (!m_features.contextMenuActive())
         return;
@@ -900,17 +1073,22 @@ void BasicGraphWidget::openContextMenu(const QPoint &viewPos, const QPoint &glob
     GraphContextMenuData data {contextMenuDateAt(viewPos)};
     QPointer<BasicGraphWidget> self(this);
     m_features.contextMenuItemsBuilder(data,
-        [self, globalPos](std::optional<std::vector<GraphMenuItem>> items) {
+        [self, viewPos](std::optional<std::vector<GraphMenuItem>> items) {
             if (!self || !items || items->empty())
                 return;
-            auto *menu = new QMenu(self);
-            menu->setObjectName(QStringLiteral("graphContextMenu"));
-            menu->setAttribute(Qt::WA_DeleteOnClose);
+            std::vector<VelmoraMenuItem> entries;
             for (const GraphMenuItem &item : *items) {
-                QAction *action = menu->addAction(item.title);
-                QObject::connect(action, &QAction::triggered, menu, item.onTap);
+                VelmoraMenuItem entry;
+                entry.icon = item.icon;
+                entry.label = item.title;
+                entry.onTap = item.onTap;
+                entry.enabled = item.enabled;
+                entries.push_back(std::move(entry));
             }
-            menu->popup(globalPos);
+            // A rectangle of no size at the pointer, in the window's coordinates.
+            QWidget *window = self->window();
+            const QPoint at = self->m_view->viewport()->mapTo(window, viewPos);
+            showVelmoraContextMenu(self, std::move(entries), QRect(at, QSize(0, 0)), [](VoidResult) {});
         });
 }
 
@@ -919,14 +1097,23 @@ bool BasicGraphWidget::eventFilter(QObject *watched, QEvent *event)
     if (m_view && watched == m_view->viewport()) {
         switch (event->type()) {
         case QEvent::MouseMove:
+            if (m_leaveTimer)
+                m_leaveTimer->stop();
             showTrackballAtPixel(static_cast<QMouseEvent *>(event)->position());
             break;
-        case QEvent::Leave:
-            hideTrackball();
+        case QEvent::Leave: {
+            if (!m_leaveTimer)
+                m_leaveTimer = m_options.timers ? m_options.timers() : std::make_unique<QtToastTimer>();
+            QPointer<BasicGraphWidget> self(this);
+            m_leaveTimer->start(kTrackballLingerMs, [self] {
+                if (self)
+                    self->hideTrackball();
+            });
             break;
+        }
         case QEvent::ContextMenu: {
             auto *e = static_cast<QContextMenuEvent *>(event);
-            openContextMenu(e->pos(), e->globalPos());
+            openContextMenu(e->pos());
             return true;
         }
         default:

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/charts/chart_hover_bus.h"
+#include "common_components/graph/correlation/correlation_display_data.h"
 #include "ui_library/common/models/metric_statistics.h"
 #include "ui_library/widgets/graph/data/graph_configuration.h"
+#include "ui_library/widgets/graph/trackball_label_item.h"
 
 #include <QColor>
 #include <QWidget>
@@ -18,14 +20,17 @@ class QGraphicsItem;
 class QGraphicsLineItem;
 class QGraphicsRectItem;
 class QGraphicsTextItem;
+class QCategoryAxis;
 class QLabel;
 class QValueAxis;
 class QLineSeries;
 class QAbstractSeries;
+class QVBoxLayout;
 
 namespace velmora {
 
 class RichLegendWidget;
+class ToastTimer;
 
 /// One drawn series of the graph, as the trackball, the legend and tests read it.
 struct GraphPlotSeries
@@ -41,7 +46,21 @@ struct GraphPlotSeries
     std::vector<std::optional<double>> lows; // range and stacked: the bottom
     std::vector<QColor> pointColors; // per point, from the limits
     bool rightAxis = false;
+    bool topAxis = false;
     bool inTrackball = true;
+};
+
+/// The icon of a series kind in its trackball row.
+TrackballIcon trackballIconFor(GraphPlotSeries::Kind kind);
+
+/// How a chart is shown where it is placed, beside its data.
+struct GraphChartOptions
+{
+    bool animate = false; // series grow in over 150 ms
+    bool rotateLabels = false; // date and category x labels turned by 45 degrees
+    std::optional<CorrelationDisplayData> correlationData {}; // for the legend's correlation display
+    /// The trackball's linger after the pointer leaves; the interface thread's timer when unset.
+    std::function<std::unique_ptr<ToastTimer>()> timers {};
 };
 
 /// The chart view of a metric graph on Qt Charts: axes by x-axis type, series per variable,
@@ -55,7 +74,16 @@ public:
     BasicGraphWidget(GraphConfiguration configuration, std::vector<VelmoraVariableWithData> variables,
         GraphFeatureConfig featureConfig = {}, std::optional<DateTime> startDate = {},
         std::optional<DateTime> endDate = {}, QWidget *parent = nullptr);
+    BasicGraphWidget(GraphConfiguration configuration, std::vector<VelmoraVariableWithData> variables,
+        GraphFeatureConfig featureConfig, std::optional<DateTime> startDate, std::optional<DateTime> endDate,
+        GraphChartOptions options, QWidget *parent = nullptr);
     ~BasicGraphWidget() override;
+
+    const GraphChartOptions &options() const { return m_options; }
+    /// The floating labels now shown, one per series point.
+    std::vector<const TrackballLabelItem *> trackballLabels() const;
+    /// The y axis label texts at their values, as drawn (left axis, or the right one).
+    std::vector<std::pair<double, QString>> yAxisLabels(bool rightAxis = false) const;
 
     QChart *chart() const { return m_chart; }
     QChartView *chartView() const { return m_view; }
@@ -69,6 +97,8 @@ public:
     std::shared_ptr<ChartTrackball> trackball() const { return m_trackball; }
     void showTrackballAtPixel(const QPointF &pixel);
     void hideTrackball();
+    /// The labels stay this long after the pointer leaves the chart.
+    static constexpr int kTrackballLingerMs = 1000;
     /// Label texts now shown, one per series point: header, then "<name>: <value>" rows.
     QStringList trackballTexts() const;
     /// The date the context menu gets for a pixel: the x of the nearest point; none on
@@ -86,24 +116,29 @@ private:
     void buildAxes();
     void addVariableSeries(const VelmoraVariableWithData &variable);
     void addTagSeries();
-    void attach(QAbstractSeries *series, bool rightAxis);
+    void attach(QAbstractSeries *series, bool rightAxis, bool topAxis = false);
+    void labelYAxis(QCategoryAxis *axis, const std::optional<QString> &metric);
+    void buildEmptyState(QVBoxLayout *layout);
+    void buildLegend(QVBoxLayout *layout);
     void placeItems();
     QColor themeColor(const VelmoraVariable &variable) const;
-    void openContextMenu(const QPoint &viewPos, const QPoint &globalPos);
+    void openContextMenu(const QPoint &viewPos);
 
     GraphConfiguration m_configuration;
     std::vector<VelmoraVariableWithData> m_input;
     std::vector<VelmoraVariableWithData> m_prepared;
     GraphFeatureConfig m_features;
+    GraphChartOptions m_options;
     std::optional<DateTime> m_startDate, m_endDate;
     bool m_dark = false;
     QChart *m_chart = nullptr;
     QChartView *m_view = nullptr;
     RichLegendWidget *m_legend = nullptr;
-    QLabel *m_empty = nullptr;
+    QWidget *m_empty = nullptr;
     QValueAxis *m_x = nullptr;
-    QValueAxis *m_y = nullptr;
-    QValueAxis *m_yRight = nullptr;
+    QValueAxis *m_xTop = nullptr;
+    QCategoryAxis *m_y = nullptr;
+    QCategoryAxis *m_yRight = nullptr;
     // Empty series on each axis pair: every data value is mapped through them.
     QLineSeries *m_anchor = nullptr;
     QLineSeries *m_anchorRight = nullptr;
@@ -121,9 +156,10 @@ private:
     };
     std::vector<Column> m_columns;
     QGraphicsLineItem *m_trackLine = nullptr;
-    std::vector<std::pair<QGraphicsRectItem *, QGraphicsTextItem *>> m_labels;
+    std::vector<TrackballLabelItem *> m_labels;
     QStringList m_trackTexts;
     std::shared_ptr<ChartTrackball> m_trackball;
+    std::unique_ptr<ToastTimer> m_leaveTimer;
 };
 
 } // namespace velmora

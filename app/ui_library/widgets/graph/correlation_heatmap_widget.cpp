@@ -54,8 +54,15 @@ QString CorrelationHeatmapWidget::tooltipAt(const QPoint &pos) const
 
 QSize CorrelationHeatmapWidget::sizeHint() const
 {
-    const double s = heatmapCellSide(400 - 2 * kPadding, int(m_names.size()));
-    return {400, int(2 * kPadding + kTitle + kLabelHeight + s * m_names.size() + kLegend)};
+    return {400, heightForWidth(400)};
+}
+
+int CorrelationHeatmapWidget::heightForWidth(int width) const
+{
+    if (m_names.isEmpty() || !m_matrix.isNotEmpty())
+        return 64; // the framed "No correlation data available"
+    const double s = heatmapCellSide(width - 2 * kPadding, int(m_names.size()));
+    return int(std::ceil(2 * kPadding + kTitle + kLabelHeight + s * m_names.size() + kLegend));
 }
 
 bool CorrelationHeatmapWidget::event(QEvent *e)

@@ -20,6 +20,8 @@ public:
     /// The tooltip a cell shows; empty for cells without a coefficient.
     QString tooltipAt(const QPoint &position) const;
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,15 +1,23 @@
 #include "ui_library/widgets/graph/multi_type_graph_widget.h"
 
-#include "ui_library/icon/velmora_icon_svg.h"
-#include "ui_library/widgets/graph/basic_graph_widget.h"
+#include "ui_library/widgets/graph/graph_empty_state.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velmora {
 
 MultiTypeGraphWidget::MultiTypeGraphWidget(GraphConfiguration configuration,
     std::vector<VelmoraVariableWithData> variables, GraphFeatureConfig featureConfig, QWidget *parent)
+    : MultiTypeGraphWidget(std::move(configuration), std::move(variables), std::move(featureConfig),
+          std::nullopt, std::nullopt, GraphChartOptions {}, parent)
+{
+}
+
+MultiTypeGraphWidget::MultiTypeGraphWidget(GraphConfiguration configuration,
+    std::vector<VelmoraVariableWithData> variables, GraphFeatureConfig featureConfig,
+    std::optional<DateTime> start, std::optional<DateTime> end, GraphChartOptions options, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("multi_type_graph"));
@@ -19,22 +27,14 @@ MultiTypeGraphWidget::MultiTypeGraphWidget(GraphConfiguration configuration,
         [](const VelmoraVariableWithData &v) { return !v.seriesData.empty(); });
     if (!variables.empty() && anySeries) {
         m_graph = new BasicGraphWidget(std::move(configuration), std::move(variables), std::move(featureConfig),
-            std::nullopt, std::nullopt, this);
+            start, end, std::move(options), this);
         col->addWidget(m_graph);
         return;
     }
     m_message = variables.empty() ? kNoVariables : kNoSeries;
-    col->addStretch(1);
-    auto *icon = new VelmoraIconSvg(VelmoraSvgVariant::bike, this);
-    icon->setFixedSize(60, 60);
-    col->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *label = new QLabel(m_message, this);
-    label->setObjectName(QStringLiteral("multi_type_graph_message"));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 3);
-    col->addWidget(label);
-    col->addStretch(1);
+    m_empty = new GraphEmptyState(m_message, this);
+    m_empty->setObjectName(QStringLiteral("multi_type_graph_message"));
+    col->addWidget(m_empty);
 }
 
 } // namespace velmora

@@ -1,18 +1,20 @@
 #pragma once
 
 #include "ui_library/common/models/metric_statistics.h"
+#include "ui_library/widgets/graph/basic_graph_widget.h"
 #include "ui_library/widgets/graph/data/graph_configuration.h"
 
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace velmora {
 
-class BasicGraphWidget;
+class GraphEmptyState;
 
 /// Where a chart goes: the chart when at least one variable has series rows, else the bike with
-/// a short hint.
+/// a short hint. The chart gets every input unchanged.
 class MultiTypeGraphWidget : public QWidget
 {
     Q_OBJECT
@@ -22,12 +24,17 @@ public:
 
     MultiTypeGraphWidget(GraphConfiguration configuration, std::vector<VelmoraVariableWithData> variables,
         GraphFeatureConfig featureConfig = {}, QWidget *parent = nullptr);
+    MultiTypeGraphWidget(GraphConfiguration configuration, std::vector<VelmoraVariableWithData> variables,
+        GraphFeatureConfig featureConfig, std::optional<DateTime> start, std::optional<DateTime> end,
+        GraphChartOptions options, QWidget *parent = nullptr);
     BasicGraphWidget *graph() const { return m_graph; }
+    GraphEmptyState *emptyState() const { return m_empty; }
     /// The hint shown instead of a chart; empty while the chart is shown.
     QString emptyMessage() const { return m_message; }
 
 private:
     BasicGraphWidget *m_graph = nullptr;
+    GraphEmptyState *m_empty = nullptr;
     QString m_message;
 };
 

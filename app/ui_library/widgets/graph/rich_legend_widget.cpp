@@ -1,5 +1,6 @@
 #include "ui_library/widgets/graph/rich_legend_widget.h"
 
+#include "ui_library/widgets/graph/correlation_display_widget.h"
 #include "ui_library/widgets/graph/graph_legend_geometry.h"
 
 #include <QFontMetricsF>
@@ -49,10 +50,40 @@ std::vector<QRectF> RichLegendWidget::itemRects() const
     return layoutAt(width());
 }
 
+int RichLegendWidget::itemsHeight(int w) const
+{
+    double bottom = 0;
+    for (const QRectF &r : layoutAt(w))
+        bottom = std::max(bottom, r.bottom());
+    return bottom > 0 ? int(std::ceil(bottom)) + 2 : 0;
+}
+
 int RichLegendWidget::heightForWidth(int w) const
 {
-    const std::vector<QRectF> rects = layoutAt(w);
-    return rects.empty() ? 0 : int(std::ceil(rects.back().bottom())) + 2;
+    const int items = itemsHeight(w);
+    if (!m_correlation)
+        return items;
+    return items + 12 + m_correlation->heightForWidth(w - contentsMargins().left() - contentsMargins().right());
+}
+
+void RichLegendWidget::setCorrelationDisplay(CorrelationDisplayWidget *display)
+{
+    m_correlation = display;
+    if (display) {
+        display->setParent(this);
+        display->show();
+    }
+    updateGeometry();
+    resizeEvent(nullptr);
+}
+
+void RichLegendWidget::resizeEvent(QResizeEvent *)
+{
+    if (!m_correlation)
+        return;
+    const int inner = width() - contentsMargins().left() - contentsMargins().right();
+    m_correlation->setGeometry(contentsMargins().left(), itemsHeight(width()) + 12, inner,
+        m_correlation->heightForWidth(inner));
 }
 
 QSize RichLegendWidget::sizeHint() const

@@ -10,6 +10,8 @@
 namespace velmora {
 
 /// The graph's own legend: one item per series in the chosen style, wrapped to the width.
+class CorrelationDisplayWidget;
+
 class RichLegendWidget : public QWidget
 {
     Q_OBJECT
@@ -33,15 +35,22 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    /// Places the correlation display 12 px below the items; the legend owns it from then on.
+    void setCorrelationDisplay(CorrelationDisplayWidget *display);
+    CorrelationDisplayWidget *correlationDisplay() const { return m_correlation; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     std::vector<QRectF> layoutAt(double width) const;
+    int itemsHeight(int width) const;
 
     GraphLegendStyle m_style;
     std::vector<Item> m_items;
     bool m_dark;
+    CorrelationDisplayWidget *m_correlation = nullptr;
 };
 
 } // namespace velmora

@@ -30,7 +30,7 @@ QString optionalText(const std::optional<DateTime> &date)
 Failure typeFailure(const QString &key, const char *expected)
 {
     return Failure(QStringLiteral("\"%1\" must be %2").arg(key, QLatin1String(expected)),
-        QStringLiteral("type"));
+        FailureKind::type);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ Result<Dashboard> Dashboard::fromMap(const ValueMap &map)
     for (const Value &element : list.toList()) {
         // The widget reader takes any version as 2; only the number 2 is a current document.
         if (!element.isMap() || element["version"].asInt() != std::optional<int64_t>(2))
-            return Failure(kUnsupportedWidgetVersionMessage, QStringLiteral("format"));
+            return Failure(kUnsupportedWidgetVersionMessage, FailureKind::format);
         auto widget = VelmoraWidgetSpecV2::fromMap(element.toMap());
         if (!widget)
             return widget.error();

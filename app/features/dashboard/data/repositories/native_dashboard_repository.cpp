@@ -182,7 +182,7 @@ Result<std::vector<Dashboard>> NativeDashboardRepository::tryLoadDashboards()
     if (listing.failed) {
         m_log.error(QStringLiteral("Failed to list dashboards"), listing.error);
         return Failure(QStringLiteral("Failed to list dashboards: ") + listing.error,
-            QStringLiteral("io"));
+            FailureKind::io);
     }
     // Files are independent: read and parse them side by side, then keep the listing order.
     const std::vector<Read> reads = QtConcurrent::blockingMapped<std::vector<Read>>(
@@ -216,7 +216,7 @@ VoidResult NativeDashboardRepository::saveSingleDashboard(const Dashboard &dashb
     if (!isDashboardFileId(dashboard.id()))
         return VoidResult::failure(
             QStringLiteral("Refusing dashboard id \"%1\": not a UUID").arg(dashboard.id()),
-            QStringLiteral("validation"));
+            FailureKind::validation);
     return writeJsonFileAtomically(filePathForId(dashboard.id()), Value(dashboard.toMap()), -1);
 }
 

@@ -397,7 +397,7 @@ void ImportDashboardDialogContent::selectFile()
         [path = *path]() -> Result<QString> {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
-                return Failure(file.errorString(), QStringLiteral("io"));
+                return Failure(file.errorString(), FailureKind::io);
             return decodeUtf8File(file.readAll());
         },
         [this](Result<QString> text) {

@@ -51,13 +51,13 @@ Result<ImportedDashboards> parseDashboardJson(const QString &given)
         text.remove(0, 1);
     text = text.trimmed();
     if (text.isEmpty())
-        return Failure(QStringLiteral("Please enter JSON data"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("Please enter JSON data"), FailureKind::validation);
     auto parsed = parseJson(text);
     if (!parsed)
         return parsed.error();
     const Value &root = parsed.value();
     if (!root.isMap())
-        return Failure(QStringLiteral("Invalid dashboard format"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("Invalid dashboard format"), FailureKind::validation);
     ImportedDashboards result;
     for (const auto &[name, member] : root.toMap()) {
         if (!member.isList())
@@ -66,10 +66,10 @@ Result<ImportedDashboards> parseDashboardJson(const QString &given)
         for (const Value &element : member.toList()) {
             if (!element.isMap())
                 return Failure(
-                    QStringLiteral("Invalid widget payload"), QStringLiteral("validation"));
+                    QStringLiteral("Invalid widget payload"), FailureKind::validation);
             const Value &version = element["version"];
             if (!version.isNumber() || version.toDouble() != 2.0)
-                return Failure(kUnsupportedWidgetVersionMessage, QStringLiteral("validation"));
+                return Failure(kUnsupportedWidgetVersionMessage, FailureKind::validation);
             auto widget = VelmoraWidgetSpecV2::fromMap(trimmedWidget(element).toMap());
             if (!widget)
                 return widget.error();
@@ -122,7 +122,7 @@ Result<QString> decodeUtf8File(const QByteArray &bytes)
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return Failure(
-            QStringLiteral("The file is not valid UTF-8 text"), QStringLiteral("format"));
+            QStringLiteral("The file is not valid UTF-8 text"), FailureKind::format);
     return text;
 }
 

@@ -13,7 +13,7 @@ Result<AthleteSettings> withGarminPowerZones(
     const AthleteSettings &settings, const ZoneSets<PowerZone> &zonesBySport, int64_t ftp)
 {
     if (zonesBySport.empty())
-        return Failure(QStringLiteral("No power zones given"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("No power zones given"), FailureKind::validation);
     const ZoneList<PowerZone> *chosen = &zonesBySport.front().second;
     for (const auto &[sport, zones] : zonesBySport) {
         if (sport == QLatin1String("cycling")) {
@@ -51,7 +51,7 @@ Result<AthleteSettings> FileAthleteSettingsRepository::loadLocked()
     if (m_defaultsWithoutDisk)
         return AthleteSettings::defaultSettings();
     if (m_baseDirectory.isEmpty())
-        return Failure(QStringLiteral("No settings directory"), QStringLiteral("io"));
+        return Failure(QStringLiteral("No settings directory"), FailureKind::io);
     QDir().mkpath(QFileInfo(filePath()).absolutePath());
     const QString path = filePath();
     QFile file(path);
@@ -104,18 +104,18 @@ VoidResult FileAthleteSettingsRepository::saveLocked(const AthleteSettings &sett
     if (m_defaultsWithoutDisk)
         return {};
     if (m_baseDirectory.isEmpty())
-        return VoidResult::failure(QStringLiteral("No settings directory"), QStringLiteral("io"));
+        return VoidResult::failure(QStringLiteral("No settings directory"), FailureKind::io);
     const QString path = filePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return VoidResult::failure(
             QStringLiteral("Cannot create ") + QFileInfo(path).absolutePath(),
-            QStringLiteral("io"));
+            FailureKind::io);
     std::optional<DateTime> storedCreatedAt;
     if (QFileInfo::exists(path)) {
         auto stored = loadLocked();
         if (stored.isSuccess())
             storedCreatedAt = stored.value().createdAt;
-        else if (!(stored.error().kind == QLatin1String(kJsonFileCorrupt)))
+        else if (!stored.error().is(kJsonFileCorrupt))
             return stored.error(); // unreadable: never write over what we could not read
     }
     const DateTime now = m_clock.now();

@@ -37,7 +37,7 @@ struct Extra
             return orZero ? (real ? Value(0.0) : Value(int64_t(0))) : Value();
         if (real ? !v.isDouble() : !v.isInt()) {
             if (!failure)
-                failure = Failure(QStringLiteral("\"%1\" has the wrong type").arg(QString::fromLatin1(key)), QStringLiteral("type"));
+                failure = Failure(QStringLiteral("\"%1\" has the wrong type").arg(QString::fromLatin1(key)), FailureKind::type);
             return {};
         }
         return v;
@@ -47,7 +47,7 @@ struct Extra
 VoidResult saveIntervals(VelmoraDatabase &database, const Sleep &sleep)
 {
     if (!sleep.data.isMap())
-        return Failure(QStringLiteral("The night's data is not a JSON object"), QStringLiteral("type"));
+        return Failure(QStringLiteral("The night's data is not a JSON object"), FailureKind::type);
     const ValueMap &data = sleep.data.toMap();
     std::optional<Failure> failure;
     auto typed = [&](const char *key, bool real) -> Value {
@@ -56,7 +56,7 @@ VoidResult saveIntervals(VelmoraDatabase &database, const Sleep &sleep)
             return {};
         if (real ? !v.isDouble() : !v.isInt()) {
             if (!failure)
-                failure = Failure(QStringLiteral("\"%1\" has the wrong type").arg(QString::fromLatin1(key)), QStringLiteral("type"));
+                failure = Failure(QStringLiteral("\"%1\" has the wrong type").arg(QString::fromLatin1(key)), FailureKind::type);
             return {};
         }
         return v;
@@ -150,16 +150,16 @@ VoidResult saveSleep(SleepStores stores, const Sleep &sleep, bool shouldOverride
     };
     if (sleep.integration == QLatin1String("oura"))
         return fail(Failure(QStringLiteral("Oura integration should use saveOuraSleepJson from oura_sleep_save"),
-            QStringLiteral("unimplemented")));
+            FailureKind::unimplemented));
     if (sleep.integration == QLatin1String("garmin"))
         return fail(Failure(QStringLiteral("Garmin integration should use saveGarminSleepEntityFromJson"),
-            QStringLiteral("unimplemented")));
+            FailureKind::unimplemented));
     if (sleep.integration == QLatin1String("intervals")) {
         auto r = saveIntervals(stores.database, sleep);
         return r.isFailure() ? fail(r.error()) : r;
     }
     if (sleep.integration != QLatin1String("polar"))
-        return fail(Failure(QStringLiteral("Unknown sleep integration: ") + sleep.integration, QStringLiteral("argument")));
+        return fail(Failure(QStringLiteral("Unknown sleep integration: ") + sleep.integration, FailureKind::argument));
 
     auto row = polarSleepFromSleepModel(sleep);
     if (row.isFailure())

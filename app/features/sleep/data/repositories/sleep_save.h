@@ -20,7 +20,7 @@ class VelmoraDatabase;
 
 /// The failure kind of a two-store save whose sample step failed; the message is the
 /// saver's fixed text, the cause is logged with the night's id.
-inline const QString kSleepSaveExceptionKind = QStringLiteral("SleepSaveException");
+inline constexpr FailureKind kSleepSaveExceptionKind = FailureKind::sleepSaveException;
 /// "<message>: Caused by <cause>" ("null" without a cause).
 QString sleepSaveExceptionText(const QString &message, const std::optional<Failure> &cause);
 

@@ -97,7 +97,7 @@ Result<DateTime> parseSleepDay(const QString &text)
 {
     const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid())
-        return Failure(QStringLiteral("Invalid date format: ") + text, QStringLiteral("parse"));
+        return Failure(QStringLiteral("Invalid date format: ") + text, FailureKind::parse);
     return DateTime::fromLocalDate(d);
 }
 
@@ -271,7 +271,7 @@ Result<Sleep> sleepFromAppleHealth(const TableRow &row, const std::optional<Slee
     if (const auto json = optText(row, "health_data_json")) {
         auto parsed = parseJson(*json);
         if (parsed.isFailure() || !parsed.value().isMap())
-            return Failure(QStringLiteral("health_data_json is not a JSON object"), QStringLiteral("parse"));
+            return Failure(QStringLiteral("health_data_json is not a JSON object"), FailureKind::parse);
         data = parsed.value().toMap();
     }
     Sleep s;

@@ -38,7 +38,7 @@ Value deviceIdValue(const std::optional<SleepDevice> &device)
 Failure typeError(const QString &key, const char *expected)
 {
     return Failure(QStringLiteral("%1 is not %2").arg(key, QString::fromLatin1(expected)),
-        QStringLiteral("type"));
+        FailureKind::type);
 }
 
 // Readers of one map value; a wrong kind fails, absent gives the fallback.

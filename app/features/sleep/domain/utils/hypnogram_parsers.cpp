@@ -256,7 +256,7 @@ Result<Sleep> sleepFromMap(const ValueMap &map)
 {
     const Value &integrationValue = map.value(u"integration");
     if (!integrationValue.isNull() && !integrationValue.isString())
-        return Failure(QStringLiteral("integration is not a text"), QStringLiteral("type"));
+        return Failure(QStringLiteral("integration is not a text"), FailureKind::type);
     const QString integration = detectIntegration(map);
     bool prefixed = false;
     for (const auto &[key, value] : map)
@@ -274,7 +274,7 @@ Result<Sleep> sleepFromMap(const ValueMap &map)
             renamed.insert(QStringLiteral("sleep.") + key.mid(prefix.size()), value);
     const Value deviceId = renamed.value(u"sleep.device_id");
     if (!deviceId.isNull() && !deviceId.isString())
-        return Failure(QStringLiteral("device_id is not a text"), QStringLiteral("type"));
+        return Failure(QStringLiteral("device_id is not a text"), FailureKind::type);
     renamed.remove(u"sleep.device_id");
     renamed.remove(u"sleep.hypnogram");
     renamed.insert(QStringLiteral("sleep.integration"), integration);

@@ -93,7 +93,7 @@ Result<TableRow> garminRow(SleepStores stores, const ValueMap &night)
 Result<TableRow> saveGarmin(SleepStores stores, const Value &nightValue)
 {
     if (!nightValue.isMap())
-        return Failure(QStringLiteral("A Garmin night is not a JSON object"), QStringLiteral("type"));
+        return Failure(QStringLiteral("A Garmin night is not a JSON object"), FailureKind::type);
     const ValueMap &night = nightValue.toMap();
     auto row = garminRow(stores, night);
     if (row.isFailure())
@@ -123,7 +123,7 @@ Result<TableRow> saveGarmin(SleepStores stores, const Value &nightValue)
     if (stored.isFailure())
         return stored.error();
     if (!stored.value())
-        return Failure(QStringLiteral("The Garmin night was not stored"), QStringLiteral("state"));
+        return Failure(QStringLiteral("The Garmin night was not stored"), FailureKind::state);
     return *stored.value();
 }
 

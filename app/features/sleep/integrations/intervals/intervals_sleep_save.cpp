@@ -11,14 +11,14 @@ namespace velmora {
 VoidResult saveIntervalsSleepJson(VelmoraDatabase &database, const Value &dayValue)
 {
     if (!dayValue.isMap())
-        return Failure(QStringLiteral("A wellness day is not a JSON object"), QStringLiteral("type"));
+        return Failure(QStringLiteral("A wellness day is not a JSON object"), FailureKind::type);
     NightJson j(dayValue.toMap());
     const Value id = j.requiredText(u"id");
     if (j.failure())
         return *j.failure();
     const auto date = DateTime::tryParse(id.toString());
     if (!date)
-        return Failure(QStringLiteral("Invalid date format: ") + id.toString(), QStringLiteral("parse"));
+        return Failure(QStringLiteral("Invalid date format: ") + id.toString(), FailureKind::parse);
     ValueMap columns {{QStringLiteral("id"), id}, {QStringLiteral("date"), date->toLocal()}};
     // A key the day does not give leaves the stored value alone.
     const ValueMap &day = dayValue.toMap();

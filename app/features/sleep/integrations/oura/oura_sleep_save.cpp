@@ -100,10 +100,10 @@ VoidResult saveOuraSleepJsonToDb(SleepStores stores, const Value &night)
         return device.error();
     const QString id = trimmedId(night);
     if (id.isEmpty())
-        return Failure(QStringLiteral("Missing Oura sleep id"), QStringLiteral("format"));
+        return Failure(QStringLiteral("Missing Oura sleep id"), FailureKind::format);
     for (const char *key : {"type", "day", "sleep_phase_5_min"})
         if (!night[key].isNull() && !night[key].isString())
-            return Failure(QStringLiteral("\"%1\" is not a text").arg(QString::fromLatin1(key)), QStringLiteral("type"));
+            return Failure(QStringLiteral("\"%1\" is not a text").arg(QString::fromLatin1(key)), FailureKind::type);
 
     const double averageHr = ouraToDouble(night["average_heart_rate"]).value_or(0);
     double minHr = std::numeric_limits<double>::infinity();
@@ -213,7 +213,7 @@ VoidResult saveOuraSleepJson(SleepStores stores, const Value &night)
 {
     const Value &rawId = night["id"];
     if (!rawId.isNull() && !rawId.isString()) {
-        const Failure f(QStringLiteral("\"id\" is not a text"), QStringLiteral("type"));
+        const Failure f(QStringLiteral("\"id\" is not a text"), FailureKind::type);
         log().error(QStringLiteral("saveOuraSleepJson failed: a night without a text id"), f.message);
         return f;
     }
@@ -231,7 +231,7 @@ VoidResult saveOuraSleepJson(SleepStores stores, const Value &night)
             if (v.isNull())
                 continue;
             if (!v.isString())
-                return Failure(QStringLiteral("\"%1\" is not a text").arg(QString::fromLatin1(key)), QStringLiteral("type"));
+                return Failure(QStringLiteral("\"%1\" is not a text").arg(QString::fromLatin1(key)), FailureKind::type);
             if (auto t = DateTime::tryParse(v.toString()))
                 *target = t->toLocal();
         }
@@ -243,7 +243,7 @@ VoidResult saveOuraSleepJson(SleepStores stores, const Value &night)
         // The device row is looked up first, as for every night.
         auto refused = saveOuraSleepJsonToDb(stores, night);
         log().error(QStringLiteral("Failed to parse/save Oura sleep JSON to DB: a night without an id"));
-        return fail(refused.isFailure() ? refused.error() : Failure(QStringLiteral("Missing Oura sleep id"), QStringLiteral("format")));
+        return fail(refused.isFailure() ? refused.error() : Failure(QStringLiteral("Missing Oura sleep id"), FailureKind::format));
     }
     auto saved = saveRowThenSamples(stores.database, VelmoraDatabase::ouraSleeps(), QStringLiteral("id"), id,
         SleepSaveTexts::oura(),

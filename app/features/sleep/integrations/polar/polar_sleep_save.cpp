@@ -79,7 +79,7 @@ QString polarSeriesToEpochJson(const ValueMap &series, const DateTime &nightDay)
 VoidResult savePolarSleepJson(SleepStores stores, const Value &nightValue)
 {
     if (!nightValue.isMap())
-        return Failure(QStringLiteral("A Polar night is not a JSON object"), QStringLiteral("type"));
+        return Failure(QStringLiteral("A Polar night is not a JSON object"), FailureKind::type);
     const ValueMap &night = nightValue.toMap();
     NightJson j(night);
     const Range hr = fallbackRange(night, "heart_rate_min", "heart_rate_samples", false, j);

@@ -236,7 +236,7 @@ void SleepDetailsViewWithQuery::start()
         this,
         [db, id = m_sleepId, integration = m_integration]() -> Result<std::optional<Sleep>> {
             if (!db)
-                return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+                return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
             return getSleepById(*db, id, integration);
         },
         [this](Result<std::optional<Sleep>> result) {

@@ -129,7 +129,7 @@ Result<SimilarSessionsResult> getSimilarSessions(
         return loaded.error();
     if (!loaded.value())
         return Failure(QStringLiteral("Session with ID ") + sessionId + QStringLiteral(" not found"),
-            QStringLiteral("argument"));
+            FailureKind::argument);
     SimilarityCandidate target{*loaded.value(), {}};
 
     auto window = preFiltered(database, target.session, options);

@@ -142,7 +142,7 @@ Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db, const TrainingR
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
         getLogger("training").error(QStringLiteral("[getTrainingSessionsForRangeMap] Error mapping rows: ") + message);
-        return Failure(message, QStringLiteral("mapping"));
+        return Failure(message, FailureKind::mapping);
     }
     return out;
 }

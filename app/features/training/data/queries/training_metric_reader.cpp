@@ -38,7 +38,7 @@ void registerTrainingQueryServices(ServiceRegistry &registry)
     readers.training = [&registry](const MetricReadRequest &request) -> Result<QueryRows> {
         auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
-            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         return makeTrainingMetricReader(*database, registry)(request);
     };
     registerMetricQueryReaders(registry, std::move(readers));

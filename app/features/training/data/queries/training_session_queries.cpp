@@ -87,7 +87,7 @@ Result<SessionMappingContext> mappingContext(ServiceRegistry &registry)
     auto repository = registry.tryFind<AbstractAthleteSettingsRepository>();
     if (!repository)
         return Result<SessionMappingContext>::failure(
-            QStringLiteral("No athlete settings repository is registered"), "state");
+            QStringLiteral("No athlete settings repository is registered"), FailureKind::state);
     auto settings = repository->loadAthleteSettings();
     if (settings.isFailure())
         return settings.error();
@@ -142,7 +142,7 @@ VoidResult checkSampleColumns(const QStringList &names)
     for (const QString &name : names)
         if (!known.contains(name))
             return VoidResult::failure(
-                QStringLiteral("Invalid sample column: ") + name, "argument");
+                QStringLiteral("Invalid sample column: ") + name, FailureKind::argument);
     return {};
 }
 

@@ -6,19 +6,9 @@
 
 namespace velmora {
 
-void openTrainingSessionDetails(const TrainingSession &session)
-{
-    openTrainingSessionDetails(ServiceRegistry::instance(), session);
-}
-
 void openTrainingSessionDetails(ServiceRegistry &registry, const TrainingSession &session)
 {
     VelmoraNavigator::to(registry, new TrainingSessionDetails(session, registry), session.type);
-}
-
-void openTrainingSessionDetailsById(const QString &sessionId)
-{
-    openTrainingSessionDetailsById(ServiceRegistry::instance(), sessionId);
 }
 
 void openTrainingSessionDetailsById(ServiceRegistry &registry, const QString &sessionId)

@@ -14,7 +14,7 @@ using namespace fit_detail;
 
 namespace {
 
-const QString kEncodingError = QStringLiteral("fit_encoding");
+constexpr FailureKind kEncodingError = FailureKind::fitEncoding;
 
 // Field 253 of a generic message whose time came from a compressed-timestamp header.
 constexpr FieldProfile kGenericTimestamp {
@@ -658,7 +658,7 @@ Result<DefinitionMessage> DefinitionMessage::fromDataMessage(const DataMessage &
                 .arg(message.name())
                 .arg(fields.size())
                 .arg(developerFields.size()),
-            QStringLiteral("fit_encoding"));
+            FailureKind::fitEncoding);
     }
     return DefinitionMessage(
         message.globalId(), message.endian(), std::move(fields), std::move(developerFields));

@@ -24,7 +24,7 @@ Result<DefinitionMessage> DefinitionMessage::fromBytes(
         return Failure(QStringLiteral("Truncated FIT file: a definition needs %1 bytes, %2 remain")
                            .arg(need)
                            .arg(have),
-            QStringLiteral("fit_truncated"));
+            FailureKind::fitTruncated);
     };
     if (available < 5)
         return truncated(5, available);
@@ -41,7 +41,7 @@ Result<DefinitionMessage> DefinitionMessage::fromBytes(
         const auto type = baseTypeFromByte(f[2]);
         if (!type) {
             return Failure(QStringLiteral("Not a valid base type: %1").arg(f[2]),
-                QStringLiteral("fit_base_type"));
+                FailureKind::fitBaseType);
         }
         fields.push_back({f[0], f[1], *type});
     }

@@ -23,7 +23,7 @@ Result<QByteArray> FitFile::toBytes() const
     if (m_crc != 0 && m_crc != crc) {
         return Failure(
             QStringLiteral("Calculated crc (%1) != defined crc (%2)").arg(crc).arg(m_crc),
-            QStringLiteral("fit_crc"));
+            FailureKind::fitCrc);
     }
     fit_bytes::appendUnsigned(out, m_crc, 2, Endian::Little);
     return out;

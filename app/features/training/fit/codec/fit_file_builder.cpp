@@ -9,7 +9,7 @@ VoidResult FitFileBuilder::add(const DataMessage &message)
 {
     if (message.isDecoded()) {
         return Failure(QStringLiteral("Only messages built for writing can be added"),
-            QStringLiteral("fit_encoding"));
+            FailureKind::fitEncoding);
     }
     auto definition = DefinitionMessage::fromDataMessage(message);
     if (!definition)
@@ -34,7 +34,7 @@ Result<FitFile> FitFileBuilder::build() const
     if (recordsLength > 0xFFFFFFFFull) {
         return Failure(
             QStringLiteral("recordsLength %1 not in range [0,4294967295]").arg(recordsLength),
-            QStringLiteral("fit_encoding"));
+            FailureKind::fitEncoding);
     }
     const FitFileHeader header {uint32_t(recordsLength)};
     const QByteArray headerBytes = header.toBytes();

@@ -18,7 +18,7 @@ using namespace fit_bytes;
 
 namespace {
 
-const QString kTruncated = QStringLiteral("fit_truncated");
+constexpr FailureKind kTruncated = FailureKind::fitTruncated;
 
 constexpr uint32_t kInvalidTimestamp = 0xFFFFFFFF;
 constexpr int kFieldDescription = 206;
@@ -49,7 +49,7 @@ VoidResult registerDeveloperField(const DataMessage &message,
         const auto type = baseTypeFromByte(int(*typeByte));
         if (!type)
             return Failure(QStringLiteral("Not a valid base type: %1").arg(*typeByte),
-                QStringLiteral("fit_base_type"));
+                FailureKind::fitBaseType);
         description->baseType = *type;
     }
     description->scale = message.realValue(6);
@@ -68,7 +68,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
     const int headerSize = d[0];
     if (headerSize < 12)
         return Failure(QStringLiteral("FIT header size %1 is below 12").arg(headerSize),
-            QStringLiteral("fit_header"));
+            FailureKind::fitHeader);
     if (n < size_t(headerSize))
         return Failure(QStringLiteral("Truncated FIT file: the header needs %1 bytes, %2 are there")
                            .arg(headerSize)
@@ -114,7 +114,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
                 return Failure(QStringLiteral("Definition record at offset %1: %2")
                                    .arg(p)
                                    .arg(definition.error().message),
-                    definition.error().kind);
+                    definition.error().kind, definition.error().code);
             }
             auto shared = std::make_shared<const DefinitionMessage>(std::move(definition).value());
             locals[rh.localId] = {MessageLayout::make(bytes, shared), nullptr, 0};
@@ -126,7 +126,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
         if (!local.layout) {
             return Failure(
                 QStringLiteral("DefinitionMessage not defined for localId: %1").arg(rh.localId),
-                QStringLiteral("fit_undefined_local_type"));
+                FailureKind::fitUndefinedLocalType);
         }
         const size_t bodySize = size_t(local.layout->definition->definedDataSize());
         if (bodySize > available) {
@@ -198,7 +198,7 @@ Result<FitFile> FitFile::fromBytes(const QByteArray &bytes)
     if (r.computedCrc != r.storedCrc) {
         return Failure(QStringLiteral("FIT file CRC mismatch: computed %1, stored %2")
                            .arg(hex(r.computedCrc), hex(r.storedCrc)),
-            QStringLiteral("fit_crc"));
+            FailureKind::fitCrc);
     }
     return FitFile(r.header, std::move(r.records), r.computedCrc);
 }

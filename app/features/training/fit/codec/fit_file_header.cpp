@@ -17,16 +17,16 @@ Result<FitFileHeader> FitFileHeader::fromBytes(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return Failure(
-            QStringLiteral("Truncated FIT file: no header"), QStringLiteral("fit_truncated"));
+            QStringLiteral("Truncated FIT file: no header"), FailureKind::fitTruncated);
     const int size = static_cast<uint8_t>(bytes[0]);
     if (size != bytes.size()) {
         return Failure(
             QStringLiteral("Size %1 does not match bytes length: %2").arg(size).arg(bytes.size()),
-            QStringLiteral("fit_header"));
+            FailureKind::fitHeader);
     }
     if (size < 12) {
         return Failure(QStringLiteral("FIT header size %1 is below 12").arg(size),
-            QStringLiteral("fit_header"));
+            FailureKind::fitHeader);
     }
     const uint8_t *p = data(bytes);
     std::optional<uint16_t> crc;

@@ -46,7 +46,7 @@ WidgetPresentationPtr WidgetPresentation::read(const ValueMap &map)
         throwTypeError(u"view", "a text", viewValue);
     const std::optional<WidgetView> view = enumFromExactName<WidgetView>(viewValue.toString());
     if (!view)
-        throw ModelError(QStringLiteral("invalid_argument"),
+        throw ModelError(FailureKind::invalidArgument,
             QStringLiteral("Unknown WidgetView: ") + viewValue.toString());
     switch (*view) {
     case WidgetView::chart:

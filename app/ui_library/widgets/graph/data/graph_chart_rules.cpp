@@ -2,6 +2,7 @@
 
 #include "ui_library/common/models/query_row_helpers.h"
 #include "ui_library/common/models/value_aggregation.h"
+#include "ui_library/common/models/value_formatting.h"
 #include "ui_library/widgets/graph/data/graph_date_helpers.h"
 #include "ui_library/widgets/graph/data/series_data_processor.h"
 #include "utils/enum_parsing.h"
@@ -395,6 +396,45 @@ QString trackballHeader(const Value &x, const GraphConfiguration &c,
     if (c.xAxisType == XAxisType::category)
         return x.isNull() ? QString() : x.toDisplayString();
     return formatGraphXAxisValue(x, c.xAxisType, x.isNull() ? QString() : x.toDisplayString(), userFormat);
+}
+
+QString metricForSeriesName(const QString &name, const std::vector<VelmoraVariable> &variables)
+{
+    for (const VelmoraVariable &v : variables) {
+        if (!v.name.isEmpty() && name == v.name)
+            return v.metric;
+        if (name == velmoraVariableSeriesValueKey(v, false))
+            return v.metric;
+        if (!v.name.isEmpty() && name == v.name + QStringLiteral(".average"))
+            return v.metric;
+    }
+    for (const char *suffix : {".average", ".sum", ".max", ".min", ".cumulative"}) {
+        const QString s = QString::fromLatin1(suffix);
+        if (name.endsWith(s))
+            return name.chopped(s.size());
+    }
+    return name;
+}
+
+QString trackballValueText(
+    const QString &name, std::optional<double> value, const std::vector<VelmoraVariable> &variables)
+{
+    if (!value)
+        return QStringLiteral("N/A");
+    const QString metric = metricForSeriesName(name, variables);
+    if (metric.isEmpty())
+        return QString::number(*value, 'f', 2);
+    return attemptToFormatVariableData(metric, Value(*value));
+}
+
+QString formatYAxisLabel(double value, const std::optional<QString> &metric, const QString &chartText)
+{
+    if (!metric || metric->isEmpty() || !std::isfinite(value))
+        return chartText;
+    const QString formatted = attemptToFormatVariableData(*metric, Value(value));
+    if (formatted == QString::number(value, 'f', 2))
+        return chartText;
+    return formatted;
 }
 
 } // namespace velmora

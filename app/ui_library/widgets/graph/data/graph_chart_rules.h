@@ -68,6 +68,16 @@ std::vector<QPointF> monotoneSpline(const std::vector<QPointF> &points, int step
 std::vector<std::vector<double>> stackedTops(
     const std::vector<std::vector<std::optional<double>>> &values, bool percent);
 
+/// The metric behind a series name, to format its values: a variable's own name, its
+/// "<metric>.<calculation>" or "<name>.average"; else the name less a calculation suffix.
+QString metricForSeriesName(const QString &seriesName, const std::vector<VelmoraVariable> &variables);
+/// A trackball value row's value: "N/A" when absent, else formatted for the series' metric.
+QString trackballValueText(
+    const QString &seriesName, std::optional<double> value, const std::vector<VelmoraVariable> &variables);
+/// A y-axis label: the value formatted for the axis's metric (its unit), or the chart's own text
+/// when there is no metric or the formatter has nothing better than two decimals.
+QString formatYAxisLabel(double value, const std::optional<QString> &metric, const QString &chartText);
+
 /// The trackball header: category text, or the formatted date.
 QString trackballHeader(const Value &x, const GraphConfiguration &configuration,
     const std::optional<QString> &userFormat);

@@ -88,6 +88,8 @@ struct GraphMenuItem
 {
     QString title;
     std::function<void()> onTap;
+    char32_t icon = 0; // a glyph of the icon font; 0 draws none
+    bool enabled = true; // a disabled entry is shown, not chosen (a header)
 };
 
 struct GraphFeatureConfig

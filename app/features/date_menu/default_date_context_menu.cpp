@@ -1,0 +1,118 @@
+#include "features/date_menu/default_date_context_menu.h"
+
+#include "common/run_in_background.h"
+#include "common_components/datetime/date_format_helper.h"
+#include "common_components/graph/view/graph_with_data_query_view.h"
+#include "common_components/window/velmora_navigator.h"
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "features/activity/views/activity_details_view.h"
+#include "features/activity/views/activity_details_with_query.h"
+#include "features/sleep/data/queries/sleep_lookups.h"
+#include "features/sleep/screens/details/open_sleep_details.h"
+#include "features/tags/views/assign_tag_dialog.h"
+#include "features/tags/views/tag_screen_rules.h"
+#include "l10n/texts/date_menu_texts.h"
+#include "logger.h"
+
+#include <QPointer>
+
+namespace velmora {
+
+namespace {
+// Glyphs of the line-icon font.
+constexpr char32_t kCalendarGlyph = 0xE063, kActivityGlyph = 0xE038, kSleepGlyph = 0xE2C1,
+                   kTagGlyph = 0xE17F;
+} // namespace
+
+std::vector<GraphMenuItem> defaultDateMenuItems(
+    const DateTime &date, const DateMenuDay &day, const QString &dateFormat, const DateMenuActions &actions)
+{
+    const AppLocalizations &tr = AppLocalizations::current();
+    const VelmoraDateFormatter format {dateFormat};
+    std::vector<GraphMenuItem> items;
+    items.push_back({format.format(date), {}, kCalendarGlyph, false});
+    for (const DailyActivity &activity : day.activities) {
+        const QString title = tr.text(l10n::dateMenuActivityTitle).replace(QStringLiteral("{date}"),
+            format.format(activity.date));
+        items.push_back({tr.text(l10n::dateMenuOpenActivity).replace(QStringLiteral("{name}"), activity.integration),
+            [open = actions.openActivity, activity, title] {
+                if (open)
+                    open(activity, title);
+            },
+            kActivityGlyph});
+    }
+    for (const Sleep &sleep : day.sleeps) {
+        const QString title = sleepDetailsTitleForDate(format.format(sleep.date));
+        items.push_back({tr.text(l10n::dateMenuOpenSleep).replace(QStringLiteral("{name}"), sleep.providerLabel()),
+            [open = actions.openSleep, sleep, title] {
+                if (open)
+                    open(sleep, title);
+            },
+            kSleepGlyph});
+    }
+    items.push_back({tr.text(l10n::dateMenuAssignTag),
+        [tag = actions.assignTag, date] {
+            if (tag)
+                tag(date);
+        },
+        kTagGlyph});
+    return items;
+}
+
+Result<DateMenuDay> loadDateMenuDay(ServiceRegistry &registry, const DateTime &date)
+{
+    auto database = registry.tryFind<VelmoraDatabase>();
+    if (!database)
+        return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+    Result<std::vector<DailyActivity>> activities = loadActivitiesForDate(registry, date, std::nullopt);
+    if (activities.isFailure())
+        return activities.error();
+    const DateTime day = DateTime::fromLocalDate(date.toLocal().date());
+    Result<std::vector<Sleep>> sleeps = getSleepForRange(*database, day, day, std::nullopt, true);
+    if (sleeps.isFailure())
+        return sleeps.error();
+    return DateMenuDay {std::move(activities.value()), std::move(sleeps.value())};
+}
+
+void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime &date, QWidget *context,
+    std::function<void(std::vector<GraphMenuItem>)> done)
+{
+    QPointer<QWidget> view(context);
+    runInBackground(
+        context, [&registry, date] { return loadDateMenuDay(registry, date); },
+        [view, date, done = std::move(done), &registry](Result<DateMenuDay> day) {
+            if (!view)
+                return;
+            if (day.isFailure()) {
+                getLogger().error(QStringLiteral("Could not read the day for its menu"), day.error().message);
+                return;
+            }
+            DateMenuActions actions;
+            actions.openActivity = [view, &registry](const DailyActivity &activity, const QString &title) {
+                if (view)
+                    MobileNavigationHelper::to(view, createActivityDetailsView(registry, activity), title);
+            };
+            actions.openSleep = [&registry](const Sleep &sleep, const QString &title) {
+                openSleepDetails(registry, sleep, title);
+            };
+            actions.assignTag = [view, &registry](const DateTime &day) {
+                if (view)
+                    AssignTagDialog::show(view, TagScreenServices::fromRegistry(registry), day);
+            };
+            done(defaultDateMenuItems(
+                date, day.value(), DateFormatHelper::getSimpleDateFormatWithoutListening(view).pattern, actions));
+        });
+}
+
+void registerDefaultDateContextMenu(ServiceRegistry &registry)
+{
+    auto menu = std::make_shared<DateContextMenuItemsDefault>();
+    menu->build = [&registry](QWidget *context, const DateTime &date,
+                      std::function<void(std::vector<GraphMenuItem>)> done) {
+        getVelmoraContextMenuItemsDefault(registry, date, context, std::move(done));
+    };
+    registry.put<DateContextMenuItemsDefault>(menu);
+}
+
+} // namespace velmora

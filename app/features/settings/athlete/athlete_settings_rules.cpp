@@ -1,0 +1,197 @@
+#include "features/settings/athlete/athlete_settings_rules.h"
+
+#include "core/types/number_text.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("\"%1\"").arg(text);
+}
+
+} // namespace
+
+ZoneList<HeartRateZone> percentHeartRateZones(int64_t maxHeartRate)
+{
+    // std::round takes halves away from zero; 175 × 0.7 lies just below 122.5 and stays 122.
+    const auto bound = [maxHeartRate](double share) {
+        return int64_t(std::round(double(maxHeartRate) * share));
+    };
+    const int64_t uppers[] = {bound(0.6), bound(0.7), bound(0.8), bound(0.9), maxHeartRate};
+    ZoneList<HeartRateZone> zones;
+    int64_t lower = 0;
+    for (int i = 0; i < 5; ++i) {
+        zones.push_back(
+            makeZone<HeartRateZone>(QStringLiteral("Zone %1").arg(i + 1), lower, uppers[i]));
+        lower = uppers[i] + 1;
+    }
+    return zones;
+}
+
+std::optional<int64_t> readWholeNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = t.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return int64_t(value);
+}
+
+std::optional<double> readDecimal(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    // "nan" and "inf" read as numbers but no field can hold them.
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+Result<int64_t> parseWholeNumber(const QString &text)
+{
+    if (auto value = readWholeNumber(text))
+        return *value;
+    return Failure(QStringLiteral("Invalid number: ") + quoted(text), QStringLiteral("validation"));
+}
+
+Result<double> parseDecimal(const QString &text)
+{
+    if (auto value = readDecimal(text))
+        return *value;
+    return Failure(QStringLiteral("Invalid double: ") + quoted(text), QStringLiteral("validation"));
+}
+
+QString paceBoundText(double minutes)
+{
+    const double whole = std::floor(minutes);
+    const int64_t seconds = int64_t(std::round((minutes - whole) * 60.0));
+    return QStringLiteral("%1:%2").arg(qint64(whole)).arg(qint64(seconds), 2, 10, QLatin1Char('0'));
+}
+
+Result<double> parsePaceBound(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return Failure(QStringLiteral("Invalid pace format"), QStringLiteral("validation"));
+    const auto minutes = parseWholeNumber(parts[0]);
+    if (minutes.isFailure())
+        return minutes.error();
+    const auto seconds = parseWholeNumber(parts[1]);
+    if (seconds.isFailure())
+        return seconds.error();
+    return double(minutes.value()) + double(seconds.value()) / 60.0;
+}
+
+QString thresholdPaceText(int64_t seconds)
+{
+    // Floor division with a non-negative rest, so the text always reads back to the value.
+    int64_t minutes = seconds / 60;
+    int64_t rest = seconds % 60;
+    if (rest < 0) {
+        rest += 60;
+        --minutes;
+    }
+    return QStringLiteral("%1:%2").arg(qint64(minutes)).arg(qint64(rest), 2, 10, QLatin1Char('0'));
+}
+
+Result<int64_t> parseThresholdPace(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return Failure(QStringLiteral("Use mm:ss format"), QStringLiteral("validation"));
+    const auto minutes = parseWholeNumber(parts[0]);
+    if (minutes.isFailure())
+        return minutes.error();
+    const auto seconds = parseWholeNumber(parts[1]);
+    if (seconds.isFailure())
+        return seconds.error();
+    return minutes.value() * 60 + seconds.value();
+}
+
+QString oneDecimalText(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+std::vector<ZoneRowTexts> heartRateRowTexts(const ZoneList<HeartRateZone> &zones)
+{
+    std::vector<ZoneRowTexts> rows;
+    for (const auto &z : zones)
+        rows.push_back({z->name, QString::number(z->lowerBound), QString::number(z->upperBound)});
+    return rows;
+}
+
+std::vector<ZoneRowTexts> powerRowTexts(const ZoneList<PowerZone> &zones)
+{
+    std::vector<ZoneRowTexts> rows;
+    for (const auto &z : zones)
+        rows.push_back({z->name, doubleToString(z->lowerBound), doubleToString(z->upperBound)});
+    return rows;
+}
+
+std::vector<ZoneRowTexts> paceRowTexts(const ZoneList<PaceZone> &zones)
+{
+    std::vector<ZoneRowTexts> rows;
+    for (const auto &z : zones)
+        rows.push_back({z->name, paceBoundText(z->lowerBound), paceBoundText(z->upperBound)});
+    return rows;
+}
+
+Result<ZoneList<HeartRateZone>> heartRateZonesFromRows(const std::vector<ZoneRowTexts> &rows)
+{
+    ZoneList<HeartRateZone> zones;
+    for (const ZoneRowTexts &row : rows) {
+        const auto lower = parseWholeNumber(row.lower);
+        if (lower.isFailure())
+            return lower.error();
+        const auto upper = parseWholeNumber(row.upper);
+        if (upper.isFailure())
+            return upper.error();
+        zones.push_back(makeZone<HeartRateZone>(row.name, lower.value(), upper.value()));
+    }
+    return zones;
+}
+
+Result<ZoneList<PowerZone>> powerZonesFromRows(const std::vector<ZoneRowTexts> &rows)
+{
+    ZoneList<PowerZone> zones;
+    for (const ZoneRowTexts &row : rows) {
+        const auto lower = parseDecimal(row.lower);
+        if (lower.isFailure())
+            return lower.error();
+        const auto upper = parseDecimal(row.upper);
+        if (upper.isFailure())
+            return upper.error();
+        zones.push_back(makeZone<PowerZone>(row.name, lower.value(), upper.value()));
+    }
+    return zones;
+}
+
+Result<ZoneList<PaceZone>> paceZonesFromRows(const std::vector<ZoneRowTexts> &rows)
+{
+    ZoneList<PaceZone> zones;
+    for (const ZoneRowTexts &row : rows) {
+        const auto lower = parsePaceBound(row.lower);
+        if (lower.isFailure())
+            return lower.error();
+        const auto upper = parsePaceBound(row.upper);
+        if (upper.isFailure())
+            return upper.error();
+        zones.push_back(makeZone<PaceZone>(row.name, lower.value(), upper.value()));
+    }
+    return zones;
+}
+
+} // namespace velmora
