@@ -12,6 +12,8 @@
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/training/data/training_session_repository.h"
 #include "http/http_client.h"
+#include "features/training/apple_health/health_kit_channel_client.h"
+#include "integrations/apple_health/apple_health_base_sync.h"
 #include "integrations/garmin/garmin_sync.h"
 #include "integrations/oauth/deep_link_handler.h"
 #include "integrations/oauth/local_link_channel.h"
@@ -118,6 +120,16 @@ SyncProviders makeSyncProviders(ServiceRegistry &registry, std::shared_ptr<SyncR
         return garminBaseSync({s.client, registry, *s.database, *s.sleepSamples, *reporter, sessionSaver(registry),
                                   getVelmoraAppDirectory(registry), shell.get()},
             range);
+    };
+    p.appleHealth = [&registry, reporter](const DateTimeRange &range) -> SyncOutcome {
+        auto database = registry.find<VelmoraDatabase>();
+        auto preferences = registry.tryFind<PreferencesStore>();
+        if (!preferences)
+            preferences = std::make_shared<InMemoryPreferencesStore>(); // the default data types
+        HealthKitChannelClient channelClient;
+        // This host has no health store: every read answers "not available" and the run saves nothing.
+        return appleHealthBaseSyncNew({*database, registry, *reporter, *preferences,
+            [] { return std::make_unique<UnavailableHealthDataReader>(); }, channelClient})(range);
     };
     return p;
 }

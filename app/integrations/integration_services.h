@@ -34,9 +34,10 @@ struct IntegrationWindowHooks
 /// Keeps what is registered already. Interface thread.
 void registerIntegrationServices(ServiceRegistry &registry, IntegrationWindowHooks hooks);
 
-/// The provider runs of Oura, Polar and Garmin over the registry's database, sample store and
-/// backend client, looked up at each run. intervals.icu and Apple Health stay empty until
-/// their syncs exist.
+/// The provider runs of Oura, Polar, Garmin and Apple Health over the registry's database,
+/// sample store and backend client, looked up at each run. Apple Health reads through the
+/// unavailable reader, as this host has no health store. intervals.icu stays empty until its
+/// sync exists.
 SyncProviders makeSyncProviders(ServiceRegistry &registry, std::shared_ptr<SyncReporter> reporter,
                                 std::shared_ptr<SyncShell> shell);
 

@@ -37,7 +37,7 @@ public:
     VoidResult saveAthleteSettings(const AthleteSettings &settings) override
     {
         if (failSaves)
-            return Failure(QStringLiteral("No space left on device"), QStringLiteral("io"));
+            return Failure(QStringLiteral("No space left on device"), FailureKind::io);
         ++saves;
         return m_file.saveAthleteSettings(settings);
     }

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 namespace velmora::test {
 namespace {
 
@@ -303,6 +305,77 @@ TEST_F(SchemaUpgradeTest, a_walk_that_drops_data_copies_the_file_aside_first)
         }
         if (c.version >= 20) {
             EXPECT_EQ(scalar(raw, "SELECT count(*) FROM apple_health_workouts"), "2");
+        }
+    }
+}
+
+TEST_F(SchemaUpgradeTest, a_walk_past_the_drops_swaps_in_a_new_file_and_keeps_the_old_one_untouched)
+{
+    // What a kill can leave behind at each point of the swap, and a file the new copy cannot
+    // take (ANALYZE's statistics), which is walked in place instead.
+    struct Case
+    {
+        const char *name;
+        bool leftoverCopy;   // killed while the new file was written
+        bool linkedBackup;   // killed after the old file got its kept name, before the swap
+        bool analyzed;
+    };
+    for (const Case c : {Case {"clean", false, false, false}, Case {"leftover copy", true, false, false},
+             Case {"linked backup", false, true, false}, Case {"analyzed", false, false, true},
+             Case {"analyzed with a linked backup", false, true, true}}) {
+        SCOPED_TRACE(c.name);
+        const QString dir = path(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        makeFile(dir, 22);
+        const QString file = databaseFile(dir);
+        const QString kept = SchemaUpgrade::backupPath(file, 22);
+        if (c.analyzed)
+            runOn(dir, "ANALYZE");
+        QMap<QString, QList<ValueMap>> original;
+        QMap<QString, QList<ValueMap>> rowIds;
+        {
+            SqliteConnection raw;
+            ASSERT_TRUE(raw.open(file));
+            original = contents(raw);
+            for (const char *table : {"devices", "training_sessions", "apple_health_sleeps"})
+                rowIds.insert(table, rows(raw, QStringLiteral("SELECT rowid AS r, * FROM %1 ORDER BY rowid").arg(table)));
+        }
+        if (c.leftoverCopy) {
+            for (const char *suffix : {".upgrading", ".upgrading-journal"}) {
+                QFile junk(file + QString::fromLatin1(suffix));
+                ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+                junk.write("cut short");
+            }
+        }
+        if (c.linkedBackup)
+            std::filesystem::create_hard_link(QFileInfo(file).filesystemFilePath(), QFileInfo(kept).filesystemFilePath());
+
+        ASSERT_TRUE(openAt36(dir));
+        EXPECT_EQ(storedVersion(dir), 36);
+        for (const char *suffix : {".upgrading", ".upgrading-journal", ".upgrading-wal"})
+            EXPECT_FALSE(QFileInfo::exists(file + QString::fromLatin1(suffix))) << suffix;
+        EXPECT_FALSE(QFileInfo::exists(kept + QStringLiteral(".part")));
+        std::error_code error;
+        EXPECT_FALSE(std::filesystem::equivalent(QFileInfo(file).filesystemFilePath(), QFileInfo(kept).filesystemFilePath(), error));
+
+        // The kept file is the old one, every row with its sample texts.
+        SqliteConnection old;
+        ASSERT_TRUE(old.open(kept, true));
+        EXPECT_EQ(scalar(old, "PRAGMA user_version"), "22");
+        EXPECT_TRUE(contents(old) == original);
+        EXPECT_EQ(scalar(old, "SELECT count(*) FROM training_session_laps WHERE hr_samples = 'v'"), "1");
+
+        SqliteConnection raw;
+        ASSERT_TRUE(raw.open(file));
+        EXPECT_EQ(scalar(raw, "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(scalar(raw, "PRAGMA integrity_check"), "ok");
+        EXPECT_TRUE(rows(raw, "PRAGMA foreign_key_check").isEmpty());
+        for (auto it = rowIds.cbegin(); it != rowIds.cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            const auto now = rows(raw, QStringLiteral("SELECT rowid AS r, * FROM %1 ORDER BY rowid").arg(it.key()));
+            ASSERT_EQ(now.size(), it.value().size());
+            for (qsizetype r = 0; r < now.size(); ++r)
+                for (const auto &[column, value] : it.value()[r])
+                    EXPECT_EQ(now[r].value(column), value) << column.toStdString();
         }
     }
 }

@@ -125,6 +125,31 @@ TEST_F(IntegrationServicesTest, a_failed_sleep_fetch_toasts_on_the_interface_thr
     EXPECT_FALSE(sync(VelmoraIntegration(), {DateTime::local(2025, 2, 1), DateTime::local(2025, 2, 20)}));
 }
 
+TEST_F(IntegrationServicesTest, apple_health_is_wired_and_a_sync_without_a_health_store_saves_nothing_and_shows_no_error)
+{
+    auto progressHolder = std::make_shared<SyncLoadingController>(preferences);
+    EXPECT_TRUE(makeSyncProviders(registry, progressHolder, nullptr).appleHealth);
+
+    wire();
+    auto progress = registry.find<SyncLoadingController>();
+    const DateTimeRange range {DateTime::local(2025, 1, 1), DateTime::local(2025, 3, 1)};
+    EXPECT_FALSE(sync(AppleHealthIntegration(), range));
+    for (const char *table : {"apple_health_sleeps", "apple_health_vitals", "apple_health_activities", "training_sessions"})
+        EXPECT_EQ(count(QString::fromLatin1(table)), 0) << table;
+
+    // The run ended as a completed one: idle again, its time kept, and no toast.
+    ASSERT_TRUE(waitUntil([&] {
+        return progress->getLastSyncTimestamp(AppleHealthIntegration()).has_value() && !progress->isSyncing();
+    }));
+    EXPECT_TRUE(progress->syncingIntegrations().isEmpty());
+    BackgroundWork::instance().drain();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'\n').toStdString();
+
+    // A second run finds the kind free and ends the same way.
+    EXPECT_FALSE(sync(AppleHealthIntegration(), range));
+}
+
 TEST_F(IntegrationServicesTest, registering_twice_keeps_the_first_rows)
 {
     wire();

@@ -64,7 +64,7 @@ Result<DateMenuDay> loadDateMenuDay(ServiceRegistry &registry, const DateTime &d
 {
     auto database = registry.tryFind<VelmoraDatabase>();
     if (!database)
-        return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+        return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
     Result<std::vector<DailyActivity>> activities = loadActivitiesForDate(registry, date, std::nullopt);
     if (activities.isFailure())
         return activities.error();

@@ -16,7 +16,10 @@ class SchemaUpgrade
 public:
     SchemaUpgrade(SqliteConnection &database, QString filePath);
 
-    /// Copies the file aside first when the walk drops data, then runs the steps.
+    /// Runs the steps. A walk that drops data keeps the file as it was under backupPath: it
+    /// walks a new compact file written beside it and swaps that in (the connection is closed
+    /// and opened again on the same path), or, where that cannot be done, copies the file
+    /// aside and walks it in place.
     VoidResult upgrade(int from, int to);
     /// Runs the step from version to version + 1 in its own transaction; gives version + 1.
     Result<int> runStep(int version);
@@ -27,6 +30,12 @@ public:
     static bool walkDropsData(int from, int to);
 
 private:
+    /// The steps in place from `from`; `reached` is the last version committed.
+    VoidResult walk(int from, int to, int &reached);
+    /// The walk on a compact copy swapped in for the file; a failure leaves the file as it was.
+    VoidResult upgradeBeside(int from, int to);
+    VoidResult writeCompactCopy(SqliteConnection &copy, int from, int to);
+    VoidResult swapIn(const QString &copyPath, int from);
     VoidResult backUp(int from);
     VoidResult copyDatabaseFile(const QString &target);
 

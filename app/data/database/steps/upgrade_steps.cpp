@@ -152,25 +152,12 @@ VoidResult step21to22(Editor &e, const Snapshot &)
 VoidResult step22to23(Editor &e, const Snapshot &)
 {
     // The copy made before the walk keeps the dropped sample texts.
-    return inOrder([&] { return e.dropTableIfExists(QStringLiteral("generic_period_entities")); },
-        [&] {
-            return e.dropColumns(u"trainingSessionLaps",
-                {"altitude_samples", "position_samples", "distance_samples", "speed_samples",
-                    "cadence_samples", "power_samples", "hr_samples", "rr_samples"});
-        },
-        [&] {
-            return e.dropColumns(
-                u"garminSleeps", {"hrv_samples", "stress_samples", "heart_rate_samples"});
-        },
-        [&] {
-            return e.dropColumns(
-                u"polarSleeps", {"heart_rate_samples", "hrv_samples", "breathing_samples"});
-        },
-        [&] {
-            return e.dropColumns(u"ouraSleeps",
-                {"heart_rate", "heart_rate_start", "heart_rate_interval", "hrv", "hrv_start",
-                    "hrv_interval", "movement30_sec"});
-        });
+    if (auto dropped = e.dropTableIfExists(QStringLiteral("generic_period_entities")); !dropped)
+        return dropped;
+    for (const DroppedColumns &table : sampleColumnsDroppedAt23())
+        if (auto done = e.dropColumns(table.field, table.columns); !done)
+            return done;
+    return {};
 }
 
 VoidResult step23to24(Editor &e, const Snapshot &)
@@ -283,6 +270,21 @@ VoidResult step35to36(Editor &e, const Snapshot &)
 }
 
 } // namespace
+
+const std::vector<DroppedColumns> &sampleColumnsDroppedAt23()
+{
+    static const std::vector<DroppedColumns> tables {
+        {QStringLiteral("trainingSessionLaps"),
+            {"altitude_samples", "position_samples", "distance_samples", "speed_samples",
+                "cadence_samples", "power_samples", "hr_samples", "rr_samples"}},
+        {QStringLiteral("garminSleeps"), {"hrv_samples", "stress_samples", "heart_rate_samples"}},
+        {QStringLiteral("polarSleeps"), {"heart_rate_samples", "hrv_samples", "breathing_samples"}},
+        {QStringLiteral("ouraSleeps"),
+            {"heart_rate", "heart_rate_start", "heart_rate_interval", "hrv", "hrv_start",
+                "hrv_interval", "movement30_sec"}},
+    };
+    return tables;
+}
 
 const std::array<UpgradeStep, 32> &upgradeSteps()
 {

@@ -1,3 +1,6 @@
+#include "common_components/clock_graph/clock_graph_editor.h"
+#include "common_components/clock_graph/clock_graph_with_query.h"
+#include "common_components/clock_graph/clock_graph_with_query_controller.h"
 #include "common_components/data_table/data_table_widget_editor.h"
 #include "common_components/data_table/data_table_with_data_query_controller.h"
 #include "common_components/data_table/list_widget_content_body.h"
@@ -74,6 +77,10 @@ const WidgetControllerObtainer tableController = obtainer<DataTableWithDataQuery
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
         return createDataTableController(r, w);
     });
+const WidgetControllerObtainer clockGraphController
+    = obtainer<ClockGraphWithQueryController>([](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+          return createClockGraphController(r, w);
+      });
 const WidgetControllerObtainer noteController
     = obtainer<NoteWidgetController>([](ServiceRegistry &, const VelmoraWidgetSpecV2 &w) {
           return std::make_shared<NoteWidgetController>(w);
@@ -101,6 +108,13 @@ QWidget *tableContent(const WidgetContentContext &c, QWidget *parent)
     callbacks.onOpenSubDataPoint = c.callbacks.onOpenSubDataPoint;
     return new ListWidgetContentBody(
         c.registry, w, listWidgetDomainTypeFromSpec(w), callbacks, parent);
+}
+
+QWidget *clockGraphContent(const WidgetContentContext &c, QWidget *parent)
+{
+    const VelmoraWidgetSpecV2 w = underTag(c);
+    clockGraphController(c.registry, w, w.id());
+    return new ClockGraphWithQuery(c.registry, w.id(), parent);
 }
 
 QString contentText(const VelmoraWidgetSpecV2 &widget)
@@ -152,6 +166,11 @@ const WidgetEditorBuilder tableEditor = editorOf<DataTableWidgetEditor>(
         return new DataTableWidgetEditor(
             r, w, listWidgetDomainTypeFromSpec(w), std::move(changed), parent);
     });
+const WidgetEditorBuilder clockGraphEditor = editorOf<ClockGraphEditor>(
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
+        return new ClockGraphEditor(
+            r, w, std::move(changed), activeIntegrationsLoaderFromRegistry(r), parent);
+    });
 // The editor's metric rows read the chart controller under the document's id, so it is there
 // before the editor is built.
 const WidgetEditorBuilder chartEditor = editorOf<GraphWidgetEditor>(
@@ -181,6 +200,9 @@ void installWidgetKindRows(WidgetContentRegistry &r)
             true});
     r.setRow(WidgetView::table,
         {tableContent, tableController, tableController, updateController, tableEditor, false});
+    r.setRow(WidgetView::clockGraph,
+        {clockGraphContent, clockGraphController, clockGraphController, updateController,
+            clockGraphEditor, false, true});
     // The dialog edits note and Markdown text itself.
     r.setRow(WidgetView::note, {noteContent, {}, noteController, updateController, {}});
     r.setRow(WidgetView::markdown, {markdownContent, {}, noteController, updateController, {}});

@@ -63,14 +63,14 @@ Result<int64_t> parseWholeNumber(const QString &text)
 {
     if (auto value = readWholeNumber(text))
         return *value;
-    return Failure(QStringLiteral("Invalid number: ") + quoted(text), QStringLiteral("validation"));
+    return Failure(QStringLiteral("Invalid number: ") + quoted(text), FailureKind::validation);
 }
 
 Result<double> parseDecimal(const QString &text)
 {
     if (auto value = readDecimal(text))
         return *value;
-    return Failure(QStringLiteral("Invalid double: ") + quoted(text), QStringLiteral("validation"));
+    return Failure(QStringLiteral("Invalid double: ") + quoted(text), FailureKind::validation);
 }
 
 QString paceBoundText(double minutes)
@@ -84,7 +84,7 @@ Result<double> parsePaceBound(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != 2)
-        return Failure(QStringLiteral("Invalid pace format"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("Invalid pace format"), FailureKind::validation);
     const auto minutes = parseWholeNumber(parts[0]);
     if (minutes.isFailure())
         return minutes.error();
@@ -110,7 +110,7 @@ Result<int64_t> parseThresholdPace(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != 2)
-        return Failure(QStringLiteral("Use mm:ss format"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("Use mm:ss format"), FailureKind::validation);
     const auto minutes = parseWholeNumber(parts[0]);
     if (minutes.isFailure())
         return minutes.error();

@@ -126,7 +126,7 @@ VoidResult PowerZoneNotifier::calculateAutomaticZones()
     if (ftp.isFailure())
         return ftp.error();
     if (ftp.value() <= 0)
-        return Failure(QStringLiteral("FTP must be greater than 0"), QStringLiteral("validation"));
+        return Failure(QStringLiteral("FTP must be greater than 0"), FailureKind::validation);
     replaceRows(powerRowTexts(AthleteSettings::getDefaultPowerZones()));
     Q_EMIT changed();
     return {};

@@ -22,31 +22,40 @@ int saveInSlices(VelmoraDatabase &database, const std::vector<Companion> &rows, 
     const SliceWriter &writer, Logger &log)
 {
     int count = 0;
-    for (size_t from = 0; from < rows.size(); from += sliceSize) {
-        const std::vector<Companion> slice(rows.begin() + qsizetype(from),
-            rows.begin() + qsizetype(std::min(rows.size(), from + sliceSize)));
-        const VoidResult whole = database.transaction(
-            [&](DatabaseExecutor &tx) -> VoidResult { return writer.slice(tx, slice); });
-        if (whole.isSuccess()) {
-            count += int(slice.size());
-            if (writer.saved)
-                for (const Companion &row : slice)
-                    writer.saved(row);
-            continue;
-        }
-        log.error(writer.batchFailed, whole.error().message);
-        for (const Companion &row : slice) {
-            const VoidResult one = writer.row(row);
-            if (one.isFailure()) {
-                // The row's id only: its values are health data.
-                log.error(writer.rowFailed + QStringLiteral(" (%1)").arg(row.slot(u"id").value_or(Value()).toString()),
-                    one.error().message);
+    // One commit for the whole call, each slice and each retried row a savepoint of it: a year
+    // of vitals is thousands of slices, and a commit each waits on the disk thousands of times.
+    const VoidResult committed = database.transaction([&](DatabaseExecutor &outer) -> VoidResult {
+        for (size_t from = 0; from < rows.size(); from += sliceSize) {
+            const std::vector<Companion> slice(rows.begin() + qsizetype(from),
+                rows.begin() + qsizetype(std::min(rows.size(), from + sliceSize)));
+            const VoidResult whole = outer.transaction(
+                [&](DatabaseExecutor &tx) -> VoidResult { return writer.slice(tx, slice); });
+            if (whole.isSuccess()) {
+                count += int(slice.size());
+                if (writer.saved)
+                    for (const Companion &row : slice)
+                        writer.saved(row);
                 continue;
             }
-            ++count;
-            if (writer.saved)
-                writer.saved(row);
+            log.error(writer.batchFailed, whole.error().message);
+            for (const Companion &row : slice) {
+                const VoidResult one = outer.transaction([&](DatabaseExecutor &) { return writer.row(row); });
+                if (one.isFailure()) {
+                    // The row's id only: its values are health data.
+                    log.error(writer.rowFailed + QStringLiteral(" (%1)").arg(row.slot(u"id").value_or(Value()).toString()),
+                        one.error().message);
+                    continue;
+                }
+                ++count;
+                if (writer.saved)
+                    writer.saved(row);
+            }
         }
+        return {};
+    });
+    if (committed.isFailure()) {
+        log.error(writer.batchFailed, committed.error().message);
+        return 0;
     }
     return count;
 }

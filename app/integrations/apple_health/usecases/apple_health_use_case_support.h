@@ -37,9 +37,9 @@ struct SliceWriter
     QString rowFailed;
 };
 
-/// Saves the rows in slices of the given size, each in one transaction; a slice that fails is
-/// rolled back and retried row by row, and a row that still fails is logged and skipped. The
-/// number of rows stored.
+/// Saves the rows in slices of the given size, in one transaction with each slice a savepoint
+/// of it; a slice that fails is rolled back and retried row by row, and a row that still fails
+/// is logged and skipped. The number of rows stored (none when the final commit fails).
 int saveInSlices(VelmoraDatabase &database, const std::vector<Companion> &rows, size_t sliceSize,
     const SliceWriter &writer, Logger &log);
 

@@ -11,6 +11,10 @@
 #include "integrations/apple_health/usecases/apple_health_use_case_support.h"
 #include "logger.h"
 
+#include <QHash>
+
+#include <optional>
+
 namespace velmora {
 
 VoidResult SyncAppleHealthWorkoutUseCase::ensureDuckDbReady()
@@ -49,29 +53,50 @@ Result<int> SyncAppleHealthWorkoutUseCase::call(const SyncAppleHealthWorkoutPara
     TrainingSessionRepository repository(m_database, m_registry.tryFind<DuckDBService>());
     const SaveAppleHealthWorkout save = saveAppleHealthWorkoutAsTrainingSessionWithSamples(repository);
     int count = 0;
-    for (const AppleHealthWorkoutData &workout : workouts) {
-        const QString sourceName = workout.deviceInfo && workout.deviceInfo->sourceName
-            ? *workout.deviceInfo->sourceName
-            : workout.sourceName;
-        VoidResult saved;
-        if (auto device = params.deviceService.getOrCreateAppleHealthDevice(workout.sourceDeviceId, sourceName);
-            device.isFailure()) {
-            saved = device.error();
-        } else {
-            auto fetched = params.sampleFetcher.fetchSamplesForWorkouts({workout.timeRange()});
-            auto it = fetched.find(workout.id);
-            saved = save(workout, it == fetched.end() ? AppleHealthWorkoutSamples() : it->second, device.value());
+    std::optional<Failure> stopped;
+    QHash<QString, int64_t> devices; // each source and device looked up once per call
+    // One commit for the window's workouts, each session's rows a savepoint of it: a commit
+    // each waits on the disk hundreds of times in a year.
+    const VoidResult committed = m_database.transaction([&](DatabaseExecutor &) -> VoidResult {
+        for (const AppleHealthWorkoutData &workout : workouts) {
+            const QString sourceName = workout.deviceInfo && workout.deviceInfo->sourceName
+                ? *workout.deviceInfo->sourceName
+                : workout.sourceName;
+            const QString key = sourceName + u'|' + workout.sourceDeviceId;
+            VoidResult saved;
+            auto device = devices.find(key);
+            if (device == devices.end()) {
+                auto id = params.deviceService.getOrCreateAppleHealthDevice(workout.sourceDeviceId, sourceName);
+                if (id.isSuccess())
+                    device = devices.insert(key, id.value());
+                else
+                    saved = id.error();
+            }
+            if (device != devices.end()) {
+                auto fetched = params.sampleFetcher.fetchSamplesForWorkouts({workout.timeRange()});
+                auto it = fetched.find(workout.id);
+                saved = save(workout, it == fetched.end() ? AppleHealthWorkoutSamples() : it->second, *device);
+            }
+            if (saved.isSuccess()) {
+                ++count;
+                continue;
+            }
+            log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to save workout ") + workout.id, saved.error().message);
+            if (saved.error().is(FailureKind::state) && saved.error().message.contains(QLatin1String("DuckDB"))) {
+                stopped = Failure(QStringLiteral("Apple Health workout samples require DuckDB but it was not available: ")
+                        + saved.error().message,
+                    kDatabaseSaveFailure);
+                return {}; // the workouts saved before stay
+            }
         }
-        if (saved.isSuccess()) {
-            ++count;
-            continue;
-        }
-        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to save workout ") + workout.id, saved.error().message);
-        if (saved.error().is(FailureKind::state) && saved.error().message.contains(QLatin1String("DuckDB")))
-            return Failure(QStringLiteral("Apple Health workout samples require DuckDB but it was not available: ")
-                    + saved.error().message,
-                kDatabaseSaveFailure);
+        return {};
+    });
+    if (committed.isFailure()) {
+        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to process workout data"), committed.error().message);
+        return Failure(QStringLiteral("Failed to process workout data: ") + committed.error().message, kDatabaseSaveFailure);
     }
+    if (stopped)
+        return *stopped;
     log.info(QStringLiteral("SyncAppleHealthWorkoutUseCase: Successfully saved %1 workouts to training_sessions").arg(count));
     return count;
 }

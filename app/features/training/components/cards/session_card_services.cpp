@@ -15,7 +15,7 @@ SessionCardServices sessionCardServicesFrom(ServiceRegistry &registry)
     services.sessionsForRange = [db, shared](const DateTime &start, const DateTime &end)
         -> Result<std::vector<TrainingSession>> {
         if (!db)
-            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         return getTrainingSessionsForRange(*db, *shared)(start, end, std::nullopt);
     };
     // Looked up at the press: the opener is registered once the details view is there.

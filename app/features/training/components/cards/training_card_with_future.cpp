@@ -56,7 +56,7 @@ TrainingCardWithFuture::TrainingCardWithFuture(SessionCardServices services, QWi
         this,
         [load, range]() -> Result<std::vector<TrainingSession>> {
             if (!load)
-                return Failure(QStringLiteral("No session store"), QStringLiteral("state"));
+                return Failure(QStringLiteral("No session store"), FailureKind::state);
             return load(range.start, range.end);
         },
         [this](Result<std::vector<TrainingSession>> sessions) {

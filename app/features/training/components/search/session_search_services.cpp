@@ -23,12 +23,12 @@ SessionSearchServices sessionSearchServicesFrom(ServiceRegistry &registry)
     auto db = registry.tryFind<VelmoraDatabase>();
     services.search = [db](const QString &text) -> Result<QList<ValueMap>> {
         if (!db)
-            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         return performGenericSearch(*db, text);
     };
     services.loadSession = [db](const QString &sessionId) -> Result<std::optional<TrainingSession>> {
         if (!db)
-            return Failure(QStringLiteral("The database is not registered"), QStringLiteral("state"));
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
         return loadTrainingSessionSummary(*db, sessionId, DateTime::nowLocal());
     };
     return services;

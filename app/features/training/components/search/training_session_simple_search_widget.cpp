@@ -229,7 +229,7 @@ void TrainingSessionSimpleSearchWidget::runSearch(const QString &text)
         m_searchContext,
         [search, text]() -> Result<std::vector<TrainingSessionSearchResult>> {
             if (!search)
-                return Failure(QStringLiteral("No search"), QStringLiteral("state"));
+                return Failure(QStringLiteral("No search"), FailureKind::state);
             auto hits = search(text);
             if (!hits)
                 return hits.error();
@@ -263,7 +263,7 @@ void TrainingSessionSimpleSearchWidget::selectResult(int row)
         m_loadContext,
         [load, id]() -> Result<std::optional<TrainingSession>> {
             if (!load)
-                return Failure(QStringLiteral("No session store"), QStringLiteral("state"));
+                return Failure(QStringLiteral("No session store"), FailureKind::state);
             return load(id);
         },
         [this](Result<std::optional<TrainingSession>> loaded) {
