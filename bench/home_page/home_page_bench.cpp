@@ -29,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace velmora {
 namespace {
 
@@ -88,14 +90,15 @@ struct Bench
     void switchTo(const QString &name)
     {
         controller->switchToDashboard(name);
-        while (controller->selectedDashboardName() != name || controller->isLoading())
+        while (controller->selectedDashboardName() != name || controller->isLoading()
+            || (page->grid() && page->grid()->isBuilding()))
             QTest::qWait(1);
         QApplication::processEvents();
     }
 };
 
 // Choosing the 20-widget dashboard: the file read off the interface thread, then the grid's
-// items built and painted once. The aim is 0.5 s with the real tiles' data.
+// items built (a few per turn) and painted once. The aim is 0.5 s with the real tiles' data.
 void BM_OpenTwentyWidgetDashboard(benchmark::State &state)
 {
     Bench b;
@@ -148,9 +151,20 @@ std::vector<VelmoraWidgetSpecV2> twentyWidgetsOfEveryKind()
     return widgets;
 }
 
-/// True once no tile on the page waits for its data.
-bool everyTileShowsItsData(QWidget *page)
+/// The interface thread's processor time: a stall's own work, without the time a loaded machine
+/// gives to other processes.
+double threadCpuMs()
 {
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+/// True once every tile of the grid is made and none waits for its data.
+bool everyTileShowsItsData(HomePage *page)
+{
+    if (!page->grid() || page->grid()->isBuilding())
+        return false;
     for (auto *v : page->findChildren<QueryValueWidget *>())
         if (v->valueText() == QStringLiteral("--"))
             return false;
@@ -171,7 +185,8 @@ bool everyTileShowsItsData(QWidget *page)
 
 // The real tiles over ten years of stored sessions (4,500, SQLite and the sample store): from
 // choosing the dashboard until every tile shows its data, with the interface thread's longest
-// stall (the longest gap between two ticks of a 1 ms timer). Aims: 0.5 s and 50 ms.
+// stall (the longest gap between two ticks of a 1 ms timer, and the interface thread's processor
+// time in it). Aims: 0.5 s and 50 ms.
 void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -228,6 +243,7 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
     };
 
     double longest = 0;
+    double longestCpu = 0;
     for (auto _ : state) {
         switchTo(QStringLiteral("Empty"));
         QApplication::processEvents();
@@ -235,11 +251,15 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
         QElapsedTimer clock, tick;
         clock.start();
         tick.start();
+        double cpuAtTick = threadCpuMs();
         QTimer beat;
         beat.setInterval(1);
         QObject::connect(&beat, &QTimer::timeout, [&] {
             longest = std::max(longest, tick.nsecsElapsed() / 1e6);
             tick.restart();
+            const double cpu = threadCpuMs();
+            longestCpu = std::max(longestCpu, cpu - cpuAtTick);
+            cpuAtTick = cpu;
         });
         beat.start();
         controller->switchToDashboard(QStringLiteral("Twenty"));
@@ -251,6 +271,7 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         longest = std::max(longest, tick.nsecsElapsed() / 1e6);
+        longestCpu = std::max(longestCpu, threadCpuMs() - cpuAtTick);
         beat.stop();
         window->grab();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
@@ -259,6 +280,7 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
     }
     state.counters["tiles"] = double(page->findChildren<VelmoraWidgetWidget *>().size());
     state.counters["longest_stall_ms"] = longest;
+    state.counters["longest_stall_cpu_ms"] = longestCpu;
     window.reset();
     QApplication::processEvents();
     BackgroundWork::instance().drain();

@@ -7,6 +7,7 @@
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/dashboard/screens/templates/premade_dashboards.h"
 #include "features/home/home_page_controller.h"
+#include "features/home/views/dashboard_grid/dashboard_grid.h"
 #include "features/home/views/home_page.h"
 #include "features/home/views/home_top_actions.h"
 #include "support/recording_logger.h"
@@ -128,6 +129,14 @@ protected:
             return controller->selectedDashboardName() == name && !controller->isLoading();
         }));
         settle();
+        waitForTiles();
+    }
+
+    /// The grid makes its tiles over a few turns after it places them.
+    void waitForTiles() const
+    {
+        ASSERT_TRUE(waitUntil([&] { return !page->grid() || !page->grid()->isBuilding(); }));
+        settle();
     }
 
     static void settle()
@@ -145,7 +154,7 @@ protected:
         if (dir.isEmpty() || !window)
             return;
         QDir().mkpath(QString::fromUtf8(dir));
-        settle();
+        waitForTiles();
         window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
     }
 

@@ -8,6 +8,8 @@
 #include "ui_library/dashboard/lanes/lane_dashboard_view.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace velmora::test {
@@ -132,6 +134,66 @@ TEST_F(HomePageTest, SmallResizesRebuildNoItem)
     settle();
     EXPECT_GT(grid->grid()->buildCount(), builds);
     EXPECT_EQ(grid->columns(), 12);
+}
+
+// The grid places every item at once and makes the tiles in later turns, top to bottom. A
+// rebuild before they are made drops the old ones still waiting, and the replaced tiles go.
+TEST_F(HomePageTest, GridPlacesItemsAtOnceAndMakesTilesTopToBottomLater)
+{
+    QWidget host;
+    host.resize(1200, 800);
+    std::vector<QString> made;
+    DashboardGrid *grid = nullptr;
+    std::vector<size_t> placedWhenMade;
+    grid = new DashboardGrid(
+        *controller,
+        [&](QWidget *, const VelmoraWidgetSpecV2 &w, bool, bool) -> QWidget * {
+            made.push_back(w.id());
+            placedWhenMade.push_back(grid->grid()->itemIds().size());
+            auto *tile = new QLabel(w.title());
+            tile->setObjectName(QStringLiteral("made_tile"));
+            return tile;
+        },
+        {}, &host);
+    grid->resize(1200, 800);
+    host.show();
+    controller->switchToDashboard(QStringLiteral("Running"));
+    ASSERT_TRUE(waitUntil([&] {
+        return controller->selectedDashboardName() == QStringLiteral("Running")
+            && !controller->isLoading() && !grid->isBuilding();
+    }));
+    // A change of edit mode builds the items again.
+    made.clear();
+    placedWhenMade.clear();
+    QSignalSpy built(grid, &DashboardGrid::itemsBuilt);
+    controller->setEditMode(true);
+    EXPECT_TRUE(made.empty());
+    ASSERT_TRUE(waitUntil([&] { return built.count() == 1; }));
+    const size_t n = running.widgets().size();
+    ASSERT_EQ(made.size(), n);
+    EXPECT_EQ(placedWhenMade, std::vector<size_t>(n, n));
+    std::vector<QString> topToBottom = made;
+    std::stable_sort(topToBottom.begin(), topToBottom.end(), [&](const QString &a, const QString &b) {
+        const GridSlotLayout la = *grid->grid()->layoutOf(a);
+        const GridSlotLayout lb = *grid->grid()->layoutOf(b);
+        return la.y != lb.y ? la.y < lb.y : la.x < lb.x;
+    });
+    EXPECT_EQ(made, topToBottom);
+    for (const QString &id : made)
+        EXPECT_NE(grid->grid()->viewOf(id), nullptr) << id.toStdString();
+
+    // Two rebuilds in one turn: only the second one's tiles are made.
+    made.clear();
+    controller->setEditMode(false);
+    controller->setEditMode(true);
+    EXPECT_TRUE(made.empty());
+    EXPECT_TRUE(grid->isBuilding());
+    ASSERT_TRUE(waitUntil([&] { return built.count() == 2; }));
+    EXPECT_EQ(made.size(), n);
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return size_t(grid->findChildren<QLabel *>(QStringLiteral("made_tile")).size()) == n;
+    }));
 }
 
 TEST_F(HomePageTest, EmptyDashboardShowsThePlaceholder)

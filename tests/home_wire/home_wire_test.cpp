@@ -467,7 +467,11 @@ TEST_F(WiredHome, TheHomePageShowsRealTilesForThePremadeRunningDashboard)
             for (const auto &w : stored)
                 landed += WidgetContentRegistry::instance().hasContent(w.view());
             EXPECT_GE(landed, stored.size() - 1);
-            EXPECT_EQ(size_t(page->findChildren<VelmoraWidgetWidget *>().size()), landed);
+            // The grid makes its tiles over a few turns.
+            EXPECT_TRUE(waitUntil([&] {
+                settle();
+                return size_t(page->findChildren<VelmoraWidgetWidget *>().size()) == landed;
+            }));
             // Every premade stat card and chart reaches its data.
             EXPECT_TRUE(waitUntil(
                 [&] {

@@ -17,6 +17,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace velmora {
 
 namespace {
@@ -178,6 +180,28 @@ void VelmoraResizableWindow::toggleSnapMenu()
     });
 }
 
+void drawFloatingWindowFrame(QPainter &p, const QRectF &box, const WindowFrameStyle &style,
+    const ComponentKitTheme &kit)
+{
+    const double radius = kit.radiusPx;
+    const double half = style.borderWidth / 2;
+    QRectF frame = box.adjusted(half, half, -half, -half);
+    QPainterPath path;
+    path.addRoundedRect(frame, radius, radius);
+    p.fillPath(path, kit.background);
+    const QColor shadow = style.shadowColour == WindowFrameStyle::Colour::primary ? kit.primary
+                                                                                  : QColor(Qt::black);
+    const int rings = int(style.shadowSpread + style.shadowBlur / 4);
+    for (int i = 1; i <= rings; ++i) {
+        const double inset = style.borderWidth + i - 0.5;
+        p.setPen(QPen(withAlpha(shadow, style.shadowAlpha * (1.0 - double(i) / (rings + 1))), 1));
+        p.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius, radius);
+    }
+    QColor border = style.borderColour == WindowFrameStyle::Colour::primary ? kit.primary : kit.border;
+    p.setPen(QPen(withAlpha(border, style.borderAlpha), style.borderWidth));
+    p.drawPath(path);
+}
+
 void VelmoraResizableWindow::paintEvent(QPaintEvent *)
 {
     if (!m_titleBar)
@@ -189,26 +213,64 @@ void VelmoraResizableWindow::paintEvent(QPaintEvent *)
         p.fillRect(rect(), kit.background);
         return;
     }
+    paintFloatingFrame(p);
+}
+
+void VelmoraResizableWindow::paintFloatingFrame(QPainter &p)
+{
+    const auto kit = kitThemeOf(this);
     const auto style = frameStyle();
-    const double radius = kit.radiusPx;
-    const double half = style.borderWidth / 2;
-    QRectF frame = QRectF(rect()).adjusted(half, half, -half, -half);
-    QPainterPath path;
-    path.addRoundedRect(frame, radius, radius);
-    p.fillPath(path, kit.background);
-    // The shadow as rings fading inwards from the border: a blurred effect would re-render and
-    // blur the whole window on every repaint of its content.
-    const QColor shadow = style.shadowColour == WindowFrameStyle::Colour::primary ? kit.primary
-                                                                                  : QColor(Qt::black);
+    // Stroking the rounded outlines of a large window costs milliseconds in software, and every
+    // re-tiling repaints each window. Away from the corners a straight edge is the same along
+    // its length, so the frame is drawn once into a small square and laid out from its corners,
+    // its middle row and column stretched, and the inside filled.
     const int rings = int(style.shadowSpread + style.shadowBlur / 4);
-    for (int i = 1; i <= rings; ++i) {
-        const double inset = style.borderWidth + i - 0.5;
-        p.setPen(QPen(withAlpha(shadow, style.shadowAlpha * (1.0 - double(i) / (rings + 1))), 1));
-        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+    const int k = int(std::ceil(style.borderWidth + rings + kit.radiusPx)) + 2;
+    const double dpr = devicePixelRatioF();
+    const int w = width();
+    const int h = height();
+    if (w <= 2 * k + 1 || h <= 2 * k + 1 || dpr != std::floor(dpr)) {
+        drawFloatingWindowFrame(p, rect(), style, kit);
+        return;
     }
-    QColor border = style.borderColour == WindowFrameStyle::Colour::primary ? kit.primary : kit.border;
-    p.setPen(QPen(withAlpha(border, style.borderAlpha), style.borderWidth));
-    p.drawPath(path);
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(style.borderWidth)
+                            .arg(int(style.borderColour))
+                            .arg(style.borderAlpha)
+                            .arg(int(style.shadowColour))
+                            .arg(style.shadowAlpha)
+                            .arg(rings)
+                            .arg(kit.background.rgba())
+                            .arg(QStringLiteral("%1_%2_%3").arg(kit.primary.rgba()).arg(kit.border.rgba()).arg(kit.radiusPx))
+                            .arg(dpr);
+    if (key != m_framePatchKey || m_framePatch.isNull()) {
+        const int side = 2 * k + 1;
+        QPixmap patch(QSize(side, side) * dpr);
+        patch.setDevicePixelRatio(dpr);
+        patch.fill(Qt::transparent);
+        QPainter pp(&patch);
+        pp.setRenderHint(QPainter::Antialiasing);
+        drawFloatingWindowFrame(pp, QRectF(0, 0, side, side), style, kit);
+        pp.end();
+        m_framePatch = patch;
+        m_framePatchKey = key;
+    }
+    const QPixmap &patch = m_framePatch;
+    const int mw = w - 2 * k;
+    const int mh = h - 2 * k;
+    // Source rectangles are in the patch's device pixels.
+    auto src = [dpr](int x, int y, int sw, int sh) {
+        return QRectF(x * dpr, y * dpr, sw * dpr, sh * dpr);
+    };
+    p.drawPixmap(QRectF(0, 0, k, k), patch, src(0, 0, k, k));
+    p.drawPixmap(QRectF(w - k, 0, k, k), patch, src(k + 1, 0, k, k));
+    p.drawPixmap(QRectF(0, h - k, k, k), patch, src(0, k + 1, k, k));
+    p.drawPixmap(QRectF(w - k, h - k, k, k), patch, src(k + 1, k + 1, k, k));
+    p.drawPixmap(QRectF(k, 0, mw, k), patch, src(k, 0, 1, k));
+    p.drawPixmap(QRectF(k, h - k, mw, k), patch, src(k, k + 1, 1, k));
+    p.drawPixmap(QRectF(0, k, k, mh), patch, src(0, k, k, 1));
+    p.drawPixmap(QRectF(w - k, k, k, mh), patch, src(k + 1, k, k, 1));
+    p.fillRect(QRect(k, k, mw, mh), kit.background);
 }
 
 void VelmoraResizableWindow::resizeEvent(QResizeEvent *event)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common_components/window/window_geometry.h"
+#include "ui_library/theme/app_theme.h"
 
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +12,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QSplitter;
 
 namespace velmora {
@@ -18,6 +21,12 @@ class VelmoraGlyph;
 class VelmoraIconButton;
 class WindowTitleBar;
 class WindowResizeHandle;
+
+/// The floating frame drawn into box: the background, the shadow as rings fading inwards from
+/// the border (a blurred effect would re-render and blur the whole window on every repaint of
+/// its content), and the border. Windows lay it out from a cached small copy.
+void drawFloatingWindowFrame(QPainter &p, const QRectF &box, const WindowFrameStyle &style,
+    const ComponentKitTheme &kit);
 
 /// What a window reports; a missing callback hides its control (no hide button without
 /// onHideToTab, no close button without onClose).
@@ -84,6 +93,7 @@ private:
     friend class WindowTitleBar;
     void refreshFrame();
     void placeHandles();
+    void paintFloatingFrame(QPainter &p);
 
     bool m_isFloating;
     bool m_isActive;
@@ -97,6 +107,9 @@ private:
     VelmoraIconButton *m_hideButton = nullptr;
     VelmoraIconButton *m_closeButton = nullptr;
     std::vector<WindowResizeHandle *> m_handles;
+    // The frame's corners and edges drawn once for its look; every window size reuses them.
+    QPixmap m_framePatch;
+    QString m_framePatchKey;
 };
 
 /// The 32-pixel bar: title, the drag indicator while hovered, snap, hide and close buttons.

@@ -1,5 +1,6 @@
 #include "common_components/graph/view/graph_with_data_query_view.h"
 
+#include "common/paced_turns.h"
 #include "common_components/graph/controller/graph_with_data_query_controller.h"
 #include "core/registry/service_registry.h"
 #include "ui_library/theme/app_theme.h"
@@ -8,6 +9,7 @@
 #include "ui_library/widgets/graph/multi_type_graph_widget.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -80,13 +82,15 @@ void GraphWithDataQueryView::requestRender()
     if (m_renderQueued)
         return;
     m_renderQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_renderQueued)
-                render();
-        },
-        Qt::QueuedConnection);
+    // Building a chart takes milliseconds; a dashboard's charts landing together are built over
+    // a few turns.
+    pacedTurns::post(this, [this] {
+        if (!m_renderQueued)
+            return;
+        render();
+        // The chart's axes are laid out now, inside the turn's budget.
+        layout()->activate();
+    });
 }
 
 void GraphWithDataQueryView::render()

@@ -1,15 +1,18 @@
 #include "features/home/views/dashboard_grid/dashboard_grid.h"
 
+#include "common/paced_turns.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/views/dashboard_grid/draggable_dashboard_grid.h"
 #include "ui_library/dashboard/lanes/dashboard_widget_frame.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace velmora {
@@ -87,6 +90,7 @@ void DashboardGrid::rebuild(bool force)
     }
     const auto widgets = m_controller->currentDashboardWidgets();
     if (widgets.empty()) {
+        stopBuilding();
         if (!m_emptyBuilt && m_empty) {
             if (QWidget *content = m_empty(m_emptyPage))
                 m_emptyPage->layout()->addWidget(new EmptyDashboardState(content, m_emptyPage));
@@ -115,7 +119,6 @@ void DashboardGrid::rebuild(bool force)
             stored == positions.end() ? std::nullopt
                                       : std::optional<GridSlotLayout>(stored->second),
             m_columns, m_isMobile);
-        item.view = m_tiles ? m_tiles(nullptr, w, editing, m_isMobile) : nullptr;
         items.push_back(item);
     }
     std::vector<GridSlotLayout> asked;
@@ -128,9 +131,60 @@ void DashboardGrid::rebuild(bool force)
     m_builtEditing = editing;
     m_builtWidgets = widgets;
     m_grid->setColumns(m_columns);
+    // Top to bottom, left to right: the tiles in view come first.
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const GridSlotLayout &la = items[a].layout;
+        const GridSlotLayout &lb = items[b].layout;
+        return la.y != lb.y ? la.y < lb.y : la.x < lb.x;
+    });
+    stopBuilding();
     m_grid->setItems(std::move(items));
+    for (size_t i : order)
+        m_pending.push_back(widgets[i]);
     for (auto it = m_positions.begin(); it != m_positions.end();)
         it = ids.count(it->first) ? std::next(it) : m_positions.erase(it);
+    // This turn shows the placed frames; the tiles follow from the next one.
+    scheduleTiles();
+}
+
+void DashboardGrid::stopBuilding()
+{
+    ++m_buildGeneration;
+    m_pending.clear();
+    m_nextPending = 0;
+}
+
+void DashboardGrid::scheduleTiles()
+{
+    // One job a tile in the paced queue, which the charts landing meanwhile share: a turn
+    // makes tiles and charts until its budget is spent, then lays out and paints them.
+    const uint64_t generation = m_buildGeneration;
+    for (size_t i = m_nextPending; i < m_pending.size(); ++i)
+        pacedTurns::post(this, [this, generation] {
+            if (generation == m_buildGeneration)
+                buildNextTile();
+        });
+}
+
+void DashboardGrid::buildNextTile()
+{
+    if (!isBuilding())
+        return;
+    const VelmoraWidgetSpecV2 w = m_pending[m_nextPending++];
+    if (m_tiles)
+        if (QWidget *view = m_tiles(nullptr, w, m_builtEditing, m_isMobile); m_grid->setItemView(w.id(), view)) {
+            // Laid out now, so that the turn's budget counts it.
+            if (view->layout())
+                view->layout()->activate();
+        }
+    if (isBuilding())
+        return;
+    m_pending.clear();
+    m_nextPending = 0;
+    Q_EMIT itemsBuilt();
 }
 
 void DashboardGrid::onItemChanged(const QString &id, const GridSlotLayout &layout)

@@ -21,6 +21,9 @@ class ServiceRegistry;
 /// The selected grid dashboard on the draggable grid. Items are built again only when the
 /// column count or the widget documents change; resizes within 20 px keep the columns. A
 /// layout the grid reports is remembered, and written into the widget only in edit mode.
+/// The items are placed at once; their tiles are made top to bottom over the next event-loop
+/// turns (see pacedTurns), so that opening a large dashboard never holds the interface thread
+/// for long.
 class DashboardGrid : public QWidget
 {
     Q_OBJECT
@@ -45,12 +48,21 @@ public:
     void onItemChanged(const QString &id, const GridSlotLayout &layout);
     /// 0 loading, 1 empty placeholder, 2 the grid.
     int shownState() const;
+    /// True while tiles of the last rebuild are still to be made.
+    bool isBuilding() const { return m_nextPending < m_pending.size(); }
+
+Q_SIGNALS:
+    /// Every item of the last rebuild has its tile.
+    void itemsBuilt();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild(bool force);
+    void scheduleTiles();
+    void buildNextTile();
+    void stopBuilding();
     int windowWidth() const;
 
     QPointer<HomePageController> m_controller;
@@ -68,6 +80,10 @@ private:
     bool m_emptyBuilt = false;
     std::optional<std::vector<VelmoraWidgetSpecV2>> m_builtWidgets;
     std::map<QString, GridSlotLayout> m_positions;
+    // The widgets whose tiles are still to be made, in the order they are made.
+    std::vector<VelmoraWidgetSpecV2> m_pending;
+    size_t m_nextPending = 0;
+    uint64_t m_buildGeneration = 0;
 };
 
 } // namespace velmora

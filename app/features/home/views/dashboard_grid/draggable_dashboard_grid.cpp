@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace velmora {
 
@@ -12,6 +13,8 @@ namespace {
 constexpr int kResizeHandle = 18;
 // The frame's own action button stays reachable while editing.
 constexpr int kActionCorner = 44;
+// Replaced frames deleted per turn (a chart tile takes about a millisecond).
+constexpr int kRetiredPerTurn = 3;
 } // namespace
 
 /// The scrolled surface: draws the slots while editing and holds the item frames.
@@ -123,8 +126,11 @@ private:
 } // namespace
 
 DraggableDashboardGrid::DraggableDashboardGrid(QWidget *parent)
-    : QScrollArea(parent), m_content(new DraggableGridContent(this))
+    : QScrollArea(parent), m_content(new DraggableGridContent(this)), m_retireTimer(new QTimer(this))
 {
+    m_retireTimer->setSingleShot(true);
+    m_retireTimer->setInterval(0);
+    connect(m_retireTimer, &QTimer::timeout, this, &DraggableDashboardGrid::deleteRetired);
     setObjectName(QStringLiteral("DraggableDashboardGrid"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -141,9 +147,11 @@ void DraggableDashboardGrid::setItems(std::vector<DraggableGridItem> items)
     for (Entry &e : m_entries)
         if (e.frame) {
             e.frame->hide();
-            e.frame->deleteLater();
+            m_retired.push_back(e.frame);
         }
     m_entries.clear();
+    if (!m_retired.empty())
+        m_retireTimer->start();
     for (DraggableGridItem &item : items) {
         Entry e;
         e.id = item.id;
@@ -170,6 +178,36 @@ void DraggableDashboardGrid::setItems(std::vector<DraggableGridItem> items)
         frame->show();
     }
     relayout();
+}
+
+bool DraggableDashboardGrid::setItemView(const QString &id, QWidget *view)
+{
+    Entry *e = entry(id);
+    if (!e || !e->frame) {
+        delete view;
+        return false;
+    }
+    if (e->view && e->view != view)
+        e->view->deleteLater();
+    e->view = view;
+    if (view) {
+        view->setParent(e->frame);
+        placeEntry(*e);
+        view->show();
+    }
+    return true;
+}
+
+void DraggableDashboardGrid::deleteRetired()
+{
+    // deleteLater, not delete: a tile's own code may still be on the stack in a nested loop.
+    for (int i = 0; i < kRetiredPerTurn && !m_retired.empty(); ++i) {
+        if (QWidget *frame = m_retired.back())
+            frame->deleteLater();
+        m_retired.pop_back();
+    }
+    if (!m_retired.empty())
+        m_retireTimer->start();
 }
 
 void DraggableDashboardGrid::setColumns(int columns)

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QScrollArea>
 
+class QTimer;
+
 #include <functional>
 #include <map>
 #include <vector>
@@ -32,8 +34,12 @@ public:
 
     explicit DraggableDashboardGrid(QWidget *parent = nullptr);
 
-    /// Replaces the items; the old views are deleted.
+    /// Replaces the items; the old views are deleted. An item may come without its view and
+    /// get it later through setItemView.
     void setItems(std::vector<DraggableGridItem> items);
+    /// Puts the view into the item's frame (the grid takes ownership); false for an unknown id,
+    /// whose view is then deleted.
+    bool setItemView(const QString &id, QWidget *view);
     void setColumns(int columns);
     void setSlotHeight(double slotHeight);
     void setBottomInset(double inset);
@@ -72,6 +78,7 @@ private:
     Entry *entry(const QString &id);
     const Entry *entry(const QString &id) const;
     void finishGesture(const QString &id, const GridSlotLayout &target);
+    void deleteRetired();
 
     DraggableGridContent *m_content;
     std::vector<Entry> m_entries;
@@ -79,6 +86,10 @@ private:
     bool m_editing = false;
     ItemChanged m_onItemChanged;
     int m_buildCount = 0;
+    // Frames of replaced items, hidden and deleted a few per turn: a dashboard's tiles take
+    // long to delete all at once.
+    std::vector<QPointer<QWidget>> m_retired;
+    QTimer *m_retireTimer;
 };
 
 } // namespace velmora

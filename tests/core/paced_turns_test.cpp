@@ -1,0 +1,54 @@
+#include "common/paced_turns.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+/// Holds the thread for longer than a turn's budget.
+void spendMoreThanATurn()
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() <= pacedTurns::kBudgetMs) {
+    }
+}
+
+// Jobs run in the order posted, a job of a destroyed context never runs, and a turn that has
+// spent its budget leaves the rest for the next turns (one pass of the posted events each).
+TEST(PacedTurns, RunInOrderSkipTheDeadAndStopWhenATurnIsSpent)
+{
+    std::vector<int> ran;
+    QObject alive;
+    auto dead = std::make_unique<QObject>();
+    pacedTurns::post(&alive, [&] { ran.push_back(1); });
+    pacedTurns::post(dead.get(), [&] { ran.push_back(99); });
+    pacedTurns::post(&alive, [&] { ran.push_back(2); });
+    dead.reset();
+    EXPECT_TRUE(ran.empty()); // never inside post
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ran, (std::vector<int> {1, 2}));
+    EXPECT_EQ(pacedTurns::pendingCount(), 0);
+
+    ran.clear();
+    for (int i = 0; i < 3; ++i)
+        pacedTurns::post(&alive, [&ran, i] {
+            spendMoreThanATurn();
+            ran.push_back(i);
+        });
+    for (size_t turn = 1; turn <= 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(ran.size(), turn);
+        EXPECT_EQ(pacedTurns::pendingCount(), int(3 - turn));
+    }
+    EXPECT_EQ(ran, (std::vector<int> {0, 1, 2}));
+}
+
+} // namespace
+} // namespace velmora
