@@ -149,49 +149,40 @@ std::vector<ZoneRowTexts> paceRowTexts(const ZoneList<PaceZone> &zones)
     return rows;
 }
 
-Result<ZoneList<HeartRateZone>> heartRateZonesFromRows(const std::vector<ZoneRowTexts> &rows)
+namespace {
+
+/// Reads each row's bounds with `parse`; the first unreadable bound is the failure.
+template<typename Zone, typename Parse>
+Result<ZoneList<Zone>> zonesFromRows(const std::vector<ZoneRowTexts> &rows, Parse parse)
 {
-    ZoneList<HeartRateZone> zones;
+    ZoneList<Zone> zones;
     for (const ZoneRowTexts &row : rows) {
-        const auto lower = parseWholeNumber(row.lower);
+        const auto lower = parse(row.lower);
         if (lower.isFailure())
             return lower.error();
-        const auto upper = parseWholeNumber(row.upper);
+        const auto upper = parse(row.upper);
         if (upper.isFailure())
             return upper.error();
-        zones.push_back(makeZone<HeartRateZone>(row.name, lower.value(), upper.value()));
+        zones.push_back(makeZone<Zone>(row.name, lower.value(), upper.value()));
     }
     return zones;
+}
+
+} // namespace
+
+Result<ZoneList<HeartRateZone>> heartRateZonesFromRows(const std::vector<ZoneRowTexts> &rows)
+{
+    return zonesFromRows<HeartRateZone>(rows, [](const QString &t) { return parseWholeNumber(t); });
 }
 
 Result<ZoneList<PowerZone>> powerZonesFromRows(const std::vector<ZoneRowTexts> &rows)
 {
-    ZoneList<PowerZone> zones;
-    for (const ZoneRowTexts &row : rows) {
-        const auto lower = parseDecimal(row.lower);
-        if (lower.isFailure())
-            return lower.error();
-        const auto upper = parseDecimal(row.upper);
-        if (upper.isFailure())
-            return upper.error();
-        zones.push_back(makeZone<PowerZone>(row.name, lower.value(), upper.value()));
-    }
-    return zones;
+    return zonesFromRows<PowerZone>(rows, [](const QString &t) { return parseDecimal(t); });
 }
 
 Result<ZoneList<PaceZone>> paceZonesFromRows(const std::vector<ZoneRowTexts> &rows)
 {
-    ZoneList<PaceZone> zones;
-    for (const ZoneRowTexts &row : rows) {
-        const auto lower = parsePaceBound(row.lower);
-        if (lower.isFailure())
-            return lower.error();
-        const auto upper = parsePaceBound(row.upper);
-        if (upper.isFailure())
-            return upper.error();
-        zones.push_back(makeZone<PaceZone>(row.name, lower.value(), upper.value()));
-    }
-    return zones;
+    return zonesFromRows<PaceZone>(rows, [](const QString &t) { return parsePaceBound(t); });
 }
 
 } // namespace velmora

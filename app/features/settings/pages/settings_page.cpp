@@ -182,17 +182,12 @@ void SettingsPage::applyWidth()
 
 void SettingsPage::scheduleRebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
     // After the current event: a notification may come from inside a control's own click.
-    QMetaObject::invokeMethod(
-        this, [this] { rebuild(); }, Qt::QueuedConnection);
+    m_rebuild.request();
 }
 
 void SettingsPage::rebuild()
 {
-    m_rebuildQueued = false;
     if (!m_desktop || !m_deps.settings)
         return;
     delete m_top->layout();

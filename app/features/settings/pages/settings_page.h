@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/queued_once.h"
 #include "features/settings/pages/settings_page_dependencies.h"
 
 #include <QPointer>
@@ -58,7 +59,7 @@ private:
     std::unique_ptr<WidgetSettingsContext> m_context;
     QStackedLayout *m_stack;
     bool m_compact = false;
-    bool m_rebuildQueued = false;
+    QueuedOnce m_rebuild {this, [this] { rebuild(); }};
     QWidget *m_frame = nullptr;
     QWidget *m_desktop = nullptr;
     QWidget *m_top = nullptr;

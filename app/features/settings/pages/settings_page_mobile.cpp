@@ -146,16 +146,11 @@ GeneralSettingsMobile::GeneralSettingsMobile(
 
 void GeneralSettingsMobile::scheduleRebuild()
 {
-    if (m_queued)
-        return;
-    m_queued = true;
-    QMetaObject::invokeMethod(
-        this, [this] { rebuild(); }, Qt::QueuedConnection);
+    m_rebuild.request();
 }
 
 void GeneralSettingsMobile::rebuild()
 {
-    m_queued = false;
     SettingsNotifier &holder = *m_deps.settings;
     const SettingsModel &settings = holder.settings();
     auto *page = new QWidget;
@@ -244,16 +239,11 @@ AccountSettingsMobile::AccountSettingsMobile(
 
 void AccountSettingsMobile::scheduleRebuild()
 {
-    if (m_queued)
-        return;
-    m_queued = true;
-    QMetaObject::invokeMethod(
-        this, [this] { rebuild(); }, Qt::QueuedConnection);
+    m_rebuild.request();
 }
 
 void AccountSettingsMobile::rebuild()
 {
-    m_queued = false;
     auto *page = new QWidget;
     std::vector<QWidget *> sections;
     const std::optional<VelmoraUserInfo> info

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/queued_once.h"
 #include "features/settings/pages/settings_page_dependencies.h"
 
 #include <QWidget>
@@ -65,7 +66,7 @@ private:
     SettingsContext *m_context;
     QVBoxLayout *m_layout;
     QWidget *m_body = nullptr;
-    bool m_queued = false;
+    QueuedOnce m_rebuild {this, [this] { rebuild(); }};
 };
 
 /// The compact "Account" page: the user, the connected services and the danger zone.
@@ -85,7 +86,7 @@ private:
     SettingsContext *m_context;
     QVBoxLayout *m_layout;
     QWidget *m_body = nullptr;
-    bool m_queued = false;
+    QueuedOnce m_rebuild {this, [this] { rebuild(); }};
 };
 
 /// The compact settings list: the account header and rows that open the sub-pages one by one.
