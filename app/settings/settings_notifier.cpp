@@ -251,7 +251,8 @@ void SettingsNotifier::setAiFeaturesEnabled(bool enabled, SettingsContext *conte
 {
     SettingsModelChanges changes;
     changes.aiFeaturesEnabled = enabled;
-    (void)saveSettings(m_settings.copyWith(changes), context);
+    // The save may write the keychain, which can wait for the user: never on this thread.
+    saveSettingsInBackground(m_settings.copyWith(changes), context, {});
 }
 
 void SettingsNotifier::updateBackupFrequency(
@@ -259,8 +260,11 @@ void SettingsNotifier::updateBackupFrequency(
 {
     SettingsModelChanges changes;
     changes.backupFrequency = frequency;
-    if (auto saved = saveSettings(m_settings.copyWith(changes), context); saved.isFailure())
-        m_logger.error(QStringLiteral("Error updating backup frequency: ") + saved.error().message);
+    saveSettingsInBackground(m_settings.copyWith(changes), context, [this](VoidResult saved) {
+        if (saved.isFailure())
+            m_logger.error(
+                QStringLiteral("Error updating backup frequency: ") + saved.error().message);
+    });
 }
 
 void SettingsNotifier::updateDateFormat(const QString &pattern, SettingsContext *context)

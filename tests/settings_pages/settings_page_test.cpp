@@ -200,8 +200,11 @@ TEST_F(SettingsPageTest, choices_reach_the_preferences_store_through_the_holder)
     ASSERT_TRUE(waitUntil([&] {
         return storedText().contains(QStringLiteral("\"aiFeaturesEnabled\":false"));
     })) << storedText().toStdString();
-    EXPECT_FALSE(
-        page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_ai_tool_calls")));
+    // The save runs on a worker; the page follows once the holder has taken the stored record.
+    EXPECT_TRUE(waitUntil([&] {
+        return !settings->settings().aiFeaturesEnabled
+            && !page->desktopBody()->findChild<QWidget *>(QStringLiteral("settings_ai_tool_calls"));
+    }));
 
     // On again: the tool-call switch is back with the value kept while it was hidden.
     click(page->desktopBody()
