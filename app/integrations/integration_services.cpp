@@ -6,6 +6,7 @@
 #include "common/storage/preferences_store.h"
 #include "config.h"
 #include "core/registry/service_registry.h"
+#include "integrations/apple_workout_kit/apple_workout_kit.h"
 #include "core/types/clock.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sleep/sleep_samples_repository.h"
@@ -138,6 +139,7 @@ void registerIntegrationServices(ServiceRegistry &registry, IntegrationWindowHoo
 {
     auto progress = registerSyncLoading(registry);
     registerOAuth(registry, hooks);
+    registerAppleWorkoutKit(registry);
     if (registry.isRegistered<SyncFunction>(kSyncFunctionTag))
         return;
     auto shell = std::make_shared<RegistrySyncShell>(registry, std::move(hooks.showError));

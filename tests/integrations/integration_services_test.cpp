@@ -5,6 +5,7 @@
 #include "common/start_arguments.h"
 #include "common/storage/in_memory_stores.h"
 #include "data/icloud/icloud_service.h"
+#include "integrations/apple_workout_kit/apple_workout_kit.h"
 #include "integrations/integration_services.h"
 #include "integrations/oauth/deep_link_handler.h"
 #include "integrations/oauth/local_link_channel.h"
@@ -245,6 +246,21 @@ TEST(LocalLinkChannelTest, a_second_listener_leaves_the_running_one_its_name)
     });
     ASSERT_TRUE(waitUntil([&] { return received.count() == 1; }));
     EXPECT_TRUE(sent.get());
+}
+
+// Watch scheduling has no platform here: its services are registered and do nothing.
+TEST_F(IntegrationServicesTest, apple_watch_services_are_registered_placeholders)
+{
+    wire();
+    EXPECT_TRUE(registry.isRegistered<AppleWorkoutSchedulerClient>());
+    auto notifier = registry.find<AppleWorkoutKitNotifier>();
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_NE(registry.find<SyncWorkoutToAppleWatchUseCase>(), nullptr);
+    EXPECT_NE(registry.find<ScheduleWorkoutForAppleWatchUseCase>(), nullptr);
+    EXPECT_FALSE(registry.find<AppleWorkoutSchedulerClient>()->remove(QStringLiteral("w1")));
+    EXPECT_TRUE(notifier->syncStatuses().isEmpty());
+    notifier->dispose();
+    EXPECT_TRUE(notifier->uiStates().isEmpty());
 }
 
 } // namespace
