@@ -2,6 +2,7 @@
 
 #include "authentication/velmora_user.h"
 #include "common_components/data_display/display_controls.h"
+#include "common_components/input/column_selector.h"
 #include "features/settings/pages/settings_page_rules.h"
 #include "logger.h"
 #include "ui_library/card/velmora_card.h"
@@ -298,17 +299,17 @@ UserInfoCard::UserInfoCard(const VelmoraUserInfo &userInfo,
     column->addWidget(settingsDivider(card));
     column->addWidget(
         settingsLabel(QStringLiteral("Active Integrations"), QStringLiteral("titleMedium"), card));
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    // Many integrations wrap onto more lines instead of widening the card.
+    auto *chipsHost = new QWidget(card);
+    auto *chips = new WrapLayout(chipsHost, 8);
     for (const QString &name : integrations) {
         const std::optional<QString> label
             = integrationLabel ? integrationLabel(name) : std::nullopt;
-        auto *chip = new IntegrationChip(name, label.value_or(name), card);
+        auto *chip = new IntegrationChip(name, label.value_or(name), chipsHost);
         m_chips << chip->text();
         chips->addWidget(chip);
     }
-    chips->addStretch(1);
-    column->addLayout(chips);
+    column->addWidget(chipsHost);
 }
 
 } // namespace velmora
