@@ -47,7 +47,8 @@ TrainingSession sixHourRide()
 }
 
 // Arguments: 0 first save of a new session, 1 re-save of a stored one in place; the training
-// sample table as before version 6 (5) or as now (6).
+// sample table as before version 6 (5) or as now (6); the session lent (0, the repository
+// copies it) or handed over (1, as the file import does), its copy made outside the clock.
 void BM_SaveSixHourRideBothStores(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -71,11 +72,22 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
         state.SkipWithError("first save failed");
         return;
     }
+    const bool handOver = state.range(2) == 1;
+    const TrainingSessionRepository::SaveOptions options {
+        .requireDuckDbSamples = true, .shouldOverride = true};
     for (auto _ : state) {
         if (!resave)
             ride.id = QStringLiteral("ride%1").arg(n++);
-        if (repository.save(ride, {.requireDuckDbSamples = true, .shouldOverride = true})
-                .isFailure()) {
+        VoidResult saved;
+        if (handOver) {
+            state.PauseTiming();
+            TrainingSession copy = ride;
+            state.ResumeTiming();
+            saved = repository.save(std::move(copy), options);
+        } else {
+            saved = repository.save(ride, options);
+        }
+        if (saved.isFailure()) {
             state.SkipWithError("save failed");
             return;
         }
@@ -83,8 +95,8 @@ void BM_SaveSixHourRideBothStores(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 21600);
 }
 BENCHMARK(BM_SaveSixHourRideBothStores)
-    ->ArgsProduct({{0, 1}, {5, 6}})
-    ->ArgNames({"resave", "table"})
+    ->ArgsProduct({{0, 1}, {5, 6}, {0, 1}})
+    ->ArgNames({"resave", "table", "handover"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 
