@@ -251,6 +251,11 @@ void DuckDBService::configureDatabase(DuckDBConnection &connection)
     if (VoidResult r = connection.execute(QStringLiteral("PRAGMA force_compression='Auto';"));
         r.isFailure())
         getLogger("samples").warning(QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
+    // DuckDB folds its log into the file at 16 MiB on its own, under the store's own 64 MiB
+    // rule; every few long rides then paid for a checkpoint inside their commit.
+    if (VoidResult r = connection.execute(QStringLiteral("SET checkpoint_threshold = '64MiB';"));
+        r.isFailure())
+        getLogger("samples").warning(QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
 }
 
 Result<DuckDBConnection *> DuckDBService::getConnection()
