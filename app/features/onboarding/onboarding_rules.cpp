@@ -9,16 +9,7 @@ namespace velmora {
 
 ZoneList<HeartRateZone> onboardingHeartRateZones(int64_t maxHeartRate)
 {
-    const double m = double(maxHeartRate);
-    const auto bound = [m](double factor) { return int64_t(std::round(factor * m)); };
-    const int64_t uppers[] = {bound(0.65), bound(0.75), bound(0.85), bound(0.95), maxHeartRate};
-    ZoneList<HeartRateZone> zones;
-    int64_t lower = 0;
-    for (int i = 0; i < 5; ++i) {
-        zones.push_back(makeZone<HeartRateZone>(QStringLiteral("Zone %1").arg(i + 1), lower, uppers[i]));
-        lower = uppers[i] + 1;
-    }
-    return zones;
+    return heartRateZonesAtShares(maxHeartRate, {0.65, 0.75, 0.85, 0.95});
 }
 
 bool isOnboardingRequiredFor(const AthleteSettings &profile, bool isLoaded)

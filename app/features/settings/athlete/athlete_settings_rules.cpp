@@ -20,18 +20,7 @@ QString quoted(const QString &text)
 ZoneList<HeartRateZone> percentHeartRateZones(int64_t maxHeartRate)
 {
     // std::round takes halves away from zero; 175 × 0.7 lies just below 122.5 and stays 122.
-    const auto bound = [maxHeartRate](double share) {
-        return int64_t(std::round(double(maxHeartRate) * share));
-    };
-    const int64_t uppers[] = {bound(0.6), bound(0.7), bound(0.8), bound(0.9), maxHeartRate};
-    ZoneList<HeartRateZone> zones;
-    int64_t lower = 0;
-    for (int i = 0; i < 5; ++i) {
-        zones.push_back(
-            makeZone<HeartRateZone>(QStringLiteral("Zone %1").arg(i + 1), lower, uppers[i]));
-        lower = uppers[i] + 1;
-    }
-    return zones;
+    return heartRateZonesAtShares(maxHeartRate, {0.6, 0.7, 0.8, 0.9});
 }
 
 std::optional<int64_t> readWholeNumber(const QString &text)
@@ -80,18 +69,31 @@ QString paceBoundText(double minutes)
     return QStringLiteral("%1:%2").arg(qint64(whole)).arg(qint64(seconds), 2, 10, QLatin1Char('0'));
 }
 
-Result<double> parsePaceBound(const QString &text)
+namespace {
+
+/// "m:s" as two whole numbers; `wrongShape` is the text for anything without exactly one colon.
+Result<std::pair<int64_t, int64_t>> minutesAndSeconds(const QString &text, const QString &wrongShape)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != 2)
-        return Failure(QStringLiteral("Invalid pace format"), FailureKind::validation);
+        return Failure(wrongShape, FailureKind::validation);
     const auto minutes = parseWholeNumber(parts[0]);
     if (minutes.isFailure())
         return minutes.error();
     const auto seconds = parseWholeNumber(parts[1]);
     if (seconds.isFailure())
         return seconds.error();
-    return double(minutes.value()) + double(seconds.value()) / 60.0;
+    return std::pair {minutes.value(), seconds.value()};
+}
+
+} // namespace
+
+Result<double> parsePaceBound(const QString &text)
+{
+    const auto read = minutesAndSeconds(text, QStringLiteral("Invalid pace format"));
+    if (read.isFailure())
+        return read.error();
+    return double(read.value().first) + double(read.value().second) / 60.0;
 }
 
 QString thresholdPaceText(int64_t seconds)
@@ -108,16 +110,10 @@ QString thresholdPaceText(int64_t seconds)
 
 Result<int64_t> parseThresholdPace(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() != 2)
-        return Failure(QStringLiteral("Use mm:ss format"), FailureKind::validation);
-    const auto minutes = parseWholeNumber(parts[0]);
-    if (minutes.isFailure())
-        return minutes.error();
-    const auto seconds = parseWholeNumber(parts[1]);
-    if (seconds.isFailure())
-        return seconds.error();
-    return minutes.value() * 60 + seconds.value();
+    const auto read = minutesAndSeconds(text, QStringLiteral("Use mm:ss format"));
+    if (read.isFailure())
+        return read.error();
+    return read.value().first * 60 + read.value().second;
 }
 
 QString oneDecimalText(double value)

@@ -2,6 +2,8 @@
 
 #include "settings/config_record_merge.h"
 
+#include <cmath>
+
 namespace velmora {
 namespace {
 
@@ -370,6 +372,23 @@ bool AthleteSettings::operator==(const AthleteSettings &o) const
         && onboardingCompleted == o.onboardingCompleted && acuteLoadMetric == o.acuteLoadMetric
         && chronicLoadMetric == o.chronicLoadMetric && ftpa == o.ftpa && lthr == o.lthr
         && vo2max == o.vo2max;
+}
+
+ZoneList<HeartRateZone> heartRateZonesAtShares(int64_t maxHeartRate, const double (&shares)[4])
+{
+    const auto bound = [maxHeartRate](double share) {
+        return int64_t(std::round(double(maxHeartRate) * share));
+    };
+    const int64_t uppers[] = {
+        bound(shares[0]), bound(shares[1]), bound(shares[2]), bound(shares[3]), maxHeartRate};
+    ZoneList<HeartRateZone> zones;
+    int64_t lower = 0;
+    for (int i = 0; i < 5; ++i) {
+        zones.push_back(
+            makeZone<HeartRateZone>(QStringLiteral("Zone %1").arg(i + 1), lower, uppers[i]));
+        lower = uppers[i] + 1;
+    }
+    return zones;
 }
 
 } // namespace velmora

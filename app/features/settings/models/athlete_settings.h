@@ -62,6 +62,11 @@ std::shared_ptr<const Zone> makeZone(QString name, decltype(Zone::lowerBound) lo
     return std::make_shared<const Zone>(Zone {std::move(name), lower, upper, color});
 }
 
+/// Five heart-rate zones "Zone 1" to "Zone 5" of a maximum heart rate M: upper bounds at the four
+/// shares of M (halves away from zero) and M itself; each lower bound one above the previous
+/// upper bound, so every beat from 0 to M lies in exactly one zone.
+ZoneList<HeartRateZone> heartRateZonesAtShares(int64_t maxHeartRate, const double (&shares)[4]);
+
 /// Changes for AthleteSettings::copyWith. An absent field keeps the value; for ftpa, lthr and
 /// vo2max a given empty value clears it.
 struct AthleteSettingsChanges
