@@ -1,7 +1,8 @@
 // Sample-store paths at a real user's size: a 6-hour ride at 1 Hz, a year of minute heart
 // rate, the training-load query over ten years of sessions, and a store of 25 M training
 // samples (size on disk, one session's read, a backup). Training-table arguments: 5 the table
-// as before version 6 (primary key and time index), 6 as the store creates it now.
+// as before version 6 (primary key and time index), 6 or more as the store creates it now
+// (the big stores below also take 6 for positions as DOUBLE, as version 6 stored them).
 #include "../support/training_table_shape.h"
 #include "core/registry/service_registry.h"
 #include "data/backup/file_verification_utils.h"
@@ -124,7 +125,9 @@ void BM_TrainingLoadTenYears(benchmark::State &state)
 BENCHMARK(BM_TrainingLoadTenYears)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A store of `sessions` sessions of 3.5 hours at 1 Hz (12,600 samples each, eight columns
-// with sensor-like noise), appended ten sessions a transaction in time order, checkpointed.
+// with sensor-like noise), appended one session a transaction in time order as the writer
+// does, checkpointed. Shapes: 5 keyed (as before version 6), 6 positions as DOUBLE (version
+// 6), 7 as the store creates it now (positions as nanodegrees).
 struct BigStore
 {
     QTemporaryDir dir;
@@ -148,31 +151,35 @@ BigStore &bigStore(int shape, int sessions)
     fresh = std::make_unique<BigStore>();
     BigStore &b = *fresh;
     b.service = std::make_unique<DuckDBService>(b.dir.path());
-    if (b.service->initialize().isFailure() || bench::useTrainingTableShape(*b.service, shape).isFailure())
+    const bool doubles = shape == 6;
+    if (b.service->initialize().isFailure()
+        || (doubles ? bench::useDoublePositionTrainingTable(*b.service)
+                    : bench::useTrainingTableShape(*b.service, shape))
+               .isFailure())
         std::fprintf(stderr, "sample store did not open\n");
     b.service->setCheckpointAfterWrites(false);
+    const QString lat = QStringLiteral("60 + k * 1e-5 + (hash(s, k, 2) % 100) * 1e-7");
+    const QString lon = QStringLiteral("24 + k * 1e-5 + (hash(s, k, 3) % 100) * 1e-7");
+    const QString positions = doubles ? QStringLiteral("latitude, longitude") : QStringLiteral("latitude_e9, longitude_e9");
+    const QString positionValues = doubles ? lat + QStringLiteral(", ") + lon
+                                           : QStringLiteral("round((%1) * 1e9)::BIGINT, round((%2) * 1e9)::BIGINT").arg(lat, lon);
     QElapsedTimer timer;
     timer.start();
-    constexpr int kBatch = 10;
-    for (int first = 1; first <= sessions; first += kBatch) {
-        const int last = std::min(sessions, first + kBatch - 1);
+    for (int s = 1; s <= sessions; ++s) {
         auto r = b.service->executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
-            if (auto m = c.execute(QStringLiteral("INSERT INTO session_mapping SELECT s, 's' || s FROM range(%1, %2) r(s)")
-                                       .arg(first)
-                                       .arg(last + 1));
-                m.isFailure())
+            if (auto m = c.execute(QStringLiteral("INSERT INTO session_mapping VALUES (%1, 's%1')").arg(s)); m.isFailure())
                 return m;
             return c.execute(QStringLiteral(
-                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, latitude, longitude, "
+                "INSERT INTO training_samples (duckdb_session_id, timestamp, hr, altitude, %1, "
                 "distance, speed, cadence, power) "
                 "SELECT s, TIMESTAMP '2015-01-01 06:00:00' + to_seconds(s * 43200 + k), "
                 "(110 + k % 60 + hash(s, k) % 5)::UTINYINT, 100 + (k % 3000) * 0.1 + (hash(s, k, 1) % 10) * 0.1, "
-                "60 + k * 1e-5 + (hash(s, k, 2) % 100) * 1e-7, 24 + k * 1e-5 + (hash(s, k, 3) % 100) * 1e-7, "
+                "%2, "
                 "k * 8.0 + hash(s, k, 4) % 3, 8 + (hash(s, k, 5) % 100) * 0.01, (80 + hash(s, k, 6) % 15)::USMALLINT, "
                 "(150 + hash(s, k, 7) % 120)::USMALLINT "
-                "FROM range(%1, %2) a(s), range(0, %3) b(k) ORDER BY s, k")
-                                 .arg(first)
-                                 .arg(last + 1)
+                "FROM (SELECT %3 AS s) a, range(0, %4) b(k) ORDER BY k")
+                                 .arg(positions, positionValues)
+                                 .arg(s)
                                  .arg(kSessionSamples));
         });
         if (r.isFailure()) {
@@ -225,7 +232,7 @@ void BM_BackupOfStore(benchmark::State &state)
 }
 
 // Registered store by store, so each store is filled once for its three measurements.
-const int kStoreArgs[][2] = {{5, 200}, {6, 200}, {6, 2000}};
+const int kStoreArgs[][2] = {{5, 200}, {6, 200}, {7, 200}, {6, 2000}, {7, 2000}};
 const bool kStoreBenchmarks = [] {
     for (const auto &args : kStoreArgs) {
         benchmark::RegisterBenchmark("BM_StoreSize", [](benchmark::State &s) {

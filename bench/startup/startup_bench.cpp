@@ -85,22 +85,26 @@ bool fillSampleStore(const QString &documents, double gigabytes)
     if (service.initialize().isFailure())
         return false;
     const auto filled = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
+        // Columns computed on read (their expression shows as the default) take no values.
         auto columns = c.query(QStringLiteral(
-            "SELECT column_name, data_type FROM information_schema.columns "
-            "WHERE table_name = 'training_samples' ORDER BY ordinal_position"));
+            "SELECT column_name, data_type FROM duckdb_columns() "
+            "WHERE table_name = 'training_samples' AND column_default IS NULL ORDER BY column_index"));
         if (columns.isFailure())
             return columns.error();
-        QStringList exprs;
-        for (const ValueList &row : columns.value().rows)
+        QStringList names, exprs;
+        for (const ValueList &row : columns.value().rows) {
+            names << row.at(0).toString();
             exprs << fillExpression(row.at(0).toString(), row.at(1).toString());
+        }
         const qint64 target = qint64(gigabytes * 1024 * 1024 * 1024);
         const qint64 batch = 20'000'000;
         for (qint64 done = 0; QFileInfo(file).size() < target; done += batch) {
-            const QString sql = QStringLiteral("INSERT INTO training_samples SELECT %1 FROM "
+            const QString sql = QStringLiteral("INSERT INTO training_samples (%4) SELECT %1 FROM "
                                                "(SELECT range + %2 AS i FROM range(%3));")
                                     .arg(exprs.join(QStringLiteral(", ")))
                                     .arg(done)
-                                    .arg(batch);
+                                    .arg(batch)
+                                    .arg(names.join(QStringLiteral(", ")));
             if (auto r = c.execute(sql); r.isFailure())
                 return r;
             if (auto r = c.execute(QStringLiteral("CHECKPOINT;")); r.isFailure())

@@ -1,17 +1,42 @@
 #pragma once
 
-// The training sample table as stores before version 6 hold it (primary key on session and
-// time, and a time index), so a benchmark can run the same work on both shapes side by side.
+// Earlier shapes of the training sample table, so a benchmark can run the same work on them
+// and on the table as the store creates it now, side by side.
 #include "data/duckdb/duckdb_service.h"
 
 namespace velmora::bench {
 
-/// 5: the table with its primary key and time index, as before version 6; 6: as the store
-/// creates it now (no index). Call on an empty, initialised store.
+/// 5: the table with a primary key on session and time and a time index, as before version 6
+/// (with today's columns, so the writer can fill it); 6 or more: as the store creates it now.
+/// Call on an empty, initialised store.
 inline VoidResult useTrainingTableShape(DuckDBService &service, int shape)
 {
-    if (shape == 6)
+    if (shape >= 6)
         return {};
+    return service.executeInTransaction([](DuckDBConnection &c) {
+        return c.execute(QStringLiteral(R"(
+DROP TABLE training_samples;
+CREATE TABLE training_samples (
+    duckdb_session_id INTEGER NOT NULL, timestamp TIMESTAMP NOT NULL, hr UTINYINT, altitude REAL,
+    latitude_e9 BIGINT, longitude_e9 BIGINT,
+    latitude DOUBLE GENERATED ALWAYS AS (latitude_e9 / 1e9) VIRTUAL,
+    longitude DOUBLE GENERATED ALWAYS AS (longitude_e9 / 1e9) VIRTUAL,
+    distance REAL, speed REAL, cadence USMALLINT, power USMALLINT,
+    rr_interval REAL, steps INTEGER, active_energy REAL, effort_score REAL, estimated_effort_score REAL,
+    physical_effort REAL, running_stride_length REAL, running_ground_contact_time REAL,
+    running_vertical_oscillation REAL, stance_time_balance REAL, left_right_balance REAL,
+    left_torque_effectiveness REAL, right_torque_effectiveness REAL, left_pedal_smoothness REAL,
+    right_pedal_smoothness REAL,
+    PRIMARY KEY (duckdb_session_id, timestamp));
+CREATE INDEX idx_training_time ON training_samples(timestamp);
+)"));
+    });
+}
+
+/// The table as version 6 left it: no index, positions as DOUBLE degrees. Only SQL fills can
+/// write it (the writer stores positions as nanodegrees). Call on an empty, initialised store.
+inline VoidResult useDoublePositionTrainingTable(DuckDBService &service)
+{
     return service.executeInTransaction([](DuckDBConnection &c) {
         return c.execute(QStringLiteral(R"(
 DROP TABLE training_samples;
@@ -22,9 +47,7 @@ CREATE TABLE training_samples (
     physical_effort REAL, running_stride_length REAL, running_ground_contact_time REAL,
     running_vertical_oscillation REAL, stance_time_balance REAL, left_right_balance REAL,
     left_torque_effectiveness REAL, right_torque_effectiveness REAL, left_pedal_smoothness REAL,
-    right_pedal_smoothness REAL,
-    PRIMARY KEY (duckdb_session_id, timestamp));
-CREATE INDEX idx_training_time ON training_samples(timestamp);
+    right_pedal_smoothness REAL);
 )"));
     });
 }

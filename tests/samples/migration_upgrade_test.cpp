@@ -1,5 +1,6 @@
 // A version-5 sample store with sessions, nights and days upgrades to the compact training
-// table with every row intact, and a kill during that upgrade leaves a store at 5 or 6.
+// table with every row intact, and a kill during that upgrade leaves a store at 5, 6 or 7,
+// never a mix.
 
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/migrations.h"
@@ -23,6 +24,13 @@ namespace {
 const char *const kTables[] = {"session_mapping", "training_samples", "sleep_mapping", "sleep_samples",
                                "activity_mapping", "activity_samples", "hr_samples", "met_samples",
                                "step_samples", "route_points"};
+
+// Every training column of version 5 but the positions.
+const char kTrainingColumns[] = "duckdb_session_id, timestamp, hr, altitude, distance, speed, cadence, power, "
+    "rr_interval, steps, active_energy, effort_score, estimated_effort_score, physical_effort, "
+    "running_stride_length, running_ground_contact_time, running_vertical_oscillation, stance_time_balance, "
+    "left_right_balance, left_torque_effectiveness, right_torque_effectiveness, left_pedal_smoothness, "
+    "right_pedal_smoothness";
 
 // A raw connection, so the store can be made and read at any version.
 class RawStore
@@ -66,16 +74,23 @@ public:
         duckdb_destroy_result(&r);
         return out;
     }
-    // Row count and a digest of every row's text, per table.
+    // Row count and a digest of every row's text, per table. Training positions are compared
+    // to nine decimals, the precision they are stored at since version 7.
     std::map<QString, QString> fingerprint()
     {
         std::map<QString, QString> out;
-        for (const char *t : kTables)
+        for (const char *t : kTables) {
+            const QString from = QLatin1String(t) == QLatin1String("training_samples")
+                ? QStringLiteral("(SELECT %1, round(latitude, 9) AS lat, round(longitude, 9) AS lon FROM training_samples) t")
+                      .arg(QLatin1String(kTrainingColumns))
+                : QStringLiteral("%1 t").arg(QLatin1String(t));
             out[t] = text(QStringLiteral("SELECT COUNT(*) || ' ' || coalesce(md5(string_agg(t::VARCHAR, '|' ORDER BY "
-                                         "t::VARCHAR)), '') FROM %1 t")
-                              .arg(QLatin1String(t)));
+                                         "t::VARCHAR)), '') FROM %1")
+                              .arg(from));
+        }
         return out;
     }
+    qint64 fileSize() { return text(QStringLiteral("SELECT total_blocks * block_size FROM pragma_database_size()")).toLongLong(); }
     int version() { return text(QStringLiteral("SELECT MAX(version) FROM schema_migrations")).toInt(); }
 
 private:
@@ -155,9 +170,12 @@ TEST_F(MigrationUpgradeTest, a_version_5_store_upgrades_with_every_row_intact)
         ASSERT_TRUE(service.initialize().isSuccess());
     }
     RawStore store(DuckDBService(dir).getDatabasePath().value());
-    EXPECT_EQ(store.version(), 6);
+    EXPECT_EQ(store.version(), 7);
     EXPECT_EQ(store.fingerprint(), m_before);
     EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_indexes() WHERE table_name = 'training_samples'"), "0");
+    EXPECT_EQ(store.text("SELECT data_type FROM duckdb_columns() WHERE table_name = 'training_samples' AND "
+                         "column_name = 'latitude_e9'"),
+              "BIGINT");
     // The other tables keep their keys: the readings upsert on them.
     EXPECT_EQ(store.text("SELECT COUNT(*) FROM duckdb_constraints() WHERE constraint_type = 'PRIMARY KEY' AND "
                          "table_name IN ('hr_samples', 'met_samples', 'step_samples', 'sleep_samples', "
@@ -165,7 +183,7 @@ TEST_F(MigrationUpgradeTest, a_version_5_store_upgrades_with_every_row_intact)
               "6");
 }
 
-TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version_5_or_6)
+TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version_5_6_or_7)
 {
     // Killed at the last moment before the upgrade commits: still version 5, every row there.
     {
@@ -191,7 +209,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
         EXPECT_EQ(store.version(), 5);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
-    // Killed at moments spread over the upgrade: 5 or 6, never a mix, and the next start
+    // Killed at moments spread over the upgrade: 5, 6 or 7, never a mix, and the next start
     // finishes it.
     const int delaysMs[] = {40, 150, 400};
     for (int delay : delaysMs) {
@@ -207,7 +225,7 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
             RawStore store(DuckDBService(dir).getDatabasePath().value());
             ASSERT_TRUE(store.ok());
             const int version = store.version();
-            EXPECT_TRUE(version == 5 || version == 6) << version;
+            EXPECT_TRUE(version >= 5 && version <= 7) << version;
             EXPECT_EQ(store.fingerprint(), m_before);
         }
         {
@@ -215,9 +233,51 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
             ASSERT_TRUE(service.initialize().isSuccess());
         }
         RawStore store(DuckDBService(dir).getDatabasePath().value());
-        EXPECT_EQ(store.version(), 6);
+        EXPECT_EQ(store.version(), 7);
         EXPECT_EQ(store.fingerprint(), m_before);
     }
+}
+
+// A rebuilt table leaves its old space inside the file; the upgrade gives it back, so the
+// upgraded file is smaller than the old one instead of holding both tables.
+TEST_F(MigrationUpgradeTest, an_upgraded_store_gives_the_old_tables_space_back)
+{
+    const QString dir = path(QStringLiteral("big"));
+    QDir().mkpath(dir);
+    const QString file = DuckDBService(dir).getDatabasePath().value();
+    qint64 before = 0;
+    {
+        RawStore store(file);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                               "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
+        for (const DuckDBMigration &m : duckDBMigrations()) {
+            if (m.version > 6)
+                break;
+            ASSERT_TRUE(store.exec(QStringLiteral("BEGIN TRANSACTION; %1; INSERT INTO schema_migrations (version, name) "
+                                                  "VALUES (%2, '%3'); COMMIT")
+                                       .arg(m.sql)
+                                       .arg(m.version)
+                                       .arg(m.name)));
+        }
+        ASSERT_TRUE(store.exec("INSERT INTO training_samples (duckdb_session_id, timestamp, hr, latitude, longitude, "
+                               "distance) SELECT k // 10000, TIMESTAMP '2024-01-01' + to_seconds(k), "
+                               "(100 + k % 90)::UTINYINT, 60 + (k % 9973) * 1.37e-6, 24 + (k % 7919) * 2.11e-6, k * 3.5 "
+                               "FROM range(0, 600000) r(k)"));
+        ASSERT_TRUE(store.exec("CHECKPOINT"));
+        ASSERT_EQ(store.version(), 6);
+        before = store.fileSize();
+    }
+    {
+        DuckDBService service(dir);
+        ASSERT_TRUE(service.initialize().isSuccess());
+    }
+    RawStore store(file);
+    EXPECT_EQ(store.version(), 7);
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
+    EXPECT_LT(store.fileSize(), before);
+    EXPECT_EQ(store.text("SELECT free_blocks FROM pragma_database_size()"), "0");
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".compacting")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "sample_store_fixture.h"
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace velmora {
@@ -63,7 +64,7 @@ TEST_F(SampleStoreTest, training_samples_store_all_columns_and_read_back_by_sess
     lap.rightPedalSmoothnessSamples[kT0] = 21.5;
     ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("s1", {lap})).isSuccess());
 
-    auto stored = rows("SELECT * EXCLUDE (duckdb_session_id, rr_interval) FROM training_samples");
+    auto stored = rows("SELECT * EXCLUDE (duckdb_session_id, rr_interval, latitude_e9, longitude_e9) FROM training_samples");
     ASSERT_EQ(stored.rows.size(), 1u);
     const ValueList &r = stored.rows[0];
     EXPECT_EQ(r[0].toDateTime(), kT0);
@@ -87,6 +88,58 @@ TEST_F(SampleStoreTest, training_samples_store_all_columns_and_read_back_by_sess
     EXPECT_TRUE(d.activeEnergySamples.empty());
     EXPECT_TRUE(d.hrSamples.begin()->first.isUtc());
     EXPECT_TRUE(read.value().at("none").isEmpty());
+}
+
+// Positions are stored as whole nanodegrees: one given to nine decimals reads back as the same
+// double, a device's binary fraction (a FIT semicircle) to within half a nanodegree, and a
+// coordinate that is not a number is left out rather than failing the save.
+TEST_F(SampleStoreTest, training_positions_keep_nine_decimals_and_drop_what_is_not_a_number)
+{
+    const double semicircle = 180.0 / 2147483648.0;
+    struct Case
+    {
+        GeoPosition given;
+        bool exact;
+    };
+    const std::vector<Case> cases = {
+        {{60.1699, 24.9384}, true},
+        {{-33.868819812, 151.209295991}, true},
+        {{89.999999999, -179.999999999}, true},
+        {{0.000000001, -0.000000001}, true},
+        {{715827882 * semicircle, -298261617 * semicircle}, false},
+        {{std::nan(""), 24.5}, false},
+        {{61.5, std::numeric_limits<double>::infinity()}, false},
+    };
+    LapSampleMaps lap;
+    for (size_t i = 0; i < cases.size(); ++i)
+        lap.positionSamples[kT0.add(Duration::seconds(int(i)))] = cases[i].given;
+    ASSERT_TRUE(saveTrainingSessionSamplesToDuckDB(*service, sessionWith("p", {lap})).isSuccess());
+
+    auto read = getSessionSamplesFromDuckDB(*service, {"p"}, {SampleColumn::position});
+    ASSERT_TRUE(read.isSuccess());
+    const auto &positions = read.value().at("p").positionSamples;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const GeoPosition &given = cases[i].given;
+        auto it = positions.find(kT0.add(Duration::seconds(int(i))));
+        if (!std::isfinite(given.latitude) || !std::isfinite(given.longitude)) {
+            EXPECT_EQ(it, positions.end());
+            continue;
+        }
+        ASSERT_NE(it, positions.end());
+        if (cases[i].exact) {
+            EXPECT_EQ(it->second, given);
+        } else {
+            EXPECT_NEAR(it->second.latitude, given.latitude, 5e-10);
+            EXPECT_NEAR(it->second.longitude, given.longitude, 5e-10);
+        }
+    }
+    // The non-finite coordinate is NULL beside its finite partner.
+    auto stored = rows("SELECT latitude, longitude FROM training_samples ORDER BY timestamp");
+    ASSERT_EQ(stored.rows.size(), cases.size());
+    EXPECT_TRUE(stored.rows[5][0].isNull());
+    EXPECT_DOUBLE_EQ(stored.rows[5][1].toDouble(), 24.5);
+    EXPECT_TRUE(stored.rows[6][1].isNull());
 }
 
 TEST_F(SampleStoreTest, training_samples_first_lap_wins_and_sparse_columns_stay_null)

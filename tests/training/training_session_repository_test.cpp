@@ -32,7 +32,8 @@ Lap makeLap(const QString &id, const QString &segmentId, int64_t start, int64_t 
         const double i = double(t - start);
         lap.hrSamples[at(t)] = 120 + (t - start);
         lap.altitudeSamples[at(t)] = 100.0 + i / 2;
-        lap.positionSamples[at(t)] = GeoPosition{60.1 + i / 1000, 24.9 + i / 1000};
+        // Decimal degrees as a file gives them; the store keeps positions to a nanodegree.
+        lap.positionSamples[at(t)] = GeoPosition{(60100 + i) / 1000, (24900 + i) / 1000};
         lap.distanceSamples[at(t)] = i * 3.5;
         lap.speedSamples[at(t)] = 12.5 + i;
         lap.cadenceSamples[at(t)] = 85 + i;

@@ -5,10 +5,13 @@
 #include "logger.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
 
 #include <duckdb.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +35,25 @@ std::set<const DuckDBService *> &liveServices()
 {
     static auto *s = new std::set<const DuckDBService *>;
     return *s;
+}
+
+// Puts `from` in the place of `to` with one rename, after both the file and, once renamed, its
+// directory are on the disk, so a kill leaves the old file or the new one, whole.
+bool replaceFile(const QString &from, const QString &to)
+{
+    auto sync = [](const QString &path) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return synced;
+    };
+    if (!sync(from))
+        return false;
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    sync(QFileInfo(to).absolutePath());
+    return true;
 }
 
 } // namespace
@@ -187,32 +209,113 @@ VoidResult DuckDBService::initialize()
     Result<QString> path = getDatabasePath();
     if (path.isFailure())
         return fail(path.error());
+    // A copy left by a compaction that did not finish; the store itself was never touched.
+    const QString compacting = path.value() + QStringLiteral(".compacting");
+    QFile::remove(compacting);
+    QFile::remove(compacting + QStringLiteral(".wal"));
 
+    bool rebuilt = false;
+    if (VoidResult opened = openAndMigrate(path.value(), &rebuilt); opened.isFailure())
+        return fail(opened.error());
+    if (rebuilt && compactInto(compacting)) {
+        closeDatabase();
+        const bool swapped = replaceFile(compacting, path.value());
+        if (!swapped)
+            QFile::remove(compacting);
+        if (VoidResult reopened = openAndMigrate(path.value(), nullptr); reopened.isFailure())
+            return fail(reopened.error());
+        if (swapped)
+            log.info(QStringLiteral("🦆 Sample store compacted after its upgrade"));
+    }
+    m_migrated = true;
+    log.info(QStringLiteral("🦆 DuckDB migrations OK at: ") + path.value());
+    return {};
+}
+
+VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
+{
     duckdb_database db = nullptr;
     char *openError = nullptr;
-    QByteArray file = path.value().toUtf8();
+    QByteArray file = path.toUtf8();
     if (duckdb_open_ext(file.constData(), &db, nullptr, &openError) != DuckDBSuccess) {
         // The file and its write-ahead log are kept as they are: deleting the log would throw
         // away committed samples, and the user can still restore the latest backup.
         QString message = QStringLiteral("Cannot open the sample store at %1: %2")
-                              .arg(path.value(),
-                                   openError ? QString::fromUtf8(openError) : QStringLiteral("unknown error"));
+                              .arg(path, openError ? QString::fromUtf8(openError) : QStringLiteral("unknown error"));
         if (openError)
             duckdb_free(openError);
-        return fail(Failure(message, FailureKind::unopenable));
+        return Failure(message, FailureKind::unopenable);
     }
     m_database = db;
-    m_walPath = path.value() + QStringLiteral(".wal");
-
+    m_walPath = path + QStringLiteral(".wal");
     Result<DuckDBConnection *> con = ensureConnection();
     if (con.isFailure())
-        return fail(con.error());
+        return con.error();
     configureDatabase(*con.value());
-    if (VoidResult migrated = runMigrations(*con.value()); migrated.isFailure())
-        return fail(migrated.error());
-    m_migrated = true;
-    log.info(QStringLiteral("🦆 DuckDB migrations OK at: ") + path.value());
-    return {};
+    return runMigrations(*con.value(), 1 << 30, rebuilt);
+}
+
+void DuckDBService::closeDatabase()
+{
+    std::lock_guard lock(m_connectionsMutex);
+    m_connections.clear();
+    if (m_database) {
+        duckdb_database db = m_database;
+        duckdb_close(&db);
+    }
+    m_database = nullptr;
+    m_isConnectionValid = false;
+}
+
+// A table rebuilt by an upgrade leaves the old one's space free inside the file, and DuckDB
+// gives a file's space back only from its end. A copy of the whole database holds just the
+// rows; it is written beside the store and put in its place with one rename, so a kill at any
+// moment leaves either file whole.
+bool DuckDBService::compactInto(const QString &copy)
+{
+    Logger &log = getLogger("samples");
+    Result<DuckDBConnection *> con = ensureConnection();
+    if (con.isFailure())
+        return false;
+    DuckDBConnection &c = *con.value();
+    auto name = c.query(QStringLiteral("SELECT current_database()"));
+    if (name.isFailure() || name.value().rows.empty())
+        return false;
+    auto quotedIdentifier = [](QString text) { return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    auto quotedText = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+    VoidResult done = c.execute(QStringLiteral("CHECKPOINT"));
+    // A new store, or one whose rebuilt tables were small, has little to give back.
+    auto size = c.query(QStringLiteral("SELECT free_blocks, total_blocks FROM pragma_database_size() "
+                                       "WHERE database_name = current_database()"));
+    if (done.isSuccess() && size.isSuccess() && !size.value().rows.empty()) {
+        const int64_t freeBlocks = size.value().rows.front()[0].toInt();
+        const int64_t totalBlocks = size.value().rows.front()[1].toInt();
+        if (freeBlocks < 4 || freeBlocks * 4 < totalBlocks)
+            return false;
+    }
+    if (done.isSuccess())
+        done = c.execute(QStringLiteral("ATTACH %1 AS velmora_compacting").arg(quotedText(copy)));
+    if (done.isSuccess()) {
+        done = c.execute(QStringLiteral("COPY FROM DATABASE %1 TO velmora_compacting")
+                             .arg(quotedIdentifier(name.value().rows.front().front().toString())));
+        if (done.isSuccess())
+            done = c.execute(QStringLiteral("CHECKPOINT velmora_compacting"));
+        VoidResult detached = c.execute(QStringLiteral("DETACH velmora_compacting"));
+        if (done.isSuccess())
+            done = detached;
+    }
+    // Anything still in the store's log would be lost with the old file.
+    if (done.isSuccess() && QFileInfo(m_walPath).size() > 0)
+        done = Failure(QStringLiteral("the store's log is not empty"), FailureKind::state);
+    if (done.isSuccess() && QFileInfo::exists(copy + QStringLiteral(".wal")))
+        done = Failure(QStringLiteral("the copy's log is not empty"), FailureKind::state);
+    if (done.isFailure()) {
+        log.warning(QStringLiteral("The upgraded sample store was not compacted"), done.error().message);
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral(".wal"));
+        return false;
+    }
+    return true;
 }
 
 bool DuckDBService::isInitialized() const

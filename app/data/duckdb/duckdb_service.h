@@ -134,6 +134,10 @@ private:
     auto runReturning(Mode mode, F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
     Result<DuckDBConnection *> ensureConnection();
     void configureDatabase(DuckDBConnection &connection);
+    // Opening and closing under the lifecycle lock that initialize() holds.
+    VoidResult openAndMigrate(const QString &path, bool *rebuilt);
+    void closeDatabase();
+    bool compactInto(const QString &copy);
 
     QString m_dataDirectory;
     _duckdb_database *m_database = nullptr;

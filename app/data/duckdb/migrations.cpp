@@ -4,6 +4,7 @@
 #include "data/duckdb/duckdb_util.h"
 #include "logger.h"
 
+
 namespace velmora {
 namespace {
 
@@ -193,6 +194,73 @@ DROP TABLE training_samples;
 ALTER TABLE training_samples_compact RENAME TO training_samples;
 )";
 
+// Positions as whole nanodegrees: consecutive fixes differ by little, so the store packs them
+// as small deltas (about a fifth of the space a DOUBLE takes), and a nanodegree (0.1 mm) is
+// far finer than any receiver. A position given to at most nine decimals reads back as the
+// same double. `latitude` and `longitude` stay readable as degrees, computed on read.
+// A stored coordinate that is not finite, or too large for the integer, becomes NULL.
+// The training table as the writer fills it now, under the name given.
+QString trainingTableSql(const char *name)
+{
+    return QStringLiteral(R"(
+CREATE TABLE %1 (
+    duckdb_session_id INTEGER NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    hr UTINYINT,
+    altitude REAL,
+    latitude_e9 BIGINT,
+    longitude_e9 BIGINT,
+    latitude DOUBLE GENERATED ALWAYS AS (latitude_e9 / 1e9) VIRTUAL,
+    longitude DOUBLE GENERATED ALWAYS AS (longitude_e9 / 1e9) VIRTUAL,
+    distance REAL,
+    speed REAL,
+    cadence USMALLINT,
+    power USMALLINT,
+    rr_interval REAL,
+    steps INTEGER,
+    active_energy REAL,
+    effort_score REAL,
+    estimated_effort_score REAL,
+    physical_effort REAL,
+    running_stride_length REAL,
+    running_ground_contact_time REAL,
+    running_vertical_oscillation REAL,
+    stance_time_balance REAL,
+    left_right_balance REAL,
+    left_torque_effectiveness REAL,
+    right_torque_effectiveness REAL,
+    left_pedal_smoothness REAL,
+    right_pedal_smoothness REAL
+);
+)")
+        .arg(QLatin1String(name));
+}
+
+const char kStoredTrainingColumns[] = "duckdb_session_id, timestamp, hr, altitude, latitude_e9, longitude_e9, "
+    "distance, speed, cadence, power, rr_interval, steps, active_energy, effort_score, estimated_effort_score, "
+    "physical_effort, running_stride_length, running_ground_contact_time, running_vertical_oscillation, "
+    "stance_time_balance, left_right_balance, left_torque_effectiveness, right_torque_effectiveness, "
+    "left_pedal_smoothness, right_pedal_smoothness";
+
+QString nanodegreePositionsSql()
+{
+    return trainingTableSql("training_samples_positions")
+        + QStringLiteral(R"(
+INSERT INTO training_samples_positions (%1)
+SELECT duckdb_session_id, timestamp, hr, altitude,
+       CASE WHEN isfinite(latitude) AND abs(latitude) < 9.2e9 THEN CAST(round(latitude * 1e9) AS BIGINT) END,
+       CASE WHEN isfinite(longitude) AND abs(longitude) < 9.2e9 THEN CAST(round(longitude * 1e9) AS BIGINT) END,
+       distance, speed, cadence, power, rr_interval, steps, active_energy, effort_score,
+       estimated_effort_score, physical_effort, running_stride_length, running_ground_contact_time,
+       running_vertical_oscillation, stance_time_balance, left_right_balance, left_torque_effectiveness,
+       right_torque_effectiveness, left_pedal_smoothness, right_pedal_smoothness
+FROM training_samples;
+DROP TABLE training_samples;
+ALTER TABLE training_samples_positions RENAME TO training_samples;
+)")
+              .arg(QLatin1String(kStoredTrainingColumns));
+}
+
 } // namespace
 
 const std::vector<DuckDBMigration> &duckDBMigrations()
@@ -203,6 +271,7 @@ const std::vector<DuckDBMigration> &duckDBMigrations()
         {4, QStringLiteral("add_running_biomechanics_columns"), QString::fromUtf8(kRunningColumns)},
         {5, QStringLiteral("add_cycling_biomechanics_columns"), QString::fromUtf8(kCyclingColumns)},
         {6, QStringLiteral("compact_training_samples"), QString::fromUtf8(kCompactTrainingSamples), true},
+        {7, QStringLiteral("nanodegree_training_positions"), nanodegreePositionsSql(), true},
     };
     return list;
 }
@@ -217,8 +286,10 @@ int currentSchemaVersion(DuckDBConnection &connection)
     return v.isNull() ? 0 : int(v.toInt());
 }
 
-VoidResult runMigrations(DuckDBConnection &connection, int upToVersion)
+VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *rebuilt)
 {
+    if (rebuilt)
+        *rebuilt = false;
     Logger &log = getLogger("samples");
     if (auto made = connection.execute(QString::fromUtf8(kCreateMigrationTable)); made.isFailure())
         return made;
@@ -261,6 +332,8 @@ VoidResult runMigrations(DuckDBConnection &connection, int upToVersion)
             return applied;
         }
         log.info(QStringLiteral("Migration %1 applied successfully").arg(m->version));
+        if (rebuilt && m->inOneTransaction)
+            *rebuilt = true;
     }
     log.info(QStringLiteral("DuckDB schema updated to version %1").arg(currentSchemaVersion(connection)));
     return {};

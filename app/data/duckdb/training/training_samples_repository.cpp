@@ -20,7 +20,8 @@
 namespace velmora {
 namespace {
 
-enum class Kind { UInt8, UInt16, Int32, Float, Double };
+// Nanodegrees: a coordinate in degrees stored as a whole number of 1e-9 degrees.
+enum class Kind { UInt8, UInt16, Int32, Float, Nanodegrees };
 
 struct Column
 {
@@ -33,8 +34,8 @@ constexpr int kColumnCount = 22;
 const std::array<Column, kColumnCount> kColumns = {{
     {"hr", Kind::UInt8},
     {"altitude", Kind::Float},
-    {"latitude", Kind::Double},
-    {"longitude", Kind::Double},
+    {"latitude_e9", Kind::Nanodegrees},
+    {"longitude_e9", Kind::Nanodegrees},
     {"distance", Kind::Float},
     {"speed", Kind::Float},
     {"steps", Kind::Int32},
@@ -171,9 +172,9 @@ DuckDBColumnType columnType(Kind kind)
     case Kind::UInt16: return DuckDBColumnType::USmallInt;
     case Kind::Int32: return DuckDBColumnType::Integer;
     case Kind::Float: return DuckDBColumnType::Real;
-    case Kind::Double: return DuckDBColumnType::Double;
+    case Kind::Nanodegrees: return DuckDBColumnType::BigInt;
     }
-    return DuckDBColumnType::Double;
+    return DuckDBColumnType::BigInt;
 }
 
 // One column of rows [first, first + n) into the chunk, with the same range rules as a value
@@ -225,10 +226,10 @@ void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col, const s
             return std::nullopt;
         });
         break;
-    case Kind::Double:
-        fill(chunk.values<double>(at), [](double v) -> std::optional<double> {
-            if (std::isfinite(v))
-                return v;
+    case Kind::Nanodegrees:
+        fill(chunk.values<int64_t>(at), [](double v) -> std::optional<int64_t> {
+            if (std::isfinite(v) && std::abs(v) < 9.2e9)
+                return int64_t(std::llround(v * 1e9));
             return std::nullopt;
         });
         break;
