@@ -238,6 +238,31 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
     }
 }
 
+// A version-6 store whose training table holds 600,000 rows, and its size on disk.
+qint64 makeBigVersion6Store(const QString &file)
+{
+    RawStore store(file);
+    EXPECT_TRUE(store.ok());
+    EXPECT_TRUE(store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                           "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
+    for (const DuckDBMigration &m : duckDBMigrations()) {
+        if (m.version > 6)
+            break;
+        EXPECT_TRUE(store.exec(QStringLiteral("BEGIN TRANSACTION; %1; INSERT INTO schema_migrations (version, name) "
+                                              "VALUES (%2, '%3'); COMMIT")
+                                   .arg(m.sql)
+                                   .arg(m.version)
+                                   .arg(m.name)));
+    }
+    EXPECT_TRUE(store.exec("INSERT INTO training_samples (duckdb_session_id, timestamp, hr, latitude, longitude, "
+                           "distance) SELECT k // 10000, TIMESTAMP '2024-01-01' + to_seconds(k), "
+                           "(100 + k % 90)::UTINYINT, 60 + (k % 9973) * 1.37e-6, 24 + (k % 7919) * 2.11e-6, k * 3.5 "
+                           "FROM range(0, 600000) r(k)"));
+    EXPECT_TRUE(store.exec("CHECKPOINT"));
+    EXPECT_EQ(store.version(), 6);
+    return store.fileSize();
+}
+
 // A rebuilt table leaves its old space inside the file; the upgrade gives it back, so the
 // upgraded file is smaller than the old one instead of holding both tables.
 TEST_F(MigrationUpgradeTest, an_upgraded_store_gives_the_old_tables_space_back)
@@ -245,29 +270,7 @@ TEST_F(MigrationUpgradeTest, an_upgraded_store_gives_the_old_tables_space_back)
     const QString dir = path(QStringLiteral("big"));
     QDir().mkpath(dir);
     const QString file = DuckDBService(dir).getDatabasePath().value();
-    qint64 before = 0;
-    {
-        RawStore store(file);
-        ASSERT_TRUE(store.ok());
-        ASSERT_TRUE(store.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-                               "name VARCHAR NOT NULL, applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
-        for (const DuckDBMigration &m : duckDBMigrations()) {
-            if (m.version > 6)
-                break;
-            ASSERT_TRUE(store.exec(QStringLiteral("BEGIN TRANSACTION; %1; INSERT INTO schema_migrations (version, name) "
-                                                  "VALUES (%2, '%3'); COMMIT")
-                                       .arg(m.sql)
-                                       .arg(m.version)
-                                       .arg(m.name)));
-        }
-        ASSERT_TRUE(store.exec("INSERT INTO training_samples (duckdb_session_id, timestamp, hr, latitude, longitude, "
-                               "distance) SELECT k // 10000, TIMESTAMP '2024-01-01' + to_seconds(k), "
-                               "(100 + k % 90)::UTINYINT, 60 + (k % 9973) * 1.37e-6, 24 + (k % 7919) * 2.11e-6, k * 3.5 "
-                               "FROM range(0, 600000) r(k)"));
-        ASSERT_TRUE(store.exec("CHECKPOINT"));
-        ASSERT_EQ(store.version(), 6);
-        before = store.fileSize();
-    }
+    const qint64 before = makeBigVersion6Store(file);
     {
         DuckDBService service(dir);
         ASSERT_TRUE(service.initialize().isSuccess());
@@ -278,6 +281,47 @@ TEST_F(MigrationUpgradeTest, an_upgraded_store_gives_the_old_tables_space_back)
     EXPECT_LT(store.fileSize(), before);
     EXPECT_EQ(store.text("SELECT free_blocks FROM pragma_database_size()"), "0");
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".compacting")));
+}
+
+// Killed with the compact copy written but not yet in place: the store opens upgraded with
+// every row, and the next start removes the copy and compacts again.
+TEST_F(MigrationUpgradeTest, a_kill_before_the_compact_copy_is_in_place_leaves_the_upgraded_store)
+{
+    const QString dir = path(QStringLiteral("big-kill"));
+    QDir().mkpath(dir);
+    const QString file = DuckDBService(dir).getDatabasePath().value();
+    const qint64 before = makeBigVersion6Store(file);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_FAULT_POINT"), QStringLiteral("sample-store-compaction-before-rename"));
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD), {dir, QStringLiteral("open")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray err;
+    QElapsedTimer timer;
+    timer.start();
+    while (!err.contains("fault point") && timer.elapsed() < 60000 && child.state() == QProcess::Running) {
+        child.waitForReadyRead(100);
+        err += child.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("fault point")) << err.toStdString();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".compacting")));
+    {
+        RawStore store(file);
+        ASSERT_TRUE(store.ok());
+        EXPECT_EQ(store.version(), 7);
+        EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
+    }
+    {
+        DuckDBService service(dir);
+        ASSERT_TRUE(service.initialize().isSuccess());
+    }
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".compacting")));
+    RawStore store(file);
+    EXPECT_EQ(store.text("SELECT COUNT(*) FROM training_samples"), "600000");
+    EXPECT_LE(store.fileSize(), before);
 }
 
 } // namespace

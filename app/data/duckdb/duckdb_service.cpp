@@ -1,6 +1,7 @@
 #include "data/duckdb/duckdb_service.h"
 
 #include "config.h"
+#include "data/duckdb/duckdb_util.h"
 #include "data/duckdb/migrations.h"
 #include "logger.h"
 
@@ -209,16 +210,19 @@ VoidResult DuckDBService::initialize()
     Result<QString> path = getDatabasePath();
     if (path.isFailure())
         return fail(path.error());
-    // A copy left by a compaction that did not finish; the store itself was never touched.
+    // A copy left by a compaction that did not finish; the store itself was never touched,
+    // and the compaction runs again.
     const QString compacting = path.value() + QStringLiteral(".compacting");
+    const bool interrupted = QFile::exists(compacting);
     QFile::remove(compacting);
     QFile::remove(compacting + QStringLiteral(".wal"));
 
     bool rebuilt = false;
     if (VoidResult opened = openAndMigrate(path.value(), &rebuilt); opened.isFailure())
         return fail(opened.error());
-    if (rebuilt && compactInto(compacting)) {
+    if ((rebuilt || interrupted) && compactInto(compacting)) {
         closeDatabase();
+        waitAtFaultPoint("sample-store-compaction-before-rename");
         const bool swapped = replaceFile(compacting, path.value());
         if (!swapped)
             QFile::remove(compacting);
