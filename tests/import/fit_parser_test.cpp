@@ -183,6 +183,35 @@ TEST(FitParser, records_outside_laps_go_to_the_nearest_lap_and_a_boundary_to_the
     EXPECT_EQ(laps[1].hrSamples.size(), 1u);
 }
 
+// Records out of time order end up in time order, and of two records at one time the later in
+// the file wins, as when the records come in order.
+TEST(FitParser, records_out_of_order_are_placed_by_time_and_the_later_of_a_time_wins)
+{
+    FitFixture f;
+    f.fileId(1);
+    f.record(30, 130, 1.0);
+    f.record(10, 110, 1.0);
+    f.record(20, 120, 1.0);
+    f.record(10, 111, 2.0); // the same time as the second record
+    f.record(70, 170, 1.0);
+    f.record(5, 105, 1.0);
+    f.lap(0, 60);
+    f.lap(60, 60);
+    f.session(0, 120, 1, QStringLiteral("Run"), 1);
+    auto parsed = parseFit(f.bytes());
+    ASSERT_TRUE(parsed.isSuccess());
+    const auto &laps = parsed.value()->sessions[0].laps;
+    ASSERT_EQ(laps.size(), 2u);
+    std::vector<std::pair<int64_t, int64_t>> first;
+    for (const auto &[t, hr] : laps[0].hrSamples)
+        first.emplace_back((t.millisecondsSinceEpoch() - kStartMs) / 1000, hr.value_or(-1));
+    EXPECT_EQ(first, (std::vector<std::pair<int64_t, int64_t>>{{5, 105}, {10, 111}, {20, 120}, {30, 130}}));
+    ASSERT_EQ(laps[0].speedSamples.size(), 4u);
+    EXPECT_DOUBLE_EQ(*std::next(laps[0].speedSamples.begin())->second, 7.2);
+    ASSERT_EQ(laps[1].hrSamples.size(), 1u);
+    EXPECT_EQ(laps[1].hrSamples.begin()->second, std::optional<int64_t>(170));
+}
+
 TEST(FitParser, undecodable_bytes_fail)
 {
     EXPECT_TRUE(parseFit(QByteArray("not a fit file at all")).isFailure());

@@ -138,6 +138,25 @@ TEST(TcxParser, LapsRollUpAndTracklessLapAddsNothing)
     EXPECT_EQ(s.duration.inSecondsF(), 600.0);
 }
 
+TEST(TcxParser, TrackpointsOutOfOrderArePlacedByTimeAndTheLaterOfATimeWins)
+{
+    const auto hr = [](int bpm) { return QStringLiteral("<HeartRateBpm><Value>%1</Value></HeartRateBpm>").arg(bpm); };
+    const QString points = trackpoint(QStringLiteral("2024-05-01T06:30:20Z"), hr(120))
+        + trackpoint(QStringLiteral("2024-05-01T06:30:00Z"), hr(100))
+        + trackpoint(QStringLiteral("2024-05-01T06:30:10Z"), hr(110))
+        + trackpoint(QStringLiteral("2024-05-01T06:30:00Z"), hr(101))
+        + trackpoint(QStringLiteral("2024-05-01T06:30:30Z"), hr(130));
+    const TrainingSession s = parseOk(document(lap(QStringLiteral("2024-05-01T06:30:00Z"),
+        QStringLiteral("<TotalTimeSeconds>30</TotalTimeSeconds>"), points)));
+    ASSERT_EQ(s.sessions.size(), 1u);
+    ASSERT_EQ(s.sessions.front().laps.size(), 1u);
+    std::vector<std::pair<int64_t, int64_t>> samples;
+    const int64_t start = DateTime::utc(2024, 5, 1, 6, 30).millisecondsSinceEpoch();
+    for (const auto &[t, bpm] : s.sessions.front().laps.front().hrSamples)
+        samples.emplace_back((t.millisecondsSinceEpoch() - start) / 1000, bpm.value_or(-1));
+    EXPECT_EQ(samples, (std::vector<std::pair<int64_t, int64_t>>{{0, 101}, {10, 110}, {20, 120}, {30, 130}}));
+}
+
 TEST(TcxParser, ExtensionsAreMatchedByNamespaceNotPrefix)
 {
     const QString t0 = QStringLiteral("2024-05-01T06:30:00Z");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/types/date_time.h"
+#include "core/types/time_series_map.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ namespace velmora {
 
 /// Samples of one series keyed by time; a value may be absent at a time that is present.
 template<typename V>
-using SampleMap = std::map<DateTime, std::optional<V>>;
+using SampleMap = TimeSeriesMap<DateTime, std::optional<V>>;
 
 /// Replaces target with the entries of a time-keyed series from `from` to `to`, both included
 /// (none when to < from). Source and target may differ in value wrapping (V or optional V).

@@ -168,13 +168,25 @@ std::vector<Lap> fillLapsWithRecords(const std::vector<Lap> &laps, const std::ve
     for (auto &lap : out)
         static_cast<LapSampleMaps &>(lap) = LapSampleMaps{};
     const LapLocator locator(laps);
+    // A record without a timestamp counts as the Unix epoch.
+    std::vector<DateTime> keys;
+    keys.reserve(records.size());
+    for (const auto &record : records)
+        keys.push_back(record.timestamp().value_or(DateTime::fromMicrosecondsSinceEpoch(0, true)).toUtc());
+    // The series append cheaply only in time order; a file with records out of order is visited
+    // in a stable time order instead, so a later record at the same time still wins.
+    std::vector<size_t> order;
+    if (!std::is_sorted(keys.begin(), keys.end())) {
+        order.resize(records.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    }
     std::vector<size_t> owners;
-    for (const auto &record : records) {
-        // A record without a timestamp counts as the Unix epoch.
-        const DateTime key = record.timestamp().value_or(DateTime::fromMicrosecondsSinceEpoch(0, true)).toUtc();
-        locator.locate(key.microsecondsSinceEpoch(), owners);
+    for (size_t n = 0; n < records.size(); ++n) {
+        const size_t at = order.empty() ? n : order[n];
+        locator.locate(keys[at].microsecondsSinceEpoch(), owners);
         for (size_t index : owners)
-            addRecord(out[index], record, key);
+            addRecord(out[index], records[at], keys[at]);
     }
     for (auto &lap : out)
         deriveFigures(lap);

@@ -11,14 +11,7 @@ namespace {
 template<typename V>
 void mergeKeepFirst(SampleSeries &to, const SampleMap<V> &from)
 {
-    for (const auto &[time, value] : from) {
-        if (!value)
-            continue;
-        if (to.empty() || to.rbegin()->first < time)
-            to.emplace_hint(to.end(), time, double(*value));
-        else
-            to.emplace(time, double(*value));
-    }
+    addPresentKeepingFirst(to, from);
 }
 
 } // namespace

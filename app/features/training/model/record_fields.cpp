@@ -112,6 +112,9 @@ bool readSampleMapWith(const Value &v, SampleMap<V> &out, F read)
     if (!v.isMap())
         return false;
     const ValueMap &m = v.toMap();
+    // Text keys need not come in time order ("999" after "1000"), so the map is sorted once.
+    std::vector<std::pair<DateTime, std::optional<V>>> entries;
+    entries.reserve(size_t(m.size()));
     for (const QString &k : m.keys()) {
         bool ok = false;
         const qint64 ms = k.toLongLong(&ok);
@@ -120,14 +123,15 @@ bool readSampleMapWith(const Value &v, SampleMap<V> &out, F read)
         const Value &x = m.value(k);
         const DateTime t = DateTime::fromMillisecondsSinceEpoch(ms, true);
         if (x.isNull()) {
-            out[t] = std::nullopt;
+            entries.emplace_back(t, std::nullopt);
             continue;
         }
         V parsed{};
         if (!read(x, parsed))
             return false;
-        out[t] = parsed;
+        entries.emplace_back(t, parsed);
     }
+    out = SampleMap<V>::fromUnsortedKeepingLast(std::move(entries));
     return true;
 }
 } // namespace

@@ -139,8 +139,7 @@ void sortByStart(QList<ValueMap> &rows)
 
 template<typename V> void mergeInto(SampleMap<V> &into, const SampleMap<V> &from)
 {
-    for (const auto &[t, v] : from)
-        into[t] = v;
+    into.mergeSorted(from.begin(), from.end(), [](auto &present, const auto &incoming) { present = incoming; });
 }
 
 QString unitName(bool miles)

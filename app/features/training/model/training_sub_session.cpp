@@ -100,8 +100,8 @@ SampleMap<GeoPosition> TrainingSubSession::positionSamples() const
 {
     SampleMap<GeoPosition> track;
     for (const Lap &lap : laps)
-        for (const auto &[t, p] : lap.positionSamples)
-            track[t] = p;
+        track.mergeSorted(lap.positionSamples.begin(), lap.positionSamples.end(),
+                          [](auto &present, const auto &incoming) { present = incoming; });
     return track;
 }
 

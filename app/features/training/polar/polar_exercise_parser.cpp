@@ -141,7 +141,8 @@ DateTime startTime(const ValueMap &exercise)
 // The route is keyed by time; a later point at the same time replaces the earlier one.
 SampleMap<GeoPosition> parseRoute(const ValueList &route, const DateTime &start, int &skipped)
 {
-    SampleMap<GeoPosition> positions;
+    std::vector<std::pair<DateTime, std::optional<GeoPosition>>> positions;
+    positions.reserve(size_t(route.size()));
     for (const Value &point : route) {
         const ValueMap &p = point.toMap();
         const std::optional<double> latitude = p[u"latitude"].asNumber();
@@ -160,9 +161,10 @@ SampleMap<GeoPosition> parseRoute(const ValueList &route, const DateTime &start,
             ++skipped;
             continue;
         }
-        positions[start.add(offset.value())] = GeoPosition {*latitude, *longitude};
+        positions.emplace_back(start.add(offset.value()), GeoPosition {*latitude, *longitude});
     }
-    return positions;
+    // Points out of time order are sorted once rather than inserted one by one.
+    return SampleMap<GeoPosition>::fromUnsortedKeepingLast(std::move(positions));
 }
 
 ZoneMap<double> zonePercentages(const ZoneMap<Duration> &zones)

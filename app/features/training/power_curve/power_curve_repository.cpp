@@ -43,13 +43,20 @@ void PowerCurveRepository::addSamples(
         bySport.emplace_back(sport, SampleSeries {});
         it = std::prev(bySport.end());
     }
+    // At a time two laps share the higher power is kept; laps that overlap merge in one pass.
+    SampleSeries &series = it->second;
+    std::vector<std::pair<DateTime, double>> overlapping;
     for (const auto &[t, w] : lapPower) {
         if (!std::isfinite(w) || w < 0)
             continue;
-        auto [pos, inserted] = it->second.emplace(t, w);
-        if (!inserted && w > pos->second)
-            pos->second = w;
+        if (overlapping.empty() && (series.empty() || series.rbegin()->first < t))
+            series.emplace_hint(series.end(), t, w);
+        else
+            overlapping.emplace_back(t, w);
     }
+    series.mergeSorted(overlapping.begin(), overlapping.end(), [](double &present, double incoming) {
+        present = std::max(present, incoming);
+    });
 }
 
 VoidResult PowerCurveRepository::upsertSessionBestEfforts(

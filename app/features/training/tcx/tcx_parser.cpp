@@ -94,40 +94,60 @@ const XmlElement *tpxValue(const XmlElement &trackpoint, QStringView local)
     return tpx ? tpx->childNs(kTcxActivityExtensionNs, local) : nullptr;
 }
 
-void readTrackpoint(const XmlElement &tp, Lap &lap)
+// A lap's series as read, in document order; they become the lap's maps once the lap is read.
+struct TrackpointSeries
+{
+    std::vector<std::pair<DateTime, std::optional<GeoPosition>>> positions;
+    std::vector<std::pair<DateTime, std::optional<int64_t>>> hr;
+    std::vector<std::pair<DateTime, std::optional<double>>> speed, cadence, power, altitude, distance;
+
+    // A later trackpoint at the same time wins; trackpoints out of order are sorted once.
+    void moveInto(Lap &lap)
+    {
+        lap.positionSamples = SampleMap<GeoPosition>::fromUnsortedKeepingLast(std::move(positions));
+        lap.hrSamples = SampleMap<int64_t>::fromUnsortedKeepingLast(std::move(hr));
+        lap.speedSamples = SampleMap<double>::fromUnsortedKeepingLast(std::move(speed));
+        lap.cadenceSamples = SampleMap<double>::fromUnsortedKeepingLast(std::move(cadence));
+        lap.powerSamples = SampleMap<double>::fromUnsortedKeepingLast(std::move(power));
+        lap.altitudeSamples = SampleMap<double>::fromUnsortedKeepingLast(std::move(altitude));
+        lap.distanceSamples = SampleMap<double>::fromUnsortedKeepingLast(std::move(distance));
+    }
+};
+
+void readTrackpoint(const XmlElement &tp, TrackpointSeries &out)
 {
     const DateTime t = timeChild(tp, "Trackpoint/Time");
 
     const QString lat = textOf(path(&tp, {u"Position", u"LatitudeDegrees"}));
     const QString lon = textOf(path(&tp, {u"Position", u"LongitudeDegrees"}));
     if (!lat.isEmpty() || !lon.isEmpty())
-        lap.positionSamples[t] = GeoPosition{parseReal(lat, "LatitudeDegrees"), parseReal(lon, "LongitudeDegrees")};
+        out.positions.emplace_back(t, GeoPosition{parseReal(lat, "LatitudeDegrees"), parseReal(lon, "LongitudeDegrees")});
 
     const QString hr = textOf(path(&tp, {u"HeartRateBpm", u"Value"}));
     if (!hr.isEmpty())
-        lap.hrSamples[t] = parseInteger(hr, "HeartRateBpm");
+        out.hr.emplace_back(t, parseInteger(hr, "HeartRateBpm"));
 
     const QString speed = textOf(tpxValue(tp, u"Speed"));
     if (!speed.isEmpty())
-        lap.speedSamples[t] = parseReal(speed, "Speed") * kMpsToKmh;
+        out.speed.emplace_back(t, parseReal(speed, "Speed") * kMpsToKmh);
 
     QString cadence = textOf(tp.child(u"Cadence"));
     if (cadence.isEmpty())
         cadence = textOf(tpxValue(tp, u"RunCadence"));
     if (!cadence.isEmpty())
-        lap.cadenceSamples[t] = parseReal(cadence, "Cadence");
+        out.cadence.emplace_back(t, parseReal(cadence, "Cadence"));
 
     const QString watts = textOf(tpxValue(tp, u"Watts"));
     if (!watts.isEmpty())
-        lap.powerSamples[t] = parseReal(watts, "Watts");
+        out.power.emplace_back(t, parseReal(watts, "Watts"));
 
     const QString altitude = textOf(tp.child(u"AltitudeMeters"));
     if (!altitude.isEmpty())
-        lap.altitudeSamples[t] = parseReal(altitude, "AltitudeMeters");
+        out.altitude.emplace_back(t, parseReal(altitude, "AltitudeMeters"));
 
     const QString distance = textOf(tp.child(u"DistanceMeters"));
     if (!distance.isEmpty())
-        lap.distanceSamples[t] = parseReal(distance, "DistanceMeters");
+        out.distance.emplace_back(t, parseReal(distance, "DistanceMeters"));
 }
 
 std::optional<Lap> readLap(const XmlElement &lapElement)
@@ -153,9 +173,11 @@ std::optional<Lap> readLap(const XmlElement &lapElement)
     lap.hrAverage = integerOrZero(path(&lapElement, {u"AverageHeartRateBpm", u"Value"}), "AverageHeartRateBpm");
     lap.hrMax = integerOrZero(path(&lapElement, {u"MaximumHeartRateBpm", u"Value"}), "MaximumHeartRateBpm");
 
+    TrackpointSeries series;
     for (const auto &child : track->children)
         if (child->qualifiedName == u"Trackpoint")
-            readTrackpoint(*child, lap);
+            readTrackpoint(*child, series);
+    series.moveInto(lap);
     return lap;
 }
 

@@ -240,11 +240,15 @@ ZoneMap<Duration> powerDurationInZones(const TrainingSession &session, const Zon
     if (zones.empty() || ftp <= 0)
         return result;
     SampleSeries power;
+    // An earlier lap keeps a time two laps share; overlapping laps merge in one pass each.
     for (const Lap *lap : session.getLaps()) {
+        std::vector<std::pair<DateTime, double>> run;
+        run.reserve(lap->powerSamples.size());
         for (const auto &[time, value] : lap->powerSamples) {
             if (value && std::isfinite(*value))
-                power.emplace(time, *value);
+                run.emplace_back(time, *value);
         }
+        power.mergeSorted(run.begin(), run.end(), [](double &, double) {});
     }
     if (power.empty())
         return result;

@@ -580,14 +580,10 @@ EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session, con
     SampleSeries hr, pace, speed, power;
     for (const Lap *lap : session.getLaps()) {
         // The first lap's value wins on a shared time.
-        for (const auto &[t, v] : lap->hrSamples)
-            if (v) hr.emplace(t, double(*v));
-        for (const auto &[t, v] : lap->paceSamples)
-            if (v) pace.emplace(t, *v);
-        for (const auto &[t, v] : lap->speedSamples)
-            if (v) speed.emplace(t, *v);
-        for (const auto &[t, v] : lap->powerSamples)
-            if (v) power.emplace(t, *v);
+        addPresentKeepingFirst(hr, lap->hrSamples);
+        addPresentKeepingFirst(pace, lap->paceSamples);
+        addPresentKeepingFirst(speed, lap->speedSamples);
+        addPresentKeepingFirst(power, lap->powerSamples);
     }
     if (pace.empty())
         pace = EfficiencyCalculator::buildPaceSamplesFromSpeed(speed);
