@@ -69,8 +69,8 @@ TEST(ZoneDurations, stored_series_give_the_same_seconds_as_rows)
     const double kmh[] = {0.0, 9.0, 11.0, 13.0, 16.0, 10.0};
     const int seconds[] = {0, 4, 9, 17, 30, 31};
     std::vector<ValueMap> hrRows, speedRows;
-    std::map<DateTime, int64_t> hrSeries;
-    std::map<DateTime, double> speedSeries;
+    TimeSeriesMap<DateTime, int64_t> hrSeries;
+    TimeSeriesMap<DateTime, double> speedSeries;
     for (size_t i = 0; i < std::size(seconds); ++i) {
         hrRows.push_back(sample(seconds[i], Value(bpm[i])));
         speedRows.push_back(sample(seconds[i], Value(kmh[i])));

@@ -1,6 +1,7 @@
 #include "data/duckdb/training/training_samples_repository.h"
 #include "sample_store_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -175,6 +176,28 @@ TEST_F(SampleStoreTest, training_samples_first_lap_wins_and_sparse_columns_stay_
 // Laps out of time order, overlapping, with series that cover different times: every time is
 // stored once, in time order (which the store's pruning and compression rely on), each column
 // with the first value given for it.
+// Stores written by older builds hold a session's rows in no particular order; they read back
+// as time-ordered series with every row.
+TEST_F(SampleStoreTest, training_rows_stored_out_of_time_order_read_back_in_time_order)
+{
+    rows("INSERT INTO session_mapping VALUES (41, 'old')");
+    rows("INSERT INTO training_samples (duckdb_session_id, timestamp, hr, power, latitude_e9, longitude_e9) "
+         "SELECT 41, TIMESTAMP '2024-05-01 06:30:00' + to_seconds((k * 7919) % 3000), (100 + k % 50)::UTINYINT, "
+         "CASE WHEN k % 3 = 0 THEN NULL ELSE 200 END, 60000000000 + k, 24000000000 - k FROM range(0, 3000) r(k)");
+    auto read = getSessionSamplesFromDuckDB(*service, {"old"}, {SampleColumn::hr, SampleColumn::power, SampleColumn::position});
+    ASSERT_TRUE(read.isSuccess());
+    const LapSamplesData &d = read.value().at("old");
+    EXPECT_EQ(d.hrSamples.size(), 3000u);
+    EXPECT_EQ(d.powerSamples.size(), 2000u);
+    EXPECT_EQ(d.positionSamples.size(), 3000u);
+    EXPECT_TRUE(std::is_sorted(d.hrSamples.begin(), d.hrSamples.end(),
+                               [](const auto &a, const auto &b) { return a.first < b.first; }));
+    EXPECT_EQ(d.hrSamples.begin()->first, kT0);
+    // Second 7919 mod 3000 = 1919 came from row 1.
+    EXPECT_EQ(d.hrSamples.at(kT0.add(Duration::seconds(1919))), 101);
+    EXPECT_DOUBLE_EQ(d.positionSamples.at(kT0.add(Duration::seconds(1919))).latitude, 60.000000001);
+}
+
 TEST_F(SampleStoreTest, training_samples_of_laps_out_of_order_are_stored_once_per_time_in_time_order)
 {
     LapSampleMaps late, early, overlap;

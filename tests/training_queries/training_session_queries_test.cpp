@@ -14,8 +14,8 @@
 namespace velmora {
 namespace {
 
-using HrSeries = std::map<DateTime, int64_t>;
-using RealSeries = std::map<DateTime, double>;
+using HrSeries = TimeSeriesMap<DateTime, int64_t>;
+using RealSeries = TimeSeriesMap<DateTime, double>;
 
 DateTime utc(int64_t s)
 {

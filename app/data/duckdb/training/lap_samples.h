@@ -106,15 +106,17 @@ enum class SampleColumn {
 /// activeEnergySamples are always empty.
 struct LapSamplesData
 {
-    std::map<DateTime, int64_t> hrSamples;
-    std::map<DateTime, double> altitudeSamples;
-    std::map<DateTime, GeoPosition> positionSamples;
-    std::map<DateTime, double> distanceSamples;
-    std::map<DateTime, double> speedSamples;
-    std::map<DateTime, int64_t> stepSamples;
-    std::map<DateTime, double> activeEnergySamples;
-    std::map<DateTime, double> cadenceSamples;
-    std::map<DateTime, double> powerSamples;
+    template<typename V>
+    using Series = TimeSeriesMap<DateTime, V>;
+    Series<int64_t> hrSamples;
+    Series<double> altitudeSamples;
+    Series<GeoPosition> positionSamples;
+    Series<double> distanceSamples;
+    Series<double> speedSamples;
+    Series<int64_t> stepSamples;
+    Series<double> activeEnergySamples;
+    Series<double> cadenceSamples;
+    Series<double> powerSamples;
 
     bool isEmpty() const
     {

@@ -501,40 +501,58 @@ Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
         return DuckDBProfiler::profileQuery(
             label, [&] { return c.query(sql); },
             [&](const DuckDBRows &rows) {
+                // Rows of older stores need not be in time order: each series is collected,
+                // then sorted once if it is not (the first row of a time wins, as before).
+                struct Pending
+                {
+                    LapSamplesData::Series<int64_t>::storage_type hr;
+                    LapSamplesData::Series<double>::storage_type altitude, distance, speed, cadence, power;
+                    LapSamplesData::Series<GeoPosition>::storage_type positions;
+                };
+                std::unordered_map<LapSamplesData *, Pending> pending;
                 LapSamplesData *group = nullptr;
+                Pending *series = nullptr;
                 int64_t groupId = 0;
                 for (const ValueList &row : rows.rows) {
                     const int64_t id = row[0].toInt();
                     if (!group || id != groupId) {
                         auto it = groups.find(id);
                         group = it == groups.end() ? nullptr : it->second;
+                        series = group ? &pending[group] : nullptr;
                         groupId = id;
                     }
                     if (!group)
                         continue;
                     const DateTime t = row[1].toDateTime();
                     if (hrAt >= 0 && row[size_t(hrAt)].isNumber())
-                        group->hrSamples.emplace_hint(group->hrSamples.end(), t, row[size_t(hrAt)].toInt());
+                        series->hr.emplace_back(t, row[size_t(hrAt)].toInt());
                     if (cadenceAt >= 0 && row[size_t(cadenceAt)].isNumber())
-                        group->cadenceSamples.emplace_hint(group->cadenceSamples.end(), t,
-                                                           row[size_t(cadenceAt)].toDouble());
-                    auto real = [&](int at, std::map<DateTime, double> &m) {
+                        series->cadence.emplace_back(t, row[size_t(cadenceAt)].toDouble());
+                    auto real = [&](int at, LapSamplesData::Series<double>::storage_type &out) {
                         if (at < 0)
                             return;
                         if (auto v = asReal(row[size_t(at)]))
-                            m.emplace_hint(m.end(), t, *v);
+                            out.emplace_back(t, *v);
                     };
-                    real(altitudeAt, group->altitudeSamples);
-                    real(distanceAt, group->distanceSamples);
-                    real(speedAt, group->speedSamples);
-                    real(powerAt, group->powerSamples);
+                    real(altitudeAt, series->altitude);
+                    real(distanceAt, series->distance);
+                    real(speedAt, series->speed);
+                    real(powerAt, series->power);
                     if (latAt >= 0) {
                         auto lat = asReal(row[size_t(latAt)]);
                         auto lon = asReal(row[size_t(latAt + 1)]);
                         if (lat && lon)
-                            group->positionSamples.emplace_hint(group->positionSamples.end(), t,
-                                                                GeoPosition{*lat, *lon});
+                            series->positions.emplace_back(t, GeoPosition{*lat, *lon});
                     }
+                }
+                for (auto &[data, p] : pending) {
+                    data->hrSamples = LapSamplesData::Series<int64_t>::fromUnsorted(std::move(p.hr));
+                    data->altitudeSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.altitude));
+                    data->distanceSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.distance));
+                    data->speedSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.speed));
+                    data->cadenceSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.cadence));
+                    data->powerSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.power));
+                    data->positionSamples = LapSamplesData::Series<GeoPosition>::fromUnsorted(std::move(p.positions));
                 }
                 return true;
             });

@@ -141,7 +141,7 @@ std::vector<int64_t> calculateHrZoneDurations(const std::vector<ValueMap> &sampl
 }
 
 std::vector<int64_t> calculateHrZoneDurationsForSeries(
-    const std::map<DateTime, int64_t> &series, const ZoneList<HeartRateZone> &zones)
+    const TimeSeriesMap<DateTime, int64_t> &series, const ZoneList<HeartRateZone> &zones)
 {
     if (zones.empty())
         return {};
@@ -162,7 +162,7 @@ std::vector<int64_t> calculatePaceZoneDurations(
 }
 
 std::vector<int64_t> calculatePaceZoneDurationsForSeries(
-    const std::map<DateTime, double> &series, const ZoneList<PaceZone> &zones, bool toMiles)
+    const TimeSeriesMap<DateTime, double> &series, const ZoneList<PaceZone> &zones, bool toMiles)
 {
     if (zones.empty())
         return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/time_series_map.h"
+
 #include "core/types/date_time.h"
 #include "core/types/result.h"
 #include "core/types/value.h"
@@ -22,9 +24,9 @@ std::vector<int64_t> calculatePaceZoneDurations(
 
 /// The same straight from a stored, time-ordered series, without building rows per sample.
 std::vector<int64_t> calculateHrZoneDurationsForSeries(
-    const std::map<DateTime, int64_t> &series, const ZoneList<HeartRateZone> &zones);
+    const TimeSeriesMap<DateTime, int64_t> &series, const ZoneList<HeartRateZone> &zones);
 std::vector<int64_t> calculatePaceZoneDurationsForSeries(
-    const std::map<DateTime, double> &series, const ZoneList<PaceZone> &zones, bool toMiles);
+    const TimeSeriesMap<DateTime, double> &series, const ZoneList<PaceZone> &zones, bool toMiles);
 
 /// The zone with the smallest lower bound / largest upper bound; later zones win ties.
 /// The list must not be empty.

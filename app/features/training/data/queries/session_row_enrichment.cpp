@@ -44,7 +44,7 @@ void addZoneKeys(ValueMap &out, const QString &stem, const std::vector<int64_t> 
 }
 
 template<typename V>
-ValueList pointList(const std::map<DateTime, V> &series, const QString &id, const QString &key)
+ValueList pointList(const TimeSeriesMap<DateTime, V> &series, const QString &id, const QString &key)
 {
     ValueList points;
     points.reserve(series.size());

@@ -42,7 +42,8 @@ std::optional<VariableSamples> valueOf(const TrainingSamplesData &data, const QS
         return data.positionSamples;
     if (variable == QLatin1String("latitude") || variable == QLatin1String("longitude")) {
         const bool latitude = variable == QLatin1String("latitude");
-        std::map<DateTime, double> out;
+        TimeSeriesMap<DateTime, double> out;
+        out.reserve(data.positionSamples.size());
         for (const auto &[t, p] : data.positionSamples)
             out.emplace_hint(out.end(), t, latitude ? p.latitude : p.longitude);
         return out;
