@@ -46,7 +46,13 @@ void PowerCurveRepository::addSamples(
     for (const auto &[t, w] : lapPower) {
         if (!std::isfinite(w) || w < 0)
             continue;
-        auto [pos, inserted] = it->second.emplace(t, w);
+        SampleSeries &series = it->second;
+        // Laps come in time order, so a time nearly always goes last.
+        if (series.empty() || series.rbegin()->first < t) {
+            series.emplace_hint(series.end(), t, w);
+            continue;
+        }
+        auto [pos, inserted] = series.emplace(t, w);
         if (!inserted && w > pos->second)
             pos->second = w;
     }
