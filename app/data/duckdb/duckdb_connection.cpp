@@ -152,6 +152,8 @@ Result<DuckDBRows> DuckDBPreparedStatement::run(const ValueList &params)
 
 DuckDBConnection::~DuckDBConnection()
 {
+    // Statements go before the connection they were prepared on.
+    m_prepared.clear();
     if (m_con) {
         duckdb_connection con = m_con;
         duckdb_disconnect(&con);
@@ -202,6 +204,21 @@ Result<std::unique_ptr<DuckDBPreparedStatement>> DuckDBConnection::prepare(const
         return Failure(message, FailureKind::duckdb);
     }
     return std::unique_ptr<DuckDBPreparedStatement>(new DuckDBPreparedStatement(stmt));
+}
+
+Result<DuckDBRows> DuckDBConnection::queryPrepared(const QString &sql, const ValueList &params)
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        auto stmt = prepare(sql);
+        if (!stmt)
+            return stmt.error();
+        it = m_prepared.emplace(sql, std::move(stmt.value())).first;
+    }
+    auto rows = it->second->run(params);
+    if (rows.isFailure())
+        m_prepared.erase(it);
+    return rows;
 }
 
 Result<std::unique_ptr<DuckDBAppender>> DuckDBConnection::appender(const QString &table,

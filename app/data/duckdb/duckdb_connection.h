@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     /// Runs one statement with bound values and returns its rows.
     Result<DuckDBRows> query(const QString &sql, const ValueList &params = {});
     Result<std::unique_ptr<DuckDBPreparedStatement>> prepare(const QString &sql);
+    /// Runs a statement this connection keeps prepared, for statements every save runs; a
+    /// statement that fails is prepared afresh next time.
+    Result<DuckDBRows> queryPrepared(const QString &sql, const ValueList &params);
 
     /// Appender writing straight into the named columns of a table.
     Result<std::unique_ptr<DuckDBAppender>> appender(const QString &table,
@@ -78,6 +82,7 @@ private:
     friend class DuckDBService;
     explicit DuckDBConnection(_duckdb_connection *con) : m_con(con) {}
     _duckdb_connection *m_con = nullptr;
+    std::map<QString, std::unique_ptr<DuckDBPreparedStatement>> m_prepared;
 };
 
 /// Up to capacity() rows of fixed-width columns, filled in place and handed to an appender as

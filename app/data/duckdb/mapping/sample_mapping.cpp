@@ -31,12 +31,13 @@ Result<int64_t> getOrCreate(DuckDBConnection &connection, const MappingTable &ta
 {
     if (created)
         *created = false;
-    auto found = connection.query(QString::fromLatin1(table.select), key);
+    // Every save asks for its id: the statements stay prepared on the connection.
+    auto found = connection.queryPrepared(QString::fromLatin1(table.select), key);
     if (found.isFailure())
         return found.error();
     if (!found.value().rows.empty())
         return found.value().rows.front().front().toInt();
-    auto inserted = connection.query(QString::fromLatin1(table.insert), key);
+    auto inserted = connection.queryPrepared(QString::fromLatin1(table.insert), key);
     if (inserted.isFailure())
         return inserted.error();
     if (inserted.value().rows.empty())

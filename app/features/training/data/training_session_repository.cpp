@@ -250,6 +250,7 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
                             + QStringLiteral(" is stored without its samples; storing it again"));
     }
 
+    const std::shared_ptr<void> hookScope = m_hooks->beginSave(session);
     if (auto metrics = m_hooks->computeEfficiency(session)) {
         if (metrics->hrPaceFactor)
             session.hrPaceFactor = metrics->hrPaceFactor;

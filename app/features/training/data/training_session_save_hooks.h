@@ -2,6 +2,7 @@
 
 #include "core/types/result.h"
 
+#include <memory>
 #include <optional>
 
 namespace velmora {
@@ -26,6 +27,11 @@ class TrainingSessionSaveHooks
 {
 public:
     virtual ~TrainingSessionSaveHooks() = default;
+
+    /// At the start of a save, on the saving thread. While the save holds what it returns, the
+    /// steps below may share what they read from this session object (the analytics convert its
+    /// samples once); the save releases it on the same thread before it returns.
+    virtual std::shared_ptr<void> beginSave(const TrainingSession &) { return {}; }
 
     /// Before the rows are written; none when nothing can be computed.
     virtual std::optional<SessionEfficiencyMetrics> computeEfficiency(const TrainingSession &)

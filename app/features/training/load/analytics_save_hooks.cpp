@@ -9,6 +9,46 @@
 
 namespace velmora {
 
+namespace {
+
+// The save running on this thread. Saves may nest (a step that saves another session), so each
+// keeps the one it interrupted.
+struct SaveScope
+{
+    const AnalyticsSaveHooks *hooks;
+    const TrainingSession *session;
+    SaveScope *interrupted;
+    std::optional<session_analytics::SessionSeries> series;
+};
+
+thread_local SaveScope *t_currentSave = nullptr;
+
+// The series of the save under way when the step is for its session; else none, and the step
+// converts for itself.
+session_analytics::SessionSeries *sharedSeries(const AnalyticsSaveHooks *hooks, const TrainingSession &session)
+{
+    SaveScope *scope = t_currentSave;
+    if (!scope || scope->hooks != hooks || scope->session != &session)
+        return nullptr;
+    if (!scope->series)
+        scope->series = session_analytics::sessionSeries(session);
+    return &*scope->series;
+}
+
+} // namespace
+
+std::shared_ptr<void> AnalyticsSaveHooks::beginSave(const TrainingSession &session)
+{
+    auto *scope = new SaveScope {this, &session, t_currentSave, std::nullopt};
+    t_currentSave = scope;
+    return std::shared_ptr<void>(scope, [](void *p) {
+        auto *ending = static_cast<SaveScope *>(p);
+        if (t_currentSave == ending)
+            t_currentSave = ending->interrupted;
+        delete ending;
+    });
+}
+
 AnalyticsSaveHooks::AnalyticsSaveHooks(SettingsProvider settings) : m_settings(std::move(settings))
 {
     if (!m_settings)
@@ -17,7 +57,9 @@ AnalyticsSaveHooks::AnalyticsSaveHooks(SettingsProvider settings) : m_settings(s
 
 std::optional<SessionEfficiencyMetrics> AnalyticsSaveHooks::computeEfficiency(const TrainingSession &session)
 {
-    const auto metrics = computeEfficiencyMetricsForSession(session);
+    const auto *series = sharedSeries(this, session);
+    const auto metrics = series ? computeEfficiencyMetricsForSession(series->merged)
+                                : computeEfficiencyMetricsForSession(session);
     if (!metrics)
         return std::nullopt;
     return SessionEfficiencyMetrics {
@@ -26,21 +68,34 @@ std::optional<SessionEfficiencyMetrics> AnalyticsSaveHooks::computeEfficiency(co
 
 void AnalyticsSaveHooks::applyLoad(TrainingSession &session)
 {
-    if (const auto settings = m_settings())
-        TrainingLoadService::applyEffortToSession(session, *settings);
+    const auto stored = m_settings();
+    const AthleteSettings settings = stored ? *stored : TrainingLoadService::fallbackAthleteSettings();
+    if (const auto *series = sharedSeries(this, session))
+        TrainingLoadService::applyEffortToSession(session, settings, series->laps);
     else
-        TrainingLoadService::applyEffortToSession(session, TrainingLoadService::fallbackAthleteSettings());
+        TrainingLoadService::applyEffortToSession(session, settings);
 }
 
 VoidResult AnalyticsSaveHooks::upsertBestEfforts(VelmoraDatabase &database, const TrainingSession &session)
 {
+    if (const auto *series = sharedSeries(this, session))
+        return PowerCurveService::upsertSessionBestEfforts(
+            database, session, session_analytics::powerSamplesBySport(session, *series));
     return PowerCurveService::upsertSessionBestEfforts(database, session);
 }
 
 VoidResult AnalyticsSaveHooks::upsertCapacity(VelmoraDatabase &database, const TrainingSession &session)
 {
+    // The last step that reads the series takes their merged heart rate and pace.
+    CapacitySessionInput input;
+    if (auto *series = sharedSeries(this, session)) {
+        input = session_analytics::capacityInput(session, std::move(*series));
+        t_currentSave->series.reset();
+    } else {
+        input = session_analytics::capacityInput(session);
+    }
     auto estimated = CapacityEstimationService::estimateForSession(
-        m_settings().value_or(AthleteSettings()), database, session_analytics::capacityInput(session));
+        m_settings().value_or(AthleteSettings()), database, input);
     if (estimated.isFailure())
         return estimated.error();
     return {};

@@ -19,6 +19,9 @@ public:
 
     explicit AnalyticsSaveHooks(SettingsProvider settings);
 
+    /// The session's series are converted once for the save's steps, not once per step.
+    std::shared_ptr<void> beginSave(const TrainingSession &session) override;
+
     std::optional<SessionEfficiencyMetrics> computeEfficiency(const TrainingSession &session) override;
     /// Laps that yield no load keep the effort samples they came with.
     void applyLoad(TrainingSession &session) override;

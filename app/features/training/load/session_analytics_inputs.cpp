@@ -14,6 +14,16 @@ void mergeKeepFirst(SampleSeries &to, const SampleMap<V> &from)
     addPresentKeepingFirst(to, from);
 }
 
+void mergeKeepFirst(SampleSeries &to, const SampleSeries &from)
+{
+    for (const auto &[time, value] : from) {
+        if (to.empty() || to.rbegin()->first < time)
+            to.emplace_hint(to.end(), time, value);
+        else
+            to.emplace(time, value);
+    }
+}
+
 } // namespace
 
 QString segmentSport(const TrainingSession &session, const TrainingSubSession &segment)
@@ -104,6 +114,55 @@ PowerSamplesBySport powerSamplesBySport(const TrainingSession &session)
         for (const auto &lap : segment.laps) {
             if (!lap.powerSamples.empty())
                 PowerCurveRepository::addSamples(bySport, sport, toSeries(lap.powerSamples));
+        }
+    }
+    return bySport;
+}
+
+SessionSeries sessionSeries(const TrainingSession &session)
+{
+    SessionSeries out;
+    out.merged.type = session.type;
+    for (const auto &segment : session.sessions) {
+        for (const auto &lap : segment.laps) {
+            SessionSeries::LapSeries &series = out.laps.emplace_back();
+            series.hr = toSeries(lap.hrSamples);
+            series.pace = toSeries(lap.paceSamples);
+            series.power = toSeries(lap.powerSamples);
+            mergeKeepFirst(out.merged.hr, series.hr);
+            mergeKeepFirst(out.merged.pace, series.pace);
+            mergeKeepFirst(out.merged.power, series.power);
+        }
+    }
+    if (out.merged.pace.empty())
+        for (const auto &segment : session.sessions)
+            for (const auto &lap : segment.laps)
+                mergeKeepFirst(out.merged.speed, lap.speedSamples);
+    return out;
+}
+
+CapacitySessionInput capacityInput(const TrainingSession &session, SessionSeries &&series)
+{
+    CapacitySessionInput input;
+    input.id = session.id;
+    input.type = session.type;
+    input.durationSec = session.duration.inSeconds();
+    input.hrSamples = std::move(series.merged.hr);
+    input.paceSamples = std::move(series.merged.pace);
+    return input;
+}
+
+PowerSamplesBySport powerSamplesBySport(const TrainingSession &session, const SessionSeries &series)
+{
+    PowerSamplesBySport bySport;
+    size_t at = 0;
+    for (const auto &segment : session.sessions) {
+        const QString sport = segmentSport(session, segment);
+        for (const auto &lap : segment.laps) {
+            // A lap whose power is all absent still names its sport, as above.
+            if (!lap.powerSamples.empty())
+                PowerCurveRepository::addSamples(bySport, sport, series.laps[at].power);
+            ++at;
         }
     }
     return bySport;

@@ -29,6 +29,25 @@ EfficiencySessionInput efficiencyInput(const TrainingSession &session);
 CapacitySessionInput capacityInput(const TrainingSession &session);
 PowerSamplesBySport powerSamplesBySport(const TrainingSession &session);
 
+/// The series every analytics step of a save reads, converted from the laps once: each lap's
+/// heart rate, pace and power, and the session's merged series. The forms above give the same.
+struct SessionSeries
+{
+    struct LapSeries
+    {
+        SampleSeries hr, pace, power;
+    };
+    /// Every lap of every segment, in the session's order.
+    std::vector<LapSeries> laps;
+    /// Merged as efficiencyInput merges them.
+    EfficiencySessionInput merged;
+};
+
+SessionSeries sessionSeries(const TrainingSession &session);
+/// Takes the merged heart rate and pace out of the series.
+CapacitySessionInput capacityInput(const TrainingSession &session, SessionSeries &&series);
+PowerSamplesBySport powerSamplesBySport(const TrainingSession &session, const SessionSeries &series);
+
 } // namespace session_analytics
 
 } // namespace velmora

@@ -104,13 +104,20 @@ SampleSeries TrainingLoadCalculator::calculateTRIMP(const SampleSeries &hrSample
 SampleSeries TrainingLoadCalculator::calculateEffortForLap(
     const LapLoadInput &lap, int64_t ftp, int64_t maxHeartRate)
 {
-    const QString sport = lap.type.toLower();
-    if (!lap.powerSamples.empty() && isCyclingSport(sport))
-        return calculateTSS(lap.powerSamples, ftp, lap.durationSec);
-    if (!lap.paceSamples.empty() && isRunningSport(sport))
-        return calculateRSS(lap.paceSamples, ftp, lap.durationSec);
-    if (!lap.hrSamples.empty())
-        return calculateTRIMP(lap.hrSamples, maxHeartRate);
+    return calculateEffortForLap(
+        lap.type, lap.durationSec, lap.powerSamples, lap.paceSamples, lap.hrSamples, ftp, maxHeartRate);
+}
+
+SampleSeries TrainingLoadCalculator::calculateEffortForLap(const QString &type, int64_t durationSec,
+    const SampleSeries &power, const SampleSeries &pace, const SampleSeries &hr, int64_t ftp, int64_t maxHeartRate)
+{
+    const QString sport = type.toLower();
+    if (!power.empty() && isCyclingSport(sport))
+        return calculateTSS(power, ftp, durationSec);
+    if (!pace.empty() && isRunningSport(sport))
+        return calculateRSS(pace, ftp, durationSec);
+    if (!hr.empty())
+        return calculateTRIMP(hr, maxHeartRate);
     return {};
 }
 

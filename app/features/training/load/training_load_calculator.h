@@ -30,6 +30,9 @@ public:
     static constexpr double kRestingHeartRate = 60;
 
     static SampleSeries calculateEffortForLap(const LapLoadInput &lap, int64_t ftp, int64_t maxHeartRate);
+    /// The same on series the caller keeps, so a save scores its laps without copying them.
+    static SampleSeries calculateEffortForLap(const QString &type, int64_t durationSec, const SampleSeries &power,
+        const SampleSeries &pace, const SampleSeries &hr, int64_t ftp, int64_t maxHeartRate);
     static SampleSeries calculateEffortForLap(const LapLoadInput &lap, const AthleteSettings &settings);
     static SampleSeries calculateTSS(const SampleSeries &powerSamples, int64_t ftp, int64_t durationSec);
     static SampleSeries calculateRSS(const SampleSeries &paceSamples, int64_t ftp, int64_t durationSec);

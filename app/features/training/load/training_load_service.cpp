@@ -70,6 +70,31 @@ void TrainingLoadService::applyEffortToSession(TrainingSession &session, const A
         lap->effortScoreSamples = session_analytics::toSampleMap(effort);
 }
 
+void TrainingLoadService::applyEffortToSession(
+    TrainingSession &session, const AthleteSettings &settings, const std::vector<SessionLapSeries> &laps)
+{
+    std::vector<std::pair<Lap *, SampleSeries>> scored;
+    try {
+        size_t at = 0;
+        for (auto &segment : session.sessions) {
+            const QString sport = session_analytics::segmentSport(session, segment);
+            for (auto &lap : segment.laps) {
+                const SessionLapSeries &series = laps.at(at++);
+                auto effort = TrainingLoadCalculator::calculateEffortForLap(sport, lap.duration.inSeconds(),
+                    series.power, series.pace, series.hr, settings.ftp, settings.maxHeartRate);
+                if (!effort.empty())
+                    scored.emplace_back(&lap, std::move(effort));
+            }
+        }
+    } catch (const std::exception &e) {
+        getLogger("analytics").error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
+            QString::fromUtf8(e.what()));
+        return;
+    }
+    for (auto &[lap, effort] : scored)
+        lap->effortScoreSamples = session_analytics::toSampleMap(effort);
+}
+
 double TrainingLoadService::getTotalEffortForSession(const TrainingSession &session)
 {
     std::vector<SampleSeries> lapEfforts;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/settings/models/athlete_settings.h"
+#include "features/training/load/session_analytics_inputs.h"
 
 #include <optional>
 
@@ -8,6 +9,7 @@ namespace velmora {
 
 class ServiceRegistry;
 struct TrainingSession;
+using SessionLapSeries = session_analytics::SessionSeries::LapSeries;
 
 /// Gives every lap of a session its running training load and adds the laps up.
 class TrainingLoadService
@@ -19,6 +21,9 @@ public:
     static TrainingSession calculateEffortForSession(const TrainingSession &session, const AthleteSettings &settings);
     /// The same in place; on a failure the session is left as it came.
     static void applyEffortToSession(TrainingSession &session, const AthleteSettings &settings);
+    /// The same from the session's series converted already (one entry per lap, in order).
+    static void applyEffortToSession(TrainingSession &session, const AthleteSettings &settings,
+        const std::vector<SessionLapSeries> &laps);
     /// A registered AthleteSettings value, else the registered settings repository's profile,
     /// else settings with ftp 200 and maximum heart rate 190 and no zones.
     static AthleteSettings getAthleteSettings(ServiceRegistry &registry);

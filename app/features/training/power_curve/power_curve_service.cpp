@@ -13,4 +13,11 @@ VoidResult PowerCurveService::upsertSessionBestEfforts(DatabaseExecutor &databas
         session.id, session.startTime, session_analytics::powerSamplesBySport(session));
 }
 
+VoidResult PowerCurveService::upsertSessionBestEfforts(
+    DatabaseExecutor &database, const TrainingSession &session, const PowerSamplesBySport &samples)
+{
+    PowerCurveRepository repository(database);
+    return repository.upsertSessionBestEfforts(session.id, session.startTime, samples);
+}
+
 } // namespace velmora

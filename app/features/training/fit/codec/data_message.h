@@ -146,8 +146,10 @@ inline DataMessage::Fast DataMessage::fastRaw(int fieldId, int64_t &raw, const v
     if (!m_layout || fieldId < 0 || fieldId > 255)
         return Fast::No;
     const int index = m_layout->slotById[fieldId];
+    // A field the definition does not carry has no value; only a compressed-header
+    // timestamp needs the general path.
     if (index < 0)
-        return Fast::No;
+        return fieldId == 253 && m_hasCompressedTime ? Fast::No : Fast::Absent;
     const fit_detail::FieldSlot &slot = m_layout->fieldSlots[index];
     if (!slot.fastInteger)
         return Fast::No;
