@@ -7,6 +7,7 @@
 #include "data/duckdb/sample_store_services.h"
 #include "features/training/data/training_session_repository.h"
 #include "features/training/usecases/manual_import_training_session.h"
+#include "support/fault_point_child.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -96,19 +97,10 @@ TEST_F(KillAndReimportTest, an_import_killed_between_the_two_stores_is_completed
     QDir().mkpath(dir);
 
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELMORA_FAULT_POINT"), QStringLiteral("training-save-between-stores"));
-    child.setProcessEnvironment(env);
-    child.start(QStringLiteral(VELMORA_IMPORT_CHILD), QStringList{dir} + files);
-    ASSERT_TRUE(child.waitForStarted());
     QByteArray err;
-    QElapsedTimer timer;
-    timer.start();
-    while (!err.contains("fault point") && timer.elapsed() < 60000 && child.state() == QProcess::Running) {
-        child.waitForReadyRead(100);
-        err += child.readAllStandardError();
-    }
-    ASSERT_TRUE(err.contains("fault point")) << err.toStdString();
+    ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_IMPORT_CHILD), QStringList{dir} + files,
+                                             QStringLiteral("training-save-between-stores"), err))
+        << err.toStdString();
     QThread::msleep(50); // the other workers get as far as they can
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();

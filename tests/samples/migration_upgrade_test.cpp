@@ -4,6 +4,7 @@
 
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/migrations.h"
+#include "support/fault_point_child.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -189,19 +190,11 @@ TEST_F(MigrationUpgradeTest, a_kill_during_the_upgrade_leaves_a_store_at_version
     {
         const QString dir = copyOfV5(QStringLiteral("at-commit"));
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELMORA_FAULT_POINT"), QStringLiteral("sample-store-migration-before-commit"));
-        child.setProcessEnvironment(env);
-        child.start(QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD), {dir, QStringLiteral("open")});
-        ASSERT_TRUE(child.waitForStarted());
         QByteArray err;
-        QElapsedTimer timer;
-        timer.start();
-        while (!err.contains("fault point") && timer.elapsed() < 60000 && child.state() == QProcess::Running) {
-            child.waitForReadyRead(100);
-            err += child.readAllStandardError();
-        }
-        ASSERT_TRUE(err.contains("fault point")) << err.toStdString();
+        ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
+                                                 {dir, QStringLiteral("open")},
+                                                 QStringLiteral("sample-store-migration-before-commit"), err))
+            << err.toStdString();
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
         RawStore store(DuckDBService(dir).getDatabasePath().value());
@@ -292,19 +285,11 @@ TEST_F(MigrationUpgradeTest, a_kill_before_the_compact_copy_is_in_place_leaves_t
     const QString file = DuckDBService(dir).getDatabasePath().value();
     const qint64 before = makeBigVersion6Store(file);
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELMORA_FAULT_POINT"), QStringLiteral("sample-store-compaction-before-rename"));
-    child.setProcessEnvironment(env);
-    child.start(QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD), {dir, QStringLiteral("open")});
-    ASSERT_TRUE(child.waitForStarted());
     QByteArray err;
-    QElapsedTimer timer;
-    timer.start();
-    while (!err.contains("fault point") && timer.elapsed() < 60000 && child.state() == QProcess::Running) {
-        child.waitForReadyRead(100);
-        err += child.readAllStandardError();
-    }
-    ASSERT_TRUE(err.contains("fault point")) << err.toStdString();
+    ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_SAMPLE_WRITER_CHILD),
+                                             {dir, QStringLiteral("open")},
+                                             QStringLiteral("sample-store-compaction-before-rename"), err))
+        << err.toStdString();
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
     EXPECT_TRUE(QFile::exists(file + QStringLiteral(".compacting")));

@@ -510,14 +510,7 @@ void DuckDBService::close()
     // own bookkeeping. An operation of this thread would hold the lifecycle lock anyway.
     std::unique_lock lifecycle(m_lifecycleMutex);
     std::unique_lock alone(m_writeGate);
-    std::lock_guard lock(m_connectionsMutex);
-    m_connections.clear();
-    if (m_database) {
-        duckdb_database db = m_database;
-        duckdb_close(&db);
-    }
-    m_database = nullptr;
-    m_isConnectionValid = false;
+    closeDatabase();
     m_migrated = false;
 }
 

@@ -47,16 +47,20 @@ TrainingSession TrainingLoadService::calculateEffortForSession(
     return loaded;
 }
 
-void TrainingLoadService::applyEffortToSession(TrainingSession &session, const AthleteSettings &settings)
+namespace {
+
+// Every lap is scored before any is changed, so a failure leaves the session as it came.
+// effortOf(lap, sport, index of the lap in the session) gives the lap's scores.
+template<typename EffortOf>
+void scoreLaps(TrainingSession &session, EffortOf &&effortOf)
 {
-    // Every lap is scored before any is changed, so a failure leaves the session as it came.
     std::vector<std::pair<Lap *, SampleSeries>> scored;
     try {
+        size_t at = 0;
         for (auto &segment : session.sessions) {
             const QString sport = session_analytics::segmentSport(session, segment);
             for (auto &lap : segment.laps) {
-                auto effort = TrainingLoadCalculator::calculateEffortForLap(
-                    session_analytics::lapLoadInput(lap, sport), settings.ftp, settings.maxHeartRate);
+                auto effort = effortOf(lap, sport, at++);
                 if (!effort.empty())
                     scored.emplace_back(&lap, std::move(effort));
             }
@@ -70,29 +74,24 @@ void TrainingLoadService::applyEffortToSession(TrainingSession &session, const A
         lap->effortScoreSamples = session_analytics::toSampleMap(effort);
 }
 
+} // namespace
+
+void TrainingLoadService::applyEffortToSession(TrainingSession &session, const AthleteSettings &settings)
+{
+    scoreLaps(session, [&](const Lap &lap, const QString &sport, size_t) {
+        return TrainingLoadCalculator::calculateEffortForLap(
+            session_analytics::lapLoadInput(lap, sport), settings.ftp, settings.maxHeartRate);
+    });
+}
+
 void TrainingLoadService::applyEffortToSession(
     TrainingSession &session, const AthleteSettings &settings, const std::vector<SessionLapSeries> &laps)
 {
-    std::vector<std::pair<Lap *, SampleSeries>> scored;
-    try {
-        size_t at = 0;
-        for (auto &segment : session.sessions) {
-            const QString sport = session_analytics::segmentSport(session, segment);
-            for (auto &lap : segment.laps) {
-                const SessionLapSeries &series = laps.at(at++);
-                auto effort = TrainingLoadCalculator::calculateEffortForLap(sport, lap.duration.inSeconds(),
-                    series.power, series.pace, series.hr, settings.ftp, settings.maxHeartRate);
-                if (!effort.empty())
-                    scored.emplace_back(&lap, std::move(effort));
-            }
-        }
-    } catch (const std::exception &e) {
-        getLogger("analytics").error(QStringLiteral("Failed to calculate effort scores for session ") + session.id,
-            QString::fromUtf8(e.what()));
-        return;
-    }
-    for (auto &[lap, effort] : scored)
-        lap->effortScoreSamples = session_analytics::toSampleMap(effort);
+    scoreLaps(session, [&](const Lap &lap, const QString &sport, size_t at) {
+        const SessionLapSeries &series = laps.at(at);
+        return TrainingLoadCalculator::calculateEffortForLap(sport, lap.duration.inSeconds(), series.power,
+            series.pace, series.hr, settings.ftp, settings.maxHeartRate);
+    });
 }
 
 double TrainingLoadService::getTotalEffortForSession(const TrainingSession &session)
