@@ -3,6 +3,7 @@
 #include "features/settings/models/athlete_settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -90,12 +91,29 @@ SampleSeries TrainingLoadCalculator::calculateTRIMP(const SampleSeries &hrSample
     const double maxHr = double(maxHeartRate <= 0 ? kMaxHeartRateSubstitute : maxHeartRate);
     if (maxHr <= kRestingHeartRate || hrSamples.size() < 2)
         return {};
+    // Heart rates are whole beats nearly always, so each one's weight is computed once.
+    std::array<double, 256> weightOfBeats;
+    weightOfBeats.fill(-1);
+    auto weight = [&](double hr) {
+        const double r = std::clamp((hr - kRestingHeartRate) / (maxHr - kRestingHeartRate), 0.0, 1.0);
+        return std::pow(r, 1.92);
+    };
     SampleSeries out;
+    out.reserve(hrSamples.size());
     double running = 0;
     for (auto it = hrSamples.begin(); std::next(it) != hrSamples.end(); ++it) {
         const auto gapSec = double(wholeSecondsBetween(it->first, std::next(it)->first));
-        const double r = std::clamp((it->second - kRestingHeartRate) / (maxHr - kRestingHeartRate), 0.0, 1.0);
-        running += gapSec / 60.0 * std::pow(r, 1.92);
+        const double hr = it->second;
+        double w;
+        if (hr >= 0 && hr < 256 && hr == std::floor(hr)) {
+            double &known = weightOfBeats[size_t(hr)];
+            if (known < 0)
+                known = weight(hr);
+            w = known;
+        } else {
+            w = weight(hr);
+        }
+        running += gapSec / 60.0 * w;
         out.emplace_hint(out.end(), it->first, running);
     }
     return out;
