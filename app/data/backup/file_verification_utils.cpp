@@ -93,13 +93,14 @@ bool FileVerificationUtils::verifyFileCopy(const QString &path, int64_t expected
     return false;
 }
 
-void FileVerificationUtils::syncFileToDisk(const QString &path)
+bool FileVerificationUtils::syncFileToDisk(const QString &path)
 {
+    // Read-only is enough for fsync, and also opens a directory (for a rename to last).
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND);
+    const int fd = ::open(native.constData(), O_RDONLY);
     if (fd < 0) {
         getLogger("backup").warning(QStringLiteral("Failed to sync file to disk (non-critical): cannot open ") + path);
-        return;
+        return false;
     }
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
@@ -107,6 +108,7 @@ void FileVerificationUtils::syncFileToDisk(const QString &path)
         getLogger("backup").debug(QStringLiteral("File synced to disk: ") + path);
     else
         getLogger("backup").warning(QStringLiteral("Failed to sync file to disk (non-critical): fsync failed for ") + path);
+    return ok;
 }
 
 QString sha256OfFile(const QString &path)

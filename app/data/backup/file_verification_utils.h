@@ -17,8 +17,8 @@ public:
     static bool waitForFileHandleRelease(const QString &path);
     /// True once the file exists with exactly `expectedBytes` (non-zero) bytes.
     static bool verifyFileCopy(const QString &path, int64_t expectedBytes);
-    /// Flushes the file's data to the disk; failures are only logged.
-    static void syncFileToDisk(const QString &path);
+    /// Flushes the file's (or directory's) data to the disk; false, and logged, when that failed.
+    static bool syncFileToDisk(const QString &path);
 };
 
 /// SHA-256 of a file read in chunks, as 64 lowercase hex digits; empty on a read failure.

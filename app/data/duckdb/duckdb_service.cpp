@@ -1,6 +1,7 @@
 #include "data/duckdb/duckdb_service.h"
 
 #include "config.h"
+#include "data/backup/file_verification_utils.h"
 #include "data/duckdb/duckdb_util.h"
 #include "data/duckdb/migrations.h"
 #include "logger.h"
@@ -11,8 +12,6 @@
 #include <QElapsedTimer>
 
 #include <duckdb.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,18 +41,11 @@ std::set<const DuckDBService *> &liveServices()
 // directory are on the disk, so a kill leaves the old file or the new one, whole.
 bool replaceFile(const QString &from, const QString &to)
 {
-    auto sync = [](const QString &path) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return synced;
-    };
-    if (!sync(from))
+    if (!FileVerificationUtils::syncFileToDisk(from))
         return false;
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
-    sync(QFileInfo(to).absolutePath());
+    FileVerificationUtils::syncFileToDisk(QFileInfo(to).absolutePath());
     return true;
 }
 
@@ -286,7 +278,6 @@ bool DuckDBService::compactInto(const QString &copy)
     if (name.isFailure() || name.value().rows.empty())
         return false;
     auto quotedIdentifier = [](QString text) { return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
-    auto quotedText = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
     VoidResult done = c.execute(QStringLiteral("CHECKPOINT"));
     // A new store, or one whose rebuilt tables were small, has little to give back.
     auto size = c.query(QStringLiteral("SELECT free_blocks, total_blocks FROM pragma_database_size() "
@@ -298,7 +289,7 @@ bool DuckDBService::compactInto(const QString &copy)
             return false;
     }
     if (done.isSuccess())
-        done = c.execute(QStringLiteral("ATTACH %1 AS velmora_compacting").arg(quotedText(copy)));
+        done = c.execute(QStringLiteral("ATTACH '%1' AS velmora_compacting").arg(escapeSql(copy)));
     if (done.isSuccess()) {
         done = c.execute(QStringLiteral("COPY FROM DATABASE %1 TO velmora_compacting")
                              .arg(quotedIdentifier(name.value().rows.front().front().toString())));
