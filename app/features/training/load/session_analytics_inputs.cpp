@@ -8,20 +8,10 @@ namespace {
 
 // Adds the present values of a lap's series to a session series; an earlier lap keeps a time
 // both share. Laps come in time order, so entries nearly always go last.
-template<typename V>
-void mergeKeepFirst(SampleSeries &to, const SampleMap<V> &from)
+template<typename Series>
+void mergeKeepFirst(SampleSeries &to, const Series &from)
 {
     addPresentKeepingFirst(to, from);
-}
-
-void mergeKeepFirst(SampleSeries &to, const SampleSeries &from)
-{
-    for (const auto &[time, value] : from) {
-        if (to.empty() || to.rbegin()->first < time)
-            to.emplace_hint(to.end(), time, value);
-        else
-            to.emplace(time, value);
-    }
 }
 
 } // namespace

@@ -8,9 +8,7 @@ namespace velmora {
 
 VoidResult PowerCurveService::upsertSessionBestEfforts(DatabaseExecutor &database, const TrainingSession &session)
 {
-    PowerCurveRepository repository(database);
-    return repository.upsertSessionBestEfforts(
-        session.id, session.startTime, session_analytics::powerSamplesBySport(session));
+    return upsertSessionBestEfforts(database, session, session_analytics::powerSamplesBySport(session));
 }
 
 VoidResult PowerCurveService::upsertSessionBestEfforts(
