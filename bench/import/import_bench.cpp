@@ -7,6 +7,7 @@
 #include "../support/training_table_shape.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/training/data/training_session_repository.h"
@@ -92,8 +93,8 @@ double peakMemoryMb()
 }
 
 // Arguments: workers; the training sample table as before version 6 (5) or as now (6). The
-// store keeps its defaults: the import's writes go to the write-ahead log, folded into the
-// file when the log outgrows its limit and once at the import's end.
+// store keeps its defaults; each worker commits its sessions' samples in batches of whole row
+// groups, which the store writes straight into its file.
 void BM_ImportFitHistory(benchmark::State &state)
 {
     const QStringList &paths = rideFiles();
@@ -101,6 +102,7 @@ void BM_ImportFitHistory(benchmark::State &state)
     const int shape = int(state.range(1));
     int64_t imported = 0;
     double peakMb = 0;
+    double freeShare = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir storeDir;
@@ -131,6 +133,12 @@ void BM_ImportFitHistory(benchmark::State &state)
             state.SkipWithError(qPrintable(report.failures().front().message));
             return;
         }
+        // Blocks the import's checkpoints left free: rewritten row groups that the file keeps.
+        auto size = samples.value()->executeWithConnection([](DuckDBConnection &c) {
+            return c.query(QStringLiteral("SELECT free_blocks, total_blocks FROM pragma_database_size()"));
+        });
+        if (size.isSuccess() && !size.value().rows.empty() && size.value().rows.front()[1].toInt() > 0)
+            freeShare = double(size.value().rows.front()[0].toInt()) / double(size.value().rows.front()[1].toInt());
         samples.value()->close();
         state.ResumeTiming();
     }
@@ -139,6 +147,7 @@ void BM_ImportFitHistory(benchmark::State &state)
         benchmark::Counter(double(imported) / workers, benchmark::Counter::kIsRate);
     state.counters["peak_rss_MB"] = peakMb;
     state.counters["files"] = double(paths.size());
+    state.counters["free_block_share"] = freeShare;
     // Files last 1 to 6 hours in turn; samples per second compare with other mixes of lengths.
     double samples = 0;
     for (int i = 0; i < int(paths.size()); ++i)

@@ -268,10 +268,11 @@ TEST_F(SchemaUpgradeTest, the_vitals_device_column_is_added_only_when_missing)
         SqliteConnection raw;
         ASSERT_TRUE(raw.open(databaseFile(dir)));
         EXPECT_TRUE(tableNames(raw).contains("power_best_efforts"));
+        // A file from before the session indexes gets them too.
         if (c.version == 33) {
             EXPECT_EQ(indexNames(raw),
-                QStringList({"idx_power_best_efforts_session_id",
-                    "idx_power_best_efforts_sport_duration_start"}));
+                QStringList({"idx_power_best_efforts_session_id", "idx_power_best_efforts_sport_duration_start",
+                    "idx_training_session_laps_session_id", "idx_training_session_sessions_session_id"}));
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/training/data/training_session_repository.h"
@@ -249,6 +250,33 @@ TEST_F(ManualImportTest, the_same_file_twice_gives_one_session)
     EXPECT_EQ(sessionRows(QStringLiteral("training_session_sessions")), 2);
     EXPECT_EQ(storedHrSamples(first.files[0].sessionId), 60u);
     EXPECT_EQ(storedHrSamples(first.files[3].sessionId), 2u);
+}
+
+TEST_F(ManualImportTest, files_whose_samples_cannot_be_stored_fail_one_by_one_and_leave_nothing_behind)
+{
+    QStringList paths;
+    for (int i = 0; i < 8; ++i)
+        paths << write(QStringLiteral("ride%1.fit").arg(i), fitActivity(kStartMs + i * 86'400'000LL));
+    auto rename = [this](const char *from, const char *to) {
+        return m_samples->executeWithConnection([&](DuckDBConnection &c) {
+            return c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QLatin1String(from), QLatin1String(to)));
+        });
+    };
+    ASSERT_TRUE(rename("training_samples", "samples_aside").isSuccess());
+    ManualImportReport failed = m_importer->importFiles(paths);
+    ASSERT_TRUE(rename("samples_aside", "training_samples").isSuccess());
+
+    // Each worker's batch fails as a whole; its files then go again alone and fail for themselves.
+    ASSERT_EQ(failed.failures().size(), 8u);
+    for (const auto &f : failed.failures())
+        EXPECT_TRUE(f.message.contains(QStringLiteral("the session could not be stored"))) << f.message.toStdString();
+    EXPECT_EQ(sessionRows(), 0);
+    EXPECT_EQ(sessionRows(QStringLiteral("training_session_laps")), 0);
+
+    ManualImportReport again = m_importer->importFiles(paths);
+    EXPECT_EQ(again.count(ManualImportOutcome::imported), 8);
+    EXPECT_EQ(sessionRows(), 8);
+    EXPECT_EQ(storedHrSamples(again.files[7].sessionId), 120u);
 }
 
 TEST_F(ManualImportTest, tcx_and_fit_files_import_side_by_side)

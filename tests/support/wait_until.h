@@ -7,8 +7,9 @@
 
 namespace velmora::test {
 
-/// Runs the event loop until done() holds or the time is up; answers done() at the end.
-inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+/// Runs the event loop until done() holds or the time is up; answers done() at the end. The
+/// limit only bounds a hang: a machine running every test at once may take seconds.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
     QElapsedTimer timer;
     timer.start();

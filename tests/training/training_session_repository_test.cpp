@@ -342,6 +342,139 @@ TEST_F(TrainingSessionRepositoryTest, DerivedFiguresAreWrittenOnlyAfterBothStore
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'broken'"), 0);
 }
 
+// Derives a best effort from the session's notes, so a test can tell which version it came from.
+class NotesDerivingHooks : public TrainingSessionSaveHooks
+{
+public:
+    VoidResult upsertBestEfforts(VelmoraDatabase &db, const TrainingSession &s) override
+    {
+        derivedFrom << s.id + QLatin1Char(':') + s.notes;
+        auto r = db.execute(QStringLiteral("INSERT OR REPLACE INTO power_best_efforts (id, session_id, sport_type, "
+                                           "duration_seconds, avg_power_w, effort_start_at, session_start_at) "
+                                           "VALUES (?, ?, 'cycling', 60, ?, 0, 0)"),
+            {Value(s.id + QStringLiteral("-60")), Value(s.id), Value(double(s.notes.size()))});
+        EXPECT_TRUE(r.isSuccess()) << (r.isFailure() ? r.error().message.toStdString() : "");
+        return r.isFailure() ? VoidResult(r.error()) : VoidResult();
+    }
+    QStringList derivedFrom;
+};
+
+class TrainingSessionBatchTest : public TrainingSessionRepositoryTest
+{
+protected:
+    // One lap of `seconds` 1 Hz samples; lap ids are the session's own.
+    static TrainingSession ride(const QString &id, int64_t start, int64_t seconds, const QString &notes = {})
+    {
+        TrainingSession s(id, QStringLiteral("cycling"), QStringLiteral("fit"), DateTime::fromLocalDate(QDate(2026, 1, 1)),
+            at(start), at(start + seconds - 1), Duration::seconds(seconds));
+        s.notes = notes;
+        TrainingSubSession segment(id + QStringLiteral("-seg"), at(start), at(start + seconds - 1), Duration::seconds(seconds));
+        segment.sessionId = id;
+        segment.type = QStringLiteral("cycling");
+        Lap lap = makeLap(id + QStringLiteral("-lap"), segment.id, start, seconds);
+        lap.sessionId = id;
+        segment.laps = {lap};
+        s.sessions = {segment};
+        return s;
+    }
+
+    size_t storedSamples(const QString &id)
+    {
+        auto rows = m_samples->executeWithConnection([&](DuckDBConnection &c) {
+            return c.query(QStringLiteral("SELECT COUNT(*) FROM training_samples WHERE duckdb_session_id = "
+                                          "(SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?)"),
+                {Value(id)});
+        });
+        EXPECT_TRUE(rows.isSuccess());
+        return rows.isSuccess() ? size_t(rows.value().rows.front().front().toInt()) : 0;
+    }
+
+    VoidResult renameSamples(const char *from, const char *to)
+    {
+        return m_samples->executeWithConnection([&](DuckDBConnection &c) {
+            return c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QLatin1String(from), QLatin1String(to)));
+        });
+    }
+
+    int64_t derivedRows(const QString &id)
+    {
+        return count("SELECT COUNT(*) AS n FROM power_best_efforts WHERE session_id = ?", {Value(id)});
+    }
+};
+
+TEST_F(TrainingSessionBatchTest, SamplesWaitForTheCommitAndASessionSavedTwiceKeepsTheLastVersion)
+{
+    auto hooks = std::make_shared<NotesDerivingHooks>();
+    TrainingSessionRepository repo(*m_db, m_samples, hooks);
+    ASSERT_TRUE(repo.save(ride("stored", kStart, 30, "first")).isSuccess());
+    const TrainingSessionSaveOptions override{.requireDuckDbSamples = false, .shouldOverride = true};
+    {
+        TrainingSessionSaveBatch batch(repo);
+        ASSERT_TRUE(batch.save(ride("new", kStart + 100, 40), override).isSuccess());
+        ASSERT_TRUE(batch.save(ride("stored", kStart, 20, "second"), override).isSuccess());
+        ASSERT_TRUE(batch.save(ride("stored", kStart, 25, "third"), override).isSuccess());
+        EXPECT_EQ(batch.pendingCount(), 3u);
+        // The rows and what they give are written at once; the samples wait.
+        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'new'"), 1);
+        EXPECT_EQ(storedSamples("new"), 0u);
+        EXPECT_EQ(storedSamples("stored"), 30u);
+        ASSERT_TRUE(batch.commit().isSuccess());
+        EXPECT_EQ(batch.pendingCount(), 0u);
+    }
+    EXPECT_EQ(storedSamples("new"), 40u);
+    EXPECT_EQ(storedSamples("stored"), 25u);
+    EXPECT_EQ(load("stored").notes, QStringLiteral("third"));
+    EXPECT_EQ(derivedRows("new"), 1);
+}
+
+TEST_F(TrainingSessionBatchTest, AFailedCommitOrAnUncommittedBatchTakesEverySaveBack)
+{
+    auto hooks = std::make_shared<NotesDerivingHooks>();
+    TrainingSessionRepository repo(*m_db, m_samples, hooks);
+    ASSERT_TRUE(repo.save(ride("stored", kStart, 30, "before")).isSuccess());
+    const TrainingSessionSaveOptions override{.requireDuckDbSamples = false, .shouldOverride = true};
+    for (const bool commitFails : {true, false}) {
+        SCOPED_TRACE(commitFails ? "the commit fails" : "the batch ends uncommitted");
+        hooks->derivedFrom.clear();
+        {
+            TrainingSessionSaveBatch batch(repo);
+            ASSERT_TRUE(batch.save(ride("added", kStart + 100, 40, "added"), override).isSuccess());
+            ASSERT_TRUE(batch.save(ride("stored", kStart, 20, "changed"), override).isSuccess());
+            EXPECT_EQ(derivedRows("added"), 1);
+            if (commitFails) {
+                ASSERT_TRUE(renameSamples("training_samples", "samples_aside").isSuccess());
+                EXPECT_TRUE(batch.commit().isFailure());
+                ASSERT_TRUE(renameSamples("samples_aside", "training_samples").isSuccess());
+                EXPECT_EQ(batch.pendingCount(), 0u);
+            }
+        }
+        // The added session goes with what was derived from it; the stored one is as it was,
+        // its figures derived again from what is stored.
+        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'added'"), 0);
+        EXPECT_EQ(derivedRows("added"), 0);
+        EXPECT_EQ(storedSamples("added"), 0u);
+        EXPECT_EQ(load("stored").notes, QStringLiteral("before"));
+        EXPECT_EQ(storedSamples("stored"), 30u);
+        EXPECT_EQ(hooks->derivedFrom.last(), QStringLiteral("stored:before"));
+        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM power_best_efforts WHERE session_id = 'stored' AND avg_power_w = 6"), 1);
+    }
+}
+
+TEST_F(TrainingSessionBatchTest, ACommitIsDueOnceTheLastRowGroupIsMoreThanHalfFull)
+{
+    // 20,000 rows a session: 180,000 rows leave a last row group of 57,120 rows (under half
+    // of 122,880), 200,000 rows one of 77,120.
+    TrainingSessionSaveBatch batch(*m_repo);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(batch.commitDue()) << i;
+        ASSERT_TRUE(batch.save(ride(QStringLiteral("r%1").arg(i), kStart + i * 20'000, 20'000)).isSuccess());
+    }
+    EXPECT_TRUE(batch.commitDue());
+    ASSERT_TRUE(batch.commit().isSuccess());
+    EXPECT_FALSE(batch.commitDue());
+    EXPECT_EQ(storedSamples("r9"), 20'000u);
+}
+
 TEST_F(TrainingSessionRepositoryTest, CopiesGetFreshIdsFromStartAndSavingTime)
 {
     FixedClock clock(DateTime::utc(2024, 5, 2, 10, 0, 0, 123));

@@ -162,6 +162,8 @@ VoidResult DatabaseOpener::setUpWriter(SqliteConnection &writer, int storedVersi
         }
         if (auto ok = relaxTrainingSessionDeviceColumn(writer); !ok)
             return ok;
+        if (auto ok = addSessionChildIndexes(writer); !ok)
+            return ok;
     }
     for (const char *pragma : kWriterPragmas)
         if (auto rows = writer.query(QString::fromUtf8(pragma)); !rows)

@@ -357,6 +357,8 @@ void DuckDBColumnChunk::setNull(size_t column, size_t row)
 
 void DuckDBColumnChunk::setSize(size_t rows) { duckdb_data_chunk_set_size(m_chunk, idx_t(rows)); }
 
+size_t DuckDBColumnChunk::size() const { return size_t(duckdb_data_chunk_get_size(m_chunk)); }
+
 void DuckDBColumnChunk::reset()
 {
     duckdb_data_chunk_reset(m_chunk);

@@ -103,6 +103,7 @@ public:
     T *values(size_t column) { return static_cast<T *>(m_data[column]); }
     void setNull(size_t column, size_t row);
     void setSize(size_t rows);
+    size_t size() const;
     void reset();
 
 private:

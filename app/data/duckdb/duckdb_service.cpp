@@ -519,6 +519,40 @@ DuckDBService::CheckpointDeferral::~CheckpointDeferral()
         (void)m_service->checkpoint();
 }
 
+DuckDBService::BulkWrites::BulkWrites(DuckDBService *service) : m_service(service)
+{
+    std::lock_guard lock(m_service->m_bulkMutex);
+    if (m_service->m_bulkWriters++ > 0)
+        return;
+    auto before = m_service->executeWithConnection([](DuckDBConnection &c) -> Result<QString> {
+        auto current = c.query(QStringLiteral("SELECT current_setting('threads'), current_setting('memory_limit')"));
+        if (current.isFailure())
+            return current.error();
+        const auto &row = current.value().rows.front();
+        const QString restore = QStringLiteral("SET threads = %1; SET memory_limit = '%2';")
+                                    .arg(row[0].toInt())
+                                    .arg(row[1].toString().remove(QLatin1Char('\'')));
+        if (VoidResult r = c.execute(QStringLiteral("SET threads = 1; SET memory_limit = '%1';")
+                                         .arg(QLatin1String(kBulkWriteMemory)));
+            r.isFailure())
+            return r.error();
+        return restore;
+    });
+    if (before.isFailure())
+        getLogger("samples").warning(QStringLiteral("Could not set DuckDB for bulk writes"), before.error().message);
+    m_service->m_settingsBeforeBulk = before.valueOr(QString());
+}
+
+DuckDBService::BulkWrites::~BulkWrites()
+{
+    std::lock_guard lock(m_service->m_bulkMutex);
+    if (--m_service->m_bulkWriters > 0 || m_service->m_settingsBeforeBulk.isEmpty() || !m_service->isInitialized())
+        return;
+    (void)m_service->executeWithConnection(
+        [&sql = m_service->m_settingsBeforeBulk](DuckDBConnection &c) { return c.execute(sql); });
+    m_service->m_settingsBeforeBulk.clear();
+}
+
 int64_t DuckDBProfiler::nowMs()
 {
     static QElapsedTimer timer = [] {

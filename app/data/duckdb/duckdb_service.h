@@ -115,6 +115,24 @@ public:
         DuckDBService *m_service;
     };
     CheckpointDeferral deferCheckpoints() { return CheckpointDeferral(this); }
+    /// While one is alive, the store is set for bulk writers on worker threads of their own,
+    /// such as an import: each query runs on its calling thread alone (the store's helper
+    /// threads would take part in every append, and handing the work back and forth costs more
+    /// than it gives), and the store caches at most kBulkWriteMemory of what it wrote (it
+    /// would otherwise keep every block of a long import). Reads meanwhile run single-threaded
+    /// too. The settings before come back when the last one ends.
+    class BulkWrites
+    {
+    public:
+        explicit BulkWrites(DuckDBService *service);
+        ~BulkWrites();
+        BulkWrites(const BulkWrites &) = delete;
+        BulkWrites &operator=(const BulkWrites &) = delete;
+
+    private:
+        DuckDBService *m_service;
+    };
+    static constexpr const char *kBulkWriteMemory = "256MiB";
     /// Whatever the two settings above, a write that leaves the write-ahead log larger than
     /// this folds it into the file (64 MiB by default), so a long import keeps its memory.
     void setMaxWriteAheadLogBytes(int64_t bytes) { m_maxWalBytes = bytes; }
@@ -149,6 +167,9 @@ private:
     std::atomic<int64_t> m_maxWalBytes = int64_t(64) << 20;
     QString m_walPath;
     std::atomic<bool> m_writesSinceCheckpoint = false;
+    std::mutex m_bulkMutex;
+    int m_bulkWriters = 0;
+    QString m_settingsBeforeBulk; // SET statements that put the settings back
 
     mutable std::mutex m_connectionsMutex;
     std::shared_mutex m_lifecycleMutex; // operations shared, open/close exclusive

@@ -2,6 +2,11 @@
 
 namespace velmora {
 
+const char *const kSessionSegmentsIndex = "CREATE INDEX IF NOT EXISTS idx_training_session_sessions_session_id "
+                                          "ON training_session_sessions (session_id)";
+const char *const kSessionLapsIndex = "CREATE INDEX IF NOT EXISTS idx_training_session_laps_session_id "
+                                      "ON training_session_laps (session_id)";
+
 // Training sessions, devices, tags, routes, links and the other core tables.
 // Columns stand in creation order; names, kinds and keys are part of the file format.
 std::vector<TableDefinition> coreTableDefinitions()
@@ -134,6 +139,7 @@ std::vector<TableDefinition> coreTableDefinitions()
             {.name = "vo2_max", .kind = K::Real, .nullable = true},
         },
         .primaryKey = {"id"},
+        .indexes = {kSessionSegmentsIndex},
     },
     {
         .sqlName = "training_session_laps",
@@ -172,6 +178,7 @@ std::vector<TableDefinition> coreTableDefinitions()
             {.name = "hr_max", .kind = K::Integer, .nullable = true},
         },
         .primaryKey = {"id"},
+        .indexes = {kSessionLapsIndex},
     },
     {
         .sqlName = "training_session_devices",

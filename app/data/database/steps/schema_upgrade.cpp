@@ -1,5 +1,7 @@
 #include "data/database/steps/schema_upgrade.h"
 
+#include "data/database/schema/table_definitions.h"
+
 #include "data/database/sqlite_connection.h"
 #include "data/database/steps/schema_editor.h"
 #include "data/database/steps/schema_snapshot.h"
@@ -429,6 +431,14 @@ Result<int> SchemaUpgrade::runStep(int version)
     if (!done)
         return done.error();
     return version + 1;
+}
+
+VoidResult addSessionChildIndexes(SqliteConnection &database)
+{
+    for (const char *sql : {kSessionSegmentsIndex, kSessionLapsIndex})
+        if (auto done = database.executeScript(QString::fromUtf8(sql)); !done)
+            return done;
+    return {};
 }
 
 VoidResult relaxTrainingSessionDeviceColumn(SqliteConnection &database)

@@ -301,13 +301,13 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
     return saveTrainingSessionSamplesToDuckDB(service, session.id, laps);
 }
 
-VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QString &sessionId,
-                                              const std::vector<const LapSampleMaps *> &laps)
-{
-    if (!service.isInitialized())
-        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
+PreparedSessionSamples::PreparedSessionSamples() = default;
+PreparedSessionSamples::~PreparedSessionSamples() = default;
+PreparedSessionSamples::PreparedSessionSamples(PreparedSessionSamples &&) noexcept = default;
+PreparedSessionSamples &PreparedSessionSamples::operator=(PreparedSessionSamples &&) noexcept = default;
 
-    // Rows are built before the transaction so the write lock is held only for the writes.
+PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const LapSampleMaps *> &laps)
+{
     RowBuilder builder;
     size_t expected = 0;
     for (const LapSampleMaps *lap : laps)
@@ -319,56 +319,109 @@ VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QStr
     uint32_t present = 0;
     for (const Row &row : builder.rows())
         present |= row.set;
-    const QStringList columns = insertColumns(present);
+
+    PreparedSessionSamples out;
+    out.m_columns = insertColumns(present);
+    out.m_rows = builder.rows().size();
     std::vector<DuckDBColumnType> types{DuckDBColumnType::Integer, DuckDBColumnType::Timestamp};
     for (int col = 0; col < kColumnCount; ++col)
         if (present & (1u << col))
             types.push_back(columnType(kColumns[size_t(col)].kind));
-    auto chunkHolder = std::make_unique<DuckDBColumnChunk>(types);
+    // The session id column is filled when the store's id is known, inside the transaction.
+    const std::vector<Row> &rows = builder.rows();
+    for (size_t first = 0; first < rows.size();) {
+        auto chunk = std::make_unique<DuckDBColumnChunk>(types);
+        const size_t n = std::min(chunk->capacity(), rows.size() - first);
+        int64_t *times = chunk->values<int64_t>(1);
+        for (size_t r = 0; r < n; ++r)
+            times[r] = rows[first + r].us;
+        size_t at = 2;
+        for (int col = 0; col < kColumnCount; ++col) {
+            if (!(present & (1u << col)))
+                continue;
+            fillColumn(*chunk, at++, kColumns[size_t(col)].kind, col, rows, first, n);
+        }
+        chunk->setSize(n);
+        out.m_chunks.push_back(std::move(chunk));
+        first += n;
+    }
+    return out;
+}
 
-    // Only this session's rows change, so sessions are written beside one another.
-    SessionWriteTurn turn(sessionId);
-    VoidResult saved = service.executeInConcurrentTransaction([&](DuckDBConnection &c) -> VoidResult {
-        bool created = false;
-        Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId, &created);
-        if (id.isFailure())
-            return id.error();
-        // A new id from the sequence has no rows yet: the delete would only scan the table.
-        if (!created) {
-            auto deleted = c.query(QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id = ?"),
-                                   {Value(id.value())});
-            if (deleted.isFailure())
-                return deleted.error();
-        }
-        if (builder.rows().empty()) {
-            getLogger("samples").debug(QStringLiteral("No samples to save for session ") + sessionId);
-            return {};
-        }
-        auto app = c.appender(QStringLiteral("training_samples"), columns);
-        if (app.isFailure())
-            return app.error();
-        DuckDBAppender &a = *app.value();
-        DuckDBColumnChunk &chunk = *chunkHolder;
-        const int32_t duckId = int32_t(id.value());
-        const std::vector<Row> &rows = builder.rows();
-        for (size_t first = 0; first < rows.size(); first += chunk.capacity()) {
-            const size_t n = std::min(chunk.capacity(), rows.size() - first);
-            chunk.reset();
-            std::fill_n(chunk.values<int32_t>(0), n, duckId);
-            int64_t *times = chunk.values<int64_t>(1);
-            for (size_t r = 0; r < n; ++r)
-                times[r] = rows[first + r].us;
-            size_t at = 2;
-            for (int col = 0; col < kColumnCount; ++col) {
-                if (!(present & (1u << col)))
-                    continue;
-                fillColumn(chunk, at++, kColumns[size_t(col)].kind, col, rows, first, n);
+// Inside the writer's transaction: the sessions' old rows out, their prepared rows in. Sessions
+// with the same columns share one appender, so a batch is handed to the store in one piece.
+class PreparedSamplesWriter
+{
+public:
+    static VoidResult write(DuckDBConnection &c,
+        const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions)
+    {
+        std::map<QStringList, std::vector<std::pair<int32_t, const PreparedSessionSamples *>>> byColumns;
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            const auto &[sessionId, samples] = sessions[i];
+            // A session given again later is written only then.
+            if (std::any_of(sessions.begin() + std::ptrdiff_t(i) + 1, sessions.end(),
+                    [&](const auto &later) { return later.first == sessionId; }))
+                continue;
+            bool created = false;
+            Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId, &created);
+            if (id.isFailure())
+                return id.error();
+            // A new id from the sequence has no rows yet: the delete would only scan the table.
+            if (!created) {
+                auto deleted = c.query(QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id = ?"),
+                                       {Value(id.value())});
+                if (deleted.isFailure())
+                    return deleted.error();
             }
-            chunk.setSize(n);
-            a.appendChunk(chunk);
+            if (samples->m_chunks.empty())
+                getLogger("samples").debug(QStringLiteral("No samples to save for session ") + sessionId);
+            else
+                byColumns[samples->m_columns].emplace_back(int32_t(id.value()), samples);
         }
-        return a.close();
-    });
+        for (const auto &[columns, group] : byColumns) {
+            auto app = c.appender(QStringLiteral("training_samples"), columns);
+            if (app.isFailure())
+                return app.error();
+            for (const auto &[duckId, samples] : group)
+                for (const auto &chunk : samples->m_chunks) {
+                    std::fill_n(chunk->values<int32_t>(0), chunk->size(), duckId);
+                    app.value()->appendChunk(*chunk);
+                }
+            if (VoidResult closed = app.value()->close(); closed.isFailure())
+                return closed;
+        }
+        return {};
+    }
+};
+
+VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QString &sessionId,
+                                              const std::vector<const LapSampleMaps *> &laps)
+{
+    if (!service.isInitialized())
+        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
+    // Rows are built before the transaction so the write lock is held only for the writes.
+    const PreparedSessionSamples samples = prepareTrainingSessionSamples(laps);
+    return saveTrainingSessionSamplesToDuckDB(service, {{sessionId, &samples}});
+}
+
+VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
+    const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions)
+{
+    if (!service.isInitialized())
+        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
+    if (sessions.empty())
+        return {};
+    // Only these sessions' rows change, so sessions are written beside one another. Turns are
+    // taken in one order (the set's), so two batches sharing sessions cannot wait on each other.
+    std::set<QString> ids;
+    for (const auto &entry : sessions)
+        ids.insert(entry.first);
+    std::vector<std::unique_ptr<SessionWriteTurn>> turns;
+    for (const QString &id : ids)
+        turns.push_back(std::make_unique<SessionWriteTurn>(id));
+    VoidResult saved = service.executeInConcurrentTransaction(
+        [&](DuckDBConnection &c) { return PreparedSamplesWriter::write(c, sessions); });
     if (saved.isFailure())
         getLogger("samples").error(QStringLiteral("Failed to save training session samples to DuckDB"),
                           saved.error().message);

@@ -237,7 +237,15 @@ VoidResult TrainingSessionRepository::save(TrainingSession &&session, SaveOption
     return saved.isFailure() ? VoidResult(saved.error()) : VoidResult();
 }
 
-Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
+struct TrainingSessionRepository::StagedSave
+{
+    TrainingSession session;
+    StoredRows before;
+    // The analytics' shared view of the session while the save is under way.
+    std::shared_ptr<void> hookScope;
+};
+
+Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRepository::stage(
     TrainingSession &&session, SaveOptions options)
 {
     auto before = readRows(m_database, session.id);
@@ -245,79 +253,118 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
         return before.error();
     if (!before.value().session.isEmpty() && !options.shouldOverride) {
         if (!sampleStoreReady(m_samples) || !samplesNeverCommitted(*m_samples, session.id))
-            return TrainingSessionSaveOutcome::keptAsStored;
+            return std::unique_ptr<StagedSave>();
         getLogger("training").warning(QStringLiteral("Session ") + session.id
                             + QStringLiteral(" is stored without its samples; storing it again"));
     }
 
-    const std::shared_ptr<void> hookScope = m_hooks->beginSave(session);
-    if (auto metrics = m_hooks->computeEfficiency(session)) {
+    // On the heap, so the hooks' view of the session stays valid wherever the save is kept.
+    auto staged = std::make_unique<StagedSave>(StagedSave{std::move(session), std::move(before.value()), {}});
+    TrainingSession &s = staged->session;
+    staged->hookScope = m_hooks->beginSave(s);
+    if (auto metrics = m_hooks->computeEfficiency(s)) {
         if (metrics->hrPaceFactor)
-            session.hrPaceFactor = metrics->hrPaceFactor;
+            s.hrPaceFactor = metrics->hrPaceFactor;
         if (metrics->hrPowerFactor)
-            session.hrPowerFactor = metrics->hrPowerFactor;
+            s.hrPowerFactor = metrics->hrPowerFactor;
         if (metrics->decoupling)
-            session.decoupling = metrics->decoupling;
+            s.decoupling = metrics->decoupling;
         if (metrics->runningEconomy)
-            session.runningEconomy = metrics->runningEconomy;
+            s.runningEconomy = metrics->runningEconomy;
     }
-    m_hooks->applyLoad(session);
+    m_hooks->applyLoad(s);
 
-    if (session.device && !session.device->id()) {
-        auto deviceId = resolveDevice(m_database, *session.device);
+    if (s.device && !s.device->id()) {
+        auto deviceId = resolveDevice(m_database, *s.device);
         if (deviceId.isFailure())
             return deviceId.error();
-        session.device = session.device->copyWith(deviceId.value());
+        s.device = s.device->copyWith(deviceId.value());
     }
 
     if (options.requireDuckDbSamples && !sampleStoreReady(m_samples))
         return Failure(
-            QStringLiteral("DuckDB is not initialized but samples are required for session ") + session.id,
+            QStringLiteral("DuckDB is not initialized but samples are required for session ") + s.id,
             FailureKind::state);
 
     auto written = m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
-        if (auto r = upsertColumns(tx, "training_sessions", sessionColumns(session), true); r.isFailure())
+        if (auto r = upsertColumns(tx, "training_sessions", sessionColumns(s), true); r.isFailure())
             return r.error();
-        if (auto r = writeChildren(tx, session); r.isFailure())
+        if (auto r = writeChildren(tx, s); r.isFailure())
             return r;
-        return writeLinks(tx, session);
+        return writeLinks(tx, s);
     });
     if (written.isFailure())
         return written.error();
-    waitAtFaultPoint("training-save-between-stores");
+    return staged;
+}
 
-    // Best efforts and capacity estimates are derived from the stored session, so they are
-    // written only once both stores hold it: a sample failure that puts the rows back then
-    // leaves nothing derived from a session that was never saved.
-    auto deriveFigures = [&] {
-        if (auto r = m_hooks->upsertBestEfforts(m_database, session); r.isFailure())
-            getLogger("training").error(QStringLiteral("Failed to upsert power best efforts for session ")
-                              + session.id + ": " + r.error().message);
-        if (auto r = m_hooks->upsertCapacity(m_database, session); r.isFailure())
-            getLogger("training").error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
+void TrainingSessionRepository::putBack(const StagedSave &staged)
+{
+    if (auto restored = restoreRows(m_database, staged.session.id, staged.before); restored.isFailure())
+        getLogger("training").error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
+}
+
+void TrainingSessionRepository::derive(StagedSave &staged)
+{
+    const TrainingSession &session = staged.session;
+    if (!staged.hookScope)
+        staged.hookScope = m_hooks->beginSave(session);
+    if (auto r = m_hooks->upsertBestEfforts(m_database, session); r.isFailure())
+        getLogger("training").error(QStringLiteral("Failed to upsert power best efforts for session ")
+                          + session.id + ": " + r.error().message);
+    if (auto r = m_hooks->upsertCapacity(m_database, session); r.isFailure())
+        getLogger("training").error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
+                          + r.error().message);
+    staged.hookScope.reset();
+}
+
+void TrainingSessionRepository::matchRoutes(const TrainingSession &session)
+{
+    if (sampleStoreReady(m_samples))
+        if (auto r = m_hooks->matchRoutes(m_database, *m_samples, session); r.isFailure())
+            getLogger("training").error(QStringLiteral("Failed to match session ") + session.id + " to routes: "
                               + r.error().message);
-    };
+}
 
-    if (!sampleStoreReady(m_samples)) {
-        deriveFigures();
-        return TrainingSessionSaveOutcome::stored;
-    }
+namespace {
+
+std::vector<const LapSampleMaps *> lapSamples(const TrainingSession &session)
+{
     std::vector<const LapSampleMaps *> laps;
     for (const auto &segment : session.sessions)
         for (const Lap &lap : segment.laps)
             laps.push_back(&lap.samples());
-    if (auto r = saveTrainingSessionSamplesToDuckDB(*m_samples, session.id, laps); r.isFailure()) {
-        getLogger("training").error(QStringLiteral("Failed to save samples to DuckDB for session ") + session.id
-                          + ": " + r.error().message);
-        // The two stores stay consistent: the rows go back to what they were.
-        if (auto restored = restoreRows(m_database, session.id, before.value()); restored.isFailure())
-            getLogger("training").error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
-        return r.error();
+    return laps;
+}
+
+} // namespace
+
+Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
+    TrainingSession &&session, SaveOptions options)
+{
+    auto staged = stage(std::move(session), options);
+    if (staged.isFailure())
+        return staged.error();
+    if (!staged.value())
+        return TrainingSessionSaveOutcome::keptAsStored;
+    StagedSave &save = *staged.value();
+    waitAtFaultPoint("training-save-between-stores");
+
+    if (sampleStoreReady(m_samples)) {
+        if (auto r = saveTrainingSessionSamplesToDuckDB(*m_samples, save.session.id, lapSamples(save.session));
+            r.isFailure()) {
+            getLogger("training").error(QStringLiteral("Failed to save samples to DuckDB for session ")
+                              + save.session.id + ": " + r.error().message);
+            // The two stores stay consistent: the rows go back to what they were.
+            putBack(save);
+            return r.error();
+        }
     }
-    deriveFigures();
-    if (auto r = m_hooks->matchRoutes(m_database, *m_samples, session); r.isFailure())
-        getLogger("training").error(QStringLiteral("Failed to match session ") + session.id + " to routes: "
-                          + r.error().message);
+    // Best efforts and capacity estimates are derived from the stored session, so they are
+    // written only once both stores hold it: a sample failure that puts the rows back then
+    // leaves nothing derived from a session that was never saved.
+    derive(save);
+    matchRoutes(save.session);
     return TrainingSessionSaveOutcome::stored;
 }
 
@@ -464,6 +511,111 @@ VoidResult TrainingSessionRepository::deleteById(const QString &id)
         getLogger("training").error(QStringLiteral("Failed to delete samples of training session ") + id + ": "
                           + removed.error().message);
     return removed;
+}
+
+struct TrainingSessionSaveBatch::Pending
+{
+    // The session without its samples: they wait in `samples` for the commit.
+    std::unique_ptr<TrainingSessionRepository::StagedSave> staged;
+    PreparedSessionSamples samples;
+};
+
+TrainingSessionSaveBatch::TrainingSessionSaveBatch(TrainingSessionRepository &repository)
+    : m_repository(repository)
+{
+}
+
+TrainingSessionSaveBatch::~TrainingSessionSaveBatch()
+{
+    putBackAll();
+}
+
+Result<TrainingSessionSaveOutcome> TrainingSessionSaveBatch::save(
+    TrainingSession &&session, TrainingSessionSaveOptions options)
+{
+    if (!sampleStoreReady(m_repository.m_samples))
+        return m_repository.saveWithOutcome(std::move(session), options);
+    auto staged = m_repository.stage(std::move(session), options);
+    if (staged.isFailure())
+        return staged.error();
+    if (!staged.value())
+        return TrainingSessionSaveOutcome::keptAsStored;
+    waitAtFaultPoint("training-save-between-stores");
+    TrainingSessionRepository::StagedSave &save = *staged.value();
+    PreparedSessionSamples samples = prepareTrainingSessionSamples(lapSamples(save.session));
+    // Derived now, while the session is at hand: a batch holding many whole sessions until
+    // its commit would hold a great deal of memory. A failed commit takes them back.
+    m_repository.derive(save);
+    for (auto &segment : save.session.sessions)
+        for (Lap &lap : segment.laps)
+            static_cast<LapSampleMaps &>(lap) = LapSampleMaps();
+    m_rows += samples.rowCount();
+    m_pending.push_back(Pending{std::move(staged.value()), std::move(samples)});
+    return TrainingSessionSaveOutcome::stored;
+}
+
+size_t TrainingSessionSaveBatch::pendingCount() const
+{
+    return m_pending.size();
+}
+
+// The store writes a transaction's rows straight into its file once they fill a row group
+// (122,880 rows); at a checkpoint it merges neighbouring row groups that would fit in fewer,
+// rewriting them and leaving their old blocks free. A batch is due once it has filled a row
+// group and its last, partly filled one is more than half full: no run of such row groups fits
+// in fewer. A session is far shorter than half a row group, so the batch passes through that
+// window before it reaches two groups; the cap only stops a batch of unusually long sessions.
+bool TrainingSessionSaveBatch::commitDue() const
+{
+    constexpr size_t kRowGroupRows = 122'880;
+    return (m_rows >= kRowGroupRows && m_rows % kRowGroupRows > kRowGroupRows / 2) || m_rows >= 4 * kRowGroupRows;
+}
+
+VoidResult TrainingSessionSaveBatch::commit()
+{
+    if (m_pending.empty())
+        return {};
+    std::vector<std::pair<QString, const PreparedSessionSamples *>> sessions;
+    sessions.reserve(m_pending.size());
+    for (const Pending &p : m_pending)
+        sessions.emplace_back(p.staged->session.id, &p.samples);
+    if (auto r = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions); r.isFailure()) {
+        getLogger("training").error(
+            QStringLiteral("Failed to save the samples of %1 sessions to DuckDB: ").arg(m_pending.size())
+            + r.error().message);
+        putBackAll();
+        return r;
+    }
+    std::vector<Pending> done = std::move(m_pending);
+    m_pending.clear();
+    m_rows = 0;
+    for (const Pending &p : done)
+        m_repository.matchRoutes(p.staged->session);
+    return {};
+}
+
+void TrainingSessionSaveBatch::putBackAll()
+{
+    // Newest first, so a session saved twice in the batch ends as it was before the first.
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+        const TrainingSessionRepository::StagedSave &staged = *it->staged;
+        const QString &id = staged.session.id;
+        if (staged.before.session.isEmpty()) {
+            // A session the batch added goes with everything derived from it.
+            if (auto r = deleteTrainingSessionWithDependents(m_repository.m_database, id); r.isFailure())
+                getLogger("training").error(QStringLiteral("Could not remove session rows: ") + r.error().message);
+            continue;
+        }
+        // A stored one gets its rows back and its figures derived again from what is stored.
+        m_repository.putBack(staged);
+        auto stored = m_repository.getById(id, true);
+        if (stored.isSuccess() && stored.value()) {
+            TrainingSessionRepository::StagedSave again{std::move(*stored.value()), {}, {}};
+            m_repository.derive(again);
+        }
+    }
+    m_pending.clear();
+    m_rows = 0;
 }
 
 void registerTrainingServices(ServiceRegistry &registry)

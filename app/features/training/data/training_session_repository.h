@@ -7,11 +7,13 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
 class DuckDBService;
 class ServiceRegistry;
+class TrainingSessionSaveBatch;
 class VelmoraDatabase;
 
 struct TrainingSessionSaveOptions
@@ -57,10 +59,56 @@ public:
     const std::shared_ptr<DuckDBService> &sampleStore() const { return m_samples; }
 
 private:
+    friend class TrainingSessionSaveBatch;
+    struct StagedSave;
+    // A save up to its samples: the analytics and the relational rows. None when the stored
+    // session is kept as it is.
+    Result<std::unique_ptr<StagedSave>> stage(TrainingSession &&session, SaveOptions options);
+    // The relational rows back as they were before the save.
+    void putBack(const StagedSave &staged);
+    // What is derived from a session: best efforts and capacity estimates.
+    void derive(StagedSave &staged);
+    void matchRoutes(const TrainingSession &session);
+
     VelmoraDatabase &m_database;
     std::shared_ptr<DuckDBService> m_samples;
     std::shared_ptr<TrainingSessionSaveHooks> m_hooks;
     const Clock *m_clock;
+};
+
+/// Saves several sessions with their samples in one sample-store transaction, for an import:
+/// one commit per few hundred thousand samples, written straight into the store's file,
+/// instead of one small commit per session. Each save writes its relational rows and what is
+/// derived from them (best efforts, capacity) at once and keeps only the samples; route
+/// matching waits for the commit. A commit that fails, or a batch that ends uncommitted,
+/// takes every pending save back: a session it added is removed with what was derived from
+/// it, a stored one gets its rows back and its figures derived again from what is stored.
+/// Used on one thread.
+class TrainingSessionSaveBatch
+{
+public:
+    explicit TrainingSessionSaveBatch(TrainingSessionRepository &repository);
+    ~TrainingSessionSaveBatch();
+    TrainingSessionSaveBatch(const TrainingSessionSaveBatch &) = delete;
+    TrainingSessionSaveBatch &operator=(const TrainingSessionSaveBatch &) = delete;
+
+    /// As the repository's save, but the samples wait for commit(). Without a sample store
+    /// the session is saved whole at once.
+    Result<TrainingSessionSaveOutcome> save(TrainingSession &&session, TrainingSessionSaveOptions options = {});
+    /// Sessions waiting for commit().
+    size_t pendingCount() const;
+    /// Enough samples wait that a commit now writes them as whole, lasting row groups.
+    bool commitDue() const;
+    /// Stores the pending samples, then writes what is derived from them. On failure no
+    /// pending session stays stored.
+    VoidResult commit();
+
+private:
+    struct Pending;
+    void putBackAll();
+    TrainingSessionRepository &m_repository;
+    std::vector<Pending> m_pending;
+    size_t m_rows = 0;
 };
 
 /// Registers the repository and the default hooks and script processor.

@@ -148,6 +148,12 @@ void ManualImportTrainingSession::acquireId(const QString &id)
     m_idsInFlight.insert(id);
 }
 
+bool ManualImportTrainingSession::tryAcquireId(const QString &id)
+{
+    std::lock_guard lock(m_idsMutex);
+    return m_idsInFlight.insert(id).second;
+}
+
 void ManualImportTrainingSession::releaseId(const QString &id)
 {
     {
@@ -158,6 +164,12 @@ void ManualImportTrainingSession::releaseId(const QString &id)
 }
 
 ManualImportFileResult ManualImportTrainingSession::importFile(const QString &path)
+{
+    return importInto(path, nullptr, {}, nullptr);
+}
+
+ManualImportFileResult ManualImportTrainingSession::importInto(const QString &path,
+    TrainingSessionSaveBatch *batch, const std::function<void()> &commitHeld, bool *held)
 {
     ManualImportFileResult result{.path = path, .outcome = ManualImportOutcome::skipped, .sessionId = {}, .message = {}};
     const QString name = lastComponent(path);
@@ -196,15 +208,24 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
     const TrainingSessionSaveOptions options{.requireDuckDbSamples = false,
         .shouldOverride = kind == SessionFileKind::fit};
     const QString id = session->id;
-    acquireId(id);
+    if (!batch || !tryAcquireId(id)) {
+        if (batch)
+            commitHeld();
+        acquireId(id);
+    }
+    const size_t pendingBefore = batch ? batch->pendingCount() : 0;
     auto saved = [&]() -> Result<TrainingSessionSaveOutcome> {
         try {
-            return m_repository->saveWithOutcome(std::move(*session), options);
+            return batch ? batch->save(std::move(*session), options)
+                         : m_repository->saveWithOutcome(std::move(*session), options);
         } catch (const std::exception &e) {
             return Failure(QString::fromLocal8Bit(e.what()), FailureKind::save);
         }
     }();
-    releaseId(id);
+    if (batch && batch->pendingCount() > pendingBefore)
+        *held = true;
+    else
+        releaseId(id);
     if (saved.isFailure())
         return finish(ManualImportOutcome::failed, QStringLiteral("the session could not be stored (%1)").arg(saved.error().message));
     result.sessionId = id;
@@ -230,8 +251,14 @@ ManualImportReport ManualImportTrainingSession::importFiles(
     // One checkpoint after the whole import instead of one per file; the write-ahead log
     // keeps every stored file safe meanwhile.
     std::optional<DuckDBService::CheckpointDeferral> deferral;
-    if (const auto &store = m_repository->sampleStore())
+    // Each worker appends its own batches: the store's helper threads would only take turns
+    // with them, and what is written need not stay cached.
+    std::optional<DuckDBService::BulkWrites> bulk;
+    if (const auto &store = m_repository->sampleStore()) {
         deferral.emplace(store.get());
+        if (store->isInitialized())
+            bulk.emplace(store.get());
+    }
 
     // Workers take the next path in order; results are kept by index so the report follows the
     // given order whatever order the files finish in.
@@ -243,14 +270,50 @@ ManualImportReport ManualImportTrainingSession::importFiles(
     const int workers = workersLeft;
     for (int w = 0; w < workers; ++w) {
         m_pool->start([&] {
-            for (int i = next++; i < total; i = next++) {
-                ManualImportFileResult r = importFile(paths[i]);
+            auto finishFile = [&](int i, ManualImportFileResult r) {
                 std::lock_guard lock(doneMutex);
                 report.files[size_t(i)] = std::move(r);
                 ++done;
                 if (onProgress)
                     onProgress(ManualImportProgress{done, total, &report.files[size_t(i)]});
+            };
+            // Each worker gathers its sessions' samples into one sample-store commit per few
+            // hundred thousand samples; a file counts as done once its samples are committed.
+            std::optional<TrainingSessionSaveBatch> batch;
+            if (m_repository->sampleStore())
+                batch.emplace(*m_repository);
+            std::vector<std::pair<int, ManualImportFileResult>> held;
+            auto commitHeld = [&] {
+                if (held.empty())
+                    return;
+                VoidResult committed = [&]() -> VoidResult {
+                    try {
+                        return batch->commit();
+                    } catch (const std::exception &e) {
+                        return Failure(QString::fromLocal8Bit(e.what()), FailureKind::save);
+                    }
+                }();
+                std::vector<std::pair<int, ManualImportFileResult>> files = std::move(held);
+                held.clear();
+                for (const auto &[i, r] : files)
+                    releaseId(r.sessionId);
+                // Nothing of a failed batch stays stored: its files go again one by one, so
+                // only a file that fails by itself is reported as failed.
+                for (auto &[i, r] : files)
+                    finishFile(i, committed.isSuccess() ? std::move(r) : importFile(paths[i]));
+            };
+            for (int i = next++; i < total; i = next++) {
+                bool isHeld = false;
+                ManualImportFileResult r = importInto(paths[i], batch ? &*batch : nullptr, commitHeld, &isHeld);
+                if (!isHeld) {
+                    finishFile(i, std::move(r));
+                    continue;
+                }
+                held.emplace_back(i, std::move(r));
+                if (batch->commitDue())
+                    commitHeld();
             }
+            commitHeld();
             std::lock_guard lock(doneMutex);
             if (--workersLeft == 0)
                 allDone.notify_all();

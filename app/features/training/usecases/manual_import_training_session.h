@@ -15,6 +15,7 @@ class QThreadPool;
 namespace velmora {
 
 class TrainingSessionRepository;
+class TrainingSessionSaveBatch;
 
 /// Which parser a picked file goes to; the extension is compared without regard to case.
 enum class SessionFileKind { fit, tcx, other };
@@ -79,8 +80,14 @@ public:
     int maxThreadCount() const;
 
 private:
+    // One file; with a batch its session may be left pending there (`held`), its id taken
+    // until the batch commits. `commitHeld` commits the batch before waiting on an id that
+    // another worker holds, so no worker waits while holding ids of its own.
+    ManualImportFileResult importInto(const QString &path, TrainingSessionSaveBatch *batch,
+        const std::function<void()> &commitHeld, bool *held);
     // Two files with the same session id are saved one after the other, never side by side.
     void acquireId(const QString &id);
+    bool tryAcquireId(const QString &id);
     void releaseId(const QString &id);
 
     std::shared_ptr<TrainingSessionRepository> m_repository;
