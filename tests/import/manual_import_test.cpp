@@ -279,6 +279,29 @@ TEST_F(ManualImportTest, files_whose_samples_cannot_be_stored_fail_one_by_one_an
     EXPECT_EQ(storedHrSamples(again.files[7].sessionId), 120u);
 }
 
+TEST_F(ManualImportTest, the_store_is_set_for_bulk_writes_only_while_an_import_runs)
+{
+    auto settings = [this] {
+        auto rows = m_samples->executeWithConnection([](DuckDBConnection &c) {
+            return c.query(QStringLiteral("SELECT current_setting('threads'), current_setting('memory_limit')"));
+        });
+        EXPECT_TRUE(rows.isSuccess());
+        return rows.isSuccess() ? QStringList{QString::number(rows.value().rows.front()[0].toInt()),
+                                      rows.value().rows.front()[1].toString()}
+                                : QStringList();
+    };
+    const QStringList before = settings();
+    ASSERT_EQ(before.size(), 2);
+    QStringList during;
+    ManualImportReport report = m_importer->importFiles(
+        {write(QStringLiteral("ride.fit"), fitActivity(kStartMs))}, [&](const ManualImportProgress &) { during = settings(); });
+    EXPECT_EQ(report.count(ManualImportOutcome::imported), 1);
+    ASSERT_EQ(during.size(), 2);
+    EXPECT_EQ(during[0], QStringLiteral("1"));
+    EXPECT_EQ(during[1], QStringLiteral("256.0 MiB"));
+    EXPECT_EQ(settings(), before);
+}
+
 TEST_F(ManualImportTest, tcx_and_fit_files_import_side_by_side)
 {
     const QStringList paths{

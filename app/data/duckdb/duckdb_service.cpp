@@ -525,13 +525,13 @@ DuckDBService::BulkWrites::BulkWrites(DuckDBService *service) : m_service(servic
     if (m_service->m_bulkWriters++ > 0)
         return;
     auto before = m_service->executeWithConnection([](DuckDBConnection &c) -> Result<QString> {
-        auto current = c.query(QStringLiteral("SELECT current_setting('threads'), current_setting('memory_limit')"));
-        if (current.isFailure())
-            return current.error();
-        const auto &row = current.value().rows.front();
-        const QString restore = QStringLiteral("SET threads = %1; SET memory_limit = '%2';")
-                                    .arg(row[0].toInt())
-                                    .arg(row[1].toString().remove(QLatin1Char('\'')));
+        auto threads = c.query(QStringLiteral("SELECT current_setting('threads')"));
+        if (threads.isFailure())
+            return threads.error();
+        // The limit reads back rounded, so it is reset rather than set to what it read; the
+        // store leaves it at its default.
+        const QString restore = QStringLiteral("SET threads = %1; RESET memory_limit;")
+                                    .arg(threads.value().rows.front().front().toInt());
         if (VoidResult r = c.execute(QStringLiteral("SET threads = 1; SET memory_limit = '%1';")
                                          .arg(QLatin1String(kBulkWriteMemory)));
             r.isFailure())
