@@ -44,21 +44,9 @@ public:
     template<typename It> TimeSeriesMap(It first, It last) { insert(first, last); }
 
     /// Takes pairs in any order: sorts once (stably) and keeps the first of equal keys.
-    static TimeSeriesMap fromUnsorted(storage_type entries)
-    {
-        TimeSeriesMap out;
-        out.m_items = std::move(entries);
-        out.normalise(0, false);
-        return out;
-    }
+    static TimeSeriesMap fromUnsorted(storage_type entries) { return sortedFrom(std::move(entries), false); }
     /// The same, but the last of equal keys (in input order) is kept, as repeated assignment would.
-    static TimeSeriesMap fromUnsortedKeepingLast(storage_type entries)
-    {
-        TimeSeriesMap out;
-        out.m_items = std::move(entries);
-        out.normalise(0, true);
-        return out;
-    }
+    static TimeSeriesMap fromUnsortedKeepingLast(storage_type entries) { return sortedFrom(std::move(entries), true); }
 
     iterator begin() noexcept { return m_items.begin(); }
     iterator end() noexcept { return m_items.end(); }
@@ -268,6 +256,13 @@ private:
     static bool keyBelow(const value_type &entry, const K &key) { return entry.first < key; }
     static bool belowKey(const K &key, const value_type &entry) { return key < entry.first; }
 
+    static TimeSeriesMap sortedFrom(storage_type entries, bool keepLast)
+    {
+        TimeSeriesMap out;
+        out.m_items = std::move(entries);
+        out.normalise(0, keepLast);
+        return out;
+    }
     // Restores order and uniqueness after entries were appended from `from` on: if the new tail
     // is already in order after the old last key nothing moves, otherwise one stable sort, then
     // the first (or last) of equal keys is kept; old entries come before new ones, new ones in

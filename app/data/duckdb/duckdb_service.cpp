@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "data/backup/file_verification_utils.h"
+#include "data/database/table_descriptor.h"
 #include "data/duckdb/duckdb_util.h"
 #include "data/duckdb/migrations.h"
 #include "logger.h"
@@ -277,7 +278,6 @@ bool DuckDBService::compactInto(const QString &copy)
     auto name = c.query(QStringLiteral("SELECT current_database()"));
     if (name.isFailure() || name.value().rows.empty())
         return false;
-    auto quotedIdentifier = [](QString text) { return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
     VoidResult done = c.execute(QStringLiteral("CHECKPOINT"));
     // A new store, or one whose rebuilt tables were small, has little to give back.
     auto size = c.query(QStringLiteral("SELECT free_blocks, total_blocks FROM pragma_database_size() "
@@ -292,7 +292,7 @@ bool DuckDBService::compactInto(const QString &copy)
         done = c.execute(QStringLiteral("ATTACH '%1' AS velmora_compacting").arg(escapeSql(copy)));
     if (done.isSuccess()) {
         done = c.execute(QStringLiteral("COPY FROM DATABASE %1 TO velmora_compacting")
-                             .arg(quotedIdentifier(name.value().rows.front().front().toString())));
+                             .arg(quoteIdentifier(name.value().rows.front().front().toString())));
         if (done.isSuccess())
             done = c.execute(QStringLiteral("CHECKPOINT velmora_compacting"));
         VoidResult detached = c.execute(QStringLiteral("DETACH velmora_compacting"));

@@ -199,11 +199,8 @@ ALTER TABLE training_samples_compact RENAME TO training_samples;
 // far finer than any receiver. A position given to at most nine decimals reads back as the
 // same double. `latitude` and `longitude` stay readable as degrees, computed on read.
 // A stored coordinate that is not finite, or too large for the integer, becomes NULL.
-// The training table as the writer fills it now, under the name given.
-QString trainingTableSql(const char *name)
-{
-    return QStringLiteral(R"(
-CREATE TABLE %1 (
+const char kNanodegreePositions[] = R"(
+CREATE TABLE training_samples_positions (
     duckdb_session_id INTEGER NOT NULL,
     timestamp TIMESTAMP NOT NULL,
     hr UTINYINT,
@@ -232,21 +229,11 @@ CREATE TABLE %1 (
     left_pedal_smoothness REAL,
     right_pedal_smoothness REAL
 );
-)")
-        .arg(QLatin1String(name));
-}
-
-const char kStoredTrainingColumns[] = "duckdb_session_id, timestamp, hr, altitude, latitude_e9, longitude_e9, "
-    "distance, speed, cadence, power, rr_interval, steps, active_energy, effort_score, estimated_effort_score, "
-    "physical_effort, running_stride_length, running_ground_contact_time, running_vertical_oscillation, "
-    "stance_time_balance, left_right_balance, left_torque_effectiveness, right_torque_effectiveness, "
-    "left_pedal_smoothness, right_pedal_smoothness";
-
-QString nanodegreePositionsSql()
-{
-    return trainingTableSql("training_samples_positions")
-        + QStringLiteral(R"(
-INSERT INTO training_samples_positions (%1)
+INSERT INTO training_samples_positions (duckdb_session_id, timestamp, hr, altitude, latitude_e9, longitude_e9,
+       distance, speed, cadence, power, rr_interval, steps, active_energy, effort_score, estimated_effort_score,
+       physical_effort, running_stride_length, running_ground_contact_time, running_vertical_oscillation,
+       stance_time_balance, left_right_balance, left_torque_effectiveness, right_torque_effectiveness,
+       left_pedal_smoothness, right_pedal_smoothness)
 SELECT duckdb_session_id, timestamp, hr, altitude,
        CASE WHEN isfinite(latitude) AND abs(latitude) < 9.2e9 THEN CAST(round(latitude * 1e9) AS BIGINT) END,
        CASE WHEN isfinite(longitude) AND abs(longitude) < 9.2e9 THEN CAST(round(longitude * 1e9) AS BIGINT) END,
@@ -257,9 +244,7 @@ SELECT duckdb_session_id, timestamp, hr, altitude,
 FROM training_samples;
 DROP TABLE training_samples;
 ALTER TABLE training_samples_positions RENAME TO training_samples;
-)")
-              .arg(QLatin1String(kStoredTrainingColumns));
-}
+)";
 
 } // namespace
 
@@ -271,7 +256,7 @@ const std::vector<DuckDBMigration> &duckDBMigrations()
         {4, QStringLiteral("add_running_biomechanics_columns"), QString::fromUtf8(kRunningColumns)},
         {5, QStringLiteral("add_cycling_biomechanics_columns"), QString::fromUtf8(kCyclingColumns)},
         {6, QStringLiteral("compact_training_samples"), QString::fromUtf8(kCompactTrainingSamples), true},
-        {7, QStringLiteral("nanodegree_training_positions"), nanodegreePositionsSql(), true},
+        {7, QStringLiteral("nanodegree_training_positions"), QString::fromUtf8(kNanodegreePositions), true},
     };
     return list;
 }
