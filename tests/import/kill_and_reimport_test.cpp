@@ -73,6 +73,35 @@ protected:
         return out;
     }
 
+    static constexpr int kFiles = 10;
+    static constexpr int kPoints = 900;
+
+    // Writes the rides and kills an import of them into "data" where one session's relational
+    // rows are written and its samples not; the other workers get as far as they can.
+    QStringList killedImport()
+    {
+        QStringList files;
+        for (int i = 0; i < kFiles; ++i) {
+            QFile f(path(QStringLiteral("ride%1.tcx").arg(i)));
+            if (!f.open(QIODevice::WriteOnly))
+                return {};
+            f.write(tcxRide(i, kPoints));
+            files << f.fileName();
+        }
+        const QString dir = path(QStringLiteral("data"));
+        QDir().mkpath(dir);
+        QProcess child;
+        QByteArray err;
+        const bool stopped
+            = test::startChildToFaultPoint(child, QStringLiteral(VELMORA_IMPORT_CHILD),
+                QStringList {dir} + files, QStringLiteral("training-save-between-stores"), err);
+        EXPECT_TRUE(stopped) << err.toStdString();
+        QThread::msleep(50);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        return stopped ? files : QStringList();
+    }
+
     ManualImportReport import(const QString &dir, const QStringList &files)
     {
         ServiceRegistry registry;
@@ -88,26 +117,9 @@ protected:
 
 TEST_F(KillAndReimportTest, an_import_killed_between_the_two_stores_is_completed_by_the_next_import)
 {
-    constexpr int kFiles = 10;
-    constexpr int kPoints = 900;
-    QStringList files;
-    for (int i = 0; i < kFiles; ++i) {
-        QFile f(path(QStringLiteral("ride%1.tcx").arg(i)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(tcxRide(i, kPoints));
-        files << f.fileName();
-    }
+    const QStringList files = killedImport();
+    ASSERT_EQ(files.size(), kFiles);
     const QString dir = path(QStringLiteral("data"));
-    QDir().mkpath(dir);
-
-    QProcess child;
-    QByteArray err;
-    ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_IMPORT_CHILD),
-        QStringList {dir} + files, QStringLiteral("training-save-between-stores"), err))
-        << err.toStdString();
-    QThread::msleep(50); // the other workers get as far as they can
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
 
     // The killed import left at least one session with rows and no samples.
     const auto afterKill = storedSessions(dir);
@@ -143,25 +155,9 @@ TEST_F(KillAndReimportTest, an_import_killed_between_the_two_stores_is_completed
 
 TEST_F(KillAndReimportTest, the_next_open_removes_new_sessions_whose_samples_never_landed)
 {
-    constexpr int kFiles = 10;
-    constexpr int kPoints = 900;
-    QStringList files;
-    for (int i = 0; i < kFiles; ++i) {
-        QFile f(path(QStringLiteral("ride%1.tcx").arg(i)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(tcxRide(i, kPoints));
-        files << f.fileName();
-    }
+    const QStringList files = killedImport();
+    ASSERT_EQ(files.size(), kFiles);
     const QString dir = path(QStringLiteral("data"));
-    QDir().mkpath(dir);
-    QProcess child;
-    QByteArray err;
-    ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_IMPORT_CHILD),
-        QStringList {dir} + files, QStringLiteral("training-save-between-stores"), err))
-        << err.toStdString();
-    QThread::msleep(50);
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
 
     int removed = 0;
     {

@@ -22,7 +22,8 @@ namespace {
 
 using StartupSessionCheckTest = test::TempDirTest;
 
-TEST_F(StartupSessionCheckTest, sessions_left_without_their_samples_by_a_kill_are_gone_before_the_views_start)
+TEST_F(StartupSessionCheckTest,
+    sessions_left_without_their_samples_by_a_kill_are_gone_before_the_views_start)
 {
     // The stores as a kill left them: both sessions listed as pending, only "whole" landed.
     const QString data = path("Documents/beta-velmora");
@@ -30,15 +31,18 @@ TEST_F(StartupSessionCheckTest, sessions_left_without_their_samples_by_a_kill_ar
     {
         VelmoraDatabase db(data);
         for (const char *id : {"whole", "half"})
-            ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO training_sessions (id, type, integration) VALUES (?, "
-                                                  "'cycling', 'velmora')"),
-                              {Value(QString::fromLatin1(id))})
-                            .isSuccess());
+            ASSERT_TRUE(
+                db.execute(QStringLiteral(
+                               "INSERT INTO training_sessions (id, type, integration) VALUES (?, "
+                               "'cycling', 'velmora')"),
+                      {Value(QString::fromLatin1(id))})
+                    .isSuccess());
         DuckDBService samples(data);
         ASSERT_TRUE(samples.initialize().isSuccess());
         ASSERT_TRUE(samples
                         .executeWithConnection([](DuckDBConnection &c) {
-                            return c.execute(QStringLiteral("INSERT INTO session_mapping VALUES (1, 'whole')"));
+                            return c.execute(
+                                QStringLiteral("INSERT INTO session_mapping VALUES (1, 'whole')"));
                         })
                         .isSuccess());
         QFile pending(samples.getDatabasePath().value() + QStringLiteral(".pending-sessions"));
@@ -60,7 +64,8 @@ TEST_F(StartupSessionCheckTest, sessions_left_without_their_samples_by_a_kill_ar
     ASSERT_TRUE(rows.isSuccess());
     ASSERT_EQ(rows.value().size(), 1);
     EXPECT_EQ(rows.value().front().value(QStringLiteral("id")).toString(), "whole");
-    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/beta-velmora-duckdb.duckdb.pending-sessions")));
+    EXPECT_FALSE(
+        QFile::exists(data + QStringLiteral("/beta-velmora-duckdb.duckdb.pending-sessions")));
     BackgroundWork::instance().drain();
     registry.clear();
 }
