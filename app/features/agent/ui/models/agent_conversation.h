@@ -6,13 +6,13 @@ namespace velmora {
 
 struct AgentConversationChanges
 {
-    std::optional<QString> title;
-    std::optional<QList<AgentMessage>> messages;
-    std::optional<DateTime> updatedAt;
-    std::optional<int64_t> conversationRevision;
-    std::optional<DateTime> lastHydratedAt;
-    std::optional<int64_t> lastHydratedRevision;
-    std::optional<QString> lastHydratedSessionId;
+    std::optional<QString> title = {};
+    std::optional<QList<AgentMessage>> messages = {};
+    std::optional<DateTime> updatedAt = {};
+    std::optional<int64_t> conversationRevision = {};
+    std::optional<DateTime> lastHydratedAt = {};
+    std::optional<int64_t> lastHydratedRevision = {};
+    std::optional<QString> lastHydratedSessionId = {};
 };
 
 inline constexpr const char *kNewChatTitle = "New Chat";

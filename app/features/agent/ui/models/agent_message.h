@@ -229,25 +229,25 @@ struct AgentMessage;
 
 struct AgentMessageChanges
 {
-    std::optional<QString> content;
-    std::optional<AgentMessageStatus> status;
-    std::optional<QList<AgentToolResultRef>> toolResults;
-    std::optional<QList<AgentRenderedWidgetRef>> renderedWidgets;
-    std::optional<QList<AssistantContentBlock>> assistantContentBlocks;
-    std::optional<QList<PendingToolCallRef>> pendingToolCalls;
-    std::optional<bool> isStreaming;
-    std::optional<QList<AgentAttachmentRef>> attachments;
-    std::optional<QList<ThinkingStepRef>> thinkingSteps;
-    std::optional<QList<PlanStep>> planSteps;
-    Clearable<ValueMap> metadata;
-    Clearable<QString> currentToolName;
-    Clearable<int64_t> currentToolIndex;
-    Clearable<int64_t> totalTools;
-    Clearable<double> progressPercentage;
-    Clearable<QString> streamingContent;
-    Clearable<TokenUsageRef> tokenUsage;
-    Clearable<QString> currentToolMessage;
-    Clearable<ConfirmationRequestData> confirmationRequest;
+    std::optional<QString> content = {};
+    std::optional<AgentMessageStatus> status = {};
+    std::optional<QList<AgentToolResultRef>> toolResults = {};
+    std::optional<QList<AgentRenderedWidgetRef>> renderedWidgets = {};
+    std::optional<QList<AssistantContentBlock>> assistantContentBlocks = {};
+    std::optional<QList<PendingToolCallRef>> pendingToolCalls = {};
+    std::optional<bool> isStreaming = {};
+    std::optional<QList<AgentAttachmentRef>> attachments = {};
+    std::optional<QList<ThinkingStepRef>> thinkingSteps = {};
+    std::optional<QList<PlanStep>> planSteps = {};
+    Clearable<ValueMap> metadata = {};
+    Clearable<QString> currentToolName = {};
+    Clearable<int64_t> currentToolIndex = {};
+    Clearable<int64_t> totalTools = {};
+    Clearable<double> progressPercentage = {};
+    Clearable<QString> streamingContent = {};
+    Clearable<TokenUsageRef> tokenUsage = {};
+    Clearable<QString> currentToolMessage = {};
+    Clearable<ConfirmationRequestData> confirmationRequest = {};
 };
 
 /// The text a turn left unfinished gets.

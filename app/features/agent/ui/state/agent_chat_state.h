@@ -11,12 +11,12 @@ namespace velmora {
 
 struct AgentChatStateChanges
 {
-    std::optional<QList<AgentConversation>> conversations;
-    std::optional<AgentConversation> currentConversation;
-    std::optional<bool> isLoading;
-    std::optional<QString> error;
-    std::optional<TokenUsageRef> currentTokenUsage;
-    std::optional<QString> currentProcessingMessageId;
+    std::optional<QList<AgentConversation>> conversations = {};
+    std::optional<AgentConversation> currentConversation = {};
+    std::optional<bool> isLoading = {};
+    std::optional<QString> error = {};
+    std::optional<TokenUsageRef> currentTokenUsage = {};
+    std::optional<QString> currentProcessingMessageId = {};
     bool clearCurrentProcessingMessageId = false;
 };
 
