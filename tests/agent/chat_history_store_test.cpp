@@ -1,10 +1,16 @@
 // The history files and their index, in a temporary data directory.
+#include "common/channels/method_channel.h"
+#include "common/storage/in_memory_stores.h"
+#include "core/registry/service_registry.h"
 #include "core/types/json.h"
 #include "core/types/json_file.h"
+#include "data/icloud/icloud_service.h"
+#include "features/agent/data/agent_services.h"
 #include "features/agent/data/chat_history_repository.h"
 #include "features/agent/providers/chat_history_provider.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
+#include "settings/velmora_directories.h"
 #include "support/fault_point_child.h"
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"
@@ -17,6 +23,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -27,12 +34,35 @@ namespace {
 // Every conversation of these tests holds this text: no log line may.
 const QString kSecret = QStringLiteral("my resting heart rate is 41");
 
+/// A conversation of user messages; from the second on, each carries a night whose quality is
+/// the secret and is answered by a tool whose result holds it.
 AgentConversation conversation(const QString &id, int messages = 1, int minute = 0)
 {
     AgentConversation c = AgentConversation::create();
     c.id = id;
-    for (int i = 0; i < messages; ++i)
-        c = c.addMessage(AgentMessage::user(kSecret + QStringLiteral(" #%1").arg(i)));
+    for (int i = 0; i < messages; ++i) {
+        AgentMessage question = AgentMessage::user(kSecret + QStringLiteral(" #%1").arg(i));
+        if (i == 0) {
+            c = c.addMessage(question);
+            continue;
+        }
+        auto night = std::make_shared<SleepDataAttachment>();
+        night->sleepSessionId = QStringLiteral("night-%1").arg(i);
+        night->sleepStart = DateTime::local(2024, 3, 4, 23);
+        night->sleepEnd = DateTime::local(2024, 3, 5, 7);
+        night->sleepQuality = kSecret;
+        question.attachments = {night};
+        AgentToolResult result;
+        result.toolName = QStringLiteral("velmora_query");
+        result.success = true;
+        result.result = ValueMap {{QStringLiteral("note"), kSecret}};
+        result.timestamp = DateTime::local(2024, 3, 5, 8);
+        AgentMessageChanges answered;
+        answered.status = AgentMessageStatus::completed;
+        answered.toolResults
+            = QList<AgentToolResultRef> {std::make_shared<const AgentToolResult>(result)};
+        c = c.addMessage(question).addMessage(AgentMessage::assistant().copyWith(answered));
+    }
     c.title = kSecret;
     c.updatedAt = DateTime::local(2024, 3, 5, 12, minute);
     return c;
@@ -176,7 +206,7 @@ TEST_F(ChatHistoryStoreTest, saving_again_keeps_one_entry_newest_first)
     ASSERT_TRUE(repository->saveConversation(conversation(QStringLiteral("old"), 2, 3)));
     const auto entries = index();
     EXPECT_EQ(idsOf(entries), (QStringList {"old", "new"}));
-    EXPECT_EQ(entries[0].messageCount, 2);
+    EXPECT_EQ(entries[0].messageCount, 3);
 }
 
 TEST_F(ChatHistoryStoreTest, an_unreadable_index_is_rebuilt_from_the_readable_files)
@@ -220,7 +250,7 @@ TEST_F(ChatHistoryStoreTest, an_index_that_disagrees_with_the_files_is_rebuilt)
                     t.file(QStringLiteral("a.json")), conversation("a", 4, 9).toJson()));
                 t.writeText(QStringLiteral("_index.pending"), {});
             },
-            {"a", "b"}, 4},
+            {"a", "b"}, 7},
         {"an entry whose id may not name a file",
             [](ChatHistoryStoreTest &t) {
                 t.writeText(QStringLiteral("_index.json"),
@@ -443,4 +473,29 @@ TEST_F(ChatHistoryStoreTest, a_corrupt_conversation_loads_as_nothing_through_the
     ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(answer->has_value());
     EXPECT_TRUE(logger.contains(QStringLiteral("ChatHistoryProvider.loadConversation error:")));
+}
+
+TEST(AgentRegistration, the_history_lives_in_the_data_directory_of_the_registered_directories)
+{
+    QTemporaryDir dir;
+    const QString documents = dir.filePath(QStringLiteral("Documents"));
+    ServiceRegistry registry;
+    registerAgentServices(registry);
+    const auto unplaced = registry.find<ChatHistoryRepository>()->getAllMetadata();
+    ASSERT_TRUE(unplaced.isFailure());
+    EXPECT_EQ(unplaced.error().message, QStringLiteral("No data directory"));
+
+    ServiceRegistry placed;
+    auto prefs = std::make_shared<InMemoryPreferencesStore>();
+    MethodChannelRegistry channels;
+    test::RecordingLogger logger;
+    ICloudService iCloud {channels, logger};
+    placed.put(std::make_shared<VelmoraDirectories>(
+        prefs, iCloud, [documents] { return documents; }, logger));
+    registerAgentServices(placed);
+    auto repository = placed.find<ChatHistoryRepository>();
+    EXPECT_EQ(placed.find<ChatHistoryRepository>(), repository);
+    ASSERT_TRUE(repository->saveConversation(conversation(QStringLiteral("c1"))));
+    EXPECT_TRUE(QFile::exists(documents + QStringLiteral("/beta-velmora/chats/c1.json")));
+    EXPECT_TRUE(QFile::exists(documents + QStringLiteral("/beta-velmora/chats/_index.json")));
 }

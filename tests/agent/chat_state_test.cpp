@@ -113,11 +113,11 @@ TEST_F(ChatStateTest, deleting_and_clearing_choose_the_current_conversation)
     const QString b = currentId();
     notifier.createConversation();
     const QString c = currentId();
+    notifier.deleteConversation(c); // two others remain: the last of them
+    EXPECT_EQ(currentId(), b);
+    notifier.deleteConversation(a); // not the current one
+    EXPECT_EQ(currentId(), b);
     notifier.deleteConversation(b);
-    EXPECT_EQ(currentId(), c);
-    notifier.deleteConversation(c);
-    EXPECT_EQ(currentId(), a);
-    notifier.deleteConversation(a);
     EXPECT_FALSE(notifier.state().currentConversation.has_value());
 
     notifier.createConversation();

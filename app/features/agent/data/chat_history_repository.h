@@ -49,7 +49,8 @@ public:
     /// The index, newest first.
     Result<std::vector<ConversationMetadata>> getAllMetadata();
 
-    /// Runs task on the repository's own worker after every task posted before it.
+    /// Runs task on the repository's own worker after every task posted before it. The
+    /// destructor waits for what was posted, so a task holds a plain pointer to the repository.
     void runInOrder(std::function<void()> task);
     /// Waits until every posted task has run (at shutdown, and in tests).
     void waitForQueued();

@@ -22,7 +22,9 @@ void ChatHistoryProvider::inOrder(
     std::function<R(ChatHistoryRepository &)> work, std::function<void(R)> done)
 {
     QPointer<ChatHistoryProvider> self(this);
-    auto repository = m_repository;
+    // A plain pointer: the repository runs what it was given before it goes, and a task holding
+    // the last reference would end the repository on its own writer.
+    ChatHistoryRepository *repository = m_repository.get();
     repository->runInOrder([repository, work = std::move(work), done = std::move(done), self] {
         auto result = std::make_shared<R>(work(*repository));
         BackgroundWork::instance().deliver([self, done, result] {

@@ -77,6 +77,21 @@ void endWithMetadata(ValueMap &map)
     map.insert(QStringLiteral("metadata"), ValueMap());
 }
 
+/// For the kinds whose full form is their context form with the item's own id key after "id"
+/// and "metadata" at the end.
+ValueMap fullFromContext(const ValueMap &context, const char *idKey, const QString &id)
+{
+    ValueMap m;
+    auto it = context.begin();
+    for (int i = 0; i < 2 && it != context.end(); ++i, ++it)
+        m.insert(it->first, it->second); // "type", "id"
+    m.insert(QString::fromLatin1(idKey), id);
+    for (; it != context.end(); ++it)
+        m.insert(it->first, it->second);
+    endWithMetadata(m);
+    return m;
+}
+
 std::optional<QList<ValueMap>> readTags(const ValueMap &map)
 {
     const Value &v = map.value(u"tags");
@@ -309,13 +324,7 @@ QString DailyActivityAttachment::getPreviewText(const QString &datePattern) cons
 
 ValueMap WidgetAttachment::toJson() const
 {
-    ValueMap m = head(*this);
-    m.insert(QStringLiteral("widgetId"), widgetId);
-    m.insert(QStringLiteral("widgetName"), widgetName);
-    putSet(m, "widgetType", widgetType);
-    putSet(m, "widgetConfig", widgetConfig);
-    endWithMetadata(m);
-    return m;
+    return fullFromContext(toContextJson(), "widgetId", widgetId);
 }
 
 ValueMap WidgetAttachment::toContextJson() const
@@ -341,14 +350,7 @@ QString WidgetAttachment::getPreviewText(const QString &) const
 
 ValueMap TrainingSessionTemplateAttachment::toJson() const
 {
-    ValueMap m = head(*this);
-    m.insert(QStringLiteral("templateId"), templateId);
-    m.insert(QStringLiteral("templateName"), templateName);
-    putSet(m, "workoutType", workoutType);
-    putSet(m, "phaseCount", phaseCount);
-    putSet(m, "description", description);
-    endWithMetadata(m);
-    return m;
+    return fullFromContext(toContextJson(), "templateId", templateId);
 }
 
 ValueMap TrainingSessionTemplateAttachment::toContextJson() const
@@ -375,16 +377,7 @@ QString TrainingSessionTemplateAttachment::getPreviewText(const QString &) const
 
 ValueMap PlannedTrainingSessionAttachment::toJson() const
 {
-    ValueMap m = head(*this);
-    m.insert(QStringLiteral("plannedSessionId"), plannedSessionId);
-    m.insert(QStringLiteral("sessionName"), sessionName);
-    m.insert(QStringLiteral("scheduledDate"), scheduledDate.toIso8601String());
-    putSet(m, "templateId", templateId);
-    putSet(m, "status", status);
-    putSet(m, "estimatedDurationMinutes", estimatedDurationMinutes);
-    putSet(m, "workoutType", workoutType);
-    endWithMetadata(m);
-    return m;
+    return fullFromContext(toContextJson(), "plannedSessionId", plannedSessionId);
 }
 
 ValueMap PlannedTrainingSessionAttachment::toContextJson() const

@@ -53,7 +53,8 @@ template<typename E> E requiredEnum(const ValueMap &map, const char *k)
     const QString text = requiredString(map, k);
     const auto value = enumFromName<E>(text);
     if (!value)
-        fail(QStringLiteral("Unknown %1 \"%2\"").arg(QLatin1String(AgentEnumNames<E>::type), text));
+        fail(QStringLiteral("\"%1\" is no %2")
+                 .arg(QLatin1String(k), QLatin1String(AgentEnumNames<E>::type)));
     return *value;
 }
 

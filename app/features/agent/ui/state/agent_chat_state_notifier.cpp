@@ -264,7 +264,7 @@ void AgentChatStateNotifier::saveNow(
     }
     if (!m_repository)
         return;
-    auto repository = m_repository;
+    ChatHistoryRepository *repository = m_repository.get(); // see ChatHistoryProvider
     repository->runInOrder(
         [repository, conversation] { (void)repository->saveConversation(conversation); });
 }
