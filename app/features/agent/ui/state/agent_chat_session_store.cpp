@@ -8,6 +8,11 @@ AgentChatSessionStore::AgentChatSessionStore() = default;
 
 AgentChatSessionStore::~AgentChatSessionStore()
 {
+    disposeAll();
+}
+
+void AgentChatSessionStore::disposeAll()
+{
     for (auto &[key, session] : m_sessions)
         session.notifier->dispose();
 }

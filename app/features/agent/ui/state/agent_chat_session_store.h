@@ -30,6 +30,8 @@ public:
     AgentChatSession &getOrCreate(const QString &key);
     /// Removes the key's session and disposes its notifier.
     void clear(const QString &key);
+    /// Disposes every session's notifier, which writes its pending saves (at shutdown).
+    void disposeAll();
     bool shouldAutoSendInitialMessage(const QString &key, const QString &text) const;
     void recordAutoSentMessage(const QString &key, const QString &text);
 
