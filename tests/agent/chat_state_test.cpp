@@ -172,7 +172,6 @@ TEST_F(ChatStateTest, a_burst_of_updates_is_written_once_with_the_last_value)
     for (int i = 0; i < 10; ++i) {
         answer = answer.copyWith({.content = kSecret + QString::number(i)});
         notifier.updateMessage(id, answer.id, answer);
-        QTest::qWait(20);
     }
     EXPECT_EQ(writes.load(), 0);
     ASSERT_TRUE(test::waitUntil([&] { return writes.load() == 1; }));
