@@ -39,19 +39,6 @@ QString formatDate(const DateTime &dt, const QString &pattern)
     return QLocale().toString(dt.toQDateTime(), pattern);
 }
 
-/// Writes the key only when the value is set.
-template<typename T> void putSet(ValueMap &map, const char *key, const std::optional<T> &value)
-{
-    if (value)
-        map.insert(QString::fromLatin1(key), Value(*value));
-}
-
-void putSet(ValueMap &map, const char *key, const std::optional<DateTime> &value)
-{
-    if (value)
-        map.insert(QString::fromLatin1(key), value->toIso8601String());
-}
-
 void putTags(ValueMap &map, const std::optional<QList<ValueMap>> &tags)
 {
     if (!tags)
@@ -211,10 +198,10 @@ ValueMap TrainingSessionAttachment::toJson() const
     m.insert(QStringLiteral("trainingSessionId"), trainingSessionId);
     m.insert(QStringLiteral("sportType"), Value(sportType));
     m.insert(QStringLiteral("startTime"), startTime.toIso8601String());
-    putSet(m, "endTime", endTime);
-    putSet(m, "distance", distance);
-    putSet(m, "durationMinutes", durationMinutes);
-    putSet(m, "integration", integration);
+    putWhenSet(m, "endTime", endTime);
+    putWhenSet(m, "distance", distance);
+    putWhenSet(m, "durationMinutes", durationMinutes);
+    putWhenSet(m, "integration", integration);
     putTags(m, tags);
     endWithMetadata(m);
     return m;
@@ -225,9 +212,9 @@ ValueMap TrainingSessionAttachment::toContextJson() const
     ValueMap m = head(*this);
     m.insert(QStringLiteral("sportType"), Value(sportType));
     m.insert(QStringLiteral("startTime"), startTime.toIso8601String());
-    putSet(m, "endTime", endTime);
-    putSet(m, "durationMinutes", durationMinutes);
-    putSet(m, "distance", distance);
+    putWhenSet(m, "endTime", endTime);
+    putWhenSet(m, "durationMinutes", durationMinutes);
+    putWhenSet(m, "distance", distance);
     return m;
 }
 
@@ -251,10 +238,10 @@ ValueMap SleepDataAttachment::toJson() const
     m.insert(QStringLiteral("sleepSessionId"), sleepSessionId);
     m.insert(QStringLiteral("sleepStart"), sleepStart.toIso8601String());
     m.insert(QStringLiteral("sleepEnd"), sleepEnd.toIso8601String());
-    putSet(m, "totalSleepMinutes", totalSleepMinutes);
-    putSet(m, "sleepQuality", sleepQuality);
-    putSet(m, "sleepScore", sleepScore);
-    putSet(m, "integration", integration);
+    putWhenSet(m, "totalSleepMinutes", totalSleepMinutes);
+    putWhenSet(m, "sleepQuality", sleepQuality);
+    putWhenSet(m, "sleepScore", sleepScore);
+    putWhenSet(m, "integration", integration);
     putTags(m, tags);
     endWithMetadata(m);
     return m;
@@ -265,8 +252,8 @@ ValueMap SleepDataAttachment::toContextJson() const
     ValueMap m = head(*this);
     m.insert(QStringLiteral("sleepStart"), sleepStart.toIso8601String());
     m.insert(QStringLiteral("sleepEnd"), sleepEnd.toIso8601String());
-    putSet(m, "totalSleepMinutes", totalSleepMinutes);
-    putSet(m, "sleepQuality", sleepQuality);
+    putWhenSet(m, "totalSleepMinutes", totalSleepMinutes);
+    putWhenSet(m, "sleepQuality", sleepQuality);
     return m;
 }
 
@@ -291,10 +278,10 @@ ValueMap DailyActivityAttachment::toJson() const
 {
     ValueMap m = head(*this);
     m.insert(QStringLiteral("date"), date.toIso8601String());
-    putSet(m, "steps", steps);
-    putSet(m, "caloriesBurned", caloriesBurned);
-    putSet(m, "activeMinutes", activeMinutes);
-    putSet(m, "integration", integration);
+    putWhenSet(m, "steps", steps);
+    putWhenSet(m, "caloriesBurned", caloriesBurned);
+    putWhenSet(m, "activeMinutes", activeMinutes);
+    putWhenSet(m, "integration", integration);
     putTags(m, tags);
     endWithMetadata(m);
     return m;
@@ -304,9 +291,9 @@ ValueMap DailyActivityAttachment::toContextJson() const
 {
     ValueMap m = head(*this, false);
     m.insert(QStringLiteral("date"), date.toIso8601String());
-    putSet(m, "steps", steps);
-    putSet(m, "caloriesBurned", caloriesBurned);
-    putSet(m, "activeMinutes", activeMinutes);
+    putWhenSet(m, "steps", steps);
+    putWhenSet(m, "caloriesBurned", caloriesBurned);
+    putWhenSet(m, "activeMinutes", activeMinutes);
     return m;
 }
 
@@ -331,8 +318,8 @@ ValueMap WidgetAttachment::toContextJson() const
 {
     ValueMap m = head(*this);
     m.insert(QStringLiteral("widgetName"), widgetName);
-    putSet(m, "widgetType", widgetType);
-    putSet(m, "widgetConfig", widgetConfig);
+    putWhenSet(m, "widgetType", widgetType);
+    putWhenSet(m, "widgetConfig", widgetConfig);
     return m;
 }
 
@@ -357,9 +344,9 @@ ValueMap TrainingSessionTemplateAttachment::toContextJson() const
 {
     ValueMap m = head(*this);
     m.insert(QStringLiteral("templateName"), templateName);
-    putSet(m, "workoutType", workoutType);
-    putSet(m, "phaseCount", phaseCount);
-    putSet(m, "description", description);
+    putWhenSet(m, "workoutType", workoutType);
+    putWhenSet(m, "phaseCount", phaseCount);
+    putWhenSet(m, "description", description);
     return m;
 }
 
@@ -385,10 +372,10 @@ ValueMap PlannedTrainingSessionAttachment::toContextJson() const
     ValueMap m = head(*this);
     m.insert(QStringLiteral("sessionName"), sessionName);
     m.insert(QStringLiteral("scheduledDate"), scheduledDate.toIso8601String());
-    putSet(m, "templateId", templateId);
-    putSet(m, "status", status);
-    putSet(m, "estimatedDurationMinutes", estimatedDurationMinutes);
-    putSet(m, "workoutType", workoutType);
+    putWhenSet(m, "templateId", templateId);
+    putWhenSet(m, "status", status);
+    putWhenSet(m, "estimatedDurationMinutes", estimatedDurationMinutes);
+    putWhenSet(m, "workoutType", workoutType);
     return m;
 }
 

@@ -1,5 +1,7 @@
 #include "features/agent/ui/models/agent_json_read.h"
 
+#include "features/agent/ui/models/json_encodable.h"
+
 namespace velmora::agent_json {
 namespace {
 
@@ -171,6 +173,18 @@ const ValueMap &elementMap(const Value &element, const char *listKey)
         fail(QStringLiteral("An element of \"%1\" is not an object").arg(QLatin1String(listKey)),
             FailureKind::typeError);
     return element.toMap();
+}
+
+void putWhenSet(ValueMap &map, const char *key, const std::optional<DateTime> &value)
+{
+    if (value)
+        map.insert(QString::fromLatin1(key), value->toIso8601String());
+}
+
+void putWhenSet(ValueMap &map, const char *key, const std::optional<ValueMap> &value)
+{
+    if (value)
+        map.insert(QString::fromLatin1(key), makeJsonEncodable(*value));
 }
 
 bool sameMap(const ValueMap &a, const ValueMap &b)

@@ -2,7 +2,7 @@
 
 // Strict readers of the stored records: a missing required key or a value of another JSON type
 // ends the read of the whole record with a message that names the key, never its value (values
-// are the user's texts).
+// are the user's texts). And the writers' shared pieces.
 #include "core/types/date_time.h"
 #include "core/types/result.h"
 #include "core/types/value.h"
@@ -60,6 +60,26 @@ template<typename T> T valueOrThrow(Result<T> result)
     if (result.isFailure())
         fail(result.error().message, result.error().kind);
     return std::move(result).value();
+}
+
+/// Writes the key only when the value is set: date-times as ISO-8601 text, free-form maps made
+/// encodable.
+template<typename T> void putWhenSet(ValueMap &map, const char *key, const std::optional<T> &value)
+{
+    if (value)
+        map.insert(QString::fromLatin1(key), Value(*value));
+}
+void putWhenSet(ValueMap &map, const char *key, const std::optional<DateTime> &value);
+void putWhenSet(ValueMap &map, const char *key, const std::optional<ValueMap> &value);
+
+/// Each element written by write, in order.
+template<typename List, typename Write> ValueList writeList(const List &list, Write write)
+{
+    ValueList out;
+    out.reserve(size_t(list.size()));
+    for (const auto &element : list)
+        out.push_back(write(element));
+    return out;
 }
 
 /// Maps that hold the same keys with equal values, in any order.

@@ -28,18 +28,6 @@ template<typename T> Value orNull(const std::optional<T> &v)
     return v ? Value(*v) : Value();
 }
 
-void putSet(ValueMap &map, const char *k, const std::optional<QString> &v)
-{
-    if (v)
-        map.insert(key(k), *v);
-}
-
-void putSetMap(ValueMap &map, const char *k, const std::optional<ValueMap> &v)
-{
-    if (v)
-        map.insert(key(k), makeJsonEncodable(*v));
-}
-
 template<typename E> E enumOr(const ValueMap &map, const char *k, E fallback)
 {
     const Value &v = map.value(key(k));
@@ -75,15 +63,6 @@ template<typename T> QList<std::shared_ptr<const T>> readRefs(const ValueMap &ma
         [](const ValueMap &m) { return std::make_shared<const T>(valueOrThrow(T::fromJson(m))); });
 }
 
-template<typename List, typename Write> ValueList writeList(const List &list, Write write)
-{
-    ValueList out;
-    out.reserve(size_t(list.size()));
-    for (const auto &element : list)
-        out.push_back(write(element));
-    return out;
-}
-
 std::atomic<int64_t> g_idCounter {0};
 
 } // namespace
@@ -98,10 +77,10 @@ ValueMap AgentToolResult::toJson() const
     m.insert(key("result"), makeJsonEncodable(result));
     m.insert(key("error"), orNull(error));
     m.insert(key("timestamp"), timestamp.toIso8601String());
-    putSetMap(m, "metadata", metadata);
-    putSet(m, "messageToUser", messageToUser);
-    putSetMap(m, "arguments", arguments);
-    putSet(m, "toolCallId", toolCallId);
+    putWhenSet(m, "metadata", metadata);
+    putWhenSet(m, "messageToUser", messageToUser);
+    putWhenSet(m, "arguments", arguments);
+    putWhenSet(m, "toolCallId", toolCallId);
     return m;
 }
 
@@ -137,9 +116,9 @@ ValueMap PendingToolCall::toJson() const
     m.insert(key("arguments"), makeJsonEncodable(arguments));
     m.insert(key("status"), enumName(status));
     m.insert(key("timestamp"), timestamp.toIso8601String());
-    putSet(m, "description", description);
-    putSetMap(m, "metadata", metadata);
-    putSet(m, "toolCallId", toolCallId);
+    putWhenSet(m, "description", description);
+    putWhenSet(m, "metadata", metadata);
+    putWhenSet(m, "toolCallId", toolCallId);
     return m;
 }
 
@@ -166,7 +145,7 @@ ValueMap ConfirmationOption::toJson() const
     ValueMap m;
     m.insert(key("id"), id);
     m.insert(key("label"), label);
-    putSet(m, "description", description);
+    putWhenSet(m, "description", description);
     return m;
 }
 
@@ -213,11 +192,11 @@ ValueMap ConfirmationRequestData::toJson() const
 {
     ValueMap m;
     m.insert(key("confirmationId"), confirmationId);
-    putSet(m, "confirmationPurpose", confirmationPurpose);
+    putWhenSet(m, "confirmationPurpose", confirmationPurpose);
     m.insert(key("confirmationPrompt"), confirmationPrompt);
     m.insert(key("confirmationOptions"),
         writeList(confirmationOptions, [](const ConfirmationOption &o) { return o.toJson(); }));
-    putSet(m, "selectedOptionId", selectedOptionId);
+    putWhenSet(m, "selectedOptionId", selectedOptionId);
     m.insert(key("status"), enumName(status));
     return m;
 }
@@ -273,9 +252,9 @@ ValueMap ThinkingStep::toJson() const
     ValueMap m;
     m.insert(key("type"), enumName(type));
     m.insert(key("title"), title);
-    putSet(m, "content", content);
+    putWhenSet(m, "content", content);
     m.insert(key("timestamp"), timestamp.toIso8601String());
-    putSet(m, "statusKey", statusKey);
+    putWhenSet(m, "statusKey", statusKey);
     return m;
 }
 
@@ -359,11 +338,11 @@ ValueMap AgentElicitationInput::toJson() const
     m.insert(key("name"), name);
     m.insert(key("label"), label);
     m.insert(key("type"), type);
-    putSet(m, "placeholder", placeholder);
+    putWhenSet(m, "placeholder", placeholder);
     m.insert(key("required"), required);
     if (options)
         m.insert(key("options"), Value(*options));
-    putSet(m, "defaultValue", defaultValue);
+    putWhenSet(m, "defaultValue", defaultValue);
     return m;
 }
 
@@ -401,10 +380,10 @@ ValueMap AgentElicitationData::toJson() const
     m.insert(key("prompt"), prompt);
     m.insert(key("inputs"),
         writeList(inputs, [](const AgentElicitationInput &i) { return i.toJson(); }));
-    putSet(m, "title", title);
+    putWhenSet(m, "title", title);
     if (timeout)
         m.insert(key("timeout"), *timeout);
-    putSetMap(m, "userResponse", userResponse);
+    putWhenSet(m, "userResponse", userResponse);
     m.insert(key("isCompleted"), isCompleted);
     m.insert(key("isCancelled"), isCancelled);
     return m;
@@ -454,7 +433,7 @@ ValueMap contentBlockToJson(const AssistantContentBlock &block)
         m.insert(key("text"), text->text);
     } else if (const auto *widget = std::get_if<AssistantWidgetContentBlock>(&block)) {
         m.insert(key("widgetId"), widget->widgetId);
-        putSetMap(m, "widgetConfig", widget->widgetConfig);
+        putWhenSet(m, "widgetConfig", widget->widgetConfig);
     } else {
         const auto &prompt = std::get<AssistantQuestionPromptContentBlock>(block);
         m.insert(key("promptId"), prompt.promptId);
@@ -645,7 +624,7 @@ ValueMap AgentMessage::toJson() const
         writeList(pendingToolCalls, [](const PendingToolCallRef &c) { return c->toJson(); }));
     m.insert(
         key("processingTime"), processingTime ? Value(processingTime->inMilliseconds()) : Value());
-    putSetMap(m, "metadata", metadata);
+    putWhenSet(m, "metadata", metadata);
     m.insert(key("currentToolName"), orNull(currentToolName));
     m.insert(key("currentToolIndex"), orNull(currentToolIndex));
     m.insert(key("totalTools"), orNull(totalTools));

@@ -2,6 +2,7 @@
 #include "features/agent/ui/models/agent_message.h"
 
 #include "core/types/json.h"
+#include "features/agent/ui/models/agent_json_read.h"
 #include "features/agent/ui/models/json_encodable.h"
 
 namespace velmora {
@@ -93,15 +94,6 @@ ValueMap toolEntry(const AgentMessage &message, const AgentToolResult &r)
     return entry;
 }
 
-template<typename List, typename Write> ValueList listOf(const List &list, Write write)
-{
-    ValueList out;
-    out.reserve(size_t(list.size()));
-    for (const auto &element : list)
-        out.push_back(write(element));
-    return out;
-}
-
 } // namespace
 
 std::optional<QString> AgentMessage::hydrationToolName() const
@@ -143,19 +135,23 @@ ValueMap AgentMessage::toHydrationJson() const
     meta.insert(QStringLiteral("originalStatus"), enumName(status));
     if (!attachments.isEmpty())
         meta.insert(QStringLiteral("attachments"),
-            listOf(attachments, [](const AgentAttachmentRef &a) { return a->toJson(); }));
+            agent_json::writeList(
+                attachments, [](const AgentAttachmentRef &a) { return a->toJson(); }));
     if (!toolResults.isEmpty())
         meta.insert(QStringLiteral("toolResults"),
-            listOf(toolResults, [](const AgentToolResultRef &r) { return r->toJson(); }));
+            agent_json::writeList(
+                toolResults, [](const AgentToolResultRef &r) { return r->toJson(); }));
     if (!pendingToolCalls.isEmpty())
         meta.insert(QStringLiteral("pendingToolCalls"),
-            listOf(pendingToolCalls, [](const PendingToolCallRef &c) { return c->toJson(); }));
+            agent_json::writeList(
+                pendingToolCalls, [](const PendingToolCallRef &c) { return c->toJson(); }));
     if (!thinkingSteps.isEmpty())
         meta.insert(QStringLiteral("thinkingSteps"),
-            listOf(thinkingSteps, [](const ThinkingStepRef &s) { return s->toJson(); }));
+            agent_json::writeList(
+                thinkingSteps, [](const ThinkingStepRef &s) { return s->toJson(); }));
     if (!planSteps.isEmpty())
         meta.insert(QStringLiteral("planSteps"),
-            listOf(planSteps, [](const PlanStep &s) { return s.toJson(); }));
+            agent_json::writeList(planSteps, [](const PlanStep &s) { return s.toJson(); }));
     if (confirmationRequest)
         meta.insert(QStringLiteral("confirmationRequest"), confirmationRequest->toJson());
     if (processingTime)
