@@ -666,7 +666,7 @@ namespace {
 // file, and DuckDB 1.4 replays the log of such a transaction wrongly after a kill once the file
 // has free blocks: the deletes of the rows it replaced are lost and a re-imported session holds
 // its samples twice. A batch therefore stays below one row group; its rows go to the log and
-// the checkpoint writes them. A session longer than that is still written in one piece.
+// the checkpoint writes them. A session longer than that is still written in one transaction.
 constexpr size_t kRowGroupRows = 122'880;
 constexpr size_t kBatchRows = 100'000;
 
