@@ -534,7 +534,8 @@ private:
     void trailingComma(size_t k)
     {
         const Group *g = groups_.empty() ? nullptr : &groups_.back();
-        if (!g || g->block || !g->broken || t_[k].type == Tok::Comma)
+        if (!g || g->block || !g->broken || t_[k].type == Tok::Comma
+            || role(k) == Role::ParameterGroupClose)
             return;
         if (nextCode(k) == g->closer && !isOpener(t_[k].type))
             write(",", false);

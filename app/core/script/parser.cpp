@@ -417,6 +417,25 @@ private:
         ~Depth() { --p.depth_; }
     };
 
+    // Each link of an operator or selector chain deepens the tree by one, so it counts as a
+    // level while the chain is read.
+    struct Spine
+    {
+        Parser &p;
+        int links = 0;
+        explicit Spine(Parser &parser)
+            : p(parser)
+        {
+        }
+        void step()
+        {
+            ++links;
+            if (++p.depth_ > kMaxNesting)
+                p.fail("Nesting too deep");
+        }
+        ~Spine() { p.depth_ -= links; }
+    };
+
     // ---- Lookahead without consuming
 
     // Index after a type starting at k, or 0 when no type starts there.
@@ -550,7 +569,6 @@ private:
 
     const TypeNode *parseType(bool inExpression = false)
     {
-        Depth guard(*this);
         const Token &start = cur();
         if (peek() == Tok::LParen)
             unsupported("Record", start);
@@ -573,7 +591,9 @@ private:
             named->nullable = acceptNullable(inExpression);
             type = named;
         }
+        Spine spine(*this);
         while (peek() == Tok::KwFunction) {
+            spine.step();
             auto *fn = make<FunctionType>(NodeKind::FunctionType, type ? tok(p_) : start);
             if (type)
                 fn->pos = type->pos;
@@ -641,6 +661,7 @@ private:
     // Function(int, {String name}) - types with optional names.
     NodeList<Parameter> parseFunctionTypeParameters()
     {
+        Depth guard(*this);
         const size_t open = expect(Tok::LParen);
         const size_t m = begin();
         ParameterKind kind = ParameterKind::Positional;
@@ -655,6 +676,7 @@ private:
             }
             if ((kind == ParameterKind::OptionalPositional && peek() == Tok::RBracket)
                 || (kind == ParameterKind::Named && peek() == Tok::RBrace)) {
+                mark(p_, Role::ParameterGroupClose);
                 advance();
                 groupOpen = SIZE_MAX;
                 continue;
@@ -670,8 +692,10 @@ private:
             if (!accept(Tok::Comma))
                 break;
         }
-        if (groupOpen != SIZE_MAX)
+        if (groupOpen != SIZE_MAX) {
+            mark(p_, Role::ParameterGroupClose);
             expect(kind == ParameterKind::Named ? Tok::RBrace : Tok::RBracket, groupOpen);
+        }
         expect(Tok::RParen, open);
         return finish<Parameter>(m);
     }
@@ -899,6 +923,7 @@ private:
     // Parameters in (...) with optional [..] and {..} groups.
     NodeList<Parameter> parseParameters()
     {
+        Depth guard(*this);
         const size_t open = expect(Tok::LParen);
         const size_t m = begin();
         ParameterKind kind = ParameterKind::Positional;
@@ -915,6 +940,7 @@ private:
             if (groupOpen != SIZE_MAX
                 && ((kind == ParameterKind::OptionalPositional && peek() == Tok::RBracket)
                     || (kind == ParameterKind::Named && peek() == Tok::RBrace))) {
+                mark(p_, Role::ParameterGroupClose);
                 advance();
                 groupOpen = SIZE_MAX;
                 if (peek() != Tok::RParen)
@@ -925,8 +951,10 @@ private:
             if (!accept(Tok::Comma))
                 break;
         }
-        if (groupOpen != SIZE_MAX)
+        if (groupOpen != SIZE_MAX) {
+            mark(p_, Role::ParameterGroupClose);
             expect(kind == ParameterKind::Named ? Tok::RBrace : Tok::RBracket, groupOpen);
+        }
         expect(Tok::RParen, open);
         return finish<Parameter>(m);
     }
@@ -1322,12 +1350,12 @@ private:
 
     const Node *parseStatement()
     {
-        Depth guard(*this);
         checkLexError();
+        if (peek() == Tok::LBrace)
+            return parseBlock();
+        Depth guard(*this);
         const Token &start = cur();
         switch (peek()) {
-        case Tok::LBrace:
-            return parseBlock();
         case Tok::Semicolon:
             advance();
             return make<Node>(NodeKind::Empty, start);
@@ -1649,10 +1677,10 @@ private:
 
     const Node *parseExpression(bool allowCascade = true)
     {
-        Depth guard(*this);
         checkLexError();
         const Token &start = cur();
         if (peek() == Tok::KwThrow) {
+            Depth guard(*this);
             auto *t = make<Throw>(NodeKind::Throw, start);
             advance();
             t->expression = parseExpression(allowCascade);
@@ -1664,6 +1692,7 @@ private:
         if (isAssignOp(peek())) {
             if (!isAssignable(e))
                 fail("This cannot be assigned to");
+            Depth guard(*this);
             auto *a = make<Assignment>(NodeKind::Assignment, e);
             a->op = peek();
             advance();
@@ -1726,6 +1755,7 @@ private:
         const Node *c = parseBinary(1);
         if (peek() != Tok::Question)
             return c;
+        Depth guard(*this);
         auto *cond = make<Conditional>(NodeKind::Conditional, c);
         mark(p_, Role::TernaryQuestion);
         advance();
@@ -1740,11 +1770,13 @@ private:
     const Node *parseBinary(int minPrecedence)
     {
         const Node *left = parseUnary();
+        Spine spine(*this);
         while (true) {
             const Tok op = peek();
             const int prec = precedenceOf(op);
             if (prec == 0 || prec < minPrecedence)
                 return left;
+            spine.step();
             if (op == Tok::KwIs) {
                 auto *t = make<IsTest>(NodeKind::IsTest, left);
                 advance();
@@ -1777,7 +1809,6 @@ private:
 
     const Node *parseUnary()
     {
-        Depth guard(*this);
         const Token &start = cur();
         switch (peek()) {
         case Tok::Minus:
@@ -1785,6 +1816,7 @@ private:
         case Tok::Tilde:
         case Tok::PlusPlus:
         case Tok::MinusMinus: {
+            Depth guard(*this);
             auto *u = make<Unary>(NodeKind::Unary, start);
             u->op = peek();
             mark(p_, Role::Prefix);
@@ -1796,6 +1828,7 @@ private:
         }
         case Tok::KwAwait:
             if (startsExpression(peekAt(1))) {
+                Depth guard(*this);
                 auto *a = make<Await>(NodeKind::Await, start);
                 advance();
                 a->expression = parseUnary();
@@ -1810,8 +1843,13 @@ private:
 
     const Node *parseSelectors(const Node *e)
     {
+        Spine spine(*this);
         while (true) {
             const Tok t = peek();
+            if (t == Tok::Dot || t == Tok::QuestionDot || t == Tok::LParen || t == Tok::Lt
+                || t == Tok::LBracket || t == Tok::Question || t == Tok::Bang
+                || t == Tok::PlusPlus || t == Tok::MinusMinus)
+                spine.step();
             if (t == Tok::Dot || t == Tok::QuestionDot) {
                 advance();
                 auto *pa = make<PropertyAccess>(NodeKind::PropertyAccess, cur());
@@ -2037,6 +2075,7 @@ private:
             const Tok after = tok(size_t(close) + 1).type;
             if (after == Tok::Arrow || after == Tok::LBrace || after == Tok::KwAsync
                 || (after == Tok::KwSync && tok(size_t(close) + 2).type == Tok::Star)) {
+                Depth guard(*this);
                 auto *f = make<FunctionExpression>(NodeKind::FunctionExpression, start);
                 auto *fn = new (arena_.allocate(sizeof(FunctionNode), alignof(FunctionNode)))
                     FunctionNode();
@@ -2046,6 +2085,7 @@ private:
                 return f;
             }
         }
+        Depth guard(*this);
         const size_t open = expect(Tok::LParen);
         if (peek() == Tok::RParen)
             unsupported("Record", start);
@@ -2134,7 +2174,6 @@ private:
 
     const Node *parseElement(bool allowEntry = false)
     {
-        Depth guard(*this);
         const Token &start = cur();
         if (peek() == Tok::Spread || peek() == Tok::SpreadQuestion) {
             auto *s = make<Spread>(NodeKind::Spread, start);
@@ -2144,6 +2183,7 @@ private:
             return s;
         }
         if (peek() == Tok::KwIf) {
+            Depth guard(*this);
             auto *i = make<IfElement>(NodeKind::IfElement, start);
             advance();
             const size_t open = expect(Tok::LParen);
@@ -2157,6 +2197,7 @@ private:
             return i;
         }
         if (peek() == Tok::KwFor) {
+            Depth guard(*this);
             auto *f = make<ForElement>(NodeKind::ForElement, start);
             advance();
             f->parts = parseForParts();
@@ -2182,7 +2223,6 @@ private:
 
     const Node *parseStringLiteral()
     {
-        Depth guard(*this);
         auto *lit = make<StringLiteral>(NodeKind::StringLiteral, cur());
         const size_t m = begin();
         while (peek() == Tok::Str && (cur().aux & kStrOpens)) {
@@ -2233,6 +2273,7 @@ private:
                     continue;
                 }
                 if (t.type == Tok::InterpOpen) {
+                    Depth guard(*this);
                     addText(t.offset, tok(first));
                     advance();
                     push(parseExpression());

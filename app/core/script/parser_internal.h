@@ -36,6 +36,7 @@ enum class Role : uint8_t {
     InitializerColon,
     InitializerComma,
     OperatorName, // the symbol after `operator`
+    ParameterGroupClose, // ] or } of optional parameters: no comma may follow
 };
 
 struct FormatInput
