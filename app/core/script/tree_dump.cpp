@@ -398,7 +398,8 @@ private:
     }
     void op(Tok t)
     {
-        out_ += " op" + std::to_string(int(t));
+        out_ += ' ';
+        out_ += tokenSpelling(t);
     }
 
     template <typename T>
