@@ -50,6 +50,7 @@ std::vector<BadProgram> badPrograms()
         {"UnexpectedCharacter", "var x = 1 \xC2\xA7 2;\n", "Unexpected character", 1, 11,
             "\xC2\xA7"},
         {"BadNumber", "var x = 12abc;\n", "Malformed number", 1, 9, "12abc"},
+        {"EscapedLineBreak", "var s = '''a\\\nb''';\n", "Invalid escape sequence", 1, 9, "'''a\\"},
         {"BadEscape", "var s = 'a\\x4';\n", "Invalid escape sequence", 1, 9, "'a\\x4'"},
         {"HugeInteger", "var n = 99999999999999999999;\n", "Integer literal is too large", 1, 9,
             "99999999999999999999"},

@@ -160,6 +160,8 @@ TEST(ScriptLexer, LineStateSaysWhereTheNextLineStarts)
         {"var s = '''a ${b", 0, 1}, // inside the interpolation
         {"var s = 'one line", 0, 0}, // a one-line string ends with its line
         {"var s = \"\"\"x\"\"\";", 0, 0},
+        {"var s = '''ends in a backslash\\", 0, 1},
+        {"var s = 'ends in a backslash\\", 0, 0},
     };
     for (const Case &c : cases) {
         LexState state;

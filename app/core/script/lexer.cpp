@@ -97,14 +97,31 @@ constexpr auto kReservedTable = [] {
     return t;
 }();
 
+// Words by first letter: kWords is sorted, so each letter's words are one run.
+struct Bucket
+{
+    uint8_t first = 0;
+    uint8_t count = 0;
+};
+constexpr auto kBuckets = [] {
+    std::array<Bucket, 128> b {};
+    for (size_t k = 0; k < std::size(kWords); ++k) {
+        Bucket &bucket = b[size_t(kWords[k].text[0])];
+        if (bucket.count == 0)
+            bucket.first = uint8_t(k);
+        ++bucket.count;
+    }
+    return b;
+}();
+
 Tok keywordOf(std::string_view s)
 {
-    // The words are few and short; a first-letter bucket keeps this cheap.
-    if (s.size() < 2 || s.size() > 10)
+    if (s.size() < 2 || s.size() > 10 || static_cast<unsigned char>(s[0]) >= 128)
         return Tok::Identifier;
-    for (const Word &w : kWords) {
-        if (w.text[0] == s[0] && w.text == s)
-            return w.tok;
+    const Bucket &b = kBuckets[size_t(s[0])];
+    for (size_t k = b.first; k < size_t(b.first) + b.count; ++k) {
+        if (kWords[k].text == s)
+            return kWords[k].tok;
     }
     return Tok::Identifier;
 }
@@ -243,8 +260,10 @@ struct LineLexer
         while (k < s.size()) {
             const char c = s[k];
             if (c == '\\' && !raw) {
-                if (k + 1 >= s.size())
-                    break; // a line break cannot be escaped
+                if (k + 1 >= s.size()) {
+                    k = s.size(); // a line break cannot be escaped; the backslash stays text
+                    break;
+                }
                 k += 2;
                 continue;
             }
