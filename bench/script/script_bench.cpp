@@ -16,31 +16,45 @@ namespace {
 std::string block(int n)
 {
     const std::string i = std::to_string(n);
-    return "/// Summary number " + i + ".\n"
-        "class Summary" + i + " {\n"
-        "  final String name;\n"
-        "  final List<double> values;\n"
-        "  const Summary" + i + "(this.name, {this.values = const []});\n"
-        "  double get mean => values.isEmpty ? 0.0 : values.reduce((a, b) => a + b) / values.length;\n"
-        "}\n"
-        "\n"
-        "Future<Map<String, dynamic>> compute" + i + "(Map<String, dynamic> session) async {\n"
-        "  final rows = await velmora_query(metrics: ['polar.training.distance'], limit: " + i + ");\n"
-        "  final values = <double>[];\n"
-        "  for (final row in rows['rows'] as List) {\n"
-        "    final v = row['polar.training.distance'];\n"
-        "    if (v is num && v > 0) values.add(v.toDouble()); // skip gaps\n"
-        "  }\n"
-        "  var total = 0.0;\n"
-        "  for (var k = 0; k < values.length; k++) {\n"
-        "    total += values[k] * (k % 2 == 0 ? 1.0 : 0.5);\n"
-        "  }\n"
-        "  final s = Summary" + i + "('s$total', values: values);\n"
-        "  logger.log('mean ${s.mean.toStringAsFixed(2)} of ${values.length}');\n"
-        "  return {'custom.total_" + i + "': total, 'mean': s.mean, ...session};\n"
-        "}\n"
-        "\n"
-        "\n";
+    return "/// Summary number " + i
+        + ".\n"
+          "class Summary"
+        + i
+        + " {\n"
+          "  final String name;\n"
+          "  final List<double> values;\n"
+          "  const Summary"
+        + i
+        + "(this.name, {this.values = const []});\n"
+          "  double get mean => values.isEmpty ? 0.0 : values.reduce((a, b) => a + b) / "
+          "values.length;\n"
+          "}\n"
+          "\n"
+          "Future<Map<String, dynamic>> compute"
+        + i
+        + "(Map<String, dynamic> session) async {\n"
+          "  final rows = await velmora_query(metrics: ['polar.training.distance'], limit: "
+        + i
+        + ");\n"
+          "  final values = <double>[];\n"
+          "  for (final row in rows['rows'] as List) {\n"
+          "    final v = row['polar.training.distance'];\n"
+          "    if (v is num && v > 0) values.add(v.toDouble()); // skip gaps\n"
+          "  }\n"
+          "  var total = 0.0;\n"
+          "  for (var k = 0; k < values.length; k++) {\n"
+          "    total += values[k] * (k % 2 == 0 ? 1.0 : 0.5);\n"
+          "  }\n"
+          "  final s = Summary"
+        + i
+        + "('s$total', values: values);\n"
+          "  logger.log('mean ${s.mean.toStringAsFixed(2)} of ${values.length}');\n"
+          "  return {'custom.total_"
+        + i
+        + "': total, 'mean': s.mean, ...session};\n"
+          "}\n"
+          "\n"
+          "\n";
 }
 
 const std::string &program5000()

@@ -32,12 +32,11 @@ std::vector<BadProgram> badPrograms()
     return {
         {"UnterminatedString", "void main() {\n  var s = 'abc;\n}\n", "Unterminated string", 2, 11,
             "'abc;"},
-        {"UnterminatedTripleString", "var a = 1;\nvar s = '''abc\n\nmore", "Unterminated string",
-            2, 9, "'''abc"},
-        {"UnterminatedInterpolation", "var s = 'a ${b + 1';\n", "Unterminated string", 1, 9,
-            "'a "},
-        {"UnterminatedComment", "var a = 1;\n/* never /* closed */\n", "Unterminated comment", 2,
-            1, "/* never /* closed */"},
+        {"UnterminatedTripleString", "var a = 1;\nvar s = '''abc\n\nmore", "Unterminated string", 2,
+            9, "'''abc"},
+        {"UnterminatedInterpolation", "var s = 'a ${b + 1';\n", "Unterminated string", 1, 9, "'a "},
+        {"UnterminatedComment", "var a = 1;\n/* never /* closed */\n", "Unterminated comment", 2, 1,
+            "/* never /* closed */"},
         {"MissingBrace", "void main() {\n  if (true) {\n    print(1);\n}\n",
             "Can't find '}' to match '{'", 1, 13, "{"},
         {"MissingParen", "void main() {\n  print(1;\n}\n", "Expected ')'", 2, 10, ";"},
@@ -59,8 +58,7 @@ std::vector<BadProgram> badPrograms()
         {"WithClause", "class A extends B with C {}\n", "Mixin is not supported", 1, 19, "with"},
         {"Extension", "extension on int {}\n", "Extension is not supported", 1, 1, "extension"},
         {"Late", "void main() {\n  late int x;\n}\n", "late is not supported", 2, 3, "late"},
-        {"LateField", "class A {\n  late final int x;\n}\n", "late is not supported", 2, 3,
-            "late"},
+        {"LateField", "class A {\n  late final int x;\n}\n", "late is not supported", 2, 3, "late"},
         {"RecordExpression", "var r = (1, 2);\n", "Record is not supported", 1, 9, "("},
         {"RecordType", "(int, int) pair() => throw 1;\n", "Record is not supported", 1, 1, "("},
         {"PatternDeclaration", "void f() {\n  var (a, b) = g();\n}\n", "Pattern is not supported",
@@ -69,30 +67,37 @@ std::vector<BadProgram> badPrograms()
             "Pattern is not supported", 3, 5, "case"},
         {"IfCase", "void f(x) {\n  if (x case 1) {}\n}\n", "Pattern is not supported", 2, 9,
             "case"},
-        {"SwitchExpression", "var y = switch (x) { _ => 1 };\n", "Switch expression is not supported",
-            1, 9, "switch"},
+        {"SwitchExpression", "var y = switch (x) { _ => 1 };\n",
+            "Switch expression is not supported", 1, 9, "switch"},
         {"SyncStar", "Iterable<int> f() sync* {}\n", "sync* is not supported", 1, 19, "sync"},
         {"AsyncStar", "Stream<int> f() async* {}\n", "async* is not supported", 1, 17, "async"},
         {"Typedef", "typedef F = void Function();\n", "typedef is not supported", 1, 1, "typedef"},
         {"Part", "part 'other.dart';\n", "part is not supported", 1, 1, "part"},
         {"Export", "export 'other.dart';\n", "export is not supported", 1, 1, "export"},
         {"NestedBrackets", nested(100000), "Nesting too deep", 1, 9 + 256, "["},
-        {"NestedParentheses", "var x = " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";",
+        {"NestedParentheses",
+            "var x = " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";",
             "Nesting too deep", 1, 9 + 256, "("},
         {"NestedBlocks", "void f() " + std::string(100000, '{') + std::string(100000, '}'),
             "Nesting too deep", 1, 10 + 256, "{"},
-        {"NestedTypes", [] {
-            std::string s;
-            for (int k = 0; k < 100000; ++k)
-                s += "List<";
-            return s + "int" + std::string(100000, '>') + " x;";
-        }(), "Nesting too deep", 1, 5 + 256 * 5, "<"},
-        {"LongChain", "var x = 1" + [] {
-            std::string s;
-            for (int k = 0; k < 100000; ++k)
-                s += "+1";
-            return s;
-        }() + ";", "Nesting too deep", 1, 10 + 2 * 256, "+"},
+        {"NestedTypes",
+            [] {
+                std::string s;
+                for (int k = 0; k < 100000; ++k)
+                    s += "List<";
+                return s + "int" + std::string(100000, '>') + " x;";
+            }(),
+            "Nesting too deep", 1, 5 + 256 * 5, "<"},
+        {"LongChain",
+            "var x = 1" +
+                [] {
+                    std::string s;
+                    for (int k = 0; k < 100000; ++k)
+                        s += "+1";
+                    return s;
+                }()
+                + ";",
+            "Nesting too deep", 1, 10 + 2 * 256, "+"},
         {"NestedPrefix", "var x = " + std::string(100000, '!') + "a;", "Nesting too deep", 1,
             9 + 256, "!"},
     };
@@ -164,16 +169,16 @@ TEST(CompileErrors, SegmentsKeepTheirOwnFileAndLines)
 {
     const std::string prelude = "class Logger {}\nLogger logger = Logger();\n";
     const std::string user = "void main() {\n  var x = ;\n}\n";
-    const ParseResult r = parseProgram(std::vector<SourceSegment> {
-        {prelude, "prelude.dart", 1}, {user, "hr_tss.dart", 1}, {"void after() {}\n", "entry.dart", 1}});
+    const ParseResult r = parseProgram(std::vector<SourceSegment> {{prelude, "prelude.dart", 1},
+        {user, "hr_tss.dart", 1}, {"void after() {}\n", "entry.dart", 1}});
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->file, "hr_tss.dart");
     EXPECT_EQ(r.error->line, 2);
     EXPECT_EQ(r.error->column, 11);
 
     // Lines may also run on behind the prelude.
-    const ParseResult shifted =
-        parseProgram(std::vector<SourceSegment> {{prelude, "main.dart", 1}, {user, "main.dart", 31}});
+    const ParseResult shifted = parseProgram(
+        std::vector<SourceSegment> {{prelude, "main.dart", 1}, {user, "main.dart", 31}});
     ASSERT_TRUE(shifted.error);
     EXPECT_EQ(shifted.error->line, 32);
 

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Layouts,
             "      h();\n"
             "  }\n"
             "}\n"},
-        Layout {"ClassesAndEmptyBodies", "class A{}\nclass B{int x=0;B();void m(){}}\nenum E{a,b}\n",
+        Layout {"ClassesAndEmptyBodies",
+            "class A{}\nclass B{int x=0;B();void m(){}}\nenum E{a,b}\n",
             "class A {}\nclass B {\n  int x = 0;\n  B();\n  void m() {}\n}\nenum E {a, b}\n"},
         Layout {"OperatorSpacing",
             "var l=<int>[1,2]..add(3);var n=- -x;var o=!(!y);var p=a!.b?.c;var q=x is!int;"

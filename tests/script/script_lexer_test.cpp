@@ -62,13 +62,13 @@ TEST(ScriptLexer, KindsForHighlighting)
                 {TokenKind::TypeName, "int"}, {TokenKind::Operator, ">"},
                 {TokenKind::Identifier, "m"}}},
         {"'a $b ${c}'",
-            {{TokenKind::String, "'a "}, {TokenKind::Interpolation, "$b"},
-                {TokenKind::String, " "}, {TokenKind::Interpolation, "${"},
-                {TokenKind::Identifier, "c"}, {TokenKind::Interpolation, "}"},
-                {TokenKind::String, "'"}}},
+            {{TokenKind::String, "'a "}, {TokenKind::Interpolation, "$b"}, {TokenKind::String, " "},
+                {TokenKind::Interpolation, "${"}, {TokenKind::Identifier, "c"},
+                {TokenKind::Interpolation, "}"}, {TokenKind::String, "'"}}},
         {"r'$x' \"\\$y\"", {{TokenKind::String, "r'$x'"}, {TokenKind::String, "\"\\$y\""}}},
-        {"0x1F 1.5e-3 .5 7", {{TokenKind::Number, "0x1F"}, {TokenKind::Number, "1.5e-3"},
-                                 {TokenKind::Number, ".5"}, {TokenKind::Number, "7"}}},
+        {"0x1F 1.5e-3 .5 7",
+            {{TokenKind::Number, "0x1F"}, {TokenKind::Number, "1.5e-3"}, {TokenKind::Number, ".5"},
+                {TokenKind::Number, "7"}}},
         {"a ~/= b ?\?= c?.d ?.. e ...? f",
             {{TokenKind::Identifier, "a"}, {TokenKind::Operator, "~/="},
                 {TokenKind::Identifier, "b"}, {TokenKind::Operator, "?\?="},
@@ -80,11 +80,11 @@ TEST(ScriptLexer, KindsForHighlighting)
             {{TokenKind::Identifier, "x"}, {TokenKind::Comment, "/* a /* b */ c */"},
                 {TokenKind::Identifier, "y"}, {TokenKind::Comment, "// z"}}},
         {"'open", {{TokenKind::Error, "'open"}}},
-        {"a § 12ab", {{TokenKind::Identifier, "a"}, {TokenKind::Error, "§"},
-                          {TokenKind::Error, "12ab"}}},
-        {"dynamic Function void", {{TokenKind::TypeName, "dynamic"},
-                                      {TokenKind::TypeName, "Function"},
-                                      {TokenKind::Keyword, "void"}}},
+        {"a § 12ab",
+            {{TokenKind::Identifier, "a"}, {TokenKind::Error, "§"}, {TokenKind::Error, "12ab"}}},
+        {"dynamic Function void",
+            {{TokenKind::TypeName, "dynamic"}, {TokenKind::TypeName, "Function"},
+                {TokenKind::Keyword, "void"}}},
     };
     for (const Case &c : cases) {
         const std::vector<Token> tokens = lexText(c.text);
@@ -102,7 +102,8 @@ TEST(ScriptLexer, ColumnsCountUtf16Units)
     const std::vector<Token> tokens = lexText(text);
     ASSERT_GE(tokens.size(), 9u);
     EXPECT_EQ(tokens[3].column, 9u); // the string
-    EXPECT_EQ(tokens[4].column, 14u); // the quote at 9, é at 10, the cyclist 11 and 12, the quote 13
+    EXPECT_EQ(
+        tokens[4].column, 14u); // the quote at 9, é at 10, the cyclist 11 and 12, the quote 13
     EXPECT_EQ(tokens[5].column, 16u); // var
 }
 
@@ -195,7 +196,7 @@ TEST(ScriptLexer, BracketsPairForFolding)
         return -1;
     };
     EXPECT_EQ(partner[size_t(at("("))], at(")", 1)); // f( ... ) around the inner g(1)
-    EXPECT_EQ(partner[size_t(at("[") )], at("]"));
+    EXPECT_EQ(partner[size_t(at("["))], at("]"));
     EXPECT_EQ(partner[size_t(at("{"))], at("}", 1));
     EXPECT_EQ(partner[size_t(at("${"))], at("}"));
     EXPECT_EQ(partner[size_t(at("(", 1))], at(")")); // g( )

@@ -35,8 +35,7 @@ TEST_P(Shapes, ParseAsDart3Reads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Shapes,
-    ::testing::Values(
-        Shape {"Precedence", "var x = a ?? b || c && d == e + f * -g.h!;", R"(
+    ::testing::Values(Shape {"Precedence", "var x = a ?? b || c && d == e + f * -g.h!;", R"(
 VarDecl
   VarDeclarator x
     Binary ??
@@ -141,8 +140,8 @@ VarDecl
     Parameter named x
       type: NamedType bool
   VarDeclarator g)"},
-        Shape {"StringsJoinAndDecode",
-            "var s = 'a\\n$b${c + 1}' \"d\\u{1F6B4}\\x41\" r'\\n$x';", R"(
+        Shape {
+            "StringsJoinAndDecode", "var s = 'a\\n$b${c + 1}' \"d\\u{1F6B4}\\x41\" r'\\n$x';", R"(
 VarDecl
   VarDeclarator s
     StringLiteral
@@ -193,7 +192,8 @@ VarDecl
         body: MapEntry
           key: Identifier e
           value: IntLiteral 2)"},
-        Shape {"SetsAndMaps", "var s = {1, 2}; var t = <int>{}; var u = {}; var v = const <String, int>{};",
+        Shape {"SetsAndMaps",
+            "var s = {1, 2}; var t = <int>{}; var u = {}; var v = const <String, int>{};",
             R"(
 VarDecl
   VarDeclarator s
@@ -239,7 +239,8 @@ VarDecl
           callee: PropertyAccess b
             CascadeReceiver)"},
         Shape {"LocalFunctionAndLabels",
-            "void f() { int g(int x) => x; outer: for (var i = 0; i < 3; i++) { continue outer; } }",
+            "void f() { int g(int x) => x; outer: for (var i = 0; i < 3; i++) { continue outer; } "
+            "}",
             R"(
 FunctionDecl f
   returns: NamedType void
@@ -299,7 +300,8 @@ Class P
     Parameter this x)"},
         Shape {"Members",
             "abstract class A implements B, C { static int n = 0; int get v => 1; set v(int x) {} "
-            "bool operator ==(Object o) => true; int operator [](int i) => i; void m([int a = 1]); }",
+            "bool operator ==(Object o) => true; int operator [](int i) => i; void m([int a = 1]); "
+            "}",
             R"(
 Class abstract A
   implements: NamedType B
@@ -330,7 +332,8 @@ Class abstract A
     Parameter optional a
       type: NamedType int
       default: IntLiteral 1)"},
-        Shape {"ImportsAndEnum", "import 'dart:math' as m show max, min hide pi;\nenum E { a, b, }", R"(
+        Shape {"ImportsAndEnum", "import 'dart:math' as m show max, min hide pi;\nenum E { a, b, }",
+            R"(
 Import "dart:math" m
   show: Identifier max
   show: Identifier min
@@ -338,7 +341,8 @@ Import "dart:math" m
 Enum E
   Identifier a
   Identifier b)"},
-        Shape {"TryCatch", "void f() { try { g(); } on E catch (e, s) { rethrow; } finally { h(); } }",
+        Shape {"TryCatch",
+            "void f() { try { g(); } on E catch (e, s) { rethrow; } finally { h(); } }",
             R"(
 FunctionDecl f
   returns: NamedType void
@@ -369,7 +373,8 @@ VarDecl
   VarDeclarator h
     FunctionExpression
       body: Block)"},
-        Shape {"SwitchCases", "void f(x) { switch (x) { case 1: case 2: g(); break; default: h(); } }",
+        Shape {"SwitchCases",
+            "void f(x) { switch (x) { case 1: case 2: g(); break; default: h(); } }",
             R"(
 FunctionDecl f
   returns: NamedType void
@@ -389,7 +394,8 @@ FunctionDecl f
         ExprStmt
           Call
             callee: Identifier h)"},
-        Shape {"ContextualWordsAsNames", "var on = 1; var show = on + 1; int get(int async) => async;",
+        Shape {"ContextualWordsAsNames",
+            "var on = 1; var show = on + 1; int get(int async) => async;",
             R"(
 VarDecl
   VarDeclarator on

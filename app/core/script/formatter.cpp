@@ -33,9 +33,7 @@ class Formatter
 {
 public:
     Formatter(std::string_view text, const detail::FormatInput &in)
-        : src_(text)
-        , t_(in.tokens)
-        , r_(in.roles)
+        : src_(text), t_(in.tokens), r_(in.roles)
     {
         partner_ = pairBrackets(t_);
         unitEnd_.assign(t_.size(), 0);
@@ -484,8 +482,8 @@ private:
                 trailingComma(size_t(close));
                 return;
             }
-            groups_.push_back({close >= 0 ? size_t(close) : SIZE_MAX, true, true,
-                rk == Role::SwitchOpen, false});
+            groups_.push_back(
+                {close >= 0 ? size_t(close) : SIZE_MAX, true, true, rk == Role::SwitchOpen, false});
             ++indent_;
             wantBreak(1);
             return;

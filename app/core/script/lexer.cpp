@@ -83,12 +83,12 @@ constexpr Word kWords[] = {
 };
 
 // Reserved words can never name anything.
-constexpr Tok kReserved[] = {Tok::KwAssert, Tok::KwBreak, Tok::KwCase, Tok::KwCatch,
-    Tok::KwClass, Tok::KwConst, Tok::KwContinue, Tok::KwDefault, Tok::KwDo, Tok::KwElse,
-    Tok::KwEnum, Tok::KwExtends, Tok::KwFalse, Tok::KwFinal, Tok::KwFinally, Tok::KwFor,
-    Tok::KwIf, Tok::KwIn, Tok::KwIs, Tok::KwNew, Tok::KwNull, Tok::KwRethrow, Tok::KwReturn,
-    Tok::KwSuper, Tok::KwSwitch, Tok::KwThis, Tok::KwThrow, Tok::KwTrue, Tok::KwTry, Tok::KwVar,
-    Tok::KwVoid, Tok::KwWhile, Tok::KwWith};
+constexpr Tok kReserved[] = {Tok::KwAssert, Tok::KwBreak, Tok::KwCase, Tok::KwCatch, Tok::KwClass,
+    Tok::KwConst, Tok::KwContinue, Tok::KwDefault, Tok::KwDo, Tok::KwElse, Tok::KwEnum,
+    Tok::KwExtends, Tok::KwFalse, Tok::KwFinal, Tok::KwFinally, Tok::KwFor, Tok::KwIf, Tok::KwIn,
+    Tok::KwIs, Tok::KwNew, Tok::KwNull, Tok::KwRethrow, Tok::KwReturn, Tok::KwSuper, Tok::KwSwitch,
+    Tok::KwThis, Tok::KwThrow, Tok::KwTrue, Tok::KwTry, Tok::KwVar, Tok::KwVoid, Tok::KwWhile,
+    Tok::KwWith};
 
 constexpr auto kReservedTable = [] {
     std::array<bool, 256> t {};
@@ -481,8 +481,8 @@ struct LineLexer
         const char quote = s[q];
         const bool triple = at(q + 1) == quote && at(q + 2) == quote;
         LexState::StringFrame f;
-        f.flags = uint8_t((quote == '"' ? kStrDouble : 0) | (triple ? kStrTriple : 0)
-            | (raw ? kStrRaw : 0));
+        f.flags = uint8_t(
+            (quote == '"' ? kStrDouble : 0) | (triple ? kStrTriple : 0) | (raw ? kStrRaw : 0));
         st.strings.push_back(f);
         stringText(begin, true);
     }

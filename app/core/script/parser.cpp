@@ -78,8 +78,7 @@ struct ParserAccess
     }
 };
 
-Program::Program(std::unique_ptr<Impl> impl)
-    : d(std::move(impl))
+Program::Program(std::unique_ptr<Impl> impl) : d(std::move(impl))
 {
 }
 Program::~Program() = default;
@@ -188,11 +187,8 @@ class Parser
 public:
     Parser(Program::Impl &program, std::vector<Token> &&code, std::vector<uint32_t> &&original,
         std::vector<Role> *roles)
-        : prog_(program)
-        , arena_(program.arena)
-        , toks_(std::move(code))
-        , orig_(std::move(original))
-        , roles_(roles)
+        : prog_(program), arena_(program.arena), toks_(std::move(code)), orig_(std::move(original)),
+          roles_(roles)
     {
         partner_ = pairBrackets(toks_);
     }
@@ -356,8 +352,7 @@ private:
 
     // ---- Nodes
 
-    template <typename T>
-    T *make(NodeKind kind, const Token &at)
+    template<typename T> T *make(NodeKind kind, const Token &at)
     {
         T *n = new (arena_.allocate(sizeof(T), alignof(T))) T();
         n->kind = kind;
@@ -365,8 +360,7 @@ private:
         n->id = nextId_++;
         return n;
     }
-    template <typename T>
-    T *make(NodeKind kind, const Node *at)
+    template<typename T> T *make(NodeKind kind, const Node *at)
     {
         T *n = new (arena_.allocate(sizeof(T), alignof(T))) T();
         n->kind = kind;
@@ -375,13 +369,11 @@ private:
         return n;
     }
 
-    template <typename T>
-    NodeList<T> list(const std::vector<const Node *> &items)
+    template<typename T> NodeList<T> list(const std::vector<const Node *> &items)
     {
         return listFrom<T>(items.data(), items.size());
     }
-    template <typename T>
-    NodeList<T> listFrom(const Node *const *items, size_t count)
+    template<typename T> NodeList<T> listFrom(const Node *const *items, size_t count)
     {
         NodeList<T> l;
         if (count == 0)
@@ -397,8 +389,7 @@ private:
     // goes on, so one stack serves them all without an allocation per list.
     size_t begin() const { return scratch_.size(); }
     void push(const Node *n) { scratch_.push_back(n); }
-    template <typename T>
-    NodeList<T> finish(size_t mark)
+    template<typename T> NodeList<T> finish(size_t mark)
     {
         NodeList<T> l = listFrom<T>(scratch_.data() + mark, scratch_.size() - mark);
         scratch_.resize(mark);
@@ -408,8 +399,7 @@ private:
     struct Depth
     {
         Parser &p;
-        explicit Depth(Parser &parser)
-            : p(parser)
+        explicit Depth(Parser &parser) : p(parser)
         {
             if (++p.depth_ > kMaxNesting)
                 p.fail("Nesting too deep");
@@ -423,10 +413,7 @@ private:
     {
         Parser &p;
         int links = 0;
-        explicit Spine(Parser &parser)
-            : p(parser)
-        {
-        }
+        explicit Spine(Parser &parser) : p(parser) { }
         void step()
         {
             ++links;
@@ -667,7 +654,8 @@ private:
         ParameterKind kind = ParameterKind::Positional;
         size_t groupOpen = SIZE_MAX;
         while (peek() != Tok::RParen) {
-            if (kind == ParameterKind::Positional && (peek() == Tok::LBracket || peek() == Tok::LBrace)) {
+            if (kind == ParameterKind::Positional
+                && (peek() == Tok::LBracket || peek() == Tok::LBrace)) {
                 kind = peek() == Tok::LBracket ? ParameterKind::OptionalPositional
                                                : ParameterKind::Named;
                 groupOpen = p_;
@@ -830,8 +818,8 @@ private:
             const size_t after = skipType(p_);
             if (after != 0) {
                 const Tok t = tok(after).type;
-                const bool accessor = (t == Tok::KwGet || t == Tok::KwSet)
-                    && isIdentifierLike(tok(after + 1).type);
+                const bool accessor
+                    = (t == Tok::KwGet || t == Tok::KwSet) && isIdentifierLike(tok(after + 1).type);
                 if (accessor || (isIdentifierLike(t) && functionFollows(after + 1))) {
                     const TypeNode *type = parseType();
                     return parseFunctionDecl(type, annotations, start, false);
@@ -1139,8 +1127,8 @@ private:
                 fail("Expected a class member");
             }
             const Tok n = tok(after).type;
-            const bool accessor =
-                (n == Tok::KwGet || n == Tok::KwSet) && isIdentifierLike(tok(after + 1).type);
+            const bool accessor
+                = (n == Tok::KwGet || n == Tok::KwSet) && isIdentifierLike(tok(after + 1).type);
             const bool op = n == Tok::KwOperator && tok(after + 1).type != Tok::LParen;
             if (accessor || op
                 || (isIdentifierLike(n)
@@ -1847,8 +1835,8 @@ private:
         while (true) {
             const Tok t = peek();
             if (t == Tok::Dot || t == Tok::QuestionDot || t == Tok::LParen || t == Tok::Lt
-                || t == Tok::LBracket || t == Tok::Question || t == Tok::Bang
-                || t == Tok::PlusPlus || t == Tok::MinusMinus)
+                || t == Tok::LBracket || t == Tok::Question || t == Tok::Bang || t == Tok::PlusPlus
+                || t == Tok::MinusMinus)
                 spine.step();
             if (t == Tok::Dot || t == Tok::QuestionDot) {
                 advance();
@@ -2129,7 +2117,8 @@ private:
             return false;
         case NodeKind::IfElement: {
             const auto &i = e->as<IfElement>();
-            return containsEntry(i.then, entry) || (i.otherwise && containsEntry(i.otherwise, entry));
+            return containsEntry(i.then, entry)
+                || (i.otherwise && containsEntry(i.otherwise, entry));
         }
         case NodeKind::ForElement:
             return containsEntry(e->as<ForElement>().body, entry);
@@ -2234,14 +2223,16 @@ private:
             uint32_t cursor = cur().offset + (raw ? 1 : 0) + quoteLen;
             bool firstText = true;
             auto addText = [&](uint32_t end, const Token &at) {
-                std::string_view raw_text = std::string_view(prog_.text).substr(cursor, end - cursor);
+                std::string_view raw_text
+                    = std::string_view(prog_.text).substr(cursor, end - cursor);
                 if (triple && firstText) {
                     // A triple-quoted string drops a first line that holds only white space.
                     size_t k = 0;
                     while (k < raw_text.size() && (raw_text[k] == ' ' || raw_text[k] == '\t'))
                         ++k;
                     if (k < raw_text.size() && (raw_text[k] == '\n' || raw_text[k] == '\r')) {
-                        if (raw_text[k] == '\r' && k + 1 < raw_text.size() && raw_text[k + 1] == '\n')
+                        if (raw_text[k] == '\r' && k + 1 < raw_text.size()
+                            && raw_text[k + 1] == '\n')
                             ++k;
                         raw_text.remove_prefix(k + 1);
                     }
@@ -2483,8 +2474,8 @@ ParseResult run(const std::vector<SourceSegment> &segments, detail::FormatInput 
         format->roles.assign(all.size(), Role::None);
     }
     try {
-        Parser parser(*impl, std::move(code), std::move(original),
-            format ? &format->roles : nullptr);
+        Parser parser(
+            *impl, std::move(code), std::move(original), format ? &format->roles : nullptr);
         parser.parseAll();
     } catch (const Failure &f) {
         result.error = f.error;
@@ -2500,8 +2491,8 @@ ParseResult run(const std::vector<SourceSegment> &segments, detail::FormatInput 
                 --open;
             CompileError e;
             e.message = "Unterminated comment";
-            e.fragment = fragmentOf(std::string_view(impl->text).substr(all[open].offset,
-                all[open].length));
+            e.fragment = fragmentOf(
+                std::string_view(impl->text).substr(all[open].offset, all[open].length));
             e.file = impl->files[all[open].file];
             e.line = int(all[open].line);
             e.column = int(all[open].column);

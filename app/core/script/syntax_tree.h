@@ -92,16 +92,11 @@ struct Node
     SourcePos pos;
     uint32_t id = 0;
 
-    template <typename T>
-    const T &as() const
-    {
-        return static_cast<const T &>(*this);
-    }
+    template<typename T> const T &as() const { return static_cast<const T &>(*this); }
 };
 
 // An immutable run of nodes in the arena.
-template <typename T = Node>
-struct NodeList
+template<typename T = Node> struct NodeList
 {
     const T *const *items = nullptr;
     uint32_t count = 0;

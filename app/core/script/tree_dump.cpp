@@ -10,11 +10,7 @@ namespace {
 class Dumper
 {
 public:
-    Dumper(std::string &out, bool positions)
-        : out_(out)
-        , positions_(positions)
-    {
-    }
+    Dumper(std::string &out, bool positions) : out_(out), positions_(positions) { }
 
     void node(const Node *n, int depth, std::string_view role = {})
     {
@@ -402,7 +398,7 @@ private:
         out_ += tokenSpelling(t);
     }
 
-    template <typename T>
+    template<typename T>
     void children(const NodeList<T> &list, int depth, std::string_view role = {})
     {
         for (const T *c : list)
@@ -437,12 +433,12 @@ private:
             "GenericName", "ListLiteral", "SetOrMapLiteral", "MapEntry", "Spread", "IfElement",
             "ForElement", "Unary", "Postfix", "Binary", "Conditional", "Assignment", "IsTest",
             "AsCast", "Throw", "Await", "PropertyAccess", "Index", "Call", "NamedArgument",
-            "Cascade", "CascadeReceiver", "FunctionExpression", "New", "NamedType",
-            "FunctionType", "TypeParameter", "Block", "VarDecl", "VarDeclarator", "ExprStmt",
-            "If", "For", "While", "DoWhile", "Switch", "SwitchCase", "Break", "Continue",
-            "Return", "Rethrow", "Try", "CatchClause", "Assert", "Labeled", "LocalFunction",
-            "Empty", "Import", "Annotation", "Parameter", "FunctionDecl", "Class", "Constructor",
-            "FieldInitializer", "SuperInitializer", "RedirectInitializer", "Enum"};
+            "Cascade", "CascadeReceiver", "FunctionExpression", "New", "NamedType", "FunctionType",
+            "TypeParameter", "Block", "VarDecl", "VarDeclarator", "ExprStmt", "If", "For", "While",
+            "DoWhile", "Switch", "SwitchCase", "Break", "Continue", "Return", "Rethrow", "Try",
+            "CatchClause", "Assert", "Labeled", "LocalFunction", "Empty", "Import", "Annotation",
+            "Parameter", "FunctionDecl", "Class", "Constructor", "FieldInitializer",
+            "SuperInitializer", "RedirectInitializer", "Enum"};
         static_assert(sizeof names / sizeof names[0] == size_t(NodeKind::Enum) + 1);
         return names[size_t(k)];
     }
