@@ -95,6 +95,26 @@ TEST(ScriptLexer, KindsForHighlighting)
     }
 }
 
+TEST(ScriptLexer, EveryWordOfTheLanguageIsAKeyword)
+{
+    const std::vector<std::string> words = {"abstract", "as", "assert", "async", "await", "base",
+        "break", "case", "catch", "class", "const", "continue", "covariant", "default", "deferred",
+        "do", "dynamic", "else", "enum", "export", "extends", "extension", "external", "factory",
+        "false", "final", "finally", "for", "Function", "get", "hide", "if", "implements", "import",
+        "in", "interface", "is", "late", "library", "mixin", "new", "null", "on", "operator",
+        "part", "required", "rethrow", "return", "sealed", "set", "show", "static", "super",
+        "switch", "sync", "this", "throw", "true", "try", "typedef", "var", "void", "when", "while",
+        "with", "yield"};
+    for (const std::string &w : words) {
+        const std::vector<Token> t = lexText(w);
+        ASSERT_EQ(t.size(), 1u) << w;
+        EXPECT_TRUE(isKeyword(t[0].type)) << w;
+        EXPECT_EQ(tokenSpelling(t[0].type), w);
+    }
+    for (const std::string w : {"forEach", "ifs", "i", "Async", "_", "$x", "yields"})
+        EXPECT_EQ(lexText(w)[0].type, Tok::Identifier) << w;
+}
+
 TEST(ScriptLexer, ColumnsCountUtf16Units)
 {
     // é is one unit, the cyclist two (a surrogate pair).

@@ -140,6 +140,17 @@ VarDecl
     Parameter named x
       type: NamedType bool
   VarDeclarator g)"},
+        Shape {"BareFunctionType", "Function? f; bool g(Object o) => o is Function;", R"(
+VarDecl
+  type: NamedType Function ?
+  VarDeclarator f
+FunctionDecl g =>
+  returns: NamedType bool
+  Parameter o
+    type: NamedType Object
+  body: IsTest
+    Identifier o
+    type: NamedType Function)"},
         Shape {
             "StringsJoinAndDecode", "var s = 'a\\n$b${c + 1}' \"d\\u{1F6B4}\\x41\" r'\\n$x';", R"(
 VarDecl

@@ -447,6 +447,12 @@ private:
         }
         while (tok(k).type == Tok::KwFunction) {
             ++k;
+            if (tok(k).type != Tok::Lt && tok(k).type != Tok::LParen) {
+                // A bare Function is a type name of its own.
+                if (tok(k).type == Tok::Question)
+                    ++k;
+                return k;
+            }
             if (tok(k).type == Tok::Lt) {
                 k = skipTypeArguments(k);
                 if (k == 0)
@@ -580,6 +586,8 @@ private:
         }
         Spine spine(*this);
         while (peek() == Tok::KwFunction) {
+            if (!type && peekAt(1) != Tok::LParen && peekAt(1) != Tok::Lt)
+                break; // a bare Function
             spine.step();
             auto *fn = make<FunctionType>(NodeKind::FunctionType, type ? tok(p_) : start);
             if (type)
@@ -596,6 +604,8 @@ private:
             // A bare Function.
             auto *named = make<NamedType>(NodeKind::NamedType, start);
             named->name = textOf(start);
+            advance();
+            named->nullable = acceptNullable(inExpression);
             type = named;
         }
         return type;
@@ -648,27 +658,7 @@ private:
     // Function(int, {String name}) - types with optional names.
     NodeList<Parameter> parseFunctionTypeParameters()
     {
-        Depth guard(*this);
-        const size_t open = expect(Tok::LParen);
-        const size_t m = begin();
-        ParameterKind kind = ParameterKind::Positional;
-        size_t groupOpen = SIZE_MAX;
-        while (peek() != Tok::RParen) {
-            if (kind == ParameterKind::Positional
-                && (peek() == Tok::LBracket || peek() == Tok::LBrace)) {
-                kind = peek() == Tok::LBracket ? ParameterKind::OptionalPositional
-                                               : ParameterKind::Named;
-                groupOpen = p_;
-                advance();
-                continue;
-            }
-            if ((kind == ParameterKind::OptionalPositional && peek() == Tok::RBracket)
-                || (kind == ParameterKind::Named && peek() == Tok::RBrace)) {
-                mark(p_, Role::ParameterGroupClose);
-                advance();
-                groupOpen = SIZE_MAX;
-                continue;
-            }
+        return parseParameterList([this](ParameterKind kind) {
             auto *param = make<Parameter>(NodeKind::Parameter, cur());
             param->parameterKind = kind;
             if (kind == ParameterKind::Named && accept(Tok::KwRequired))
@@ -676,16 +666,8 @@ private:
             param->type = parseType();
             if (isIdentifierLike(peek()))
                 param->name = expectName();
-            push(param);
-            if (!accept(Tok::Comma))
-                break;
-        }
-        if (groupOpen != SIZE_MAX) {
-            mark(p_, Role::ParameterGroupClose);
-            expect(kind == ParameterKind::Named ? Tok::RBrace : Tok::RBracket, groupOpen);
-        }
-        expect(Tok::RParen, open);
-        return finish<Parameter>(m);
+            return param;
+        });
     }
 
     // ---- Declarations
@@ -908,8 +890,13 @@ private:
         }
     }
 
-    // Parameters in (...) with optional [..] and {..} groups.
     NodeList<Parameter> parseParameters()
+    {
+        return parseParameterList([this](ParameterKind kind) { return parseParameter(kind); });
+    }
+
+    // Parameters in (...) with one optional [..] or {..} group at the end.
+    template<typename Element> NodeList<Parameter> parseParameterList(Element element)
     {
         Depth guard(*this);
         const size_t open = expect(Tok::LParen);
@@ -935,7 +922,7 @@ private:
                     fail("Expected ')'");
                 break;
             }
-            push(parseParameter(kind));
+            push(element(kind));
             if (!accept(Tok::Comma))
                 break;
         }
