@@ -129,6 +129,16 @@ INSTANTIATE_TEST_SUITE_P(Table, Layouts,
             "}\n"},
         Layout {"CarriageReturnsBecomeLineFeeds", "var a = 1;\r\n\r\n\r\nvar b = 2;\r\n",
             "var a = 1;\n\nvar b = 2;\n"},
+        // The last item of a broken list fills the line exactly once its comma is added.
+        Layout {"ItemEndingAtColumnEighty",
+            "void f() {\n  final d = List.generate(7, (i) => DateTime(2024, 6, 3 + "
+            "i).toIso8601StringXXXXXXXXX().substring(0, 10));\n}\n",
+            "void f() {\n"
+            "  final d = List.generate(\n"
+            "    7,\n"
+            "    (i) => DateTime(2024, 6, 3 + i).toIso8601StringXXXXXXXXX().substring(0, 10),\n"
+            "  );\n"
+            "}\n"},
         Layout {"EmptyText", "", ""},
         Layout {"OnlyAComment", "// just this   \n", "// just this\n"}),
     [](const ::testing::TestParamInfo<Layout> &info) { return std::string(info.param.name); });

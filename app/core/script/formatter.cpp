@@ -391,13 +391,7 @@ private:
             return false;
         if (forced || t_[lastCode].type == Tok::Comma)
             return true;
-        size_t tail = 0;
-        for (size_t k = close + 1; k < t_.size(); ++k) {
-            const Tok t = t_[k].type;
-            if (t != Tok::RParen && t != Tok::RBracket && t != Tok::Semicolon && t != Tok::Comma)
-                break;
-            ++tail;
-        }
+        const size_t tail = tailWidth(close);
         const size_t start = lineStart_ ? size_t(indent_) * 2 : column_;
         const size_t room = size_t(kWidth);
         const size_t space = spaceBetween(prevCode_, open) && !lineStart_ ? 1 : 0;
@@ -405,6 +399,30 @@ private:
     }
 
     Group *innermost() { return groups_.empty() ? nullptr : &groups_.back(); }
+
+    // What stays on the line after the closer at `close`: the closers of groups laid flat, a
+    // ; or , and the comma a broken list adds after its last item.
+    size_t tailWidth(size_t close) const
+    {
+        size_t tail = 0;
+        size_t depth = groups_.size();
+        size_t prev = close;
+        for (size_t k = close + 1; k < t_.size(); k = unitEnd_[k] + 1) {
+            const Tok t = t_[k].type;
+            if (t == Tok::Semicolon || t == Tok::Comma)
+                return tail + 1;
+            if (t != Tok::RParen && t != Tok::RBracket && t != Tok::RBrace)
+                return tail;
+            if (depth == 0 || groups_[depth - 1].closer != k || groups_[depth - 1].block)
+                return tail;
+            if (groups_[depth - 1].broken)
+                return tail + (t_[prev].type == Tok::Comma ? 0 : 1);
+            ++tail;
+            --depth;
+            prev = k;
+        }
+        return tail;
+    }
 
     void code(size_t k, size_t end)
     {
