@@ -2082,10 +2082,7 @@ private:
         const size_t open = expect(Tok::LBracket);
         const size_t m = begin();
         while (peek() != Tok::RBracket) {
-            const Node *e = parseElement();
-            if (containsEntry(e, true))
-                failAt(tok(p_ - 1), "A list cannot hold a map entry");
-            push(e);
+            push(parseElement()); // refuses map entries itself
             if (!accept(Tok::Comma))
                 break;
         }
@@ -2143,8 +2140,10 @@ private:
             s->isMap = false;
         else
             s->isMap = !values;
-        if ((s->isMap && values) || (!s->isMap && entries))
-            failAt(start, s->isMap ? "A map literal holds entries" : "A set literal holds values");
+        if (s->isMap && values)
+            failAt(start, "A map literal holds only entries");
+        if (!s->isMap && entries)
+            failAt(start, "A set literal cannot hold map entries");
         return s;
     }
 
