@@ -93,6 +93,50 @@ TEST_P(Corpus, ParsesAndFormatsToAFixedPoint)
     }
 }
 
+// The program with every token (a string or block comment whole) on a line of its own.
+std::string tokenPerLine(const std::string &text)
+{
+    const std::vector<Token> tokens = lexText(text);
+    std::string out;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        size_t e = k;
+        if (tokens[k].type == Tok::Str && (tokens[k].aux & kStrOpens)) {
+            int depth = 0;
+            for (; e < tokens.size(); ++e) {
+                if (tokens[e].type != Tok::Str)
+                    continue;
+                depth += (tokens[e].aux & kStrOpens) ? 1 : 0;
+                depth -= (tokens[e].aux & kStrCloses) ? 1 : 0;
+                if (depth == 0)
+                    break;
+            }
+        } else if (tokens[k].type == Tok::BlockComment) {
+            while (e + 1 < tokens.size() && !(tokens[e].aux & kCommentCloses))
+                ++e;
+        }
+        out += text.substr(
+            tokens[k].offset, tokens[e].offset + tokens[e].length - tokens[k].offset);
+        out += '\n';
+        k = e;
+    }
+    return out;
+}
+
+TEST_P(Corpus, ReLaidOneTokenPerLineFormatsToTheSameTree)
+{
+    const std::string text = readFile(GetParam());
+    const std::string spread = tokenPerLine(text);
+    const ParseResult original = parseProgram(text);
+    ASSERT_FALSE(original.error);
+    const FormatResult once = formatSource(spread);
+    ASSERT_FALSE(once.error) << once.error->text();
+    EXPECT_EQ(formatSource(once.text).text, once.text);
+    EXPECT_EQ(commentsOf(once.text), commentsOf(text));
+    const ParseResult reparsed = parseProgram(once.text);
+    ASSERT_FALSE(reparsed.error) << reparsed.error->text();
+    EXPECT_EQ(dumpTree(*reparsed.program), dumpTree(*original.program));
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, Corpus, ::testing::ValuesIn(corpus()),
     [](const ::testing::TestParamInfo<std::filesystem::path> &info) {
         return info.param.stem().string();
