@@ -59,6 +59,8 @@ std::vector<BadProgram> badPrograms()
             "<"},
         {"ListWithEntry", "var l = [1, 'a': 2];\n", "A list cannot hold a map entry", 1, 16, ":"},
         {"NotAssignable", "void f() {\n  1 = 2;\n}\n", "This cannot be assigned to", 2, 5, "="},
+        {"LateImport", "import 'dart:math';\nvar a = 1;\nimport 'dart:convert';\n",
+            "Imports must come before the declarations", 3, 1, "import"},
         {"Mixin", "mixin Flying {}\n", "Mixin is not supported", 1, 1, "mixin"},
         {"WithClause", "class A extends B with C {}\n", "Mixin is not supported", 1, 19, "with"},
         {"Extension", "extension on int {}\n", "Extension is not supported", 1, 1, "extension"},

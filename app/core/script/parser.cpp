@@ -199,6 +199,8 @@ public:
         std::vector<const Node *> decls;
         while (peek() != Tok::End) {
             if (peek() == Tok::KwImport) {
+                if (!decls.empty())
+                    fail("Imports must come before the declarations");
                 imports.push_back(parseImport());
                 continue;
             }
@@ -765,8 +767,6 @@ private:
         rejectTopLevelWord();
         const Token &start = cur();
         switch (peek()) {
-        case Tok::KwImport:
-            fail("Imports must come before the declarations");
         case Tok::KwAbstract:
             if (peekAt(1) == Tok::KwMixin)
                 unsupported("Mixin", tok(p_ + 1));
