@@ -1,6 +1,7 @@
 #include "common/storage/in_memory_stores.h"
 #include "data/backup/database_backup_utils.h"
 #include "data/backup/file_verification_utils.h"
+#include "data/backup/sha256_digest.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/training/training_samples_repository.h"
@@ -9,6 +10,7 @@
 #include "shell/shell_log_capture.h"
 #include "support/fault_point_child.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -423,6 +425,31 @@ void scribble(const QString &file, qint64 offset, qint64 length)
     ASSERT_LT(offset + length, f.size());
     ASSERT_TRUE(f.seek(offset));
     f.write(QByteArray(int(length), '\xA5'));
+}
+
+TEST(Sha256OfFile, matches_the_reference_at_every_block_edge_and_in_uneven_pieces)
+{
+    QTemporaryDir dir;
+    QByteArray data(3 * 1024 * 1024 + 77, Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char((i * 2654435761u) >> 13);
+    for (const qsizetype size : {0, 1, 55, 56, 63, 64, 65, 119, 120, 128, 1000, 1 << 20,
+             (1 << 20) + 1, 3 * 1024 * 1024 + 77}) {
+        SCOPED_TRACE(size);
+        const QByteArray part = data.left(size);
+        const QString file = dir.filePath(QString::number(size));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(part);
+        f.close();
+        const QString expected = QString::fromLatin1(
+            QCryptographicHash::hash(part, QCryptographicHash::Sha256).toHex());
+        EXPECT_EQ(sha256OfFile(file), expected);
+        Sha256Digest pieces;
+        for (qsizetype at = 0, step = 1; at < size; at += step, step = step * 3 % 97 + 1)
+            pieces.addData(part.constData() + at, size_t(std::min(step, size - at)));
+        EXPECT_EQ(QString::fromLatin1(pieces.result().toHex()), expected);
+    }
 }
 
 TEST(BackupStem, only_the_names_a_backup_writes_are_accepted)

@@ -1,8 +1,8 @@
 #include "data/backup/file_verification_utils.h"
 
+#include "data/backup/sha256_digest.h"
 #include "logger.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -123,12 +123,12 @@ QString sha256OfFile(const QString &path, const std::function<void(int64_t)> &by
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256Digest hash;
     while (!f.atEnd()) {
         const QByteArray chunk = f.read(1 << 20);
         if (chunk.isEmpty() && f.error() != QFile::NoError)
             return {};
-        hash.addData(chunk);
+        hash.addData(chunk.constData(), size_t(chunk.size()));
         if (bytesRead)
             bytesRead(f.pos());
     }

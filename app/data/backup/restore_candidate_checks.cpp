@@ -16,6 +16,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <future>
+#include <mutex>
 #include <vector>
 
 namespace velmora {
@@ -35,23 +39,61 @@ int64_t sizeOf(const QString &file)
     return QFileInfo(file).size();
 }
 
-/// Presence, size and checksum, shared by both stores; reports the checksum's bytes.
-VoidResult checkFileAndDigest(const QString &file, const QString &label,
-    const std::optional<QString> &checksum, const CandidateCheckProgress &progress)
+/// Bytes of work done by one part of the checks; reports the share of all parts together.
+class SharedProgress
+{
+public:
+    SharedProgress(int64_t total, const std::function<void(double)> &listener)
+        : m_total(total), m_listener(listener)
+    {
+    }
+    std::function<void(int64_t)> part(int index)
+    {
+        return [this, index](int64_t done) {
+            m_done[size_t(index)] = done;
+            report();
+        };
+    }
+
+private:
+    void report()
+    {
+        if (!m_listener || m_total <= 0)
+            return;
+        std::lock_guard lock(m_mutex);
+        int64_t sum = 0;
+        for (const auto &d : m_done)
+            sum += d.load();
+        const double share = std::min(1.0, double(sum) / double(m_total));
+        if (share > m_reported) {
+            m_reported = share;
+            m_listener(share);
+        }
+    }
+
+    int64_t m_total;
+    const std::function<void(double)> &m_listener;
+    std::array<std::atomic<int64_t>, 4> m_done {};
+    std::mutex m_mutex;
+    double m_reported = -1;
+};
+
+VoidResult checkPresent(const QString &file, const QString &label)
 {
     if (!QFile::exists(file))
         return Failure(QStringLiteral("Temporary %1 restore file does not exist").arg(label),
             FailureKind::missing);
     if (sizeOf(file) == 0)
         return damaged(QStringLiteral("Temporary %1 restore file is empty").arg(label));
-    const int64_t size = sizeOf(file);
-    if (checksum) {
-        if (sha256OfFile(file, progress) != *checksum)
-            return damaged(
-                QStringLiteral("Temporary %1 restore file checksum mismatch").arg(label));
-    } else if (progress) {
-        progress(size);
-    }
+    return {};
+}
+
+VoidResult checkDigest(const QString &file, const QString &label,
+    const std::optional<QString> &checksum, const std::function<void(int64_t)> &progress)
+{
+    if (checksum && sha256OfFile(file, progress) != *checksum)
+        return damaged(QStringLiteral("Temporary %1 restore file checksum mismatch").arg(label));
+    progress(sizeOf(file));
     return {};
 }
 
@@ -78,6 +120,10 @@ Result<QStringList> sqliteColumn(sqlite3 *db, const char *sql)
 
 VoidResult checkSqliteContent(sqlite3 *db)
 {
+    // The integrity check visits every page, the index checks many of them again: read them
+    // through a mapping and keep them cached rather than reading each one anew.
+    sqlite3_exec(db, "PRAGMA mmap_size = 4294967296; PRAGMA cache_size = -262144", nullptr, nullptr,
+        nullptr);
     // The first query fails on a file that is not a database at all.
     auto test = sqliteColumn(db, "SELECT 1 as test");
     if (test.isFailure() || test.value() != QStringList {QStringLiteral("1")})
@@ -159,8 +205,8 @@ QString quoted(QString identifier)
 // Rows read per query of the full read: a few row groups, so progress moves on large tables.
 constexpr int64_t kRowsPerRead = 1 << 20;
 
-VoidResult checkDuckContent(
-    duckdb_connection con, int64_t fileBytes, const CandidateCheckProgress &progress)
+VoidResult checkDuckContent(duckdb_connection con, int64_t fileBytes,
+    const std::function<void(int64_t)> &progress, const std::atomic<bool> &stop)
 {
     auto version = duckRows(
         con, QStringLiteral("SELECT CAST(MAX(version) AS VARCHAR) FROM schema_migrations"));
@@ -207,6 +253,8 @@ VoidResult checkDuckContent(
                 QStringLiteral("Backup sample store cannot be read: ") + last.error().message);
         const int64_t lastRow = last.value().front().front().toLongLong();
         for (int64_t from = 0; from <= lastRow; from += kRowsPerRead) {
+            if (stop)
+                return {}; // another part has failed; its failure is the answer
             auto read = duckRows(con,
                 QStringLiteral("SELECT CAST(bit_xor(hash(COLUMNS(*))) AS VARCHAR) FROM %1 "
                                "WHERE rowid >= %2 AND rowid < %3")
@@ -217,7 +265,7 @@ VoidResult checkDuckContent(
                 return damaged(
                     QStringLiteral("Backup sample store cannot be read: ") + read.error().message);
             rowsDone += std::min(kRowsPerRead, lastRow + 1 - from);
-            if (progress && totalRows > 0)
+            if (totalRows > 0)
                 progress(std::min(
                     fileBytes, int64_t(double(fileBytes) * double(rowsDone) / double(totalRows))));
         }
@@ -270,13 +318,10 @@ QStringList sampleStoreTablesAtVersion(int version)
     return tables;
 }
 
-VoidResult verifySqliteRestoreCandidate(
-    const QString &file, const QString &checksum, const CandidateCheckProgress &progress)
+namespace {
+
+VoidResult checkSqliteFile(const QString &file, const std::function<void(int64_t)> &progress)
 {
-    if (VoidResult r = checkFileAndDigest(file, QStringLiteral("SQLite"), checksum, progress);
-        r.isFailure())
-        return r;
-    const int64_t size = sizeOf(file);
     sqlite3 *db = nullptr;
     const QByteArray name = QFile::encodeName(file);
     VoidResult result
@@ -284,18 +329,13 @@ VoidResult verifySqliteRestoreCandidate(
         ? checkSqliteContent(db)
         : VoidResult(damaged(QStringLiteral("SQLite validation query failed")));
     sqlite3_close(db);
-    if (result.isSuccess() && progress)
-        progress(2 * size);
+    progress(sizeOf(file));
     return result;
 }
 
-VoidResult verifyDuckDbRestoreCandidate(const QString &file, const std::optional<QString> &checksum,
-    const CandidateCheckProgress &progress)
+VoidResult checkDuckFile(const QString &file, const std::function<void(int64_t)> &progress,
+    const std::atomic<bool> &stop)
 {
-    if (VoidResult r = checkFileAndDigest(file, QStringLiteral("DuckDB"), checksum, progress);
-        r.isFailure())
-        return r;
-    const int64_t size = sizeOf(file);
     duckdb_config config = nullptr;
     duckdb_database db = nullptr;
     duckdb_connection con = nullptr;
@@ -310,10 +350,7 @@ VoidResult verifyDuckDbRestoreCandidate(const QString &file, const std::optional
         result = damaged(QStringLiteral("DuckDB validation query failed: ")
             + QString::fromUtf8(openError ? openError : "cannot connect"));
     else
-        result = checkDuckContent(con, size, [&](int64_t done) {
-            if (progress)
-                progress(size + done);
-        });
+        result = checkDuckContent(con, sizeOf(file), progress, stop);
     if (openError)
         duckdb_free(openError);
     if (con)
@@ -322,9 +359,57 @@ VoidResult verifyDuckDbRestoreCandidate(const QString &file, const std::optional
         duckdb_close(&db);
     if (config)
         duckdb_destroy_config(&config);
-    if (result.isSuccess() && progress)
-        progress(2 * size);
+    progress(sizeOf(file));
     return result;
+}
+
+} // namespace
+
+VoidResult verifyRestoreCandidates(
+    const RestoreCandidates &candidates, const std::function<void(double)> &progress)
+{
+    if (VoidResult r = checkPresent(candidates.sqlite, QStringLiteral("SQLite")); r.isFailure())
+        return r;
+    if (candidates.duckdb)
+        if (VoidResult r = checkPresent(*candidates.duckdb, QStringLiteral("DuckDB"));
+            r.isFailure())
+            return r;
+    // Each file is read twice, once for its checksum and once for its check; the four reads
+    // run side by side.
+    const int64_t sqliteBytes = sizeOf(candidates.sqlite);
+    const int64_t duckBytes = candidates.duckdb ? sizeOf(*candidates.duckdb) : 0;
+    SharedProgress shared(2 * (sqliteBytes + duckBytes), progress);
+    std::atomic<bool> stop = false;
+    auto stopping = [&stop](VoidResult r) {
+        if (r.isFailure())
+            stop = true;
+        return r;
+    };
+    std::vector<std::future<VoidResult>> parts;
+    parts.push_back(std::async(std::launch::async, [&] {
+        return stopping(checkDigest(candidates.sqlite, QStringLiteral("SQLite"),
+            candidates.sqliteChecksum, shared.part(0)));
+    }));
+    parts.push_back(std::async(std::launch::async,
+        [&] { return stopping(checkSqliteFile(candidates.sqlite, shared.part(1))); }));
+    if (candidates.duckdb) {
+        parts.push_back(std::async(std::launch::async, [&] {
+            return stopping(checkDigest(*candidates.duckdb, QStringLiteral("DuckDB"),
+                candidates.duckdbChecksum, shared.part(2)));
+        }));
+        parts.push_back(std::async(std::launch::async,
+            [&] { return stopping(checkDuckFile(*candidates.duckdb, shared.part(3), stop)); }));
+    }
+    // Every part is waited for; the first failure in the order above is the answer.
+    std::optional<Failure> failure;
+    for (auto &part : parts) {
+        VoidResult r = part.get();
+        if (r.isFailure() && !failure)
+            failure = r.error();
+    }
+    if (failure)
+        return *failure;
+    return {};
 }
 
 } // namespace velmora

@@ -11,22 +11,26 @@
 
 namespace velmora {
 
-/// Work done so far by a candidate check, in bytes of its own file's work (each file is read
-/// twice: once for its checksum, once for the check itself).
-using CandidateCheckProgress = std::function<void(int64_t doneBytes)>;
+/// The staged copies of one backup set and the checksums its metadata gives.
+struct RestoreCandidates
+{
+    QString sqlite;
+    QString sqliteChecksum;
+    std::optional<QString> duckdb; // none when the set has no sample store
+    std::optional<QString> duckdbChecksum;
+};
 
-/// Checks a staged copy of a relational backup before it may replace the live file: present,
+/// Checks staged copies before they may replace the live files. The relational copy: present,
 /// not empty, the expected SHA-256, PRAGMA integrity_check "ok", a schema version this program
-/// opens and every table that version has. Fails with kind `corrupt` for a damaged copy or a
-/// file of another program, `unsupportedSchemaVersion` for one made by a newer version.
-VoidResult verifySqliteRestoreCandidate(
-    const QString &file, const QString &checksum, const CandidateCheckProgress &progress = {});
-
-/// The same for a sample store: the checksum when the set has one, a migration version this
-/// program knows, every table of that version, and a read of every value of every table (the
-/// store checks each block as it reads it). Opened read-only; the file is not changed.
-VoidResult verifyDuckDbRestoreCandidate(const QString &file, const std::optional<QString> &checksum,
-    const CandidateCheckProgress &progress = {});
+/// opens and every table that version has. The sample store: the same presence and checksum
+/// (when the set has one), a migration version this program knows, every table of that version
+/// and a read of every value of every table (the store checks each block as it reads it),
+/// opened read-only. The four parts run side by side; `progress` hears the share done, from 0
+/// to 1, from any of their threads but one call at a time and never going back. Fails with kind
+/// `missing` for a missing copy, `corrupt` for a damaged one or a file of another program,
+/// `unsupportedSchemaVersion` for one made by a newer version.
+VoidResult verifyRestoreCandidates(const RestoreCandidates &candidates,
+                                   const std::function<void(double)> &progress = {});
 
 /// The relational tables a file of that schema version has; empty for a version this program
 /// cannot open.

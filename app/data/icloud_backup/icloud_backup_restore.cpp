@@ -307,26 +307,15 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
                 return restoreFailure(QStringLiteral("Cannot copy ") + *duckSource);
             log.info(QStringLiteral("Temporary DuckDB restore copy completed"));
         }
-        // Each file is read twice by its checks: the checksum, then the check itself.
-        const int64_t sqliteBytes = QFileInfo(candidateSqlite).size();
-        const int64_t total
-            = 2 * (sqliteBytes + (duckSource ? QFileInfo(candidateDuck).size() : 0));
-        auto report = [&](int64_t offset) {
-            return [this, offset, total](int64_t done) {
-                if (m_progress && total > 0)
-                    m_progress(std::min(1.0, double(offset + done) / double(total)));
-            };
-        };
-        if (VoidResult v
-            = verifySqliteRestoreCandidate(candidateSqlite, meta.dbChecksum, report(0));
-            v.isFailure())
+        RestoreCandidates candidates {candidateSqlite, meta.dbChecksum, std::nullopt, std::nullopt};
+        if (duckSource) {
+            candidates.duckdb = candidateDuck;
+            candidates.duckdbChecksum = meta.duckDbChecksum;
+        }
+        if (VoidResult v = verifyRestoreCandidates(candidates, m_progress); v.isFailure())
             return v;
         log.info(QStringLiteral("Validated temporary SQLite restore candidate"));
         if (duckSource) {
-            if (VoidResult v = verifyDuckDbRestoreCandidate(
-                    candidateDuck, meta.duckDbChecksum, report(2 * sqliteBytes));
-                v.isFailure())
-                return v;
             log.info(QStringLiteral("Validated temporary DuckDB restore candidate"));
             duckStaged = true;
         }
