@@ -199,14 +199,14 @@ bool ICloudBackupService::restoreUnlocked(const ICloudBackupMetadata &meta, Rest
     // Before the start-up opens them: each restored store is opened once here, so that its
     // previous file is put back rather than left to a start-up that cannot open the new one.
     auto tryOpenRestored = [&]() -> VoidResult {
-        {
+        if (!sqliteWasOpen) {
             VelmoraDatabase db(m_env.appDataDirectory);
             auto test = db.select(QStringLiteral("SELECT 1 as test"));
             db.close();
             if (test.isFailure())
                 return test.error();
         }
-        if (duckStaged) {
+        if (duckStaged && !duckWasOpen) {
             DuckDBService service(m_env.appDataDirectory);
             VoidResult r = service.initialize();
             service.close();

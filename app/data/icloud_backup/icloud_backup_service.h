@@ -75,8 +75,8 @@ public:
     std::optional<ICloudBackupMetadata> getLocalDatabaseMetadata();
     std::optional<LocalFileMetadata> getLocalFileMetadata() const;
 
-    /// Hears how far a restore's checks of the staged set have got, from 0 to 1, on the thread
-    /// that runs the restore. Set it before a restore starts.
+    /// Hears how far a restore's checks of the staged set have got, from 0 to 1, never going
+    /// back; called from the checks' own threads, one call at a time. Set it before a restore.
     void setRestoreProgressListener(std::function<void(double fraction)> listener);
 
     /// Test hook: returning true for a step name makes that step of a restore fail.
