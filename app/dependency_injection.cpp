@@ -1,5 +1,6 @@
 #include "dependency_injection.h"
 
+#include "common/run_on_owner_thread.h"
 #include "common/session_details_opener.h"
 #include "common/shell_services.h"
 #include "common_components/window/velmora_window_manager_controller.h"
@@ -7,21 +8,20 @@
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
-#include "features/date_menu/default_date_context_menu.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/date_menu/default_date_context_menu.h"
 #include "features/filter/filter_services.h"
-#include "features/settings/athlete/athlete_settings_page_services.h"
-#include "features/home/home_page_controller.h"
 #include "features/home/dashboard_widget/widget_drill_down.h"
+#include "features/home/home_page_controller.h"
 #include "features/home/views/home_page.h"
 #include "features/home/views/tiles/home_widget_tiles.h"
-#include "common/run_on_owner_thread.h"
+#include "features/settings/athlete/athlete_settings_page_services.h"
+#include "features/settings/pages/settings_page_dependencies.h"
+#include "features/settings/pages/settings_pages_registration.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
-#include "features/sleep/sleep_services.h"
 #include "features/sleep/providers/sleep_charts_controller.h"
 #include "features/sleep/screens/details/sleep_details.h"
-#include "features/settings/pages/settings_pages_registration.h"
-#include "features/settings/pages/settings_page_dependencies.h"
+#include "features/sleep/sleep_services.h"
 #include "features/tags/tag_services.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/training_session_repository.h"
@@ -29,12 +29,12 @@
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/wellness/daily_metric_readers.h"
 #include "features/wellness/readiness/readiness_service.h"
-#include "integrations/sync_loading_controller.h"
 #include "integrations/integration_services.h"
+#include "integrations/sync_loading_controller.h"
 #include "navigation/dashboard_refresh_target.h"
 #include "settings/velmora_directories.h"
+#include "startup_backups.h"
 #include "startup_integrations.h"
-
 
 namespace velmora {
 
@@ -44,8 +44,8 @@ namespace {
 void registerReadinessNights(ServiceRegistry &registry)
 {
     ReadinessNightsSource source;
-    source.read = [&registry](const DateTime &start,
-                      const DateTime &end) -> Result<std::vector<ValueMap>> {
+    source.read
+        = [&registry](const DateTime &start, const DateTime &end) -> Result<std::vector<ValueMap>> {
         auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
             return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
@@ -73,16 +73,23 @@ public:
         auto controller = m_registry.tryFind<HomePageController>();
         return !controller || controller->isLoading();
     }
-    void refreshIntegrations() override { onInterfaceThread(&HomePageController::refreshIntegrations); }
-    void reloadWidgetQueries() override { onInterfaceThread(&HomePageController::reloadWidgetQueries); }
+    void refreshIntegrations() override
+    {
+        onInterfaceThread(&HomePageController::refreshIntegrations);
+    }
+    void reloadWidgetQueries() override
+    {
+        onInterfaceThread(&HomePageController::reloadWidgetQueries);
+    }
 
 private:
     void onInterfaceThread(void (HomePageController::*operation)(HomePageController::Done))
     {
         auto controller = m_registry.find<HomePageController>();
-        runOnOwnerThreadAndWait(controller.get(), [controller, operation](std::function<void()> done) {
-            ((*controller).*operation)(std::move(done));
-        });
+        runOnOwnerThreadAndWait(
+            controller.get(), [controller, operation](std::function<void()> done) {
+                ((*controller).*operation)(std::move(done));
+            });
     }
 
     ServiceRegistry &m_registry;
@@ -95,7 +102,8 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
     const QString settingsDirectory = getVelmoraSettingsDirectory(registry);
     if (settingsDirectory.isEmpty()) {
         // No folder to bind to: a store on "" would write below the file system's root.
-        getLogger("dashboards").error(QStringLiteral("No settings directory: dashboards unavailable"));
+        getLogger("dashboards")
+            .error(QStringLiteral("No settings directory: dashboards unavailable"));
         return;
     }
     auto repository = std::make_shared<NativeDashboardRepository>(settingsDirectory);
@@ -121,13 +129,17 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
 // night behind them.
 void registerWidgetDrillDowns(ServiceRegistry &registry)
 {
-    registry.put(std::make_shared<WidgetDrillDownHooks>(WidgetDrillDownHooks {
-        [&registry](const QString &sessionId) { openTrainingSessionDetailsById(registry, sessionId); },
-        [&registry](const Sleep &night) -> QWidget * {
-            return new SleepDetails(night, sleepChartsControllerFrom(registry));
+    registry.put(std::make_shared<WidgetDrillDownHooks>(
+        WidgetDrillDownHooks {[&registry](const QString &sessionId) {
+                                  openTrainingSessionDetailsById(registry, sessionId);
+                              },
+            [&registry](const Sleep &night) -> QWidget * {
+                return new SleepDetails(night, sleepChartsControllerFrom(registry));
+            }}));
+    registry.put(std::make_shared<SessionDetailsOpener>(
+        SessionDetailsOpener {[&registry](const QString &sessionId) {
+            openTrainingSessionDetailsById(registry, sessionId);
         }}));
-    registry.put(std::make_shared<SessionDetailsOpener>(SessionDetailsOpener {
-        [&registry](const QString &sessionId) { openTrainingSessionDetailsById(registry, sessionId); }}));
 }
 
 } // namespace
@@ -153,6 +165,8 @@ void initializeDependencies(ServiceRegistry &registry)
     // Settings, the database and the sample store are registered by the initialisation steps
     // that run before this table (the data directory depends on the settings).
     registerSampleStoreServices(registry);
+    // Backups of both stores; the settings holder made after this table backs up through it.
+    registerICloudBackupService(registry);
     registerTrainingServices(registry);
     // Before the first repository lookup: the repository takes its save hooks when it is built.
     registerTrainingAnalyticsServices(registry);

@@ -21,11 +21,21 @@
 #include "support/wait_until.h"
 #include "ui_library/theme/theme_controller.h"
 
+#include "features/training/details_view/manual_import/manual_import_window.h"
+#include "features/training/fit/codec/fit_file.h"
+#include "features/training/fit/codec/fit_file_builder.h"
+#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "features/training/usecases/manual_import_controller.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace velmora::test {
@@ -54,6 +64,49 @@ private:
 };
 
 // What a test changes and gives back; the backend's addresses stay for the whole process.
+/// One session as a watch records it: a record every 5 s over one lap.
+QByteArray referenceActivityFile(
+    const DateTime &startUtc, int durationSec, bool ride, double trackOffset)
+{
+    const int64_t startMs = startUtc.millisecondsSinceEpoch();
+    const double speed = ride ? 8.0 : 3.0; // m/s
+    FitFileBuilder builder;
+    FileIdMessage id;
+    EXPECT_TRUE(id.setValue(0, int64_t(4)));
+    EXPECT_TRUE(id.setValue(1, int64_t(1)));
+    EXPECT_TRUE(id.setValue(2, int64_t(3113)));
+    EXPECT_TRUE(id.setValue(4, startMs));
+    EXPECT_TRUE(builder.add(id));
+    for (int t = 0; t <= durationSec; t += 5) {
+        const double angle = 2 * M_PI * t / durationSec;
+        RecordMessage record;
+        EXPECT_TRUE(record.setValue(253, startMs + int64_t(t) * 1000));
+        EXPECT_TRUE(record.setValue(0, 60.17 + 0.01 * std::sin(angle) + trackOffset));
+        EXPECT_TRUE(record.setValue(1, 24.94 + 0.02 * (1 - std::cos(angle))));
+        EXPECT_TRUE(record.setValue(3, int64_t(ride ? 128 : 142) + (t / 60) % 9));
+        EXPECT_TRUE(record.setValue(5, speed * t));
+        EXPECT_TRUE(record.setValue(6, speed));
+        EXPECT_TRUE(builder.add(record));
+    }
+    LapMessage lap;
+    EXPECT_TRUE(lap.setValue(2, startMs));
+    EXPECT_TRUE(lap.setValue(7, double(durationSec)));
+    EXPECT_TRUE(builder.add(lap));
+    SessionMessage session;
+    EXPECT_TRUE(session.setValue(2, startMs));
+    EXPECT_TRUE(session.setValue(7, double(durationSec)));
+    EXPECT_TRUE(session.setValue(9, speed * durationSec));
+    EXPECT_TRUE(session.setValue(5, int64_t(ride ? 2 : 1)));
+    EXPECT_TRUE(builder.add(session));
+    auto file = builder.build();
+    EXPECT_TRUE(file.isSuccess());
+    if (file.isFailure())
+        return {};
+    auto bytes = file.value().toBytes();
+    EXPECT_TRUE(bytes.isSuccess());
+    return bytes.isSuccess() ? bytes.value() : QByteArray();
+}
+
 constexpr const char *kHomeVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
     "XDG_CACHE_HOME", "XDG_STATE_HOME", "VELMORA_ICLOUD_DIR"};
 
@@ -231,6 +284,76 @@ QWidget *AppCompositionTest::currentPage() const
     if (!frame || !frame->pageStack())
         return nullptr;
     return frame->pageStack()->page(frame->pageStack()->index());
+}
+
+int AppCompositionTest::importReferenceSessions(int days)
+{
+    const QString folder = homePath(QStringLiteral("Downloads/reference"));
+    QDir().mkpath(folder);
+    QStringList files;
+    const QDate today = QDate::currentDate();
+    for (int i = days - 1; i >= 0; --i) {
+        const QDate day = today.addDays(-i);
+        const auto write = [&](const QString &name, const QTime &at, int seconds, bool ride) {
+            const QString file = QDir(folder).filePath(name);
+            QFile out(file);
+            const QByteArray bytes = referenceActivityFile(
+                DateTime::fromLocalDate(day, at).toUtc(), seconds, ride, 0.002 * (i % 7));
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                ADD_FAILURE() << "cannot write " << file.toStdString();
+            files << file;
+        };
+        write(
+            QStringLiteral("run-%1.fit").arg(day.toString(Qt::ISODate)), QTime(7, 0), 1800, false);
+        if (day.dayOfWeek() == 7)
+            write(QStringLiteral("ride-%1.fit").arg(day.toString(Qt::ISODate)), QTime(18, 0), 5400,
+                true);
+    }
+    ManualImportController *importer = manualImportController(registry());
+    if (!importer || !m_root) {
+        ADD_FAILURE() << "the import is not there";
+        return 0;
+    }
+    int imported = -1;
+    QObject guard;
+    QObject::connect(importer, &ManualImportController::finished, &guard,
+        [&imported](int importedCount, int, int, const QStringList &, const QStringList &) {
+            imported = importedCount;
+        });
+    EXPECT_TRUE(importTrainingFiles(m_root, registry(), files));
+    EXPECT_TRUE(waitUntil([&] { return imported >= 0; }, 120000)) << "the import did not end";
+    settle();
+    return imported;
+}
+
+QWidget *AppCompositionTest::visibleWidget(const QString &objectName) const
+{
+    if (!m_root)
+        return nullptr;
+    for (QWidget *w : m_root->findChildren<QWidget *>(objectName))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QPushButton *AppCompositionTest::visibleButton(const QString &text) const
+{
+    if (!m_root)
+        return nullptr;
+    for (QPushButton *b : m_root->findChildren<QPushButton *>())
+        if (b->isVisible() && b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void AppCompositionTest::click(QWidget *widget)
+{
+    if (!widget) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    settle();
 }
 
 QString AppCompositionTest::dataDirectory() const

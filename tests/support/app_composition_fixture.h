@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QPushButton;
 class QWidget;
 
 namespace velmora {
@@ -90,6 +91,19 @@ protected:
     QString settingsDirectory() const;
     QString homePath(const QString &relative = {}) const;
     InMemorySecureStorage &keychain() const { return *m_keychain; }
+
+    /// The reference sessions: for `days` days up to today a 30-minute run every morning and,
+    /// on Sundays, a 90-minute evening ride, each with heart rate, speed, distance and a GPS
+    /// track around Helsinki (every 5 s), written as FIT files under HOME and imported through
+    /// the program's "Import Training File…" path. Returns the number of sessions imported.
+    int importReferenceSessions(int days = 21);
+
+    /// The visible widget of that object name in the window (dialogs included), or null.
+    QWidget *visibleWidget(const QString &objectName) const;
+    /// The visible push button with that text in the window (dialog actions), or null.
+    QPushButton *visibleButton(const QString &text) const;
+    /// A left click in the middle of the widget, as the pointer gives it.
+    static void click(QWidget *widget);
 
     /// Runs the event loop (and deferred deletes) a few turns.
     static void settle();
