@@ -1,5 +1,6 @@
 #include "dependency_injection.h"
 
+#include "authentication/auth_notifier.h"
 #include "common/run_on_owner_thread.h"
 #include "common/session_details_opener.h"
 #include "common/shell_services.h"
@@ -29,7 +30,9 @@
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/wellness/daily_metric_readers.h"
 #include "features/wellness/readiness/readiness_service.h"
+#include "integrations/base_sync.h"
 #include "integrations/integration_services.h"
+#include "integrations/integrations.h"
 #include "integrations/sync_loading_controller.h"
 #include "navigation/dashboard_refresh_target.h"
 #include "settings/velmora_directories.h"
@@ -95,6 +98,46 @@ private:
     ServiceRegistry &m_registry;
 };
 
+// The home page's refresh and its hot key sync what the signed-in user connected, through the
+// one sync function. Both lookups happen when a refresh runs: the sign-in holder is made after
+// this table.
+void registerHomeIntegrationSync(ServiceRegistry &registry)
+{
+    HomeIntegrationSync sync;
+    sync.signedInIntegrations = [&registry]() -> std::optional<QStringList> {
+        auto auth = registry.tryFind<AuthNotifier>();
+        if (!auth)
+            return std::nullopt;
+        // The holder lives on the interface thread; this worker waits there for a copy of the
+        // user record the holder has (a refresh never reloads it, so no other pool work waits).
+        auto names = std::make_shared<std::optional<QStringList>>();
+        AuthNotifier *holder = auth.get();
+        runOnOwnerThreadAndWait(holder, [holder, names](std::function<void()> done) {
+            if (const auto &info = holder->userInfo(); info && holder->user()) {
+                QStringList list;
+                for (const IntegrationWithMethod &entry : info->integrations)
+                    list << entry.name;
+                *names = list;
+            }
+            done();
+        });
+        return *names;
+    };
+    sync.sync = [&registry](const QString &name, const DateTime &start, const DateTime &end) {
+        auto function = registry.tryFind<SyncFunction>(kSyncFunctionTag);
+        if (!function)
+            throw std::runtime_error("no sync function");
+        for (const auto &[key, integration] : getAvailableIntegrationsMap()) {
+            if (key != name || !integration)
+                continue;
+            if (const SyncOutcome outcome = (*function)(*integration, DateTimeRange {start, end}))
+                throw std::runtime_error(outcome->message.toStdString());
+            return;
+        }
+    };
+    registry.put(std::make_shared<HomeIntegrationSync>(std::move(sync)));
+}
+
 // The dashboard store (also under "cloud", the same object), its use cases, and the home page
 // controller, built at its first lookup.
 void registerHomeDashboardServices(ServiceRegistry &registry)
@@ -120,6 +163,7 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
         return std::make_shared<HomePageController>(std::move(services), registry);
     });
     registry.put<DashboardRefreshTarget>(std::make_shared<HomeDashboardRefreshTarget>(registry));
+    registerHomeIntegrationSync(registry);
     // Before the page: its top bar reads the dialog hook when it is first built.
     registerHomeWidgetTiles(registry);
     registerHomePage(registry);

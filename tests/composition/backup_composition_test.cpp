@@ -5,15 +5,19 @@
 #include "data/duckdb/duckdb_service.h"
 #include "data/icloud_backup/icloud_backup_service.h"
 #include "features/settings/pages/settings_page_parts.h"
+#include "integrations/sync_loading_controller.h"
+#include "navigation/main_navigation_controller.h"
 #include "navigation/velmora_app.h"
 #include "settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
+#include "support/fake_backend.h"
 #include "support/wait_until.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace velmora::test {
 namespace {
@@ -146,6 +150,77 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
         waitUntil([&] { return visibleButton(QStringLiteral("Close App")) != nullptr; }, 60000))
         << "the restore did not complete";
     EXPECT_EQ(fingerprint(), stored);
+}
+
+const QString kPolar = QStringLiteral("/api/polar/proxy/v3/");
+
+/// A Polar account with a day of activity and nothing else.
+void scriptPolar(FakeBackend &backend)
+{
+    const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toUtf8();
+    backend.on("GET", kPolar + "users/activities",
+        FakeResponse::json(200,
+            R"([{"date":")" + today + R"(","created":")" + today
+                + R"(T07:00:00","calories":2500,"active-calories":600,"active-steps":8000,)"
+                  R"("duration":"PT1H"}])"));
+    backend.on("GET", kPolar + "users/cardio-load/date", FakeResponse::json(200, "[]"));
+    backend.on("GET", kPolar + "exercises", FakeResponse::json(200, "[]"));
+    backend.on("GET", kPolar + "users/sleep", FakeResponse::json(200, R"({"nights":[]})"));
+    backend.on(
+        "GET", kPolar + "users/nightly-recharge", FakeResponse::json(200, R"({"recharges":[]})"));
+    backend.on("GET", kPolar + "users/continuous-heart-rate",
+        FakeResponse::json(200, R"({"heart_rates":[]})"));
+    for (const char *kind : {"bodytemperature", "skintemperature", "spo2"})
+        backend.on("GET", kPolar + "users/biosensing/" + kind, FakeResponse::json(200, "[]"));
+}
+
+TEST_F(BackupComposition,
+    the_refresh_hot_key_syncs_the_connected_integration_and_backs_up_after_it_when_chosen)
+{
+    container = useICloudContainer();
+    scriptPolar(backend());
+    ASSERT_NE(startApp(), nullptr);
+    auto settings = service<SettingsNotifier>();
+    auto syncing = service<SyncLoadingController>();
+    ASSERT_NE(syncing, nullptr);
+    switchToICloudDrive(QStringLiteral("storage_transition_use_local"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return settings->settings().storageLocation == StorageLocation::iCloudDrive; }));
+    const auto choose = [&](const QString &frequency, ICloudBackupFrequency value) {
+        ASSERT_NE(showPage(6), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return choiceRow(frequency); }));
+        choiceRow(frequency)->choose();
+        ASSERT_TRUE(waitUntil([&] { return settings->settings().backupFrequency == value; }));
+    };
+    choose(QStringLiteral("Manual only"), ICloudBackupFrequency::manual);
+    // Signing in syncs the connected integration once by itself.
+    signIn({QStringLiteral("polar")});
+    ASSERT_TRUE(waitUntil(
+        [&] { return backend().requestCount(kPolar + "exercises") > 0 && !syncing->isSyncing(); }));
+
+    struct Case
+    {
+        QString choice;
+        ICloudBackupFrequency frequency;
+        int newSets;
+    } cases[] = {
+        {QStringLiteral("Manual only"), ICloudBackupFrequency::manual, 0},
+        {QStringLiteral("After each sync"), ICloudBackupFrequency::afterSync, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.choice.toStdString());
+        choose(c.choice, c.frequency);
+        const qsizetype sets = backupSets().size();
+        backend().clearRequests();
+        ASSERT_NE(showPage(0), nullptr);
+        window()->activateWindow();
+        QTest::keyClick(window(), Qt::Key_R, Qt::ControlModifier);
+        ASSERT_TRUE(waitUntil([&] {
+            return backend().requestCount(kPolar + "exercises") > 0
+                && !navigationController()->isDashboardRefreshRunning();
+        })) << "the refresh did not sync Polar";
+        EXPECT_EQ(backupSets().size(), sets + c.newSets);
+    }
 }
 
 } // namespace

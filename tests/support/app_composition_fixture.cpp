@@ -1,11 +1,13 @@
 #include "support/app_composition_fixture.h"
 
 #include "app.h"
+#include "authentication/auth_notifier.h"
 #include "authentication/authentication_services.h"
 #include "common/background_work.h"
 #include "common/start_arguments.h"
 #include "common/storage/in_memory_stores.h"
 #include "common/storage/qsettings_preferences_store.h"
+#include "core/types/json.h"
 #include "features/settings/models/athlete_settings.h"
 #include "features/settings/providers/athlete_settings_notifier.h"
 #include "logger.h"
@@ -324,6 +326,43 @@ int AppCompositionTest::importReferenceSessions(int days)
     EXPECT_TRUE(waitUntil([&] { return imported >= 0; }, 120000)) << "the import did not end";
     settle();
     return imported;
+}
+
+void AppCompositionTest::signIn(const QStringList &integrations)
+{
+    const int64_t expiresAt = QDateTime::currentSecsSinceEpoch() + 3600;
+    const Value user(ValueMap {{QStringLiteral("id"), QStringLiteral("u-1")},
+        {QStringLiteral("email"), QStringLiteral("runner@example.com")}});
+    backend().on(QStringLiteral("POST"), QStringLiteral("/auth/v1/token"),
+        FakeResponse::json(200,
+            toJsonBytes(Value(ValueMap {{QStringLiteral("access_token"), QStringLiteral("access")},
+                {QStringLiteral("token_type"), QStringLiteral("bearer")},
+                {QStringLiteral("expires_at"), expiresAt},
+                {QStringLiteral("refresh_token"), QStringLiteral("refresh")},
+                {QStringLiteral("user"), user}}))));
+    backend().on(QStringLiteral("GET"), QStringLiteral("/api/users/me"),
+        FakeResponse::json(200,
+            toJsonBytes(Value(ValueMap {
+                {QStringLiteral("user"),
+                    Value(ValueMap {{QStringLiteral("id"), QStringLiteral("b-1")},
+                        {QStringLiteral("email"), QStringLiteral("runner@example.com")},
+                        {QStringLiteral("displayName"), QStringLiteral("Runner")},
+                        {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05.000Z")},
+                        {QStringLiteral("updatedAt"),
+                            QStringLiteral("2026-02-02T03:04:05.000Z")}})},
+                {QStringLiteral("integrations"), Value(integrations)}}))));
+    auto auth = service<AuthNotifier>();
+    ASSERT_NE(auth, nullptr) << "no sign-in holder";
+    bool done = false;
+    bool signedIn = false;
+    auth->signInWithEmailAndPassword(QStringLiteral("runner@example.com"),
+        QStringLiteral("a-password"), [&](Result<AuthResponse> r) {
+            signedIn = r.isSuccess();
+            done = true;
+        });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(signedIn);
+    ASSERT_TRUE(waitUntil([&] { return auth->userInfo().has_value(); }));
 }
 
 QWidget *AppCompositionTest::visibleWidget(const QString &objectName) const

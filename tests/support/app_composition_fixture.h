@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,11 @@ protected:
     /// track around Helsinki (every 5 s), written as FIT files under HOME and imported through
     /// the program's "Import Training File…" path. Returns the number of sessions imported.
     int importReferenceSessions(int days = 21);
+
+    /// Signs in through the program's sign-in holder against the backend stand-in, whose
+    /// sign-in and "/api/users/me" routes this scripts: the user has these integrations
+    /// connected. The sign-in's own sync of them starts afterwards (script their routes first).
+    void signIn(const QStringList &integrations);
 
     /// The visible widget of that object name in the window (dialogs included), or null.
     QWidget *visibleWidget(const QString &objectName) const;
