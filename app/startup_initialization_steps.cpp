@@ -35,12 +35,14 @@ namespace velmora {
 namespace {
 
 // The theme holder is made after the settings holder, so it is found when a format is chosen.
+// A fresh install has no theme yet: the first choice makes the default one.
 std::function<VoidResult(const QString &)> dateFormatToThemeHolder(ServiceRegistry &registry)
 {
     return [&registry](const QString &pattern) -> VoidResult {
         const auto themes = registry.tryFind<VelmoraThemeNotifier>();
-        if (!themes || !themes->activeTheme())
-            return VoidResult::failure(QStringLiteral("no active theme"));
+        if (!themes)
+            return VoidResult::failure(QStringLiteral("no theme holder"));
+        themes->ensureActiveTheme();
         themes->updateDateFormat(pattern);
         return {};
     };

@@ -152,6 +152,30 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
     EXPECT_EQ(fingerprint(), stored);
 }
 
+TEST_F(BackupComposition, backup_now_with_the_container_gone_reports_a_failed_backup)
+{
+    container = useICloudContainer();
+    ASSERT_NE(startApp(), nullptr);
+    switchToICloudDrive(QStringLiteral("storage_transition_use_local"));
+    auto settings = service<SettingsNotifier>();
+    ASSERT_TRUE(waitUntil(
+        [&] { return settings->settings().storageLocation == StorageLocation::iCloudDrive; }));
+
+    // The next start finds no container named: the backup service answers, and says no.
+    qunsetenv("VELMORA_ICLOUD_DIR");
+    ASSERT_NE(restartApp(), nullptr);
+    settings = service<SettingsNotifier>();
+    ASSERT_NE(showPage(6), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_backup_now")); }));
+    click(visibleWidget(QStringLiteral("settings_backup_now")));
+    ASSERT_TRUE(waitUntil([&] {
+        return settings->backupStatus() != QLatin1String("Creating iCloud backup...")
+            && !settings->isBackingUp();
+    }));
+    EXPECT_EQ(settings->backupStatus(), QStringLiteral("Backup failed"));
+    EXPECT_EQ(backupSets().size(), 1);
+}
+
 const QString kPolar = QStringLiteral("/api/polar/proxy/v3/");
 
 /// A Polar account with a day of activity and nothing else.
