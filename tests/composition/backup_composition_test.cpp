@@ -135,6 +135,7 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
     ASSERT_NE(fingerprint(), stored);
 
     // Back to local storage, then iCloud Drive again, choosing the backup: the restore dialog.
+    ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("Local Storage")) != nullptr; }));
     choiceRow(QStringLiteral("Local Storage"))->choose();
     ASSERT_TRUE(waitUntil([&] {
         return settings->settings().storageLocation == StorageLocation::defaultLocation
