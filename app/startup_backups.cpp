@@ -57,7 +57,13 @@ public:
         : m_service(std::move(service))
     {
     }
-    bool isICloudAvailable() override { return m_service->isICloudAvailable(); }
+    // Asked on the interface thread: the channel itself, not the service's answer, which a
+    // backup on a worker may be setting at that moment.
+    bool isICloudAvailable() override
+    {
+        const Result<bool> available = OwnedBackupService::folder().isICloudAvailable();
+        return available.isSuccess() && available.value();
+    }
     std::optional<StorageTransitionDatabaseInfo> loadLocalDatabaseMetadata() override
     {
         const auto local = m_service->getLocalDatabaseMetadata();

@@ -103,6 +103,16 @@ protected:
         click(visibleWidget(choice));
     }
 
+    /// "iCloud Drive", keeping the local data: the switch uploads it as the first set.
+    void moveStorageToICloudDrive()
+    {
+        switchToICloudDrive(QStringLiteral("storage_transition_use_local"));
+        ASSERT_TRUE(waitUntil([&] {
+            return service<SettingsNotifier>()->settings().storageLocation
+                == StorageLocation::iCloudDrive;
+        }));
+    }
+
     QString container;
 };
 
@@ -117,9 +127,7 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
     ASSERT_NE(settings, nullptr);
 
     // Switching uploads the current stores as the first set.
-    switchToICloudDrive(QStringLiteral("storage_transition_use_local"));
-    ASSERT_TRUE(waitUntil(
-        [&] { return settings->settings().storageLocation == StorageLocation::iCloudDrive; }));
+    moveStorageToICloudDrive();
     EXPECT_EQ(backupSets().size(), 1);
 
     ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_backup_now")); }));
@@ -158,10 +166,8 @@ TEST_F(BackupComposition, backup_now_with_the_container_gone_reports_a_failed_ba
 {
     container = useICloudContainer();
     ASSERT_NE(startApp(), nullptr);
-    switchToICloudDrive(QStringLiteral("storage_transition_use_local"));
+    moveStorageToICloudDrive();
     auto settings = service<SettingsNotifier>();
-    ASSERT_TRUE(waitUntil(
-        [&] { return settings->settings().storageLocation == StorageLocation::iCloudDrive; }));
 
     // The next start finds no container named: the backup service answers, and says no.
     qunsetenv("VELMORA_ICLOUD_DIR");
@@ -182,10 +188,8 @@ TEST_F(BackupComposition, once_per_day_backs_up_when_the_application_becomes_act
 {
     container = useICloudContainer();
     ASSERT_NE(startApp(), nullptr);
-    switchToICloudDrive(QStringLiteral("storage_transition_use_local"));
+    moveStorageToICloudDrive();
     auto settings = service<SettingsNotifier>();
-    ASSERT_TRUE(waitUntil(
-        [&] { return settings->settings().storageLocation == StorageLocation::iCloudDrive; }));
     ASSERT_NE(showPage(6), nullptr);
     ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("Once per day")) != nullptr; }));
     choiceRow(QStringLiteral("Once per day"))->choose();
@@ -249,9 +253,7 @@ TEST_F(BackupComposition,
     auto settings = service<SettingsNotifier>();
     auto syncing = service<SyncLoadingController>();
     ASSERT_NE(syncing, nullptr);
-    switchToICloudDrive(QStringLiteral("storage_transition_use_local"));
-    ASSERT_TRUE(waitUntil(
-        [&] { return settings->settings().storageLocation == StorageLocation::iCloudDrive; }));
+    moveStorageToICloudDrive();
     const auto choose = [&](const QString &frequency, ICloudBackupFrequency value) {
         ASSERT_NE(showPage(6), nullptr);
         ASSERT_TRUE(waitUntil([&] { return choiceRow(frequency); }));
