@@ -480,15 +480,16 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         return new ZoneGraph(std::move(bars), content);
     };
     const auto powerDurations = powerDurationInZones(s, settings.powerZones, settings.ftp);
-    const bool anyZones = !s.hrDurationInZones.empty() || !s.paceDurationInZones.empty() || !powerDurations.empty();
+    const bool paceZones = showsPace(s) && !s.paceDurationInZones.empty();
+    const bool anyZones = !s.hrDurationInZones.empty() || paceZones || !powerDurations.empty();
     if (!s.hrDurationInZones.empty()) {
         column->addWidget(titled(QStringLiteral("HEART RATE ZONES"),
             zonePlace(heartRateZoneBars(s.hrDurationInZones, s.duration, settings.heartRateZones)),
             QStringLiteral("section_hr_zones"), content));
-        if (!s.paceDurationInZones.empty() || !powerDurations.empty())
+        if (paceZones || !powerDurations.empty())
             column->addWidget(divider(content, 64));
     }
-    if (!s.paceDurationInZones.empty()) {
+    if (paceZones) {
         column->addWidget(titled(QStringLiteral("PACE ZONES"),
             zonePlace(paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)), QStringLiteral("section_pace_zones"),
             content));
