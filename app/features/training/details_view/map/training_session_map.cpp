@@ -336,6 +336,7 @@ void TrainingSessionMap::fitCameraToSessionBounds()
     const MapCamera camera = sessionOpeningCamera(*m_session, QSizeF(m_map->size()));
     m_map->moveTo(camera.center, camera.zoom);
     m_fittedOnce = true;
+    m_fittedCamera = m_map->camera();
 }
 
 void TrainingSessionMap::scheduleFit()
@@ -457,7 +458,10 @@ void TrainingSessionMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
-    if (!m_fittedOnce && !m_empty && width() > 0 && height() > 0)
+    // A first layout may hand the view a sliver before its real size: the fit for it would show
+    // a long track as a dot. The track is framed again at every size until the user moves it.
+    const bool untouched = !m_fittedOnce || (m_fittedCamera && m_map->camera() == *m_fittedCamera);
+    if (untouched && !m_empty && width() > 0 && height() > 0)
         scheduleFit();
 }
 

@@ -142,6 +142,7 @@ private:
     bool m_empty = true;
     bool m_fitQueued = false;
     bool m_fittedOnce = false;
+    std::optional<MapCamera> m_fittedCamera; ///< the camera the last fit chose
 };
 
 } // namespace velmora
