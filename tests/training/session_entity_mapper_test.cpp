@@ -406,3 +406,24 @@ TEST(SessionEntityMapperTest, SpeedToPace)
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+
+TEST(SessionEntityMapperTest, ASessionStoredWithoutAltitudeFiguresTakesThemFromItsSamples)
+{
+    LapSamplesData data;
+    data.altitudeSamples = {{at(kT0), 12.0}, {at(kT0 + 1), 30.0}, {at(kT0 + 2), 18.0}};
+    const SessionSamplesMap samples {{QStringLiteral("s"), data}};
+    ValueMap stored = sessionRow();
+    stored.insert("altitude_max", Value(55.0));
+    stored.insert("altitude_min", Value(3.0));
+    for (const bool withFigures : {false, true}) {
+        auto session = mapTrainingSessionFromEntities(withFigures ? stored : sessionRow(),
+            {segmentRow("s", kT0)}, {lapRow("a", "", kT0, 50)}, std::nullopt, {}, &samples);
+        ASSERT_TRUE(session.isSuccess());
+        EXPECT_DOUBLE_EQ(session.value().altitudeMax, withFigures ? 55.0 : 30.0);
+        EXPECT_DOUBLE_EQ(session.value().altitudeMin, withFigures ? 3.0 : 12.0);
+    }
+}
+
+} // namespace velmora

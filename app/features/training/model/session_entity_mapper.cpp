@@ -322,10 +322,11 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
         session.sessions.push_back(mapSubSessionFromEntity(
             segmentRows[i], lapsOf[size_t(i)], context, samples, session.id));
 
-    SampleMap<double> speed, cadence, power, pace;
+    SampleMap<double> speed, cadence, power, pace, altitude;
     SampleMap<int64_t> hr;
     for (const auto &segment : session.sessions) {
         for (const Lap &lap : segment.laps) {
+            mergeInto(altitude, lap.altitudeSamples);
             mergeInto(speed, lap.speedSamples);
             mergeInto(cadence, lap.cadenceSamples);
             mergeInto(power, lap.powerSamples);
@@ -350,6 +351,13 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
     if (session.hrAverage == 0 && !hr.empty()) {
         session.hrAverage = int64_t(averageOf(valuesOf(hr)));
         session.hrMax = int64_t(maxOf(valuesOf(hr)));
+    }
+    // Files that give altitudes only per record (TCX) stored no altitude figures.
+    if (const std::vector<double> values = valuesOf(altitude);
+        lacking(session.altitudeMax) && lacking(session.altitudeMin) && !values.empty()) {
+        session.altitudeAverage = averageOf(values);
+        session.altitudeMax = maxOf(values);
+        session.altitudeMin = *std::min_element(values.begin(), values.end());
     }
     // Pace over the time in motion, not the mean of per-sample paces (which slow ones inflate),
     // and the fastest pace from the highest speed.
