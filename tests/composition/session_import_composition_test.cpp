@@ -2,6 +2,7 @@
 // laps, runs across both clock changes and a TCX run, imported as "Import Training File…" does,
 // opened from the toast's "View Session", and checked in the details against figures computed
 // here from the files' own records. Importing a file again says it was already imported.
+#include "features/training/components/graph/session_sample_chart.h"
 #include "features/training/details_view/controller/training_session_details_controller.h"
 #include "features/training/details_view/manual_import/manual_import_window.h"
 #include "features/training/details_view/map/training_session_map.h"
@@ -18,7 +19,9 @@
 #include "ui_library/snackbar/velmora_toaster.h"
 #include "ui_library/theme/theme_controller.h"
 
+#include <QChart>
 #include <QDir>
+#include <QLegendMarker>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -428,6 +431,15 @@ TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its
     settle();
     const QRect last = table->visualRect(table->model()->index(table->rowCount() - 1, 0));
     EXPECT_TRUE(table->viewport()->rect().contains(last)) << "the last lap cannot be reached";
+
+    // The sample graph's legend names its variables as people read them.
+    QStringList legend;
+    for (auto *chart : details->findChildren<SessionSampleChart *>())
+        for (QLegendMarker *marker : chart->chart()->legend()->markers())
+            if (marker->isVisible() && chart->chart()->legend()->isVisible() && !legend.contains(marker->label()))
+                legend << marker->label();
+    EXPECT_TRUE(legend.contains(QStringLiteral("Heart Rate"))) << legend.join(',').toStdString();
+    EXPECT_FALSE(legend.contains(QStringLiteral("hr"))) << legend.join(',').toStdString();
 
     expectTrackDrawnAndZoomable(details, size_t(e.elapsedSeconds), "ride");
     grabBothThemes(details, QStringLiteral("import_long_ride"));
