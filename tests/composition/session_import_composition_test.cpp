@@ -434,7 +434,7 @@ TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its
 
     // The sample graph's legend names its variables as people read them.
     QStringList legend;
-    for (auto *chart : details->findChildren<SessionSampleChart *>())
+    for (auto *chart : details->findChildren<session_graph::SessionSampleChart *>())
         for (QLegendMarker *marker : chart->chart()->legend()->markers())
             if (marker->isVisible() && chart->chart()->legend()->isVisible() && !legend.contains(marker->label()))
                 legend << marker->label();
