@@ -21,10 +21,10 @@
 
 #include <QChart>
 #include <QDir>
-#include <QLegendMarker>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -67,6 +67,21 @@ void fileId(FitFileBuilder &builder, int64_t startMs, int64_t product)
     EXPECT_TRUE(builder.add(id));
 }
 
+/// A lap (or the session, with its sport) from a start, a length and a distance.
+template<typename Message>
+void addSpan(FitFileBuilder &builder, int64_t startMs, double seconds, double metres,
+    std::optional<int64_t> sport = {})
+{
+    Message m;
+    EXPECT_TRUE(m.setValue(2, startMs));
+    EXPECT_TRUE(m.setValue(7, seconds));
+    EXPECT_TRUE(m.setValue(9, metres));
+    if (sport) {
+        EXPECT_TRUE(m.setValue(5, *sport));
+    }
+    EXPECT_TRUE(builder.add(m));
+}
+
 /// Six hours at 1 Hz with power that never passes 116 % of FTP and sits between the zones'
 /// whole-percent bounds much of the time, 37 laps without heart-rate figures of their own.
 QByteArray longRide(const DateTime &start, Expected &e)
@@ -97,21 +112,13 @@ QByteArray longRide(const DateTime &start, Expected &e)
         e.slowestKmh = std::min(e.slowestKmh, mps * 3.6);
         if ((i + 1) % lapSeconds == 0 || i + 1 == seconds) {
             const int length = i % lapSeconds + 1;
-            LapMessage lap;
-            EXPECT_TRUE(lap.setValue(2, startMs + int64_t(i + 1 - length) * 1000));
-            EXPECT_TRUE(lap.setValue(7, double(length)));
-            EXPECT_TRUE(lap.setValue(9, metres - lapStartMetres));
-            EXPECT_TRUE(builder.add(lap));
+            addSpan<LapMessage>(
+                builder, startMs + int64_t(i + 1 - length) * 1000, length, metres - lapStartMetres);
             lapStartMetres = metres;
             ++e.laps;
         }
     }
-    SessionMessage session;
-    EXPECT_TRUE(session.setValue(2, startMs));
-    EXPECT_TRUE(session.setValue(7, double(seconds)));
-    EXPECT_TRUE(session.setValue(9, metres));
-    EXPECT_TRUE(session.setValue(5, int64_t(2))); // cycling
-    EXPECT_TRUE(builder.add(session));
+    addSpan<SessionMessage>(builder, startMs, seconds, metres, 2); // cycling
     e.metres = metres;
     e.elapsedSeconds = seconds;
     e.movingSeconds = seconds - 1;
@@ -149,17 +156,8 @@ QByteArray run(const DateTime &start, Expected &e)
         }
         e.maxHr = std::max(e.maxHr, 140 + i % 30);
     }
-    LapMessage lap;
-    EXPECT_TRUE(lap.setValue(2, startMs));
-    EXPECT_TRUE(lap.setValue(7, double(seconds)));
-    EXPECT_TRUE(lap.setValue(9, metres));
-    EXPECT_TRUE(builder.add(lap));
-    SessionMessage session;
-    EXPECT_TRUE(session.setValue(2, startMs));
-    EXPECT_TRUE(session.setValue(7, double(seconds)));
-    EXPECT_TRUE(session.setValue(9, metres));
-    EXPECT_TRUE(session.setValue(5, int64_t(1))); // running
-    EXPECT_TRUE(builder.add(session));
+    addSpan<LapMessage>(builder, startMs, seconds, metres);
+    addSpan<SessionMessage>(builder, startMs, seconds, metres, 1); // running
     e.metres = metres;
     e.elapsedSeconds = seconds;
     e.laps = 1;
@@ -436,7 +434,8 @@ TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its
     QStringList legend;
     for (auto *chart : details->findChildren<session_graph::SessionSampleChart *>())
         for (QLegendMarker *marker : chart->chart()->legend()->markers())
-            if (marker->isVisible() && chart->chart()->legend()->isVisible() && !legend.contains(marker->label()))
+            if (marker->isVisible() && chart->chart()->legend()->isVisible()
+                && !legend.contains(marker->label()))
                 legend << marker->label();
     EXPECT_TRUE(legend.contains(QStringLiteral("Heart Rate"))) << legend.join(',').toStdString();
     EXPECT_FALSE(legend.contains(QStringLiteral("hr"))) << legend.join(',').toStdString();
