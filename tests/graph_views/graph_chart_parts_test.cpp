@@ -133,7 +133,8 @@ TEST(AxisRules, DurationAxesTickInWholeClockSteps)
         EXPECT_DOUBLE_EQ(axis.max, c.expected.max) << c.hi;
         EXPECT_EQ(axis.tickCount, c.expected.tickCount) << c.hi;
     }
-    EXPECT_EQ(printDuration(Duration::seconds(int64_t(durationAxis(0, 24000, 5).max / 4 * 3))), "06:00:00");
+    EXPECT_EQ(printDuration(Duration::seconds(int64_t(durationAxis(0, 24000, 5).max / 4 * 3))),
+        "06:00:00");
 }
 
 TEST(BasicGraphParts, TrackballLabelsCarryIconsValuesAndTagChips)

@@ -301,7 +301,8 @@ void BasicGraphWidget::build()
     auto durationTicks = [](QValueAxis *axis, const std::optional<QString> &metric) {
         if (!axis || !metric || !formatsAsDuration(*metric))
             return;
-        const DurationAxis range = durationAxis(axis->min(), axis->max(), std::max(2, axis->tickCount()));
+        const DurationAxis range
+            = durationAxis(axis->min(), axis->max(), std::max(2, axis->tickCount()));
         axis->setRange(range.min, range.max);
         axis->setTickCount(range.tickCount);
     };

@@ -429,13 +429,14 @@ QString trackballValueText(
 
 bool formatsAsDuration(const QString &metric)
 {
-    return !metric.isEmpty() && attemptToFormatVariableData(metric, Value(3661.0)) == QLatin1String("01:01:01");
+    return !metric.isEmpty()
+        && attemptToFormatVariableData(metric, Value(3661.0)) == QLatin1String("01:01:01");
 }
 
 DurationAxis durationAxis(double lo, double hi, int ticks)
 {
-    static constexpr double kSteps[] = {1, 5, 10, 15, 30, 60, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200,
-        86400, 172800, 432000, 864000};
+    static constexpr double kSteps[] = {1, 5, 10, 15, 30, 60, 300, 600, 900, 1800, 3600, 7200,
+        10800, 21600, 43200, 86400, 172800, 432000, 864000};
     if (!std::isfinite(lo) || !std::isfinite(hi))
         return {};
     if (hi <= lo)
