@@ -351,7 +351,15 @@ protected:
             drawn += line.points ? line.points->size() : 0;
         EXPECT_GE(drawn, positions) << name;
         ASSERT_GT(map->map()->width(), 300) << name;
-        // Framed at the band's real size: the track fills it, it is no dot at a world zoom.
+        // Framed at the band's real size: the track fills it, it is no dot at a world zoom. A
+        // section that loads late may still change the page's width (a scroll bar): the refit
+        // for that size comes a turn later.
+        waitUntil(
+            [&] {
+                return map->map()->zoom()
+                    == sessionOpeningCamera(map->session(), QSizeF(map->map()->size())).zoom;
+            },
+            2000);
         EXPECT_DOUBLE_EQ(map->map()->zoom(),
             sessionOpeningCamera(map->session(), QSizeF(map->map()->size())).zoom)
             << name;
