@@ -78,7 +78,7 @@ EfficiencyTrendChart::EfficiencyTrendChart(
     settings.xLabelFormatter
         = simpleGraphDateOnlyFormatter(VelmoraThemeProvider::dateFormatOf(parent ? parent : this));
     m_graph = new SimpleGraph(std::move(settings), this);
-    m_graph->setFixedHeight(140);
+    setFixedHeight(140);
     layout->addWidget(m_graph);
 }
 
@@ -109,7 +109,7 @@ ZoneDistributionChart::ZoneDistributionChart(
     settings.showAllXLabels = true;
     settings.type = SimpleGraphType::bar;
     m_graph = new SimpleGraph(std::move(settings), this);
-    m_graph->setFixedHeight(height);
+    setFixedHeight(height);
     layout->addWidget(m_graph);
 }
 
@@ -184,7 +184,8 @@ void DualLineChart::build()
     }
     x->setStartValue(0);
     auto *y = new QValueAxis;
-    y->setRange(0, top > 0 ? std::ceil(top * 1.1 / 10.0) * 10.0 : 100.0);
+    // A top of whole twenties: the four steps between the five ticks are round.
+    y->setRange(0, top > 0 ? std::ceil(top * 1.1 / 20.0) * 20.0 : 100.0);
     y->setLabelFormat(QStringLiteral("%.0f%%"));
     y->setTickCount(5);
     for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(x), static_cast<QAbstractAxis *>(y)}) {
