@@ -2,7 +2,6 @@
 
 #include "authentication/authentication_services.h"
 #include "authentication/views/login_view.h"
-#include "features/onboarding/onboarding_gate.h"
 #include "common/storage/keychain_secure_storage.h"
 #include "common/storage/preferences_store.h"
 #include "common/storage/qsettings_preferences_store.h"
@@ -14,8 +13,10 @@
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
 #include "data/icloud/icloud_service.h"
+#include "data/icloud_backup/icloud_backup_service.h"
 #include "dependency_injection.h"
 #include "features/app_update/app_update_registration.h"
+#include "features/onboarding/onboarding_gate.h"
 #include "features/settings/providers/locale_provider.h"
 #include "features/tags/tag_services.h"
 #include "http_api/http_api_startup.h"
@@ -24,6 +25,7 @@
 #include "settings/file_settings_repository.h"
 #include "settings/settings_services.h"
 #include "settings/velmora_directories.h"
+#include "startup_backups.h"
 #include "ui_library/theme/velmora_theme_notifier.h"
 
 #include <stdexcept>
@@ -33,12 +35,14 @@ namespace velmora {
 namespace {
 
 // The theme holder is made after the settings holder, so it is found when a format is chosen.
+// A fresh install has no theme yet: the first choice makes the default one.
 std::function<VoidResult(const QString &)> dateFormatToThemeHolder(ServiceRegistry &registry)
 {
     return [&registry](const QString &pattern) -> VoidResult {
         const auto themes = registry.tryFind<VelmoraThemeNotifier>();
-        if (!themes || !themes->activeTheme())
-            return VoidResult::failure(QStringLiteral("no active theme"));
+        if (!themes)
+            return VoidResult::failure(QStringLiteral("no theme holder"));
+        themes->ensureActiveTheme();
         themes->updateDateFormat(pattern);
         return {};
     };
@@ -62,6 +66,17 @@ StartupInitializationSteps::StartupInitializationSteps(StartupStores stores)
 }
 
 StartupInitializationSteps::~StartupInitializationSteps() = default;
+
+bool StartupInitializationSteps::restoreFromICloudIfNewer()
+{
+    if (m_settingsRepository->loadSettings().storageLocation != StorageLocation::iCloudDrive)
+        return false;
+    // No store is open yet: a service over a registry without them swaps the files in place,
+    // and the steps after this one open what it restored.
+    ServiceRegistry noStores;
+    return makeICloudBackupService(noStores, m_preferences, dataDirectory())
+        ->restoreFromiCloudIfNewer();
+}
 
 RegistryWrites StartupInitializationSteps::openRelationalDatabase()
 {
@@ -125,6 +140,7 @@ void StartupInitializationSteps::loadSettingsHolder(ServiceRegistry &registry)
     SettingsNotifierServices services;
     addUpdateSettingsServices(services, registry);
     services.updateDateFormat = dateFormatToThemeHolder(registry);
+    services.backup = iCloudBackupAccessFrom(registry);
     const auto holder = loadSettingsNotifier(registry, std::move(services));
     if (holder.isFailure())
         throw std::runtime_error(holder.error().message.toStdString());
@@ -140,6 +156,7 @@ void StartupInitializationSteps::provideDefaultSettingsHolder(ServiceRegistry &r
     SettingsNotifierServices services;
     addUpdateSettingsServices(services, registry);
     services.updateDateFormat = dateFormatToThemeHolder(registry);
+    services.backup = iCloudBackupAccessFrom(registry);
     (void)loadSettingsNotifier(registry, std::move(services));
 }
 

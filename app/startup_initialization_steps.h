@@ -32,6 +32,7 @@ public:
     explicit StartupInitializationSteps(StartupStores stores = {});
     ~StartupInitializationSteps() override;
 
+    bool restoreFromICloudIfNewer() override;
     RegistryWrites openRelationalDatabase() override;
     RegistryWrites initializeSampleStore() override;
     void initializeDependencies(ServiceRegistry &registry) override;
@@ -39,7 +40,8 @@ public:
     void provideDefaultSettingsHolder(ServiceRegistry &registry) override;
     void initializeAuthentication(ServiceRegistry &registry) override;
     bool isOnboardingRequired(ServiceRegistry &registry) override;
-    QWidget *createOnboardingScreen(ServiceRegistry &registry, UiLanguage *language, QWidget *parent) override;
+    QWidget *createOnboardingScreen(
+        ServiceRegistry &registry, UiLanguage *language, QWidget *parent) override;
     void showSignIn(ServiceRegistry &registry, QWidget *context) override;
     void startHttpApiServer(ServiceRegistry &registry) override;
     std::optional<bool> aiFeaturesEnabled(ServiceRegistry &registry) override;

@@ -3,6 +3,7 @@
 #include "authentication/auth_notifier.h"
 #include "authentication/hosted_auth_client.h"
 #include "authentication/owned_task.h"
+#include "common_components/top_bar/desktop_window_top_bar.h"
 #include "config.h"
 #include "core/registry/service_registry.h"
 #include "features/dashboard/data/models/dashboard_model.h"
@@ -49,6 +50,7 @@ OnboardingServices OnboardingServices::fromRegistry(ServiceRegistry &registry)
     services.intervals = registry.tryFind<OnboardingIntervalsLink>();
     services.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     services.webBaseUrl = VelmoraConfig::beta().webBaseUrl;
+    services.topBar = topBarServicesFrom(registry);
     return services;
 }
 
@@ -62,7 +64,8 @@ OnboardingController::OnboardingController(OnboardingServices services, QObject 
         m_pendingSpeedUnit = profile.speedUnit;
     }
     if (m_services.auth)
-        connect(m_services.auth.data(), &AuthNotifier::changed, this, [this] { loadIntegrationStatuses(); });
+        connect(m_services.auth.data(), &AuthNotifier::changed, this,
+            [this] { loadIntegrationStatuses(); });
     loadIntegrationStatuses();
 }
 
@@ -184,7 +187,8 @@ void OnboardingController::loadStatusAt(
         auto link = m_services.intervals;
         if (!link)
             return store(false);
-        runOwnedTask(this, [link] { return link->checkConnectionStatus(); }, store);
+        runOwnedTask(
+            this, [link] { return link->checkConnectionStatus(); }, store);
         return;
     }
     QPointer<AuthNotifier> auth = m_services.auth;
@@ -194,12 +198,14 @@ void OnboardingController::loadStatusAt(
         if (!auth)
             return store(false);
         auth->getActiveIntegrations([name, store](std::vector<IntegrationWithMethod> active) {
-            store(std::any_of(active.begin(), active.end(), [&](const auto &i) { return i.name == name; }));
+            store(std::any_of(
+                active.begin(), active.end(), [&](const auto &i) { return i.name == name; }));
         });
     });
 }
 
-void OnboardingController::completeOnboarding(const QString &language, std::function<void(VoidResult)> done)
+void OnboardingController::completeOnboarding(
+    const QString &language, std::function<void(VoidResult)> done)
 {
     // A second press while completion runs would store a second dashboard.
     if (m_isCompleting)
@@ -223,13 +229,15 @@ void OnboardingController::completeOnboarding(const QString &language, std::func
         this,
         [holder, completed, templateId, save, language]() -> VoidResult {
             if (const VoidResult stored = holder->updateSettings(completed); stored.isFailure()) {
-                log().error(QStringLiteral("Failed to save the athlete profile"), stored.error().message);
+                log().error(
+                    QStringLiteral("Failed to save the athlete profile"), stored.error().message);
                 return stored;
             }
             if (!templateId || templateId->isEmpty())
                 return {};
             std::vector<VelmoraWidgetSpecV2> widgets;
-            for (const auto &[id, documents] : getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura")))
+            for (const auto &[id, documents] :
+                getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura")))
                 if (id == *templateId) {
                     widgets = documents;
                     break;
@@ -248,7 +256,8 @@ void OnboardingController::completeOnboarding(const QString &language, std::func
                 // Its failure value is logged by the use case; the profile is what counts here.
                 (void)save->call(SaveDashboardParams {dashboard});
             } catch (const std::exception &e) {
-                log().warning(QStringLiteral("Failed to save dashboard: ") + QString::fromUtf8(e.what()));
+                log().warning(
+                    QStringLiteral("Failed to save dashboard: ") + QString::fromUtf8(e.what()));
             }
             return {};
         },
@@ -303,7 +312,8 @@ void OnboardingController::connectOAuthIntegration(
     });
 }
 
-void OnboardingController::disconnectOAuthIntegration(const QString &name, std::function<void(VoidResult)> done)
+void OnboardingController::disconnectOAuthIntegration(
+    const QString &name, std::function<void(VoidResult)> done)
 {
     mark(name);
     auto backend = m_services.backend;
