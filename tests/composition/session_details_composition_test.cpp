@@ -4,7 +4,6 @@
 #include "data/database/velmora_database.h"
 #include "features/dashboard/screens/templates/premade_dashboards.h"
 #include "features/home/views/tiles/home_tile_factory.h"
-#include "ui_library/common/models/widget_spec_v2/widget_presentation.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
@@ -13,6 +12,7 @@
 #include "features/training/details_view/view/training_session_details.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "ui_library/common/models/widget_spec_v2/widget_presentation.h"
 #include "ui_library/dialog/modal_overlay.h"
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/snackbar/velmora_toaster.h"
@@ -126,7 +126,8 @@ TEST_F(SessionDetailsComposition,
     QWidget *chip = details->findChild<QWidget *>(QStringLiteral("tag_chip"));
     ASSERT_TRUE(waitUntil([&] { return chip->isVisible() && chip->width() > 0; }));
     settle();
-    saveGrab(details->findChild<QWidget *>(QStringLiteral("section_title")), QStringLiteral("session_details_tagged_dark"));
+    saveGrab(details->findChild<QWidget *>(QStringLiteral("section_title")),
+        QStringLiteral("session_details_tagged_dark"));
 }
 
 TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)
@@ -177,13 +178,15 @@ TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)
             return table && table->model() && table->model()->rowCount() > 0;
         },
         30000))
-        << "the sleep table shows no row: " << [&] {
-               QStringList names;
-               for (QObject *o : host->findChildren<QObject *>())
-                   names << QString::fromLatin1(o->metaObject()->className()) + ":" + o->objectName()
-                           + (qobject_cast<QLabel *>(o) ? "=" + qobject_cast<QLabel *>(o)->text() : QString());
-               return names.join(", ").toStdString();
-           }();
+        << "the sleep table shows no row: " <<
+        [&] {
+            QStringList names;
+            for (QObject *o : host->findChildren<QObject *>())
+                names << QString::fromLatin1(o->metaObject()->className()) + ":" + o->objectName()
+                        + (qobject_cast<QLabel *>(o) ? "=" + qobject_cast<QLabel *>(o)->text()
+                                                     : QString());
+            return names.join(", ").toStdString();
+        }();
     settle();
 
     // The day menu of the same date, as charts get it from the registry.

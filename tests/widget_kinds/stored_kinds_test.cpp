@@ -79,8 +79,14 @@ public:
         return s;
     }
     VoidResult saveAthleteSettings(const AthleteSettings &) override { return {}; }
-    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override { return {}; }
-    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
 };
 
 /// A tile-like frame around a body, so the pictures show what a tile shows.
@@ -136,8 +142,8 @@ TEST_F(StoredKindsRenderTest, QueryValueOfAYear)
     // With the athlete's speed unit in miles the same value is shown in miles, and a change of
     // the unit is followed.
     auto store = std::make_shared<MilesAthleteSettings>();
-    auto athlete = m_registry.put<AthleteSettingsNotifier>(std::make_shared<AthleteSettingsNotifier>(
-        AthleteSettings::defaultSettings(), store));
+    auto athlete = m_registry.put<AthleteSettingsNotifier>(
+        std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(), store));
     const QString km = view->valueText();
     Tile miles("Longest week", new QueryValueWithQuery(m_registry, w));
     auto *imperial = miles.findChild<QueryValueWithQuery *>();

@@ -9,9 +9,9 @@
 #include "features/tags/views/similar_sessions_flow.h"
 #include "ui_library/color/color_mappings.h"
 #include "ui_library/common/models/query_row_helpers.h"
-#include "ui_library/widgets/velmora_color_dot.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/utils/width_classes.h"
+#include "ui_library/widgets/velmora_color_dot.h"
 #include "utils/query_row_stats.h"
 
 #include <QLocale>
@@ -227,11 +227,13 @@ void getDataTableMenuItems(QWidget *context, const ValueMap &row, DomainType dom
         if (date && date.value() && services.dateMenuItems) {
             QPointer<QWidget> ctx(context);
             // Handed on a later turn, also when the day menu answers at once.
-            services.dateMenuItems(context, *date.value(), [ctx, done](std::vector<VelmoraMenuItem> items) {
-                if (ctx)
-                    QMetaObject::invokeMethod(
-                        ctx, [done, items = std::move(items)] { done(items); }, Qt::QueuedConnection);
-            });
+            services.dateMenuItems(
+                context, *date.value(), [ctx, done](std::vector<VelmoraMenuItem> items) {
+                    if (ctx)
+                        QMetaObject::invokeMethod(
+                            ctx, [done, items = std::move(items)] { done(items); },
+                            Qt::QueuedConnection);
+                });
             return;
         }
         QMetaObject::invokeMethod(

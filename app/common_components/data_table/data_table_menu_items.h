@@ -24,7 +24,8 @@ struct DataTableMenuServices
     std::function<void(const QString &sessionId)> openSessionDetails;
     /// The common menu of a day for a dated row of another table; answers once on the
     /// interface thread. None: such a row gets no entries.
-    std::function<void(QWidget *context, const DateTime &date, std::function<void(std::vector<VelmoraMenuItem>)> done)>
+    std::function<void(QWidget *context, const DateTime &date,
+        std::function<void(std::vector<VelmoraMenuItem>)> done)>
         dateMenuItems;
 };
 

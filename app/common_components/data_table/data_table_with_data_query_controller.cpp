@@ -101,7 +101,8 @@ DomainType listWidgetDomainTypeFromSpec(const VelmoraWidgetSpecV2 &widget)
     // A table of days (activity, stress, sensing) is not one of sessions: its rows' ids open no
     // session and its dated rows take the day's menu.
     const QString lower = name.toLower();
-    for (DomainType type : {DomainType::sleep, DomainType::activity, DomainType::sensing, DomainType::stress})
+    for (DomainType type :
+        {DomainType::sleep, DomainType::activity, DomainType::sensing, DomainType::stress})
         if (lower == domainTypeName(type))
             return type;
     return DomainType::training;

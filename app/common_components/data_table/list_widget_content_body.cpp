@@ -27,7 +27,8 @@ namespace {
 /// The day menu's entries as the table's row menu shows them.
 auto dataTableDateMenu(std::shared_ptr<DateContextMenuItemsDefault> menu)
 {
-    return [menu](QWidget *context, const DateTime &date, std::function<void(std::vector<VelmoraMenuItem>)> done) {
+    return [menu](QWidget *context, const DateTime &date,
+               std::function<void(std::vector<VelmoraMenuItem>)> done) {
         if (!menu->build) {
             done({});
             return;

@@ -32,10 +32,13 @@ QueryValueWithQuery::QueryValueWithQuery(ServiceRegistry &registry,
     if (auto athlete = registry.tryFind<AthleteSettingsNotifier>()) {
         std::weak_ptr<AthleteSettingsNotifier> holder = athlete;
         auto read = [this, holder] {
-            runInBackground(this, [holder] {
-                auto athlete = holder.lock();
-                return athlete && athlete->settings().speedUnit == SpeedUnit::miles;
-            }, [this](bool miles) { setUseImperialUnits(miles); });
+            runInBackground(
+                this,
+                [holder] {
+                    auto athlete = holder.lock();
+                    return athlete && athlete->settings().speedUnit == SpeedUnit::miles;
+                },
+                [this](bool miles) { setUseImperialUnits(miles); });
         };
         connect(athlete.get(), &AthleteSettingsNotifier::changed, this, read, Qt::QueuedConnection);
         read();
