@@ -10,6 +10,7 @@
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/agent/data/agent_services.h"
 #include "features/date_menu/default_date_context_menu.h"
 #include "features/filter/filter_services.h"
 #include "features/home/dashboard_widget/widget_drill_down.h"
@@ -234,6 +235,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);
     registerMetricQueryServices(registry);
+    // The assistant's chat history under the data directory.
+    registerAgentServices(registry);
     // The sync state the top bar's indicator reads and the provider syncs report to.
     registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.

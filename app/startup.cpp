@@ -6,6 +6,8 @@
 #include "common/start_arguments.h"
 #include "config.h"
 #include "core/registry/service_registry.h"
+#include "features/agent/data/chat_history_repository.h"
+#include "features/agent/ui/state/agent_chat_session_store.h"
 #include "logger.h"
 #include "startup_integrations.h"
 #include "startup_steps.h"
@@ -167,6 +169,10 @@ int runVelmoraApplication(int argc, char **argv)
 
 void shutdownVelmora(ServiceRegistry &registry, BackgroundWork &work)
 {
+    // Chat changes still in their quiet half second are written before the stores close.
+    AgentChatSessionStore::instance().disposeAll();
+    if (auto history = registry.tryFind<ChatHistoryRepository>())
+        history->waitForQueued();
     work.shutdown();
     registry.clear();
 }
