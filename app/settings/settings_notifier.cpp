@@ -235,11 +235,16 @@ void SettingsNotifier::performManualBackup(SettingsContext *context)
                 SettingsModelChanges changes;
                 changes.lastICloudBackup = m_clock.now();
                 // The save may write the keychain: on a worker, after the holder's other saves.
-                saveSettingsInBackground(m_settings.copyWith(changes), view.get());
-                m_backupStatus = QStringLiteral("Backup complete");
-                report(view.get(), QStringLiteral("Backup Complete"),
-                    QStringLiteral("Database backed up to iCloud successfully"),
-                    SnackbarType::success);
+                // The backup counts as running until its time is stored.
+                saveSettingsInBackground(
+                    m_settings.copyWith(changes), view.get(), [this, view, finish](VoidResult) {
+                        m_backupStatus = QStringLiteral("Backup complete");
+                        report(view.get(), QStringLiteral("Backup Complete"),
+                            QStringLiteral("Database backed up to iCloud successfully"),
+                            SnackbarType::success);
+                        finish();
+                    });
+                return;
             } else {
                 m_backupStatus = QStringLiteral("Backup failed");
                 report(view.get(), QStringLiteral("Backup Failed"),

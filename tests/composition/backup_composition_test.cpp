@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -135,6 +136,7 @@ TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_
     ASSERT_NE(fingerprint(), stored);
 
     // Back to local storage, then iCloud Drive again, choosing the backup: the restore dialog.
+    ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("Local Storage")) != nullptr; }));
     choiceRow(QStringLiteral("Local Storage"))->choose();
     ASSERT_TRUE(waitUntil([&] {
         return settings->settings().storageLocation == StorageLocation::defaultLocation
@@ -174,6 +176,46 @@ TEST_F(BackupComposition, backup_now_with_the_container_gone_reports_a_failed_ba
     }));
     EXPECT_EQ(settings->backupStatus(), QStringLiteral("Backup failed"));
     EXPECT_EQ(backupSets().size(), 1);
+}
+
+TEST_F(BackupComposition, once_per_day_backs_up_when_the_application_becomes_active_a_day_later)
+{
+    container = useICloudContainer();
+    ASSERT_NE(startApp(), nullptr);
+    switchToICloudDrive(QStringLiteral("storage_transition_use_local"));
+    auto settings = service<SettingsNotifier>();
+    ASSERT_TRUE(waitUntil(
+        [&] { return settings->settings().storageLocation == StorageLocation::iCloudDrive; }));
+    ASSERT_NE(showPage(6), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("Once per day")) != nullptr; }));
+    choiceRow(QStringLiteral("Once per day"))->choose();
+    ASSERT_TRUE(waitUntil(
+        [&] { return settings->settings().backupFrequency == ICloudBackupFrequency::daily; }));
+    const auto becomeActive = [] {
+        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        Q_EMIT app->applicationStateChanged(Qt::ApplicationActive);
+    };
+    // The check runs on a worker; a backup there takes well under this.
+    const auto settleBackups = [&] {
+        QTest::qWait(800);
+        settle();
+    };
+
+    // A day later the first activation backs up, the next ones the same day do not.
+    SettingsModelChanges dayOld;
+    dayOld.lastICloudBackup = DateTime::nowLocal().subtract(Duration::hours(25));
+    bool saved = false;
+    settings->saveSettingsInBackground(
+        settings->settings().copyWith(dayOld), nullptr, [&](VoidResult) { saved = true; });
+    ASSERT_TRUE(waitUntil([&] { return saved; }));
+    becomeActive();
+    ASSERT_TRUE(waitUntil([&] { return backupSets().size() == 2; })) << "no daily backup";
+    EXPECT_TRUE(waitUntil([&] {
+        return settings->settings().lastICloudBackup > *dayOld.lastICloudBackup;
+    })) << "the holder did not get the backup's time";
+    becomeActive();
+    settleBackups();
+    EXPECT_EQ(backupSets().size(), 2);
 }
 
 const QString kPolar = QStringLiteral("/api/polar/proxy/v3/");

@@ -68,7 +68,7 @@ private:
 // What a test changes and gives back; the backend's addresses stay for the whole process.
 /// One session as a watch records it: a record every 5 s over one lap.
 QByteArray referenceActivityFile(
-    const DateTime &startUtc, int durationSec, bool ride, double trackOffset)
+    const DateTime &startUtc, int durationSec, bool ride, double direction)
 {
     const int64_t startMs = startUtc.millisecondsSinceEpoch();
     const double speed = ride ? 8.0 : 3.0; // m/s
@@ -83,8 +83,14 @@ QByteArray referenceActivityFile(
         const double angle = 2 * M_PI * t / durationSec;
         RecordMessage record;
         EXPECT_TRUE(record.setValue(253, startMs + int64_t(t) * 1000));
-        EXPECT_TRUE(record.setValue(0, 60.17 + 0.01 * std::sin(angle) + trackOffset));
-        EXPECT_TRUE(record.setValue(1, 24.94 + 0.02 * (1 - std::cos(angle))));
+        // A loop out from home and back, its far side towards the day's direction.
+        const double out = (1 - std::cos(angle)) / 2;
+        const double side = std::sin(angle) * 0.3;
+        const double reach = ride ? 0.08 : 0.025; // degrees of latitude
+        const double lat = reach * (out * std::cos(direction) - side * std::sin(direction));
+        const double lon = 2 * reach * (out * std::sin(direction) + side * std::cos(direction));
+        EXPECT_TRUE(record.setValue(0, 60.17 + lat));
+        EXPECT_TRUE(record.setValue(1, 24.94 + lon));
         EXPECT_TRUE(record.setValue(3, int64_t(ride ? 128 : 142) + (t / 60) % 9));
         EXPECT_TRUE(record.setValue(5, speed * t));
         EXPECT_TRUE(record.setValue(6, speed));
@@ -300,7 +306,7 @@ int AppCompositionTest::importReferenceSessions(int days)
             const QString file = QDir(folder).filePath(name);
             QFile out(file);
             const QByteArray bytes = referenceActivityFile(
-                DateTime::fromLocalDate(day, at).toUtc(), seconds, ride, 0.002 * (i % 7));
+                DateTime::fromLocalDate(day, at).toUtc(), seconds, ride, 2 * M_PI * (i % 7) / 7);
             if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
                 ADD_FAILURE() << "cannot write " << file.toStdString();
             files << file;

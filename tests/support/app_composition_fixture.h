@@ -95,8 +95,9 @@ protected:
 
     /// The reference sessions: for `days` days up to today a 30-minute run every morning and,
     /// on Sundays, a 90-minute evening ride, each with heart rate, speed, distance and a GPS
-    /// track around Helsinki (every 5 s), written as FIT files under HOME and imported through
-    /// the program's "Import Training File…" path. Returns the number of sessions imported.
+    /// track looping out from one home in Helsinki in the weekday's direction (every 5 s), written
+    /// as FIT files under HOME and imported through the program's "Import Training File…" path.
+    /// Returns the number of sessions imported.
     int importReferenceSessions(int days = 21);
 
     /// Signs in through the program's sign-in holder against the backend stand-in, whose

@@ -64,8 +64,7 @@ OnboardingController::OnboardingController(OnboardingServices services, QObject 
         m_pendingSpeedUnit = profile.speedUnit;
     }
     if (m_services.auth)
-        connect(m_services.auth.data(), &AuthNotifier::changed, this,
-            [this] { loadIntegrationStatuses(); });
+        connect(m_services.auth.data(), &AuthNotifier::changed, this, [this] { loadIntegrationStatuses(); });
     loadIntegrationStatuses();
 }
 
@@ -187,8 +186,7 @@ void OnboardingController::loadStatusAt(
         auto link = m_services.intervals;
         if (!link)
             return store(false);
-        runOwnedTask(
-            this, [link] { return link->checkConnectionStatus(); }, store);
+        runOwnedTask(this, [link] { return link->checkConnectionStatus(); }, store);
         return;
     }
     QPointer<AuthNotifier> auth = m_services.auth;
@@ -198,14 +196,12 @@ void OnboardingController::loadStatusAt(
         if (!auth)
             return store(false);
         auth->getActiveIntegrations([name, store](std::vector<IntegrationWithMethod> active) {
-            store(std::any_of(
-                active.begin(), active.end(), [&](const auto &i) { return i.name == name; }));
+            store(std::any_of(active.begin(), active.end(), [&](const auto &i) { return i.name == name; }));
         });
     });
 }
 
-void OnboardingController::completeOnboarding(
-    const QString &language, std::function<void(VoidResult)> done)
+void OnboardingController::completeOnboarding(const QString &language, std::function<void(VoidResult)> done)
 {
     // A second press while completion runs would store a second dashboard.
     if (m_isCompleting)
@@ -229,15 +225,13 @@ void OnboardingController::completeOnboarding(
         this,
         [holder, completed, templateId, save, language]() -> VoidResult {
             if (const VoidResult stored = holder->updateSettings(completed); stored.isFailure()) {
-                log().error(
-                    QStringLiteral("Failed to save the athlete profile"), stored.error().message);
+                log().error(QStringLiteral("Failed to save the athlete profile"), stored.error().message);
                 return stored;
             }
             if (!templateId || templateId->isEmpty())
                 return {};
             std::vector<VelmoraWidgetSpecV2> widgets;
-            for (const auto &[id, documents] :
-                getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura")))
+            for (const auto &[id, documents] : getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura")))
                 if (id == *templateId) {
                     widgets = documents;
                     break;
@@ -256,8 +250,7 @@ void OnboardingController::completeOnboarding(
                 // Its failure value is logged by the use case; the profile is what counts here.
                 (void)save->call(SaveDashboardParams {dashboard});
             } catch (const std::exception &e) {
-                log().warning(
-                    QStringLiteral("Failed to save dashboard: ") + QString::fromUtf8(e.what()));
+                log().warning(QStringLiteral("Failed to save dashboard: ") + QString::fromUtf8(e.what()));
             }
             return {};
         },
@@ -312,8 +305,7 @@ void OnboardingController::connectOAuthIntegration(
     });
 }
 
-void OnboardingController::disconnectOAuthIntegration(
-    const QString &name, std::function<void(VoidResult)> done)
+void OnboardingController::disconnectOAuthIntegration(const QString &name, std::function<void(VoidResult)> done)
 {
     mark(name);
     auto backend = m_services.backend;
