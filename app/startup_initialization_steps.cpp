@@ -19,6 +19,7 @@
 #include "features/onboarding/onboarding_gate.h"
 #include "features/settings/providers/locale_provider.h"
 #include "features/tags/tag_services.h"
+#include "features/training/data/training_session_repository.h"
 #include "http_api/http_api_startup.h"
 #include "logger.h"
 #include "settings/abstract_settings_repository.h"
@@ -101,6 +102,7 @@ RegistryWrites StartupInitializationSteps::openRelationalDatabase()
     } catch (const std::exception &e) {
         directoryError = QString::fromUtf8(e.what());
     }
+    m_openedDatabase = database;
     return [settings, database, directoryError](ServiceRegistry &registry) {
         if (!registry.isRegistered<AbstractSettingsRepository>()) {
             registry.put<PreferencesStore>(settings.preferences);
@@ -119,6 +121,13 @@ RegistryWrites StartupInitializationSteps::initializeSampleStore()
     if (store.isFailure())
         throw std::runtime_error(store.error().message.toStdString());
     std::shared_ptr<DuckDBService> service = store.value();
+    // Before any view lists sessions: a kill between the two stores leaves none without samples.
+    if (m_openedDatabase)
+        if (auto removed = removeSessionsWithoutTheirSamples(*m_openedDatabase, *service);
+            removed.isFailure())
+            getLogger("startup").warning(
+                QStringLiteral("Sessions without their samples were not looked for"),
+                removed.error().message);
     return [service](ServiceRegistry &registry) { registerSampleStore(registry, service); };
 }
 

@@ -12,6 +12,7 @@ namespace velmora {
 class FileSettingsRepository;
 class PreferencesStore;
 class SecureStorage;
+class VelmoraDatabase;
 class VelmoraDirectories;
 
 /// The stores start-up opens; the program's own where a field is empty (benchmarks and tests
@@ -55,6 +56,7 @@ private:
     std::function<QString()> m_documentsFolder;
     std::shared_ptr<VelmoraDirectories> m_directories;
     std::shared_ptr<FileSettingsRepository> m_settingsRepository;
+    std::shared_ptr<VelmoraDatabase> m_openedDatabase; // for the checks that need both stores
 };
 
 } // namespace velmora
