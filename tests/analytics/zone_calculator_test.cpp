@@ -110,6 +110,39 @@ TEST(ZoneDurations, hr_bounds_table)
     }
 }
 
+TEST(ZoneDurations, power_bounds_table_in_shares_of_the_ftp)
+{
+    struct Case
+    {
+        const char *name;
+        double watts;
+        int expectedZone;
+    };
+    // The default zones' shape: whole-number bounds with gaps, an overlapping sweet spot last.
+    ZoneList<PowerZone> zones {makeZone<PowerZone>(QStringLiteral("Z1"), 0, 55), makeZone<PowerZone>(QStringLiteral("Z2"), 56, 75),
+        makeZone<PowerZone>(QStringLiteral("Z3"), 76, 90), makeZone<PowerZone>(QStringLiteral("SS"), 84, 97)};
+    const Case cases[] = {
+        {"no power", 0, 0},
+        {"on an upper bound", 137.5, 0},      // 55 % of 250 W
+        {"between two zones", 138.75, 0},     // 55.5 %: the lower zone
+        {"on a lower bound", 140, 1},         // 56 %
+        {"in two zones: the first listed", 215, 2}, // 86 %
+        {"only in the last zone", 235, 3},    // 94 %
+        {"above every zone", 400, 3},
+    };
+    for (const Case &c : cases) {
+        TimeSeriesMap<DateTime, double> series;
+        series[kStart] = c.watts;
+        series[kStart.add(Duration::seconds(10))] = 100;
+        EXPECT_EQ(creditedZone(calculatePowerZoneDurationsForSeries(series, zones, 250)), c.expectedZone) << c.name;
+    }
+    TimeSeriesMap<DateTime, double> series;
+    series[kStart] = 200;
+    series[kStart.add(Duration::seconds(10))] = 200;
+    EXPECT_TRUE(calculatePowerZoneDurationsForSeries(series, zones, 0).empty()) << "no FTP, no zones";
+    EXPECT_TRUE(calculatePowerZoneDurationsForSeries(series, {}, 250).empty());
+}
+
 TEST(ZoneDurations, pace_bounds_table_in_either_order)
 {
     struct Case

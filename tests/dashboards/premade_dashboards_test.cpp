@@ -98,7 +98,8 @@ TEST(PremadeDashboards, EveryKeyIsKnownToTheCatalogue)
             SCOPED_TRACE(w.title().toStdString());
             if (const auto *q = query(w))
                 for (const auto &m : q->metrics) {
-                    // The calendar's empty metric and the power zones, kept as the templates have them.
+                    // The calendar's empty metric, kept as the template has it, and the power
+                    // zones, which the session reader works out but the catalogue does not list.
                     if (m.metric.isEmpty() || m.metric.startsWith("training.power_zone_"))
                         continue;
                     EXPECT_TRUE(isKnownQueryVariable(m.metric)) << m.metric.toStdString();

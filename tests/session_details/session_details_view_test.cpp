@@ -30,18 +30,27 @@
 #include "features/training/session_trimmer/session_trimmer.h"
 #include "session_graph_fixture.h"
 #include "support/wait_until.h"
+#include "common_components/input/tag_input_field.h"
+#include "features/tags/tag_controller.h"
+#include "features/tags/views/assign_tag_dialog.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/dialog/modal_overlay.h"
+#include "ui_library/input/velmora_range_slider.h"
+#include "ui_library/velmora_widgets/circular_progress/circular_progress_widget.h"
 #include "ui_library/snackbar/toast_timer.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QDir>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +193,16 @@ protected:
             window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
+    static void grabWidget(QWidget *widget, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("VELMORA_PNG_DIR");
+        if (folder.isEmpty() || !widget)
+            return;
+        QDir().mkpath(folder);
+        QApplication::processEvents();
+        widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
     TrainingSession storedRide()
     {
         auto parsed = parseFitBytes(test::sixHourRideFit());
@@ -262,6 +281,14 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     auto *effort = details->findChild<session_details::SessionEffortSection *>();
     ASSERT_TRUE(effort);
     EXPECT_NEAR(effort->totalEffort(), TrainingLoadService::getTotalEffortForSession(shown), 1e-9);
+    // The card's gauge holds the effort against 300, clamped.
+    auto *gauge = effort->findChild<CircularProgressWidget *>("effort_gauge");
+    ASSERT_TRUE(gauge);
+    EXPECT_DOUBLE_EQ(gauge->ratio(), std::min(effort->totalEffort(), 300.0) / 300.0);
+    if (auto *fill = gauge->fillAnimation())
+        fill->setCurrentTime(fill->totalDuration()); // the ring as it stands once grown in
+    grabWidget(effort, QStringLiteral("ride_training_load_light"));
+    grabWidget(details->section("section_efficiency"), QStringLiteral("ride_efficiency_light"));
     ASSERT_TRUE(effort->snapshots().after);
     // The map band shares the page's selection, and its full-screen map shares it too.
     auto *map = details->section("section_map")->findChild<TrainingSessionMap *>();
@@ -502,6 +529,76 @@ TEST_F(SessionDetailsTest, TheTrimViewDebouncesAndEnablesApplyAfterTheFirstTrim)
     EXPECT_EQ(view->graphRange(), (std::pair {0.2, 0.8}));
     // A lap starting exactly at the range start is not counted.
     EXPECT_DOUBLE_EQ(view->trimmedDistance(kRunStart.add(Duration::seconds(300)), kRunStart.add(Duration::seconds(900))), 2100);
+}
+
+TEST_F(SessionDetailsTest, TheTrimSliderTakesTheNearerThumbAndFollowsARangeFromOutside)
+{
+    const TrainingSession run = dynamicRun();
+    openWindow(1200, false);
+    auto *view = new QuickTrimView(run, registry, {}, {}, false, window.get());
+    window->layout()->addWidget(view);
+    QApplication::processEvents();
+    VelmoraRangeSlider *slider = view->rangeSlider();
+    ASSERT_TRUE(slider);
+    ASSERT_GT(slider->width(), 100);
+    const double r = VelmoraRangeSlider::kThumbRadius;
+    const auto xAt = [&](double f) { return int(std::lround(r + f * (slider->width() - 2 * r))); };
+    const int y = slider->height() / 2;
+    // A press near the start takes the start thumb; a drag past the end thumb stops at it.
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(xAt(0.02), y));
+    QTest::mouseMove(slider, QPoint(xAt(0.25), y));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(xAt(0.25), y));
+    EXPECT_NEAR(view->rangeValues().first, 0.25, 0.01);
+    EXPECT_EQ(view->rangeValues().second, 1.0);
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(xAt(0.9), y));
+    QTest::mouseMove(slider, QPoint(xAt(0.1), y));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(xAt(0.1), y));
+    EXPECT_NEAR(view->rangeValues().first, 0.25, 0.01);
+    EXPECT_NEAR(view->rangeValues().second, 0.25, 0.01) << "the end thumb stops at the start thumb";
+    // The keys move the thumb used last.
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_NEAR(view->rangeValues().second, 0.26, 0.011);
+    ASSERT_TRUE(test::waitUntil([view] { return view->trimmedSession().has_value(); }, 5000));
+    EXPECT_EQ(view->trimmedSession()->startTime, view->timeAt(view->rangeValues().first));
+    // A range set from outside moves the thumbs.
+    view->setRange(0.1, 0.6);
+    EXPECT_NEAR(slider->thumbCentre(RangeSliderThumb::end).x(), xAt(0.6), 1);
+    grab(QStringLiteral("trim_view_light"));
+}
+
+TEST_F(SessionDetailsTest, WithNoTagTypesTheTagMenuOpensTheAssignDialogOnTheSession)
+{
+    const TrainingSession run = dynamicRun();
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    auto tags = std::make_shared<TagController>(registry);
+    registry.put<TagController>(tags);
+    openWindow(1200, false);
+    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    window->layout()->addWidget(details);
+    ASSERT_TRUE(test::waitUntil([details] { return details->buildCount() > 0; }, 10000));
+    QApplication::processEvents();
+    // The add field is the tag input with the controller's suggestions.
+    auto *field = details->findChild<TagInputField *>("add_tag_field");
+    ASSERT_TRUE(field);
+    auto *button = details->findChild<QWidget *>("action_tag_options");
+    ASSERT_TRUE(button);
+    details->showTagMenu();
+    ModalOverlay *overlay = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (overlay = window->findChild<ModalOverlay *>("VelmoraMenuOverlay")) != nullptr; }, 5000));
+    QStringList labels;
+    QWidget *tagSession = nullptr;
+    for (QLabel *l : overlay->findChildren<QLabel *>("menu_label")) {
+        labels << l->text();
+        tagSession = l->parentWidget();
+    }
+    EXPECT_EQ(labels, QStringList {"Tag session"});
+    ASSERT_TRUE(tagSession);
+    QTest::mouseClick(tagSession, Qt::LeftButton);
+    AssignTagView *assign = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (assign = window->findChild<AssignTagView *>("assign_tag_view")) && assign->tagsLoaded(); }, 5000));
+    EXPECT_TRUE(assign->cards().empty());
+    EXPECT_EQ(assign->state().selectedDate, run.startTime);
 }
 
 TEST_F(SessionDetailsTest, ManualImportThroughThePickerReportsProgressFailuresAndOpensTheSession)

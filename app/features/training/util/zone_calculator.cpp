@@ -4,6 +4,7 @@
 #include "features/training/util/sample_series.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -132,6 +133,38 @@ std::vector<int64_t> calculatePaceZoneDurationsForSeries(
     if (zones.empty())
         return {};
     return walkSeries(series, zones.size(), paceZoneOf(zones, toMiles));
+}
+
+std::vector<int64_t> calculatePowerZoneDurationsForSeries(
+    const TimeSeriesMap<DateTime, double> &series, const ZoneList<PowerZone> &zones, int64_t ftp)
+{
+    if (zones.empty() || ftp <= 0)
+        return {};
+    size_t lowest = 0, highest = 0;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        if (zones[i]->lowerBound <= zones[lowest]->lowerBound)
+            lowest = i;
+        if (zones[i]->upperBound >= zones[highest]->upperBound)
+            highest = i;
+    }
+    return walkSeries(series, zones.size(), [&zones, lowest, highest, ftp](double watts) -> std::optional<size_t> {
+        if (!std::isfinite(watts))
+            return std::nullopt;
+        const double percent = watts / double(ftp) * 100.0;
+        if (percent < zones[lowest]->lowerBound)
+            return lowest;
+        if (percent > zones[highest]->upperBound)
+            return highest;
+        std::optional<size_t> below;
+        for (size_t k = 0; k < zones.size(); ++k) {
+            if (zones[k]->lowerBound <= percent && percent <= zones[k]->upperBound)
+                return k;
+            // Between two zones' whole-number bounds (55.5 % of 0-55 and 56-75): the lower zone.
+            if (zones[k]->lowerBound <= percent && (!below || zones[k]->lowerBound > zones[*below]->lowerBound))
+                below = k;
+        }
+        return below.value_or(lowest);
+    });
 }
 
 } // namespace velmora

@@ -28,6 +28,10 @@ std::vector<int64_t> calculateHrZoneDurationsForSeries(
     const TimeSeriesMap<DateTime, int64_t> &series, const ZoneList<HeartRateZone> &zones);
 std::vector<int64_t> calculatePaceZoneDurationsForSeries(
     const TimeSeriesMap<DateTime, double> &series, const ZoneList<PaceZone> &zones, bool toMiles);
+/// Seconds per power zone; the zones' bounds are percentages of the FTP, and values below or
+/// above every zone go to the end zones. Nothing without zones or a positive FTP.
+std::vector<int64_t> calculatePowerZoneDurationsForSeries(
+    const TimeSeriesMap<DateTime, double> &series, const ZoneList<PowerZone> &zones, int64_t ftp);
 
 /// The zone with the smallest lower bound / largest upper bound; later zones win ties.
 /// The list must not be empty.

@@ -253,10 +253,12 @@ std::vector<VelmoraWidgetSpecV2> cycling(const QString &training)
     w.query("Total Cycling distance this year", {metric("training.distance", CalculationType::sum)},
         Quick::currentCalendarYear, stat(CalculationType::sum, CalculationTimeType::daily),
         at(6, 5, 2, 2));
+    // The week's goal takes the free cell beside the month's: at one cell it would lie hidden
+    // under the other.
     w.query("Weekly Cycling Goal", {metric("training.distance", CalculationType::sum)},
-        Quick::currentCalendarWeek, goal(100000), at(4, 3, 4, 2));
+        Quick::currentCalendarWeek, goal(100000), at(8, 3, 4, 2));
     zones(w, "Cycling HR Zones (Year)", "training.hr_zone_", kHrZoneColors, at(0, 7, 4, 4));
-    // No catalogue metric holds power zones yet; the widget is kept as the template has it.
+    // Seconds in the athlete's power zones, worked out per session from the stored power.
     zones(w, "Cycling Power Distribution", "training.power_zone_", kPaceZoneColors, at(4, 7, 4, 4));
     return w.take();
 }

@@ -537,44 +537,6 @@ QStringList defaultLapColumns(bool narrow, const std::vector<const Lap *> &laps)
     return ids;
 }
 
-namespace {
-constexpr std::array<int, 10> kPowerDurations = {5, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600};
-}
-
-QString powerDurationLabel(int s)
-{
-    if (s < 60)
-        return QString::number(s) + QLatin1Char('s');
-    if (s >= 3600)
-        return QString::number(s / 3600) + QLatin1Char('h');
-    return QString::number(s / 60) + QLatin1Char('m');
-}
-
-int closestPowerDuration(double value)
-{
-    int best = kPowerDurations.front();
-    for (int d : kPowerDurations) {
-        if (std::abs(d - value) < std::abs(best - value))
-            best = d;
-    }
-    return best;
-}
-
-QString powerAxisLabel(double value)
-{
-    if (!(value > 0))
-        return {};
-    const int d = closestPowerDuration(value);
-    return std::abs(d - value) / value > 0.25 ? QString() : powerDurationLabel(d);
-}
-
-PowerValue powerValue(double watts, bool perKg, double weightKg)
-{
-    if (perKg && weightKg > 0)
-        return {watts / weightKg, QStringLiteral("W/kg")};
-    return {watts, QStringLiteral("W")};
-}
-
 PaceFactorDisplay paceFactorDisplay(double factorPerKm, SpeedUnit unit)
 {
     if (unit == SpeedUnit::miles)

@@ -5,6 +5,7 @@
 #include "core/types/date_time.h"
 #include "core/types/duration.h"
 #include "features/settings/models/athlete_settings.h"
+#include "features/training/components/graph/power_curve_chart.h"
 #include "features/training/model/training_session.h"
 
 #include <QString>
@@ -145,17 +146,12 @@ QStringList defaultLapColumns(bool narrow, const std::vector<const Lap *> &laps)
 
 // ---- power curve --------------------------------------------------------------------------
 
-QString powerDurationLabel(int seconds);
-int closestPowerDuration(double value);
-/// The axis label for a proposed value: the fixed duration's text when within 25 %, else empty.
-QString powerAxisLabel(double value);
-/// Watts per kilogram only with a positive weight; the unit says what the value is.
-struct PowerValue
-{
-    double value;
-    QString unit;
-};
-PowerValue powerValue(double watts, bool perKg, double weightKg);
+// The chart's own rules (power_curve_chart.h), named here for the details sections.
+using velmora::closestPowerDuration;
+using velmora::powerAxisLabel;
+using velmora::powerDurationLabel;
+using velmora::PowerValue;
+using velmora::powerValue;
 
 // ---- efficiency ---------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "common/run_in_background.h"
 #include "common_components/data_display/display_controls.h"
 #include "common_components/input/column_selector.h"
+#include "common_components/input/tag_input_field.h"
 #include "core/registry/service_registry.h"
 #include "core/types/clock.h"
 #include "data/database/velmora_database.h"
@@ -11,6 +12,8 @@
 #include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
+#include "features/tags/tag_controller.h"
+#include "features/tags/views/assign_tag_dialog.h"
 #include "features/training/components/graph/graph_settings_notifier.h"
 #include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/details_view/controller/session_selection_notifier.h"
@@ -98,18 +101,15 @@ public:
         m_chips = new QWidget(this);
         m_wrap = new WrapLayout(m_chips, 8);
         row->addWidget(m_chips, 1);
-        m_field = new QLineEdit(this);
-        m_field->setObjectName(QStringLiteral("add_tag_field"));
-        m_field->setPlaceholderText(QStringLiteral("Add tag"));
-        m_field->setFixedWidth(120);
         QPointer<TrainingSessionDetails> viewRef(view);
-        connect(m_field, &QLineEdit::returnPressed, this, [this, viewRef] {
-            const QString name = m_field->text().trimmed();
-            m_field->clear();
+        // The field suggests the stored tag types through the registry's tag controller.
+        auto tagController = registry.tryFind<TagController>();
+        m_field = new TagInputField(tagController.get(), [viewRef](const QString &name) {
             if (viewRef && !name.isEmpty())
                 viewRef->addTagByName(name);
-        });
-        row->addWidget(m_field);
+        }, 120, std::nullopt, this);
+        m_field->setObjectName(QStringLiteral("add_tag_field"));
+        row->addWidget(m_field, 0, Qt::AlignVCenter);
         if (auto db = registry.tryFind<VelmoraDatabase>()) {
             m_watch = getTagsForSessionStream(db, session.id, this).release();
             m_watch->setParent(this);
@@ -145,7 +145,7 @@ private:
 
     QWidget *m_chips;
     WrapLayout *m_wrap;
-    QLineEdit *m_field;
+    TagInputField *m_field;
     WatchedSelect *m_watch = nullptr;
     std::vector<QString> m_labels;
 };
@@ -631,6 +631,15 @@ void TrainingSessionDetails::showTagMenu()
         if (!self || !self->m_tagButton)
             return;
         std::vector<VelmoraMenuItem> items;
+        // The dialog is always offered: it also creates tag types when none is stored.
+        VelmoraMenuItem tagSession;
+        tagSession.label = QStringLiteral("Tag session");
+        tagSession.icon = kTagGlyph;
+        tagSession.onTap = [self] {
+            if (self)
+                self->openAssignTagDialog();
+        };
+        items.push_back(std::move(tagSession));
         if (types.isSuccess()) {
             for (const AbstractTag &type : types.value()) {
                 VelmoraMenuItem item;
@@ -646,13 +655,22 @@ void TrainingSessionDetails::showTagMenu()
                 items.push_back(std::move(item));
             }
         }
-        if (items.empty())
-            return;
         QWidget *button = self->m_tagButton;
         const QPoint topLeft = button->mapTo(button->window(), QPoint(0, 0));
         const QRect below(topLeft.x(), topLeft.y() + button->height(), button->width(), 48 * int(items.size()));
         showComponentKitMenu(self.data(), items, below, [](VoidResult) {});
     });
+}
+
+void TrainingSessionDetails::openAssignTagDialog()
+{
+    const TrainingSession &session = m_controller->session();
+    QPointer<TrainingSessionDetails> self(this);
+    AssignTagDialog::show(this, TagScreenServices::fromRegistry(m_registry), session.startTime, session.id,
+        [self](const std::vector<TagModel> &) {
+            if (self)
+                showVelmoraSuccessSnackbar(self, QStringLiteral("Success"), QStringLiteral("Tags assigned"));
+        });
 }
 
 void TrainingSessionDetails::assignTagType(const QString &abstractTagId, const QString &name, std::function<void(bool)> done)
