@@ -11,6 +11,7 @@
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/agent/data/agent_services.h"
 #include "features/filter/filter_services.h"
+#include "features/planning/planning_services.h"
 #include "features/settings/athlete/athlete_settings_page_services.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/dashboard_widget/widget_drill_down.h"
@@ -151,6 +152,7 @@ void initializeDependencies(ServiceRegistry &registry)
     registerShellServices(registry);
     registerHomeDashboardServices(registry);
     registerFilterServices(registry);
+    registerPlanningStores(registry);
     // Settings, the database and the sample store are registered by the initialisation steps
     // that run before this table (the data directory depends on the settings).
     registerSampleStoreServices(registry);
@@ -177,6 +179,7 @@ void initializeDependencies(ServiceRegistry &registry)
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);
     registerMetricQueryServices(registry);
+    registerSessionLinkingServices(registry);
     // The assistant's chat history under the data directory.
     registerAgentServices(registry);
     // The sync state the top bar's indicator reads and the provider syncs report to.
