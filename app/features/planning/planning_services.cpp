@@ -2,7 +2,9 @@
 
 #include "core/registry/service_registry.h"
 #include "features/planning/planned_training_session_repository.h"
+#include "data/database/velmora_database.h"
 #include "features/planning/planning_settings.h"
+#include "features/planning/session_links.h"
 #include "features/planning/training_session_template_repository.h"
 #include "http_api/http_api_planning_stores.h"
 #include "logger.h"
@@ -79,8 +81,15 @@ void registerPlanningStores(ServiceRegistry &registry)
         }}));
 }
 
-void registerSessionLinkingServices(ServiceRegistry &)
+void registerSessionLinkingServices(ServiceRegistry &registry)
 {
+    registry.lazyPut<AbstractSessionLinkRepository>([&registry] {
+        return std::make_shared<DatabaseSessionLinkRepository>(registry.find<VelmoraDatabase>());
+    });
+    registry.lazyPut<SessionLinkingService>([&registry] {
+        return std::make_shared<SessionLinkingService>(registry.find<AbstractSessionLinkRepository>(),
+            registry.find<AbstractPlannedTrainingSessionRepository>(), registry.find<VelmoraDatabase>());
+    });
 }
 
 } // namespace velmora
