@@ -4,6 +4,7 @@
 #include "core/types/json_file.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_settings.h"
+#include "features/planning/planning_use_cases.h"
 #include "features/planning/training_session_template_repository.h"
 #include "support/temp_dir.h"
 
@@ -299,6 +300,26 @@ TEST_F(TemplateStore, planning_settings_file_defaults_and_dates)
         EXPECT_EQ(settings.loadPlanningSettings(), PlanningSettings {}) << damaged.constData();
         EXPECT_EQ(readText(settings.filePath()), damaged); // loading never rewrites the file
     }
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(TemplateStore, use_cases_reword_a_failed_write)
+{
+    auto store = std::make_shared<FileTrainingSessionTemplateRepository>(dir(), getLogger("templates"),
+        [](const QString &) -> Result<QString> { return Failure(QStringLiteral("read-only")); });
+    writeText(store->filePath(), "[1]");
+    const auto saved = SaveTrainingSessionTemplateUseCase(store).call(aTemplate(QStringLiteral("a")));
+    ASSERT_TRUE(saved.isFailure());
+    EXPECT_TRUE(saved.error().message.startsWith(QStringLiteral("Failed to save template: "))) << saved.error().message.toStdString();
+    auto sessions = std::make_shared<FilePlannedTrainingSessionRepository>(dir());
+    EXPECT_TRUE(SavePlannedTrainingSessionUseCase(sessions).call(planned(QString(), DateTime::local(2024, 1, 1))).isSuccess());
+    EXPECT_TRUE(DeletePlannedTrainingSessionUseCase(sessions).call(QStringLiteral("x")).isSuccess());
+    EXPECT_EQ(sessions->getPlannedSessions().size(), size_t(1));
 }
 
 } // namespace

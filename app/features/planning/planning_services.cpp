@@ -4,6 +4,7 @@
 #include "features/planning/planned_training_session_repository.h"
 #include "data/database/velmora_database.h"
 #include "features/planning/planning_settings.h"
+#include "features/planning/planning_use_cases.h"
 #include "features/planning/session_links.h"
 #include "features/planning/training_session_template_repository.h"
 #include "http_api/http_api_planning_stores.h"
@@ -68,6 +69,12 @@ void registerPlanningStores(ServiceRegistry &registry)
     registry.put<AbstractTrainingSessionTemplateRepository>(templates);
     registry.put<AbstractPlannedTrainingSessionRepository>(sessions);
     registry.put(std::make_shared<PlanningSettingsRepository>(directory));
+    registry.put(std::make_shared<SaveTrainingSessionTemplateUseCase>(templates));
+    registry.put(std::make_shared<UpdateTrainingSessionTemplateUseCase>(templates));
+    registry.put(std::make_shared<DeleteTrainingSessionTemplateUseCase>(templates));
+    registry.put(std::make_shared<SavePlannedTrainingSessionUseCase>(sessions));
+    registry.put(std::make_shared<UpdatePlannedTrainingSessionUseCase>(sessions));
+    registry.put(std::make_shared<DeletePlannedTrainingSessionUseCase>(sessions));
     registry.put(std::make_shared<HttpApiPlanningStores>(HttpApiPlanningStores {
         [templates]() -> Result<QueryRows> { return rowsOf(templates->getTemplates()); },
         [templates](const ValueMap &map) {
