@@ -104,8 +104,9 @@ void BM_LinkStatusOfFiveHundredPlans(benchmark::State &state)
             p.id = QStringLiteral("plan-%1").arg(i);
             out.push_back(p);
             if (i % 2 == 0)
-                (void)links->createSessionLink({QString(), p.id, QStringLiteral("session-%1").arg(i),
-                    SessionLinkType::manual, DateTime::nowLocal(), {}});
+                (void)links->createSessionLink(
+                    {QString(), p.id, QStringLiteral("session-%1").arg(i), SessionLinkType::manual,
+                        DateTime::nowLocal(), {}});
         }
         return out;
     }();

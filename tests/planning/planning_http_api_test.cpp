@@ -29,7 +29,8 @@ protected:
         registry.put(std::make_shared<VelmoraDirectories>(
             prefs, iCloud, [documents = path(QStringLiteral("Documents"))] { return documents; }));
         initializeDependencies(registry);
-        server = std::make_unique<HttpApiServer>(httpApiServicesFromRegistry(registry), std::nullopt, 0);
+        server = std::make_unique<HttpApiServer>(
+            httpApiServicesFromRegistry(registry), std::nullopt, 0);
         ASSERT_TRUE(server->start().isSuccess());
         client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
     }
@@ -67,8 +68,10 @@ TEST_F(PlanningHttpApi, a_posted_template_and_schedule_are_listed_and_stored)
     const QString templateId = json(created)["templateId"].toString();
 
     const auto scheduled = client->Post("/api/v1/training/sessions/schedule",
-        QStringLiteral(R"({"templateId": "%1", "scheduledDate": "2025-03-04T06:30:00Z", "notes": "Track"})")
-            .arg(templateId).toStdString(),
+        QStringLiteral(
+            R"({"templateId": "%1", "scheduledDate": "2025-03-04T06:30:00Z", "notes": "Track"})")
+            .arg(templateId)
+            .toStdString(),
         "application/json");
     ASSERT_TRUE(scheduled);
     ASSERT_EQ(scheduled->status, 200) << scheduled->body;
@@ -77,7 +80,8 @@ TEST_F(PlanningHttpApi, a_posted_template_and_schedule_are_listed_and_stored)
     ASSERT_EQ(templates["templates"].toList().size(), size_t(1));
     EXPECT_EQ(templates["templates"].at(0)["id"].toString(), templateId);
     EXPECT_EQ(templates["templates"].at(0)["structureSteps"].toInt(), 2);
-    EXPECT_TRUE(templates["templates"].at(0)["createdDate"].isString()); // ISO-8601, not milliseconds
+    EXPECT_TRUE(
+        templates["templates"].at(0)["createdDate"].isString()); // ISO-8601, not milliseconds
     const Value sessions = json(client->Get("/api/v1/training/sessions"));
     ASSERT_EQ(sessions["sessions"].toList().size(), size_t(1));
     EXPECT_EQ(sessions["sessions"].at(0)["templateId"].toString(), templateId);
@@ -88,7 +92,8 @@ TEST_F(PlanningHttpApi, a_posted_template_and_schedule_are_listed_and_stored)
     ASSERT_EQ(stored[0].structure.size(), size_t(2));
     ASSERT_TRUE(stored[0].structure[1].isRepetition());
     EXPECT_EQ(stored[0].structure[1].repeatCondition->value, 4.0);
-    const auto plans = registry.find<AbstractPlannedTrainingSessionRepository>()->getPlannedSessions();
+    const auto plans
+        = registry.find<AbstractPlannedTrainingSessionRepository>()->getPlannedSessions();
     ASSERT_EQ(plans.size(), size_t(1));
     EXPECT_EQ(plans[0].notes, QStringLiteral("Track"));
     EXPECT_TRUE(plans[0].scheduledDate.isAtSameMomentAs(DateTime::utc(2025, 3, 4, 6, 30)));

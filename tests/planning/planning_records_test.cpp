@@ -45,18 +45,18 @@ const WorkoutStep &firstStep(const TrainingSessionTemplate &t)
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, TemplateReading,
-    ::testing::Values(
-        TemplateCase {"defaults", R"({"createdDate": 0})", true,
-            [](const TrainingSessionTemplate &t) {
-                EXPECT_EQ(t.id, QString());
-                EXPECT_EQ(t.title, QString());
-                EXPECT_EQ(t.workoutType, WorkoutType::other);
-                EXPECT_TRUE(t.structure.empty());
-                EXPECT_EQ(t.structureDisplayUnit, QStringLiteral("meter"));
-                EXPECT_TRUE(t.tagIds.isEmpty());
-                EXPECT_FALSE(t.modifiedDate);
-            }},
-        TemplateCase {"workout type exact case", R"({"createdDate": 0, "workoutType": "Run"})", true,
+    ::testing::Values(TemplateCase {"defaults", R"({"createdDate": 0})", true,
+                          [](const TrainingSessionTemplate &t) {
+                              EXPECT_EQ(t.id, QString());
+                              EXPECT_EQ(t.title, QString());
+                              EXPECT_EQ(t.workoutType, WorkoutType::other);
+                              EXPECT_TRUE(t.structure.empty());
+                              EXPECT_EQ(t.structureDisplayUnit, QStringLiteral("meter"));
+                              EXPECT_TRUE(t.tagIds.isEmpty());
+                              EXPECT_FALSE(t.modifiedDate);
+                          }},
+        TemplateCase {"workout type exact case", R"({"createdDate": 0, "workoutType": "Run"})",
+            true,
             [](const TrainingSessionTemplate &t) { EXPECT_EQ(t.workoutType, WorkoutType::other); }},
         TemplateCase {"workout type named", R"({"createdDate": 0, "workoutType": "xcSki"})", true,
             [](const TrainingSessionTemplate &t) { EXPECT_EQ(t.workoutType, WorkoutType::xcSki); }},
@@ -94,26 +94,35 @@ INSTANTIATE_TEST_SUITE_P(Maps, TemplateReading,
                 EXPECT_TRUE(s.steps->empty());
             }},
         TemplateCase {"older tags key", R"({"createdDate": 0, "tags": ["a", "b"]})", true,
-            [](const TrainingSessionTemplate &t) { EXPECT_EQ(t.tagIds, QStringList({"a", "b"})); }},
-        TemplateCase {"tagIds win over tags", R"({"createdDate": 0, "tags": ["a"], "tagIds": ["c"]})", true,
+            [](const TrainingSessionTemplate &t) {
+                EXPECT_EQ(t.tagIds, QStringList({"a", "b"}));
+            }},
+        TemplateCase {"tagIds win over tags",
+            R"({"createdDate": 0, "tags": ["a"], "tagIds": ["c"]})", true,
             [](const TrainingSessionTemplate &t) { EXPECT_EQ(t.tagIds, QStringList({"c"})); }},
-        TemplateCase {"integer planned values become reals", R"({"createdDate": 0, "tssPlanned": 80})", true,
-            [](const TrainingSessionTemplate &t) { EXPECT_EQ(t.tssPlanned, std::optional<double>(80.0)); }},
+        TemplateCase {"integer planned values become reals",
+            R"({"createdDate": 0, "tssPlanned": 80})", true,
+            [](const TrainingSessionTemplate &t) {
+                EXPECT_EQ(t.tssPlanned, std::optional<double>(80.0));
+            }},
         TemplateCase {"no createdDate", R"({"title": "x"})", false},
         TemplateCase {"createdDate not an integer", R"({"createdDate": 1.5})", false},
-        TemplateCase {"createdDate beyond the range", R"({"createdDate": 8640000000000001})", false},
+        TemplateCase {
+            "createdDate beyond the range", R"({"createdDate": 8640000000000001})", false},
         TemplateCase {"modifiedDate text", R"({"createdDate": 0, "modifiedDate": "x"})", false},
         TemplateCase {"title not text", R"({"createdDate": 0, "title": 3})", false},
         TemplateCase {"description not text", R"({"createdDate": 0, "description": 3})", false},
         TemplateCase {"number as text", R"({"createdDate": 0, "distancePlanned": "300"})", false},
         TemplateCase {"tag not text", R"({"createdDate": 0, "tagIds": [1]})", false},
-        TemplateCase {"step without length", R"({"createdDate": 0, "structure": [{"name": "a"}]})", false},
+        TemplateCase {
+            "step without length", R"({"createdDate": 0, "structure": [{"name": "a"}]})", false},
         TemplateCase {"structure not a list", R"({"createdDate": 0, "structure": {}})", false},
         TemplateCase {"openDuration not boolean",
             R"({"createdDate": 0, "structure": [{"length": {}, "openDuration": 1}]})", false},
         TemplateCase {"target not a map",
             R"({"createdDate": 0, "structure": [{"length": {}, "intensityTarget": 5}]})", false},
-        TemplateCase {"integration without source", R"({"createdDate": 0, "integration": {}})", false},
+        TemplateCase {
+            "integration without source", R"({"createdDate": 0, "integration": {}})", false},
         TemplateCase {"version date not ISO", R"({"createdDate": 0, "updatedAt": "soon"})", false}),
     [](const auto &info) {
         std::string n = info.param.name;
@@ -166,7 +175,8 @@ TEST(TemplateRecord, a_round_trip_through_json_gives_every_field_back)
     ASSERT_TRUE(read.isSuccess()) << read.error().message.toStdString();
     // Equality looks at three fields only, so the map form compares the rest.
     EXPECT_EQ(toJsonText(Value(read.value().toMap())), t.toJson());
-    EXPECT_EQ(read.value().createdDate.millisecondsSinceEpoch(), t.createdDate.millisecondsSinceEpoch());
+    EXPECT_EQ(
+        read.value().createdDate.millisecondsSinceEpoch(), t.createdDate.millisecondsSinceEpoch());
     // Before 1970 the milliseconds round toward the past.
     const int64_t ms = back.value()["modifiedDate"].toInt();
     const int64_t us = t.modifiedDate->microsecondsSinceEpoch();
@@ -187,7 +197,8 @@ TEST(TemplateRecord, optional_keys_are_written_as_the_map_form_says)
     WorkoutStep s;
     s.length = {LengthUnit::second, 300};
     EXPECT_EQ(toJsonText(Value(s.toMap())),
-        QStringLiteral(R"({"intensityClass":"active","name":"","length":{"unit":"second","value":300.0},"type":"step"})"));
+        QStringLiteral(
+            R"({"intensityClass":"active","name":"","length":{"unit":"second","value":300.0},"type":"step"})"));
 }
 
 TEST(TemplateRecord, equality_is_id_title_and_sport)
@@ -204,7 +215,8 @@ TEST(TemplateRecord, equality_is_id_title_and_sport)
 TEST(TemplateRecord, printed_target_and_view_texts)
 {
     EXPECT_EQ((IntensityTarget {IntensityUnit::power, 250, {}, {}}).toString(),
-        QStringLiteral("IntensityTarget(unit: IntensityUnit.power, value: 250.0, minValue: null, maxValue: null)"));
+        QStringLiteral("IntensityTarget(unit: IntensityUnit.power, value: 250.0, minValue: null, "
+                       "maxValue: null)"));
 
     struct Case
     {
@@ -217,8 +229,10 @@ TEST(TemplateRecord, printed_target_and_view_texts)
     const Case cases[] = {
         {IntensityTarget {IntensityUnit::heartRate, 145, 140, 150}, StepType::step, {},
             QStringLiteral("140-150 heartRate"), {}},
-        {IntensityTarget {IntensityUnit::power, 250, {}, {}}, StepType::step, {}, QStringLiteral("250 power"), {}},
-        {IntensityTarget {IntensityUnit::power, 250, 240, {}}, StepType::step, {}, QStringLiteral("250 power"), {}},
+        {IntensityTarget {IntensityUnit::power, 250, {}, {}}, StepType::step, {},
+            QStringLiteral("250 power"), {}},
+        {IntensityTarget {IntensityUnit::power, 250, 240, {}}, StepType::step, {},
+            QStringLiteral("250 power"), {}},
         {{}, StepType::repetition, RepeatCondition::stepCount(4.6), {}, 5},
         {{}, StepType::repetition, RepeatCondition::time(1200), {}, {}},
         {{}, StepType::step, RepeatCondition::stepCount(3), {}, {}},
@@ -264,31 +278,42 @@ TEST_P(PlannedSessionReading, follows_the_rules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, PlannedSessionReading,
-    ::testing::Values(
-        SessionCase {"defaults", R"({"scheduledDate": 1000, "createdDate": 0})", true,
+    ::testing::Values(SessionCase {"defaults", R"({"scheduledDate": 1000, "createdDate": 0})", true,
+                          [](const PlannedTrainingSession &s) {
+                              EXPECT_EQ(s.id, QString());
+                              EXPECT_EQ(s.templateId, QString());
+                              EXPECT_EQ(s.status, PlannedSessionStatus::scheduled);
+                              EXPECT_TRUE(s.tagIds.isEmpty());
+                              EXPECT_FALSE(s.notes);
+                              EXPECT_EQ(s.scheduledDate.millisecondsSinceEpoch(), 1000);
+                              EXPECT_FALSE(s.scheduledDate.isUtc());
+                          }},
+        SessionCase {"unknown status",
+            R"({"scheduledDate": 0, "createdDate": 0, "status": "Done"})", true,
             [](const PlannedTrainingSession &s) {
-                EXPECT_EQ(s.id, QString());
-                EXPECT_EQ(s.templateId, QString());
                 EXPECT_EQ(s.status, PlannedSessionStatus::scheduled);
-                EXPECT_TRUE(s.tagIds.isEmpty());
-                EXPECT_FALSE(s.notes);
-                EXPECT_EQ(s.scheduledDate.millisecondsSinceEpoch(), 1000);
-                EXPECT_FALSE(s.scheduledDate.isUtc());
             }},
-        SessionCase {"unknown status", R"({"scheduledDate": 0, "createdDate": 0, "status": "Done"})", true,
-            [](const PlannedTrainingSession &s) { EXPECT_EQ(s.status, PlannedSessionStatus::scheduled); }},
-        SessionCase {"named status", R"({"scheduledDate": 0, "createdDate": 0, "status": "skipped"})", true,
-            [](const PlannedTrainingSession &s) { EXPECT_EQ(s.status, PlannedSessionStatus::skipped); }},
+        SessionCase {"named status",
+            R"({"scheduledDate": 0, "createdDate": 0, "status": "skipped"})", true,
+            [](const PlannedTrainingSession &s) {
+                EXPECT_EQ(s.status, PlannedSessionStatus::skipped);
+            }},
         SessionCase {"null ids and tags",
-            R"({"id": null, "scheduledDate": 0, "createdDate": 0, "tagIds": null, "notes": null})", true,
-            [](const PlannedTrainingSession &s) { EXPECT_TRUE(s.tagIds.isEmpty()); }},
+            R"({"id": null, "scheduledDate": 0, "createdDate": 0, "tagIds": null, "notes": null})",
+            true, [](const PlannedTrainingSession &s) { EXPECT_TRUE(s.tagIds.isEmpty()); }},
         SessionCase {"no scheduledDate", R"({"createdDate": 0})", false},
-        SessionCase {"scheduledDate as text", R"({"scheduledDate": "2024-01-01", "createdDate": 0})", false},
-        SessionCase {"createdDate beyond the range", R"({"scheduledDate": 0, "createdDate": -8640000000000001})", false},
-        SessionCase {"completedDate real", R"({"scheduledDate": 0, "createdDate": 0, "completedDate": 1.5})", false},
-        SessionCase {"notes not text", R"({"scheduledDate": 0, "createdDate": 0, "notes": 5})", false},
-        SessionCase {"tag not text", R"({"scheduledDate": 0, "createdDate": 0, "tagIds": [5]})", false},
-        SessionCase {"integration not a map", R"({"scheduledDate": 0, "createdDate": 0, "integration": 5})", false}),
+        SessionCase {
+            "scheduledDate as text", R"({"scheduledDate": "2024-01-01", "createdDate": 0})", false},
+        SessionCase {"createdDate beyond the range",
+            R"({"scheduledDate": 0, "createdDate": -8640000000000001})", false},
+        SessionCase {"completedDate real",
+            R"({"scheduledDate": 0, "createdDate": 0, "completedDate": 1.5})", false},
+        SessionCase {
+            "notes not text", R"({"scheduledDate": 0, "createdDate": 0, "notes": 5})", false},
+        SessionCase {
+            "tag not text", R"({"scheduledDate": 0, "createdDate": 0, "tagIds": [5]})", false},
+        SessionCase {"integration not a map",
+            R"({"scheduledDate": 0, "createdDate": 0, "integration": 5})", false}),
     [](const auto &info) {
         std::string n = info.param.name;
         for (char &ch : n)
@@ -327,10 +352,12 @@ TEST(PlanningSettingsRecord, reading_and_writing)
     auto onlyFit = PlanningSettings::fromMap(parsed(R"({"garminExportEnabled": true})"));
     ASSERT_TRUE(onlyFit.isSuccess());
     EXPECT_TRUE(onlyFit.value().garminExportEnabled);
-    EXPECT_FALSE(onlyFit.value().garminApiExportEnabled || onlyFit.value().appleWatchAutoExportEnabled
+    EXPECT_FALSE(onlyFit.value().garminApiExportEnabled
+        || onlyFit.value().appleWatchAutoExportEnabled
         || onlyFit.value().intervalsPlannedSessionSyncEnabled);
     EXPECT_FALSE(onlyFit.value().createdAt);
-    EXPECT_TRUE(PlanningSettings::fromMap(parsed(R"({"garminExportEnabled": "true"})")).isFailure());
+    EXPECT_TRUE(
+        PlanningSettings::fromMap(parsed(R"({"garminExportEnabled": "true"})")).isFailure());
     EXPECT_TRUE(PlanningSettings::fromMap(parsed(R"({"createdAt": "yesterday"})")).isFailure());
     EXPECT_EQ(PlanningSettings {}.toMap().size(), 4);
     EXPECT_EQ(PlanningSettings::getGarminExportPath(QStringLiteral("/data/")),

@@ -18,7 +18,8 @@
 namespace velmora {
 namespace {
 
-PlannedTrainingSession planned(const QString &id, const DateTime &when, const QString &templateId = QStringLiteral("t"))
+PlannedTrainingSession planned(
+    const QString &id, const DateTime &when, const QString &templateId = QStringLiteral("t"))
 {
     PlannedTrainingSession s;
     s.id = id;
@@ -99,13 +100,18 @@ TEST_F(PlannedSessionStore, every_operation_on_the_file)
     EXPECT_EQ(store.getPlannedSessions().size(), size_t(2));
 
     PlannedTrainingSession linked = planned(QStringLiteral("i"), when);
-    linked.integration = IntegrationMetadata {QStringLiteral("intervals"), QStringLiteral("42"), {}, {}};
+    linked.integration
+        = IntegrationMetadata {QStringLiteral("intervals"), QStringLiteral("42"), {}, {}};
     PlannedTrainingSession garmin = planned(QStringLiteral("g"), when);
-    garmin.integration = IntegrationMetadata {QStringLiteral("garmin"), QStringLiteral("42"), {}, {}};
+    garmin.integration
+        = IntegrationMetadata {QStringLiteral("garmin"), QStringLiteral("42"), {}, {}};
     ASSERT_TRUE(store.savePlannedSession(garmin).isSuccess());
     ASSERT_TRUE(store.savePlannedSession(linked).isSuccess());
-    EXPECT_EQ(store.getSessionByIntegrationId(QStringLiteral("42"), QStringLiteral("intervals"))->id, QStringLiteral("i"));
-    EXPECT_FALSE(store.getSessionByIntegrationId(QStringLiteral("43"), QStringLiteral("intervals")));
+    EXPECT_EQ(
+        store.getSessionByIntegrationId(QStringLiteral("42"), QStringLiteral("intervals"))->id,
+        QStringLiteral("i"));
+    EXPECT_FALSE(
+        store.getSessionByIntegrationId(QStringLiteral("43"), QStringLiteral("intervals")));
 
     // The file is one compact array of the record maps.
     auto file = parseJson(QByteArrayView(readText(store.filePath())));
@@ -117,7 +123,9 @@ TEST_F(PlannedSessionStore, every_operation_on_the_file)
 TEST_F(PlannedSessionStore, an_update_without_a_file_saves_the_record)
 {
     FilePlannedTrainingSessionRepository store(dir());
-    ASSERT_TRUE(store.updatePlannedSession(planned(QStringLiteral("a"), DateTime::local(2024, 1, 2))).isSuccess());
+    ASSERT_TRUE(
+        store.updatePlannedSession(planned(QStringLiteral("a"), DateTime::local(2024, 1, 2)))
+            .isSuccess());
     auto all = store.getPlannedSessions();
     ASSERT_EQ(all.size(), size_t(1));
     EXPECT_FALSE(all[0].modifiedDate);
@@ -142,7 +150,8 @@ TEST_F(PlannedSessionStore, the_day_range_compares_calendar_dates_across_clock_c
         {"after-autumn", DateTime::local(2024, 10, 28, 0, 0)},
     };
     for (const Stored &s : stored)
-        ASSERT_TRUE(store.savePlannedSession(planned(QString::fromLatin1(s.id), s.when)).isSuccess());
+        ASSERT_TRUE(
+            store.savePlannedSession(planned(QString::fromLatin1(s.id), s.when)).isSuccess());
 
     struct Case
     {
@@ -150,14 +159,16 @@ TEST_F(PlannedSessionStore, the_day_range_compares_calendar_dates_across_clock_c
         QStringList ids;
     };
     const Case cases[] = {
-        {DateTime::local(2024, 3, 31, 12), DateTime::local(2024, 3, 31, 13), {"spring-start", "spring-end"}},
+        {DateTime::local(2024, 3, 31, 12), DateTime::local(2024, 3, 31, 13),
+            {"spring-start", "spring-end"}},
         {DateTime::local(2024, 10, 27, 23), DateTime::local(2024, 10, 27, 1), {"autumn"}},
         {DateTime::local(2024, 3, 30), DateTime::local(2024, 4, 1),
             {"before-spring", "spring-start", "spring-end", "after-spring"}},
         {DateTime::local(2024, 10, 27).toUtc(), DateTime::local(2024, 10, 27).toUtc(), {"autumn"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(idsOf(store.getPlannedSessionsForDateRange(c.start, c.end)), c.ids) << c.start.toString().toStdString();
+        EXPECT_EQ(idsOf(store.getPlannedSessionsForDateRange(c.start, c.end)), c.ids)
+            << c.start.toString().toStdString();
 }
 
 TEST_F(PlannedSessionStore, one_bad_record_reads_empty_and_the_next_save_keeps_the_file_aside)
@@ -167,9 +178,11 @@ TEST_F(PlannedSessionStore, one_bad_record_reads_empty_and_the_next_save_keeps_t
     writeText(store.filePath(), damaged);
     EXPECT_TRUE(store.getPlannedSessions().empty());
 
-    ASSERT_TRUE(store.savePlannedSession(planned(QStringLiteral("n"), DateTime::local(2024, 1, 1))).isSuccess());
+    ASSERT_TRUE(store.savePlannedSession(planned(QStringLiteral("n"), DateTime::local(2024, 1, 1)))
+                    .isSuccess());
     EXPECT_EQ(idsOf(store.getPlannedSessions()), QStringList({"n"}));
-    const QStringList aside = QDir(dir()).entryList({QStringLiteral("planned_training_sessions.json.corrupt-*")});
+    const QStringList aside
+        = QDir(dir()).entryList({QStringLiteral("planned_training_sessions.json.corrupt-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readText(dir() + QLatin1Char('/') + aside[0]), damaged); // nothing lost
 }
@@ -177,11 +190,14 @@ TEST_F(PlannedSessionStore, one_bad_record_reads_empty_and_the_next_save_keeps_t
 TEST_F(PlannedSessionStore, a_refused_keep_aside_writes_nothing)
 {
     std::vector<std::vector<PlannedTrainingSession>> published;
-    FilePlannedTrainingSessionRepository store(dir(), getLogger("planned_sessions"),
-        [](const QString &) -> Result<QString> { return Failure(QStringLiteral("read-only folder")); });
+    FilePlannedTrainingSessionRepository store(
+        dir(), getLogger("planned_sessions"), [](const QString &) -> Result<QString> {
+            return Failure(QStringLiteral("read-only folder"));
+        });
     store.subscribe([&](const auto &list) { published.push_back(list); });
     writeText(store.filePath(), "not json");
-    const auto saved = store.savePlannedSession(planned(QStringLiteral("n"), DateTime::local(2024, 1, 1)));
+    const auto saved
+        = store.savePlannedSession(planned(QStringLiteral("n"), DateTime::local(2024, 1, 1)));
     EXPECT_TRUE(saved.isFailure());
     EXPECT_EQ(readText(store.filePath()), QByteArray("not json"));
     EXPECT_TRUE(published.empty());
@@ -200,8 +216,10 @@ TEST_F(PlannedSessionStore, eight_threads_saving_at_once_lose_nothing_and_listen
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&store, t] {
             for (int i = 0; i < 10; ++i)
-                ASSERT_TRUE(store.savePlannedSession(
-                    planned(QStringLiteral("%1-%2").arg(t).arg(i), DateTime::local(2024, 1, 1))).isSuccess());
+                ASSERT_TRUE(store
+                                .savePlannedSession(planned(QStringLiteral("%1-%2").arg(t).arg(i),
+                                    DateTime::local(2024, 1, 1)))
+                                .isSuccess());
         });
     for (auto &t : threads)
         t.join();
@@ -221,12 +239,14 @@ TEST_F(TemplateStore, every_operation_on_the_file)
 {
     FileTrainingSessionTemplateRepository store(dir());
     std::vector<QStringList> published;
-    const int listener = store.subscribe([&](const auto &list) { published.push_back(idsOf(list)); });
+    const int listener
+        = store.subscribe([&](const auto &list) { published.push_back(idsOf(list)); });
     EXPECT_TRUE(store.getTemplates().empty());
 
     ASSERT_TRUE(store.saveTemplate(aTemplate(QString())).isSuccess()); // creates the folders
     ASSERT_TRUE(store.saveTemplate(aTemplate(QStringLiteral("b"))).isSuccess());
-    ASSERT_TRUE(store.saveTemplate(aTemplate(QStringLiteral("b"), QStringLiteral("Renamed"))).isSuccess());
+    ASSERT_TRUE(
+        store.saveTemplate(aTemplate(QStringLiteral("b"), QStringLiteral("Renamed"))).isSuccess());
     auto all = store.getTemplates();
     ASSERT_EQ(all.size(), size_t(2));
     EXPECT_EQ(all[1].title, QStringLiteral("Renamed"));
@@ -241,9 +261,12 @@ TEST_F(TemplateStore, every_operation_on_the_file)
     EXPECT_EQ(store.getTemplates().size(), size_t(1));
 
     TrainingSessionTemplate linked = aTemplate(QStringLiteral("i"));
-    linked.integration = IntegrationMetadata {QStringLiteral("intervals"), QStringLiteral("42"), {}, {}};
+    linked.integration
+        = IntegrationMetadata {QStringLiteral("intervals"), QStringLiteral("42"), {}, {}};
     ASSERT_TRUE(store.saveTemplate(linked).isSuccess());
-    EXPECT_EQ(store.getTemplateByIntegrationId(QStringLiteral("42"), QStringLiteral("intervals"))->id, QStringLiteral("i"));
+    EXPECT_EQ(
+        store.getTemplateByIntegrationId(QStringLiteral("42"), QStringLiteral("intervals"))->id,
+        QStringLiteral("i"));
     EXPECT_FALSE(store.getTemplateByIntegrationId(QStringLiteral("42"), QStringLiteral("garmin")));
 
     ASSERT_EQ(published.size(), size_t(7)); // an unknown id's delete still publishes
@@ -262,7 +285,8 @@ TEST_F(TemplateStore, a_record_without_created_date_reads_empty_and_is_kept_asid
     EXPECT_TRUE(store.getTemplates().empty());
     ASSERT_TRUE(store.saveTemplate(aTemplate(QStringLiteral("new"))).isSuccess());
     EXPECT_EQ(idsOf(store.getTemplates()), QStringList({"new"}));
-    const QStringList aside = QDir(dir()).entryList({QStringLiteral("training_session_templates.json.corrupt-*")});
+    const QStringList aside
+        = QDir(dir()).entryList({QStringLiteral("training_session_templates.json.corrupt-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readText(dir() + QLatin1Char('/') + aside[0]), damaged);
 }
@@ -294,8 +318,8 @@ TEST_F(TemplateStore, planning_settings_file_defaults_and_dates)
     ASSERT_TRUE(settings.savePlanningSettings(on).isSuccess()); // keeps the stored createdAt
     EXPECT_EQ(settings.loadPlanningSettings().createdAt, first.createdAt);
 
-    for (const QByteArray &damaged : {QByteArray("{\"garminExportEnabled\": \"true\"}"), QByteArray("{oops"),
-             QByteArray("")}) {
+    for (const QByteArray &damaged :
+        {QByteArray("{\"garminExportEnabled\": \"true\"}"), QByteArray("{oops"), QByteArray("")}) {
         writeText(settings.filePath(), damaged);
         EXPECT_EQ(settings.loadPlanningSettings(), PlanningSettings {}) << damaged.constData();
         EXPECT_EQ(readText(settings.filePath()), damaged); // loading never rewrites the file
@@ -310,15 +334,21 @@ namespace {
 
 TEST_F(TemplateStore, use_cases_reword_a_failed_write)
 {
-    auto store = std::make_shared<FileTrainingSessionTemplateRepository>(dir(), getLogger("templates"),
+    auto store = std::make_shared<FileTrainingSessionTemplateRepository>(dir(),
+        getLogger("templates"),
         [](const QString &) -> Result<QString> { return Failure(QStringLiteral("read-only")); });
     writeText(store->filePath(), "[1]");
-    const auto saved = SaveTrainingSessionTemplateUseCase(store).call(aTemplate(QStringLiteral("a")));
+    const auto saved
+        = SaveTrainingSessionTemplateUseCase(store).call(aTemplate(QStringLiteral("a")));
     ASSERT_TRUE(saved.isFailure());
-    EXPECT_TRUE(saved.error().message.startsWith(QStringLiteral("Failed to save template: "))) << saved.error().message.toStdString();
+    EXPECT_TRUE(saved.error().message.startsWith(QStringLiteral("Failed to save template: ")))
+        << saved.error().message.toStdString();
     auto sessions = std::make_shared<FilePlannedTrainingSessionRepository>(dir());
-    EXPECT_TRUE(SavePlannedTrainingSessionUseCase(sessions).call(planned(QString(), DateTime::local(2024, 1, 1))).isSuccess());
-    EXPECT_TRUE(DeletePlannedTrainingSessionUseCase(sessions).call(QStringLiteral("x")).isSuccess());
+    EXPECT_TRUE(SavePlannedTrainingSessionUseCase(sessions)
+                    .call(planned(QString(), DateTime::local(2024, 1, 1)))
+                    .isSuccess());
+    EXPECT_TRUE(
+        DeletePlannedTrainingSessionUseCase(sessions).call(QStringLiteral("x")).isSuccess());
     EXPECT_EQ(sessions->getPlannedSessions().size(), size_t(1));
 }
 

@@ -21,7 +21,8 @@ protected:
     void SetUp() override
     {
         database = std::make_shared<VelmoraDatabase>(path(QStringLiteral("data")));
-        plans = std::make_shared<FilePlannedTrainingSessionRepository>(path(QStringLiteral("settings")));
+        plans = std::make_shared<FilePlannedTrainingSessionRepository>(
+            path(QStringLiteral("settings")));
         links = std::make_shared<DatabaseSessionLinkRepository>(database);
         service = std::make_unique<SessionLinkingService>(links, plans, database);
     }
@@ -29,13 +30,16 @@ protected:
     void storeSession(const QString &id, const DateTime &start, int seconds = 3600)
     {
         auto done = database->execute(
-            QStringLiteral("INSERT INTO training_sessions (id, type, integration, day, start_time, end_time, "
-                           "duration_seconds) VALUES (?, 'running', 'polar', ?, ?, ?, ?)"),
-            {id, start.toLocal().date().toString(Qt::ISODate), start, start.add(Duration::seconds(seconds)), seconds});
+            QStringLiteral(
+                "INSERT INTO training_sessions (id, type, integration, day, start_time, end_time, "
+                "duration_seconds) VALUES (?, 'running', 'polar', ?, ?, ?, ?)"),
+            {id, start.toLocal().date().toString(Qt::ISODate), start,
+                start.add(Duration::seconds(seconds)), seconds});
         ASSERT_TRUE(done.isSuccess()) << done.error().message.toStdString();
     }
 
-    PlannedTrainingSession plan(const QString &id, const DateTime &when, const QString &templateId = QStringLiteral("t"))
+    PlannedTrainingSession plan(
+        const QString &id, const DateTime &when, const QString &templateId = QStringLiteral("t"))
     {
         PlannedTrainingSession p;
         p.id = id;
@@ -68,11 +72,14 @@ TEST_F(SessionLinks, status_candidates_and_details)
     storeSession(QStringLiteral("late"), DateTime::local(2024, 3, 31, 23, 30));
     storeSession(QStringLiteral("next"), DateTime::local(2024, 4, 1, 0, 0));
     storeSession(QStringLiteral("taken"), DateTime::local(2024, 3, 31, 12, 0));
-    const PlannedTrainingSession today = plan(QStringLiteral("p1"), DateTime::local(2024, 3, 31, 14, 0));
-    const PlannedTrainingSession other = plan(QStringLiteral("p2"), DateTime::local(2024, 3, 30, 9, 0));
+    const PlannedTrainingSession today
+        = plan(QStringLiteral("p1"), DateTime::local(2024, 3, 31, 14, 0));
+    const PlannedTrainingSession other
+        = plan(QStringLiteral("p2"), DateTime::local(2024, 3, 30, 9, 0));
     ASSERT_TRUE(service->createManualLink(QStringLiteral("p2"), QStringLiteral("taken")));
 
-    EXPECT_EQ(idsOf(service->getPossibleMatchesForPlannedSession(today)), QStringList({"early", "late"}));
+    EXPECT_EQ(
+        idsOf(service->getPossibleMatchesForPlannedSession(today)), QStringList({"early", "late"}));
 
     const auto status = service->getSessionLinkingStatus({today, other, other});
     ASSERT_EQ(status.size(), size_t(2));
@@ -87,7 +94,9 @@ TEST_F(SessionLinks, status_candidates_and_details)
     EXPECT_FALSE(service->getExistingLinkDetails(QStringLiteral("p1")));
 
     // A link whose training session was deleted has no details.
-    ASSERT_TRUE(database->execute(QStringLiteral("DELETE FROM training_sessions WHERE id = 'taken'")).isSuccess());
+    ASSERT_TRUE(
+        database->execute(QStringLiteral("DELETE FROM training_sessions WHERE id = 'taken'"))
+            .isSuccess());
     EXPECT_FALSE(service->getExistingLinkDetails(QStringLiteral("p2")));
     EXPECT_TRUE(links->isPlannedSessionLinked(QStringLiteral("p2")));
 }
@@ -100,13 +109,15 @@ TEST_F(SessionLinks, a_manual_link_copies_the_template_tags_and_second_links_are
     plan(QStringLiteral("p2"), DateTime::local(2024, 5, 6, 9, 0), QStringLiteral("tmpl"));
     for (const char *tag : {"tempo", "hills"}) {
         ASSERT_TRUE(insertAbstractTag(*database,
-            AbstractTag {QString::fromLatin1(tag), QString::fromLatin1(tag), {}, QStringLiteral("velmora_template"), QStringLiteral("0xFF3B82F6")}));
+            AbstractTag {QString::fromLatin1(tag), QString::fromLatin1(tag), {},
+                QStringLiteral("velmora_template"), QStringLiteral("0xFF3B82F6")}));
         ASSERT_TRUE(addTemplateTag(*database, QStringLiteral("tmpl"), QString::fromLatin1(tag)));
     }
 
     ASSERT_TRUE(service->createManualLink(QStringLiteral("p1"), QStringLiteral("s1"), QString()));
-    auto rows = database->select(QStringLiteral(
-        "SELECT id, abstract_tag_id, start_time, end_time, start_day, session_id, comment, integration FROM tags ORDER BY id"));
+    auto rows = database->select(
+        QStringLiteral("SELECT id, abstract_tag_id, start_time, end_time, start_day, session_id, "
+                       "comment, integration FROM tags ORDER BY id"));
     ASSERT_TRUE(rows.isSuccess());
     ASSERT_EQ(rows.value().size(), 2);
     const ValueMap &first = rows.value()[0];
@@ -117,10 +128,13 @@ TEST_F(SessionLinks, a_manual_link_copies_the_template_tags_and_second_links_are
     EXPECT_EQ(first["start_time"].toInt(), DateTime::local(2024, 5, 6, 7, 0).secondsSinceEpoch());
     EXPECT_EQ(first["end_time"].toInt(), DateTime::local(2024, 5, 6, 8, 30).secondsSinceEpoch());
     EXPECT_EQ(first["start_day"].toInt(), DateTime::local(2024, 5, 6).secondsSinceEpoch());
-    EXPECT_EQ(links->getLinksForPlannedSession(QStringLiteral("p1")).front().notes, QString()); // given as empty text
+    EXPECT_EQ(links->getLinksForPlannedSession(QStringLiteral("p1")).front().notes,
+        QString()); // given as empty text
 
-    EXPECT_FALSE(service->createManualLink(QStringLiteral("p1"), QStringLiteral("s2"))); // the plan is linked
-    EXPECT_FALSE(service->createManualLink(QStringLiteral("p2"), QStringLiteral("s1"))); // the session is linked
+    EXPECT_FALSE(service->createManualLink(
+        QStringLiteral("p1"), QStringLiteral("s2"))); // the plan is linked
+    EXPECT_FALSE(service->createManualLink(
+        QStringLiteral("p2"), QStringLiteral("s1"))); // the session is linked
     EXPECT_EQ(links->getLinksForTrainingSession(QStringLiteral("s2")).size(), size_t(0));
 
     // Unlinking and linking again rewrites the same tag rows.

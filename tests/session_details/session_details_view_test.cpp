@@ -10,10 +10,10 @@
 #include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
+#include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/queries/training_session_queries.h"
 #include "features/training/data/training_session_repository.h"
-#include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/details_view/controller/training_session_details_controller.h"
 #include "features/training/details_view/manual_import/manual_import_window.h"
 #include "features/training/details_view/map/training_session_map.h"
@@ -24,10 +24,10 @@
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/details_view/view/training_session_details.h"
 #include "features/training/fit/fit_parser.h"
-#include "features/training/power_curve/power_curve_point.h"
-#include "features/training/power_curve/power_curve_repository.h"
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/training/load/training_load_service.h"
+#include "features/training/power_curve/power_curve_point.h"
+#include "features/training/power_curve/power_curve_repository.h"
 #include "features/training/session_trimmer/session_trimmer.h"
 #include "session_graph_fixture.h"
 #include "support/wait_until.h"
@@ -551,24 +551,32 @@ TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
     EXPECT_FALSE(absent->showsPanel());
 
     // The real stores: links in the database, plans and templates in their files.
-    auto links = registry.put<AbstractSessionLinkRepository>(std::make_shared<DatabaseSessionLinkRepository>(database));
+    auto links = registry.put<AbstractSessionLinkRepository>(
+        std::make_shared<DatabaseSessionLinkRepository>(database));
     auto plans = registry.put<AbstractPlannedTrainingSessionRepository>(
-        std::make_shared<FilePlannedTrainingSessionRepository>(dir.filePath(QStringLiteral("settings"))));
+        std::make_shared<FilePlannedTrainingSessionRepository>(
+            dir.filePath(QStringLiteral("settings"))));
     auto templates = registry.put<AbstractTrainingSessionTemplateRepository>(
-        std::make_shared<FileTrainingSessionTemplateRepository>(dir.filePath(QStringLiteral("settings"))));
-    ASSERT_TRUE(plans->savePlannedSession(plannedOn(QStringLiteral("plan-2"), QStringLiteral("t-2"), QDate(2025, 3, 6))));
-    ASSERT_TRUE(plans->savePlannedSession(plannedOn(QStringLiteral("plan-1"), QStringLiteral("t-1"), QDate(2025, 3, 5))));
+        std::make_shared<FileTrainingSessionTemplateRepository>(
+            dir.filePath(QStringLiteral("settings"))));
+    ASSERT_TRUE(plans->savePlannedSession(
+        plannedOn(QStringLiteral("plan-2"), QStringLiteral("t-2"), QDate(2025, 3, 6))));
+    ASSERT_TRUE(plans->savePlannedSession(
+        plannedOn(QStringLiteral("plan-1"), QStringLiteral("t-1"), QDate(2025, 3, 5))));
     TrainingSessionTemplate threshold;
     threshold.id = QStringLiteral("t-1");
     threshold.title = QStringLiteral("Threshold intervals");
     threshold.workoutType = WorkoutType::run;
     ASSERT_TRUE(templates->saveTemplate(threshold));
-    ASSERT_TRUE(links->createSessionLink(
-        {QStringLiteral("link-1"), QStringLiteral("plan-1"), QStringLiteral("s"), SessionLinkType::manual, DateTime::local(2025, 3, 5), {}}));
+    ASSERT_TRUE(links->createSessionLink({QStringLiteral("link-1"), QStringLiteral("plan-1"),
+        QStringLiteral("s"), SessionLinkType::manual, DateTime::local(2025, 3, 5), {}}));
     int unlinked = 0;
     std::vector<std::optional<QString>> toggles;
-    auto *widget = new LinkedPlannedSessionWidget(QStringLiteral("s"), registry, [&unlinked] { ++unlinked; },
-        [&toggles](std::optional<TrainingSessionTemplate> t) { toggles.push_back(t ? std::optional(t->title) : std::nullopt); },
+    auto *widget = new LinkedPlannedSessionWidget(
+        QStringLiteral("s"), registry, [&unlinked] { ++unlinked; },
+        [&toggles](std::optional<TrainingSessionTemplate> t) {
+            toggles.push_back(t ? std::optional(t->title) : std::nullopt);
+        },
         window.get());
     window->layout()->addWidget(widget);
     ASSERT_TRUE(test::waitUntil([widget] { return !widget->isLoading(); }, 10000));
@@ -589,8 +597,8 @@ TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
     EXPECT_EQ(unlinked, 0);
     EXPECT_TRUE(widget->showsPanel());
 
-    ASSERT_TRUE(links->createSessionLink(
-        {QStringLiteral("link-1"), QStringLiteral("plan-1"), QStringLiteral("s"), SessionLinkType::manual, DateTime::local(2025, 3, 5), {}}));
+    ASSERT_TRUE(links->createSessionLink({QStringLiteral("link-1"), QStringLiteral("plan-1"),
+        QStringLiteral("s"), SessionLinkType::manual, DateTime::local(2025, 3, 5), {}}));
     widget->unlinkSession();
     ASSERT_TRUE(test::waitUntil([&unlinked] { return unlinked == 1; }, 10000));
     EXPECT_EQ(toaster->message(), "Session unlinked successfully");

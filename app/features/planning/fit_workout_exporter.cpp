@@ -43,16 +43,24 @@ int64_t sportOf(const TrainingSessionTemplate *t)
     if (!t)
         return 0;
     switch (t->workoutType) {
-    case WorkoutType::run: return 1;
+    case WorkoutType::run:
+        return 1;
     case WorkoutType::bike:
-    case WorkoutType::mtb: return 2;
-    case WorkoutType::swim: return 5;
-    case WorkoutType::walk: return 11;
-    case WorkoutType::xcSki: return 12;
-    case WorkoutType::rowing: return 15;
+    case WorkoutType::mtb:
+        return 2;
+    case WorkoutType::swim:
+        return 5;
+    case WorkoutType::walk:
+        return 11;
+    case WorkoutType::xcSki:
+        return 12;
+    case WorkoutType::rowing:
+        return 15;
     case WorkoutType::strength:
-    case WorkoutType::xTrain: return 10; // training
-    case WorkoutType::other: return 0; // generic
+    case WorkoutType::xTrain:
+        return 10; // training
+    case WorkoutType::other:
+        return 0; // generic
     }
     return 0;
 }
@@ -60,10 +68,14 @@ int64_t sportOf(const TrainingSessionTemplate *t)
 int64_t intensityOf(IntensityClass c)
 {
     switch (c) {
-    case IntensityClass::warmUp: return 2;
-    case IntensityClass::active: return 0;
-    case IntensityClass::rest: return 1;
-    case IntensityClass::coolDown: return 3;
+    case IntensityClass::warmUp:
+        return 2;
+    case IntensityClass::active:
+        return 0;
+    case IntensityClass::rest:
+        return 1;
+    case IntensityClass::coolDown:
+        return 3;
     }
     return 0;
 }
@@ -71,10 +83,14 @@ int64_t intensityOf(IntensityClass c)
 int64_t metresOf(const Length &l)
 {
     switch (l.unit) {
-    case LengthUnit::kilometer: return int64_t(l.value * 1000);
-    case LengthUnit::mile: return int64_t(l.value * 1609.34);
-    case LengthUnit::yard: return int64_t(l.value * 0.9144);
-    default: return int64_t(l.value);
+    case LengthUnit::kilometer:
+        return int64_t(l.value * 1000);
+    case LengthUnit::mile:
+        return int64_t(l.value * 1609.34);
+    case LengthUnit::yard:
+        return int64_t(l.value * 0.9144);
+    default:
+        return int64_t(l.value);
     }
 }
 
@@ -188,7 +204,8 @@ void addSteps(FitFileBuilder &builder, const std::vector<WorkoutStep> &steps, in
 
 void addStep(FitFileBuilder &builder, const WorkoutStep &step, int index)
 {
-    log().debug(QStringLiteral("Adding workout step: %1, type: StepType.%2, intensity: IntensityClass.%3, stepIndex: %4")
+    log().debug(QStringLiteral(
+        "Adding workout step: %1, type: StepType.%2, intensity: IntensityClass.%3, stepIndex: %4")
                     .arg(step.name, valueName(step.type), valueName(step.intensityClass))
                     .arg(index));
     if (!writesMessages(step))
@@ -259,8 +276,8 @@ void addSteps(FitFileBuilder &builder, const std::vector<WorkoutStep> &steps, in
     }
 }
 
-void addHeader(FitFileBuilder &builder, const PlannedTrainingSession &session, const TrainingSessionTemplate *t,
-    int steps, const std::optional<QString> &description)
+void addHeader(FitFileBuilder &builder, const PlannedTrainingSession &session,
+    const TrainingSessionTemplate *t, int steps, const std::optional<QString> &description)
 {
     const DateTime now = DateTime::nowUtc();
     const int64_t serial = now.millisecondsSinceEpoch() & 0xFFFFFFFF;
@@ -275,13 +292,15 @@ void addHeader(FitFileBuilder &builder, const PlannedTrainingSession &session, c
     WorkoutMessage workout;
     must(workout.setSport(sportOf(t)));
     must(workout.setNumValidSteps(steps));
-    must(workout.setWorkoutName(t ? t->title.left(kTitleLimit) : QStringLiteral("Planned Training Session")));
+    must(workout.setWorkoutName(
+        t ? t->title.left(kTitleLimit) : QStringLiteral("Planned Training Session")));
     must(workout.setWorkoutDescription(description));
     must(builder.add(workout));
 
     // The wall-clock time of the session, counted as if it were UTC: a FIT local date-time.
     const DateTime local = session.scheduledDate.toLocal();
-    const DateTime wall = DateTime::utc(local.year(), local.month(), local.day(), local.hour(), local.minute(), local.second());
+    const DateTime wall = DateTime::utc(
+        local.year(), local.month(), local.day(), local.hour(), local.minute(), local.second());
     ScheduleMessage schedule;
     must(schedule.setManufacturer(1));
     must(schedule.setProduct(0));
@@ -297,7 +316,9 @@ QString cleanTitle(const QString &title)
     QString out;
     for (const QChar c : title) {
         const bool ascii = c.unicode() < 128;
-        if (ascii && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c.isSpace()))
+        if (ascii
+            && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')
+                || c.isSpace()))
             out += c == QLatin1Char(' ') ? QLatin1Char('_') : c;
     }
     return out.left(kTitleLimit);
@@ -310,7 +331,8 @@ int GarminFitWorkoutExporter::validStepCount(const std::vector<WorkoutStep> &ste
     return indexAfterList(steps, 0);
 }
 
-Result<QByteArray> GarminFitWorkoutExporter::workoutFile(const PlannedTrainingSession &session, const TrainingSessionTemplate *t)
+Result<QByteArray> GarminFitWorkoutExporter::workoutFile(
+    const PlannedTrainingSession &session, const TrainingSessionTemplate *t)
 {
     try {
         FitFileBuilder builder;
@@ -319,12 +341,14 @@ Result<QByteArray> GarminFitWorkoutExporter::workoutFile(const PlannedTrainingSe
             addSteps(builder, t->structure, 0);
         } else {
             const std::optional<QString> description = t && t->description ? t->description
-                : session.notes ? session.notes
-                                : std::optional<QString>(QStringLiteral("Planned training session"));
+                : session.notes
+                ? session.notes
+                : std::optional<QString>(QStringLiteral("Planned training session"));
             addHeader(builder, session, t, 1, description);
             WorkoutStepMessage step;
             must(step.setMessageIndex(0));
-            must(step.setWorkoutStepName(t ? t->title.left(kTitleLimit) : QStringLiteral("Training Session")));
+            must(step.setWorkoutStepName(
+                t ? t->title.left(kTitleLimit) : QStringLiteral("Training Session")));
             must(step.setDurationType(5));
             must(step.setDurationValue(0));
             must(step.setIntensity(2));
@@ -339,10 +363,12 @@ Result<QByteArray> GarminFitWorkoutExporter::workoutFile(const PlannedTrainingSe
     }
 }
 
-QString GarminFitWorkoutExporter::fileName(const PlannedTrainingSession &session, const TrainingSessionTemplate *t)
+QString GarminFitWorkoutExporter::fileName(
+    const PlannedTrainingSession &session, const TrainingSessionTemplate *t)
 {
     const DateTime local = session.scheduledDate.toLocal();
-    const QString stamp = local.date().toString(Qt::ISODate) + QLatin1Char('_') + local.time().toString(QStringLiteral("HHmm"));
+    const QString stamp = local.date().toString(Qt::ISODate) + QLatin1Char('_')
+        + local.time().toString(QStringLiteral("HHmm"));
     QString title;
     if (!t || t->structure.empty())
         title = t ? cleanTitle(t->title) : QStringLiteral("basic_workout");
@@ -354,11 +380,13 @@ QString GarminFitWorkoutExporter::fileName(const PlannedTrainingSession &session
     return stamp + QLatin1Char('_') + title + QStringLiteral("_workout.fit");
 }
 
-Result<std::map<QString, QString>> GarminFitWorkoutExporter::exportPlannedSessions(const QString &folder,
-    const std::vector<PlannedTrainingSession> &sessions, const std::vector<TrainingSessionTemplate> &templates)
+Result<std::map<QString, QString>> GarminFitWorkoutExporter::exportPlannedSessions(
+    const QString &folder, const std::vector<PlannedTrainingSession> &sessions,
+    const std::vector<TrainingSessionTemplate> &templates)
 {
     if (!QDir().mkpath(folder))
-        return Failure(QStringLiteral("Cannot create the export folder ") + folder, FailureKind::io);
+        return Failure(
+            QStringLiteral("Cannot create the export folder ") + folder, FailureKind::io);
     std::map<QString, QString> written;
     for (const PlannedTrainingSession &session : sessions) {
         const TrainingSessionTemplate *t = nullptr;
@@ -369,9 +397,11 @@ Result<std::map<QString, QString>> GarminFitWorkoutExporter::exportPlannedSessio
             }
         auto bytes = workoutFile(session, t);
         const QString path = QDir(folder).filePath(fileName(session, t));
-        const VoidResult stored = bytes ? writeFileAtomically(path, bytes.value()) : VoidResult(bytes.error());
+        const VoidResult stored
+            = bytes ? writeFileAtomically(path, bytes.value()) : VoidResult(bytes.error());
         if (!stored) {
-            log().error(QStringLiteral("Failed to export session %1: %2").arg(session.id, stored.error().message));
+            log().error(QStringLiteral("Failed to export session %1: %2")
+                            .arg(session.id, stored.error().message));
             continue;
         }
         written[session.id] = path;

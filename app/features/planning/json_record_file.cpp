@@ -45,12 +45,14 @@ VoidResult JsonArrayFile::write(const Content &before, const ValueList &elements
     if (before.unreadable) {
         auto aside = m_keepAside(m_path);
         if (!aside) {
-            return VoidResult::failure(QStringLiteral("The %1 file cannot be read and could not be kept aside: ")
-                                           .arg(m_label)
+            return VoidResult::failure(
+                QStringLiteral("The %1 file cannot be read and could not be kept aside: ")
+                        .arg(m_label)
                     + aside.error().message,
                 FailureKind::io);
         }
-        m_logger.warning(QStringLiteral("Kept the unreadable %1 file aside as ").arg(m_label) + aside.value());
+        m_logger.warning(
+            QStringLiteral("Kept the unreadable %1 file aside as ").arg(m_label) + aside.value());
     }
     return writeFileAtomically(m_path, toJsonBytes(Value(elements)));
 }

@@ -120,8 +120,9 @@ private:
             return out;
         out.records.reserve(out.content.elements.size());
         for (const Value &element : out.content.elements) {
-            auto record = element.isMap() ? T::fromMap(element.toMap())
-                                          : Result<T>(Failure(QStringLiteral("a record is not an object")));
+            auto record = element.isMap()
+                ? T::fromMap(element.toMap())
+                : Result<T>(Failure(QStringLiteral("a record is not an object")));
             if (!record) {
                 // Showing the rest would let the next write drop the bad one for good.
                 out.records.clear();

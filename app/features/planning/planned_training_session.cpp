@@ -9,7 +9,8 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<const char *, 4> kStatuses {"scheduled", "completed", "skipped", "rescheduled"};
+constexpr std::array<const char *, 4> kStatuses {
+    "scheduled", "completed", "skipped", "rescheduled"};
 
 Failure typeFailure(const QString &what)
 {
@@ -72,7 +73,8 @@ QString PlannedTrainingSession::toJson() const
 
 QString PlannedTrainingSession::toString() const
 {
-    return QStringLiteral("PlannedTrainingSession(id: %1, templateId: %2, scheduledDate: %3, status: PlannedSessionStatus.%4)")
+    return QStringLiteral("PlannedTrainingSession(id: %1, templateId: %2, scheduledDate: %3, "
+                          "status: PlannedSessionStatus.%4)")
         .arg(id, templateId, scheduledDate.toString(), valueName(status));
 }
 

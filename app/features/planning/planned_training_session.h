@@ -44,7 +44,8 @@ public:
 
     bool operator==(const PlannedTrainingSession &o) const
     {
-        return id == o.id && templateId == o.templateId && scheduledDate.isAtSameMomentAs(o.scheduledDate);
+        return id == o.id && templateId == o.templateId
+            && scheduledDate.isAtSameMomentAs(o.scheduledDate);
     }
 };
 

@@ -7,7 +7,7 @@ namespace velmora {
 FilePlannedTrainingSessionRepository::FilePlannedTrainingSessionRepository(
     QString settingsDirectory, Logger &logger, JsonArrayFile::KeepAside keepAside)
     : m_file(settingsDirectory + QLatin1Char('/') + QLatin1String(kFileName),
-          QStringLiteral("planned training sessions"), logger, std::move(keepAside))
+        QStringLiteral("planned training sessions"), logger, std::move(keepAside))
 {
 }
 
@@ -24,7 +24,8 @@ VoidResult FilePlannedTrainingSessionRepository::savePlannedSession(const Planne
     });
 }
 
-VoidResult FilePlannedTrainingSessionRepository::updatePlannedSession(const PlannedTrainingSession &s)
+VoidResult FilePlannedTrainingSessionRepository::updatePlannedSession(
+    const PlannedTrainingSession &s)
 {
     return m_file.change([&s](std::vector<PlannedTrainingSession> &records, bool exists) {
         if (exists)
@@ -45,7 +46,8 @@ VoidResult FilePlannedTrainingSessionRepository::deletePlannedSession(const QStr
     });
 }
 
-std::vector<PlannedTrainingSession> FilePlannedTrainingSessionRepository::getPlannedSessionsForDateRange(
+std::vector<PlannedTrainingSession>
+FilePlannedTrainingSessionRepository::getPlannedSessionsForDateRange(
     const DateTime &start, const DateTime &end)
 {
     // Calendar dates, not a day's seconds either side: a day at a clock change is 23 or 25 hours.
@@ -60,13 +62,15 @@ std::vector<PlannedTrainingSession> FilePlannedTrainingSessionRepository::getPla
     return out;
 }
 
-std::optional<PlannedTrainingSession> FilePlannedTrainingSessionRepository::getSessionByIntegrationId(
+std::optional<PlannedTrainingSession>
+FilePlannedTrainingSessionRepository::getSessionByIntegrationId(
     const QString &externalId, const QString &source)
 {
     return findByIntegrationId(m_file.read().records, externalId, source);
 }
 
-int FilePlannedTrainingSessionRepository::subscribe(RecordListListener<PlannedTrainingSession> listener)
+int FilePlannedTrainingSessionRepository::subscribe(
+    RecordListListener<PlannedTrainingSession> listener)
 {
     return m_file.subscribe(std::move(listener));
 }

@@ -22,14 +22,17 @@ public:
     virtual VoidResult deletePlannedSession(const QString &id) = 0;
     /// The sessions whose local calendar date lies from start's date through end's date.
     virtual std::vector<PlannedTrainingSession> getPlannedSessionsForDateRange(
-        const DateTime &start, const DateTime &end) = 0;
+        const DateTime &start, const DateTime &end)
+        = 0;
     virtual std::optional<PlannedTrainingSession> getSessionByIntegrationId(
-        const QString &externalId, const QString &source) = 0;
+        const QString &externalId, const QString &source)
+        = 0;
     virtual int subscribe(RecordListListener<PlannedTrainingSession> listener) = 0;
     virtual void unsubscribe(int id) = 0;
 };
 
-/// The planned sessions as one compact JSON array in "<settings directory>/planned_training_sessions.json".
+/// The planned sessions as one compact JSON array in "<settings
+/// directory>/planned_training_sessions.json".
 class FilePlannedTrainingSessionRepository final : public AbstractPlannedTrainingSessionRepository
 {
 public:

@@ -1,8 +1,8 @@
 #include "features/planning/planning_services.h"
 
 #include "core/registry/service_registry.h"
-#include "features/planning/planned_training_session_repository.h"
 #include "data/database/velmora_database.h"
+#include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_settings.h"
 #include "features/planning/planning_use_cases.h"
 #include "features/planning/session_links.h"
@@ -36,8 +36,7 @@ ValueMap withDateTimes(ValueMap map)
     return map;
 }
 
-template<typename R, typename S>
-VoidResult saveMap(const ValueMap &map, S &&save)
+template<typename R, typename S> VoidResult saveMap(const ValueMap &map, S &&save)
 {
     auto record = R::fromMap(withMilliseconds(map));
     if (!record)
@@ -61,7 +60,9 @@ void registerPlanningStores(ServiceRegistry &registry)
     const QString directory = getVelmoraSettingsDirectory(registry);
     if (directory.isEmpty()) {
         // A store on "" would write below the file system's root.
-        getLogger("planning").error(QStringLiteral("No settings directory: templates and planned sessions unavailable"));
+        getLogger("planning")
+            .error(QStringLiteral(
+                "No settings directory: templates and planned sessions unavailable"));
         return;
     }
     auto templates = std::make_shared<FileTrainingSessionTemplateRepository>(directory);
@@ -83,8 +84,8 @@ void registerPlanningStores(ServiceRegistry &registry)
         },
         [sessions]() -> Result<QueryRows> { return rowsOf(sessions->getPlannedSessions()); },
         [sessions](const ValueMap &map) {
-            return saveMap<PlannedTrainingSession>(
-                map, [&](const PlannedTrainingSession &s) { return sessions->savePlannedSession(s); });
+            return saveMap<PlannedTrainingSession>(map,
+                [&](const PlannedTrainingSession &s) { return sessions->savePlannedSession(s); });
         }}));
 }
 
@@ -94,8 +95,10 @@ void registerSessionLinkingServices(ServiceRegistry &registry)
         return std::make_shared<DatabaseSessionLinkRepository>(registry.find<VelmoraDatabase>());
     });
     registry.lazyPut<SessionLinkingService>([&registry] {
-        return std::make_shared<SessionLinkingService>(registry.find<AbstractSessionLinkRepository>(),
-            registry.find<AbstractPlannedTrainingSessionRepository>(), registry.find<VelmoraDatabase>());
+        return std::make_shared<SessionLinkingService>(
+            registry.find<AbstractSessionLinkRepository>(),
+            registry.find<AbstractPlannedTrainingSessionRepository>(),
+            registry.find<VelmoraDatabase>());
     });
 }
 

@@ -49,7 +49,8 @@ Result<PlanningSettings> PlanningSettings::fromMap(const ValueMap &map)
                 FailureKind::type);
         *fields[i] = v.toBool();
     }
-    for (auto [key, field] : {std::pair {"updatedAt", &s.updatedAt}, std::pair {"createdAt", &s.createdAt}}) {
+    for (auto [key, field] :
+        {std::pair {"updatedAt", &s.updatedAt}, std::pair {"createdAt", &s.createdAt}}) {
         const Value &v = map[key];
         if (v.isNull())
             continue;

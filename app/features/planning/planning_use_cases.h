@@ -15,10 +15,10 @@ public:
     using Write = VoidResult (Store::*)(const Arg &);
     struct Texts
     {
-        const char *name;     // "SaveTrainingSessionTemplateUseCase"
-        const char *done;     // "Saved template to local"
-        const char *verb;     // "save"
-        const char *record;   // "template"
+        const char *name; // "SaveTrainingSessionTemplateUseCase"
+        const char *done; // "Saved template to local"
+        const char *verb; // "save"
+        const char *record; // "template"
     };
 
     PlanningWriteUseCase(std::shared_ptr<Store> store, Write write, Texts texts)
@@ -33,13 +33,16 @@ public:
         const VoidResult done = ((*m_store).*m_write)(arg);
         if (!done) {
             log.error(QStringLiteral("%1: Failed to %2 %3 %4")
-                          .arg(QLatin1String(m_texts.name), QLatin1String(m_texts.verb), QLatin1String(m_texts.record), idText),
+                          .arg(QLatin1String(m_texts.name), QLatin1String(m_texts.verb),
+                              QLatin1String(m_texts.record), idText),
                 done.error().message);
             return VoidResult::failure(QStringLiteral("Failed to %1 %2: %3")
-                                           .arg(QLatin1String(m_texts.verb), QLatin1String(m_texts.record), done.error().message),
+                                           .arg(QLatin1String(m_texts.verb),
+                                               QLatin1String(m_texts.record), done.error().message),
                 done.error().kind);
         }
-        log.debug(QStringLiteral("%1: %2: %3").arg(QLatin1String(m_texts.name), QLatin1String(m_texts.done), idText));
+        log.debug(QStringLiteral("%1: %2: %3")
+                      .arg(QLatin1String(m_texts.name), QLatin1String(m_texts.done), idText));
         return {};
     }
 
@@ -52,37 +55,44 @@ private:
 class SaveTrainingSessionTemplateUseCase
 {
 public:
-    explicit SaveTrainingSessionTemplateUseCase(std::shared_ptr<AbstractTrainingSessionTemplateRepository> store)
+    explicit SaveTrainingSessionTemplateUseCase(
+        std::shared_ptr<AbstractTrainingSessionTemplateRepository> store)
         : m_write(std::move(store), &AbstractTrainingSessionTemplateRepository::saveTemplate,
-              {"SaveTrainingSessionTemplateUseCase", "Saved template to local", "save", "template"})
+            {"SaveTrainingSessionTemplateUseCase", "Saved template to local", "save", "template"})
     {
     }
     VoidResult call(const TrainingSessionTemplate &t) const { return m_write.call(t, t.id); }
 
 private:
-    PlanningWriteUseCase<AbstractTrainingSessionTemplateRepository, TrainingSessionTemplate> m_write;
+    PlanningWriteUseCase<AbstractTrainingSessionTemplateRepository, TrainingSessionTemplate>
+        m_write;
 };
 
 class UpdateTrainingSessionTemplateUseCase
 {
 public:
-    explicit UpdateTrainingSessionTemplateUseCase(std::shared_ptr<AbstractTrainingSessionTemplateRepository> store)
+    explicit UpdateTrainingSessionTemplateUseCase(
+        std::shared_ptr<AbstractTrainingSessionTemplateRepository> store)
         : m_write(std::move(store), &AbstractTrainingSessionTemplateRepository::updateTemplate,
-              {"UpdateTrainingSessionTemplateUseCase", "Updated template in local", "update", "template"})
+            {"UpdateTrainingSessionTemplateUseCase", "Updated template in local", "update",
+                "template"})
     {
     }
     VoidResult call(const TrainingSessionTemplate &t) const { return m_write.call(t, t.id); }
 
 private:
-    PlanningWriteUseCase<AbstractTrainingSessionTemplateRepository, TrainingSessionTemplate> m_write;
+    PlanningWriteUseCase<AbstractTrainingSessionTemplateRepository, TrainingSessionTemplate>
+        m_write;
 };
 
 class DeleteTrainingSessionTemplateUseCase
 {
 public:
-    explicit DeleteTrainingSessionTemplateUseCase(std::shared_ptr<AbstractTrainingSessionTemplateRepository> store)
+    explicit DeleteTrainingSessionTemplateUseCase(
+        std::shared_ptr<AbstractTrainingSessionTemplateRepository> store)
         : m_write(std::move(store), &AbstractTrainingSessionTemplateRepository::deleteTemplate,
-              {"DeleteTrainingSessionTemplateUseCase", "Deleted template from local", "delete", "template"})
+            {"DeleteTrainingSessionTemplateUseCase", "Deleted template from local", "delete",
+                "template"})
     {
     }
     VoidResult call(const QString &id) const { return m_write.call(id, id); }
@@ -94,9 +104,11 @@ private:
 class SavePlannedTrainingSessionUseCase
 {
 public:
-    explicit SavePlannedTrainingSessionUseCase(std::shared_ptr<AbstractPlannedTrainingSessionRepository> store)
+    explicit SavePlannedTrainingSessionUseCase(
+        std::shared_ptr<AbstractPlannedTrainingSessionRepository> store)
         : m_write(std::move(store), &AbstractPlannedTrainingSessionRepository::savePlannedSession,
-              {"SavePlannedTrainingSessionUseCase", "Saved planned session to local", "save", "planned session"})
+            {"SavePlannedTrainingSessionUseCase", "Saved planned session to local", "save",
+                "planned session"})
     {
     }
     VoidResult call(const PlannedTrainingSession &s) const { return m_write.call(s, s.id); }
@@ -108,9 +120,11 @@ private:
 class UpdatePlannedTrainingSessionUseCase
 {
 public:
-    explicit UpdatePlannedTrainingSessionUseCase(std::shared_ptr<AbstractPlannedTrainingSessionRepository> store)
+    explicit UpdatePlannedTrainingSessionUseCase(
+        std::shared_ptr<AbstractPlannedTrainingSessionRepository> store)
         : m_write(std::move(store), &AbstractPlannedTrainingSessionRepository::updatePlannedSession,
-              {"UpdatePlannedTrainingSessionUseCase", "Updated planned session in local", "update", "planned session"})
+            {"UpdatePlannedTrainingSessionUseCase", "Updated planned session in local", "update",
+                "planned session"})
     {
     }
     VoidResult call(const PlannedTrainingSession &s) const { return m_write.call(s, s.id); }
@@ -122,9 +136,11 @@ private:
 class DeletePlannedTrainingSessionUseCase
 {
 public:
-    explicit DeletePlannedTrainingSessionUseCase(std::shared_ptr<AbstractPlannedTrainingSessionRepository> store)
+    explicit DeletePlannedTrainingSessionUseCase(
+        std::shared_ptr<AbstractPlannedTrainingSessionRepository> store)
         : m_write(std::move(store), &AbstractPlannedTrainingSessionRepository::deletePlannedSession,
-              {"DeletePlannedTrainingSessionUseCase", "Deleted planned session from local", "delete", "planned session"})
+            {"DeletePlannedTrainingSessionUseCase", "Deleted planned session from local", "delete",
+                "planned session"})
     {
     }
     VoidResult call(const QString &id) const { return m_write.call(id, id); }

@@ -38,10 +38,12 @@ template<typename T> void deleteRecord(std::vector<T> &records, const QString &i
 }
 
 template<typename T>
-std::optional<T> findByIntegrationId(const std::vector<T> &records, const QString &externalId, const QString &source)
+std::optional<T> findByIntegrationId(
+    const std::vector<T> &records, const QString &externalId, const QString &source)
 {
     for (const T &r : records)
-        if (r.integration && r.integration->source == source && r.integration->externalId == externalId)
+        if (r.integration && r.integration->source == source
+            && r.integration->externalId == externalId)
             return r;
     return std::nullopt;
 }

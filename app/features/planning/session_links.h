@@ -35,7 +35,8 @@ struct SessionLink
     ValueMap toMap() const;
     bool operator==(const SessionLink &o) const
     {
-        return id == o.id && plannedSessionId == o.plannedSessionId && trainingSessionId == o.trainingSessionId;
+        return id == o.id && plannedSessionId == o.plannedSessionId
+            && trainingSessionId == o.trainingSessionId;
     }
 };
 
@@ -63,9 +64,12 @@ public:
     virtual std::optional<QString> getLinkedTrainingSession(const QString &plannedSessionId) = 0;
     virtual std::optional<QString> getLinkedPlannedSession(const QString &trainingSessionId) = 0;
     virtual std::vector<SessionLink> getLinksForPlannedSession(const QString &plannedSessionId) = 0;
-    virtual std::vector<SessionLink> getLinksForTrainingSession(const QString &trainingSessionId) = 0;
+    virtual std::vector<SessionLink> getLinksForTrainingSession(const QString &trainingSessionId)
+        = 0;
     /// For each given planned session id that has a link, the training session of one link.
-    virtual Result<std::map<QString, QString>> getLinkedTrainingSessions(const QStringList &plannedSessionIds) = 0;
+    virtual Result<std::map<QString, QString>> getLinkedTrainingSessions(
+        const QStringList &plannedSessionIds)
+        = 0;
     /// Stores the link unless either side already has one, checks and insert in one
     /// transaction; an empty id gets a new UUID and createdDate now. False when refused.
     virtual bool createSessionLinkIfUnlinked(const SessionLink &link) = 0;
@@ -84,7 +88,8 @@ public:
     std::optional<QString> getLinkedPlannedSession(const QString &trainingSessionId) override;
     std::vector<SessionLink> getLinksForPlannedSession(const QString &plannedSessionId) override;
     std::vector<SessionLink> getLinksForTrainingSession(const QString &trainingSessionId) override;
-    Result<std::map<QString, QString>> getLinkedTrainingSessions(const QStringList &plannedSessionIds) override;
+    Result<std::map<QString, QString>> getLinkedTrainingSessions(
+        const QStringList &plannedSessionIds) override;
     bool createSessionLinkIfUnlinked(const SessionLink &link) override;
     bool createSessionLink(const SessionLink &link) override;
     bool deleteSessionLink(const QString &id) override;
@@ -98,12 +103,15 @@ class SessionLinkingService
 {
 public:
     SessionLinkingService(std::shared_ptr<AbstractSessionLinkRepository> links,
-        std::shared_ptr<AbstractPlannedTrainingSessionRepository> plans, std::shared_ptr<DatabaseExecutor> database);
+        std::shared_ptr<AbstractPlannedTrainingSessionRepository> plans,
+        std::shared_ptr<DatabaseExecutor> database);
 
     /// One statement for the whole list; an empty list touches nothing.
-    std::map<QString, SessionLinkStatus> getSessionLinkingStatus(const std::vector<PlannedTrainingSession> &plans);
+    std::map<QString, SessionLinkStatus> getSessionLinkingStatus(
+        const std::vector<PlannedTrainingSession> &plans);
     /// The unlinked training sessions that start on the planned session's local calendar day.
-    std::vector<TrainingSession> getPossibleMatchesForPlannedSession(const PlannedTrainingSession &plan);
+    std::vector<TrainingSession> getPossibleMatchesForPlannedSession(
+        const PlannedTrainingSession &plan);
     std::optional<ExistingLinkDetails> getExistingLinkDetails(const QString &plannedSessionId);
     /// Refused when either side is linked; then copies the template's tags onto the session.
     bool createManualLink(const QString &plannedSessionId, const QString &trainingSessionId,

@@ -7,7 +7,7 @@ namespace velmora {
 FileTrainingSessionTemplateRepository::FileTrainingSessionTemplateRepository(
     QString settingsDirectory, Logger &logger, JsonArrayFile::KeepAside keepAside)
     : m_file(settingsDirectory + QLatin1Char('/') + QLatin1String(kFileName),
-          QStringLiteral("training session templates"), logger, std::move(keepAside))
+        QStringLiteral("training session templates"), logger, std::move(keepAside))
 {
 }
 
@@ -49,13 +49,15 @@ VoidResult FileTrainingSessionTemplateRepository::deleteTemplate(const QString &
     });
 }
 
-std::optional<TrainingSessionTemplate> FileTrainingSessionTemplateRepository::getTemplateByIntegrationId(
+std::optional<TrainingSessionTemplate>
+FileTrainingSessionTemplateRepository::getTemplateByIntegrationId(
     const QString &externalId, const QString &source)
 {
     return findByIntegrationId(m_file.read().records, externalId, source);
 }
 
-int FileTrainingSessionTemplateRepository::subscribe(RecordListListener<TrainingSessionTemplate> listener)
+int FileTrainingSessionTemplateRepository::subscribe(
+    RecordListListener<TrainingSessionTemplate> listener)
 {
     return m_file.subscribe(std::move(listener));
 }

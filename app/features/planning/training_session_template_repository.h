@@ -21,12 +21,14 @@ public:
     virtual VoidResult updateTemplate(const TrainingSessionTemplate &t) = 0;
     virtual VoidResult deleteTemplate(const QString &id) = 0;
     virtual std::optional<TrainingSessionTemplate> getTemplateByIntegrationId(
-        const QString &externalId, const QString &source) = 0;
+        const QString &externalId, const QString &source)
+        = 0;
     virtual int subscribe(RecordListListener<TrainingSessionTemplate> listener) = 0;
     virtual void unsubscribe(int id) = 0;
 };
 
-/// The templates as one compact JSON array in "<settings directory>/training_session_templates.json".
+/// The templates as one compact JSON array in "<settings
+/// directory>/training_session_templates.json".
 class FileTrainingSessionTemplateRepository final : public AbstractTrainingSessionTemplateRepository
 {
 public:

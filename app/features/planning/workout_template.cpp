@@ -15,10 +15,12 @@ constexpr std::array<const char *, 10> kWorkoutTypes {
     "swim", "bike", "run", "xTrain", "mtb", "strength", "xcSki", "rowing", "walk", "other"};
 constexpr std::array<const char *, 4> kIntensityClasses {"warmUp", "active", "rest", "coolDown"};
 constexpr std::array<const char *, 2> kStepTypes {"step", "repetition"};
-constexpr std::array<const char *, 6> kLengthUnits {"second", "meter", "mile", "kilometer", "yard", "repetition"};
+constexpr std::array<const char *, 6> kLengthUnits {
+    "second", "meter", "mile", "kilometer", "yard", "repetition"};
 constexpr std::array<const char *, 8> kIntensityUnits {"percentOfThresholdHr", "heartRate",
     "heartRateZone", "pace", "paceZone", "power", "rpe", "none"};
-constexpr std::array<const char *, 5> kConditionTypes {"stepCount", "time", "distance", "calories", "heartRateBelow"};
+constexpr std::array<const char *, 5> kConditionTypes {
+    "stepCount", "time", "distance", "calories", "heartRateBelow"};
 
 Failure typeFailure(const QString &what)
 {
@@ -31,7 +33,8 @@ E caseInsensitive(const Value &stored, const std::array<const char *, N> &names,
 {
     if (stored.isNull())
         return fallback;
-    const QString text = (stored.isString() ? stored.toString() : stored.toDisplayString()).toLower();
+    const QString text
+        = (stored.isString() ? stored.toString() : stored.toDisplayString()).toLower();
     for (std::size_t i = 0; i < N; ++i)
         if (QString::fromLatin1(names[i]).toLower() == text)
             return static_cast<E>(i);
@@ -81,8 +84,7 @@ const Value &eitherKey(const ValueMap &map, const char *camel, const char *snake
     return v.isNull() ? map[snake] : v;
 }
 
-template<typename R>
-Result<std::optional<R>> optionalRecord(const Value &v, const char *what)
+template<typename R> Result<std::optional<R>> optionalRecord(const Value &v, const char *what)
 {
     if (v.isNull())
         return std::optional<R>();
@@ -150,7 +152,8 @@ Result<DateTime> localTimeFromMilliseconds(const Value &value, const char *key)
         return typeFailure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)));
     const int64_t ms = value.toInt();
     if (ms > kLimit || ms < -kLimit)
-        return typeFailure(QStringLiteral("\"%1\" is outside the date range").arg(QLatin1String(key)));
+        return typeFailure(
+            QStringLiteral("\"%1\" is outside the date range").arg(QLatin1String(key)));
     return DateTime::fromMillisecondsSinceEpoch(ms, false);
 }
 
@@ -167,11 +170,26 @@ WorkoutType workoutTypeFromName(const QString &name)
     return WorkoutType::other;
 }
 
-QString valueName(IntensityClass v) { return QString::fromLatin1(kIntensityClasses[std::size_t(v)]); }
-QString valueName(StepType v) { return QString::fromLatin1(kStepTypes[std::size_t(v)]); }
-QString valueName(LengthUnit v) { return QString::fromLatin1(kLengthUnits[std::size_t(v)]); }
-QString valueName(IntensityUnit v) { return QString::fromLatin1(kIntensityUnits[std::size_t(v)]); }
-QString valueName(RepeatConditionType v) { return QString::fromLatin1(kConditionTypes[std::size_t(v)]); }
+QString valueName(IntensityClass v)
+{
+    return QString::fromLatin1(kIntensityClasses[std::size_t(v)]);
+}
+QString valueName(StepType v)
+{
+    return QString::fromLatin1(kStepTypes[std::size_t(v)]);
+}
+QString valueName(LengthUnit v)
+{
+    return QString::fromLatin1(kLengthUnits[std::size_t(v)]);
+}
+QString valueName(IntensityUnit v)
+{
+    return QString::fromLatin1(kIntensityUnits[std::size_t(v)]);
+}
+QString valueName(RepeatConditionType v)
+{
+    return QString::fromLatin1(kConditionTypes[std::size_t(v)]);
+}
 
 ValueMap Length::toMap() const
 {
@@ -223,7 +241,8 @@ QString IntensityTarget::toString() const
     const auto bound = [](const std::optional<double> &b) {
         return b ? doubleToString(*b) : QStringLiteral("null");
     };
-    return QStringLiteral("IntensityTarget(unit: IntensityUnit.%1, value: %2, minValue: %3, maxValue: %4)")
+    return QStringLiteral(
+        "IntensityTarget(unit: IntensityUnit.%1, value: %2, minValue: %3, maxValue: %4)")
         .arg(valueName(unit), doubleToString(value), bound(minValue), bound(maxValue));
 }
 
@@ -320,7 +339,8 @@ ValueMap WorkoutStep::toMap() const
 Result<WorkoutStep> WorkoutStep::fromMap(const ValueMap &map)
 {
     WorkoutStep s;
-    s.intensityClass = caseInsensitive(map["intensityClass"], kIntensityClasses, IntensityClass::active);
+    s.intensityClass
+        = caseInsensitive(map["intensityClass"], kIntensityClasses, IntensityClass::active);
     auto name = textOr(map, "name", QString());
     if (!name)
         return name.error();
@@ -379,7 +399,8 @@ ValueMap TrainingSessionTemplate::toMap() const
         {QStringLiteral("structureDisplayUnit"), structureDisplayUnit},
         {QStringLiteral("tagIds"), Value(tagIds)},
         {QStringLiteral("createdDate"), millisecondsOf(createdDate)},
-        {QStringLiteral("modifiedDate"), modifiedDate ? Value(millisecondsOf(*modifiedDate)) : Value()}};
+        {QStringLiteral("modifiedDate"),
+            modifiedDate ? Value(millisecondsOf(*modifiedDate)) : Value()}};
     if (garminWorkoutId)
         m.insert(QStringLiteral("garminWorkoutId"), *garminWorkoutId);
     m.insert(QStringLiteral("integration"), integration ? Value(integration->toMap()) : Value());
@@ -394,7 +415,8 @@ QString TrainingSessionTemplate::toJson() const
 
 QString TrainingSessionTemplate::toString() const
 {
-    return QStringLiteral("TrainingSessionTemplate(id: %1, title: %2, workoutType: WorkoutType.%3, structure: %4 steps)")
+    return QStringLiteral("TrainingSessionTemplate(id: %1, title: %2, workoutType: WorkoutType.%3, "
+                          "structure: %4 steps)")
         .arg(id, title, workoutTypeName(workoutType))
         .arg(structure.size());
 }
@@ -424,13 +446,14 @@ Result<TrainingSessionTemplate> TrainingSessionTemplate::fromMap(const ValueMap 
         const char *key;
         std::optional<double> TrainingSessionTemplate::*field;
     };
-    for (const Planned &p : {Planned {"totalTimePlanned", &TrainingSessionTemplate::totalTimePlanned},
-             Planned {"distancePlanned", &TrainingSessionTemplate::distancePlanned},
-             Planned {"tssPlanned", &TrainingSessionTemplate::tssPlanned},
-             Planned {"ifPlanned", &TrainingSessionTemplate::ifPlanned},
-             Planned {"caloriesPlanned", &TrainingSessionTemplate::caloriesPlanned},
-             Planned {"energyPlanned", &TrainingSessionTemplate::energyPlanned},
-             Planned {"elevationGainPlanned", &TrainingSessionTemplate::elevationGainPlanned}}) {
+    for (const Planned &p :
+        {Planned {"totalTimePlanned", &TrainingSessionTemplate::totalTimePlanned},
+            Planned {"distancePlanned", &TrainingSessionTemplate::distancePlanned},
+            Planned {"tssPlanned", &TrainingSessionTemplate::tssPlanned},
+            Planned {"ifPlanned", &TrainingSessionTemplate::ifPlanned},
+            Planned {"caloriesPlanned", &TrainingSessionTemplate::caloriesPlanned},
+            Planned {"energyPlanned", &TrainingSessionTemplate::energyPlanned},
+            Planned {"elevationGainPlanned", &TrainingSessionTemplate::elevationGainPlanned}}) {
         auto n = optionalNumber(map, p.key);
         if (!n)
             return n.error();
@@ -511,7 +534,8 @@ TrainingSessionTemplateData toTrainingSessionTemplateData(
 {
     TrainingSessionTemplateData d {t.id, t.title, t.description, workoutTypeName(t.workoutType),
         t.totalTimePlanned, t.distancePlanned, t.tssPlanned, t.ifPlanned, t.caloriesPlanned,
-        t.elevationGainPlanned, t.structureDisplayUnit, t.createdDate, t.modifiedDate, {}, std::move(tags)};
+        t.elevationGainPlanned, t.structureDisplayUnit, t.createdDate, t.modifiedDate, {},
+        std::move(tags)};
     d.structure.reserve(t.structure.size());
     for (const WorkoutStep &s : t.structure)
         d.structure.push_back(toWorkoutStepData(s));

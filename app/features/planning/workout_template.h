@@ -18,7 +18,16 @@ namespace velmora {
 enum class IntensityClass { warmUp, active, rest, coolDown };
 enum class StepType { step, repetition };
 enum class LengthUnit { second, meter, mile, kilometer, yard, repetition };
-enum class IntensityUnit { percentOfThresholdHr, heartRate, heartRateZone, pace, paceZone, power, rpe, none };
+enum class IntensityUnit {
+    percentOfThresholdHr,
+    heartRate,
+    heartRateZone,
+    pace,
+    paceZone,
+    power,
+    rpe,
+    none
+};
 enum class RepeatConditionType { stepCount, time, distance, calories, heartRateBelow };
 
 QString workoutTypeName(WorkoutType type);

@@ -50,9 +50,9 @@ constexpr char32_t kShowGlyph = 0xE2A5;
 
 } // namespace
 
-LinkedPlannedSessionWidget::LinkedPlannedSessionWidget(QString trainingSessionId, ServiceRegistry &registry,
-    std::function<void()> onUnlinked, std::function<void(std::optional<TrainingSessionTemplate>)> onToggled,
-    QWidget *parent)
+LinkedPlannedSessionWidget::LinkedPlannedSessionWidget(QString trainingSessionId,
+    ServiceRegistry &registry, std::function<void()> onUnlinked,
+    std::function<void(std::optional<TrainingSessionTemplate>)> onToggled, QWidget *parent)
     : QWidget(parent), m_trainingSessionId(std::move(trainingSessionId)), m_registry(registry),
       m_onUnlinked(std::move(onUnlinked)), m_onToggled(std::move(onToggled))
 {
@@ -181,12 +181,17 @@ void LinkedPlannedSessionWidget::rebuild()
         auto *dot = new QLabel(m_content);
         dot->setFixedSize(8, 8);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                               .arg(cssColor(QColor::fromRgba(plannedWorkoutTypeColor(workoutTypeName(m_template->workoutType), dark)))));
+                               .arg(cssColor(QColor::fromRgba(plannedWorkoutTypeColor(
+                                   workoutTypeName(m_template->workoutType), dark)))));
         second->addWidget(dot);
         second->addWidget(new QLabel(m_template->title, m_content), 1);
         column->addLayout(second);
         auto *third = new QHBoxLayout;
-        third->addWidget(new QLabel(QStringLiteral("Scheduled: ") + session_details::plannedDateText(m_plan->scheduledDate.toLocal().date()), m_content), 1);
+        third->addWidget(
+            new QLabel(QStringLiteral("Scheduled: ")
+                    + session_details::plannedDateText(m_plan->scheduledDate.toLocal().date()),
+                m_content),
+            1);
         auto *toggle = new VelmoraIconButton(kShowGlyph, [this] { toggleTemplateGraph(); },
             m_showTemplateGraph ? QStringLiteral("Hide Template Graph") : QStringLiteral("Show Template Graph"), 14, m_content);
         toggle->setObjectName(QStringLiteral("linked_plan_toggle"));

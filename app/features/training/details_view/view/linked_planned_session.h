@@ -25,7 +25,8 @@ class LinkedPlannedSessionWidget : public QWidget
 {
     Q_OBJECT
 public:
-    LinkedPlannedSessionWidget(QString trainingSessionId, ServiceRegistry &registry, std::function<void()> onUnlinked,
+    LinkedPlannedSessionWidget(QString trainingSessionId, ServiceRegistry &registry,
+        std::function<void()> onUnlinked,
         std::function<void(std::optional<TrainingSessionTemplate>)> onTemplateGraphToggled,
         QWidget *parent = nullptr);
 
