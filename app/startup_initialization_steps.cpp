@@ -2,7 +2,6 @@
 
 #include "authentication/authentication_services.h"
 #include "authentication/views/login_view.h"
-#include "features/onboarding/onboarding_gate.h"
 #include "common/storage/keychain_secure_storage.h"
 #include "common/storage/preferences_store.h"
 #include "common/storage/qsettings_preferences_store.h"
@@ -16,8 +15,10 @@
 #include "data/icloud/icloud_service.h"
 #include "dependency_injection.h"
 #include "features/app_update/app_update_registration.h"
+#include "features/onboarding/onboarding_gate.h"
 #include "features/settings/providers/locale_provider.h"
 #include "features/tags/tag_services.h"
+#include "features/training/data/training_session_repository.h"
 #include "http_api/http_api_startup.h"
 #include "logger.h"
 #include "settings/abstract_settings_repository.h"
@@ -86,6 +87,7 @@ RegistryWrites StartupInitializationSteps::openRelationalDatabase()
     } catch (const std::exception &e) {
         directoryError = QString::fromUtf8(e.what());
     }
+    m_openedDatabase = database;
     return [settings, database, directoryError](ServiceRegistry &registry) {
         if (!registry.isRegistered<AbstractSettingsRepository>()) {
             registry.put<PreferencesStore>(settings.preferences);
@@ -104,6 +106,13 @@ RegistryWrites StartupInitializationSteps::initializeSampleStore()
     if (store.isFailure())
         throw std::runtime_error(store.error().message.toStdString());
     std::shared_ptr<DuckDBService> service = store.value();
+    // Before any view lists sessions: a kill between the two stores leaves none without samples.
+    if (m_openedDatabase)
+        if (auto removed = removeSessionsWithoutTheirSamples(*m_openedDatabase, *service);
+            removed.isFailure())
+            getLogger("startup").warning(
+                QStringLiteral("Sessions without their samples were not looked for"),
+                removed.error().message);
     return [service](ServiceRegistry &registry) { registerSampleStore(registry, service); };
 }
 
