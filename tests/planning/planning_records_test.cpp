@@ -17,6 +17,15 @@ ValueMap parsed(const char *json)
     return v ? v.value().toMap() : ValueMap();
 }
 
+// A test name from a case's words.
+const auto caseName = [](const auto &info) {
+    std::string n = info.param.name;
+    for (char &ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+};
+
 struct TemplateCase
 {
     const char *name;
@@ -124,13 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Maps, TemplateReading,
         TemplateCase {
             "integration without source", R"({"createdDate": 0, "integration": {}})", false},
         TemplateCase {"version date not ISO", R"({"createdDate": 0, "updatedAt": "soon"})", false}),
-    [](const auto &info) {
-        std::string n = info.param.name;
-        for (char &ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    caseName);
 
 TrainingSessionTemplate fullTemplate()
 {
@@ -314,13 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Maps, PlannedSessionReading,
             "tag not text", R"({"scheduledDate": 0, "createdDate": 0, "tagIds": [5]})", false},
         SessionCase {"integration not a map",
             R"({"scheduledDate": 0, "createdDate": 0, "integration": 5})", false}),
-    [](const auto &info) {
-        std::string n = info.param.name;
-        for (char &ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    caseName);
 
 TEST(PlannedSessionRecord, a_round_trip_keeps_every_field_and_writes_all_keys)
 {

@@ -1,6 +1,7 @@
 #include "features/planning/planned_training_session.h"
 
 #include "core/types/json.h"
+#include "features/planning/record_map_fields.h"
 #include "features/planning/workout_template.h"
 
 #include <array>
@@ -12,26 +13,7 @@ namespace {
 constexpr std::array<const char *, 4> kStatuses {
     "scheduled", "completed", "skipped", "rescheduled"};
 
-Failure typeFailure(const QString &what)
-{
-    return Failure(QStringLiteral("Planned session: ") + what, FailureKind::type);
-}
-
-Value millis(const std::optional<DateTime> &t)
-{
-    return t ? Value(millisecondsOf(*t)) : Value();
-}
-
-// Absent or null gives none; anything but text fails.
-Result<std::optional<QString>> optionalText(const ValueMap &map, const char *key)
-{
-    const Value &v = map[key];
-    if (v.isNull())
-        return std::optional<QString>();
-    if (!v.isString())
-        return typeFailure(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
-    return std::optional<QString>(v.toString());
-}
+constexpr const char *kWhat = "Planned session";
 
 Result<std::optional<DateTime>> optionalTime(const ValueMap &map, const char *key)
 {
@@ -56,9 +38,9 @@ ValueMap PlannedTrainingSession::toMap() const
         {QStringLiteral("scheduledDate"), millisecondsOf(scheduledDate)},
         {QStringLiteral("status"), valueName(status)},
         {QStringLiteral("notes"), notes ? Value(*notes) : Value()},
-        {QStringLiteral("completedDate"), millis(completedDate)},
+        {QStringLiteral("completedDate"), millisecondsValue(completedDate)},
         {QStringLiteral("createdDate"), millisecondsOf(createdDate)},
-        {QStringLiteral("modifiedDate"), millis(modifiedDate)},
+        {QStringLiteral("modifiedDate"), millisecondsValue(modifiedDate)},
         {QStringLiteral("garminScheduleId"), garminScheduleId ? Value(*garminScheduleId) : Value()},
         {QStringLiteral("integration"), integration ? Value(integration->toMap()) : Value()},
         {QStringLiteral("tagIds"), Value(tagIds)}};
@@ -81,10 +63,10 @@ QString PlannedTrainingSession::toString() const
 Result<PlannedTrainingSession> PlannedTrainingSession::fromMap(const ValueMap &map)
 {
     PlannedTrainingSession s;
-    auto id = optionalText(map, "id");
-    auto templateId = optionalText(map, "templateId");
-    auto notes = optionalText(map, "notes");
-    auto garmin = optionalText(map, "garminScheduleId");
+    auto id = optionalTextField(map, "id", kWhat);
+    auto templateId = optionalTextField(map, "templateId", kWhat);
+    auto notes = optionalTextField(map, "notes", kWhat);
+    auto garmin = optionalTextField(map, "garminScheduleId", kWhat);
     auto scheduled = localTimeFromMilliseconds(map["scheduledDate"], "scheduledDate");
     auto created = localTimeFromMilliseconds(map["createdDate"], "createdDate");
     auto completed = optionalTime(map, "completedDate");
@@ -107,25 +89,14 @@ Result<PlannedTrainingSession> PlannedTrainingSession::fromMap(const ValueMap &m
     for (std::size_t i = 0; i < kStatuses.size(); ++i)
         if (status == QLatin1String(kStatuses[i]))
             s.status = static_cast<PlannedSessionStatus>(i);
-    const Value &integration = map["integration"];
-    if (!integration.isNull()) {
-        if (!integration.isMap())
-            return typeFailure(QStringLiteral("\"integration\" is not an object"));
-        auto metadata = IntegrationMetadata::fromMap(integration.toMap());
-        if (!metadata)
-            return metadata.error();
-        s.integration = metadata.value();
-    }
-    const Value &tags = map["tagIds"];
-    if (!tags.isNull()) {
-        if (!tags.isList())
-            return typeFailure(QStringLiteral("\"tagIds\" is not a list"));
-        for (const Value &tag : tags.toList()) {
-            if (!tag.isString())
-                return typeFailure(QStringLiteral("a tag id is not a text"));
-            s.tagIds << tag.toString();
-        }
-    }
+    auto integration = integrationField(map, kWhat);
+    if (!integration)
+        return integration.error();
+    s.integration = integration.value();
+    auto tags = textListField(map["tagIds"], kWhat);
+    if (!tags)
+        return tags.error();
+    s.tagIds = tags.value();
     auto version = Versionable::parseVersion(map);
     if (!version)
         return version.error();

@@ -7,146 +7,79 @@
 
 namespace velmora {
 
+/// The texts of one planning write: its log name, what it did, and the verb and record of its
+/// failure message.
+struct PlanningWriteTexts
+{
+    const char *name;
+    const char *done;
+    const char *verb;
+    const char *record;
+};
+
 /// One write of a planning store behind its log lines: the answer is the store's, a failure
-/// reworded as "Failed to <verb> <record>: <error>".
-template<typename Store, typename Arg> class PlanningWriteUseCase
+/// reworded as "Failed to <verb> <record>: <error>". The log lines name the id as passed in,
+/// empty for a new record.
+template<typename Store, typename Arg, VoidResult (Store::*Write)(const Arg &),
+    const PlanningWriteTexts &Texts>
+class PlanningWriteUseCase
 {
 public:
-    using Write = VoidResult (Store::*)(const Arg &);
-    struct Texts
-    {
-        const char *name; // "SaveTrainingSessionTemplateUseCase"
-        const char *done; // "Saved template to local"
-        const char *verb; // "save"
-        const char *record; // "template"
-    };
+    explicit PlanningWriteUseCase(std::shared_ptr<Store> store) : m_store(std::move(store)) { }
 
-    PlanningWriteUseCase(std::shared_ptr<Store> store, Write write, Texts texts)
-        : m_store(std::move(store)), m_write(write), m_texts(texts)
+    VoidResult call(const Arg &arg) const
     {
-    }
-
-    /// idText is what the log lines name: the id as passed in, empty for a new record.
-    VoidResult call(const Arg &arg, const QString &idText) const
-    {
+        const QString id = idOf(arg);
         Logger &log = getLogger("planning");
-        const VoidResult done = ((*m_store).*m_write)(arg);
+        const VoidResult done = ((*m_store).*Write)(arg);
         if (!done) {
             log.error(QStringLiteral("%1: Failed to %2 %3 %4")
-                          .arg(QLatin1String(m_texts.name), QLatin1String(m_texts.verb),
-                              QLatin1String(m_texts.record), idText),
+                          .arg(QLatin1String(Texts.name), QLatin1String(Texts.verb),
+                              QLatin1String(Texts.record), id),
                 done.error().message);
             return VoidResult::failure(QStringLiteral("Failed to %1 %2: %3")
-                                           .arg(QLatin1String(m_texts.verb),
-                                               QLatin1String(m_texts.record), done.error().message),
+                                           .arg(QLatin1String(Texts.verb),
+                                               QLatin1String(Texts.record), done.error().message),
                 done.error().kind);
         }
         log.debug(QStringLiteral("%1: %2: %3")
-                      .arg(QLatin1String(m_texts.name), QLatin1String(m_texts.done), idText));
+                      .arg(QLatin1String(Texts.name), QLatin1String(Texts.done), id));
         return {};
     }
 
 private:
+    static QString idOf(const QString &id) { return id; }
+    template<typename R> static QString idOf(const R &record) { return record.id; }
+
     std::shared_ptr<Store> m_store;
-    Write m_write;
-    Texts m_texts;
 };
 
-class SaveTrainingSessionTemplateUseCase
-{
-public:
-    explicit SaveTrainingSessionTemplateUseCase(
-        std::shared_ptr<AbstractTrainingSessionTemplateRepository> store)
-        : m_write(std::move(store), &AbstractTrainingSessionTemplateRepository::saveTemplate,
-            {"SaveTrainingSessionTemplateUseCase", "Saved template to local", "save", "template"})
-    {
-    }
-    VoidResult call(const TrainingSessionTemplate &t) const { return m_write.call(t, t.id); }
+inline constexpr PlanningWriteTexts kSaveTemplateTexts {
+    "SaveTrainingSessionTemplateUseCase", "Saved template to local", "save", "template"};
+inline constexpr PlanningWriteTexts kUpdateTemplateTexts {
+    "UpdateTrainingSessionTemplateUseCase", "Updated template in local", "update", "template"};
+inline constexpr PlanningWriteTexts kDeleteTemplateTexts {
+    "DeleteTrainingSessionTemplateUseCase", "Deleted template from local", "delete", "template"};
+inline constexpr PlanningWriteTexts kSavePlannedTexts {"SavePlannedTrainingSessionUseCase",
+    "Saved planned session to local", "save", "planned session"};
+inline constexpr PlanningWriteTexts kUpdatePlannedTexts {"UpdatePlannedTrainingSessionUseCase",
+    "Updated planned session in local", "update", "planned session"};
+inline constexpr PlanningWriteTexts kDeletePlannedTexts {"DeletePlannedTrainingSessionUseCase",
+    "Deleted planned session from local", "delete", "planned session"};
 
-private:
-    PlanningWriteUseCase<AbstractTrainingSessionTemplateRepository, TrainingSessionTemplate>
-        m_write;
-};
-
-class UpdateTrainingSessionTemplateUseCase
-{
-public:
-    explicit UpdateTrainingSessionTemplateUseCase(
-        std::shared_ptr<AbstractTrainingSessionTemplateRepository> store)
-        : m_write(std::move(store), &AbstractTrainingSessionTemplateRepository::updateTemplate,
-            {"UpdateTrainingSessionTemplateUseCase", "Updated template in local", "update",
-                "template"})
-    {
-    }
-    VoidResult call(const TrainingSessionTemplate &t) const { return m_write.call(t, t.id); }
-
-private:
-    PlanningWriteUseCase<AbstractTrainingSessionTemplateRepository, TrainingSessionTemplate>
-        m_write;
-};
-
-class DeleteTrainingSessionTemplateUseCase
-{
-public:
-    explicit DeleteTrainingSessionTemplateUseCase(
-        std::shared_ptr<AbstractTrainingSessionTemplateRepository> store)
-        : m_write(std::move(store), &AbstractTrainingSessionTemplateRepository::deleteTemplate,
-            {"DeleteTrainingSessionTemplateUseCase", "Deleted template from local", "delete",
-                "template"})
-    {
-    }
-    VoidResult call(const QString &id) const { return m_write.call(id, id); }
-
-private:
-    PlanningWriteUseCase<AbstractTrainingSessionTemplateRepository, QString> m_write;
-};
-
-class SavePlannedTrainingSessionUseCase
-{
-public:
-    explicit SavePlannedTrainingSessionUseCase(
-        std::shared_ptr<AbstractPlannedTrainingSessionRepository> store)
-        : m_write(std::move(store), &AbstractPlannedTrainingSessionRepository::savePlannedSession,
-            {"SavePlannedTrainingSessionUseCase", "Saved planned session to local", "save",
-                "planned session"})
-    {
-    }
-    VoidResult call(const PlannedTrainingSession &s) const { return m_write.call(s, s.id); }
-
-private:
-    PlanningWriteUseCase<AbstractPlannedTrainingSessionRepository, PlannedTrainingSession> m_write;
-};
-
-class UpdatePlannedTrainingSessionUseCase
-{
-public:
-    explicit UpdatePlannedTrainingSessionUseCase(
-        std::shared_ptr<AbstractPlannedTrainingSessionRepository> store)
-        : m_write(std::move(store), &AbstractPlannedTrainingSessionRepository::updatePlannedSession,
-            {"UpdatePlannedTrainingSessionUseCase", "Updated planned session in local", "update",
-                "planned session"})
-    {
-    }
-    VoidResult call(const PlannedTrainingSession &s) const { return m_write.call(s, s.id); }
-
-private:
-    PlanningWriteUseCase<AbstractPlannedTrainingSessionRepository, PlannedTrainingSession> m_write;
-};
-
-class DeletePlannedTrainingSessionUseCase
-{
-public:
-    explicit DeletePlannedTrainingSessionUseCase(
-        std::shared_ptr<AbstractPlannedTrainingSessionRepository> store)
-        : m_write(std::move(store), &AbstractPlannedTrainingSessionRepository::deletePlannedSession,
-            {"DeletePlannedTrainingSessionUseCase", "Deleted planned session from local", "delete",
-                "planned session"})
-    {
-    }
-    VoidResult call(const QString &id) const { return m_write.call(id, id); }
-
-private:
-    PlanningWriteUseCase<AbstractPlannedTrainingSessionRepository, QString> m_write;
-};
+using TemplateStore = AbstractTrainingSessionTemplateRepository;
+using PlannedStore = AbstractPlannedTrainingSessionRepository;
+using SaveTrainingSessionTemplateUseCase = PlanningWriteUseCase<TemplateStore,
+    TrainingSessionTemplate, &TemplateStore::saveTemplate, kSaveTemplateTexts>;
+using UpdateTrainingSessionTemplateUseCase = PlanningWriteUseCase<TemplateStore,
+    TrainingSessionTemplate, &TemplateStore::updateTemplate, kUpdateTemplateTexts>;
+using DeleteTrainingSessionTemplateUseCase = PlanningWriteUseCase<TemplateStore, QString,
+    &TemplateStore::deleteTemplate, kDeleteTemplateTexts>;
+using SavePlannedTrainingSessionUseCase = PlanningWriteUseCase<PlannedStore, PlannedTrainingSession,
+    &PlannedStore::savePlannedSession, kSavePlannedTexts>;
+using UpdatePlannedTrainingSessionUseCase = PlanningWriteUseCase<PlannedStore,
+    PlannedTrainingSession, &PlannedStore::updatePlannedSession, kUpdatePlannedTexts>;
+using DeletePlannedTrainingSessionUseCase = PlanningWriteUseCase<PlannedStore, QString,
+    &PlannedStore::deletePlannedSession, kDeletePlannedTexts>;
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "core/types/json.h"
 #include "core/types/number_text.h"
+#include "features/planning/record_map_fields.h"
 
 #include <array>
 #include <cmath>
@@ -22,9 +23,11 @@ constexpr std::array<const char *, 8> kIntensityUnits {"percentOfThresholdHr", "
 constexpr std::array<const char *, 5> kConditionTypes {
     "stepCount", "time", "distance", "calories", "heartRateBelow"};
 
-Failure typeFailure(const QString &what)
+constexpr const char *kWhat = "Training template";
+
+Failure typeFailure(const QString &problem)
 {
-    return Failure(QStringLiteral("Training template: ") + what, FailureKind::type);
+    return recordTypeFailure(kWhat, problem);
 }
 
 // The stored value as text, lower-cased, against the lower-cased names; no match gives fallback.
@@ -61,12 +64,7 @@ Result<double> numberOr(const ValueMap &map, const char *key, double fallback)
 
 Result<std::optional<QString>> optionalText(const ValueMap &map, const char *key)
 {
-    const Value &v = map[key];
-    if (v.isNull())
-        return std::optional<QString>();
-    if (!v.isString())
-        return typeFailure(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
-    return std::optional<QString>(v.toString());
+    return optionalTextField(map, key, kWhat);
 }
 
 Result<QString> textOr(const ValueMap &map, const char *key, const QString &fallback)
@@ -399,8 +397,7 @@ ValueMap TrainingSessionTemplate::toMap() const
         {QStringLiteral("structureDisplayUnit"), structureDisplayUnit},
         {QStringLiteral("tagIds"), Value(tagIds)},
         {QStringLiteral("createdDate"), millisecondsOf(createdDate)},
-        {QStringLiteral("modifiedDate"),
-            modifiedDate ? Value(millisecondsOf(*modifiedDate)) : Value()}};
+        {QStringLiteral("modifiedDate"), millisecondsValue(modifiedDate)}};
     if (garminWorkoutId)
         m.insert(QStringLiteral("garminWorkoutId"), *garminWorkoutId);
     m.insert(QStringLiteral("integration"), integration ? Value(integration->toMap()) : Value());
@@ -465,16 +462,10 @@ Result<TrainingSessionTemplate> TrainingSessionTemplate::fromMap(const ValueMap 
             return steps.error();
         t.structure = std::move(steps).value();
     }
-    const Value &tags = map["tagIds"].isNull() ? map["tags"] : map["tagIds"];
-    if (!tags.isNull()) {
-        if (!tags.isList())
-            return typeFailure(QStringLiteral("\"tagIds\" is not a list"));
-        for (const Value &tag : tags.toList()) {
-            if (!tag.isString())
-                return typeFailure(QStringLiteral("a tag id is not a text"));
-            t.tagIds << tag.toString();
-        }
-    }
+    auto tags = textListField(map["tagIds"].isNull() ? map["tags"] : map["tagIds"], kWhat);
+    if (!tags)
+        return tags.error();
+    t.tagIds = tags.value();
     auto created = localTimeFromMilliseconds(map["createdDate"], "createdDate");
     if (!created)
         return created.error();
@@ -485,15 +476,10 @@ Result<TrainingSessionTemplate> TrainingSessionTemplate::fromMap(const ValueMap 
             return modified.error();
         t.modifiedDate = modified.value();
     }
-    const Value &integration = map["integration"];
-    if (!integration.isNull()) {
-        if (!integration.isMap())
-            return typeFailure(QStringLiteral("\"integration\" is not an object"));
-        auto metadata = IntegrationMetadata::fromMap(integration.toMap());
-        if (!metadata)
-            return metadata.error();
-        t.integration = metadata.value();
-    }
+    auto integration = integrationField(map, kWhat);
+    if (!integration)
+        return integration.error();
+    t.integration = integration.value();
     auto version = Versionable::parseVersion(map);
     if (!version)
         return version.error();
