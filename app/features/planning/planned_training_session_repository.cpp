@@ -18,32 +18,18 @@ std::vector<PlannedTrainingSession> FilePlannedTrainingSessionRepository::getPla
 
 VoidResult FilePlannedTrainingSessionRepository::savePlannedSession(const PlannedTrainingSession &s)
 {
-    return m_file.change([&s](std::vector<PlannedTrainingSession> &records, bool) {
-        saveRecord(records, s);
-        return true;
-    });
+    return saveIn(m_file, s);
 }
 
 VoidResult FilePlannedTrainingSessionRepository::updatePlannedSession(
     const PlannedTrainingSession &s)
 {
-    return m_file.change([&s](std::vector<PlannedTrainingSession> &records, bool exists) {
-        if (exists)
-            updateRecord(records, s);
-        else
-            saveRecord(records, s);
-        return true;
-    });
+    return updateIn(m_file, s);
 }
 
 VoidResult FilePlannedTrainingSessionRepository::deletePlannedSession(const QString &id)
 {
-    return m_file.change([&id](std::vector<PlannedTrainingSession> &records, bool exists) {
-        if (!exists)
-            return false; // nothing to delete, nothing published
-        deleteRecord(records, id);
-        return true;
-    });
+    return deleteIn(m_file, id);
 }
 
 std::vector<PlannedTrainingSession>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/types/date_time.h"
+#include "features/planning/json_record_file.h"
 #include "ui_library/common/models/uuid_text.h"
 
 #include <QString>
@@ -35,6 +36,37 @@ template<typename T> void updateRecord(std::vector<T> &records, T record)
 template<typename T> void deleteRecord(std::vector<T> &records, const QString &id)
 {
     std::erase_if(records, [&id](const T &r) { return r.id == id; });
+}
+
+/// The three writes on a record file: save; update (a save when there is no file yet);
+/// delete (nothing written or published when there is no file).
+template<typename T> VoidResult saveIn(JsonRecordFile<T> &file, const T &record)
+{
+    return file.change([&record](std::vector<T> &records, bool) {
+        saveRecord(records, record);
+        return true;
+    });
+}
+
+template<typename T> VoidResult updateIn(JsonRecordFile<T> &file, const T &record)
+{
+    return file.change([&record](std::vector<T> &records, bool exists) {
+        if (exists)
+            updateRecord(records, record);
+        else
+            saveRecord(records, record);
+        return true;
+    });
+}
+
+template<typename T> VoidResult deleteIn(JsonRecordFile<T> &file, const QString &id)
+{
+    return file.change([&id](std::vector<T> &records, bool exists) {
+        if (!exists)
+            return false;
+        deleteRecord(records, id);
+        return true;
+    });
 }
 
 template<typename T>

@@ -22,31 +22,17 @@ std::vector<TrainingSessionTemplate> FileTrainingSessionTemplateRepository::getT
 
 VoidResult FileTrainingSessionTemplateRepository::saveTemplate(const TrainingSessionTemplate &t)
 {
-    return m_file.change([&t](std::vector<TrainingSessionTemplate> &records, bool) {
-        saveRecord(records, t);
-        return true;
-    });
+    return saveIn(m_file, t);
 }
 
 VoidResult FileTrainingSessionTemplateRepository::updateTemplate(const TrainingSessionTemplate &t)
 {
-    return m_file.change([&t](std::vector<TrainingSessionTemplate> &records, bool exists) {
-        if (exists)
-            updateRecord(records, t);
-        else
-            saveRecord(records, t);
-        return true;
-    });
+    return updateIn(m_file, t);
 }
 
 VoidResult FileTrainingSessionTemplateRepository::deleteTemplate(const QString &id)
 {
-    return m_file.change([&id](std::vector<TrainingSessionTemplate> &records, bool exists) {
-        if (!exists)
-            return false; // nothing to delete, nothing published
-        deleteRecord(records, id);
-        return true;
-    });
+    return deleteIn(m_file, id);
 }
 
 std::optional<TrainingSessionTemplate>
