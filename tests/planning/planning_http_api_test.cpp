@@ -1,17 +1,22 @@
 // The local HTTP API on the real template and planned-session stores, as start-up registers
-// them: a posted template and schedule are listed and land in their files.
+// them: a posted template and schedule are listed and land in their files, and the session
+// linked to the plan shows it in its details.
 #include "common/channels/method_channel.h"
 #include "common/storage/in_memory_stores.h"
 #include "core/registry/service_registry.h"
 #include "core/types/json.h"
+#include "data/database/velmora_database.h"
 #include "data/icloud/icloud_service.h"
 #include "dependency_injection.h"
 #include "features/planning/planned_training_session_repository.h"
+#include "features/planning/session_links.h"
 #include "features/planning/training_session_template_repository.h"
+#include "features/training/details_view/view/linked_planned_session.h"
 #include "http_api/http_api_server.h"
 #include "http_api/http_api_startup.h"
 #include "settings/velmora_directories.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <httplib.h>
@@ -26,6 +31,9 @@ class PlanningHttpApi : public test::TempDirTest
 protected:
     void SetUp() override
     {
+        // The initialisation steps register the database before the table runs.
+        database = registry.put<VelmoraDatabase>(
+            std::make_shared<VelmoraDatabase>(path(QStringLiteral("data"))));
         registry.put(std::make_shared<VelmoraDirectories>(
             prefs, iCloud, [documents = path(QStringLiteral("Documents"))] { return documents; }));
         initializeDependencies(registry);
@@ -50,6 +58,7 @@ protected:
     MethodChannelRegistry channels;
     ICloudService iCloud {channels};
     ServiceRegistry registry;
+    std::shared_ptr<VelmoraDatabase> database;
     std::unique_ptr<HttpApiServer> server;
     std::unique_ptr<httplib::Client> client;
 };
@@ -101,6 +110,29 @@ TEST_F(PlanningHttpApi, a_posted_template_and_schedule_are_listed_and_stored)
     EXPECT_TRUE(settings.startsWith(path()));
     EXPECT_TRUE(QFile::exists(settings + QStringLiteral("/training_session_templates.json")));
     EXPECT_TRUE(QFile::exists(settings + QStringLiteral("/planned_training_sessions.json")));
+
+    // The completed session linked to the plan shows it in its details.
+    ASSERT_TRUE(
+        database
+            ->execute(QStringLiteral(
+                          "INSERT INTO training_sessions (id, type, integration, day, start_time, "
+                          "end_time, duration_seconds) VALUES ('run-1', 'running', 'polar', "
+                          "'2025-03-04', ?, ?, 3300)"),
+                {DateTime::utc(2025, 3, 4, 6, 35), DateTime::utc(2025, 3, 4, 7, 30)})
+            .isSuccess());
+    auto linking = registry.find<SessionLinkingService>();
+    EXPECT_EQ(linking->getPossibleMatchesForPlannedSession(plans[0]).size(), size_t(1));
+    ASSERT_TRUE(linking->createManualLink(plans[0].id, QStringLiteral("run-1")));
+    std::optional<QString> toggled;
+    LinkedPlannedSessionWidget widget(QStringLiteral("run-1"), registry, {},
+        [&toggled](std::optional<TrainingSessionTemplate> t) {
+            toggled = t ? std::optional(t->title) : std::nullopt;
+        });
+    ASSERT_TRUE(test::waitUntil([&widget] { return !widget.isLoading(); }, 10000));
+    ASSERT_TRUE(widget.showsPanel());
+    EXPECT_EQ(widget.linkTypeLabel(), QStringLiteral("Manual"));
+    widget.toggleTemplateGraph();
+    EXPECT_EQ(toggled, QStringLiteral("Intervals"));
 }
 
 } // namespace

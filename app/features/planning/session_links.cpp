@@ -279,8 +279,13 @@ std::vector<TrainingSession> SessionLinkingService::getPossibleMatchesForPlanned
     }
     for (const ValueMap &row : rows.value()) {
         auto session = fromEntitySession(row);
-        if (session)
-            matches.push_back(std::move(session).value());
+        if (!session) {
+            log().warning(
+                QStringLiteral("Training session %1 cannot be read").arg(row["id"].toString()),
+                session.error().message);
+            continue;
+        }
+        matches.push_back(std::move(session).value());
     }
     return matches;
 }
