@@ -13,6 +13,7 @@
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
 #include "data/icloud/icloud_service.h"
+#include "data/icloud_backup/icloud_backup_service.h"
 #include "dependency_injection.h"
 #include "features/app_update/app_update_registration.h"
 #include "features/onboarding/onboarding_gate.h"
@@ -25,6 +26,7 @@
 #include "settings/file_settings_repository.h"
 #include "settings/settings_services.h"
 #include "settings/velmora_directories.h"
+#include "startup_backups.h"
 #include "ui_library/theme/velmora_theme_notifier.h"
 
 #include <stdexcept>
@@ -34,12 +36,14 @@ namespace velmora {
 namespace {
 
 // The theme holder is made after the settings holder, so it is found when a format is chosen.
+// A fresh install has no theme yet: the first choice makes the default one.
 std::function<VoidResult(const QString &)> dateFormatToThemeHolder(ServiceRegistry &registry)
 {
     return [&registry](const QString &pattern) -> VoidResult {
         const auto themes = registry.tryFind<VelmoraThemeNotifier>();
-        if (!themes || !themes->activeTheme())
-            return VoidResult::failure(QStringLiteral("no active theme"));
+        if (!themes)
+            return VoidResult::failure(QStringLiteral("no theme holder"));
+        themes->ensureActiveTheme();
         themes->updateDateFormat(pattern);
         return {};
     };
@@ -63,6 +67,17 @@ StartupInitializationSteps::StartupInitializationSteps(StartupStores stores)
 }
 
 StartupInitializationSteps::~StartupInitializationSteps() = default;
+
+bool StartupInitializationSteps::restoreFromICloudIfNewer()
+{
+    if (m_settingsRepository->loadSettings().storageLocation != StorageLocation::iCloudDrive)
+        return false;
+    // No store is open yet: a service over a registry without them swaps the files in place,
+    // and the steps after this one open what it restored.
+    ServiceRegistry noStores;
+    return makeICloudBackupService(noStores, m_preferences, dataDirectory())
+        ->restoreFromiCloudIfNewer();
+}
 
 RegistryWrites StartupInitializationSteps::openRelationalDatabase()
 {
@@ -134,6 +149,7 @@ void StartupInitializationSteps::loadSettingsHolder(ServiceRegistry &registry)
     SettingsNotifierServices services;
     addUpdateSettingsServices(services, registry);
     services.updateDateFormat = dateFormatToThemeHolder(registry);
+    services.backup = iCloudBackupAccessFrom(registry);
     const auto holder = loadSettingsNotifier(registry, std::move(services));
     if (holder.isFailure())
         throw std::runtime_error(holder.error().message.toStdString());
@@ -149,6 +165,7 @@ void StartupInitializationSteps::provideDefaultSettingsHolder(ServiceRegistry &r
     SettingsNotifierServices services;
     addUpdateSettingsServices(services, registry);
     services.updateDateFormat = dateFormatToThemeHolder(registry);
+    services.backup = iCloudBackupAccessFrom(registry);
     (void)loadSettingsNotifier(registry, std::move(services));
 }
 

@@ -33,6 +33,7 @@ public:
     explicit StartupInitializationSteps(StartupStores stores = {});
     ~StartupInitializationSteps() override;
 
+    bool restoreFromICloudIfNewer() override;
     RegistryWrites openRelationalDatabase() override;
     RegistryWrites initializeSampleStore() override;
     void initializeDependencies(ServiceRegistry &registry) override;
