@@ -208,6 +208,7 @@ void initializeDependencies(ServiceRegistry &registry)
     registerShellServices(registry);
     registerHomeDashboardServices(registry);
     registerFilterServices(registry);
+    // Templates, planned sessions and the planning settings on the settings directory.
     registerPlanningStores(registry);
     // Settings, the database and the sample store are registered by the initialisation steps
     // that run before this table (the data directory depends on the settings).
@@ -237,6 +238,7 @@ void initializeDependencies(ServiceRegistry &registry)
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);
     registerMetricQueryServices(registry);
+    // Links of planned to completed sessions, over the database and the planned sessions.
     registerSessionLinkingServices(registry);
     // The assistant's chat history under the data directory.
     registerAgentServices(registry);
