@@ -3,6 +3,7 @@
 #include "data/database/velmora_database.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/session_links.h"
+#include "features/planning/template_tags.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/template_tag_entity.h"
 #include "support/temp_dir.h"
@@ -161,6 +162,44 @@ TEST_F(SessionLinks, of_concurrent_links_for_one_plan_only_one_is_stored)
         t.join();
     EXPECT_EQ(stored.load(), 1);
     EXPECT_EQ(links->getLinksForPlannedSession(QStringLiteral("p")).size(), size_t(1));
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(SessionLinks, a_template_tag_typed_by_name_reuses_or_makes_its_type)
+{
+    ASSERT_TRUE(insertAbstractTag(*database,
+        AbstractTag {QStringLiteral("t1"), QStringLiteral("x"), QStringLiteral("tempo"),
+            QStringLiteral("velmora"), QStringLiteral("0xFF000000")}));
+    auto reused = createAndAddTemplateTag(
+        *database, QStringLiteral("tmpl"), QStringLiteral("Tempo"), QStringLiteral("0xFF3B82F6"));
+    ASSERT_TRUE(reused.isSuccess()) << reused.error().message.toStdString();
+    EXPECT_EQ(reused.value(), QStringLiteral("t1"));
+    ASSERT_TRUE(createAndAddTemplateTag(
+        *database, QStringLiteral("tmpl"), QStringLiteral("tempo"), QString()));
+    auto made = createAndAddTemplateTag(*database, QStringLiteral("tmpl"),
+        QStringLiteral("Long Hills"), QStringLiteral("0xFF10B981"));
+    ASSERT_TRUE(made.isSuccess());
+    EXPECT_TRUE(made.value().startsWith(QStringLiteral("template_"))
+        && made.value().endsWith(QStringLiteral("_long_hills")));
+    auto tags = getTemplateTagsWithColors(*database, QStringLiteral("tmpl"));
+    ASSERT_TRUE(tags.isSuccess());
+    EXPECT_EQ(tags.value().size(), size_t(2)); // the second "tempo" left one row
+
+    // Two types of one name: refused, nothing changed.
+    ASSERT_TRUE(insertAbstractTag(*database,
+        AbstractTag {QStringLiteral("t2"), QStringLiteral("TEMPO"), {}, QStringLiteral("velmora"),
+            QString()}));
+    EXPECT_TRUE(createAndAddTemplateTag(
+        *database, QStringLiteral("other"), QStringLiteral("tempo"), QString())
+                    .isFailure());
+    EXPECT_TRUE(getTemplateTagsWithColors(*database, QStringLiteral("other")).value().empty());
+    EXPECT_EQ(getDefaultTagColor(8), QStringLiteral("0xFF3B82F6"));
+    EXPECT_EQ(getDefaultTagColor(15), QStringLiteral("0xFF84CC16"));
 }
 
 } // namespace
