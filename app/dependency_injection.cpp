@@ -13,6 +13,7 @@
 #include "features/agent/data/agent_services.h"
 #include "features/date_menu/default_date_context_menu.h"
 #include "features/filter/filter_services.h"
+#include "features/planning/planning_services.h"
 #include "features/home/dashboard_widget/widget_drill_down.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/views/home_page.h"
@@ -207,6 +208,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerShellServices(registry);
     registerHomeDashboardServices(registry);
     registerFilterServices(registry);
+    // Templates, planned sessions and the planning settings on the settings directory.
+    registerPlanningStores(registry);
     // Settings, the database and the sample store are registered by the initialisation steps
     // that run before this table (the data directory depends on the settings).
     registerSampleStoreServices(registry);
@@ -235,6 +238,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);
     registerMetricQueryServices(registry);
+    // Links of planned to completed sessions, over the database and the planned sessions.
+    registerSessionLinkingServices(registry);
     // The assistant's chat history under the data directory.
     registerAgentServices(registry);
     // The sync state the top bar's indicator reads and the provider syncs report to.

@@ -5,13 +5,15 @@
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
+#include "features/planning/planned_training_session_repository.h"
+#include "features/planning/training_session_template_repository.h"
 #include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
+#include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/queries/training_session_queries.h"
 #include "features/training/data/training_session_repository.h"
-#include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/details_view/controller/training_session_details_controller.h"
 #include "features/training/details_view/manual_import/manual_import_window.h"
 #include "features/training/details_view/map/training_session_map.h"
@@ -23,10 +25,10 @@
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/details_view/view/training_session_details.h"
 #include "features/training/fit/fit_parser.h"
-#include "features/training/power_curve/power_curve_point.h"
-#include "features/training/power_curve/power_curve_repository.h"
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/training/load/training_load_service.h"
+#include "features/training/power_curve/power_curve_point.h"
+#include "features/training/power_curve/power_curve_repository.h"
 #include "features/training/session_trimmer/session_trimmer.h"
 #include "session_graph_fixture.h"
 #include "support/wait_until.h"
@@ -653,41 +655,15 @@ namespace velmora {
 
 namespace {
 
-class FakeLinks : public linked_plan::AbstractSessionLinkRepository
+PlannedTrainingSession plannedOn(const QString &id, const QString &templateId, QDate day)
 {
-public:
-    std::vector<linked_plan::SessionLink> getLinksForTrainingSession(const QString &id) override
-    {
-        linked_plan::SessionLink first {QStringLiteral("link-1"), QStringLiteral("plan-1"), id, SessionLinkType::manual, {}, {}};
-        linked_plan::SessionLink second {QStringLiteral("link-2"), QStringLiteral("plan-2"), id, SessionLinkType::automatic, {}, {}};
-        return {first, second};
-    }
-    bool deleteSessionLink(const QString &id) override
-    {
-        deleted << id;
-        return deleteSucceeds;
-    }
-    bool deleteSucceeds = false;
-    QStringList deleted;
-};
-
-class FakePlans : public linked_plan::AbstractPlannedTrainingSessionRepository
-{
-public:
-    std::vector<linked_plan::PlannedTrainingSession> getPlannedSessions() override
-    {
-        return {{QStringLiteral("plan-2"), QStringLiteral("t-2"), QDate(2025, 3, 6)}, {QStringLiteral("plan-1"), QStringLiteral("t-1"), QDate(2025, 3, 5)}};
-    }
-};
-
-class FakeTemplates : public linked_plan::AbstractTrainingSessionTemplateRepository
-{
-public:
-    std::vector<linked_plan::TrainingSessionTemplate> getTemplates() override
-    {
-        return {{QStringLiteral("t-1"), QStringLiteral("Threshold intervals"), QStringLiteral("run")}};
-    }
-};
+    PlannedTrainingSession p;
+    p.id = id;
+    p.templateId = templateId;
+    p.scheduledDate = DateTime::fromLocalDate(day, QTime(7, 0));
+    p.createdDate = DateTime::local(2025, 1, 1);
+    return p;
+}
 
 } // namespace
 
@@ -699,13 +675,33 @@ TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
     EXPECT_FALSE(absent->isLoading());
     EXPECT_FALSE(absent->showsPanel());
 
-    auto links = registry.put<linked_plan::AbstractSessionLinkRepository>(std::make_shared<FakeLinks>());
-    registry.put<linked_plan::AbstractPlannedTrainingSessionRepository>(std::make_shared<FakePlans>());
-    registry.put<linked_plan::AbstractTrainingSessionTemplateRepository>(std::make_shared<FakeTemplates>());
+    // The real stores: links in the database, plans and templates in their files.
+    auto links = registry.put<AbstractSessionLinkRepository>(
+        std::make_shared<DatabaseSessionLinkRepository>(database));
+    auto plans = registry.put<AbstractPlannedTrainingSessionRepository>(
+        std::make_shared<FilePlannedTrainingSessionRepository>(
+            dir.filePath(QStringLiteral("settings"))));
+    auto templates = registry.put<AbstractTrainingSessionTemplateRepository>(
+        std::make_shared<FileTrainingSessionTemplateRepository>(
+            dir.filePath(QStringLiteral("settings"))));
+    ASSERT_TRUE(plans->savePlannedSession(
+        plannedOn(QStringLiteral("plan-2"), QStringLiteral("t-2"), QDate(2025, 3, 6))));
+    ASSERT_TRUE(plans->savePlannedSession(
+        plannedOn(QStringLiteral("plan-1"), QStringLiteral("t-1"), QDate(2025, 3, 5))));
+    TrainingSessionTemplate threshold;
+    threshold.id = QStringLiteral("t-1");
+    threshold.title = QStringLiteral("Threshold intervals");
+    threshold.workoutType = WorkoutType::run;
+    ASSERT_TRUE(templates->saveTemplate(threshold));
+    ASSERT_TRUE(links->createSessionLink({QStringLiteral("link-1"), QStringLiteral("plan-1"),
+        QStringLiteral("s"), SessionLinkType::manual, DateTime::local(2025, 3, 5), {}}));
     int unlinked = 0;
     std::vector<std::optional<QString>> toggles;
-    auto *widget = new LinkedPlannedSessionWidget(QStringLiteral("s"), registry, [&unlinked] { ++unlinked; },
-        [&toggles](std::optional<linked_plan::TrainingSessionTemplate> t) { toggles.push_back(t ? std::optional(t->title) : std::nullopt); },
+    auto *widget = new LinkedPlannedSessionWidget(
+        QStringLiteral("s"), registry, [&unlinked] { ++unlinked; },
+        [&toggles](std::optional<TrainingSessionTemplate> t) {
+            toggles.push_back(t ? std::optional(t->title) : std::nullopt);
+        },
         window.get());
     window->layout()->addWidget(widget);
     ASSERT_TRUE(test::waitUntil([widget] { return !widget->isLoading(); }, 10000));
@@ -717,22 +713,24 @@ TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
     EXPECT_EQ(toggles[0], QStringLiteral("Threshold intervals"));
     EXPECT_FALSE(toggles[1]);
 
+    // The link went meanwhile: the delete finds no row, which is no success.
+    ASSERT_TRUE(database->execute(QStringLiteral("DELETE FROM session_links")).isSuccess());
     widget->unlinkSession();
     widget->unlinkSession(); // a second press while the first runs does nothing
     ASSERT_TRUE(test::waitUntil([widget] { return !widget->isUnlinking(); }, 10000));
-    auto *fake = static_cast<FakeLinks *>(links.get());
-    EXPECT_EQ(fake->deleted, QStringList {"link-1"});
     EXPECT_EQ(toaster->message(), "Failed to unlink session");
     EXPECT_EQ(unlinked, 0);
     EXPECT_TRUE(widget->showsPanel());
 
-    fake->deleteSucceeds = true;
+    ASSERT_TRUE(links->createSessionLink({QStringLiteral("link-1"), QStringLiteral("plan-1"),
+        QStringLiteral("s"), SessionLinkType::manual, DateTime::local(2025, 3, 5), {}}));
     widget->unlinkSession();
     ASSERT_TRUE(test::waitUntil([&unlinked] { return unlinked == 1; }, 10000));
     EXPECT_EQ(toaster->message(), "Session unlinked successfully");
     EXPECT_FALSE(widget->showsPanel());
-    EXPECT_EQ(linked_plan::workoutTypeColor("run", true), 0xFFEF5350u);
-    EXPECT_EQ(linked_plan::workoutTypeColor("unknown", false), 0xFF757575u);
+    EXPECT_TRUE(links->getLinksForTrainingSession(QStringLiteral("s")).empty());
+    EXPECT_EQ(plannedWorkoutTypeColor("run", true), 0xFFEF5350u);
+    EXPECT_EQ(plannedWorkoutTypeColor("unknown", false), 0xFF757575u);
 }
 
 TEST_F(SessionDetailsTest, MenuTagsSitAtTheSessionStartAndTheFullScreenGraphHasItsOwnController)
