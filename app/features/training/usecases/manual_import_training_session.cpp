@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 
@@ -338,6 +339,15 @@ ManualImportReport ManualImportTrainingSession::importFiles(
     }
     std::unique_lock lock(doneMutex);
     allDone.wait(lock, [&] { return workersLeft == 0; });
+    // "Stored before" means before this import: when one import holds a session twice, the
+    // workers race for which copy lands first, and the file order must not hang on that.
+    QSet<QString> newHere;
+    for (const ManualImportFileResult &r : report.files)
+        if (!r.sessionId.isEmpty() && !r.alreadyStored)
+            newHere.insert(r.sessionId);
+    for (ManualImportFileResult &r : report.files)
+        if (newHere.contains(r.sessionId))
+            r.alreadyStored = false;
     return report;
 }
 
