@@ -12,6 +12,7 @@
 #include "logger.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -57,7 +58,11 @@ BackupEnvironment BackupEnvironment::forThisMachine(const QString &appDataDirect
 {
     BackupEnvironment env;
     env.appDataDirectory = appDataDirectory;
-    env.tempDirectory = QDir(QDir::tempPath()).filePath(QStringLiteral("velmora"));
+    // The user's own cache folder: the system's temporary folder is shared by every user and
+    // process, and a backup's clean-up of killed copies must only ever meet its own.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    env.tempDirectory = QDir(cache.isEmpty() ? QDir::tempPath() : cache)
+                            .filePath(QStringLiteral("backup-temp"));
     const QByteArray guid = QSysInfo::machineUniqueId();
     env.deviceId = guid.isEmpty() ? QStringLiteral("unknown-macos") : QString::fromLatin1(guid);
     const QString host = QSysInfo::machineHostName();
