@@ -206,7 +206,8 @@ struct Run
     }
 };
 
-thread_local Run *gRun = nullptr;
+// Initial-exec: the interpreter reads these on every step, without a call to find them.
+__attribute__((tls_model("initial-exec"))) thread_local Run *gRun = nullptr;
 
 } // namespace
 
@@ -220,6 +221,33 @@ void releaseObject(Obj *o)
     o->next->prev = o->prev;
     r->heapBytes -= o->bytes;
     delete o;
+}
+
+std::u16string utf16(std::string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        uint32_t c = uint8_t(s[i]);
+        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (n == 2)
+            c &= 0x1F;
+        else if (n == 3)
+            c &= 0x0F;
+        else if (n == 4)
+            c &= 0x07;
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            c = (c << 6) | (uint8_t(s[i + k]) & 0x3F);
+        i += n;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(char16_t(0xD800 + (c >> 10)));
+            out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(char16_t(c));
+        }
+    }
+    return out;
 }
 } // namespace rt
 
@@ -257,33 +285,6 @@ inline void tick()
 }
 
 // ---- Strings
-
-std::u16string utf16(std::string_view s)
-{
-    std::u16string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        uint32_t c = uint8_t(s[i]);
-        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (n == 2)
-            c &= 0x1F;
-        else if (n == 3)
-            c &= 0x0F;
-        else if (n == 4)
-            c &= 0x07;
-        for (int k = 1; k < n && i + k < s.size(); ++k)
-            c = (c << 6) | (uint8_t(s[i + k]) & 0x3F);
-        i += n;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(char16_t(0xD800 + (c >> 10)));
-            out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(char16_t(c));
-        }
-    }
-    return out;
-}
 
 std::string utf8(const std::u16string &s)
 {
@@ -1448,11 +1449,23 @@ V evalString(const StringLiteral &s, Frame &f)
     if (s.parts.size() == 1 && s.parts[0]->kind == NodeKind::StringText)
         return str(s.parts[0]->as<StringText>().text);
     std::u16string out;
+    out.reserve(64);
+    const auto &texts = gRun->cs.texts;
     for (const Node *p : s.parts) {
-        if (p->kind == NodeKind::StringText)
-            out += utf16(p->as<StringText>().text);
-        else
-            out += toText(eval(p, f));
+        if (p->kind == NodeKind::StringText) {
+            out += texts.at(p->id);
+            continue;
+        }
+        V v = eval(p, f);
+        if (v.t == VT::Int) {
+            char buf[24];
+            auto r = std::to_chars(buf, buf + 24, v.i);
+            out.append(buf, r.ptr);
+        } else if (v.is(OK::String)) {
+            out += S(v);
+        } else {
+            out += toText(v);
+        }
     }
     return str(std::move(out));
 }
@@ -1506,12 +1519,105 @@ void collect(const Node *e, Frame &f, const std::function<void(V, V *)> &add, bo
     }
 }
 
-const Ref &refOf(const Node *n)
+__attribute__((tls_model("initial-exec"))) thread_local const Ref *gRefs = nullptr;
+
+inline const Ref &refOf(const Node *n)
 {
-    return gRun->cs.refs[n->id];
+    return gRefs[n->id];
+}
+
+// Literals and plain locals without the full evaluator's frame.
+__attribute__((always_inline)) inline V evalFast(const Node *n, Frame &f)
+{
+    if (n->kind == NodeKind::Identifier) {
+        const Ref &r = refOf(n);
+        if (r.kind == RK::Local)
+            return f.slots[r.index];
+    } else if (n->kind == NodeKind::IntLiteral) {
+        return V::integer(n->as<IntLiteral>().value);
+    }
+    return eval(n, f);
 }
 
 void assignTo(const Node *target, Frame &f, V v);
+
+// `i++`, `sum += i` on int locals, the statements of hot loops; false when not of that shape.
+__attribute__((always_inline)) inline bool fastEffect(const Node *e, Frame &f)
+{
+    if (e->kind == NodeKind::Postfix) {
+        const auto &p = e->as<Postfix>();
+        if (p.operand->kind != NodeKind::Identifier || p.op == Tok::Bang)
+            return false;
+        const Ref &r = refOf(p.operand);
+        if (r.kind != RK::Local || f.slots[r.index].t != VT::Int)
+            return false;
+        V &slot = f.slots[r.index];
+        slot.i = p.op == Tok::PlusPlus ? wrapAdd(slot.i, 1) : wrapSub(slot.i, 1);
+        return true;
+    }
+    if (e->kind == NodeKind::Assignment) {
+        const auto &a = e->as<Assignment>();
+        if (a.target->kind != NodeKind::Identifier || (a.op != Tok::PlusEq && a.op != Tok::MinusEq))
+            return false;
+        const Ref &r = refOf(a.target);
+        if (r.kind != RK::Local || f.slots[r.index].t != VT::Int)
+            return false;
+        const Node *v = a.value;
+        int64_t x;
+        if (v->kind == NodeKind::IntLiteral) {
+            x = v->as<IntLiteral>().value;
+        } else if (v->kind == NodeKind::Identifier && refOf(v).kind == RK::Local
+            && f.slots[refOf(v).index].t == VT::Int) {
+            x = f.slots[refOf(v).index].i;
+        } else {
+            return false;
+        }
+        V &slot = f.slots[r.index];
+        slot.i = a.op == Tok::PlusEq ? wrapAdd(slot.i, x) : wrapSub(slot.i, x);
+        return true;
+    }
+    return false;
+}
+
+// An int local or literal, read without the evaluator; false when the operand is anything else.
+__attribute__((always_inline)) inline bool fastInt(const Node *n, Frame &f, int64_t &out)
+{
+    if (n->kind == NodeKind::IntLiteral) {
+        out = n->as<IntLiteral>().value;
+        return true;
+    }
+    if (n->kind == NodeKind::Identifier) {
+        const Ref &r = refOf(n);
+        if (r.kind == RK::Local && f.slots[r.index].t == VT::Int) {
+            out = f.slots[r.index].i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A loop condition comparing int locals and literals.
+__attribute__((always_inline)) inline bool condition(const Node *c, Frame &f)
+{
+    if (c->kind == NodeKind::Binary) {
+        const auto &b = c->as<Binary>();
+        int64_t x, y;
+        if ((b.op == Tok::Lt || b.op == Tok::LtEq || b.op == Tok::Gt || b.op == Tok::GtEq)
+            && fastInt(b.left, f, x) && fastInt(b.right, f, y)) {
+            switch (b.op) {
+            case Tok::Lt:
+                return x < y;
+            case Tok::LtEq:
+                return x <= y;
+            case Tok::Gt:
+                return x > y;
+            default:
+                return x >= y;
+            }
+        }
+    }
+    return truthy(eval(c, f));
+}
 
 template<typename Body> void runFor(const ForParts &p, Frame &f, Body &&body)
 {
@@ -1547,7 +1653,7 @@ template<typename Body> void runFor(const ForParts &p, Frame &f, Body &&body)
     for (const Node *i : p.initializers)
         eval(i, f);
     while (true) {
-        if (p.condition && !truthy(eval(p.condition, f)))
+        if (p.condition && !condition(p.condition, f))
             return;
         if (!body())
             return;
@@ -1560,7 +1666,8 @@ template<typename Body> void runFor(const ForParts &p, Frame &f, Body &&body)
             }
         }
         for (const Node *u : p.updaters)
-            eval(u, f);
+            if (!fastEffect(u, f))
+                eval(u, f);
         tick();
     }
 }
@@ -1669,7 +1776,7 @@ void assignTo(const Node *target, Frame &f, V v)
     }
 }
 
-thread_local V *gCascade = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local V *gCascade = nullptr;
 
 Tok compoundOp(Tok t)
 {
@@ -1757,8 +1864,8 @@ V evalBinary(const Binary &b, Frame &f)
     default:
         break;
     }
-    V l = eval(b.left, f);
-    V r = eval(b.right, f);
+    V l = evalFast(b.left, f);
+    V r = evalFast(b.right, f);
     if (b.op == Tok::EqEq)
         return V::boolean(equals(l, r));
     if (b.op == Tok::BangEq)
@@ -1932,7 +2039,7 @@ V eval(const Node *n, Frame &f)
         const auto &a = n->as<Assignment>();
         if (a.op == Tok::Eq) {
             if (a.target->kind == NodeKind::Identifier && refOf(a.target).kind == RK::Local) {
-                V v = eval(a.value, f);
+                V v = evalFast(a.value, f);
                 f.slots[refOf(a.target).index] = v;
                 return v;
             }
@@ -1965,7 +2072,7 @@ V eval(const Node *n, Frame &f)
         const Tok op = compoundOp(a.op);
         if (a.target->kind == NodeKind::Identifier && refOf(a.target).kind == RK::Local) {
             V &slot = f.slots[refOf(a.target).index];
-            V r = eval(a.value, f);
+            V r = evalFast(a.value, f);
             if (slot.t == VT::Int && r.t == VT::Int && op == Tok::Plus) {
                 slot.i = wrapAdd(slot.i, r.i);
                 return slot;
@@ -2389,7 +2496,8 @@ Flow execBlock(const NodeList<Node> &statements, Frame &f)
     return Flow::Normal;
 }
 
-thread_local std::string_view gLabel; // the label a break or continue names, or empty
+__attribute__((tls_model("initial-exec"))) thread_local std::string_view
+    gLabel; // the label a break or continue names, or empty
 
 // Whether a loop labelled `own` (or unlabelled) takes this break/continue.
 bool mine(std::string_view own)
@@ -2439,7 +2547,8 @@ Flow exec(const Node *n, Frame &f)
     case NodeKind::Block:
         return execBlock(n->as<Block>().statements, f);
     case NodeKind::ExprStmt:
-        eval(n->as<ExprStmt>().expression, f);
+        if (!fastEffect(n->as<ExprStmt>().expression, f))
+            eval(n->as<ExprStmt>().expression, f);
         return Flow::Normal;
     case NodeKind::VarDecl: {
         const auto &vd = n->as<VarDecl>();
@@ -2604,7 +2713,7 @@ Flow execLoop(const Node *n, Frame &f, std::string_view label)
     }
     if (n->kind == NodeKind::While) {
         const auto &s = n->as<While>();
-        while (truthy(eval(s.condition, f))) {
+        while (condition(s.condition, f)) {
             out = loopBody([&]() { return exec(s.body, f); }, label, stopLoop);
             if (stopLoop)
                 return out;

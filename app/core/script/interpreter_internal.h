@@ -14,6 +14,8 @@
 
 namespace velmora::script::rt {
 
+std::u16string utf16(std::string_view s);
+
 enum class RK : uint8_t {
     None,
     Local, // a frame slot
@@ -156,6 +158,7 @@ public:
     std::vector<rt::GlobalInfo> globals;
     std::vector<std::string> hostNames;
     std::vector<std::string> builtinNames;
+    std::unordered_map<uint32_t, std::u16string> texts; // StringText node id -> its UTF-16
     uint32_t staticCount = 0;
 };
 

@@ -483,6 +483,9 @@ private:
         case NodeKind::StringLiteral:
             list(n->as<StringLiteral>().parts);
             break;
+        case NodeKind::StringText:
+            out_.texts[n->id] = utf16(n->as<StringText>().text);
+            break;
         case NodeKind::GenericName:
             expr(n->as<GenericName>().name);
             break;

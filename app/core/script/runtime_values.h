@@ -40,7 +40,7 @@ enum class OK : uint8_t {
 struct Obj;
 void releaseObject(Obj *o);
 // Set while a run's heap is dropped as a whole, when counts no longer matter.
-inline thread_local bool tTearingDown = false;
+inline __attribute__((tls_model("initial-exec"))) thread_local bool tTearingDown = false;
 
 class V
 {
