@@ -345,7 +345,8 @@ TEST(ScriptRun, GarbageGivesItsBytesBack)
     const Outcome out = runText(
         "class Node { Node? next; }\n"
         "int main() { final a = Node(); final b = Node(); a.next = b; b.next = a; var n = 0; "
-        "for (var i = 0; i < 200000; i++) { final s = 'item $i'; final l = [s, {s: Node()}]; n += l.length; } "
+        "for (var i = 0; i < 200000; i++) { final s = 'item $i'; final l = [s, {s: Node()}]; n += "
+        "l.length; } "
         "return n; }\n",
         limits(UINT64_MAX, -1, 200, 1 << 20, 1 << 20));
     EXPECT_EQ(out.result.status, RunStatus::Ok) << out.result.error;

@@ -1136,6 +1136,20 @@ V intDivide(const V &a, const V &b)
     return V::integer(int64_t(q));
 }
 
+template<typename T> V compare(Tok op, T x, T y)
+{
+    switch (op) {
+    case Tok::Lt:
+        return V::boolean(x < y);
+    case Tok::Gt:
+        return V::boolean(x > y);
+    case Tok::LtEq:
+        return V::boolean(x <= y);
+    default:
+        return V::boolean(x >= y);
+    }
+}
+
 V arithmetic(Tok op, const V &a, const V &b)
 {
     if (a.t == VT::Int && b.t == VT::Int) {
@@ -1162,13 +1176,10 @@ V arithmetic(Tok op, const V &a, const V &b)
             return V::integer(r);
         }
         case Tok::Lt:
-            return V::boolean(x < y);
         case Tok::Gt:
-            return V::boolean(x > y);
         case Tok::LtEq:
-            return V::boolean(x <= y);
         case Tok::GtEq:
-            return V::boolean(x >= y);
+            return compare(op, x, y);
         case Tok::Amp:
             return V::integer(x & y);
         case Tok::Pipe:
@@ -1200,13 +1211,10 @@ V arithmetic(Tok op, const V &a, const V &b)
         case Tok::Percent:
             return V::real(dartMod(x, y));
         case Tok::Lt:
-            return V::boolean(x < y);
         case Tok::Gt:
-            return V::boolean(x > y);
         case Tok::LtEq:
-            return V::boolean(x <= y);
         case Tok::GtEq:
-            return V::boolean(x >= y);
+            return compare(op, x, y);
         default:
             break;
         }
