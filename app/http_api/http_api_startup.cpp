@@ -3,6 +3,7 @@
 #include "core/metric_query/metric_query_services.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
+#include "http_api/http_api_planning_stores.h"
 #include "http_api/http_api_running_stream.h"
 #include "logger.h"
 #include "settings/settings_model.h"
@@ -65,6 +66,12 @@ HttpApiServices httpApiServicesFromRegistry(ServiceRegistry &registry)
     if (const auto database = registry.tryFind<VelmoraDatabase>()) {
         services.database = database.get();
         services.sportTypes = [database] { return usersSportTypesByIntegration(*database); };
+    }
+    if (const auto planning = registry.tryFind<HttpApiPlanningStores>()) {
+        services.templates = planning->templates;
+        services.saveTemplate = planning->saveTemplate;
+        services.plannedSessions = planning->plannedSessions;
+        services.savePlannedSession = planning->savePlannedSession;
     }
     return services;
 }

@@ -97,7 +97,7 @@ TEST(ZoneDurations, hr_bounds_table)
         {"below the first zone", 95, 0},
         {"on the lowest bound", 100, 0},
         {"on an upper bound", 120, 0},
-        {"between two zones", 121, -1},
+        {"between two zones: the zone below the gap", 121, 0},
         {"on a lower bound", 122, 1},
         {"on the highest bound", 160, 2},
         {"above the last zone", 200, 2},
@@ -108,6 +108,39 @@ TEST(ZoneDurations, hr_bounds_table)
             = calculateHrZoneDurations({sample(0, Value(c.bpm)), sample(10, Value(int64_t(130)))}, zones);
         EXPECT_EQ(creditedZone(durations), c.expectedZone) << c.name;
     }
+}
+
+TEST(ZoneDurations, power_bounds_table_in_shares_of_the_ftp)
+{
+    struct Case
+    {
+        const char *name;
+        double watts;
+        int expectedZone;
+    };
+    // The default zones' shape: whole-number bounds with gaps, an overlapping sweet spot last.
+    ZoneList<PowerZone> zones {makeZone<PowerZone>(QStringLiteral("Z1"), 0, 55), makeZone<PowerZone>(QStringLiteral("Z2"), 56, 75),
+        makeZone<PowerZone>(QStringLiteral("Z3"), 76, 90), makeZone<PowerZone>(QStringLiteral("SS"), 84, 97)};
+    const Case cases[] = {
+        {"no power", 0, 0},
+        {"on an upper bound", 137.5, 0},      // 55 % of 250 W
+        {"between two zones", 138.75, 0},     // 55.5 %: the lower zone
+        {"on a lower bound", 140, 1},         // 56 %
+        {"in two zones: the first listed", 215, 2}, // 86 %
+        {"only in the last zone", 235, 3},    // 94 %
+        {"above every zone", 400, 3},
+    };
+    for (const Case &c : cases) {
+        TimeSeriesMap<DateTime, double> series;
+        series[kStart] = c.watts;
+        series[kStart.add(Duration::seconds(10))] = 100;
+        EXPECT_EQ(creditedZone(calculatePowerZoneDurationsForSeries(series, zones, 250)), c.expectedZone) << c.name;
+    }
+    TimeSeriesMap<DateTime, double> series;
+    series[kStart] = 200;
+    series[kStart.add(Duration::seconds(10))] = 200;
+    EXPECT_TRUE(calculatePowerZoneDurationsForSeries(series, zones, 0).empty()) << "no FTP, no zones";
+    EXPECT_TRUE(calculatePowerZoneDurationsForSeries(series, {}, 250).empty());
 }
 
 TEST(ZoneDurations, pace_bounds_table_in_either_order)
@@ -151,14 +184,17 @@ TEST(ZoneDurations, pace_bounds_table_in_either_order)
     }
 }
 
-TEST(ZoneDurations, standing_still_is_no_pace_zone)
+TEST(ZoneDurations, standing_still_counts_in_the_slowest_pace_zone)
 {
+    // Every second of a run is in a zone, the least intense one while standing.
     const auto metric = AthleteSettings::getDefaultPaceZones(SpeedUnit::meters);
-    for (double still : {0.0, -1.0}) {
-        const auto durations
-            = calculatePaceZoneDurations({sample(0, Value(still)), sample(10, Value(10.0))}, metric, false);
-        EXPECT_EQ(creditedZone(durations), -1) << still;
-    }
+    const auto imperial = AthleteSettings::getDefaultPaceZones(SpeedUnit::miles);
+    for (const auto *zones : {&metric, &imperial})
+        for (double still : {0.0, -1.0}) {
+            const auto durations = calculatePaceZoneDurations(
+                {sample(0, Value(still)), sample(10, Value(10.0))}, *zones, zones == &imperial);
+            EXPECT_EQ(creditedZone(durations), 0) << still;
+        }
 }
 
 TEST(ZoneDurations, bad_samples_are_skipped_and_the_gap_runs_from_the_last_valid_one)

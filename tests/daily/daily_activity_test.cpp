@@ -196,6 +196,9 @@ TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
     ASSERT_TRUE(ActivitySamplesRepository(registry)
                     .saveGarminActivitySamples("g0", midnight, R"({"0": 61, "60": 62})", midnight.millisecondsSinceEpoch() / 1000, 0)
                     .isSuccess());
+    ASSERT_TRUE(ActivitySamplesRepository(registry)
+                    .saveOuraActivitySamples("o0", "1.1,1.3,2.0", "123", midnight, 60)
+                    .isSuccess());
     DailyActivityReaders readers(*db, registry);
     auto sources = [](const std::vector<DailyActivity> &days) {
         QStringList out;
@@ -214,13 +217,21 @@ TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
              {std::nullopt, {"oura@" + d0, "polar@" + d0, "garmin@" + d0}},
              {QStringLiteral("garmin"), {"garmin@" + d0}},
              {QStringLiteral("polar"), {"polar@" + d0}},
-             {QStringLiteral("unknown"), {"oura@" + d0, "polar@" + d0, "garmin@" + d0}},
+             {QStringLiteral("unknown"), {}},
+             {QStringLiteral("Garmin"), {}},
          }) {
         // Noon of the day: only the calendar date counts.
         auto days = readers.getDailyActivitySummaryForDate(DateTime::fromLocalDate(kDay, QTime(12, 0)), c.integration);
         ASSERT_TRUE(days.isSuccess());
         EXPECT_EQ(sources(days.value()), c.expected) << c.integration.value_or("none").toStdString();
     }
+    // The day's summary carries the stored samples: Garmin's heart rate, Oura's MET.
+    auto day = readers.getDailyActivitySummaryForDate(DateTime::fromLocalDate(kDay, QTime(12, 0)));
+    ASSERT_TRUE(day.isSuccess());
+    ASSERT_EQ(day.value().size(), 3u);
+    EXPECT_EQ(day.value()[2].hrSamples.size(), 2u);
+    ASSERT_EQ(day.value()[0].metSamples.size(), 1u);
+    EXPECT_EQ(day.value()[0].metSamples[0].size(), 3u);
 
     const QString d1 = kDay.addDays(1).toString(Qt::ISODate);
     auto range = readers.getDailyActivitySummariesForRange(midnight, DateTime::fromLocalDate(kDay.addDays(1)));

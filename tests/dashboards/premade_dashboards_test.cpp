@@ -98,7 +98,8 @@ TEST(PremadeDashboards, EveryKeyIsKnownToTheCatalogue)
             SCOPED_TRACE(w.title().toStdString());
             if (const auto *q = query(w))
                 for (const auto &m : q->metrics) {
-                    // The calendar's empty metric and the power zones, kept as the templates have them.
+                    // The calendar's empty metric, kept as the template has it, and the power
+                    // zones, which the session reader works out but the catalogue does not list.
                     if (m.metric.isEmpty() || m.metric.startsWith("training.power_zone_"))
                         continue;
                     EXPECT_TRUE(isKnownQueryVariable(m.metric)) << m.metric.toStdString();
@@ -112,6 +113,23 @@ TEST(PremadeDashboards, EveryKeyIsKnownToTheCatalogue)
             for (const auto &f : w.filters())
                 EXPECT_TRUE(f.metric() == "integration" || findQueryableMetric(f.metric()));
         }
+}
+
+TEST(PremadeDashboards, ZoneChartsNameTheirZonesNotTheirKeys)
+{
+    int zones = 0;
+    for (const auto &[id, widgets] : getPremadeDashboards("polar", "oura"))
+        for (const auto &w : widgets)
+            if (const auto *q = query(w))
+                for (const auto &m : q->metrics)
+                    for (const char *prefix : {"training.hr_zone_", "training.pace_zone_"})
+                        if (m.metric.startsWith(QLatin1String(prefix))) {
+                            ++zones;
+                            EXPECT_EQ(m.name,
+                                QStringLiteral("Zone ") + m.metric.mid(int(qstrlen(prefix))))
+                                << w.title().toStdString();
+                        }
+    EXPECT_GT(zones, 0);
 }
 
 TEST(PremadeDashboards, DisplayNames)

@@ -1,6 +1,11 @@
 #include "common_components/graph/view/graph_with_data_query_view.h"
 #include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "features/sleep/data/repositories/sleep_save.h"
+#include "features/sleep/domain/models/sleep.h"
 #include "features/date_menu/default_date_context_menu.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +57,40 @@ TEST(DefaultDateMenu, EntriesInOrderWithTheirActions)
     ASSERT_EQ(empty.size(), size_t(2));
     EXPECT_EQ(empty[0].title, QStringLiteral("14.03.2025"));
     EXPECT_EQ(empty[1].title, QStringLiteral("Assign Tag"));
+}
+
+TEST(DefaultDateMenu, TheDayHoldsLastNightsPolarSleepAndOurasLongSleepOnly)
+{
+    QTemporaryDir dir;
+    ServiceRegistry registry;
+    auto database = registry.put<VelmoraDatabase>(std::make_shared<VelmoraDatabase>(dir.filePath(QStringLiteral("db"))));
+    auto polar = database->upsert(sleepRowFromColumns(VelmoraDatabase::polarSleeps(),
+        {{"date", "2025-03-14"}, {"start_time", DateTime::local(2025, 3, 13, 22, 40)},
+            {"end_time", DateTime::local(2025, 3, 14, 6, 55)}, {"device_id", ""}, {"continuity", 3.0},
+            {"continuity_class", 3}, {"light_sleep", 100}, {"deep_sleep", 200}, {"rem_sleep", 300},
+            {"unrecognized_sleep", 0}, {"sleep_score", 80}, {"total_interruption_duration", 0},
+            {"short_interruption_duration", 0}, {"long_interruption_duration", 0}, {"sleep_charde", 0},
+            {"sleep_goal", 0}, {"hypnogram", "{}"}}));
+    ASSERT_TRUE(polar.isSuccess()) << polar.error().message.toStdString();
+    for (const auto &[id, type] : {std::pair {"main", "long_sleep"}, std::pair {"nap", "sleep"}}) {
+        const DateTime end = DateTime::local(2025, 3, 14, QString(id) == "main" ? 7 : 15, 0);
+        auto oura = database->upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
+            {{"id", id}, {"average_breath", 14.0}, {"average_heart_rate", 57.9}, {"awake_time", 600},
+                {"bedtime_end", end}, {"bedtime_start", end.add(Duration::minutes(-40))},
+                {"day", sleepCalendarDateString(end)}, {"deep_sleep_duration", 600}, {"efficiency", 90},
+                {"latency", 300}, {"light_sleep_duration", 600}, {"low_battery_alert", false},
+                {"rem_sleep_duration", 600}, {"restless_periods", 1}, {"sleep_phase5_min", "4321"},
+                {"time_in_bed", 2400}, {"total_sleep_duration", 1800}, {"type", type}}));
+        ASSERT_TRUE(oura.isSuccess()) << oura.error().message.toStdString();
+    }
+    auto day = loadDateMenuDay(registry, DateTime::local(2025, 3, 14, 12, 0));
+    ASSERT_TRUE(day.isSuccess()) << day.error().message.toStdString();
+    QStringList nights;
+    for (const Sleep &night : day.value().sleeps)
+        nights << night.integration + ":" + night.id;
+    nights.sort();
+    EXPECT_EQ(nights, (QStringList {"oura:main", "polar:2025-03-14-polar"}));
+    registry.clear();
 }
 
 TEST(DefaultDateMenu, RegisteredForChartsAndFailsWithoutAStore)

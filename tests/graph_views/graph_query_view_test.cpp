@@ -48,14 +48,19 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     EXPECT_EQ(missing.shownMessage(), GraphWithDataQueryView::kUnavailable);
 
     auto fail = std::make_shared<std::atomic<bool>>(false);
+    auto valueless = std::make_shared<std::atomic<bool>>(false);
     MetricQueryReaders readers;
-    readers.training = [fail](const MetricReadRequest &) -> Result<QueryRows> {
+    readers.training = [fail, valueless](const MetricReadRequest &) -> Result<QueryRows> {
         if (*fail)
             return Result<QueryRows>::failure("closed");
         QueryRows rows;
-        for (int d = 1; d <= 10; ++d)
-            rows.push_back(ValueMap {{"training.start_time", DateTime::local(2024, 3, d, 7)},
-                {"training.distance", d}});
+        for (int d = 1; d <= 10; ++d) {
+            ValueMap row {{"training.start_time", DateTime::local(2024, 3, d, 7)}};
+            row.insert("training.distance", Value());
+            if (!*valueless)
+                row.insert("training.distance", d);
+            rows.push_back(std::move(row));
+        }
         return rows;
     };
     BackgroundWork work;
@@ -77,7 +82,17 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("error"); }));
     EXPECT_EQ(view.shownMessage(), GraphWithDataQueryController::kFailedMessage);
 
+    // Sessions that all lack the value: the empty text, not bare axes.
     *fail = false;
+    *valueless = true;
+    controller->fetchData();
+    ASSERT_TRUE(waitUntil([&] { return view.shownState() != QStringLiteral("progress"); }));
+    EXPECT_EQ(view.shownState(), QStringLiteral("empty"));
+    EXPECT_EQ(view.shownMessage(), GraphWithDataQueryView::kEmpty);
+    *valueless = false;
+    controller->fetchData();
+    ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("chart"); }));
+
     controller->setGraphConfiguration(controller->graphConfiguration().copyWith(
         {.metrics = std::vector<VelmoraVariable> {}}));
     controller->fetchData();

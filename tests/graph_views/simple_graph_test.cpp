@@ -129,6 +129,10 @@ TEST(SimpleGraphGeometry, label_steps_ticks_and_columns)
     EXPECT_LE(ticks.front(), -7);
     EXPECT_GE(ticks.back(), 13);
     EXPECT_EQ(simpleGraphValueTicks(NAN, 1), (std::vector<double> {0, 1}));
+    // A low chart gets half the steps: its labels stay readable.
+    EXPECT_EQ(simpleGraphValueTicks(0, 100, simpleGraphValueIntervals(180)), (std::vector<double> {0, 50, 100}));
+    EXPECT_EQ(simpleGraphValueTicks(1.385, 1.6, simpleGraphValueIntervals(140)), (std::vector<double> {1.25, 1.5, 1.75}));
+    EXPECT_EQ(simpleGraphValueTicks(0, 100, simpleGraphValueIntervals(300)), (std::vector<double> {0, 25, 50, 75, 100}));
 
     EXPECT_EQ(simpleGraphColumnRect(100, 20, 200, 150), QRectF(93, 150, 14, 50));
     EXPECT_EQ(simpleGraphColumnRect(100, 20, 200, 250), QRectF(93, 200, 14, 50)); // below the base

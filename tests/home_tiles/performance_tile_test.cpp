@@ -125,8 +125,14 @@ TEST_F(PerformanceTile, PowerCurvesOfThePrimarySportInWattsOrPerKilogram)
     ASSERT_FALSE(series.empty());
     EXPECT_EQ(series.front().label, QStringLiteral("All-Time"));
     const double watts = series.front().points.back().y();
+    // The curves are drawn by the details view's power curve chart.
+    ASSERT_TRUE(pane->chart());
+    EXPECT_EQ(pane->chart()->series().size(), series.size());
+    EXPECT_EQ(pane->chart()->axisTitle(), QStringLiteral("Watts"));
     pane->setPerKg(true);
     EXPECT_DOUBLE_EQ(pane->drawnSeries().front().points.back().y(), watts / 70);
+    ASSERT_TRUE(pane->chart());
+    EXPECT_EQ(pane->chart()->axisTitle(), QStringLiteral("W/kg"));
 
     // Best efforts only of another sport: cycling is shown, and it has none.
     pane->reloadForSport(QStringLiteral("other"));

@@ -107,6 +107,8 @@ TEST(WidgetDrillDown, WhatEachViewOpens)
         {doc(WidgetView::table, dataset(QStringLiteral("Sleep"))), row, {T::sleepNight, QStringLiteral("s-1")}},
         {doc(WidgetView::table, dataset(QStringLiteral("training"))), row, {T::trainingSession, QStringLiteral("s-1")}},
         {doc(WidgetView::table, StaticContentData::shared()), row, {T::trainingSession, QStringLiteral("s-1")}},
+        {doc(WidgetView::table, dataset(QStringLiteral("activity"))), row, {}},
+        {doc(WidgetView::table, dataset(QStringLiteral("stress"))), row, {}},
         {doc(WidgetView::sessionMap), sessionIdRow, {T::trainingSession, QStringLiteral("s-1")}},
         {doc(WidgetView::trainingSessionSamples), row, {T::trainingSession, QStringLiteral("s-1")}},
         {doc(WidgetView::chart), row, {}},

@@ -5,16 +5,19 @@
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
+#include "features/planning/planned_training_session_repository.h"
+#include "features/planning/training_session_template_repository.h"
 #include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
+#include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/queries/training_session_queries.h"
 #include "features/training/data/training_session_repository.h"
-#include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/details_view/controller/training_session_details_controller.h"
 #include "features/training/details_view/manual_import/manual_import_window.h"
 #include "features/training/details_view/map/training_session_map.h"
+#include "ui_library/slippy_map/slippy_map_widget.h"
 #include "features/training/details_view/open/open_training_session_details.h"
 #include "features/training/details_view/view/linked_planned_session.h"
 #include "features/training/details_view/view/quick_trim_view.h"
@@ -22,25 +25,34 @@
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/details_view/view/training_session_details.h"
 #include "features/training/fit/fit_parser.h"
-#include "features/training/power_curve/power_curve_point.h"
-#include "features/training/power_curve/power_curve_repository.h"
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/training/load/training_load_service.h"
+#include "features/training/power_curve/power_curve_point.h"
+#include "features/training/power_curve/power_curve_repository.h"
 #include "features/training/session_trimmer/session_trimmer.h"
 #include "session_graph_fixture.h"
 #include "support/wait_until.h"
+#include "common_components/input/tag_input_field.h"
+#include "features/tags/tag_controller.h"
+#include "features/tags/views/assign_tag_dialog.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/dialog/modal_overlay.h"
+#include "ui_library/input/velmora_range_slider.h"
+#include "ui_library/velmora_widgets/circular_progress/circular_progress_widget.h"
 #include "ui_library/snackbar/toast_timer.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QDir>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +195,16 @@ protected:
             window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
+    static void grabWidget(QWidget *widget, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("VELMORA_PNG_DIR");
+        if (folder.isEmpty() || !widget)
+            return;
+        QDir().mkpath(folder);
+        QApplication::processEvents();
+        widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
     TrainingSession storedRide()
     {
         auto parsed = parseFitBytes(test::sixHourRideFit());
@@ -261,11 +283,33 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     auto *effort = details->findChild<session_details::SessionEffortSection *>();
     ASSERT_TRUE(effort);
     EXPECT_NEAR(effort->totalEffort(), TrainingLoadService::getTotalEffortForSession(shown), 1e-9);
+    // The card's gauge holds the effort against 300, clamped.
+    auto *gauge = effort->findChild<CircularProgressWidget *>("effort_gauge");
+    ASSERT_TRUE(gauge);
+    EXPECT_DOUBLE_EQ(gauge->ratio(), std::min(effort->totalEffort(), 300.0) / 300.0);
+    if (auto *fill = gauge->fillAnimation())
+        fill->setCurrentTime(fill->totalDuration()); // the ring as it stands once grown in
+    grabWidget(effort, QStringLiteral("ride_training_load_light"));
+    grabWidget(details->section("section_efficiency"), QStringLiteral("ride_efficiency_light"));
     ASSERT_TRUE(effort->snapshots().after);
     // The map band shares the page's selection, and its full-screen map shares it too.
     auto *map = details->section("section_map")->findChild<TrainingSessionMap *>();
     ASSERT_TRUE(map);
     EXPECT_TRUE(map->elevationProfile());
+    // The whole track is drawn and framed, not a dot; the zoom buttons move the camera.
+    size_t trackPoints = 0;
+    for (const auto &line : map->polylines())
+        trackPoints += line.points ? line.points->size() : 0;
+    EXPECT_GE(trackPoints, size_t(6 * 3600));
+    const double fitted = map->map()->zoom();
+    EXPECT_GT(fitted, 8.0);
+    EXPECT_LT(fitted, 16.0);
+    map->zoomIn();
+    EXPECT_DOUBLE_EQ(map->map()->zoom(), fitted + 1);
+    map->zoomOut();
+    map->zoomOut();
+    EXPECT_DOUBLE_EQ(map->map()->zoom(), fitted - 1);
+    map->fitCameraToSessionBounds();
     details->showMapFullScreen();
     ASSERT_TRUE(test::waitUntil([this] { return window->findChild<TrainingSessionMap *>("fullscreen_map") != nullptr; }, 5000));
     EXPECT_EQ(window->findChild<TrainingSessionMap *>("fullscreen_map")->selectionNotifier(), map->selectionNotifier());
@@ -489,6 +533,76 @@ TEST_F(SessionDetailsTest, TheTrimViewDebouncesAndEnablesApplyAfterTheFirstTrim)
     EXPECT_DOUBLE_EQ(view->trimmedDistance(kRunStart.add(Duration::seconds(300)), kRunStart.add(Duration::seconds(900))), 2100);
 }
 
+TEST_F(SessionDetailsTest, TheTrimSliderTakesTheNearerThumbAndFollowsARangeFromOutside)
+{
+    const TrainingSession run = dynamicRun();
+    openWindow(1200, false);
+    auto *view = new QuickTrimView(run, registry, {}, {}, false, window.get());
+    window->layout()->addWidget(view);
+    QApplication::processEvents();
+    VelmoraRangeSlider *slider = view->rangeSlider();
+    ASSERT_TRUE(slider);
+    ASSERT_GT(slider->width(), 100);
+    const double r = VelmoraRangeSlider::kThumbRadius;
+    const auto xAt = [&](double f) { return int(std::lround(r + f * (slider->width() - 2 * r))); };
+    const int y = slider->height() / 2;
+    // A press near the start takes the start thumb; a drag past the end thumb stops at it.
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(xAt(0.02), y));
+    QTest::mouseMove(slider, QPoint(xAt(0.25), y));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(xAt(0.25), y));
+    EXPECT_NEAR(view->rangeValues().first, 0.25, 0.01);
+    EXPECT_EQ(view->rangeValues().second, 1.0);
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(xAt(0.9), y));
+    QTest::mouseMove(slider, QPoint(xAt(0.1), y));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(xAt(0.1), y));
+    EXPECT_NEAR(view->rangeValues().first, 0.25, 0.01);
+    EXPECT_NEAR(view->rangeValues().second, 0.25, 0.01) << "the end thumb stops at the start thumb";
+    // The keys move the thumb used last.
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_NEAR(view->rangeValues().second, 0.26, 0.011);
+    ASSERT_TRUE(test::waitUntil([view] { return view->trimmedSession().has_value(); }, 5000));
+    EXPECT_EQ(view->trimmedSession()->startTime, view->timeAt(view->rangeValues().first));
+    // A range set from outside moves the thumbs.
+    view->setRange(0.1, 0.6);
+    EXPECT_NEAR(slider->thumbCentre(RangeSliderThumb::end).x(), xAt(0.6), 1);
+    grab(QStringLiteral("trim_view_light"));
+}
+
+TEST_F(SessionDetailsTest, WithNoTagTypesTheTagMenuOpensTheAssignDialogOnTheSession)
+{
+    const TrainingSession run = dynamicRun();
+    ASSERT_TRUE(repository->save(run).isSuccess());
+    auto tags = std::make_shared<TagController>(registry);
+    registry.put<TagController>(tags);
+    openWindow(1200, false);
+    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    window->layout()->addWidget(details);
+    ASSERT_TRUE(test::waitUntil([details] { return details->buildCount() > 0; }, 10000));
+    QApplication::processEvents();
+    // The add field is the tag input with the controller's suggestions.
+    auto *field = details->findChild<TagInputField *>("add_tag_field");
+    ASSERT_TRUE(field);
+    auto *button = details->findChild<QWidget *>("action_tag_options");
+    ASSERT_TRUE(button);
+    details->showTagMenu();
+    ModalOverlay *overlay = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (overlay = window->findChild<ModalOverlay *>("VelmoraMenuOverlay")) != nullptr; }, 5000));
+    QStringList labels;
+    QWidget *tagSession = nullptr;
+    for (QLabel *l : overlay->findChildren<QLabel *>("menu_label")) {
+        labels << l->text();
+        tagSession = l->parentWidget();
+    }
+    EXPECT_EQ(labels, QStringList {"Tag session"});
+    ASSERT_TRUE(tagSession);
+    QTest::mouseClick(tagSession, Qt::LeftButton);
+    AssignTagView *assign = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (assign = window->findChild<AssignTagView *>("assign_tag_view")) && assign->tagsLoaded(); }, 5000));
+    EXPECT_TRUE(assign->cards().empty());
+    EXPECT_EQ(assign->state().selectedDate, run.startTime);
+}
+
 TEST_F(SessionDetailsTest, ManualImportThroughThePickerReportsProgressFailuresAndOpensTheSession)
 {
     if (test::sixHourRideFit().isEmpty())
@@ -518,8 +632,21 @@ TEST_F(SessionDetailsTest, ManualImportThroughThePickerReportsProgressFailuresAn
     EXPECT_TRUE(titles.contains("Importing: Importing your sessions (2 of 2)") || titles.contains("Importing: Importing your sessions (1 of 2)"));
     EXPECT_TRUE(toaster->message().contains("broken.fit"));
     EXPECT_EQ(toaster->actionLabel(), "View Session");
+    // The one stored session is the one the action shows.
+    auto stored = database->select(QStringLiteral("SELECT id FROM training_sessions"));
+    ASSERT_TRUE(stored.isSuccess());
+    ASSERT_EQ(stored.value().size(), 1);
+    const QString importedId = stored.value().first().value(QStringLiteral("id")).toString();
     toaster->triggerAction();
     ASSERT_EQ(manager->windows().size(), 1u);
+    QWidget *content = manager->windows().front().content;
+    ASSERT_NE(content, nullptr);
+    auto *shown = qobject_cast<TrainingSessionDetailsWithQuery *>(content);
+    if (!shown)
+        shown = content->findChild<TrainingSessionDetailsWithQuery *>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->sessionId(), importedId);
+    EXPECT_TRUE(test::waitUntil([shown] { return shown->state() == QLatin1String("details"); }, 20000));
 }
 
 } // namespace velmora
@@ -528,41 +655,15 @@ namespace velmora {
 
 namespace {
 
-class FakeLinks : public linked_plan::AbstractSessionLinkRepository
+PlannedTrainingSession plannedOn(const QString &id, const QString &templateId, QDate day)
 {
-public:
-    std::vector<linked_plan::SessionLink> getLinksForTrainingSession(const QString &id) override
-    {
-        linked_plan::SessionLink first {QStringLiteral("link-1"), QStringLiteral("plan-1"), id, SessionLinkType::manual, {}, {}};
-        linked_plan::SessionLink second {QStringLiteral("link-2"), QStringLiteral("plan-2"), id, SessionLinkType::automatic, {}, {}};
-        return {first, second};
-    }
-    bool deleteSessionLink(const QString &id) override
-    {
-        deleted << id;
-        return deleteSucceeds;
-    }
-    bool deleteSucceeds = false;
-    QStringList deleted;
-};
-
-class FakePlans : public linked_plan::AbstractPlannedTrainingSessionRepository
-{
-public:
-    std::vector<linked_plan::PlannedTrainingSession> getPlannedSessions() override
-    {
-        return {{QStringLiteral("plan-2"), QStringLiteral("t-2"), QDate(2025, 3, 6)}, {QStringLiteral("plan-1"), QStringLiteral("t-1"), QDate(2025, 3, 5)}};
-    }
-};
-
-class FakeTemplates : public linked_plan::AbstractTrainingSessionTemplateRepository
-{
-public:
-    std::vector<linked_plan::TrainingSessionTemplate> getTemplates() override
-    {
-        return {{QStringLiteral("t-1"), QStringLiteral("Threshold intervals"), QStringLiteral("run")}};
-    }
-};
+    PlannedTrainingSession p;
+    p.id = id;
+    p.templateId = templateId;
+    p.scheduledDate = DateTime::fromLocalDate(day, QTime(7, 0));
+    p.createdDate = DateTime::local(2025, 1, 1);
+    return p;
+}
 
 } // namespace
 
@@ -574,13 +675,33 @@ TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
     EXPECT_FALSE(absent->isLoading());
     EXPECT_FALSE(absent->showsPanel());
 
-    auto links = registry.put<linked_plan::AbstractSessionLinkRepository>(std::make_shared<FakeLinks>());
-    registry.put<linked_plan::AbstractPlannedTrainingSessionRepository>(std::make_shared<FakePlans>());
-    registry.put<linked_plan::AbstractTrainingSessionTemplateRepository>(std::make_shared<FakeTemplates>());
+    // The real stores: links in the database, plans and templates in their files.
+    auto links = registry.put<AbstractSessionLinkRepository>(
+        std::make_shared<DatabaseSessionLinkRepository>(database));
+    auto plans = registry.put<AbstractPlannedTrainingSessionRepository>(
+        std::make_shared<FilePlannedTrainingSessionRepository>(
+            dir.filePath(QStringLiteral("settings"))));
+    auto templates = registry.put<AbstractTrainingSessionTemplateRepository>(
+        std::make_shared<FileTrainingSessionTemplateRepository>(
+            dir.filePath(QStringLiteral("settings"))));
+    ASSERT_TRUE(plans->savePlannedSession(
+        plannedOn(QStringLiteral("plan-2"), QStringLiteral("t-2"), QDate(2025, 3, 6))));
+    ASSERT_TRUE(plans->savePlannedSession(
+        plannedOn(QStringLiteral("plan-1"), QStringLiteral("t-1"), QDate(2025, 3, 5))));
+    TrainingSessionTemplate threshold;
+    threshold.id = QStringLiteral("t-1");
+    threshold.title = QStringLiteral("Threshold intervals");
+    threshold.workoutType = WorkoutType::run;
+    ASSERT_TRUE(templates->saveTemplate(threshold));
+    ASSERT_TRUE(links->createSessionLink({QStringLiteral("link-1"), QStringLiteral("plan-1"),
+        QStringLiteral("s"), SessionLinkType::manual, DateTime::local(2025, 3, 5), {}}));
     int unlinked = 0;
     std::vector<std::optional<QString>> toggles;
-    auto *widget = new LinkedPlannedSessionWidget(QStringLiteral("s"), registry, [&unlinked] { ++unlinked; },
-        [&toggles](std::optional<linked_plan::TrainingSessionTemplate> t) { toggles.push_back(t ? std::optional(t->title) : std::nullopt); },
+    auto *widget = new LinkedPlannedSessionWidget(
+        QStringLiteral("s"), registry, [&unlinked] { ++unlinked; },
+        [&toggles](std::optional<TrainingSessionTemplate> t) {
+            toggles.push_back(t ? std::optional(t->title) : std::nullopt);
+        },
         window.get());
     window->layout()->addWidget(widget);
     ASSERT_TRUE(test::waitUntil([widget] { return !widget->isLoading(); }, 10000));
@@ -592,22 +713,24 @@ TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
     EXPECT_EQ(toggles[0], QStringLiteral("Threshold intervals"));
     EXPECT_FALSE(toggles[1]);
 
+    // The link went meanwhile: the delete finds no row, which is no success.
+    ASSERT_TRUE(database->execute(QStringLiteral("DELETE FROM session_links")).isSuccess());
     widget->unlinkSession();
     widget->unlinkSession(); // a second press while the first runs does nothing
     ASSERT_TRUE(test::waitUntil([widget] { return !widget->isUnlinking(); }, 10000));
-    auto *fake = static_cast<FakeLinks *>(links.get());
-    EXPECT_EQ(fake->deleted, QStringList {"link-1"});
     EXPECT_EQ(toaster->message(), "Failed to unlink session");
     EXPECT_EQ(unlinked, 0);
     EXPECT_TRUE(widget->showsPanel());
 
-    fake->deleteSucceeds = true;
+    ASSERT_TRUE(links->createSessionLink({QStringLiteral("link-1"), QStringLiteral("plan-1"),
+        QStringLiteral("s"), SessionLinkType::manual, DateTime::local(2025, 3, 5), {}}));
     widget->unlinkSession();
     ASSERT_TRUE(test::waitUntil([&unlinked] { return unlinked == 1; }, 10000));
     EXPECT_EQ(toaster->message(), "Session unlinked successfully");
     EXPECT_FALSE(widget->showsPanel());
-    EXPECT_EQ(linked_plan::workoutTypeColor("run", true), 0xFFEF5350u);
-    EXPECT_EQ(linked_plan::workoutTypeColor("unknown", false), 0xFF757575u);
+    EXPECT_TRUE(links->getLinksForTrainingSession(QStringLiteral("s")).empty());
+    EXPECT_EQ(plannedWorkoutTypeColor("run", true), 0xFFEF5350u);
+    EXPECT_EQ(plannedWorkoutTypeColor("unknown", false), 0xFF757575u);
 }
 
 TEST_F(SessionDetailsTest, MenuTagsSitAtTheSessionStartAndTheFullScreenGraphHasItsOwnController)

@@ -76,7 +76,9 @@ TEST(SleepMaps, domain_prefixed_form_reads_back_and_integration_data_never_repla
     const ValueMap map = s.toMapDomainPrefixed();
     EXPECT_EQ(map.value(u"sleep.duration"), Value(1)); // integration data wins over the field
     EXPECT_EQ(map.value(u"sleep.calendar_date"), Value("2024-03-05"));
-    EXPECT_EQ(s.toMap().value(u"hypnogram").toMap().value(sleepSampleKeyText(s.startTime.add(Duration::minutes(30)))), Value(0));
+    // The map forms number phases as the sample store does: light 1, deep 2, rem 3, awake 4.
+    EXPECT_EQ(s.toMap().value(u"hypnogram").toMap().value(sleepSampleKeyText(s.startTime.add(Duration::minutes(30)))), Value(3));
+    EXPECT_EQ(map.value(u"sleep.hypnogram").toMap().value(sleepSampleKeyText(s.startTime)), Value(1));
 
     Sleep plain = s;
     plain.integrationData.reset();

@@ -112,6 +112,35 @@ TEST_F(SleepStoreTest, lookups_keep_two_sources_of_one_date_apart_latest_end_fir
     EXPECT_EQ(averages.value().value(u"sleep_score"), Value(80.0));
 }
 
+TEST_F(SleepStoreTest, a_polar_night_is_found_under_the_date_it_ends_on)
+{
+    // Begun the evening before: last night's sleep as the day's card and menu ask for it.
+    insertPolar(*db, "2024-03-05", DateTime::local(2024, 3, 4, 22, 45), DateTime::local(2024, 3, 5, 6, 50));
+    insertPolar(*db, "2024-03-06", DateTime::local(2024, 3, 5, 23, 10), DateTime::local(2024, 3, 6, 7, 0));
+    struct Case
+    {
+        DateTime asked;
+        std::optional<QString> integration;
+        QStringList ids;
+    };
+    const std::vector<Case> cases {
+        {DateTime::local(2024, 3, 5, 9, 0), std::nullopt, {"2024-03-05-polar"}},
+        {DateTime::local(2024, 3, 5, 0, 0), QString("polar"), {"2024-03-05-polar"}},
+        {DateTime::local(2024, 3, 6, 23, 0), QString("polar"), {"2024-03-06-polar"}},
+        {DateTime::local(2024, 3, 4, 23, 0), std::nullopt, {}},
+        {DateTime::local(2024, 3, 5, 9, 0), QString("garmin"), {}},
+        {DateTime::local(2024, 3, 5, 9, 0), QString("whoop"), {}},
+    };
+    for (const Case &c : cases) {
+        auto nights = getSleepForDate(*db, c.asked, c.integration);
+        ASSERT_TRUE(nights.isSuccess()) << nights.error().message.toStdString();
+        QStringList ids;
+        for (const Sleep &s : nights.value())
+            ids << s.id;
+        EXPECT_EQ(ids, c.ids) << c.asked.toIso8601String().toStdString();
+    }
+}
+
 TEST_F(SleepStoreTest, metric_rows_through_the_engine_carry_seconds_and_requested_columns_only)
 {
     insertOura(*db, "o1", DateTime::local(2024, 3, 4, 23, 10, 30), DateTime::local(2024, 3, 5, 7, 5));

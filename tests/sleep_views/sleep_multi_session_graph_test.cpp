@@ -110,15 +110,41 @@ TEST(SleepMultiSessionGraphState, nights_offer_their_variables_and_give_one_seri
     EXPECT_EQ(p.earliestTimestamps().at("a"), DateTime::local(2025, 3, 13, 23, 0));
 }
 
-TEST(SleepMultiSessionGraphState, hypnogram_phase_codes_deep_1_light_2_rem_3_awake_4)
+TEST(SleepMultiSessionGraphState, a_stored_nights_map_form_draws_each_phase_at_its_own_level)
+{
+    // From the night record through its map form to the chart, every phase keeps its meaning.
+    Sleep night;
+    night.id = QStringLiteral("n1");
+    night.integration = QStringLiteral("garmin");
+    night.date = DateTime::local(2024, 3, 5);
+    night.startTime = DateTime::local(2024, 3, 4, 23, 0);
+    night.endTime = DateTime::local(2024, 3, 5, 7, 0);
+    const SleepPhase order[] = {SleepPhase::awake, SleepPhase::light, SleepPhase::deep, SleepPhase::rem};
+    for (int i = 0; i < 4; ++i)
+        night.hypnogram[night.startTime.add(Duration::minutes(i))] = order[i];
+    SleepMultiSessionGraphProvider p;
+    ValueMap workbench {{"domainType", "sleep"}};
+    for (const auto &[key, value] : night.toMapDomainPrefixed())
+        workbench.insert(night.integration + QLatin1Char('.') + key, value);
+    p.initialize({workbench}, std::nullopt);
+    p.toggleVariable("hypnogram");
+    ASSERT_EQ(p.chartSeries().size(), 1u);
+    std::vector<double> levels;
+    for (const SleepGraphPoint &pt : p.chartSeries()[0].points)
+        levels.push_back(pt.value);
+    EXPECT_EQ(levels, (std::vector<double> {4, 2, 1, 3}));
+}
+
+TEST(SleepMultiSessionGraphState, hypnogram_phases_are_drawn_at_deep_1_light_2_rem_3_awake_4)
 {
     struct Case
     {
         Value value;
         std::optional<double> code;
     };
+    // Numbers are the stores' phase codes (light 1, deep 2, rem 3, awake 4), read whole.
     const Case cases[] = {{"deep", 1}, {"light", 2}, {"rem", 3}, {"awake", 4}, {Value(0), std::nullopt},
-        {Value(5), std::nullopt}, {Value(2.7), 2}, {Value(4), 4}, {"snoring", std::nullopt}};
+        {Value(5), std::nullopt}, {Value(2.7), 1}, {Value(1), 2}, {Value(3), 3}, {Value(4), 4}, {"snoring", std::nullopt}};
     const int n = int(std::size(cases));
     SleepMultiSessionGraphProvider p;
     p.initialize({night({"a", "polar", DateTime::local(2024, 3, 4, 23, 0), n, {}, [&](int i) { return cases[i].value; }})},

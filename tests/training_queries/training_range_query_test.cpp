@@ -230,6 +230,26 @@ TEST_F(TrainingRangeQueryTest, ZoneKeysOnlyWhenZoneVariablesAreAsked)
     }
 }
 
+TEST_F(TrainingRangeQueryTest, PowerZonesComeFromTheStoredPowerAndTheAthletesFtp)
+{
+    storeSession({.id = "ride", .start = local(3, 2, 8)});
+    LapSampleMaps samples = everySecond(local(3, 2, 8).toUtc(), 61, 140, 30);
+    for (auto &[t, hr] : samples.hrSamples)
+        samples.powerSamples[t] = 200; // 80 % of the default 250 W: the third zone
+    storeSamples("ride", samples);
+    const auto asked = rows(local(3, 1), local(3, 7), QStringList {"training.power_zone_3"});
+    ASSERT_EQ(asked.size(), size_t(1));
+    EXPECT_EQ(asked[0].value(u"training.power_zone_3"), Value(int64_t(60)));
+    EXPECT_EQ(asked[0].value(u"training.power_zone_1"), Value(int64_t(0)));
+    EXPECT_FALSE(asked[0].contains(u"training.hr_zone_1"));
+    // Not asked for: no power is read and no keys are made.
+    EXPECT_FALSE(rows(local(3, 1), local(3, 7), QStringList {"training.hr_average"})[0].contains(u"training.power_zone_3"));
+    // Without an FTP there are no zones to count.
+    AthleteSettings noFtp = AthleteSettings::defaultSettings();
+    noFtp.ftp = 0;
+    EXPECT_FALSE(rows(local(3, 1), local(3, 7), QStringList {"training.power_zone_3"}, {}, noFtp)[0].contains(u"training.power_zone_3"));
+}
+
 TEST_F(TrainingRangeQueryTest, PaceMaxIsTheSlowestMovingPaceInMinutesPerKilometre)
 {
     storeSession({.id = "s", .start = local(3, 2, 8)});

@@ -8,6 +8,7 @@
 #include "ui_library/form/form_geometry.h"
 #include "ui_library/icon/icon_geometry.h"
 #include "ui_library/input/input_filters.h"
+#include "ui_library/input/range_slider_geometry.h"
 #include "ui_library/input/text_field_geometry.h"
 #include "ui_library/loading_indicator/velmora_progress_indicator.h"
 #include "ui_library/snackbar/toast_geometry.h"
@@ -20,6 +21,42 @@
 
 namespace velmora {
 namespace {
+
+TEST(RangeSliderGeometry, ThumbsStayInsideAndAPressTakesTheThumbThatCanMove)
+{
+    const RangeSliderTrack track = rangeSliderTrack(QRectF(0, 0, 220, 32), 10);
+    EXPECT_EQ(track.left, 10);
+    EXPECT_EQ(track.right, 210);
+    EXPECT_EQ(rangeSliderX(track, 0.5), 110);
+    EXPECT_EQ(rangeSliderFraction(track, 60), 0.25);
+    EXPECT_EQ(rangeSliderFraction(track, -40), 0.0);
+    EXPECT_EQ(rangeSliderFraction(track, 500), 1.0);
+    EXPECT_EQ(rangeSliderFraction(rangeSliderTrack(QRectF(0, 0, 10, 32), 10), 5), 0.0) << "no room";
+
+    using T = RangeSliderThumb;
+    struct Case
+    {
+        const char *name;
+        std::pair<double, double> range;
+        double x;
+        T thumb;
+    };
+    const Case cases[] = {
+        {"nearer the start", {0.2, 0.8}, 70, T::start},
+        {"nearer the end", {0.2, 0.8}, 160, T::end},
+        {"both at the right end, press left of them", {1.0, 1.0}, 150, T::start},
+        {"both at the left end, press right of them", {0.0, 0.0}, 60, T::end},
+        {"both in the middle, press right", {0.5, 0.5}, 130, T::end},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rangeSliderThumbAt(track, c.range, c.x), c.thumb) << c.name;
+
+    // A thumb stops at the other one and at the ends.
+    EXPECT_EQ(rangeSliderMove({0.2, 0.8}, T::start, 0.9), (std::pair {0.8, 0.8}));
+    EXPECT_EQ(rangeSliderMove({0.2, 0.8}, T::end, 0.1), (std::pair {0.2, 0.2}));
+    EXPECT_EQ(rangeSliderMove({0.2, 0.8}, T::end, 1.5), (std::pair {0.2, 1.0}));
+    EXPECT_EQ(rangeSliderMove({0.2, 0.8}, T::none, 0.5), (std::pair {0.2, 0.8}));
+}
 
 TEST(ButtonRules, heights_and_label_sizes_grow_on_the_mobile_form)
 {

@@ -351,6 +351,8 @@ TEST(DataTableRowMenu, TrainingRowEntriesByWidth)
         {"b", "easy", std::nullopt, "velmora", "bad colour"}};
     DataTableMenuServices services;
     services.findSimilarLabel = [] { return dataTableFindSimilarLabel("en"); };
+    QString opened;
+    services.openSessionDetails = [&](const QString &id) { opened = id; };
     auto labels = [](const std::vector<VelmoraMenuItem> &items) {
         QStringList out;
         for (const auto &i : items)
@@ -369,11 +371,14 @@ TEST(DataTableRowMenu, TrainingRowEntriesByWidth)
         labels(narrow), (QStringList {"Show details", "Find similar sessions", "Tag session", "Quick add tag"}));
     auto noTypes = buildTrainingRowMenuItems(&context, row, "s1", {}, {}, true, services, {}, {});
     EXPECT_EQ(labels(noTypes), (QStringList {"Show details", "Find similar sessions", "Tag session"}));
-    // "Show details" opens the row's session through the application's opener.
-    QString opened;
-    services.openSessionDetails = [&](const QString &id) { opened = id; };
+    // "Show details" opens the row's session through the application's opener; without one
+    // it would open nothing and is left out.
     buildTrainingRowMenuItems(&context, row, "s1", {}, {}, false, services, {}, {}).front().onTap();
     EXPECT_EQ(opened, "s1");
+    DataTableMenuServices noOpener = services;
+    noOpener.openSessionDetails = {};
+    EXPECT_EQ(labels(buildTrainingRowMenuItems(&context, row, "s1", {}, {}, false, noOpener, {}, {})).front(),
+        "Find similar sessions");
     TagModel tag;
     tag.id = "t1";
     tag.tagTypeCode = "race";
@@ -385,39 +390,54 @@ TEST(DataTableRowMenu, TrainingRowEntriesByWidth)
     EXPECT_EQ(dataTableFindSimilarLabel("fi"), "Etsi samankaltaisia harjoituksia");
 }
 
-TEST(DataTableRowMenu, RowsWithoutAnIdOrOutsideTrainingGetAtMostAnEmptyShowDetails)
+TEST(DataTableRowMenu, OtherTablesOfferTheDaysMenuAndNothingThatOpensNothing)
 {
     struct Case
     {
         const char *name;
         ValueMap row;
         DomainType domain;
+        bool dayMenu;
         QStringList expected;
     };
+    const DateTime day = DateTime::local(2024, 3, 1, 7, 30);
     const Case cases[] = {
-        // A dated row of another table would get the common date menu, which is not built.
-        {"dated sleep row", ValueMap {{"date", DateTime::local(2024, 3, 1)}}, DomainType::sleep, {}},
-        {"sleep row without a date", ValueMap {{"sleep.score", 80}}, DomainType::sleep, {"Show details"}},
-        {"training row without id", ValueMap {{"date", DateTime::local(2024, 3, 1)}}, DomainType::training,
-            {"Show details"}},
+        {"dated sleep row", ValueMap {{"date", day}, {"sleep.id", "n1"}}, DomainType::sleep, true,
+            {"2024-03-01", "Open sleep"}},
+        {"dated activity row", ValueMap {{"date", day}}, DomainType::activity, true, {"2024-03-01", "Open sleep"}},
+        {"dated sleep row, no day menu", ValueMap {{"date", day}}, DomainType::sleep, false, {}},
+        {"sleep row without a date", ValueMap {{"sleep.score", 80}}, DomainType::sleep, true, {}},
+        {"training row without id", ValueMap {{"date", day}}, DomainType::training, true, {}},
     };
     for (const Case &c : cases) {
         QWidget context;
         std::optional<std::vector<VelmoraMenuItem>> items;
         DataTableMenuServices services;
         bool opened = false;
+        std::vector<DateTime> asked;
         services.openSessionDetails = [&](const QString &) { opened = true; };
+        if (c.dayMenu)
+            services.dateMenuItems = [&](QWidget *, const DateTime &date, std::function<void(std::vector<VelmoraMenuItem>)> done) {
+                asked.push_back(date);
+                VelmoraMenuItem header, sleep;
+                header.label = date.toLocal().toQDateTime().toString("yyyy-MM-dd");
+                header.enabled = false;
+                sleep.label = "Open sleep";
+                done({header, sleep}); // at once: the menu still comes on a later turn
+            };
         getDataTableMenuItems(&context, c.row, c.domain, services, {},
             [&](Result<std::vector<VelmoraMenuItem>> r) { items = r.value(); });
         EXPECT_FALSE(items) << c.name; // never from inside the call
         ASSERT_TRUE(waitUntil([&] { return items.has_value(); })) << c.name;
         QStringList labels;
-        for (const auto &i : *items) {
+        for (const auto &i : *items)
             labels << i.label;
-            i.onTap();
-        }
         EXPECT_EQ(labels, c.expected) << c.name;
-        EXPECT_FALSE(opened) << c.name; // nothing to open without an id
+        if (!c.expected.isEmpty()) {
+            ASSERT_EQ(asked.size(), 1u) << c.name;
+            EXPECT_EQ(asked[0], day) << c.name;
+        }
+        EXPECT_FALSE(opened) << c.name;
     }
 }
 
@@ -430,6 +450,14 @@ TEST(ListWidgetDomain, FromTheDataSource)
     EXPECT_EQ(listWidgetDomainTypeFromSpec(sleep), DomainType::sleep);
     EXPECT_EQ(listWidgetDomainTypeFromSpec(sleep.copyWith({.data = StaticContentData::shared()})),
         DomainType::training);
+    const std::pair<const char *, DomainType> names[] = {{"ACTIVITY", DomainType::activity},
+        {"stress", DomainType::stress}, {"sensing", DomainType::sensing}, {"training", DomainType::training},
+        {"workouts", DomainType::training}};
+    for (const auto &[name, type] : names) {
+        auto named = std::make_shared<AnalyticsQueryData>();
+        named->dataset = QString::fromLatin1(name);
+        EXPECT_EQ(listWidgetDomainTypeFromSpec(sleep.copyWith({.data = named})), type) << name;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "common_components/query/widget_query_scope.h"
 #include "common_components/widget_state/list_widget_state_notifier.h"
 #include "common_components/widget_state/query_value_widget_state_notifier.h"
+#include "features/settings/providers/athlete_settings_notifier.h"
 #include "stored_kinds_fixture.h"
 #include "support/wait_until.h"
 #include "ui_library/theme/theme_controller.h"
@@ -68,6 +69,26 @@ void picture(QWidget &view, const QString &name, std::vector<int> widths, int he
     applyApplicationTheme(false);
 }
 
+class MilesAthleteSettings : public AbstractAthleteSettingsRepository
+{
+public:
+    Result<AthleteSettings> loadAthleteSettings() override
+    {
+        AthleteSettings s = AthleteSettings::defaultSettings();
+        s.speedUnit = SpeedUnit::miles;
+        return s;
+    }
+    VoidResult saveAthleteSettings(const AthleteSettings &) override { return {}; }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
+};
+
 /// A tile-like frame around a body, so the pictures show what a tile shows.
 class Tile : public QWidget
 {
@@ -117,6 +138,27 @@ TEST_F(StoredKindsRenderTest, QueryValueOfAYear)
     EXPECT_EQ(view->dataPointsText(), "(365 data points)");
     EXPECT_NE(view->valueText(), "--");
     picture(tile, "query-value", {220, 360}, 150);
+
+    // With the athlete's speed unit in miles the same value is shown in miles, and a change of
+    // the unit is followed.
+    auto store = std::make_shared<MilesAthleteSettings>();
+    auto athlete = m_registry.put<AthleteSettingsNotifier>(
+        std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(), store));
+    const QString km = view->valueText();
+    Tile miles("Longest week", new QueryValueWithQuery(m_registry, w));
+    auto *imperial = miles.findChild<QueryValueWithQuery *>();
+    ASSERT_TRUE(waitUntil([&] { return imperial->usesImperialUnits(); }, 5000));
+    auto *milesView = miles.findChild<QueryValueWidget *>();
+    EXPECT_NE(milesView->valueText(), km);
+    EXPECT_TRUE(milesView->valueText().contains("mi")) << milesView->valueText().toStdString();
+    picture(miles, "query-value-miles", {220}, 150);
+    ASSERT_TRUE(athlete->modifySettings([](const AthleteSettings &s) -> Result<AthleteSettings> {
+        AthleteSettings metric = s;
+        metric.speedUnit = SpeedUnit::meters;
+        return metric;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return !imperial->usesImperialUnits(); }, 5000));
+    EXPECT_EQ(milesView->valueText(), km);
 }
 
 TEST_F(StoredKindsRenderTest, ProgressBarAndRingOfAMonth)

@@ -9,9 +9,9 @@
 #include "features/tags/views/similar_sessions_flow.h"
 #include "ui_library/color/color_mappings.h"
 #include "ui_library/common/models/query_row_helpers.h"
-#include "ui_library/widgets/velmora_color_dot.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/utils/width_classes.h"
+#include "ui_library/widgets/velmora_color_dot.h"
 #include "utils/query_row_stats.h"
 
 #include <QLocale>
@@ -82,7 +82,8 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
     QPointer<QWidget> ctx(context);
     const TagScreenServices tagServices = services.tags;
 
-    items.push_back(showDetailsItem(sessionId, services.openSessionDetails));
+    if (services.openSessionDetails)
+        items.push_back(showDetailsItem(sessionId, services.openSessionDetails));
 
     VelmoraMenuItem similar;
     similar.icon = kSimilarGlyph;
@@ -220,15 +221,29 @@ void getDataTableMenuItems(QWidget *context, const ValueMap &row, DomainType dom
     DataTableMenuDone done, std::function<void(const ValueMap &)> onDelete)
 {
     const std::optional<QString> id = getIdFromDataPoint(row);
-    if (domainType != DomainType::training || !id) {
-        // Without an id (or outside training) "Show details" has nothing to open; a dated row of
-        // another table would get the common date menu, which this build does not have.
-        std::vector<VelmoraMenuItem> items;
+    if (domainType != DomainType::training) {
+        // Another table's dated row gets the menu of its day; "Show details" would open nothing.
         const auto date = getSuitableDateTimeFromDataPoint(row);
-        if (domainType == DomainType::training || !date || !date.value())
-            items.push_back(showDetailsItem(QString(), {}));
+        if (date && date.value() && services.dateMenuItems) {
+            QPointer<QWidget> ctx(context);
+            // Handed on a later turn, also when the day menu answers at once.
+            services.dateMenuItems(
+                context, *date.value(), [ctx, done](std::vector<VelmoraMenuItem> items) {
+                    if (ctx)
+                        QMetaObject::invokeMethod(
+                            ctx, [done, items = std::move(items)] { done(items); },
+                            Qt::QueuedConnection);
+                });
+            return;
+        }
         QMetaObject::invokeMethod(
-            context, [done, items] { done(items); }, Qt::QueuedConnection);
+            context, [done] { done(std::vector<VelmoraMenuItem> {}); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!id) {
+        // A training row without id has nothing to open or tag.
+        QMetaObject::invokeMethod(
+            context, [done] { done(std::vector<VelmoraMenuItem> {}); }, Qt::QueuedConnection);
         return;
     }
     const bool narrow = services.isNarrow ? services.isNarrow(context) : isShellMobileSize(context);

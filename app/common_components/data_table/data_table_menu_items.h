@@ -20,8 +20,13 @@ struct DataTableMenuServices
     std::function<bool(QWidget *)> isNarrow;
     /// The label of the similar-sessions entry in the active language.
     std::function<QString()> findSimilarLabel;
-    /// "Show details" of a training row; none: the entry does nothing.
+    /// "Show details" of a training row; none: the entry is left out.
     std::function<void(const QString &sessionId)> openSessionDetails;
+    /// The common menu of a day for a dated row of another table; answers once on the
+    /// interface thread. None: such a row gets no entries.
+    std::function<void(QWidget *context, const DateTime &date,
+        std::function<void(std::vector<VelmoraMenuItem>)> done)>
+        dateMenuItems;
 };
 
 /// The labels the row menu uses for one language ("fi" or any other for English).
@@ -36,10 +41,10 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
     std::function<void(const ValueMap &)> onDelete);
 
 /// The row menu of a dashboard table: for a training row with an id the entries above, its tags
-/// loaded off the interface thread; a training row without id, or another row without a date,
-/// gets only "Show details", which does nothing; other rows get no entries here (the common date
-/// menu is not part of this build). done runs once with the items, or with a
-/// failure when the tags could not be loaded.
+/// loaded off the interface thread; a dated row of another table gets the common menu of its
+/// day. An entry with nothing to open is left out, so a training row without id, or another row
+/// without a date, gets none. done runs once with the items, or with a failure when the tags
+/// could not be loaded.
 void getDataTableMenuItems(QWidget *context, const ValueMap &row, DomainType domainType,
     DataTableMenuServices services, std::function<void(const ValueMap &)> onTagsChanged,
     DataTableMenuDone done, std::function<void(const ValueMap &)> onDelete = {});

@@ -98,7 +98,14 @@ DomainType listWidgetDomainTypeFromSpec(const VelmoraWidgetSpecV2 &widget)
         name = q->dataset.value_or(QString());
     else if (const auto *e = dynamic_cast<const EntitySelectionData *>(widget.data().get()))
         name = e->source;
-    return name.toLower() == QStringLiteral("sleep") ? DomainType::sleep : DomainType::training;
+    // A table of days (activity, stress, sensing) is not one of sessions: its rows' ids open no
+    // session and its dated rows take the day's menu.
+    const QString lower = name.toLower();
+    for (DomainType type :
+        {DomainType::sleep, DomainType::activity, DomainType::sensing, DomainType::stress})
+        if (lower == domainTypeName(type))
+            return type;
+    return DomainType::training;
 }
 
 Result<DataTableFetchOutcome> runDataTableFetch(

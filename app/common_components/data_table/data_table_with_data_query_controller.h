@@ -30,7 +30,8 @@ std::optional<QString> resolveAnalyticsTableOrderBy(const std::optional<QString>
 /// "_tagObjects" is neither a list nor null.
 Result<std::vector<TagModel>> extractTagModelsFromResults(
     const QueryRows &rows, const DateTime &now);
-/// A sleep list when the data source's dataset or source is "sleep" in any case, else training.
+/// The domain the data source's dataset or source names in any case ("sleep", "activity",
+/// "sensing", "stress"); training for any other name and for static content.
 DomainType listWidgetDomainTypeFromSpec(const VelmoraWidgetSpecV2 &widget);
 
 /// Everything one table fetch reads, copied for the worker.

@@ -4,6 +4,7 @@
 
 #include "common_components/widget_state/list_widget_state_notifier.h"
 #include "ui_library/color/color_mappings.h"
+#include "ui_library/widgets/graph/data/date_context_menu_items.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -21,6 +22,35 @@ std::vector<VelmoraDataTableTag> dataTableTagsFromModels(const std::vector<TagMo
     return out;
 }
 
+namespace {
+
+/// The day menu's entries as the table's row menu shows them.
+auto dataTableDateMenu(std::shared_ptr<DateContextMenuItemsDefault> menu)
+{
+    return [menu](QWidget *context, const DateTime &date,
+               std::function<void(std::vector<VelmoraMenuItem>)> done) {
+        if (!menu->build) {
+            done({});
+            return;
+        }
+        menu->build(context, date, [done](std::vector<GraphMenuItem> entries) {
+            std::vector<VelmoraMenuItem> items;
+            items.reserve(entries.size());
+            for (GraphMenuItem &entry : entries) {
+                VelmoraMenuItem item;
+                item.icon = entry.icon;
+                item.label = entry.title;
+                item.onTap = std::move(entry.onTap);
+                item.enabled = entry.enabled;
+                items.push_back(std::move(item));
+            }
+            done(std::move(items));
+        });
+    };
+}
+
+} // namespace
+
 ListWidgetContentBody::ListWidgetContentBody(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
     DomainType domainType, ListWidgetBodyCallbacks callbacks, QWidget *parent)
     : QWidget(parent), m_widget(std::move(widget)), m_domain(domainType),
@@ -30,6 +60,8 @@ ListWidgetContentBody::ListWidgetContentBody(ServiceRegistry &registry, VelmoraW
     m_menuServices.tags = TagScreenServices::fromRegistry(registry);
     if (auto opener = registry.tryFind<SessionDetailsOpener>())
         m_menuServices.openSessionDetails = opener->open;
+    if (auto dateMenu = registry.tryFind<DateContextMenuItemsDefault>())
+        m_menuServices.dateMenuItems = dataTableDateMenu(dateMenu);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     try {

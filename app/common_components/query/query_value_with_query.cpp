@@ -1,6 +1,9 @@
 #include "common_components/query/query_value_with_query.h"
 
+#include "common/run_in_background.h"
 #include "common_components/widget_state/query_value_widget_state_notifier.h"
+#include "core/registry/service_registry.h"
+#include "features/settings/providers/athlete_settings_notifier.h"
 #include "ui_library/velmora_widgets/query_value/query_value_widget.h"
 
 #include <QVBoxLayout>
@@ -25,6 +28,32 @@ QueryValueWithQuery::QueryValueWithQuery(ServiceRegistry &registry,
         std::nullopt, QString(), widget.title(), std::nullopt, useImperialUnits, this);
     layout->addWidget(m_view);
     render();
+    // The value follows the athlete's speed unit; the holder is read on a worker.
+    if (auto athlete = registry.tryFind<AthleteSettingsNotifier>()) {
+        std::weak_ptr<AthleteSettingsNotifier> holder = athlete;
+        auto read = [this, holder] {
+            runInBackground(
+                this,
+                [holder] {
+                    auto athlete = holder.lock();
+                    return athlete && athlete->settings().speedUnit == SpeedUnit::miles;
+                },
+                [this](bool miles) { setUseImperialUnits(miles); });
+        };
+        connect(athlete.get(), &AthleteSettingsNotifier::changed, this, read, Qt::QueuedConnection);
+        read();
+    }
+}
+
+void QueryValueWithQuery::setUseImperialUnits(bool imperial)
+{
+    if (imperial == m_imperial)
+        return;
+    m_imperial = imperial;
+    if (m_notifier)
+        render();
+    else
+        m_view->setState(std::nullopt, QString(), std::nullopt, m_imperial);
 }
 
 QueryValueWithQuery::~QueryValueWithQuery()

@@ -23,6 +23,10 @@ public:
     ~QueryValueWithQuery() override;
 
     QueryValueWidget *valueWidget() const { return m_view; }
+    bool usesImperialUnits() const { return m_imperial; }
+    /// Shows the value in miles (true) or kilometres; the athlete's speed unit sets it when the
+    /// registry holds the athlete profile.
+    void setUseImperialUnits(bool imperial);
     QueryValueWidgetStateNotifier *notifier() const { return m_notifier.get(); }
 
 private:

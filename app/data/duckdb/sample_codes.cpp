@@ -51,6 +51,13 @@ SleepPhase sleepPhaseFromCode(int64_t code)
     }
 }
 
+std::optional<SleepPhase> sleepPhaseFromKnownCode(int64_t code)
+{
+    if (code < 1 || code > 4)
+        return std::nullopt;
+    return sleepPhaseFromCode(code);
+}
+
 std::optional<SleepPhase> sleepPhaseFromPosition(int64_t position)
 {
     if (position < 0 || position > 3)

@@ -42,6 +42,9 @@ enum class SleepPhase : uint8_t { rem = 0, deep = 1, light = 2, awake = 3 };
 /// 0 or any other value reads back as awake.
 uint8_t sleepPhaseToCode(SleepPhase phase);
 SleepPhase sleepPhaseFromCode(int64_t code);
+/// The phase of a stored code (1 to 4); nothing for other numbers. Every number that names a
+/// phase outside the sample store (the night's map forms, chart rows) is this code too.
+std::optional<SleepPhase> sleepPhaseFromKnownCode(int64_t code);
 /// A phase given by its position in SleepPhase (0 to 3); nothing for other numbers.
 std::optional<SleepPhase> sleepPhaseFromPosition(int64_t position);
 /// "rem", "deep", "light", "awake" (also "core" as light, "asleep" as light, "wake" as awake),

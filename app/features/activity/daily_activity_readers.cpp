@@ -146,32 +146,74 @@ void append(std::vector<DailyActivity> &to, std::vector<DailyActivity> &&from)
 
 } // namespace
 
+namespace {
+
+const QStringList kDaySources {QStringLiteral("oura"), QStringLiteral("polar"), QStringLiteral("garmin")};
+
+/// The stored samples of every local day of [start, end] for the sources, per source; a failing
+/// read leaves that source and the ones after it without samples.
+std::map<QString, DaySamplesMap> preloadDaySamples(
+    ServiceRegistry &registry, const DateTime &start, const DateTime &end, const QStringList &sources)
+{
+    Logger &log = getLogger("activity");
+    std::map<QString, DaySamplesMap> preloaded;
+    auto store = registeredSampleStore(registry);
+    if (!store)
+        return preloaded;
+    std::set<DateTime> days;
+    for (DateTime t = start; !end.isBefore(t); t = t.add(Duration::seconds(24 * 3600)))
+        days.insert(t.toLocal().startOfDay());
+    if (days.empty())
+        return preloaded;
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<DateTime> dayList(days.begin(), days.end());
+    // One connection serves the store, so the reads run one after the other.
+    for (const QString &source : sources) {
+        auto samples = getMultipleActivitySamplesFromDuckDB(*store, dayList, source);
+        if (samples.isFailure()) {
+            log.warning(QStringLiteral("DuckDB sample loading failed"), samples.error().message);
+            break;
+        }
+        preloaded[source] = std::move(samples.value());
+    }
+    log.debug(QStringLiteral("⏱️  [Activity Samples] DuckDB: %1ms (%2 dates)").arg(timer.elapsed()).arg(dayList.size()));
+    return preloaded;
+}
+
+} // namespace
+
 Result<std::vector<DailyActivity>> DailyActivityReaders::getDailyActivitySummaryForDate(
     const DateTime &date, const std::optional<QString> &integration)
 {
     const DateTime start = date.toLocal().startOfDay();
     // 23:59:59 local, also on a day of 23 or 25 hours.
     const DateTime end = start.addDays(1).add(Duration::seconds(-1));
-    const QString only = integration.value_or(QString());
-    const bool all = only != u"oura" && only != u"polar" && only != u"garmin";
+    // A source key that names none of the three selects nothing.
+    const QStringList sources = integration ? (kDaySources.contains(*integration) ? QStringList {*integration} : QStringList {})
+                                            : kDaySources;
     std::vector<DailyActivity> out;
-    if (all || only == u"oura") {
-        auto oura = getOuraActivitiesForRange(start, end, true);
+    if (sources.isEmpty())
+        return out;
+    // The day's stored samples (Garmin heart rate, Oura MET among them) come with the records.
+    std::map<QString, DaySamplesMap> preloaded = preloadDaySamples(m_registry, start, end, sources);
+    if (sources.contains(u"oura")) {
+        auto oura = getOuraActivitiesForRange(start, end, true, preloaded[QStringLiteral("oura")]);
         if (oura.isFailure())
             return oura.error();
         append(out, std::move(oura.value()));
     }
-    if (all || only == u"polar") {
-        auto polar = getPolarDailyActivityForRange(start, end, true);
+    if (sources.contains(u"polar")) {
+        auto polar = getPolarDailyActivityForRange(start, end, true, preloaded[QStringLiteral("polar")]);
         if (polar.isFailure())
             return polar.error();
         append(out, std::move(polar.value()));
     }
-    if (all || only == u"garmin") {
+    if (sources.contains(u"garmin")) {
         auto garmin = getGarminActivitiesForRange(start, end);
         if (garmin.isFailure())
             return garmin.error();
-        append(out, garminDays(garmin.value(), std::nullopt));
+        append(out, garminDays(garmin.value(), preloaded[QStringLiteral("garmin")]));
     }
     return out;
 }
@@ -180,30 +222,8 @@ Result<std::vector<DailyActivity>> DailyActivityReaders::getDailyActivitySummari
     const DateTime &start, const DateTime &end)
 {
     Logger &log = getLogger("activity");
-    static const QStringList kSources {QStringLiteral("oura"), QStringLiteral("polar"), QStringLiteral("garmin")};
-    std::map<QString, DaySamplesMap> preloaded;
-    if (auto store = registeredSampleStore(m_registry)) {
-        std::set<DateTime> days;
-        for (DateTime t = start; !end.isBefore(t); t = t.add(Duration::seconds(24 * 3600)))
-            days.insert(t.toLocal().startOfDay());
-        if (!days.empty()) {
-            QElapsedTimer timer;
-            timer.start();
-            const std::vector<DateTime> dayList(days.begin(), days.end());
-            // One connection serves the store, so the three reads run one after the other.
-            for (const QString &source : kSources) {
-                auto samples = getMultipleActivitySamplesFromDuckDB(*store, dayList, source);
-                if (samples.isFailure()) {
-                    log.warning(QStringLiteral("DuckDB sample loading failed"), samples.error().message);
-                    break;
-                }
-                preloaded[source] = std::move(samples.value());
-            }
-            log.debug(QStringLiteral("⏱️  [Activity Samples] DuckDB: %1ms (%2 dates)")
-                          .arg(timer.elapsed())
-                          .arg(dayList.size()));
-        }
-    }
+    const QStringList &kSources = kDaySources;
+    std::map<QString, DaySamplesMap> preloaded = preloadDaySamples(m_registry, start, end, kSources);
     std::vector<DailyActivity> out;
     auto oura = getOuraActivitiesForRange(start, end, true, preloaded[QStringLiteral("oura")]);
     if (oura.isFailure())

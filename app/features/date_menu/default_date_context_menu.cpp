@@ -68,11 +68,16 @@ Result<DateMenuDay> loadDateMenuDay(ServiceRegistry &registry, const DateTime &d
     Result<std::vector<DailyActivity>> activities = loadActivitiesForDate(registry, date, std::nullopt);
     if (activities.isFailure())
         return activities.error();
-    const DateTime day = DateTime::fromLocalDate(date.toLocal().date());
-    Result<std::vector<Sleep>> sleeps = getSleepForRange(*database, day, day, std::nullopt, true);
+    // The day's nights as the date lookup finds them (last night's sleep, begun the evening
+    // before, among them); of Oura's, the long sleeps only.
+    Result<std::vector<Sleep>> sleeps = getSleepForDate(*database, date);
     if (sleeps.isFailure())
         return sleeps.error();
-    return DateMenuDay {std::move(activities.value()), std::move(sleeps.value())};
+    std::vector<Sleep> nights;
+    for (Sleep &night : sleeps.value())
+        if (night.integration != QLatin1String("oura") || night.type == QLatin1String("long_sleep"))
+            nights.push_back(std::move(night));
+    return DateMenuDay {std::move(activities.value()), std::move(nights)};
 }
 
 void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime &date, QWidget *context,

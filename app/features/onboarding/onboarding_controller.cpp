@@ -3,6 +3,7 @@
 #include "authentication/auth_notifier.h"
 #include "authentication/hosted_auth_client.h"
 #include "authentication/owned_task.h"
+#include "common_components/top_bar/desktop_window_top_bar.h"
 #include "config.h"
 #include "core/registry/service_registry.h"
 #include "features/dashboard/data/models/dashboard_model.h"
@@ -49,6 +50,7 @@ OnboardingServices OnboardingServices::fromRegistry(ServiceRegistry &registry)
     services.intervals = registry.tryFind<OnboardingIntervalsLink>();
     services.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     services.webBaseUrl = VelmoraConfig::beta().webBaseUrl;
+    services.topBar = topBarServicesFrom(registry);
     return services;
 }
 

@@ -19,6 +19,8 @@ class QWidget;
 
 namespace velmora {
 
+struct DesktopWindowTopBarServices;
+
 class AthleteSettingsNotifier;
 class AuthNotifier;
 class HostedAuthClient;
@@ -57,6 +59,8 @@ struct OnboardingServices
     /// Opens a web page in the browser (the connection page when there is no coordinator).
     std::function<bool(const QUrl &)> openUrl;
     QString webBaseUrl;
+    /// The window's top-bar services (theme switch, sync state); none gives an inert bar.
+    std::shared_ptr<DesktopWindowTopBarServices> topBar;
 
     static OnboardingServices fromRegistry(ServiceRegistry &registry);
 };

@@ -12,6 +12,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -453,7 +454,9 @@ void GraphWithDataQueryController::fetchData()
                 m_variablesWithData.clear();
             } else {
                 m_variablesWithData = outcome.value().variablesWithData;
-                setHasData(!m_variablesWithData.empty());
+                // Rows that all lack values draw bare axes: that is no data.
+                setHasData(std::any_of(m_variablesWithData.begin(), m_variablesWithData.end(),
+                    [](const VelmoraVariableWithData &v) { return SeriesDataProcessor::hasAnyValue(v); }));
                 if (!(m_correlationState == outcome.value().correlationState)) {
                     m_correlationState = outcome.value().correlationState;
                     Q_EMIT correlationStateChanged();

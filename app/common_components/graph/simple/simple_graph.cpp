@@ -159,7 +159,7 @@ void SimpleGraph::assembleChart()
         lo = std::min(lo, 0.0);
         hi = std::max(hi, 0.0);
     }
-    const std::vector<double> ticks = any ? simpleGraphValueTicks(lo, hi) : std::vector<double> {0.0, 1.0};
+    const std::vector<double> ticks = any ? simpleGraphValueTicks(lo, hi, simpleGraphValueIntervals(m_settings.heightPx)) : std::vector<double> {0.0, 1.0};
 
     m_xAxis = new QValueAxis;
     m_xAxis->setRange(-0.5, n - 0.5);

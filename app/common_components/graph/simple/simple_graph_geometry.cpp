@@ -15,7 +15,14 @@ int simpleGraphLabelStep(int categories, double plotWidthPx, double labelExtentP
     return std::clamp(int(std::ceil(labelExtentPx / spacing)), 1, categories);
 }
 
-std::vector<double> simpleGraphValueTicks(double min, double max)
+int simpleGraphValueIntervals(int heightPx)
+{
+    if (heightPx < 160)
+        return 1;
+    return heightPx < 200 ? 2 : 4;
+}
+
+std::vector<double> simpleGraphValueTicks(double min, double max, int intervals)
 {
     if (!std::isfinite(min) || !std::isfinite(max) || max < min)
         return {0.0, 1.0};
@@ -24,7 +31,7 @@ std::vector<double> simpleGraphValueTicks(double min, double max)
         min -= pad;
         max += pad;
     }
-    const double raw = (max - min) / 4;
+    const double raw = (max - min) / std::max(1, intervals);
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = magnitude;
     for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {

@@ -10,8 +10,13 @@ namespace velmora {
 /// every label is asked for, else the smallest step whose spacing holds one label.
 int simpleGraphLabelStep(int categories, double plotWidthPx, double labelExtentPx, bool everyLabel);
 
-/// About five round value ticks covering [min, max]; 0..1 for an empty or flat range.
-std::vector<double> simpleGraphValueTicks(double min, double max);
+/// Round value ticks covering [min, max] in about `intervals` steps; 0..1 for an empty or flat
+/// range.
+std::vector<double> simpleGraphValueTicks(double min, double max, int intervals = 4);
+/// The value intervals a chart of the height has room for: one below 160 px (rounding gives it
+/// two or three ticks), two below 200 px, else four, so a low chart's labels are not squeezed
+/// into dots.
+int simpleGraphValueIntervals(int heightPx);
 
 /// A column 70 % of its category's width, centred on the category, from the base to the value
 /// (both given as scene y).

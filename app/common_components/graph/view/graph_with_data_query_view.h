@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/types/date_time.h"
+#include "ui_library/widgets/graph/data/date_context_menu_items.h"
 #include "ui_library/widgets/graph/data/graph_configuration.h"
 
 #include <QPointer>
@@ -18,15 +19,6 @@ class BasicGraphWidget;
 class GraphWithDataQueryController;
 class MultiTypeGraphWidget;
 class ServiceRegistry;
-
-/// The common menu of a calendar day that charts offer under the pointer (that day's activity and
-/// sleep, tagging, manual input), registered once by whoever builds it. It answers once, on the
-/// interface thread; an empty list opens nothing.
-struct DateContextMenuItemsDefault
-{
-    std::function<void(QWidget *context, const DateTime &date, std::function<void(std::vector<GraphMenuItem>)> done)>
-        build;
-};
 
 /// The view of a chart widget: renders its controller's state (found by widget id) as a
 /// progress indicator, an error, the chart or the empty state. It fetches nothing itself.

@@ -9,16 +9,11 @@
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/theme/app_theme.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
-#include <QLogValueAxis>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -381,9 +376,9 @@ void PowerCurveDashboardPane::load()
         });
 }
 
-std::vector<PowerCurveDashboardPane::DrawnSeries> PowerCurveDashboardPane::drawnSeries() const
+std::vector<PowerCurveChart::Series> PowerCurveDashboardPane::curves() const
 {
-    std::vector<DrawnSeries> out;
+    std::vector<PowerCurveChart::Series> out;
     if (!m_data)
         return out;
     const QColor primary = palette().color(QPalette::Highlight);
@@ -395,11 +390,25 @@ std::vector<PowerCurveDashboardPane::DrawnSeries> PowerCurveDashboardPane::drawn
     for (int i = 0; i < 3; ++i) {
         if (curves[i].second->points.empty())
             continue;
-        DrawnSeries s {curves[i].first, colors[i], {}};
         auto points = curves[i].second->points;
         std::sort(points.begin(), points.end(),
             [](const auto &a, const auto &b) { return a.durationSeconds < b.durationSeconds; });
-        for (const PowerCurvePoint &p : points)
+        out.push_back({curves[i].first, colors[i], std::move(points)});
+    }
+    return out;
+}
+
+PowerCurveChart *PowerCurveDashboardPane::chart() const
+{
+    return m_content ? m_content->findChild<PowerCurveChart *>() : nullptr;
+}
+
+std::vector<PowerCurveDashboardPane::DrawnSeries> PowerCurveDashboardPane::drawnSeries() const
+{
+    std::vector<DrawnSeries> out;
+    for (const PowerCurveChart::Series &curve : curves()) {
+        DrawnSeries s {curve.label, curve.color, {}};
+        for (const PowerCurvePoint &p : curve.points)
             s.points.emplace_back(p.durationSeconds, powerCurveValue(p.avgPowerW, m_perKg, m_data->weightKg));
         out.push_back(std::move(s));
     }
@@ -441,47 +450,12 @@ void PowerCurveDashboardPane::render()
             box));
         column->addLayout(row);
 
-        auto *chart = new QChart;
-        chart->setBackgroundVisible(false);
-        chart->setMargins(QMargins(0, 0, 0, 0));
-        chart->legend()->setAlignment(Qt::AlignBottom);
-        chart->legend()->setLabelColor(palette().color(QPalette::WindowText));
-        auto *x = new QLogValueAxis;
-        x->setBase(10);
-        x->setRange(5, 3600);
-        x->setTitleText(QStringLiteral("Duration"));
-        x->setLabelFormat(QStringLiteral("%g s"));
-        auto *y = new QValueAxis;
-        y->setTitleText(m_perKg ? QStringLiteral("W/kg") : QStringLiteral("Watts"));
-        for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(x), static_cast<QAbstractAxis *>(y)}) {
-            axis->setLabelsColor(palette().color(QPalette::WindowText));
-            axis->setTitleBrush(palette().color(QPalette::WindowText));
-            QColor grid = palette().color(QPalette::WindowText);
-            grid.setAlphaF(0.12);
-            axis->setGridLineColor(grid);
-        }
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        double maxY = 0;
-        for (const DrawnSeries &s : drawnSeries()) {
-            auto *line = new QLineSeries;
-            line->setName(s.label);
-            line->setColor(s.color);
-            line->setPointsVisible(true);
-            for (const QPointF &p : s.points) {
-                line->append(p);
-                maxY = std::max(maxY, p.y());
-            }
-            chart->addSeries(line);
-            line->attachAxis(x);
-            line->attachAxis(y);
-        }
-        y->setRange(0, maxY > 0 ? maxY * 1.1 : 1);
-        auto *view = new QChartView(chart, box);
-        view->setObjectName(QStringLiteral("powerCurveChart"));
-        view->setRenderHint(QPainter::Antialiasing);
-        view->setStyleSheet(QStringLiteral("background: transparent"));
-        column->addWidget(view, 1);
+        // The details view's chart: the same axis, labels and legend in the tile.
+        auto *chart = new PowerCurveChart(curves(), m_perKg, m_data->weightKg, box);
+        chart->setObjectName(QStringLiteral("powerCurveChart"));
+        chart->setMinimumHeight(140);
+        chart->setMaximumHeight(QWIDGETSIZE_MAX);
+        column->addWidget(chart, 1);
         m_content = box;
     }
     layout()->addWidget(m_content);

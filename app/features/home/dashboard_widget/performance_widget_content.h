@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/home/dashboard_widget/pmc_rules.h"
+#include "features/training/components/graph/power_curve_chart.h"
 
 #include <QColor>
 #include <QWidget>
@@ -104,6 +105,8 @@ public:
         std::vector<QPointF> points;
     };
     std::vector<DrawnSeries> drawnSeries() const;
+    /// The chart of the curves, while they are shown.
+    PowerCurveChart *chart() const;
 
 Q_SIGNALS:
     void loaded();
@@ -111,6 +114,7 @@ Q_SIGNALS:
 private:
     void load();
     void render();
+    std::vector<PowerCurveChart::Series> curves() const;
 
     ServiceRegistry &m_registry;
     const Clock &m_clock;

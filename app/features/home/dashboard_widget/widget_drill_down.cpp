@@ -24,10 +24,12 @@ DrillDownDecision decideWidgetDrillDown(const VelmoraWidgetSpecV2 &widget, const
         return {};
     switch (widget.view()) {
     case WidgetView::table:
-        return {listWidgetDomainTypeFromSpec(widget) == DomainType::sleep
-                    ? DrillDownTarget::sleepNight
-                    : DrillDownTarget::trainingSession,
-            *id};
+        // An activity, stress or sensing row's id is no session's: those rows open nothing.
+        switch (listWidgetDomainTypeFromSpec(widget)) {
+        case DomainType::training: return {DrillDownTarget::trainingSession, *id};
+        case DomainType::sleep: return {DrillDownTarget::sleepNight, *id};
+        default: return {};
+        }
     case WidgetView::sessionMap:
     case WidgetView::trainingSessionSamples:
         return {DrillDownTarget::trainingSession, *id};

@@ -1,8 +1,10 @@
 #include "features/training/util/zone_calculator.h"
 
+#include "features/settings/models/zone_lookup.h"
 #include "features/training/util/sample_series.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -60,53 +62,17 @@ std::vector<std::pair<DateTime, double>> readRows(const std::vector<ValueMap> &s
     return series;
 }
 
-template<typename Zone>
-size_t indexOfZone(const ZoneList<Zone> &zones, const Zone &zone)
-{
-    return size_t(std::find_if(zones.begin(), zones.end(), [&](const auto &p) { return p.get() == &zone; })
-        - zones.begin());
-}
-
-// Values below or above every zone go to the end zones.
 auto hrZoneOf(const ZoneList<HeartRateZone> &zones)
 {
-    const HeartRateZone &low = lowestBoundaryZone(zones);
-    const HeartRateZone &high = highestBoundaryZone(zones);
-    return [&zones, &low, &high, lowIndex = indexOfZone(zones, low),
-               highIndex = indexOfZone(zones, high)](double v) -> std::optional<size_t> {
-        if (v <= double(low.lowerBound))
-            return lowIndex;
-        if (v >= double(high.upperBound))
-            return highIndex;
-        for (size_t k = 0; k < zones.size(); ++k) {
-            if (double(zones[k]->lowerBound) <= v && v <= double(zones[k]->upperBound))
-                return k;
-        }
-        return std::nullopt;
-    };
+    return [&zones](double bpm) { return heartRateZoneIndex(zones, bpm); };
 }
 
 auto paceZoneOf(const ZoneList<PaceZone> &zones, bool toMiles)
 {
-    const PaceZone &low = lowestBoundaryPaceZone(zones);
-    const PaceZone &high = highestBoundaryPaceZone(zones);
-    return [&zones, &low, &high, toMiles, lowIndex = indexOfZone(zones, low),
-               highIndex = indexOfZone(zones, high)](double kmh) -> std::optional<size_t> {
+    return [&zones, toMiles](double kmh) -> std::optional<size_t> {
         const double speed = toMiles ? kmh * 0.621371 : kmh;
-        // Standing still has no pace; it is no zone, least of all the fastest.
-        if (!(speed > 0))
-            return std::nullopt;
-        const double pace = 60.0 / speed;
-        if (pace <= low.lowerBound)
-            return lowIndex;
-        if (pace >= high.upperBound)
-            return highIndex;
-        for (size_t k = 0; k < zones.size(); ++k) {
-            const auto &z = *zones[k];
-            if ((z.upperBound <= pace && pace <= z.lowerBound) || (z.lowerBound <= pace && pace <= z.upperBound))
-                return k;
-        }
-        return std::nullopt;
+        // Standing still has no pace: the slowest zone takes it.
+        return paceZoneIndex(zones, speed > 0 ? 60.0 / speed : 0.0);
     };
 }
 
@@ -167,6 +133,38 @@ std::vector<int64_t> calculatePaceZoneDurationsForSeries(
     if (zones.empty())
         return {};
     return walkSeries(series, zones.size(), paceZoneOf(zones, toMiles));
+}
+
+std::vector<int64_t> calculatePowerZoneDurationsForSeries(
+    const TimeSeriesMap<DateTime, double> &series, const ZoneList<PowerZone> &zones, int64_t ftp)
+{
+    if (zones.empty() || ftp <= 0)
+        return {};
+    size_t lowest = 0, highest = 0;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        if (zones[i]->lowerBound <= zones[lowest]->lowerBound)
+            lowest = i;
+        if (zones[i]->upperBound >= zones[highest]->upperBound)
+            highest = i;
+    }
+    return walkSeries(series, zones.size(), [&zones, lowest, highest, ftp](double watts) -> std::optional<size_t> {
+        if (!std::isfinite(watts))
+            return std::nullopt;
+        const double percent = watts / double(ftp) * 100.0;
+        if (percent < zones[lowest]->lowerBound)
+            return lowest;
+        if (percent > zones[highest]->upperBound)
+            return highest;
+        std::optional<size_t> below;
+        for (size_t k = 0; k < zones.size(); ++k) {
+            if (zones[k]->lowerBound <= percent && percent <= zones[k]->upperBound)
+                return k;
+            // Between two zones' whole-number bounds (55.5 % of 0-55 and 56-75): the lower zone.
+            if (zones[k]->lowerBound <= percent && (!below || zones[k]->lowerBound > zones[*below]->lowerBound))
+                below = k;
+        }
+        return below.value_or(lowest);
+    });
 }
 
 } // namespace velmora

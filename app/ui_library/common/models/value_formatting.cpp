@@ -113,8 +113,10 @@ const std::set<QString> &durationFields()
             QStringLiteral("sedentary_time"), QStringLiteral("non_wear_time")};
         for (int i = 1; i <= 8; ++i)
             f.insert(QStringLiteral("hr_zone_%1").arg(i));
-        for (int i = 1; i <= 5; ++i)
+        for (int i = 1; i <= 5; ++i) {
             f.insert(QStringLiteral("pace_zone_%1").arg(i));
+            f.insert(QStringLiteral("power_zone_%1").arg(i));
+        }
         return f;
     }();
     return fields;

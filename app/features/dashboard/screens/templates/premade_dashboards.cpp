@@ -145,7 +145,9 @@ void zones(Widgets &widgets, const QString &title, const QString &prefix,
     std::vector<QueryMetric> metrics;
     auto c = chart(XAxisType::week, true, BaseGraphType::stackedBar);
     for (int i = 0; i < 5; ++i) {
-        metrics.push_back(metric(prefix + QString::number(i + 1), CalculationType::sum));
+        // Named as the athlete's zones are, so the legend never shows the metric key.
+        metrics.push_back(metric(prefix + QString::number(i + 1), CalculationType::sum,
+            QStringLiteral("Zone %1").arg(i + 1)));
         c->series.push_back(series(metrics.back(), GraphType::bar, colors[size_t(i)], i));
     }
     widgets.query(title, metrics, Quick::currentCalendarYear, c, layout);
@@ -251,10 +253,12 @@ std::vector<VelmoraWidgetSpecV2> cycling(const QString &training)
     w.query("Total Cycling distance this year", {metric("training.distance", CalculationType::sum)},
         Quick::currentCalendarYear, stat(CalculationType::sum, CalculationTimeType::daily),
         at(6, 5, 2, 2));
+    // The week's goal takes the free cell beside the month's: at one cell it would lie hidden
+    // under the other.
     w.query("Weekly Cycling Goal", {metric("training.distance", CalculationType::sum)},
-        Quick::currentCalendarWeek, goal(100000), at(4, 3, 4, 2));
+        Quick::currentCalendarWeek, goal(100000), at(8, 3, 4, 2));
     zones(w, "Cycling HR Zones (Year)", "training.hr_zone_", kHrZoneColors, at(0, 7, 4, 4));
-    // No catalogue metric holds power zones yet; the widget is kept as the template has it.
+    // Seconds in the athlete's power zones, worked out per session from the stored power.
     zones(w, "Cycling Power Distribution", "training.power_zone_", kPaceZoneColors, at(4, 7, 4, 4));
     return w.take();
 }

@@ -87,8 +87,12 @@ Result<std::vector<Sleep>> getAppleHealthSleepForRange(VelmoraDatabase &database
         fromApple);
 }
 
-Result<std::vector<Sleep>> getSleepForRange(VelmoraDatabase &database, const DateTime &start,
-    const DateTime &end, const std::optional<QString> &integration, bool longSleepOnly)
+namespace {
+
+using PolarQuery = std::function<Result<std::vector<Sleep>>(VelmoraDatabase &, const DateTime &, const DateTime &)>;
+
+Result<std::vector<Sleep>> sleepForRange(VelmoraDatabase &database, const DateTime &start, const DateTime &end,
+    const std::optional<QString> &integration, bool longSleepOnly, const PolarQuery &getPolarSleepForRange)
 {
     std::vector<Sleep> nights;
     auto append = [&](Result<std::vector<Sleep>> part) -> VoidResult {
@@ -121,12 +125,28 @@ Result<std::vector<Sleep>> getSleepForRange(VelmoraDatabase &database, const Dat
     return nights;
 }
 
+// A night belongs to the day it ends on: last night's sleep, begun the evening before.
+Result<std::vector<Sleep>> getPolarSleepEndingInRange(VelmoraDatabase &database, const DateTime &start, const DateTime &end)
+{
+    return convertAll(database.selectRows(VelmoraDatabase::polarSleeps(), between("end_time", start, end),
+                          QStringLiteral("\"start_time\" DESC")),
+        fromPolar);
+}
+
+} // namespace
+
+Result<std::vector<Sleep>> getSleepForRange(VelmoraDatabase &database, const DateTime &start,
+    const DateTime &end, const std::optional<QString> &integration, bool longSleepOnly)
+{
+    return sleepForRange(database, start, end, integration, longSleepOnly, getPolarSleepForRange);
+}
+
 Result<std::vector<Sleep>> getSleepForDate(VelmoraDatabase &database, const DateTime &date,
     const std::optional<QString> &integration)
 {
     const DateTime start = date.toLocal().startOfDay();
     const DateTime end = DateTime::local(start.year(), start.month(), start.day(), 23, 59, 59);
-    return getSleepForRange(database, start, end, integration, false);
+    return sleepForRange(database, start, end, integration, false, getPolarSleepEndingInRange);
 }
 
 Result<std::optional<Sleep>> getSleepById(VelmoraDatabase &database, const QString &id,

@@ -41,6 +41,8 @@ struct SleepSessionSearchResult
 /// not read: nights carry their rows' own series.
 Result<std::vector<Sleep>> getSleepForRange(VelmoraDatabase &database, const DateTime &start,
     const DateTime &end, const std::optional<QString> &integration = {}, bool longSleepOnly = false);
+/// The nights of one date: a Polar night under the date it ends on, the other sources as the
+/// range lookup selects them for that day.
 Result<std::vector<Sleep>> getSleepForDate(VelmoraDatabase &database, const DateTime &date,
     const std::optional<QString> &integration = {});
 /// A Polar id may carry its "-polar" suffix when the integration is given; Apple Health

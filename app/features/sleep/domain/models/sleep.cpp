@@ -19,7 +19,7 @@ ValueMap samplesToMap(const std::map<DateTime, V> &samples)
     out.reserve(samples.size());
     for (const auto &[time, value] : samples) {
         if constexpr (std::is_same_v<V, SleepPhase>)
-            out.insert(sleepSampleKeyText(time), int64_t(value));
+            out.insert(sleepSampleKeyText(time), int64_t(sleepPhaseToCode(value)));
         else
             out.insert(sleepSampleKeyText(time), value);
     }
@@ -123,7 +123,7 @@ struct MapReader
                 return {};
             }
             if constexpr (std::is_same_v<V, SleepPhase>) {
-                auto phase = sleepPhaseFromPosition(value.toInt());
+                auto phase = sleepPhaseFromKnownCode(value.toInt());
                 if (!phase || !value.isInt()) {
                     fail(key, "a map from times to phases");
                     return {};

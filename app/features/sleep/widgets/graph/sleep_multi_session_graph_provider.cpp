@@ -38,21 +38,25 @@ std::optional<int64_t> decimalInteger(const QString &text)
     return ok ? std::optional<int64_t>(v) : std::nullopt;
 }
 
-/// The phase code of a hypnogram value: a phase name, or a number kept as it is.
+/// The chart level of a hypnogram value (deep 1, light 2, rem 3, awake 4): a phase name, or a
+/// number in the one phase numbering of the stores and map forms, read whole.
 std::optional<double> hypnogramNumber(const Value &v)
 {
+    std::optional<SleepPhase> phase;
     if (v.isString()) {
-        const auto phase = sleepPhaseFromName(v.toString());
-        if (!phase)
-            return std::nullopt;
-        switch (*phase) {
-        case SleepPhase::deep: return 1.0;
-        case SleepPhase::light: return 2.0;
-        case SleepPhase::rem: return 3.0;
-        case SleepPhase::awake: return 4.0;
-        }
+        phase = sleepPhaseFromName(v.toString());
+    } else if (const auto number = v.asNumber(); number && std::isfinite(*number)) {
+        phase = sleepPhaseFromKnownCode(int64_t(std::trunc(*number)));
     }
-    return v.asNumber();
+    if (!phase)
+        return std::nullopt;
+    switch (*phase) {
+    case SleepPhase::deep: return 1.0;
+    case SleepPhase::light: return 2.0;
+    case SleepPhase::rem: return 3.0;
+    case SleepPhase::awake: return 4.0;
+    }
+    return std::nullopt;
 }
 
 DateTime xTime(int64_t x) { return DateTime::fromMillisecondsSinceEpoch(x); }

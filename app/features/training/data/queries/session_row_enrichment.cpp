@@ -120,6 +120,10 @@ ValueMap mapRangeRow(const ValueMap &row, const TrainingRangePlan &plan,
             addZoneKeys(out, QStringLiteral("pace_zone_"),
                 calculatePaceZoneDurationsForSeries(s->speedSamples, settings.paceZones, miles));
         }
+        // Power zones are shares of the athlete's FTP, worked out from the stored power.
+        if (plan.power && !s->powerSamples.empty())
+            addZoneKeys(out, QStringLiteral("power_zone_"),
+                calculatePowerZoneDurationsForSeries(s->powerSamples, settings.powerZones, settings.ftp));
         if (plan.position && !s->positionSamples.empty()) {
             ValueList trail;
             trail.reserve(s->positionSamples.size());

@@ -67,6 +67,8 @@ TrainingRangePlan planTrainingRangeQuery(const std::optional<QStringList> &reque
             plan.speed = true;
         else if (last.startsWith(QLatin1String("hr_zone")))
             plan.heartRate = true;
+        else if (last.startsWith(QLatin1String("power_zone_")))
+            plan.power = true;
         if (variable.contains(QLatin1String("split_type"))
             || variable.contains(QLatin1String("split_difference")))
             plan.splits = true;

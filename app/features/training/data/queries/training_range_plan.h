@@ -23,6 +23,7 @@ struct TrainingRangePlan
     std::vector<SelectedColumn> columns; // starts with the six base columns
     bool heartRate = false;
     bool speed = false;
+    bool power = false;
     bool position = false;
     bool maxPace = false;
     bool splits = false;

@@ -2,6 +2,8 @@
 
 #include "common/run_in_background.h"
 #include "core/registry/service_registry.h"
+#include "features/planning/planned_training_session_repository.h"
+#include "features/planning/training_session_template_repository.h"
 #include "features/training/details_view/view/session_details_rules.h"
 #include "logger.h"
 #include "ui_library/button/velmora_buttons.h"
@@ -14,9 +16,7 @@
 
 namespace velmora {
 
-namespace linked_plan {
-
-uint32_t workoutTypeColor(const QString &type, bool dark)
+uint32_t plannedWorkoutTypeColor(const QString &type, bool dark)
 {
     struct Shades
     {
@@ -36,15 +36,13 @@ uint32_t workoutTypeColor(const QString &type, bool dark)
     return dark ? 0xFFBDBDBD : 0xFF757575;
 }
 
-} // namespace linked_plan
-
 namespace {
 
 struct Lookup
 {
-    std::optional<linked_plan::SessionLink> link;
-    std::optional<linked_plan::PlannedTrainingSession> plan;
-    std::optional<linked_plan::TrainingSessionTemplate> templ;
+    std::optional<SessionLink> link;
+    std::optional<PlannedTrainingSession> plan;
+    std::optional<TrainingSessionTemplate> templ;
 };
 
 constexpr char32_t kUnlinkGlyph = 0xE1B2;
@@ -52,18 +50,18 @@ constexpr char32_t kShowGlyph = 0xE2A5;
 
 } // namespace
 
-LinkedPlannedSessionWidget::LinkedPlannedSessionWidget(QString trainingSessionId, ServiceRegistry &registry,
-    std::function<void()> onUnlinked, std::function<void(std::optional<linked_plan::TrainingSessionTemplate>)> onToggled,
-    QWidget *parent)
+LinkedPlannedSessionWidget::LinkedPlannedSessionWidget(QString trainingSessionId,
+    ServiceRegistry &registry, std::function<void()> onUnlinked,
+    std::function<void(std::optional<TrainingSessionTemplate>)> onToggled, QWidget *parent)
     : QWidget(parent), m_trainingSessionId(std::move(trainingSessionId)), m_registry(registry),
       m_onUnlinked(std::move(onUnlinked)), m_onToggled(std::move(onToggled))
 {
     setObjectName(QStringLiteral("LinkedPlannedSessionWidget"));
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 24, 0, 0); // the gap above it goes with it when hidden
-    auto links = registry.tryFind<linked_plan::AbstractSessionLinkRepository>();
-    auto plans = registry.tryFind<linked_plan::AbstractPlannedTrainingSessionRepository>();
-    auto templates = registry.tryFind<linked_plan::AbstractTrainingSessionTemplateRepository>();
+    auto links = registry.tryFind<AbstractSessionLinkRepository>();
+    auto plans = registry.tryFind<AbstractPlannedTrainingSessionRepository>();
+    auto templates = registry.tryFind<AbstractTrainingSessionTemplateRepository>();
     Logger &log = getLogger("analytics");
     if (!links || !plans || !templates) {
         log.debug(!links ? QStringLiteral("AbstractSessionLinkRepository not registered, skipping linked session load")
@@ -118,7 +116,7 @@ void LinkedPlannedSessionWidget::unlinkSession()
 {
     if (!m_link || m_unlinking)
         return;
-    auto links = m_registry.tryFind<linked_plan::AbstractSessionLinkRepository>();
+    auto links = m_registry.tryFind<AbstractSessionLinkRepository>();
     if (!links) {
         getLogger("analytics").warning(QStringLiteral("AbstractSessionLinkRepository not registered, cannot unlink session"));
         showVelmoraErrorSnackbar(this, QStringLiteral("Error"), QStringLiteral("Session link repository not available"));
@@ -183,12 +181,17 @@ void LinkedPlannedSessionWidget::rebuild()
         auto *dot = new QLabel(m_content);
         dot->setFixedSize(8, 8);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                               .arg(cssColor(QColor::fromRgba(linked_plan::workoutTypeColor(m_template->workoutType, dark)))));
+                               .arg(cssColor(QColor::fromRgba(plannedWorkoutTypeColor(
+                                   workoutTypeName(m_template->workoutType), dark)))));
         second->addWidget(dot);
         second->addWidget(new QLabel(m_template->title, m_content), 1);
         column->addLayout(second);
         auto *third = new QHBoxLayout;
-        third->addWidget(new QLabel(QStringLiteral("Scheduled: ") + session_details::plannedDateText(m_plan->scheduledDate), m_content), 1);
+        third->addWidget(
+            new QLabel(QStringLiteral("Scheduled: ")
+                    + session_details::plannedDateText(m_plan->scheduledDate.toLocal().date()),
+                m_content),
+            1);
         auto *toggle = new VelmoraIconButton(kShowGlyph, [this] { toggleTemplateGraph(); },
             m_showTemplateGraph ? QStringLiteral("Hide Template Graph") : QStringLiteral("Show Template Graph"), 14, m_content);
         toggle->setObjectName(QStringLiteral("linked_plan_toggle"));

@@ -16,6 +16,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/checkbox/velmora_checkbox.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/input/velmora_range_slider.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/app_theme.h"
 #include "ui_library/theme/theme_style.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -113,24 +113,10 @@ QuickTrimView::QuickTrimView(TrainingSession session, ServiceRegistry &registry,
     m_times = new QLabel(this);
     m_times->setObjectName(QStringLiteral("trim_times"));
     column->addWidget(m_times);
-    auto slider = [this](int value) {
-        auto *s = new QSlider(Qt::Horizontal, this);
-        s->setRange(0, kSteps);
-        s->setValue(value);
-        return s;
-    };
-    m_startSlider = slider(0);
-    m_startSlider->setObjectName(QStringLiteral("trim_start_slider"));
-    m_endSlider = slider(kSteps);
-    m_endSlider->setObjectName(QStringLiteral("trim_end_slider"));
-    auto moved = [this] {
-        const double a = m_startSlider->value() / double(kSteps), b = m_endSlider->value() / double(kSteps);
-        setRange(std::min(a, b), std::max(a, b));
-    };
-    connect(m_startSlider, &QSlider::valueChanged, this, moved);
-    connect(m_endSlider, &QSlider::valueChanged, this, moved);
-    column->addWidget(m_startSlider);
-    column->addWidget(m_endSlider);
+    m_slider = new VelmoraRangeSlider({0.0, 1.0}, this);
+    m_slider->setObjectName(QStringLiteral("trim_range_slider"));
+    connect(m_slider, &VelmoraRangeSlider::rangeChanged, this, [this](double a, double b) { setRange(a, b); });
+    column->addWidget(m_slider);
     if (!hideButtons) {
         auto *row = new QHBoxLayout;
         row->addStretch();
@@ -169,11 +155,8 @@ double QuickTrimView::trimmedDistance(const DateTime &start, const DateTime &end
 void QuickTrimView::setRange(double start, double end)
 {
     m_range = {start, end};
-    // The handles follow a range set from outside; their own moves come back unchanged.
-    for (auto [slider, value] : {std::pair {m_startSlider, start}, std::pair {m_endSlider, end}}) {
-        const QSignalBlocker block(slider);
-        slider->setValue(int(std::lround(value * kSteps)));
-    }
+    // The thumbs follow a range set from outside; their own moves come back unchanged.
+    m_slider->setRange(m_range);
     refreshLabels();
     m_rangeTimer->start();
     m_trimTimer->start();

@@ -8,7 +8,6 @@
 #include <optional>
 
 class QLabel;
-class QSlider;
 class QTimer;
 
 namespace velmora {
@@ -20,6 +19,7 @@ class TrainingSessionDetailsController;
 class TrainingMultiValueGraph;
 class VelmoraButton;
 class VelmoraCheckbox;
+class VelmoraRangeSlider;
 
 /// Cuts a session to a range chosen with two handles; the graph bands follow 80 ms after the
 /// last move and the trimmed session 300 ms after it.
@@ -29,7 +29,6 @@ class QuickTrimView : public QWidget
 public:
     static constexpr int kRangeDebounceMs = 80;
     static constexpr int kTrimDebounceMs = 300;
-    static constexpr int kSteps = 1000;
 
     QuickTrimView(TrainingSession session, ServiceRegistry &registry, std::function<void(const TrainingSession &)> onTrim,
         std::function<void(const TrainingSession &)> onTrimChanged = {}, bool hideButtons = false,
@@ -40,6 +39,7 @@ public:
     std::pair<double, double> rangeValues() const { return m_range; }
     std::pair<double, double> graphRange() const { return m_graphRange; }
     const std::optional<TrainingSession> &trimmedSession() const { return m_trimmed; }
+    VelmoraRangeSlider *rangeSlider() const { return m_slider; }
     /// As the slider does; the timers then run.
     void setRange(double start, double end);
     DateTime timeAt(double fraction) const;
@@ -68,8 +68,7 @@ private:
     GraphSettingsNotifier *m_graphSettings;
     SessionSelectionNotifier *m_selection;
     TrainingMultiValueGraph *m_graph = nullptr;
-    QSlider *m_startSlider = nullptr;
-    QSlider *m_endSlider = nullptr;
+    VelmoraRangeSlider *m_slider = nullptr;
     QLabel *m_after = nullptr;
     QLabel *m_times = nullptr;
     VelmoraButton *m_apply = nullptr;

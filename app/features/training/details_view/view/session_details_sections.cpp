@@ -10,6 +10,7 @@
 #include "core/types/clock.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
+#include "features/training/details_view/view/efficiency_views.h"
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/load/form_category.h"
 #include "features/training/load/training_load_service.h"
@@ -20,6 +21,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/theme/theme_style.h"
+#include "ui_library/velmora_widgets/circular_progress/circular_progress_widget.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -27,8 +29,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollBar>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -256,6 +259,22 @@ SessionLapsTable::SessionLapsTable(
     refresh();
 }
 
+void SessionLapsTable::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitChooser();
+}
+
+void SessionLapsTable::fitChooser()
+{
+    if (!m_chooser || width() <= 0)
+        return;
+    const int height = m_chooser->hasHeightForWidth() ? m_chooser->heightForWidth(width())
+                                                      : m_chooser->sizeHint().height();
+    if (height > 0 && m_chooser->minimumHeight() != height)
+        m_chooser->setMinimumHeight(height);
+}
+
 QStringList SessionLapsTable::addableColumns() const
 {
     QStringList ids;
@@ -326,15 +345,18 @@ void SessionLapsTable::refresh()
     }
     row->addWidget(chips, 1);
     m_column->insertWidget(0, m_chooser);
+    fitChooser();
 
     m_table->setUpdatesEnabled(false);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->clear();
     m_table->setColumnCount(int(m_visible.size()));
     m_table->setRowCount(int(m_laps.size()));
+    // The unit goes to a second header line, so the columns are as wide as their figures.
     QStringList headers;
     for (const auto &id : m_visible)
-        headers << headerOf(id).header;
+        headers
+            << QString(headerOf(id).header).replace(QStringLiteral(" ("), QStringLiteral("\n("));
     m_table->setHorizontalHeaderLabels(headers);
     for (size_t r = 0; r < m_laps.size(); ++r) {
         // Equal laps show the number of the first of them.
@@ -486,8 +508,10 @@ void SessionEffortSection::showData()
     const EffortKind kind = m_kind;
     const QColor kindColor = QColor::fromRgba(kind.color);
     auto *card = tintedBox(this, withAlpha(kindColor, 0.1), withAlpha(kindColor, 0.2), 12, QStringLiteral("effort_card"));
-    auto *cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(16, 16, 16, 16);
+    auto *cardRow = new QHBoxLayout(card);
+    cardRow->setContentsMargins(16, 16, 16, 16);
+    cardRow->setSpacing(16);
+    auto *cardColumn = new QVBoxLayout;
     cardColumn->setSpacing(4);
     auto *caption = label(QStringLiteral("Session Effort Score"), card, 12);
     tint(caption, kindColor);
@@ -498,6 +522,11 @@ void SessionEffortSection::showData()
     cardColumn->addWidget(caption);
     cardColumn->addWidget(value);
     cardColumn->addWidget(kindLabel);
+    cardRow->addLayout(cardColumn, 1);
+    // The effort against 300 on the more-than scale, clamped: a larger effort fills the ring.
+    auto *gauge = new CircularProgressWidget(std::min(m_effort, 300.0), 300, LimitType::moreThan, false, 80, 10, card);
+    gauge->setObjectName(QStringLiteral("effort_gauge"));
+    cardRow->addWidget(gauge, 0, Qt::AlignVCenter);
     m_layout->addWidget(card);
     if (m_snapshots.before && m_snapshots.after) {
         m_layout->addWidget(divider(this, 1));
@@ -726,35 +755,11 @@ void TrainingSessionEfficiencySection::showData()
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(12, 12, 12, 12);
         col->addWidget(label(QStringLiteral("EFFICIENCY TREND"), card, 12, QFont::DemiBold));
-        std::vector<ZoneBar> bars;
-        double top = 0;
-        for (const auto &p : d.trendPoints)
-            top = std::max(top, p.value);
-        for (auto it = d.trendPoints.rbegin(); it != d.trendPoints.rend() && bars.size() < 6; ++it) {
-            ZoneBar bar;
-            bar.label = it->time.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd"));
-            bar.percentage = top > 0 ? it->value / top * 100.0 : 0;
-            bar.durationText = QString::number(it->value, 'f', 2);
-            bars.push_back(std::move(bar));
-        }
-        col->addWidget(label(d.isRunning ? QStringLiteral("HR-Pace Factor") : QStringLiteral("HR-Power Factor"), card, 11));
-        col->addWidget(new ZoneGraph(std::move(bars), card));
+        col->addWidget(new EfficiencyTrendChart(d.trendPoints, d.isRunning ? QStringLiteral("HR-Pace Factor") : QStringLiteral("HR-Power Factor"), card));
         m_layout->addWidget(card);
     }
-    if (d.relativeDecoupling) {
-        const auto &r = *d.relativeDecoupling;
-        const QColor drift = QColor::fromRgba(r.gap > 5 ? 0xFFF44336 : r.gap > 2 ? 0xFFFF9800 : 0xFF4CAF50);
-        auto *text = label(QStringLiteral("Relative Decoupling — Power % FTP %1%  ·  HR % Max %2%  ·  Drift: %3 percentage points%4")
-                               .arg(r.finalOutputPercent, 0, 'f', 1)
-                               .arg(r.finalHrPercent, 0, 'f', 1)
-                               .arg(std::abs(r.gap), 0, 'f', 1)
-                               .arg(r.gap > 5 ? QStringLiteral(" (significant cardiac drift)") : QString()),
-            this, 12);
-        text->setObjectName(QStringLiteral("relative_decoupling"));
-        text->setWordWrap(true);
-        tint(text, drift);
-        m_layout->addWidget(text);
-    }
+    if (d.relativeDecoupling)
+        m_layout->addWidget(new RelativeDecouplingWidget(*d.relativeDecoupling, this));
     if (m_zone) {
         m_layout->addWidget(m_zone);
         m_zone->show();
@@ -849,28 +854,9 @@ void OptimalZoneRecommendation::showData(const ZoneRecommendationData &data)
     right->addWidget(confidence, 0, Qt::AlignRight);
     row->addLayout(right);
     column->addLayout(row);
-    // The bands' factor: pace factor when any band has one, else power factor.
-    const bool pace = std::any_of(data.distribution.begin(), data.distribution.end(), [](const ZoneDataPoint &p) { return p.avgPaceFactor.has_value(); });
-    column->addWidget(label(m_sport.toLower().contains(QLatin1String("run")) ? QStringLiteral("HR-Pace Factor") : QStringLiteral("HR-Power Factor"), card, 11));
-    std::vector<ZoneBar> bars;
-    double top = 0;
-    for (const auto &band : data.distribution) {
-        const auto value = pace ? band.avgPaceFactor : band.avgPowerFactor;
-        if (value)
-            top = std::max(top, *value);
-    }
-    for (const auto &band : data.distribution) {
-        const auto value = pace ? band.avgPaceFactor : band.avgPowerFactor;
-        if (!value)
-            continue;
-        ZoneBar bar;
-        bar.label = QStringLiteral("%1-%2").arg(band.zoneMinBpm).arg(band.zoneMaxBpm) + (band.isOptimal ? QStringLiteral(" ★") : QString());
-        bar.percentage = top > 0 ? *value / top * 100.0 : 0;
-        bar.durationText = QString::number(*value, 'f', 2);
-        bars.push_back(std::move(bar));
-    }
-    std::reverse(bars.begin(), bars.end()); // the graph draws the first bar at the bottom
-    column->addWidget(new ZoneGraph(std::move(bars), card));
+    column->addWidget(new ZoneDistributionChart(data.distribution,
+        m_sport.toLower().contains(QLatin1String("run")) ? QStringLiteral("HR-Pace Factor") : QStringLiteral("HR-Power Factor"), 160,
+        card));
     const auto &c = data.comparison;
     if (c.allTime && c.recent && c.allTime->zoneMinBpm != c.recent->zoneMinBpm)
         column->addWidget(label(QStringLiteral("Recent shift: ") + c.allTime->zoneLabel() + QStringLiteral(" → ") + c.recent->zoneLabel(), card, 12));
@@ -878,93 +864,6 @@ void OptimalZoneRecommendation::showData(const ZoneRecommendationData &data)
 }
 
 // ---- power curve ---------------------------------------------------------------------------
-
-PowerCurveChart::PowerCurveChart(std::vector<Series> series, bool perKg, double weightKg, QWidget *parent)
-    : QWidget(parent), m_perKg(perKg), m_weightKg(weightKg)
-{
-    setObjectName(QStringLiteral("PowerCurveChart"));
-    for (auto &s : series) {
-        std::sort(s.points.begin(), s.points.end(),
-            [](const PowerCurvePoint &a, const PowerCurvePoint &b) { return a.durationSeconds < b.durationSeconds; });
-        if (!s.points.empty())
-            m_series.push_back(std::move(s));
-    }
-    if (m_series.empty())
-        setFixedHeight(0);
-    else
-        setFixedHeight(340);
-}
-
-QString PowerCurveChart::axisTitle() const
-{
-    return powerValue(1, m_perKg, m_weightKg).unit == QLatin1String("W/kg") ? QStringLiteral("W/kg") : QStringLiteral("Watts");
-}
-
-void PowerCurveChart::paintEvent(QPaintEvent *)
-{
-    if (m_series.empty())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = palette().color(QPalette::WindowText);
-    QFont small = font();
-    small.setPixelSize(11);
-    p.setFont(small);
-    const QRectF plot(56, 12, width() - 72, height() - 12 - 64);
-    double maxValue = 1;
-    for (const auto &s : m_series) {
-        for (const auto &pt : s.points)
-            maxValue = std::max(maxValue, powerValue(pt.avgPowerW, m_perKg, m_weightKg).value);
-    }
-    maxValue *= 1.1;
-    const double lo = std::log10(5.0), hi = std::log10(3600.0);
-    auto x = [&](double seconds) { return plot.left() + (std::log10(seconds) - lo) / (hi - lo) * plot.width(); };
-    auto y = [&](double v) { return plot.bottom() - v / maxValue * plot.height(); };
-    p.setPen(QPen(withAlpha(ink, 0.15), 1, Qt::DashLine));
-    for (int i = 0; i <= 4; ++i) {
-        const double v = maxValue * i / 4;
-        p.drawLine(QPointF(plot.left(), y(v)), QPointF(plot.right(), y(v)));
-        p.setPen(withAlpha(ink, 0.7));
-        p.drawText(QRectF(0, y(v) - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
-            QString::number(v, 'f', m_perKg && m_weightKg > 0 ? 1 : 0));
-        p.setPen(QPen(withAlpha(ink, 0.15), 1, Qt::DashLine));
-    }
-    p.setPen(withAlpha(ink, 0.7));
-    for (int d : {5, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600}) {
-        const QString text = powerAxisLabel(d);
-        p.drawText(QRectF(x(d) - 20, plot.bottom() + 4, 40, 16), Qt::AlignCenter, text);
-    }
-    p.drawText(QRectF(plot.left(), plot.bottom() + 18, plot.width(), 16), Qt::AlignCenter, QStringLiteral("Duration"));
-    p.save();
-    p.translate(12, plot.center().y());
-    p.rotate(-90);
-    p.drawText(QRectF(-60, -8, 120, 16), Qt::AlignCenter, axisTitle());
-    p.restore();
-    double legendX = plot.left();
-    for (const auto &s : m_series) {
-        QPainterPath path;
-        bool first = true;
-        for (const auto &pt : s.points) {
-            const QPointF at(x(std::clamp(double(pt.durationSeconds), 5.0, 3600.0)), y(powerValue(pt.avgPowerW, m_perKg, m_weightKg).value));
-            if (first)
-                path.moveTo(at);
-            else
-                path.lineTo(at);
-            first = false;
-        }
-        p.setPen(QPen(s.color, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-        p.setBrush(s.color);
-        for (int i = 0; i < path.elementCount(); ++i)
-            p.drawEllipse(QPointF(path.elementAt(i).x, path.elementAt(i).y), 2.5, 2.5);
-        p.fillRect(QRectF(legendX, height() - 18, 10, 10), s.color);
-        p.setPen(ink);
-        const int w = p.fontMetrics().horizontalAdvance(s.label);
-        p.drawText(QPointF(legendX + 14, height() - 9), s.label);
-        legendX += 14 + w + 16;
-    }
-}
 
 SessionPowerCurveSection::SessionPowerCurveSection(
     QString sessionId, QString sportType, double weightKg, ServiceRegistry &registry, QWidget *parent)

@@ -76,8 +76,13 @@ public:
     void removeColumn(const QString &id);
     QTableWidget *table() const { return m_table; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
+    /// The chooser's height for the width, so wrapped chips never push the table out of view.
+    void fitChooser();
 
     std::shared_ptr<const TrainingSession> m_session;
     std::vector<const Lap *> m_laps;
@@ -215,30 +220,7 @@ private:
     QVBoxLayout *m_layout;
 };
 
-/// A logarithmic-duration chart of best mean power curves.
-class PowerCurveChart : public QWidget
-{
-    Q_OBJECT
-public:
-    struct Series
-    {
-        QString label;
-        QColor color;
-        std::vector<PowerCurvePoint> points;
-    };
-    PowerCurveChart(std::vector<Series> series, bool perKg, double weightKg, QWidget *parent = nullptr);
-    const std::vector<Series> &series() const { return m_series; }
-    QString axisTitle() const;
-    QSize sizeHint() const override { return {600, 340}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    std::vector<Series> m_series;
-    bool m_perKg;
-    double m_weightKg;
-};
+using velmora::PowerCurveChart;
 
 /// "POWER CURVE" of the session against its sport's all-time, 90-day and previous-season curves.
 class SessionPowerCurveSection : public QWidget

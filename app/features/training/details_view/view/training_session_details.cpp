@@ -3,6 +3,7 @@
 #include "common/run_in_background.h"
 #include "common_components/data_display/display_controls.h"
 #include "common_components/input/column_selector.h"
+#include "common_components/input/tag_input_field.h"
 #include "core/registry/service_registry.h"
 #include "core/types/clock.h"
 #include "data/database/velmora_database.h"
@@ -11,6 +12,8 @@
 #include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
+#include "features/tags/tag_controller.h"
+#include "features/tags/views/assign_tag_dialog.h"
 #include "features/training/components/graph/graph_settings_notifier.h"
 #include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/details_view/controller/session_selection_notifier.h"
@@ -98,18 +101,15 @@ public:
         m_chips = new QWidget(this);
         m_wrap = new WrapLayout(m_chips, 8);
         row->addWidget(m_chips, 1);
-        m_field = new QLineEdit(this);
-        m_field->setObjectName(QStringLiteral("add_tag_field"));
-        m_field->setPlaceholderText(QStringLiteral("Add tag"));
-        m_field->setFixedWidth(120);
         QPointer<TrainingSessionDetails> viewRef(view);
-        connect(m_field, &QLineEdit::returnPressed, this, [this, viewRef] {
-            const QString name = m_field->text().trimmed();
-            m_field->clear();
+        // The field suggests the stored tag types through the registry's tag controller.
+        auto tagController = registry.tryFind<TagController>();
+        m_field = new TagInputField(tagController.get(), [viewRef](const QString &name) {
             if (viewRef && !name.isEmpty())
                 viewRef->addTagByName(name);
-        });
-        row->addWidget(m_field);
+        }, 120, std::nullopt, this);
+        m_field->setObjectName(QStringLiteral("add_tag_field"));
+        row->addWidget(m_field, 0, Qt::AlignVCenter);
         if (auto db = registry.tryFind<VelmoraDatabase>()) {
             m_watch = getTagsForSessionStream(db, session.id, this).release();
             m_watch->setParent(this);
@@ -145,7 +145,7 @@ private:
 
     QWidget *m_chips;
     WrapLayout *m_wrap;
-    QLineEdit *m_field;
+    TagInputField *m_field;
     WatchedSelect *m_watch = nullptr;
     std::vector<QString> m_labels;
 };
@@ -266,7 +266,11 @@ void TrainingSessionDetails::rebuild()
         m_mapBand->deleteLater();
         m_mapBand = nullptr;
     }
-    if (m_content) {
+    if (m_contentRow) {
+        m_scrollColumn->removeWidget(m_contentRow);
+        m_contentRow->deleteLater();
+        m_contentRow = nullptr;
+    } else if (m_content) {
         m_scrollColumn->removeWidget(m_content);
         m_content->deleteLater();
     }
@@ -276,7 +280,22 @@ void TrainingSessionDetails::rebuild()
         m_mapColumn->addWidget(m_mapBand);
     }
     m_content = buildContent(m_scrollColumn->parentWidget());
-    m_scrollColumn->addWidget(m_content, 0, m_narrow ? Qt::Alignment() : Qt::AlignHCenter);
+    if (m_narrow) {
+        m_scrollColumn->addWidget(m_content);
+    } else {
+        // Centred between two stretches, not by alignment: an aligned widget gets only the
+        // width it asks for, narrower than the width its height was worked out for, so the
+        // wrapped parts grow taller than their place and the last section is cut.
+        m_contentRow = new QWidget(m_scrollColumn->parentWidget());
+        auto *row = new QHBoxLayout(m_contentRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addStretch(1);
+        m_content->setParent(m_contentRow);
+        row->addWidget(m_content, 100);
+        row->addStretch(1);
+        m_scrollColumn->addWidget(m_contentRow);
+    }
     ++m_builds;
     Q_EMIT rebuilt();
 }
@@ -347,6 +366,9 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     content->setStyleSheet(detailsLabelStyleSheet());
     if (!m_narrow)
         content->setMaximumWidth(900);
+    // The content takes the width up to its maximum, not the width its widest section asks for
+    // (a laps table would sit in a narrow column with its last columns cut).
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -480,15 +502,16 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         return new ZoneGraph(std::move(bars), content);
     };
     const auto powerDurations = powerDurationInZones(s, settings.powerZones, settings.ftp);
-    const bool anyZones = !s.hrDurationInZones.empty() || !s.paceDurationInZones.empty() || !powerDurations.empty();
+    const bool paceZones = showsPace(s) && !s.paceDurationInZones.empty();
+    const bool anyZones = !s.hrDurationInZones.empty() || paceZones || !powerDurations.empty();
     if (!s.hrDurationInZones.empty()) {
         column->addWidget(titled(QStringLiteral("HEART RATE ZONES"),
             zonePlace(heartRateZoneBars(s.hrDurationInZones, s.duration, settings.heartRateZones)),
             QStringLiteral("section_hr_zones"), content));
-        if (!s.paceDurationInZones.empty() || !powerDurations.empty())
+        if (paceZones || !powerDurations.empty())
             column->addWidget(divider(content, 64));
     }
-    if (!s.paceDurationInZones.empty()) {
+    if (paceZones) {
         column->addWidget(titled(QStringLiteral("PACE ZONES"),
             zonePlace(paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)), QStringLiteral("section_pace_zones"),
             content));
@@ -608,6 +631,15 @@ void TrainingSessionDetails::showTagMenu()
         if (!self || !self->m_tagButton)
             return;
         std::vector<VelmoraMenuItem> items;
+        // The dialog is always offered: it also creates tag types when none is stored.
+        VelmoraMenuItem tagSession;
+        tagSession.label = QStringLiteral("Tag session");
+        tagSession.icon = kTagGlyph;
+        tagSession.onTap = [self] {
+            if (self)
+                self->openAssignTagDialog();
+        };
+        items.push_back(std::move(tagSession));
         if (types.isSuccess()) {
             for (const AbstractTag &type : types.value()) {
                 VelmoraMenuItem item;
@@ -623,13 +655,22 @@ void TrainingSessionDetails::showTagMenu()
                 items.push_back(std::move(item));
             }
         }
-        if (items.empty())
-            return;
         QWidget *button = self->m_tagButton;
         const QPoint topLeft = button->mapTo(button->window(), QPoint(0, 0));
         const QRect below(topLeft.x(), topLeft.y() + button->height(), button->width(), 48 * int(items.size()));
         showComponentKitMenu(self.data(), items, below, [](VoidResult) {});
     });
+}
+
+void TrainingSessionDetails::openAssignTagDialog()
+{
+    const TrainingSession &session = m_controller->session();
+    QPointer<TrainingSessionDetails> self(this);
+    AssignTagDialog::show(this, TagScreenServices::fromRegistry(m_registry), session.startTime, session.id,
+        [self](const std::vector<TagModel> &) {
+            if (self)
+                showVelmoraSuccessSnackbar(self, QStringLiteral("Success"), QStringLiteral("Tags assigned"));
+        });
 }
 
 void TrainingSessionDetails::assignTagType(const QString &abstractTagId, const QString &name, std::function<void(bool)> done)

@@ -44,8 +44,11 @@ public:
     void deleteTag(const QString &tagId);
     /// Opens the trim view on the session as shown.
     void openTrim();
-    /// Opens the tag menu under the "Tag options" button: one entry per stored tag type.
+    /// Opens the tag menu under the "Tag options" button: "Tag session", then one entry per
+    /// stored tag type.
     void showTagMenu();
+    /// Opens the assign-tag dialog on the session; a save says "Tags assigned".
+    void openAssignTagDialog();
     /// Places a tag of the type on the session, as the menu's entries do.
     void assignTagType(const QString &abstractTagId, const QString &name, std::function<void(bool)> done = {});
     /// Opens the sample graph in a dialog of its own.
@@ -69,6 +72,7 @@ private:
     GraphSettingsNotifier *m_graphSettings = nullptr;
     SessionSelectionNotifier *m_selection = nullptr;
     QWidget *m_content = nullptr;
+    QWidget *m_contentRow = nullptr; ///< centres the content on wide pages
     QWidget *m_mapBand = nullptr;
     std::shared_ptr<const TrainingSession> m_shared;
     QVBoxLayout *m_scrollColumn = nullptr;

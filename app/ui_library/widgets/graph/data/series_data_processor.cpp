@@ -8,6 +8,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -346,6 +347,26 @@ QString seriesBucketKey(XAxisType axisType)
 QString SeriesDataProcessor::seriesValueKey(const VelmoraVariable &variable, bool preferKey)
 {
     return velmoraVariableSeriesValueKey(variable, preferKey);
+}
+
+bool SeriesDataProcessor::hasAnyValue(const VelmoraVariableWithData &data)
+{
+    QStringList keys {seriesValueKey(data.variable)};
+    for (const VelmoraVariable &child : data.variable.children)
+        keys << velmoraVariableSeriesValueKey(child, true);
+    const auto finite = [](const Value &v) { return v.isNumber() && std::isfinite(v.toDouble()); };
+    for (const ValueMap &row : data.seriesData) {
+        for (const QString &key : keys) {
+            const Value &v = row.value(key);
+            if (finite(v))
+                return true;
+            if (v.isMap())
+                for (const auto &entry : v.toMap())
+                    if (finite(entry.second))
+                        return true;
+        }
+    }
+    return false;
 }
 
 Value SeriesDataProcessor::calculatedValueForVariable(

@@ -43,6 +43,9 @@ public:
         const Clock &clock = Clock::system());
 
     static QString seriesValueKey(const VelmoraVariable &variable, bool preferKey = false);
+    /// Whether any series row holds a finite number for the variable (for a composite, for one
+    /// of its children): rows that all lack values draw nothing.
+    static bool hasAnyValue(const VelmoraVariableWithData &data);
     static Value calculatedValueForVariable(
         const VelmoraVariable &variable, const SeriesRows &rows, bool preferKey = false);
     static SeriesRows calculateCumulativeByYear(SeriesRows rows, const VelmoraVariable &variable);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/types/date_time.h"
+#include "core/types/result.h"
+#include "core/types/value.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace velmora {
+
+/// The four switches of what happens to planned sessions and templates beyond the local files.
+struct PlanningSettings
+{
+    bool garminExportEnabled = false;
+    bool garminApiExportEnabled = false;
+    bool intervalsPlannedSessionSyncEnabled = false;
+    bool appleWatchAutoExportEnabled = false;
+    std::optional<DateTime> updatedAt;
+    std::optional<DateTime> createdAt;
+
+    /// The four switches always, then the dates that are set as ISO-8601 texts.
+    ValueMap toMap() const;
+    QString toJson() const;
+    /// A switch that is not a boolean, or a date that is not ISO-8601 text, fails.
+    static Result<PlanningSettings> fromMap(const ValueMap &map);
+
+    /// "<appDirectory>/GarminPlannedWorkoutFitFiles"; only joins the texts.
+    static QString getGarminExportPath(const QString &appDirectory);
+
+    bool operator==(const PlanningSettings &) const = default;
+};
+
+/// The settings in "<settings directory>/settings/planning_settings.json".
+class PlanningSettingsRepository
+{
+public:
+    explicit PlanningSettingsRepository(QString settingsDirectory);
+
+    QString filePath() const;
+    /// The stored settings; a missing, empty or damaged file gives the defaults.
+    PlanningSettings loadPlanningSettings() const;
+    /// createdAt from the given settings, else the stored ones, else now; updatedAt now.
+    VoidResult savePlanningSettings(const PlanningSettings &settings) const;
+
+private:
+    QString m_directory;
+};
+
+} // namespace velmora

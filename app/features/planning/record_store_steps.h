@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/types/date_time.h"
+#include "features/planning/json_record_file.h"
+#include "ui_library/common/models/uuid_text.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+namespace velmora {
+
+// The write steps both planning stores share; each record type has id, createdDate and
+// modifiedDate.
+
+/// A record that was never stored gets its id and creation time; one whose id is stored
+/// replaces it, so a second save never leaves two records with one id.
+template<typename T> void saveRecord(std::vector<T> &records, T record)
+{
+    if (record.id.isEmpty()) {
+        record.id = newUuidV4();
+        record.createdDate = DateTime::nowLocal();
+    }
+    std::erase_if(records, [&record](const T &r) { return r.id == record.id; });
+    records.push_back(std::move(record));
+}
+
+template<typename T> void updateRecord(std::vector<T> &records, T record)
+{
+    record.modifiedDate = DateTime::nowLocal();
+    std::erase_if(records, [&record](const T &r) { return r.id == record.id; });
+    records.push_back(std::move(record));
+}
+
+template<typename T> void deleteRecord(std::vector<T> &records, const QString &id)
+{
+    std::erase_if(records, [&id](const T &r) { return r.id == id; });
+}
+
+/// The three writes on a record file: save; update (a save when there is no file yet);
+/// delete (nothing written or published when there is no file).
+template<typename T> VoidResult saveIn(JsonRecordFile<T> &file, const T &record)
+{
+    return file.change([&record](std::vector<T> &records, bool) {
+        saveRecord(records, record);
+        return true;
+    });
+}
+
+template<typename T> VoidResult updateIn(JsonRecordFile<T> &file, const T &record)
+{
+    return file.change([&record](std::vector<T> &records, bool exists) {
+        if (exists)
+            updateRecord(records, record);
+        else
+            saveRecord(records, record);
+        return true;
+    });
+}
+
+template<typename T> VoidResult deleteIn(JsonRecordFile<T> &file, const QString &id)
+{
+    return file.change([&id](std::vector<T> &records, bool exists) {
+        if (!exists)
+            return false;
+        deleteRecord(records, id);
+        return true;
+    });
+}
+
+template<typename T>
+std::optional<T> findByIntegrationId(
+    const std::vector<T> &records, const QString &externalId, const QString &source)
+{
+    for (const T &r : records)
+        if (r.integration && r.integration->source == source
+            && r.integration->externalId == externalId)
+            return r;
+    return std::nullopt;
+}
+
+} // namespace velmora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "features/training/power_curve/power_curve_point.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace velmora {
+
+// ---- rules --------------------------------------------------------------------------------
+
+/// "5s", "2m", "1h".
+QString powerDurationLabel(int seconds);
+/// The fixed duration of the chart (5 s to 1 h) nearest to a number of seconds.
+int closestPowerDuration(double value);
+/// The axis label for a proposed value: the fixed duration's text when within 25 %, else empty.
+QString powerAxisLabel(double value);
+/// Watts per kilogram only with a positive weight; the unit says what the value is.
+struct PowerValue
+{
+    double value;
+    QString unit;
+};
+PowerValue powerValue(double watts, bool perKg, double weightKg);
+
+/// Best mean power curves over a logarithmic duration axis from 5 s to 1 h, in watts or W/kg,
+/// with a legend; no room at all without a point.
+class PowerCurveChart : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Series
+    {
+        QString label;
+        QColor color;
+        std::vector<PowerCurvePoint> points;
+    };
+    PowerCurveChart(
+        std::vector<Series> series, bool perKg, double weightKg, QWidget *parent = nullptr);
+    const std::vector<Series> &series() const { return m_series; }
+    QString axisTitle() const;
+    QSize sizeHint() const override { return {600, 340}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::vector<Series> m_series;
+    bool m_perKg;
+    double m_weightKg;
+};
+
+} // namespace velmora

@@ -1,0 +1,222 @@
+// Session details and a table row's menu, reached through the running program.
+#include "common/session_details_opener.h"
+#include "common_components/graph/view/graph_with_data_query_view.h"
+#include "data/database/velmora_database.h"
+#include "features/dashboard/screens/templates/premade_dashboards.h"
+#include "features/home/views/tiles/home_tile_factory.h"
+#include "features/sleep/data/repositories/sleep_save.h"
+#include "features/tags/data/abstract_tag.h"
+#include "features/tags/data/tag_entity.h"
+#include "features/tags/views/add_tag_view.h"
+#include "features/tags/views/assign_tag_dialog.h"
+#include "features/training/details_view/view/training_session_details.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "ui_library/common/models/widget_spec_v2/widget_presentation.h"
+#include "ui_library/dialog/modal_overlay.h"
+#include "ui_library/input/velmora_text_fields.h"
+#include "ui_library/snackbar/velmora_toaster.h"
+#include "ui_library/velmora_widgets/data_table/velmora_data_table.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace velmora::test {
+namespace {
+
+class SessionDetailsComposition : public AppCompositionTest
+{
+protected:
+    ModalOverlay *menu() const
+    {
+        return window()->findChild<ModalOverlay *>(QStringLiteral("VelmoraMenuOverlay"));
+    }
+
+    /// The labels of the open menu and the row of each.
+    std::vector<std::pair<QString, QWidget *>> menuRows() const
+    {
+        std::vector<std::pair<QString, QWidget *>> rows;
+        if (ModalOverlay *overlay = menu())
+            for (QLabel *label : overlay->findChildren<QLabel *>(QStringLiteral("menu_label")))
+                rows.emplace_back(label->text(), label->parentWidget());
+        return rows;
+    }
+
+    QStringList menuLabels() const
+    {
+        QStringList labels;
+        for (const auto &[text, row] : menuRows())
+            labels << text;
+        return labels;
+    }
+};
+
+TEST_F(SessionDetailsComposition,
+    with_no_tag_types_stored_the_tag_menu_tags_the_session_through_the_dialog)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(3), 0);
+    auto db = service<VelmoraDatabase>();
+    ASSERT_NE(db, nullptr);
+    auto types = getAbstractTags(*db);
+    ASSERT_TRUE(types.isSuccess());
+    ASSERT_TRUE(types.value().empty()) << "a fresh install stores no tag types";
+    auto latest = db->select(
+        QStringLiteral("SELECT id FROM training_sessions ORDER BY start_time DESC LIMIT 1"));
+    ASSERT_TRUE(latest.isSuccess() && !latest.value().isEmpty());
+    const QString sessionId = latest.value().front().value(u"id").toString();
+
+    // The program's own way into a session's details.
+    auto opener = service<SessionDetailsOpener>();
+    ASSERT_TRUE(opener && opener->open);
+    opener->open(sessionId);
+    TrainingSessionDetails *details = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            details = window()->findChild<TrainingSessionDetails *>();
+            return details && details->buildCount() > 0
+                && visibleWidget(QStringLiteral("action_tag_options"));
+        },
+        30000))
+        << "the session's details did not open";
+    settle();
+
+    click(visibleWidget(QStringLiteral("action_tag_options")));
+    ASSERT_TRUE(waitUntil([&] { return !menuRows().empty(); }));
+    EXPECT_EQ(menuLabels(), QStringList {QStringLiteral("Tag session")});
+    click(menuRows().front().second);
+
+    AssignTagView *assign = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        assign = window()->findChild<AssignTagView *>(QStringLiteral("assign_tag_view"));
+        return assign && assign->tagsLoaded();
+    })) << "the assign-tag dialog did not open";
+    EXPECT_TRUE(assign->cards().empty());
+    // The dialog makes the first tag type in place; then it is chosen and assigned.
+    click(assign->findChild<QWidget *>(QStringLiteral("assign_tag_create")));
+    auto *form = assign->findChild<AddTagView *>();
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->nameField()->lineEdit(), QStringLiteral("Race"));
+    click(form->findChild<QWidget *>(QStringLiteral("add_tag_save")));
+    ASSERT_TRUE(waitUntil([&] { return !assign->isCreatingTag() && assign->cards().size() == 1; }));
+    click(assign->cards().front());
+    saveGrab(window(), QStringLiteral("session_details_assign_tag_dark"));
+    QPushButton *confirm = visibleButton(QStringLiteral("Assign"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->click();
+
+    ASSERT_TRUE(waitUntil([&] {
+        auto tags = getTagsForSessions(*db, {sessionId});
+        return tags.isSuccess() && tags.value().size() == 1;
+    })) << "no tag was stored on the session";
+    auto tags = getTagsForSessions(*db, {sessionId});
+    EXPECT_EQ(tags.value().front().customName, QStringLiteral("Race"));
+    EXPECT_EQ(tags.value().front().sessionId, sessionId);
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return toaster->message() == QStringLiteral("Tags assigned"); }));
+    // The title row shows the new tag.
+    ASSERT_TRUE(waitUntil(
+        [&] { return details->findChildren<QWidget *>(QStringLiteral("tag_chip")).size() == 1; }));
+    QWidget *chip = details->findChild<QWidget *>(QStringLiteral("tag_chip"));
+    ASSERT_TRUE(waitUntil([&] { return chip->isVisible() && chip->width() > 0; }));
+    settle();
+    saveGrab(details->findChild<QWidget *>(QStringLiteral("section_title")),
+        QStringLiteral("session_details_tagged_dark"));
+}
+
+TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto db = service<VelmoraDatabase>();
+    ASSERT_NE(db, nullptr);
+    // Last night's Polar sleep, begun yesterday evening.
+    const QDate today = QDate::currentDate();
+    const DateTime start = DateTime::fromLocalDate(today.addDays(-1), QTime(22, 50));
+    const DateTime end = DateTime::fromLocalDate(today, QTime(6, 40));
+    auto night = db->upsert(sleepRowFromColumns(VelmoraDatabase::polarSleeps(),
+        {{"date", today.toString(Qt::ISODate)}, {"start_time", start}, {"end_time", end},
+            {"device_id", ""}, {"continuity", 3.2}, {"continuity_class", 3}, {"light_sleep", 14400},
+            {"deep_sleep", 5400}, {"rem_sleep", 6000}, {"unrecognized_sleep", 0},
+            {"sleep_score", 82}, {"total_interruption_duration", 900},
+            {"short_interruption_duration", 600}, {"long_interruption_duration", 300},
+            {"sleep_charde", 0}, {"sleep_goal", 28800}, {"hypnogram", "{}"}}));
+    ASSERT_TRUE(night.isSuccess()) << night.error().message.toStdString();
+
+    // The premade sleep dashboard's "Recent Sleep" table, as the home page's tile factory makes it.
+    std::optional<VelmoraWidgetSpecV2> recentSleep;
+    for (const auto &[id, widgets] :
+        getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("polar")))
+        for (const VelmoraWidgetSpecV2 &w : widgets)
+            if (w.title() == QStringLiteral("Recent Sleep"))
+                recentSleep = w;
+    ASSERT_TRUE(recentSleep);
+    // With the night's duration and score as its columns.
+    auto presentation = std::make_shared<TablePresentation>(
+        *static_cast<const TablePresentation *>(recentSleep->presentation().get()));
+    presentation->columns = {QStringLiteral("sleep.duration"), QStringLiteral("sleep.sleep_score")};
+    recentSleep = recentSleep->copyWith({.presentation = presentation});
+    auto tiles = service<HomeWidgetTiles>();
+    ASSERT_TRUE(tiles && tiles->make);
+    auto *host = new QWidget(window());
+    host->setObjectName(QStringLiteral("test_tile_host"));
+    host->setAttribute(Qt::WA_StyledBackground);
+    new QVBoxLayout(host);
+    host->layout()->addWidget(tiles->make(registry(), *recentSleep, recentSleep->id(), host));
+    host->setGeometry(40, 80, 720, 420);
+    host->show();
+    host->raise();
+    VelmoraDataTable *table = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            table = host->findChild<VelmoraDataTable *>();
+            return table && table->model() && table->model()->rowCount() > 0;
+        },
+        30000))
+        << "the sleep table shows no row: " <<
+        [&] {
+            QStringList names;
+            for (QObject *o : host->findChildren<QObject *>())
+                names << QString::fromLatin1(o->metaObject()->className()) + ":" + o->objectName()
+                        + (qobject_cast<QLabel *>(o) ? "=" + qobject_cast<QLabel *>(o)->text()
+                                                     : QString());
+            return names.join(", ").toStdString();
+        }();
+    settle();
+
+    // The day menu of the same date, as charts get it from the registry.
+    auto dayMenu = service<DateContextMenuItemsDefault>();
+    ASSERT_TRUE(dayMenu && dayMenu->build);
+    std::optional<QStringList> dayLabels;
+    dayMenu->build(host, end, [&](std::vector<GraphMenuItem> items) {
+        QStringList labels;
+        for (const GraphMenuItem &item : items)
+            labels << item.title;
+        dayLabels = labels;
+    });
+    ASSERT_TRUE(waitUntil([&] { return dayLabels.has_value(); }));
+    EXPECT_TRUE(dayLabels->contains(QStringLiteral("Open Polar sleep")))
+        << dayLabels->join(", ").toStdString();
+
+    // A right click on the row opens the row menu: the day menu's entries, nothing that opens
+    // nothing.
+    const QRect cell = table->visualRect(table->model()->index(0, 0));
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(table->viewport(), &event);
+    ASSERT_TRUE(waitUntil([&] { return !menuRows().empty(); })) << "no row menu opened";
+    EXPECT_EQ(menuLabels(), *dayLabels);
+    EXPECT_FALSE(menuLabels().contains(QStringLiteral("Show details")));
+    saveGrab(window(), QStringLiteral("sleep_row_day_menu_dark"));
+    menu()->closeOverlay();
+    ASSERT_TRUE(waitUntil([&] { return menu() == nullptr; }));
+    delete host;
+}
+
+} // namespace
+} // namespace velmora::test
