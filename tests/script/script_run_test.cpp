@@ -124,6 +124,17 @@ const LanguageCase kCases[] = {
         "print({1: 2} is Map<String, dynamic>); }",
         "type 'double' is not a subtype of type 'int'\ntype 'double' is not a subtype of type "
         "'String'\ntrue\nfalse"},
+    {"typed fields, parameters and returns",
+        "class C { int n = 0; } int half(int x) => x ~/ 2; int bad() { dynamic d = 'no'; return d; "
+        "}\n"
+        "void main() { dynamic v = 2.5; final c = C(); try { c.n = v; } on TypeError catch (e) { "
+        "print(e); } "
+        "try { half(v); } on TypeError catch (e) { print(e); } try { bad(); } on TypeError catch "
+        "(e) { print(e); } "
+        "print(c.n); }",
+        "type 'double' is not a subtype of type 'int'\ntype 'double' is not a subtype of type "
+        "'int'\n"
+        "type 'String' is not a subtype of type 'int'\n0"},
     {"print order across awaits",
         "Future<void> a() async { print('a1'); await null; print('a2'); }\n"
         "Future<void> main() async { final f = a(); print('m1'); await f; print('m2'); }",
