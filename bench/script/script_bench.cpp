@@ -1,7 +1,10 @@
-// The script language's text on one core: parsing and formatting a 5,000-line program, lexing a
-// megabyte. Aims: parse < 10 ms, format < 20 ms, lex < 10 ms.
+// The script language on one core: parsing and formatting a 5,000-line program, lexing a
+// megabyte (aims: parse < 10 ms, format < 20 ms, lex < 10 ms), and running scripts: a
+// 10,000,000-iteration integer loop < 300 ms, recursive fib(27) < 200 ms, 100,000 interpolations
+// into a StringBuffer < 30 ms, building and reading a 100,000-entry map < 60 ms.
 
 #include "core/script/formatter.h"
+#include "core/script/interpreter.h"
 #include "core/script/lexer.h"
 #include "core/script/parser.h"
 
@@ -115,6 +118,52 @@ void BM_LexMegabyte(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_LexMegabyte)->Unit(benchmark::kMillisecond);
+
+void runProgram(benchmark::State &state, const char *text)
+{
+    CompileResult c = compileScript({SourceSegment {text, "bench.dart", 1}});
+    if (c.error) {
+        state.SkipWithError(c.error->text().c_str());
+        return;
+    }
+    RunOptions options;
+    for (auto _ : state) {
+        RunResult r = runScript(*c.script, "main", {}, options);
+        if (r.status != RunStatus::Ok)
+            state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r.value);
+    }
+}
+
+void BM_RunIntegerLoop10M(benchmark::State &state)
+{
+    runProgram(state,
+        "int main() { var sum = 0; for (var i = 0; i < 10000000; i++) { sum += i; } return sum; }");
+}
+BENCHMARK(BM_RunIntegerLoop10M)->Unit(benchmark::kMillisecond);
+
+void BM_RunFib27(benchmark::State &state)
+{
+    runProgram(
+        state, "int fib(int n) => n < 2 ? n : fib(n - 1) + fib(n - 2);\nint main() => fib(27);");
+}
+BENCHMARK(BM_RunFib27)->Unit(benchmark::kMillisecond);
+
+void BM_RunInterpolations100k(benchmark::State &state)
+{
+    runProgram(state,
+        "int main() { final b = StringBuffer(); for (var i = 0; i < 100000; i++) { "
+        "b.write('day $i: ${i * 2} km;'); } return b.length; }");
+}
+BENCHMARK(BM_RunInterpolations100k)->Unit(benchmark::kMillisecond);
+
+void BM_RunMap100k(benchmark::State &state)
+{
+    runProgram(state,
+        "int main() { final m = <int, int>{}; for (var i = 0; i < 100000; i++) { m[i] = i * 3; } "
+        "var sum = 0; for (var i = 0; i < 100000; i++) { sum += m[i]!; } return sum; }");
+}
+BENCHMARK(BM_RunMap100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora::script

@@ -1439,7 +1439,9 @@ private:
         }
         if (isIdentifierLike(peek()) && functionFollows(p_ + 1))
             return parseLocalFunction(nullptr, start);
-        if (isIdentifierLike(peek()) || peek() == Tok::KwVoid || peek() == Tok::KwFunction) {
+        // `await x;` awaits x: no type is named await.
+        if ((isIdentifierLike(peek()) && peek() != Tok::KwAwait) || peek() == Tok::KwVoid
+            || peek() == Tok::KwFunction) {
             const size_t after = skipType(p_);
             if (after != 0 && isIdentifierLike(tok(after).type) && functionFollows(after + 1)) {
                 const TypeNode *type = parseType();
