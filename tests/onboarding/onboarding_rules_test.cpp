@@ -112,3 +112,27 @@ TEST(OnboardingRules, SignInStepErrorsAndTheProgressCount)
     EXPECT_DOUBLE_EQ(rects[0].width(), 31);
     EXPECT_DOUBLE_EQ(rects[5].right(), 216);
 }
+
+namespace velmora {
+namespace {
+
+TEST(OnboardingRules, TemplateDashboardsFilterOnTheConnectedSourcesOnly)
+{
+    struct Case
+    {
+        QSet<QString> connected;
+        QString training, recovery;
+    };
+    for (const Case &c : std::vector<Case> {{{}, "", ""}, {{"garmin"}, "garmin", "garmin"},
+             {{"oura"}, "", "oura"}, {{"polar", "oura"}, "polar", "oura"},
+             {{"intervals"}, "intervals", ""}, {{"garmin", "polar"}, "polar", "polar"}}) {
+        const TemplateIntegrations sources = templateIntegrationsFor(c.connected);
+        EXPECT_EQ(sources.training, c.training)
+            << QStringList(c.connected.values()).join(",").toStdString();
+        EXPECT_EQ(sources.recovery, c.recovery)
+            << QStringList(c.connected.values()).join(",").toStdString();
+    }
+}
+
+} // namespace
+} // namespace velmora

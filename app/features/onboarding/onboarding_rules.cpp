@@ -21,7 +21,8 @@ bool isOnboardingRequiredFor(const AthleteSettings &profile, bool isLoaded)
         && profile.speedUnit == defaults.speedUnit;
 }
 
-AthleteSettings completedProfile(const AthleteSettings &profile, int64_t maxHeartRate, int64_t ftp, SpeedUnit unit)
+AthleteSettings completedProfile(
+    const AthleteSettings &profile, int64_t maxHeartRate, int64_t ftp, SpeedUnit unit)
 {
     AthleteSettingsChanges changes;
     changes.maxHeartRate = maxHeartRate;
@@ -56,6 +57,17 @@ QString mapOnboardingSignInError(const QString &errorText)
         if (text.contains(QLatin1String(fragment)))
             return QString::fromUtf8(message);
     return QStringLiteral("Authentication failed. Please try again.");
+}
+
+TemplateIntegrations templateIntegrationsFor(const QSet<QString> &connected)
+{
+    const auto first = [&connected](std::initializer_list<const char *> names) {
+        for (const char *name : names)
+            if (connected.contains(QLatin1String(name)))
+                return QString::fromLatin1(name);
+        return QString();
+    };
+    return {first({"polar", "garmin", "intervals"}), first({"oura", "polar", "garmin"})};
 }
 
 } // namespace velmora
