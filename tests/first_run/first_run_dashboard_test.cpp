@@ -7,10 +7,13 @@
 #include "features/onboarding/onboarding_wizard_screen.h"
 #include "first_run_fixture.h"
 #include "navigation/base_navigation.h"
+#include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
+#include <QTest>
 #include <algorithm>
 
 namespace velmora::test {
@@ -131,6 +134,25 @@ TEST_F(FirstRunDashboard,
     EXPECT_EQ(controller->dashboardNames().size(), 2);
     EXPECT_FALSE(controller->dashboardNames().contains(stored.at(1)));
     EXPECT_EQ(controller->selectedDashboardName(), stored.at(2));
+}
+
+TEST_F(FirstRunDashboard, a_narrow_window_keeps_the_edit_refresh_and_create_actions)
+{
+    start(800, 800);
+    finishWizard(kPremadeRunning);
+    HomePageTopActions *actions = topActions();
+    ASSERT_TRUE(waitUntil([&] { return actions->isNarrow() && !home()->isLoading(); }));
+    const QRect window = app->rect();
+    for (QWidget *button : std::initializer_list<QWidget *> {
+             actions->editButton(), actions->refreshButton(), actions->createButton()}) {
+        EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        EXPECT_TRUE(window.contains(QRect(button->mapTo(app.get(), QPoint(0, 0)), button->size())))
+            << button->objectName().toStdString() << " lies outside the window";
+    }
+    QTest::mouseClick(actions->editButton(), Qt::LeftButton);
+    EXPECT_TRUE(
+        waitUntil([&] { return home()->isEditMode() && actions->addWidgetButton()->isVisible(); }));
+    app->grab().save(QDir::temp().filePath("velmora_home_800_edit.png"));
 }
 
 } // namespace
