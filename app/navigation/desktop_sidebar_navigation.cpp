@@ -1,11 +1,12 @@
 #include "navigation/desktop_sidebar_navigation.h"
 
 #include "common_components/sidebar/f_sidebar.h"
+#include "navigation/navigation_texts.h"
 #include "navigation/sidebar_styles.h"
 #include "navigation/sub_navigation_popup.h"
-#include "ui_library/utils/kit_form.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
+#include "ui_library/utils/kit_form.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -97,6 +98,20 @@ DesktopSidebarNavigation::DesktopSidebarNavigation(
         applyFrame();
     });
     applyFrame();
+}
+
+void DesktopSidebarNavigation::retranslate(const QString &languageCode)
+{
+    const auto &table = destinations();
+    for (size_t i = 0; i < m_rows.size() && i < table.size(); ++i) {
+        GroupRows &rows = m_rows[i];
+        const QString caption = destinationCaption(table[i].label, languageCode);
+        rows.label->setText(caption);
+        rows.row->setAccessibleName(caption);
+        for (size_t k = 0; k < rows.nestedLabels.size() && k < table[i].subDestinations.size(); ++k)
+            rows.nestedLabels[k]->setText(
+                destinationCaption(table[i].subDestinations[k].label, languageCode));
+    }
 }
 
 DesktopSidebarNavigation::~DesktopSidebarNavigation()
@@ -260,9 +275,9 @@ void DesktopSidebarNavigation::applyFrame()
         for (AnimatedSidebarLabel *label : rows.nestedLabels)
             label->setProgress(frame.labelProgress);
         // Below the threshold a group has neither chevron nor nested rows.
-        rows.row->setSubEntries(frame.showChildren ? std::vector<QWidget *>(
-                                    rows.nested.begin(), rows.nested.end())
-                                                   : std::vector<QWidget *> {});
+        rows.row->setSubEntries(frame.showChildren
+                ? std::vector<QWidget *>(rows.nested.begin(), rows.nested.end())
+                : std::vector<QWidget *> {});
     }
     m_column->setStyle(desktopSidebarStyle(frame, kitTheme(this)));
     setOpacity(m_collapsedAccount, frame.collapsedAccountOpacity);
