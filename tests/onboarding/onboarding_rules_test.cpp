@@ -101,6 +101,10 @@ TEST(OnboardingRules, SignInStepErrorsAndTheProgressCount)
         {"Password is weak weak_password", "Password is too weak. Use at least 6 characters"},
         {"email_already_in_use", "An account with this email already exists"},
         {"No session created after sign in", "Authentication failed. Please try again."},
+        {"network: Host auth.example not found",
+            "Network error. Please check your internet connection."},
+        {"Connection refused", "Network error. Please check your internet connection."},
+        {"The request timed out", "Network error. Please check your internet connection."},
     };
     for (const auto &[text, message] : cases)
         EXPECT_EQ(mapOnboardingSignInError(text), message) << text.toStdString();

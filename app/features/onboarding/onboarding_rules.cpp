@@ -51,6 +51,11 @@ QString mapOnboardingSignInError(const QString &errorText)
         {"user_disabled", "This account has been disabled"},
         {"weak_password", "Password is too weak. Use at least 6 characters"},
         {"email_already_in_use", "An account with this email already exists"},
+        // The way to the service failed: a network error, whatever the operation was.
+        {"network", "Network error. Please check your internet connection."},
+        {"connection", "Network error. Please check your internet connection."},
+        {"timeout", "Network error. Please check your internet connection."},
+        {"timed out", "Network error. Please check your internet connection."},
     };
     const QString text = errorText.toLower();
     for (const auto &[fragment, message] : rows)
