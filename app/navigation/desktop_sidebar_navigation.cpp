@@ -24,6 +24,14 @@ namespace {
 
 void setOpacity(QWidget *widget, double opacity)
 {
+    // Fully shown: no effect at all. The effect paints from a copy of the widget taken while it
+    // faded in, small, which left the collapsed account icon a sliver of itself.
+    if (opacity >= 1) {
+        widget->setGraphicsEffect(nullptr);
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        widget->setVisible(true);
+        return;
+    }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
     if (!effect) {
         effect = new QGraphicsOpacityEffect(widget);
@@ -138,6 +146,7 @@ QWidget *DesktopSidebarNavigation::buildFooter()
     m_collapsedAccountIcon->setObjectName(QStringLiteral("sidebar_collapsed_account"));
     m_collapsedAccountIcon->setAlignment(Qt::AlignCenter);
     m_collapsedAccountIcon->setCursor(Qt::PointingHandCursor);
+    m_collapsedAccountIcon->setMinimumSize(24, 24);
     collapsedLayout->addWidget(m_collapsedAccountIcon);
     stack->addWidget(m_collapsedAccount);
 
@@ -282,6 +291,10 @@ void DesktopSidebarNavigation::applyFrame()
     m_column->setStyle(desktopSidebarStyle(frame, kitTheme(this)));
     setOpacity(m_collapsedAccount, frame.collapsedAccountOpacity);
     setOpacity(m_expandedAccount, frame.expandedAccountOpacity);
+    // A form that does not show leaves the footer's room to the other, so the collapsed icon is
+    // never pressed to a sliver under the expanded rows.
+    m_collapsedAccount->setVisible(frame.collapsedAccountOpacity > 0);
+    m_expandedAccount->setVisible(frame.expandedAccountOpacity > 0);
     setOpacity(m_version, frame.versionOpacity);
     refreshHighlights();
 }

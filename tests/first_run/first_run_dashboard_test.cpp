@@ -7,11 +7,13 @@
 #include "features/onboarding/onboarding_wizard_screen.h"
 #include "first_run_fixture.h"
 #include "navigation/base_navigation.h"
+#include "navigation/main_navigation_controller.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <algorithm>
@@ -153,6 +155,35 @@ TEST_F(FirstRunDashboard, a_narrow_window_keeps_the_edit_refresh_and_create_acti
     EXPECT_TRUE(
         waitUntil([&] { return home()->isEditMode() && actions->addWidgetButton()->isVisible(); }));
     app->grab().save(QDir::temp().filePath("velmora_home_800_edit.png"));
+}
+
+TEST_F(FirstRunDashboard, the_collapsed_sidebar_shows_the_whole_account_icon)
+{
+    start();
+    finishWizard(kPremadeRunning);
+    app->navigationController()->toggleNavigationExpanded();
+    auto *icon = app->navigation()->findChild<QLabel *>("sidebar_collapsed_account");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(waitUntil(
+        [&] { return icon->isVisible() && !app->navigationController()->isNavigationExpanded(); }));
+    QTest::qWait(400); // the collapse animation
+    // As the window draws it: the person's head and shoulders, not two dots of them.
+    const QImage shot = app->grab().toImage();
+    const QRect at(icon->mapTo(app.get(), QPoint(0, 0)), icon->size());
+    const QColor background = shot.pixelColor(at.topLeft());
+    int inkRows = 0;
+    for (int y = at.top(); y <= at.bottom(); ++y) {
+        bool ink = false;
+        for (int x = at.left(); x <= at.right() && !ink; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            ink = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                > 120;
+        }
+        inkRows += ink;
+    }
+    EXPECT_GE(inkRows, 14) << "the account icon is a sliver";
+    shot.copy(at.adjusted(-16, -16, 16, 16))
+        .save(QDir::temp().filePath("velmora_sidebar_account_collapsed.png"));
 }
 
 } // namespace
