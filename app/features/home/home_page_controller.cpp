@@ -578,7 +578,7 @@ void HomePageController::refreshIntegrations(Done done)
 
 // ---- Widgets ----
 
-VelmoraWidgetSpecV2 HomePageController::addWidget(const VelmoraWidgetSpecV2 &given)
+VelmoraWidgetSpecV2 HomePageController::addWidget(VelmoraWidgetSpecV2 given)
 {
     const auto widgets = currentDashboardWidgets();
     for (const VelmoraWidgetSpecV2 &w : widgets)
@@ -612,7 +612,7 @@ VelmoraWidgetSpecV2 HomePageController::addWidget(const VelmoraWidgetSpecV2 &giv
     return widget;
 }
 
-void HomePageController::modifyWidget(const VelmoraWidgetSpecV2 &widget)
+void HomePageController::modifyWidget(VelmoraWidgetSpecV2 widget)
 {
     if (widget.view() == WidgetView::chart && widget.data()
         && widget.data()->kind() == WidgetData::Kind::analyticsQuery) {
@@ -635,7 +635,7 @@ void HomePageController::modifyWidget(const VelmoraWidgetSpecV2 &widget)
         controller->updateWidget(widget);
 }
 
-void HomePageController::removeWidget(const VelmoraWidgetSpecV2 &widget)
+void HomePageController::removeWidget(VelmoraWidgetSpecV2 widget)
 {
     if (widget.view() == WidgetView::chart) {
         try {
@@ -678,7 +678,7 @@ void HomePageController::placeAndAppend(VelmoraWidgetSpecV2 widget, const QStrin
     refreshWidgetData(widget, done);
 }
 
-void HomePageController::copyWidget(const VelmoraWidgetSpecV2 &source, Done done)
+void HomePageController::copyWidget(VelmoraWidgetSpecV2 source, Done done)
 {
     if (!m_selected) {
         call(done);
@@ -700,7 +700,7 @@ void HomePageController::copyWidget(const VelmoraWidgetSpecV2 &source, Done done
 }
 
 void HomePageController::addWidgetToLayout(
-    const VelmoraWidgetSpecV2 &widget, int64_t laneIndex, int64_t sectionIndex, Done done)
+    VelmoraWidgetSpecV2 widget, int64_t laneIndex, int64_t sectionIndex, Done done)
 {
     if (!m_selected) {
         call(done);
@@ -720,12 +720,12 @@ void HomePageController::addWidgetToLayout(
 }
 
 void HomePageController::addAiGeneratedWidgetToLayout(
-    const VelmoraWidgetSpecV2 &widget, int64_t laneIndex, int64_t sectionIndex, Done done)
+    VelmoraWidgetSpecV2 widget, int64_t laneIndex, int64_t sectionIndex, Done done)
 {
     addWidgetToLayout(widget, laneIndex, sectionIndex, [this, done] { saveDashboard(done); });
 }
 
-void HomePageController::updateWidget(const VelmoraWidgetSpecV2 &widget, const QString &columnId)
+void HomePageController::updateWidget(VelmoraWidgetSpecV2 widget, QString columnId)
 {
     auto widgets = currentDashboardWidgets();
     auto same = std::find_if(widgets.begin(), widgets.end(),

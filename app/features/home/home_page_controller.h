@@ -127,16 +127,17 @@ public:
     void reloadWidgetData(const VelmoraWidgetSpecV2 &widget, Done done = {});
     void refreshIntegrations(Done done = {});
 
-    // Widgets of the selected dashboard; none of these writes the file.
-    VelmoraWidgetSpecV2 addWidget(const VelmoraWidgetSpecV2 &widget);
-    void modifyWidget(const VelmoraWidgetSpecV2 &widget);
-    void removeWidget(const VelmoraWidgetSpecV2 &widget);
-    void copyWidget(const VelmoraWidgetSpecV2 &widget, Done done = {});
+    // Widgets of the selected dashboard; none of these writes the file. The documents are taken
+    // by value: a caller's reference may point into the selection these calls replace.
+    VelmoraWidgetSpecV2 addWidget(VelmoraWidgetSpecV2 widget);
+    void modifyWidget(VelmoraWidgetSpecV2 widget);
+    void removeWidget(VelmoraWidgetSpecV2 widget);
+    void copyWidget(VelmoraWidgetSpecV2 widget, Done done = {});
     void addWidgetToLayout(
-        const VelmoraWidgetSpecV2 &widget, int64_t laneIndex, int64_t sectionIndex, Done done = {});
+        VelmoraWidgetSpecV2 widget, int64_t laneIndex, int64_t sectionIndex, Done done = {});
     void addAiGeneratedWidgetToLayout(
-        const VelmoraWidgetSpecV2 &widget, int64_t laneIndex, int64_t sectionIndex, Done done = {});
-    void updateWidget(const VelmoraWidgetSpecV2 &widget, const QString &columnId);
+        VelmoraWidgetSpecV2 widget, int64_t laneIndex, int64_t sectionIndex, Done done = {});
+    void updateWidget(VelmoraWidgetSpecV2 widget, QString columnId);
     void reorderMobileListWidgets(int oldIndex, int newIndex);
 
     // Lanes.
