@@ -9,8 +9,12 @@ namespace velmora {
 
 QWidget *createVelmoraRootWidget(QWidget *parent)
 {
-    auto *app = new VelmoraApp(
-        std::make_shared<StartupInitializationSteps>(), ServiceRegistry::instance(), parent);
+    return createVelmoraRootWidget(parent, std::make_shared<StartupInitializationSteps>());
+}
+
+QWidget *createVelmoraRootWidget(QWidget *parent, std::shared_ptr<AppInitializationSteps> steps)
+{
+    auto *app = new VelmoraApp(std::move(steps), ServiceRegistry::instance(), parent);
     // "Import Training File…" (Control/Command+I) is the main window's; menus place it.
     createImportTrainingFileAction(app, ServiceRegistry::instance());
     return app;

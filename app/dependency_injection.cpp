@@ -1,5 +1,7 @@
 #include "dependency_injection.h"
 
+#include "authentication/auth_notifier.h"
+#include "common/run_on_owner_thread.h"
 #include "common/session_details_opener.h"
 #include "common/shell_services.h"
 #include "common_components/window/velmora_window_manager_controller.h"
@@ -7,21 +9,21 @@
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
-#include "features/date_menu/default_date_context_menu.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/agent/data/agent_services.h"
+#include "features/date_menu/default_date_context_menu.h"
 #include "features/filter/filter_services.h"
-#include "features/settings/athlete/athlete_settings_page_services.h"
-#include "features/home/home_page_controller.h"
 #include "features/home/dashboard_widget/widget_drill_down.h"
+#include "features/home/home_page_controller.h"
 #include "features/home/views/home_page.h"
 #include "features/home/views/tiles/home_widget_tiles.h"
-#include "common/run_on_owner_thread.h"
+#include "features/settings/athlete/athlete_settings_page_services.h"
+#include "features/settings/pages/settings_page_dependencies.h"
+#include "features/settings/pages/settings_pages_registration.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
-#include "features/sleep/sleep_services.h"
 #include "features/sleep/providers/sleep_charts_controller.h"
 #include "features/sleep/screens/details/sleep_details.h"
-#include "features/settings/pages/settings_pages_registration.h"
-#include "features/settings/pages/settings_page_dependencies.h"
+#include "features/sleep/sleep_services.h"
 #include "features/tags/tag_services.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/training_session_repository.h"
@@ -29,12 +31,14 @@
 #include "features/training/load/analytics_save_hooks.h"
 #include "features/wellness/daily_metric_readers.h"
 #include "features/wellness/readiness/readiness_service.h"
-#include "integrations/sync_loading_controller.h"
+#include "integrations/base_sync.h"
 #include "integrations/integration_services.h"
+#include "integrations/integrations.h"
+#include "integrations/sync_loading_controller.h"
 #include "navigation/dashboard_refresh_target.h"
 #include "settings/velmora_directories.h"
+#include "startup_backups.h"
 #include "startup_integrations.h"
-
 
 namespace velmora {
 
@@ -44,8 +48,8 @@ namespace {
 void registerReadinessNights(ServiceRegistry &registry)
 {
     ReadinessNightsSource source;
-    source.read = [&registry](const DateTime &start,
-                      const DateTime &end) -> Result<std::vector<ValueMap>> {
+    source.read
+        = [&registry](const DateTime &start, const DateTime &end) -> Result<std::vector<ValueMap>> {
         auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
             return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
@@ -73,20 +77,67 @@ public:
         auto controller = m_registry.tryFind<HomePageController>();
         return !controller || controller->isLoading();
     }
-    void refreshIntegrations() override { onInterfaceThread(&HomePageController::refreshIntegrations); }
-    void reloadWidgetQueries() override { onInterfaceThread(&HomePageController::reloadWidgetQueries); }
+    void refreshIntegrations() override
+    {
+        onInterfaceThread(&HomePageController::refreshIntegrations);
+    }
+    void reloadWidgetQueries() override
+    {
+        onInterfaceThread(&HomePageController::reloadWidgetQueries);
+    }
 
 private:
     void onInterfaceThread(void (HomePageController::*operation)(HomePageController::Done))
     {
         auto controller = m_registry.find<HomePageController>();
-        runOnOwnerThreadAndWait(controller.get(), [controller, operation](std::function<void()> done) {
-            ((*controller).*operation)(std::move(done));
-        });
+        runOnOwnerThreadAndWait(
+            controller.get(), [controller, operation](std::function<void()> done) {
+                ((*controller).*operation)(std::move(done));
+            });
     }
 
     ServiceRegistry &m_registry;
 };
+
+// The home page's refresh and its hot key sync what the signed-in user connected, through the
+// one sync function. Both lookups happen when a refresh runs: the sign-in holder is made after
+// this table.
+void registerHomeIntegrationSync(ServiceRegistry &registry)
+{
+    HomeIntegrationSync sync;
+    sync.signedInIntegrations = [&registry]() -> std::optional<QStringList> {
+        auto auth = registry.tryFind<AuthNotifier>();
+        if (!auth)
+            return std::nullopt;
+        // The holder lives on the interface thread; this worker waits there for a copy of the
+        // user record the holder has (a refresh never reloads it, so no other pool work waits).
+        auto names = std::make_shared<std::optional<QStringList>>();
+        AuthNotifier *holder = auth.get();
+        runOnOwnerThreadAndWait(holder, [holder, names](std::function<void()> done) {
+            if (const auto &info = holder->userInfo(); info && holder->user()) {
+                QStringList list;
+                for (const IntegrationWithMethod &entry : info->integrations)
+                    list << entry.name;
+                *names = list;
+            }
+            done();
+        });
+        return *names;
+    };
+    sync.sync = [&registry](const QString &name, const DateTime &start, const DateTime &end) {
+        auto function = registry.tryFind<SyncFunction>(kSyncFunctionTag);
+        if (!function)
+            throw std::runtime_error("no sync function");
+        for (const auto &[key, integration] : getAvailableIntegrationsMap()) {
+            if (key != name || !integration)
+                continue;
+            if (const SyncOutcome outcome = (*function)(*integration, DateTimeRange {start, end}))
+                throw std::runtime_error(outcome->message.toStdString());
+            return;
+        }
+    };
+    registry.put(std::make_shared<HomeIntegrationSync>(std::move(sync)));
+}
 
 // The dashboard store (also under "cloud", the same object), its use cases, and the home page
 // controller, built at its first lookup.
@@ -95,7 +146,8 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
     const QString settingsDirectory = getVelmoraSettingsDirectory(registry);
     if (settingsDirectory.isEmpty()) {
         // No folder to bind to: a store on "" would write below the file system's root.
-        getLogger("dashboards").error(QStringLiteral("No settings directory: dashboards unavailable"));
+        getLogger("dashboards")
+            .error(QStringLiteral("No settings directory: dashboards unavailable"));
         return;
     }
     auto repository = std::make_shared<NativeDashboardRepository>(settingsDirectory);
@@ -112,6 +164,7 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
         return std::make_shared<HomePageController>(std::move(services), registry);
     });
     registry.put<DashboardRefreshTarget>(std::make_shared<HomeDashboardRefreshTarget>(registry));
+    registerHomeIntegrationSync(registry);
     // Before the page: its top bar reads the dialog hook when it is first built.
     registerHomeWidgetTiles(registry);
     registerHomePage(registry);
@@ -121,13 +174,17 @@ void registerHomeDashboardServices(ServiceRegistry &registry)
 // night behind them.
 void registerWidgetDrillDowns(ServiceRegistry &registry)
 {
-    registry.put(std::make_shared<WidgetDrillDownHooks>(WidgetDrillDownHooks {
-        [&registry](const QString &sessionId) { openTrainingSessionDetailsById(registry, sessionId); },
-        [&registry](const Sleep &night) -> QWidget * {
-            return new SleepDetails(night, sleepChartsControllerFrom(registry));
+    registry.put(std::make_shared<WidgetDrillDownHooks>(
+        WidgetDrillDownHooks {[&registry](const QString &sessionId) {
+                                  openTrainingSessionDetailsById(registry, sessionId);
+                              },
+            [&registry](const Sleep &night) -> QWidget * {
+                return new SleepDetails(night, sleepChartsControllerFrom(registry));
+            }}));
+    registry.put(std::make_shared<SessionDetailsOpener>(
+        SessionDetailsOpener {[&registry](const QString &sessionId) {
+            openTrainingSessionDetailsById(registry, sessionId);
         }}));
-    registry.put(std::make_shared<SessionDetailsOpener>(SessionDetailsOpener {
-        [&registry](const QString &sessionId) { openTrainingSessionDetailsById(registry, sessionId); }}));
 }
 
 } // namespace
@@ -153,6 +210,8 @@ void initializeDependencies(ServiceRegistry &registry)
     // Settings, the database and the sample store are registered by the initialisation steps
     // that run before this table (the data directory depends on the settings).
     registerSampleStoreServices(registry);
+    // Backups of both stores; the settings holder made after this table backs up through it.
+    registerICloudBackupService(registry);
     registerTrainingServices(registry);
     // Before the first repository lookup: the repository takes its save hooks when it is built.
     registerTrainingAnalyticsServices(registry);
@@ -176,6 +235,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerDailyMetricReaders(registry);
     registerReadinessNights(registry);
     registerMetricQueryServices(registry);
+    // The assistant's chat history under the data directory.
+    registerAgentServices(registry);
     // The sync state the top bar's indicator reads and the provider syncs report to.
     registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.

@@ -6,10 +6,13 @@
 #include "common/start_arguments.h"
 #include "config.h"
 #include "core/registry/service_registry.h"
+#include "features/agent/data/chat_history_repository.h"
+#include "features/agent/ui/state/agent_chat_session_store.h"
 #include "logger.h"
-#include "startup_steps.h"
 #include "startup_integrations.h"
+#include "startup_steps.h"
 
+#include "data/icloud/icloud_channel_handler.h"
 #include "http/http_services.h"
 #include "integrations/oauth/local_link_channel.h"
 #include "settings/velmora_directories.h"
@@ -66,12 +69,15 @@ QWidget *runStartup(const QStringList &arguments, const StartupEnvironment &envi
                                         : defaultAppDirectory(registry);
     });
     getLogger("startup").info(isSubWindow ? QStringLiteral("Logging started (sub-window)")
-                                 : QStringLiteral("Logging started (main window)"));
+                                          : QStringLiteral("Logging started (main window)"));
 
     // The first registrations: the request log, sign-in and the backend client must exist
     // before anything else looks them up.
     steps.initializeHostedAuthentication(registry);
     registerHttpServices(registry);
+    // This platform has no native container API: a folder named in the environment stands for
+    // the iCloud container (none named: iCloud is unavailable).
+    registerICloudChannelHandler();
 
     // Throws for unreadable sub-window arguments: the guard logs it and no window is shown.
     const StartArguments startArguments = StartArguments::parse(arguments);
@@ -148,7 +154,8 @@ int runVelmoraApplication(int argc, char **argv)
     // A link the system opened a second process with belongs to the one already running.
     if (forwardStartLinkToRunningInstance(arguments, LocalLinkChannel::defaultServerName()))
         return 0;
-    startReceivingDeepLinks(ServiceRegistry::instance(), arguments, LocalLinkChannel::defaultServerName());
+    startReceivingDeepLinks(
+        ServiceRegistry::instance(), arguments, LocalLinkChannel::defaultServerName());
     startVelmora(arguments);
 
     bool ok = false;
@@ -162,6 +169,10 @@ int runVelmoraApplication(int argc, char **argv)
 
 void shutdownVelmora(ServiceRegistry &registry, BackgroundWork &work)
 {
+    // Chat changes still in their quiet half second are written before the stores close.
+    AgentChatSessionStore::instance().disposeAll();
+    if (auto history = registry.tryFind<ChatHistoryRepository>())
+        history->waitForQueued();
     work.shutdown();
     registry.clear();
 }

@@ -2,7 +2,6 @@
 
 #include "authentication/authentication_services.h"
 #include "authentication/views/login_view.h"
-#include "features/onboarding/onboarding_gate.h"
 #include "common/storage/keychain_secure_storage.h"
 #include "common/storage/preferences_store.h"
 #include "common/storage/qsettings_preferences_store.h"
@@ -14,16 +13,20 @@
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sample_store_services.h"
 #include "data/icloud/icloud_service.h"
+#include "data/icloud_backup/icloud_backup_service.h"
 #include "dependency_injection.h"
 #include "features/app_update/app_update_registration.h"
+#include "features/onboarding/onboarding_gate.h"
 #include "features/settings/providers/locale_provider.h"
 #include "features/tags/tag_services.h"
+#include "features/training/data/training_session_repository.h"
 #include "http_api/http_api_startup.h"
 #include "logger.h"
 #include "settings/abstract_settings_repository.h"
 #include "settings/file_settings_repository.h"
 #include "settings/settings_services.h"
 #include "settings/velmora_directories.h"
+#include "startup_backups.h"
 #include "ui_library/theme/velmora_theme_notifier.h"
 
 #include <stdexcept>
@@ -33,12 +36,14 @@ namespace velmora {
 namespace {
 
 // The theme holder is made after the settings holder, so it is found when a format is chosen.
+// A fresh install has no theme yet: the first choice makes the default one.
 std::function<VoidResult(const QString &)> dateFormatToThemeHolder(ServiceRegistry &registry)
 {
     return [&registry](const QString &pattern) -> VoidResult {
         const auto themes = registry.tryFind<VelmoraThemeNotifier>();
-        if (!themes || !themes->activeTheme())
-            return VoidResult::failure(QStringLiteral("no active theme"));
+        if (!themes)
+            return VoidResult::failure(QStringLiteral("no theme holder"));
+        themes->ensureActiveTheme();
         themes->updateDateFormat(pattern);
         return {};
     };
@@ -63,6 +68,17 @@ StartupInitializationSteps::StartupInitializationSteps(StartupStores stores)
 
 StartupInitializationSteps::~StartupInitializationSteps() = default;
 
+bool StartupInitializationSteps::restoreFromICloudIfNewer()
+{
+    if (m_settingsRepository->loadSettings().storageLocation != StorageLocation::iCloudDrive)
+        return false;
+    // No store is open yet: a service over a registry without them swaps the files in place,
+    // and the steps after this one open what it restored.
+    ServiceRegistry noStores;
+    return makeICloudBackupService(noStores, m_preferences, dataDirectory())
+        ->restoreFromiCloudIfNewer();
+}
+
 RegistryWrites StartupInitializationSteps::openRelationalDatabase()
 {
     // The settings come first: the data directory follows the storage location. Reading them
@@ -86,6 +102,7 @@ RegistryWrites StartupInitializationSteps::openRelationalDatabase()
     } catch (const std::exception &e) {
         directoryError = QString::fromUtf8(e.what());
     }
+    m_openedDatabase = database;
     return [settings, database, directoryError](ServiceRegistry &registry) {
         if (!registry.isRegistered<AbstractSettingsRepository>()) {
             registry.put<PreferencesStore>(settings.preferences);
@@ -104,6 +121,13 @@ RegistryWrites StartupInitializationSteps::initializeSampleStore()
     if (store.isFailure())
         throw std::runtime_error(store.error().message.toStdString());
     std::shared_ptr<DuckDBService> service = store.value();
+    // Before any view lists sessions: a kill between the two stores leaves none without samples.
+    if (m_openedDatabase)
+        if (auto removed = removeSessionsWithoutTheirSamples(*m_openedDatabase, *service);
+            removed.isFailure())
+            getLogger("startup").warning(
+                QStringLiteral("Sessions without their samples were not looked for"),
+                removed.error().message);
     return [service](ServiceRegistry &registry) { registerSampleStore(registry, service); };
 }
 
@@ -125,6 +149,7 @@ void StartupInitializationSteps::loadSettingsHolder(ServiceRegistry &registry)
     SettingsNotifierServices services;
     addUpdateSettingsServices(services, registry);
     services.updateDateFormat = dateFormatToThemeHolder(registry);
+    services.backup = iCloudBackupAccessFrom(registry);
     const auto holder = loadSettingsNotifier(registry, std::move(services));
     if (holder.isFailure())
         throw std::runtime_error(holder.error().message.toStdString());
@@ -140,6 +165,7 @@ void StartupInitializationSteps::provideDefaultSettingsHolder(ServiceRegistry &r
     SettingsNotifierServices services;
     addUpdateSettingsServices(services, registry);
     services.updateDateFormat = dateFormatToThemeHolder(registry);
+    services.backup = iCloudBackupAccessFrom(registry);
     (void)loadSettingsNotifier(registry, std::move(services));
 }
 

@@ -12,6 +12,7 @@ namespace velmora {
 class FileSettingsRepository;
 class PreferencesStore;
 class SecureStorage;
+class VelmoraDatabase;
 class VelmoraDirectories;
 
 /// The stores start-up opens; the program's own where a field is empty (benchmarks and tests
@@ -32,6 +33,7 @@ public:
     explicit StartupInitializationSteps(StartupStores stores = {});
     ~StartupInitializationSteps() override;
 
+    bool restoreFromICloudIfNewer() override;
     RegistryWrites openRelationalDatabase() override;
     RegistryWrites initializeSampleStore() override;
     void initializeDependencies(ServiceRegistry &registry) override;
@@ -39,7 +41,8 @@ public:
     void provideDefaultSettingsHolder(ServiceRegistry &registry) override;
     void initializeAuthentication(ServiceRegistry &registry) override;
     bool isOnboardingRequired(ServiceRegistry &registry) override;
-    QWidget *createOnboardingScreen(ServiceRegistry &registry, UiLanguage *language, QWidget *parent) override;
+    QWidget *createOnboardingScreen(
+        ServiceRegistry &registry, UiLanguage *language, QWidget *parent) override;
     void showSignIn(ServiceRegistry &registry, QWidget *context) override;
     void startHttpApiServer(ServiceRegistry &registry) override;
     std::optional<bool> aiFeaturesEnabled(ServiceRegistry &registry) override;
@@ -53,6 +56,7 @@ private:
     std::function<QString()> m_documentsFolder;
     std::shared_ptr<VelmoraDirectories> m_directories;
     std::shared_ptr<FileSettingsRepository> m_settingsRepository;
+    std::shared_ptr<VelmoraDatabase> m_openedDatabase; // for the checks that need both stores
 };
 
 } // namespace velmora

@@ -3,13 +3,15 @@
 #include "authentication/authentication_services.h"
 #include "features/app_update/app_update_registration.h"
 #include "logger.h"
+#include "startup_backups.h"
 
 namespace velmora {
 namespace {
 
 void notAvailable(const char *what)
 {
-    getLogger("startup").debug(QStringLiteral("%1 not available in this build").arg(QLatin1String(what)));
+    getLogger("startup").debug(
+        QStringLiteral("%1 not available in this build").arg(QLatin1String(what)));
 }
 
 } // namespace
@@ -24,7 +26,8 @@ void StartupSteps::initializeHostedAuthentication(ServiceRegistry &registry)
     try {
         initializeSupabase(registry);
     } catch (const std::exception &e) {
-        getLogger("startup").error(QStringLiteral("Error initializing Supabase"), QString::fromUtf8(e.what()));
+        getLogger("startup").error(
+            QStringLiteral("Error initializing Supabase"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -38,9 +41,9 @@ void StartupSteps::resetGlobalHotKeys()
     notAvailable("Global hot keys");
 }
 
-void StartupSteps::addBackupLifecycleObserver(ServiceRegistry &)
+void StartupSteps::addBackupLifecycleObserver(ServiceRegistry &registry)
 {
-    notAvailable("Backup lifecycle observer");
+    registerBackupLifecycleObserver(registry);
 }
 
 StartupSteps &defaultStartupSteps()

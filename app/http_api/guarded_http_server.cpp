@@ -37,15 +37,15 @@ constexpr auto kDrainTime = std::chrono::seconds(2);
 
 int millisecondsUntil(SteadyClock::time_point until)
 {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count();
     return int(std::clamp<long long>(left, 0, 1000 * 1000));
 }
 
 // Waits until the socket is ready for `events`, at most until the earlier of the deadline and
 // one I/O time-out from now.
-bool waitReady(int fd, short events, SteadyClock::time_point deadline,
-    std::chrono::milliseconds ioTimeout)
+bool waitReady(
+    int fd, short events, SteadyClock::time_point deadline, std::chrono::milliseconds ioTimeout)
 {
     const auto until = std::min(deadline, SteadyClock::now() + ioTimeout);
     for (;;) {
@@ -86,9 +86,10 @@ class ConnectionStream final : public httplib::Stream
 {
 public:
     ConnectionStream(int fd, std::string &buffer, std::size_t &position,
-        SteadyClock::time_point deadline, std::chrono::milliseconds ioTimeout)
+        SteadyClock::time_point deadline, SteadyClock::time_point readDeadline,
+        std::chrono::milliseconds ioTimeout)
         : m_fd(fd), m_buffer(buffer), m_position(position), m_deadline(deadline),
-          m_ioTimeout(ioTimeout)
+          m_readDeadline(std::min(deadline, readDeadline)), m_ioTimeout(ioTimeout)
     {
     }
 
@@ -96,12 +97,9 @@ public:
 
     bool is_readable() const override
     {
-        return m_position < m_buffer.size() || waitReady(m_fd, POLLIN, m_deadline, m_ioTimeout);
+        return m_position < m_buffer.size() || waitReady(m_fd, POLLIN, m_readDeadline, m_ioTimeout);
     }
-    bool is_writable() const override
-    {
-        return waitReady(m_fd, POLLOUT, m_deadline, m_ioTimeout);
-    }
+    bool is_writable() const override { return waitReady(m_fd, POLLOUT, m_deadline, m_ioTimeout); }
 
     ssize_t read(char *ptr, size_t size) override
     {
@@ -118,7 +116,7 @@ public:
             if (errno == EINTR)
                 continue;
             if ((errno != EAGAIN && errno != EWOULDBLOCK)
-                || !waitReady(m_fd, POLLIN, m_deadline, m_ioTimeout))
+                || !waitReady(m_fd, POLLIN, m_readDeadline, m_ioTimeout))
                 return -1;
         }
     }
@@ -152,6 +150,7 @@ private:
     std::string &m_buffer;
     std::size_t &m_position;
     SteadyClock::time_point m_deadline;
+    SteadyClock::time_point m_readDeadline; // the body's: reads end there, the answer may go on
     std::chrono::milliseconds m_ioTimeout;
 };
 
@@ -318,7 +317,8 @@ private:
             }
         }
         const bool wasEmpty = c.buffered() == 0;
-        const std::size_t room = m_limits.maxHeaderBytes + 1 - std::min(c.buffered(), m_limits.maxHeaderBytes);
+        const std::size_t room
+            = m_limits.maxHeaderBytes + 1 - std::min(c.buffered(), m_limits.maxHeaderBytes);
         const ssize_t n = ::recv(c.fd, chunk, std::min(sizeof(chunk), room), MSG_DONTWAIT);
         if (n == 0)
             return Next::close;
@@ -497,8 +497,9 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
 
 bool GuardedHttpServer::serveRequest(Connection &connection, bool lastRequest)
 {
+    const auto now = SteadyClock::now();
     ConnectionStream stream(connection.fd, connection.buffer, connection.position,
-        SteadyClock::now() + m_limits.requestTimeout, m_limits.ioTimeout);
+        now + m_limits.requestTimeout, now + m_limits.bodyTimeout, m_limits.ioTimeout);
     t_closeAfterAnswer = false;
     bool closedByClient = false;
     const bool answered = process_request(stream, lastRequest, closedByClient, nullptr);

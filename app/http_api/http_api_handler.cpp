@@ -78,9 +78,10 @@ void addCors(HttpApiResponse &r, const std::optional<QString> &origin)
         r.headers[QStringLiteral("access-control-allow-origin")] = *origin;
         r.headers[QStringLiteral("vary")] = QStringLiteral("Origin");
     }
-    r.headers[QStringLiteral("access-control-allow-methods")] = QStringLiteral("GET, POST, OPTIONS");
-    r.headers[QStringLiteral("access-control-allow-headers")] =
-        QStringLiteral("Origin, Content-Type, Accept, Authorization");
+    r.headers[QStringLiteral("access-control-allow-methods")]
+        = QStringLiteral("GET, POST, OPTIONS");
+    r.headers[QStringLiteral("access-control-allow-headers")]
+        = QStringLiteral("Origin, Content-Type, Accept, Authorization");
     r.headers[QStringLiteral("access-control-max-age")] = QStringLiteral("86400");
 }
 
@@ -89,13 +90,15 @@ void addSecurity(HttpApiResponse &r)
     r.headers[QStringLiteral("x-content-type-options")] = QStringLiteral("nosniff");
     r.headers[QStringLiteral("x-frame-options")] = QStringLiteral("DENY");
     r.headers[QStringLiteral("x-xss-protection")] = QStringLiteral("1; mode=block");
-    r.headers[QStringLiteral("referrer-policy")] = QStringLiteral("strict-origin-when-cross-origin");
+    r.headers[QStringLiteral("referrer-policy")]
+        = QStringLiteral("strict-origin-when-cross-origin");
 }
 
 HttpApiResponse unauthorized(const QString &message)
 {
     HttpApiResponse r = errorResponse(ApiError::unauthorized(message));
-    r.headers[QStringLiteral("www-authenticate")] = QStringLiteral("Basic realm=\"Velmora HTTP API\"");
+    r.headers[QStringLiteral("www-authenticate")]
+        = QStringLiteral("Basic realm=\"Velmora HTTP API\"");
     return r;
 }
 
@@ -107,7 +110,8 @@ std::optional<HttpApiResponse> checkAuth(const HttpApiRequest &req, const BasicA
         return unauthorized(QStringLiteral("Missing Authorization header"));
     }
     if (!it->second.startsWith(QLatin1String("Basic "))) {
-        getLogger("http_api").warning(QStringLiteral("HTTP API: Invalid Authorization header format"));
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API: Invalid Authorization header format"));
         return unauthorized(QStringLiteral("Invalid Authorization header format"));
     }
     const auto decoded = QByteArray::fromBase64Encoding(
@@ -120,7 +124,8 @@ std::optional<HttpApiResponse> checkAuth(const HttpApiRequest &req, const BasicA
         utf8 = !decoder.hasError();
     }
     if (!decoded || !utf8) {
-        getLogger("http_api").warning(QStringLiteral("HTTP API: Invalid base64 encoding in Authorization header"));
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API: Invalid base64 encoding in Authorization header"));
         return unauthorized(QStringLiteral("Invalid credentials encoding"));
     }
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
@@ -130,7 +135,8 @@ std::optional<HttpApiResponse> checkAuth(const HttpApiRequest &req, const BasicA
     }
     const QString user = text.left(colon);
     if (!auth.isValidCredentials(user, text.mid(colon + 1))) {
-        getLogger("http_api").warning(QStringLiteral("HTTP API: Invalid credentials for user \"%1\"").arg(user));
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API: Invalid credentials for user \"%1\"").arg(user));
         return unauthorized(QStringLiteral("Invalid username or password"));
     }
     return std::nullopt;
@@ -158,10 +164,12 @@ HttpApiResponse handleMetrics(const QString &integration)
     static const QStringList known {QStringLiteral("oura"), QStringLiteral("polar"),
         QStringLiteral("garmin"), QStringLiteral("intervals"), QStringLiteral("apple_health")};
     if (integration.isEmpty())
-        throw ApiException(ApiError::badRequest(QStringLiteral("Integration parameter is required")));
+        throw ApiException(
+            ApiError::badRequest(QStringLiteral("Integration parameter is required")));
     const QString lower = integration.toLower();
     if (!known.contains(lower))
-        throw ApiException(ApiError::notFound(QStringLiteral("Unknown integration: ") + integration));
+        throw ApiException(
+            ApiError::notFound(QStringLiteral("Unknown integration: ") + integration));
     ValueList names;
     for (const auto &m : queryableMetricCatalogue())
         if (m.supportedIntegrations.contains(lower))
@@ -175,8 +183,11 @@ HttpApiResponse handleSportTypes(const HttpApiServices &s)
         return json(200, QByteArrayLiteral("{}"));
     auto r = s.sportTypes();
     if (!r) {
-        getLogger("http_api").error(QStringLiteral("Error getting user sport types by integration"), r.error().message);
-        throw ApiException(ApiError::internalServerError(QStringLiteral("Failed to retrieve sport types")));
+        getLogger("http_api")
+            .error(
+                QStringLiteral("Error getting user sport types by integration"), r.error().message);
+        throw ApiException(
+            ApiError::internalServerError(QStringLiteral("Failed to retrieve sport types")));
     }
     return json(200, r.value().isEmpty() ? QByteArrayLiteral("{}") : toJsonBytes(Value(r.value())));
 }
@@ -245,36 +256,59 @@ std::optional<HttpApiResponse> screenHttpApiRequestHeaders(
     }
     // With two, one check could read one and another part the other.
     if (hosts.size() > 1 || origins.size() > 1) {
-        getLogger("http_api").warning(QStringLiteral("HTTP API: Refused request with a repeated Host or Origin header"));
-        return errorResponse(ApiError::badRequest(hosts.size() > 1
-                ? QStringLiteral("More than one Host header")
-                : QStringLiteral("More than one Origin header")));
+        getLogger("http_api")
+            .warning(
+                QStringLiteral("HTTP API: Refused request with a repeated Host or Origin header"));
+        return errorResponse(
+            ApiError::badRequest(hosts.size() > 1 ? QStringLiteral("More than one Host header")
+                                                  : QStringLiteral("More than one Origin header")));
     }
     if (!hostIsLoopback(hosts.value(0), port)) {
-        getLogger("http_api").warning(QStringLiteral("HTTP API: Refused request for a foreign host"));
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API: Refused request for a foreign host"));
         return errorResponse(ApiError::forbidden(QStringLiteral("Host not allowed")));
     }
     if (!origins.isEmpty() && !isOwnOrigin(origins.first(), port)) {
-        getLogger("http_api").warning(QStringLiteral("HTTP API: Refused request from a foreign origin"));
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API: Refused request from a foreign origin"));
         return errorResponse(ApiError::forbidden(QStringLiteral("Origin not allowed")));
     }
     // Chunked bodies have no length to check before they are read.
     if (transferEncoding)
-        return errorResponse(
-            ApiError::lengthRequired(QStringLiteral("A request body needs a Content-Length header")));
+        return errorResponse(ApiError::lengthRequired(
+            QStringLiteral("A request body needs a Content-Length header")));
     if (lengths.size() > 1)
-        return errorResponse(ApiError::badRequest(QStringLiteral("More than one Content-Length header")));
+        return errorResponse(
+            ApiError::badRequest(QStringLiteral("More than one Content-Length header")));
     if (!lengths.isEmpty()) {
         const QString text = lengths.first().trimmed();
-        bool ok = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+        bool ok = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
         const qulonglong length = ok ? text.toULongLong(&ok) : 0;
         if (!ok)
-            return errorResponse(ApiError::badRequest(QStringLiteral("Invalid Content-Length header")));
+            return errorResponse(
+                ApiError::badRequest(QStringLiteral("Invalid Content-Length header")));
         if (length > maxBodyBytes)
-            return errorResponse(ApiError::payloadTooLarge(
-                QStringLiteral("Request body too large: at most %1 bytes").arg(qulonglong(maxBodyBytes))));
+            return errorResponse(
+                ApiError::payloadTooLarge(QStringLiteral("Request body too large: at most %1 bytes")
+                                              .arg(qulonglong(maxBodyBytes))));
     }
     return std::nullopt;
+}
+
+std::optional<HttpApiResponse> screenHttpApiRequestCredentials(
+    const HttpApiRequest &req, const std::optional<BasicAuthConfig> &auth, int port)
+{
+    const bool isRoot = req.path.isEmpty() || req.path == QLatin1String("/");
+    if (!auth || isRoot || req.method == QLatin1String("OPTIONS"))
+        return std::nullopt;
+    auto denied = checkAuth(req, *auth);
+    if (!denied)
+        return std::nullopt;
+    addSecurity(*denied);
+    addCors(*denied, allowedOrigin(req, port));
+    return denied;
 }
 
 HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiServices &services,
@@ -284,16 +318,19 @@ HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiSer
     QElapsedTimer elapsed;
     elapsed.start();
     const QString uri = req.target.isEmpty() ? req.path : req.target;
-    getLogger("http_api").debug(QStringLiteral("HTTP API Request [%1]: %2 %3").arg(id).arg(req.method, uri));
+    getLogger("http_api")
+        .debug(QStringLiteral("HTTP API Request [%1]: %2 %3").arg(id).arg(req.method, uri));
     if (!hostIsLoopback(header(req, "host"), port)) {
-        getLogger("http_api").warning(QStringLiteral("HTTP API: Refused request for a foreign host"));
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API: Refused request for a foreign host"));
         return errorResponse(ApiError::forbidden(QStringLiteral("Host not allowed")));
     }
     // Browsers send Origin on cross-site requests: a page the user visits must neither read
     // the data nor post templates, so any origin but the API's own is refused outright.
     const std::optional<QString> origin = allowedOrigin(req, port);
     if (req.headers.count(QStringLiteral("origin")) && !origin) {
-        getLogger("http_api").warning(QStringLiteral("HTTP API: Refused request from a foreign origin"));
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API: Refused request from a foreign origin"));
         return errorResponse(ApiError::forbidden(QStringLiteral("Origin not allowed")));
     }
     HttpApiResponse out;
@@ -303,15 +340,8 @@ HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiSer
             addCors(out, origin);
             return out;
         }
-        const bool isRoot = req.path.isEmpty() || req.path == QLatin1String("/");
-        if (auth && !isRoot) {
-            if (auto denied = checkAuth(req, *auth)) {
-                out = std::move(*denied);
-                addSecurity(out);
-                addCors(out, origin);
-                return out;
-            }
-        }
+        if (auto denied = screenHttpApiRequestCredentials(req, auth, port))
+            return std::move(*denied);
         if (req.method == QLatin1String("POST")) {
             if (!isJsonMediaType(header(req, "content-type")))
                 throw ApiException(ApiError::badRequest(
@@ -327,18 +357,22 @@ HttpApiResponse handleHttpApiRequest(const HttpApiRequest &req, const HttpApiSer
         addSecurity(out);
         addCors(out, origin);
     } catch (const ApiException &e) {
-        getLogger("http_api").warning(QStringLiteral("HTTP API: API Exception - ") + e.error.message);
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API: API Exception - ") + e.error.message);
         out = errorResponse(e.error);
     } catch (const std::exception &e) {
         // The cause goes to the log only; callers learn nothing about the internals.
-        getLogger("http_api").error(QStringLiteral("HTTP API: Unhandled error in %1 %2").arg(req.method, uri),
-            QString::fromUtf8(e.what()));
-        out = errorResponse(ApiError::internalServerError(QStringLiteral("An internal server error occurred")));
+        getLogger("http_api")
+            .error(QStringLiteral("HTTP API: Unhandled error in %1 %2").arg(req.method, uri),
+                QString::fromUtf8(e.what()));
+        out = errorResponse(
+            ApiError::internalServerError(QStringLiteral("An internal server error occurred")));
     }
-    getLogger("http_api").debug(QStringLiteral("HTTP API Response [%1]: %2 (%3ms)")
-                          .arg(id)
-                          .arg(out.status)
-                          .arg(elapsed.elapsed()));
+    getLogger("http_api")
+        .debug(QStringLiteral("HTTP API Response [%1]: %2 (%3ms)")
+                   .arg(id)
+                   .arg(out.status)
+                   .arg(elapsed.elapsed()));
     return out;
 }
 

@@ -46,7 +46,7 @@ void writeResponse(const HttpApiResponse &out, httplib::Response &res)
 
 struct HttpApiServer::Impl
 {
-    explicit Impl(const HttpConnectionLimits &limits) : server(limits) {}
+    explicit Impl(const HttpConnectionLimits &limits) : server(limits) { }
 
     HttpApiServices services;
     std::optional<BasicAuthConfig> auth;
@@ -55,8 +55,8 @@ struct HttpApiServer::Impl
     std::atomic<bool> running {false};
 };
 
-HttpApiServer::HttpApiServer(
-    HttpApiServices services, std::optional<BasicAuthConfig> auth, int port, HttpConnectionLimits limits)
+HttpApiServer::HttpApiServer(HttpApiServices services, std::optional<BasicAuthConfig> auth,
+    int port, HttpConnectionLimits limits)
     : m_impl(std::make_unique<Impl>(limits)), m_port(port)
 {
     m_impl->services = std::move(services);
@@ -76,30 +76,32 @@ bool HttpApiServer::isRunning() const
 VoidResult HttpApiServer::start()
 {
     if (m_impl->running) {
-        getLogger("http_api").warning(QStringLiteral("HTTP API server is already running on port %1").arg(m_port));
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API server is already running on port %1").arg(m_port));
         return {};
     }
     auto &s = m_impl->server;
     const std::size_t maxBody = s.limits().maxBodyBytes;
-    auto serveWithBody = [this](const httplib::Request &req, std::string body, httplib::Response &res) {
-        HttpApiRequest r;
-        r.method = QString::fromStdString(req.method);
-        r.path = QString::fromStdString(req.path);
-        r.target = QString::fromStdString(req.target);
-        for (const auto &[k, v] : req.params)
-            r.query.emplace(QString::fromStdString(k), QString::fromStdString(v));
-        for (const auto &[k, v] : lowerCasedHeaders(req))
-            r.headers[k] = v;
-        r.body = QByteArray::fromStdString(body);
-        writeResponse(handleHttpApiRequest(r, m_impl->services, m_impl->auth, m_port), res);
-    };
+    auto serveWithBody
+        = [this](const httplib::Request &req, std::string body, httplib::Response &res) {
+              HttpApiRequest r;
+              r.method = QString::fromStdString(req.method);
+              r.path = QString::fromStdString(req.path);
+              r.target = QString::fromStdString(req.target);
+              for (const auto &[k, v] : req.params)
+                  r.query.emplace(QString::fromStdString(k), QString::fromStdString(v));
+              for (const auto &[k, v] : lowerCasedHeaders(req))
+                  r.headers[k] = v;
+              r.body = QByteArray::fromStdString(body);
+              writeResponse(handleHttpApiRequest(r, m_impl->services, m_impl->auth, m_port), res);
+          };
     auto serve = [serveWithBody](const httplib::Request &req, httplib::Response &res) {
         serveWithBody(req, req.body, res);
     };
     // Bodies are read here, within the limit; without a Content-Length a request has none
     // (the library would read until the client closes).
-    auto serveReading = [serveWithBody, maxBody](const httplib::Request &req, httplib::Response &res,
-                            const httplib::ContentReader &reader) {
+    auto serveReading = [serveWithBody, maxBody](const httplib::Request &req,
+                            httplib::Response &res, const httplib::ContentReader &reader) {
         std::string body;
         if (req.has_header("Content-Length")) {
             bool tooLarge = false;
@@ -123,7 +125,16 @@ VoidResult HttpApiServer::start()
     // Refusals that need only the headers come before any body is read; the body is then
     // left unread, so the connection ends with the answer.
     auto screen = [this, maxBody](const httplib::Request &req, httplib::Response &res) {
-        const auto refused = screenHttpApiRequestHeaders(lowerCasedHeaders(req), m_port, maxBody);
+        const auto headers = lowerCasedHeaders(req);
+        auto refused = screenHttpApiRequestHeaders(headers, m_port, maxBody);
+        if (!refused) {
+            HttpApiRequest r;
+            r.method = QString::fromStdString(req.method);
+            r.path = QString::fromStdString(req.path);
+            for (const auto &[k, v] : headers)
+                r.headers[k] = v;
+            refused = screenHttpApiRequestCredentials(r, m_impl->auth, m_port);
+        }
         if (!refused)
             return false;
         GuardedHttpServer::closeConnectionAfterAnswer();
@@ -136,9 +147,10 @@ VoidResult HttpApiServer::start()
                                 : httplib::Server::HandlerResponse::Unhandled;
     });
     // A client that waits for "100 Continue" before its body gets the refusal instead.
-    s.set_expect_100_continue_handler([screen](const httplib::Request &req, httplib::Response &res) {
-        return screen(req, res) ? res.status : 100;
-    });
+    s.set_expect_100_continue_handler(
+        [screen](const httplib::Request &req, httplib::Response &res) {
+            return screen(req, res) ? res.status : 100;
+        });
     // Without SO_REUSEPORT: a second server (another window, another program) on the same port
     // must fail to start instead of sharing the requests.
     s.set_socket_options([](socket_t sock) {
@@ -149,8 +161,8 @@ VoidResult HttpApiServer::start()
     s.set_tcp_nodelay(true);
     s.set_payload_max_length(maxBody);
     s.set_keep_alive_max_count(s.limits().maxRequestsPerConnection);
-    s.set_keep_alive_timeout(
-        std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(s.limits().keepAliveTimeout).count()));
+    s.set_keep_alive_timeout(std::max<time_t>(
+        1, std::chrono::duration_cast<std::chrono::seconds>(s.limits().keepAliveTimeout).count()));
     s.Get(".*", serve);
     s.Options(".*", serve);
     s.Post(".*", serveReading);
@@ -161,17 +173,20 @@ VoidResult HttpApiServer::start()
     const bool bound = m_port == 0 ? (m_port = s.bind_to_any_port("127.0.0.1")) > 0
                                    : s.bind_to_port("127.0.0.1", m_port);
     if (!bound) {
-        getLogger("http_api").error(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
+        getLogger("http_api")
+            .error(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
         return Failure(QStringLiteral("Failed to start HTTP API server on port %1").arg(m_port));
     }
     if (!s.raiseListenBacklog())
-        getLogger("http_api").warning(QStringLiteral("HTTP API: the listen backlog could not be raised"));
+        getLogger("http_api")
+            .warning(QStringLiteral("HTTP API: the listen backlog could not be raised"));
     m_impl->thread = std::thread([this] { m_impl->server.listen_after_bind(); });
     // A stop before the accept loop runs would be lost and leave the loop running forever.
     while (!m_impl->server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_impl->running = true;
-    getLogger("http_api").info(QStringLiteral("HTTP API server started on http://127.0.0.1:%1").arg(m_port));
+    getLogger("http_api")
+        .info(QStringLiteral("HTTP API server started on http://127.0.0.1:%1").arg(m_port));
     return {};
 }
 

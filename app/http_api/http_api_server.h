@@ -64,6 +64,12 @@ HttpApiResponse handleHttpApiRequest(const HttpApiRequest &request, const HttpAp
 std::optional<HttpApiResponse> screenHttpApiRequestHeaders(
     const std::vector<std::pair<QString, QString>> &headers, int port, std::size_t maxBodyBytes);
 
+/// Basic authentication, with the headers the handler's own refusal carries; nothing for the
+/// root description, a preflight, or when the API takes no credentials. Made as soon as the
+/// headers are complete, so a client without credentials never gets to send a body.
+std::optional<HttpApiResponse> screenHttpApiRequestCredentials(
+    const HttpApiRequest &request, const std::optional<BasicAuthConfig> &auth, int port);
+
 /// The loopback HTTP API; handlers run on the server's own threads.
 class HttpApiServer
 {

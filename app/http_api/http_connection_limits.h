@@ -16,6 +16,9 @@ struct HttpConnectionLimits
     std::chrono::milliseconds keepAliveTimeout {5000};
     /// From the end of the headers to the end of the answer: body, handler and writing.
     std::chrono::milliseconds requestTimeout {30000};
+    /// From the end of the headers to the end of the body: a body that stalls is cut off, so
+    /// a client sending it a byte at a time holds a worker this long at most.
+    std::chrono::milliseconds bodyTimeout {5000};
     /// One wait for the client to send or to take data, within the request's deadline.
     std::chrono::milliseconds ioTimeout {5000};
     /// The request line and headers together.

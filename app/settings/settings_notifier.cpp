@@ -7,6 +7,7 @@
 #include "settings/velmora_directories.h"
 
 #include <QDir>
+#include <QPointer>
 
 namespace velmora {
 
@@ -96,8 +97,8 @@ VoidResult SettingsNotifier::applySaved(
     const SettingsModel &normalized, VoidResult saved, SettingsContext *context)
 {
     // A refused password leaves the rest stored: the holder follows what was stored.
-    const bool partlySaved = saved.isFailure()
-        && saved.error().is(AbstractSettingsRepository::passwordNotSavedKind());
+    const bool partlySaved
+        = saved.isFailure() && saved.error().is(AbstractSettingsRepository::passwordNotSavedKind());
     if (saved.isFailure() && !partlySaved) {
         report(context, QStringLiteral("Error"),
             QStringLiteral("Failed to save settings: ") + saved.error().message,
@@ -233,11 +234,17 @@ void SettingsNotifier::performManualBackup(SettingsContext *context)
                 // The time is taken when the backup has finished, on the record as it is now.
                 SettingsModelChanges changes;
                 changes.lastICloudBackup = m_clock.now();
-                (void)saveSettings(m_settings.copyWith(changes), view.get());
-                m_backupStatus = QStringLiteral("Backup complete");
-                report(view.get(), QStringLiteral("Backup Complete"),
-                    QStringLiteral("Database backed up to iCloud successfully"),
-                    SnackbarType::success);
+                // The save may write the keychain: on a worker, after the holder's other saves.
+                // The backup counts as running until its time is stored.
+                saveSettingsInBackground(
+                    m_settings.copyWith(changes), view.get(), [this, view, finish](VoidResult) {
+                        m_backupStatus = QStringLiteral("Backup complete");
+                        report(view.get(), QStringLiteral("Backup Complete"),
+                            QStringLiteral("Database backed up to iCloud successfully"),
+                            SnackbarType::success);
+                        finish();
+                    });
+                return;
             } else {
                 m_backupStatus = QStringLiteral("Backup failed");
                 report(view.get(), QStringLiteral("Backup Failed"),
@@ -341,17 +348,19 @@ void SettingsNotifier::useDefaultDirectory()
     changes.backupLocation = BackupLocation::none;
     changes.customDirectoryPath
         = VelmoraDirectories::joinDirectory(documents.value(), QStringLiteral("velmora"));
-    const SettingsModel next = m_settings.copyWith(changes);
-    if (auto saved = m_repository->saveSettings(next); saved.isFailure()) {
-        m_logger.error(QStringLiteral("Error setting default directory: ") + saved.error().message);
-        return;
-    }
-    m_settings = next;
-    computeAppDirectory();
-    computeSettingsDirectory();
-    loadDatabasePath();
-    m_needsRestart = true;
-    Q_EMIT changed();
+    // The save may write the keychain: on a worker, after the holder's other saves.
+    QPointer<SettingsNotifier> self(this);
+    saveSettingsInBackground(m_settings.copyWith(changes), nullptr, [self](VoidResult saved) {
+        if (!self)
+            return;
+        if (saved.isFailure()) {
+            self->m_logger.error(
+                QStringLiteral("Error setting default directory: ") + saved.error().message);
+            return;
+        }
+        self->m_needsRestart = true;
+        Q_EMIT self->changed();
+    });
 }
 
 void SettingsNotifier::deleteAccount(SettingsContext *context)

@@ -21,6 +21,10 @@ int64_t wallClockMicroseconds(const DateTime &t)
 
 Result<Duration> parseDuration(const QString &text)
 {
+    // An empty text names no length; read as zero it would pass for a real one.
+    if (text.isEmpty())
+        return Failure(QStringLiteral("Invalid ISO-8601 duration \"\": the text is empty"),
+            FailureKind::format);
     return parseIso8601Duration(text);
 }
 
@@ -90,8 +94,7 @@ Result<DateTime> attemptToParseDateValue(const Value &value, const Clock &clock)
             const qint64 ms = text.toLongLong(&ok);
             if (!ok)
                 return Result<DateTime>::failure(
-                    QStringLiteral("Invalid date format: %1").arg(text),
-                    FailureKind::validation);
+                    QStringLiteral("Invalid date format: %1").arg(text), FailureKind::validation);
             return DateTime::fromMillisecondsSinceEpoch(ms);
         }
         if (auto parsed = DateTime::tryParse(text))

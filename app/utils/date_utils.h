@@ -14,8 +14,8 @@
 namespace velmora {
 
 /// Reads an ISO-8601 duration such as "PT1H30M5.5S", "PT1.5H" or "-PT5M" with the one strict
-/// reader the imports share (parseIso8601Duration): empty text is zero, text that is no
-/// duration fails with kind "format" instead of being read as some other length.
+/// reader the imports share (parseIso8601Duration): empty text and text that is no duration
+/// fail with kind "format" instead of being read as zero or as some other length.
 Result<Duration> parseDuration(const QString &text);
 
 /// Whole days from start to end, plus 1. Days are calendar days of the wall clock, so a range

@@ -3,6 +3,7 @@
 #include "features/activity/daily_activity_readers.h"
 #include "features/activity/garmin/garmin_daily_sync.h"
 #include "features/stress/stress_model.h"
+#include "data/duckdb/duckdb_connection.h"
 #include "http/http_client.h"
 #include "support/fake_backend.h"
 
@@ -63,6 +64,37 @@ TEST_F(GarminDailySyncTest, a_file_with_a_bad_value_is_skipped_and_reported_and_
     EXPECT_EQ(a.steps, 9000);
     EXPECT_EQ(a.caloriesTotal, 2100);
     EXPECT_EQ(a.equivalentWalkingDistanceMeters, 5000);
+}
+
+TEST_F(GarminDailySyncTest, two_runs_over_overlapping_files_store_each_day_and_its_samples_once)
+{
+    backend.on("GET", "/api/garmin/data/d1.json", FakeResponse::json(200, daily("s1", "2024-05-01", "9000")));
+    backend.on("GET", "/api/garmin/data/d2.json", FakeResponse::json(200, daily("s2", "2024-05-02", "8000")));
+    backend.on("GET", "/api/garmin/data/d3.json", FakeResponse::json(200, daily("s3", "2024-05-03", "7000")));
+    const auto heartRateSamples = [&]() -> int64_t {
+        auto n = registry.find<DuckDBService>()->executeWithConnection([](DuckDBConnection &c) -> Result<int64_t> {
+            auto r = c.query(QStringLiteral("SELECT COUNT(*) FROM activity_samples"));
+            if (r.isFailure())
+                return r.error();
+            return r.value().rows.at(0).at(0).toInt();
+        });
+        return n.isSuccess() ? n.value() : -1;
+    };
+    ASSERT_TRUE(syncGarminDailyActivities(*client, *db, registry, {"d1.json", "d2.json"}).succeeded());
+    const int64_t afterFirst = heartRateSamples();
+    EXPECT_EQ(afterFirst, 6); // three a day
+    // The second run's window starts inside the first one's: day 2 comes again, day 3 is new.
+    const DailySyncReport second = syncGarminDailyActivities(*client, *db, registry, {"d2.json", "d3.json"});
+    ASSERT_TRUE(second.succeeded());
+    EXPECT_EQ(second.savedDays, (QStringList {"2024-05-02", "2024-05-03"}));
+    const auto rows = rowsOf(VelmoraDatabase::garminDailyActivityEntities());
+    ASSERT_EQ(rows.size(), 3);
+    QStringList summaries;
+    for (const TableRow &row : rows)
+        summaries << row.value(u"summaryId").toString();
+    summaries.sort();
+    EXPECT_EQ(summaries, (QStringList {"s1", "s2", "s3"}));
+    EXPECT_EQ(heartRateSamples(), afterFirst + 3);
 }
 
 TEST_F(GarminDailySyncTest, stress_files_one_unreadable_among_three_and_the_rows_read_as_stress)

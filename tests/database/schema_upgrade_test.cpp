@@ -271,8 +271,10 @@ TEST_F(SchemaUpgradeTest, the_vitals_device_column_is_added_only_when_missing)
         // A file from before the session indexes gets them too.
         if (c.version == 33) {
             EXPECT_EQ(indexNames(raw),
-                QStringList({"idx_power_best_efforts_session_id", "idx_power_best_efforts_sport_duration_start",
-                    "idx_training_session_laps_session_id", "idx_training_session_sessions_session_id"}));
+                QStringList({"idx_power_best_efforts_session_id",
+                    "idx_power_best_efforts_sport_duration_start",
+                    "idx_training_session_laps_session_id",
+                    "idx_training_session_sessions_session_id"}));
         }
     }
 }
@@ -317,13 +319,14 @@ TEST_F(SchemaUpgradeTest, a_walk_past_the_drops_swaps_in_a_new_file_and_keeps_th
     struct Case
     {
         const char *name;
-        bool leftoverCopy;   // killed while the new file was written
-        bool linkedBackup;   // killed after the old file got its kept name, before the swap
+        bool leftoverCopy; // killed while the new file was written
+        bool linkedBackup; // killed after the old file got its kept name, before the swap
         bool analyzed;
     };
-    for (const Case c : {Case {"clean", false, false, false}, Case {"leftover copy", true, false, false},
-             Case {"linked backup", false, true, false}, Case {"analyzed", false, false, true},
-             Case {"analyzed with a linked backup", false, true, true}}) {
+    for (const Case c :
+        {Case {"clean", false, false, false}, Case {"leftover copy", true, false, false},
+            Case {"linked backup", false, true, false}, Case {"analyzed", false, false, true},
+            Case {"analyzed with a linked backup", false, true, true}}) {
         SCOPED_TRACE(c.name);
         const QString dir = path(QString::fromLatin1(c.name).replace(u' ', u'-'));
         makeFile(dir, 22);
@@ -338,7 +341,9 @@ TEST_F(SchemaUpgradeTest, a_walk_past_the_drops_swaps_in_a_new_file_and_keeps_th
             ASSERT_TRUE(raw.open(file));
             original = contents(raw);
             for (const char *table : {"devices", "training_sessions", "apple_health_sleeps"})
-                rowIds.insert(table, rows(raw, QStringLiteral("SELECT rowid AS r, * FROM %1 ORDER BY rowid").arg(table)));
+                rowIds.insert(table,
+                    rows(raw,
+                        QStringLiteral("SELECT rowid AS r, * FROM %1 ORDER BY rowid").arg(table)));
         }
         if (c.leftoverCopy) {
             for (const char *suffix : {".upgrading", ".upgrading-journal"}) {
@@ -348,7 +353,8 @@ TEST_F(SchemaUpgradeTest, a_walk_past_the_drops_swaps_in_a_new_file_and_keeps_th
             }
         }
         if (c.linkedBackup)
-            std::filesystem::create_hard_link(QFileInfo(file).filesystemFilePath(), QFileInfo(kept).filesystemFilePath());
+            std::filesystem::create_hard_link(
+                QFileInfo(file).filesystemFilePath(), QFileInfo(kept).filesystemFilePath());
 
         ASSERT_TRUE(openAt36(dir));
         EXPECT_EQ(storedVersion(dir), 36);
@@ -356,14 +362,16 @@ TEST_F(SchemaUpgradeTest, a_walk_past_the_drops_swaps_in_a_new_file_and_keeps_th
             EXPECT_FALSE(QFileInfo::exists(file + QString::fromLatin1(suffix))) << suffix;
         EXPECT_FALSE(QFileInfo::exists(kept + QStringLiteral(".part")));
         std::error_code error;
-        EXPECT_FALSE(std::filesystem::equivalent(QFileInfo(file).filesystemFilePath(), QFileInfo(kept).filesystemFilePath(), error));
+        EXPECT_FALSE(std::filesystem::equivalent(
+            QFileInfo(file).filesystemFilePath(), QFileInfo(kept).filesystemFilePath(), error));
 
         // The kept file is the old one, every row with its sample texts.
         SqliteConnection old;
         ASSERT_TRUE(old.open(kept, true));
         EXPECT_EQ(scalar(old, "PRAGMA user_version"), "22");
         EXPECT_TRUE(contents(old) == original);
-        EXPECT_EQ(scalar(old, "SELECT count(*) FROM training_session_laps WHERE hr_samples = 'v'"), "1");
+        EXPECT_EQ(
+            scalar(old, "SELECT count(*) FROM training_session_laps WHERE hr_samples = 'v'"), "1");
 
         SqliteConnection raw;
         ASSERT_TRUE(raw.open(file));
@@ -372,7 +380,8 @@ TEST_F(SchemaUpgradeTest, a_walk_past_the_drops_swaps_in_a_new_file_and_keeps_th
         EXPECT_TRUE(rows(raw, "PRAGMA foreign_key_check").isEmpty());
         for (auto it = rowIds.cbegin(); it != rowIds.cend(); ++it) {
             SCOPED_TRACE(it.key().toStdString());
-            const auto now = rows(raw, QStringLiteral("SELECT rowid AS r, * FROM %1 ORDER BY rowid").arg(it.key()));
+            const auto now = rows(
+                raw, QStringLiteral("SELECT rowid AS r, * FROM %1 ORDER BY rowid").arg(it.key()));
             ASSERT_EQ(now.size(), it.value().size());
             for (qsizetype r = 0; r < now.size(); ++r)
                 for (const auto &[column, value] : it.value()[r])
@@ -451,6 +460,42 @@ TEST_F(SchemaUpgradeTest, version_3_is_refused_as_an_unknown_migration)
     EXPECT_TRUE(opened.error().message.startsWith("Unknown migration from 3"))
         << opened.error().message.toStdString();
     EXPECT_EQ(storedVersion(dir), 3);
+}
+
+TEST_F(SchemaUpgradeTest, refused_versions_are_named_in_full_without_a_missing_argument)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { warnings << message; });
+    const std::pair<int, QString> cases[] = {
+        {3,
+            "Unknown migration from 3: the database at %1 has schema version 3, and this "
+            "application "
+            "upgrades files to 36 only from version 4 on; the file was left unchanged."},
+        {37,
+            "The database at %1 has schema version 37, newer than the version 36 this application "
+            "knows; the file was left unchanged."},
+    };
+    for (const auto &[version, text] : cases) {
+        SCOPED_TRACE(version);
+        const QString dir = path(QStringLiteral("v%1").arg(version));
+        QDir().mkpath(dir);
+        {
+            SqliteConnection raw;
+            ASSERT_TRUE(raw.open(databaseFile(dir), false, true));
+            ASSERT_TRUE(raw.executeScript(QStringLiteral(
+                "CREATE TABLE devices (id INTEGER PRIMARY KEY); PRAGMA user_version = %1;")
+                                              .arg(version)));
+        }
+        auto opened = openAt36(dir);
+        ASSERT_FALSE(opened);
+        EXPECT_TRUE(opened.error().is(FailureKind::unsupportedSchemaVersion));
+        EXPECT_EQ(opened.error().message, text.arg(databaseFile(dir)));
+        EXPECT_EQ(storedVersion(dir), version);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("Argument missing").isEmpty()) << warnings.join('\n').toStdString();
 }
 
 } // namespace

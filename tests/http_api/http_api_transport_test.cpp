@@ -56,7 +56,8 @@ public:
         if (closed)
             *closed = false;
         while (!done(m_received)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
             if (left.count() <= 0)
                 break;
             pollfd ready {m_fd, POLLIN, 0};
@@ -76,9 +77,8 @@ public:
     /// One whole answer: its headers and the body their Content-Length announces.
     std::string receiveAnswer(std::chrono::milliseconds timeout = 2000ms)
     {
-        const std::string all = receiveUntil(timeout, [](const std::string &text) {
-            return answerLength(text) != std::string::npos;
-        });
+        const std::string all = receiveUntil(timeout,
+            [](const std::string &text) { return answerLength(text) != std::string::npos; });
         const std::size_t length = answerLength(all);
         const std::string answer = all.substr(0, length);
         m_received.erase(0, std::min(length, m_received.size()));
@@ -88,7 +88,8 @@ public:
     bool closedWithin(std::chrono::milliseconds timeout)
     {
         bool closed = false;
-        receiveUntil(timeout, [](const std::string &) { return false; }, &closed);
+        receiveUntil(
+            timeout, [](const std::string &) { return false; }, &closed);
         return closed;
     }
 
@@ -117,12 +118,19 @@ int statusOf(const std::string &answer)
 class HttpApiTransportTest : public HttpApiServerTest
 {
 protected:
-    std::string host() const { return "Host: 127.0.0.1:" + std::to_string(server->port()) + "\r\n"; }
-    std::string ownOrigin() const { return "Origin: http://127.0.0.1:" + std::to_string(server->port()) + "\r\n"; }
+    std::string host() const
+    {
+        return "Host: 127.0.0.1:" + std::to_string(server->port()) + "\r\n";
+    }
+    std::string ownOrigin() const
+    {
+        return "Origin: http://127.0.0.1:" + std::to_string(server->port()) + "\r\n";
+    }
     std::string post(const std::string &headers, std::size_t length) const
     {
         return "POST /api/v1/training/templates HTTP/1.1\r\n" + headers
-            + "Content-Type: application/json\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+            + "Content-Type: application/json\r\nContent-Length: " + std::to_string(length)
+            + "\r\n\r\n";
     }
 };
 
@@ -142,12 +150,14 @@ TEST_F(HttpApiTransportTest, refusals_come_from_the_headers_before_the_body_is_s
         {"foreign host", post("Host: evil.example\r\n", huge), 403},
         {"own origin, body over the limit", post(host() + ownOrigin(), huge), 413},
         {"just over the limit", post(host(), 64 * 1024 + 1), 413},
-        {"waiting for 100 Continue", post(host() + "Origin: https://evil.example\r\nExpect: 100-continue\r\n", huge),
-            403},
-        {"chunked body", "POST /api/v1/training/templates HTTP/1.1\r\n" + host()
+        {"waiting for 100 Continue",
+            post(host() + "Origin: https://evil.example\r\nExpect: 100-continue\r\n", huge), 403},
+        {"chunked body",
+            "POST /api/v1/training/templates HTTP/1.1\r\n" + host()
                 + "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n",
             411},
-        {"length that is no number", "POST /api/v1/training/templates HTTP/1.1\r\n" + host()
+        {"length that is no number",
+            "POST /api/v1/training/templates HTTP/1.1\r\n" + host()
                 + "Content-Type: application/json\r\nContent-Length: -1\r\n\r\n",
             400},
     };
@@ -249,6 +259,74 @@ TEST_F(HttpApiTransportTest, slow_headers_hold_no_worker_and_end_at_their_deadli
     EXPECT_EQ(ended, slow.size());
 }
 
+TEST_F(HttpApiTransportTest, slow_bodies_never_stop_an_authenticated_request_from_being_answered)
+{
+    limits.bodyTimeout = 1500ms;
+    startServer(BasicAuthConfig {QStringLiteral("athlete"), QStringLiteral("pw")});
+    const std::string credentials
+        = "Authorization: Basic " + QByteArray("athlete:pw").toBase64().toStdString() + "\r\n";
+    httplib::Client normal("127.0.0.1", server->port());
+    normal.set_basic_auth("athlete", "pw");
+    normal.set_read_timeout(std::chrono::seconds(3));
+    auto answeredWithin100ms = [&] {
+        for (int i = 0; i < 5; ++i) {
+            const auto started = SteadyClock::now();
+            const auto answer = normal.Get("/health");
+            const auto waited = SteadyClock::now() - started;
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 200);
+            EXPECT_LT(waited, 100ms) << "request " << i;
+        }
+    };
+    auto dripping
+        = [](std::vector<std::unique_ptr<RawConnection>> &clients, std::atomic<bool> &stop) {
+              return std::thread([&clients, &stop] {
+                  while (!stop) {
+                      for (const auto &c : clients)
+                          (void)c->send(" ");
+                      std::this_thread::sleep_for(200ms);
+                  }
+              });
+          };
+
+    // As many clients as workers, each sending a POST body a byte at a time without credentials:
+    // the headers are enough to refuse them, at once, and the workers stay free.
+    std::vector<std::unique_ptr<RawConnection>> strangers;
+    const auto sent = SteadyClock::now();
+    for (int i = 0; i < limits.workerThreads; ++i) {
+        strangers.push_back(std::make_unique<RawConnection>(server->port()));
+        ASSERT_TRUE(strangers.back()->isOpen());
+        ASSERT_TRUE(strangers.back()->send(post(host(), 1000)));
+    }
+    for (const auto &c : strangers)
+        EXPECT_EQ(statusOf(c->receiveAnswer(500ms)), 401);
+    EXPECT_LT(SteadyClock::now() - sent, 500ms);
+    // They go on sending while an authenticated request comes.
+    std::atomic<bool> stop {false};
+    std::thread drip = dripping(strangers, stop);
+    std::this_thread::sleep_for(300ms);
+    answeredWithin100ms();
+    stop = true;
+    drip.join();
+
+    // With credentials the body is read, but only for its own time: then it is cut off.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < limits.workerThreads; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server->port()));
+        ASSERT_TRUE(slow.back()->isOpen());
+        ASSERT_TRUE(slow.back()->send(post(host() + credentials, 1000)));
+    }
+    stop = false;
+    drip = dripping(slow, stop);
+    for (const auto &c : slow) {
+        const std::string answer = c->receiveAnswer(3000ms);
+        EXPECT_EQ(statusOf(answer), 400) << answer;
+    }
+    answeredWithin100ms();
+    stop = true;
+    drip.join();
+}
+
 TEST_F(HttpApiTransportTest, one_connection_carries_many_requests_without_delay)
 {
     startServer();
@@ -273,7 +351,8 @@ TEST_F(HttpApiTransportTest, one_connection_carries_many_requests_without_delay)
         EXPECT_EQ(answer.find("Connection: close"), std::string::npos);
     }
     // Two requests sent at once are answered in turn.
-    ASSERT_TRUE(connection.send("GET /health HTTP/1.1\r\n" + host() + "\r\nGET /nowhere HTTP/1.1\r\n" + host() + "\r\n"));
+    ASSERT_TRUE(connection.send(
+        "GET /health HTTP/1.1\r\n" + host() + "\r\nGET /nowhere HTTP/1.1\r\n" + host() + "\r\n"));
     EXPECT_EQ(statusOf(connection.receiveAnswer()), 200);
     EXPECT_EQ(statusOf(connection.receiveAnswer()), 404);
 }

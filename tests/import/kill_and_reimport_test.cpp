@@ -28,19 +28,21 @@ namespace {
 // its session id is that start in milliseconds.
 QByteArray tcxRide(int day, int points)
 {
-    const DateTime start = DateTime::utc(2024, 6, 1, 7).add(Duration::seconds(int64_t(day) * 86400));
+    const DateTime start
+        = DateTime::utc(2024, 6, 1, 7).add(Duration::seconds(int64_t(day) * 86400));
     QByteArray track;
     for (int s = 0; s < points; ++s)
         track += "<Trackpoint><Time>" + start.add(Duration::seconds(s)).toIso8601String().toUtf8()
-                 + "</Time><HeartRateBpm><Value>" + QByteArray::number(100 + s % 50)
-                 + "</Value></HeartRateBpm></Trackpoint>";
+            + "</Time><HeartRateBpm><Value>" + QByteArray::number(100 + s % 50)
+            + "</Value></HeartRateBpm></Trackpoint>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
+           "<TrainingCenterDatabase "
+           "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
            "<Activities><Activity Sport=\"Biking\"><Id>x</Id><Lap StartTime=\""
-           + start.toIso8601String().toUtf8() + "\"><TotalTimeSeconds>" + QByteArray::number(points)
-           + "</TotalTimeSeconds><DistanceMeters>10</DistanceMeters><Track>" + track
-           + "</Track></Lap><Creator><Name>Edge</Name></Creator></Activity></Activities>"
-             "</TrainingCenterDatabase>";
+        + start.toIso8601String().toUtf8() + "\"><TotalTimeSeconds>" + QByteArray::number(points)
+        + "</TotalTimeSeconds><DistanceMeters>10</DistanceMeters><Track>" + track
+        + "</Track></Lap><Creator><Name>Edge</Name></Creator></Activity></Activities>"
+          "</TrainingCenterDatabase>";
 }
 
 class KillAndReimportTest : public test::TempDirTest
@@ -51,7 +53,8 @@ protected:
     {
         ServiceRegistry registry;
         VelmoraDatabase db(QDir(dir).filePath(QStringLiteral("db")));
-        auto samples = initializeSampleStore(registry, QDir(dir).filePath(QStringLiteral("samples")));
+        auto samples
+            = initializeSampleStore(registry, QDir(dir).filePath(QStringLiteral("samples")));
         EXPECT_TRUE(samples.isSuccess());
         TrainingSessionRepository repo(db, samples.isSuccess() ? samples.value() : nullptr);
         std::map<QString, size_t> out;
@@ -70,11 +73,41 @@ protected:
         return out;
     }
 
+    static constexpr int kFiles = 10;
+    static constexpr int kPoints = 900;
+
+    // Writes the rides and kills an import of them into "data" where one session's relational
+    // rows are written and its samples not; the other workers get as far as they can.
+    QStringList killedImport()
+    {
+        QStringList files;
+        for (int i = 0; i < kFiles; ++i) {
+            QFile f(path(QStringLiteral("ride%1.tcx").arg(i)));
+            if (!f.open(QIODevice::WriteOnly))
+                return {};
+            f.write(tcxRide(i, kPoints));
+            files << f.fileName();
+        }
+        const QString dir = path(QStringLiteral("data"));
+        QDir().mkpath(dir);
+        QProcess child;
+        QByteArray err;
+        const bool stopped
+            = test::startChildToFaultPoint(child, QStringLiteral(VELMORA_IMPORT_CHILD),
+                QStringList {dir} + files, QStringLiteral("training-save-between-stores"), err);
+        EXPECT_TRUE(stopped) << err.toStdString();
+        QThread::msleep(50);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        return stopped ? files : QStringList();
+    }
+
     ManualImportReport import(const QString &dir, const QStringList &files)
     {
         ServiceRegistry registry;
         VelmoraDatabase db(QDir(dir).filePath(QStringLiteral("db")));
-        auto samples = initializeSampleStore(registry, QDir(dir).filePath(QStringLiteral("samples")));
+        auto samples
+            = initializeSampleStore(registry, QDir(dir).filePath(QStringLiteral("samples")));
         EXPECT_TRUE(samples.isSuccess());
         auto repo = std::make_shared<TrainingSessionRepository>(db, samples.value());
         ManualImportTrainingSession importer(repo, 4);
@@ -84,26 +117,9 @@ protected:
 
 TEST_F(KillAndReimportTest, an_import_killed_between_the_two_stores_is_completed_by_the_next_import)
 {
-    constexpr int kFiles = 10;
-    constexpr int kPoints = 900;
-    QStringList files;
-    for (int i = 0; i < kFiles; ++i) {
-        QFile f(path(QStringLiteral("ride%1.tcx").arg(i)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(tcxRide(i, kPoints));
-        files << f.fileName();
-    }
+    const QStringList files = killedImport();
+    ASSERT_EQ(files.size(), kFiles);
     const QString dir = path(QStringLiteral("data"));
-    QDir().mkpath(dir);
-
-    QProcess child;
-    QByteArray err;
-    ASSERT_TRUE(test::startChildToFaultPoint(child, QStringLiteral(VELMORA_IMPORT_CHILD), QStringList{dir} + files,
-                                             QStringLiteral("training-save-between-stores"), err))
-        << err.toStdString();
-    QThread::msleep(50); // the other workers get as far as they can
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
 
     // The killed import left at least one session with rows and no samples.
     const auto afterKill = storedSessions(dir);
@@ -123,7 +139,8 @@ TEST_F(KillAndReimportTest, an_import_killed_between_the_two_stores_is_completed
     for (const ManualImportFileResult &f : again.files) {
         auto before = afterKill.find(f.sessionId);
         const bool wasWhole = before != afterKill.end() && before->second == size_t(kPoints);
-        EXPECT_EQ(f.outcome, wasWhole ? ManualImportOutcome::skipped : ManualImportOutcome::imported)
+        EXPECT_EQ(
+            f.outcome, wasWhole ? ManualImportOutcome::skipped : ManualImportOutcome::imported)
             << f.path.toStdString() << ": " << f.message.toStdString();
     }
 
@@ -131,8 +148,50 @@ TEST_F(KillAndReimportTest, an_import_killed_between_the_two_stores_is_completed
     const ManualImportReport third = import(dir, files);
     EXPECT_EQ(third.count(ManualImportOutcome::skipped), kFiles);
     for (const ManualImportFileResult &f : third.files)
-        EXPECT_TRUE(f.message.contains(QStringLiteral("already stored"))) << f.message.toStdString();
+        EXPECT_TRUE(f.message.contains(QStringLiteral("already stored")))
+            << f.message.toStdString();
     EXPECT_EQ(storedSessions(dir), afterReimport);
+}
+
+TEST_F(KillAndReimportTest, the_next_open_removes_new_sessions_whose_samples_never_landed)
+{
+    const QStringList files = killedImport();
+    ASSERT_EQ(files.size(), kFiles);
+    const QString dir = path(QStringLiteral("data"));
+
+    int removed = 0;
+    {
+        ServiceRegistry registry;
+        VelmoraDatabase db(QDir(dir).filePath(QStringLiteral("db")));
+        auto samples
+            = initializeSampleStore(registry, QDir(dir).filePath(QStringLiteral("samples")));
+        ASSERT_TRUE(samples.isSuccess());
+        auto checked = removeSessionsWithoutTheirSamples(db, *samples.value());
+        ASSERT_TRUE(checked.isSuccess()) << checked.error().message.toStdString();
+        removed = checked.value();
+        // A second open finds nothing left to remove.
+        auto again = removeSessionsWithoutTheirSamples(db, *samples.value());
+        ASSERT_TRUE(again.isSuccess());
+        EXPECT_EQ(again.value(), 0);
+    }
+    EXPECT_GE(removed, 1);
+    // No session is listed without its samples.
+    const auto afterOpen = storedSessions(dir);
+    for (const auto &[id, samples] : afterOpen)
+        EXPECT_EQ(samples, size_t(kPoints)) << id.toStdString();
+
+    // Their files import again as new; what was whole is already stored.
+    const ManualImportReport again = import(dir, files);
+    EXPECT_TRUE(again.failures().empty());
+    for (const ManualImportFileResult &f : again.files)
+        EXPECT_EQ(f.outcome,
+            afterOpen.count(f.sessionId) ? ManualImportOutcome::skipped
+                                         : ManualImportOutcome::imported)
+            << f.path.toStdString();
+    const auto afterReimport = storedSessions(dir);
+    ASSERT_EQ(afterReimport.size(), size_t(kFiles));
+    for (const auto &[id, samples] : afterReimport)
+        EXPECT_EQ(samples, size_t(kPoints)) << id.toStdString();
 }
 
 } // namespace

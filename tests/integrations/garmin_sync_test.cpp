@@ -99,6 +99,29 @@ TEST_F(GarminSyncTest, stored_fit_files_are_deleted_on_the_backend_and_a_bad_one
     EXPECT_EQ(deletes(), 2);
 }
 
+TEST_F(GarminSyncTest, a_second_run_over_an_overlapping_range_that_lists_the_same_files_doubles_nothing)
+{
+    // The deletes fail, so the backend lists the first run's files again in the next run.
+    backend.on("GET", "/api/garmin/data", FakeResponse::json(200, listing({"u-a1-file.fit", "u-a2-file.fit"})));
+    backend.on("GET", "/api/garmin/data/u-a1-file.fit", binary(test::garminActivityFile(DateTime::utc(2025, 3, 1, 7))));
+    backend.on("GET", "/api/garmin/data/u-a2-file.fit", binary(test::garminActivityFile(DateTime::utc(2025, 3, 2, 7))));
+    backend.on("DELETE", "/api/garmin/data/u-a1-file.fit", FakeResponse::json(500, "{}"));
+    backend.on("DELETE", "/api/garmin/data/u-a2-file.fit", FakeResponse::json(500, "{}"));
+    (void)sync({DateTime::local(2025, 3, 1), DateTime::local(2025, 3, 3)});
+    const int64_t sessionsAfterFirst = count("training_sessions");
+    const int64_t lapsAfterFirst = count("training_session_laps");
+    const int64_t samplesAfterFirst = sampleCount("training_samples");
+    ASSERT_EQ(sessionsAfterFirst, 2);
+    ASSERT_GT(samplesAfterFirst, 0);
+
+    (void)sync({DateTime::local(2025, 3, 2), DateTime::local(2025, 3, 4)});
+    // Each run fetched the file and asked to delete it.
+    EXPECT_EQ(backend.requestCount("/api/garmin/data/u-a1-file.fit"), 4);
+    EXPECT_EQ(count("training_sessions"), sessionsAfterFirst);
+    EXPECT_EQ(count("training_session_laps"), lapsAfterFirst);
+    EXPECT_EQ(sampleCount("training_samples"), samplesAfterFirst);
+}
+
 TEST_F(GarminSyncTest, listing_refusals_odd_entries_and_failed_deletes)
 {
     struct Case

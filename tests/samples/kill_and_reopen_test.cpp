@@ -1,9 +1,13 @@
+#include "data/duckdb/duckdb_connection.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/training/training_samples_repository.h"
+#include "logger.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -18,7 +22,10 @@ using KillAndReopenTest = test::TempDirTest;
 
 // The writer stores round i as `rows(i)` samples of value 1 + i % 250; a reopened store must
 // hold exactly one whole round, never a mix or a part.
-int rowsOfRound(int i) { return 3000 + (i % 7) * 500; }
+int rowsOfRound(int i)
+{
+    return 3000 + (i % 7) * 500;
+}
 
 TEST_F(KillAndReopenTest, killed_writer_leaves_both_stores_at_a_whole_write)
 {
@@ -57,15 +64,62 @@ TEST_F(KillAndReopenTest, killed_writer_leaves_both_stores_at_a_whole_write)
         EXPECT_TRUE(matchesARound) << hrs.size() << " rows of " << value;
 
         sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(QDir(dir).filePath("rows.sqlite").toLocal8Bit().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(QDir(dir).filePath("rows.sqlite").toLocal8Bit().constData(), &db),
+            SQLITE_OK);
         sqlite3_stmt *stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT v FROM r WHERE id = 1", -1, &stmt, nullptr), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db, "SELECT v FROM r WHERE id = 1", -1, &stmt, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
         const int stored = sqlite3_column_int(stmt, 0);
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         EXPECT_GE(stored, rounds - 1);
     }
+}
+
+TEST_F(KillAndReopenTest, an_open_after_a_kill_keeps_one_copy_of_every_sample_stored_twice)
+{
+    const QString killed = path(QStringLiteral("killed"));
+    QDir().mkpath(killed);
+    ASSERT_EQ(QProcess::execute(QStringLiteral(VELMORA_DOUBLED_SAMPLES_CHILD), {killed}), 0);
+    ASSERT_GT(
+        QFileInfo(QDir(killed).filePath(QStringLiteral("beta-velmora-duckdb.duckdb.wal"))).size(),
+        0);
+    // A copy of the store taken right after the kill, log and all, opened as start-up opens it.
+    const QString copy = path(QStringLiteral("copy"));
+    QDir().mkpath(copy);
+    for (const QString &name : QDir(killed).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(killed).filePath(name), QDir(copy).filePath(name)));
+    LogManager::initialize(false, path(QStringLiteral("home")));
+    {
+        DuckDBService service(copy);
+        ASSERT_TRUE(service.initialize().isSuccess());
+        auto read = getSessionSamplesFromDuckDB(service, {"twice", "once"}, {SampleColumn::hr});
+        ASSERT_TRUE(read.isSuccess());
+        for (const char *id : {"twice", "once"}) {
+            const auto &hrs = read.value().at(id).hrSamples;
+            EXPECT_EQ(hrs.size(), 600u) << id;
+            // The copy written last is kept.
+            for (const auto &[t, hr] : hrs)
+                ASSERT_EQ(hr, std::string(id) == "twice" ? 121 : 120) << id;
+        }
+        auto rows = service.executeWithConnection([](DuckDBConnection &c) {
+            return c.query(QStringLiteral("SELECT count(*) FROM training_samples"));
+        });
+        ASSERT_TRUE(rows.isSuccess());
+        EXPECT_EQ(rows.value().rows.front().front().toInt(), 1200);
+    }
+    QFile log(LogManager::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(
+        "Removed 600 training samples stored twice in 1 sessions after an unclean end"));
+    LogManager::reset();
+    // The repair lasts: the next open finds one copy of each.
+    DuckDBService again(copy);
+    ASSERT_TRUE(again.initialize().isSuccess());
+    auto read = getSessionSamplesFromDuckDB(again, {"twice"}, {SampleColumn::hr});
+    ASSERT_TRUE(read.isSuccess());
+    EXPECT_EQ(read.value().at("twice").hrSamples.size(), 600u);
 }
 
 } // namespace

@@ -518,8 +518,21 @@ TEST_F(SessionDetailsTest, ManualImportThroughThePickerReportsProgressFailuresAn
     EXPECT_TRUE(titles.contains("Importing: Importing your sessions (2 of 2)") || titles.contains("Importing: Importing your sessions (1 of 2)"));
     EXPECT_TRUE(toaster->message().contains("broken.fit"));
     EXPECT_EQ(toaster->actionLabel(), "View Session");
+    // The one stored session is the one the action shows.
+    auto stored = database->select(QStringLiteral("SELECT id FROM training_sessions"));
+    ASSERT_TRUE(stored.isSuccess());
+    ASSERT_EQ(stored.value().size(), 1);
+    const QString importedId = stored.value().first().value(QStringLiteral("id")).toString();
     toaster->triggerAction();
     ASSERT_EQ(manager->windows().size(), 1u);
+    QWidget *content = manager->windows().front().content;
+    ASSERT_NE(content, nullptr);
+    auto *shown = qobject_cast<TrainingSessionDetailsWithQuery *>(content);
+    if (!shown)
+        shown = content->findChild<TrainingSessionDetailsWithQuery *>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->sessionId(), importedId);
+    EXPECT_TRUE(test::waitUntil([shown] { return shown->state() == QLatin1String("details"); }, 20000));
 }
 
 } // namespace velmora

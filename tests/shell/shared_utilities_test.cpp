@@ -93,7 +93,6 @@ TEST(DateUtils, durations_read_iso_durations_strictly)
     const Case cases[] = {
         {"PT1H2M3.4567S", Duration::hours(1) + Duration::minutes(2) + Duration::milliseconds(3457)},
         {"-PT5M", -Duration::minutes(5)},
-        {"", Duration()},
         {"PT45S", Duration::seconds(45)},
         {"PT0.0005S", Duration::milliseconds(1)},
         {"PT2H", Duration::hours(2)},
@@ -107,8 +106,9 @@ TEST(DateUtils, durations_read_iso_durations_strictly)
         ASSERT_TRUE(d.isSuccess()) << c.text.toStdString();
         EXPECT_EQ(d.value(), c.expected) << c.text.toStdString();
     }
-    // Text that is no duration is an error, not some other length.
-    for (const char *bad : {"5H", "PT5", "PTH", "P1M", "PT1H30", "1.5", "PT1.5H30M", "PT5S junk"}) {
+    // Text that is no duration is an error, not some other length; empty text is no zero.
+    for (const char *bad :
+        {"", "5H", "PT5", "PTH", "P1M", "PT1H30", "1.5", "PT1.5H30M", "PT5S junk"}) {
         const auto d = parseDuration(QString::fromLatin1(bad));
         ASSERT_TRUE(d.isFailure()) << bad;
         EXPECT_EQ(d.error().kind, FailureKind::format) << bad;

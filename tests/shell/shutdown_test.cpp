@@ -3,6 +3,10 @@
 #include "common/storage/in_memory_stores.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
+#include "features/agent/data/chat_history_repository.h"
+#include "features/agent/providers/chat_history_provider.h"
+#include "features/agent/ui/state/agent_chat_session_store.h"
+#include "features/agent/ui/state/agent_chat_state_notifier.h"
 #include "navigation/velmora_app.h"
 #include "settings/abstract_settings_repository.h"
 #include "startup.h"
@@ -12,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -73,6 +78,26 @@ TEST(Shutdown, quitting_during_a_slow_store_call_waits_for_it_then_closes_the_st
     QTest::qWait(20);
     QCoreApplication::processEvents();
     EXPECT_FALSE(delivered) << "a result arrived after shutdown";
+}
+
+TEST(Shutdown, a_chat_change_made_just_before_quitting_is_written)
+{
+    QTemporaryDir dir;
+    ServiceRegistry registry;
+    BackgroundWork work;
+    auto history = registry.put(std::make_shared<ChatHistoryRepository>(
+        [path = dir.path()] { return Result<QString>(path); }));
+    ChatHistoryProvider provider(history);
+    auto notifier = AgentChatSessionStore::instance().getOrCreate(QStringLiteral("quit")).notifier;
+    notifier->setHistoryProvider(&provider);
+    notifier->createConversation();
+    const QString id = notifier->state().currentConversation->id;
+    notifier->addMessage(id, AgentMessage::user(QStringLiteral("last words")));
+
+    shutdownVelmora(registry, work);
+
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("chats/") + id + ".json")));
+    AgentChatSessionStore::instance().clear(QStringLiteral("quit"));
 }
 
 /// A keychain that answers after a pause, so start-up is still on its worker when it ends.

@@ -1,10 +1,16 @@
+#include "common/channels/method_channel.h"
 #include "common/charts/chart_hover_bus.h"
 #include "common/start_arguments.h"
+#include "common/storage/in_memory_stores.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
+#include "data/icloud/icloud_service.h"
 #include "dependency_injection.h"
+#include "features/agent/data/chat_history_repository.h"
+#include "features/agent/ui/models/agent_conversation.h"
 #include "features/wellness/readiness/readiness_service.h"
 #include "logger.h"
+#include "settings/velmora_directories.h"
 #include "startup.h"
 #include "startup_steps.h"
 #include "support/temp_dir.h"
@@ -124,6 +130,22 @@ TEST(Dependencies, the_shell_rows_register_an_empty_chart_hover_bus)
     // Keep-first: a second run keeps the same instance.
     initializeDependencies(registry);
     EXPECT_EQ(registry.find<ChartHoverBus>(), bus);
+}
+
+TEST_F(StartupTest, the_assistant_history_is_kept_in_the_data_directory)
+{
+    ServiceRegistry registry;
+    auto prefs = std::make_shared<InMemoryPreferencesStore>();
+    MethodChannelRegistry channels;
+    ICloudService iCloud {channels};
+    const QString documents = path(QStringLiteral("Documents"));
+    registry.put(
+        std::make_shared<VelmoraDirectories>(prefs, iCloud, [documents] { return documents; }));
+    initializeDependencies(registry);
+    AgentConversation conversation = AgentConversation::create();
+    conversation.id = QStringLiteral("first");
+    ASSERT_TRUE(registry.find<ChatHistoryRepository>()->saveConversation(conversation));
+    EXPECT_TRUE(QFile::exists(documents + QStringLiteral("/beta-velmora/chats/first.json")));
 }
 
 TEST_F(StartupTest, readiness_reads_its_nights_from_the_registered_database)

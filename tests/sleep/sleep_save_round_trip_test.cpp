@@ -18,13 +18,16 @@ namespace {
 // The night every case describes: 4 March 23:00 to 5 March 07:00, local time.
 const DateTime kStart = DateTime::local(2024, 3, 4, 23, 0);
 const DateTime kEnd = DateTime::local(2024, 3, 5, 7, 0);
-DateTime at(int minutes) { return kStart.add(Duration::minutes(minutes)); }
+DateTime at(int minutes)
+{
+    return kStart.add(Duration::minutes(minutes));
+}
 
 struct RoundTrip
 {
     const char *name;
-    QString source;   // the sample store's source key
-    QString storeId;  // the night's key in the sample store
+    QString source; // the sample store's source key
+    QString storeId; // the night's key in the sample store
     QString lookupId; // the id the lookups answer
     std::function<VoidResult(SleepStores)> save;
     int64_t duration;
@@ -39,8 +42,9 @@ Value ouraNight()
     return Value(ValueMap {{"id", " oura-1 "}, {"type", "long_sleep"}, {"day", "2024-03-05"},
         {"bedtime_start", kStart.toIso8601String()}, {"bedtime_end", kEnd.toIso8601String()},
         {"average_heart_rate", 51.7}, {"total_sleep_duration", 25200}, {"rem_sleep_duration", 5400},
-        {"heart_rate", ValueMap {{"items", ValueList {55, 52, 50}}}}, {"heart_rate_start", kStart.toIso8601String()},
-        {"heart_rate_interval", 300.0}, {"readiness", ValueMap {{"score", 80}}}, {"sleep_score", 77}});
+        {"heart_rate", ValueMap {{"items", ValueList {55, 52, 50}}}},
+        {"heart_rate_start", kStart.toIso8601String()}, {"heart_rate_interval", 300.0},
+        {"readiness", ValueMap {{"score", 80}}}, {"sleep_score", 77}});
 }
 
 Value polarNight()
@@ -48,9 +52,10 @@ Value polarNight()
     // The service keys its series by clock time of the night's day.
     return Value(ValueMap {{"date", "2024-03-05"}, {"sleep_start_time", kStart.toIso8601String()},
         {"sleep_end_time", kEnd.toIso8601String()}, {"device_id", "A1B2"}, {"continuity_class", 3},
-        {"light_sleep", 14000}, {"deep_sleep", 5000}, {"rem_sleep", 5400}, {"unrecognized_sleep_stage", 0},
-        {"sleep_score", 81}, {"total_interruption_duration", 1200}, {"short_interruption_duration", 600},
-        {"long_interruption_duration", 600}, {"sleep_goal", 28800}, {"heart_rate_avg", 49},
+        {"light_sleep", 14000}, {"deep_sleep", 5000}, {"rem_sleep", 5400},
+        {"unrecognized_sleep_stage", 0}, {"sleep_score", 81}, {"total_interruption_duration", 1200},
+        {"short_interruption_duration", 600}, {"long_interruption_duration", 600},
+        {"sleep_goal", 28800}, {"heart_rate_avg", 49},
         {"heart_rate_samples", ValueMap {{"23:00", 58}, {"00:30", 47}}},
         {"hypnogram", ValueMap {{"23:00", 1}, {"00:30", 2}, {"03:00", 3}}}});
 }
@@ -59,12 +64,14 @@ Value garminNight()
 {
     return Value(ValueMap {{"summaryId", "g-1"}, {"calendarDate", "2024-03-05"},
         {"startTimeInSeconds", kStart.secondsSinceEpoch()}, {"durationInSeconds", 28800},
-        {"totalNapDurationInSeconds", 0}, {"startTimeOffsetInSeconds", 7200}, {"unmeasurableSleepInSeconds", 0},
-        {"deepSleepDurationInSeconds", 6000}, {"lightSleepDurationInSeconds", 14000}, {"remSleepInSeconds", 5400},
+        {"totalNapDurationInSeconds", 0}, {"startTimeOffsetInSeconds", 7200},
+        {"unmeasurableSleepInSeconds", 0}, {"deepSleepDurationInSeconds", 6000},
+        {"lightSleepDurationInSeconds", 14000}, {"remSleepInSeconds", 5400},
         {"awakeDurationInSeconds", 600}, {"validation", "DEVICE"},
         {"overallSleepScore", ValueMap {{"value", 82}, {"qualifierKey", "GOOD"}}},
         {"heartRateSamples", ValueMap {{ms(at(0)), 56}, {ms(at(60)), 48}}},
-        {"sleepLevelsMap", ValueMap {{ms(at(0)), "light"}, {ms(at(30)), "deep"}, {ms(at(240)), "rem"}}}});
+        {"sleepLevelsMap",
+            ValueMap {{ms(at(0)), "light"}, {ms(at(30)), "deep"}, {ms(at(240)), "rem"}}}});
 }
 
 Sleep polarSleepModel()
@@ -82,7 +89,8 @@ Sleep polarSleepModel()
     s.lightSleepDuration = 14000;
     s.sleepScore = 70;
     s.hrSamples = {{at(0), 60}, {at(5), 40}};
-    s.hypnogram = {{at(0), SleepPhase::light}, {at(30), SleepPhase::deep}, {at(240), SleepPhase::rem}};
+    s.hypnogram
+        = {{at(0), SleepPhase::light}, {at(30), SleepPhase::deep}, {at(240), SleepPhase::rem}};
     return s;
 }
 
@@ -97,13 +105,15 @@ std::vector<AppleHealthSleepSample> appleSamples()
         s.sourceName = "Jane's Watch";
         return s;
     };
-    return {sample(AppleHealthSleepCategory::light, 0, 30), sample(AppleHealthSleepCategory::deep, 30, 120),
+    return {sample(AppleHealthSleepCategory::light, 0, 30),
+        sample(AppleHealthSleepCategory::deep, 30, 120),
         sample(AppleHealthSleepCategory::rem, 120, 210)};
 }
 
 std::vector<RoundTrip> roundTrips()
 {
-    const PhaseSamples garminPhases {{at(0), SleepPhase::light}, {at(30), SleepPhase::deep}, {at(240), SleepPhase::rem}};
+    const PhaseSamples garminPhases {
+        {at(0), SleepPhase::light}, {at(30), SleepPhase::deep}, {at(240), SleepPhase::rem}};
     const QString appleId = QString("apple_health_watch-1_%1_%2").arg(ms(at(0)), ms(at(210)));
     PhaseSamples applePhases;
     for (int m = 0; m < 30; m += 5)
@@ -113,8 +123,9 @@ std::vector<RoundTrip> roundTrips()
     for (int m = 120; m <= 210; m += 5)
         applePhases[at(m)] = SleepPhase::rem;
     return {
-        {"oura", "oura", "oura-1", "oura-1", [](SleepStores s) { return saveOuraSleepJson(s, ouraNight()); }, 25200, 51,
-            5400, {}, {{at(0), 55}, {at(5), 52}, {at(10), 50}}},
+        {"oura", "oura", "oura-1", "oura-1",
+            [](SleepStores s) { return saveOuraSleepJson(s, ouraNight()); }, 25200, 51, 5400, {},
+            {{at(0), 55}, {at(5), 52}, {at(10), 50}}},
         {"polar service", "polar", "2024-03-05", "2024-03-05-polar",
             [](SleepStores s) { return savePolarSleepJson(s, polarNight()); }, 28800, 49, 5400,
             {{at(0), SleepPhase::light}, {at(90), SleepPhase::deep}, {at(240), SleepPhase::rem}},
@@ -128,10 +139,14 @@ std::vector<RoundTrip> roundTrips()
                 return r.isSuccess() ? VoidResult() : VoidResult(r.error());
             },
             28800, 0, 5400, garminPhases, {{at(0), 56}, {at(60), 48}}},
-        {"garmin export", "garmin", "g-1", "g-1", [](SleepStores s) { return saveGarminSleepEntityFromJsonSimple(s, garminNight()); },
+        {"garmin export", "garmin", "g-1", "g-1",
+            [](SleepStores s) { return saveGarminSleepEntityFromJsonSimple(s, garminNight()); },
             28800, 0, 5400, garminPhases, {{at(0), 56}, {at(60), 48}}},
         {"apple health", "apple_health", appleId, appleId,
-            [](SleepStores s) { return saveAppleHealthSleepRecords(s, AppleHealthSleepProcessor::processSleepData(appleSamples())); },
+            [](SleepStores s) {
+                return saveAppleHealthSleepRecords(
+                    s, AppleHealthSleepProcessor::processSleepData(appleSamples()));
+            },
             210 * 60, 0, 90 * 60, applePhases, {}},
     };
 }
@@ -154,7 +169,8 @@ TEST_F(SleepStoreTest, a_night_of_every_source_reads_back_with_its_values_phases
         EXPECT_EQ(s.remDuration, c.remDuration);
         EXPECT_EQ(s.startTime, c.source == "apple_health" ? at(0) : kStart);
 
-        auto ranged = getSleepForRange(*db, DateTime::local(2024, 3, 4), DateTime::local(2024, 3, 5, 23, 59), c.source);
+        auto ranged = getSleepForRange(
+            *db, DateTime::local(2024, 3, 4), DateTime::local(2024, 3, 5, 23, 59), c.source);
         ASSERT_TRUE(ranged.isSuccess());
         ASSERT_EQ(ranged.value().size(), 1u);
         EXPECT_EQ(ranged.value().front().id, s.id);
@@ -173,7 +189,8 @@ TEST_F(SleepStoreTest, a_night_of_every_source_reads_back_with_its_values_phases
 TEST_F(SleepStoreTest, a_polar_night_saved_as_a_model_reads_back_through_the_query_row_phase_text)
 {
     ASSERT_TRUE(saveSleep(stores(), polarSleepModel(), true).isSuccess());
-    auto row = db->selectFirst(VelmoraDatabase::polarSleeps(), Where::equals({{"date", "2024-03-05"}}));
+    auto row
+        = db->selectFirst(VelmoraDatabase::polarSleeps(), Where::equals({{"date", "2024-03-05"}}));
     ASSERT_TRUE(row.isSuccess() && row.value());
     const QString text = rowColumn(*row.value(), u"hypnogram").toString();
     EXPECT_EQ(parsePolarHypnogram(text, kEnd), polarSleepModel().hypnogram);
@@ -181,10 +198,14 @@ TEST_F(SleepStoreTest, a_polar_night_saved_as_a_model_reads_back_through_the_que
 
 TEST_F(SleepStoreTest, intervals_days_keep_their_first_sync_time)
 {
-    ASSERT_TRUE(saveIntervalsSleepJson(*db, json(R"({"id": "2024-03-05", "sleep_secs": 27000, "sleep_score": 80, "avg_sleeping_hr": 50.5})")).isSuccess());
+    ASSERT_TRUE(saveIntervalsSleepJson(*db,
+        json(
+            R"({"id": "2024-03-05", "sleep_secs": 27000, "sleep_score": 80, "avg_sleeping_hr": 50.5})"))
+                    .isSuccess());
     auto first = db->select("SELECT * FROM intervals_sleeps");
     ASSERT_TRUE(first.isSuccess());
-    ASSERT_TRUE(saveIntervalsSleepJson(*db, json(R"({"id": "2024-03-05", "sleep_secs": 28000})")).isSuccess());
+    ASSERT_TRUE(saveIntervalsSleepJson(*db, json(R"({"id": "2024-03-05", "sleep_secs": 28000})"))
+                    .isSuccess());
     auto second = db->select("SELECT * FROM intervals_sleeps");
     ASSERT_EQ(second.value().size(), 1);
     const ValueMap &row = second.value().front();
@@ -202,7 +223,7 @@ struct FailingSave
     QString keyColumn;
     QString key;
     QString source;
-    std::function<VoidResult(SleepStores)> first;  // a good night
+    std::function<VoidResult(SleepStores)> first; // a good night
     std::function<VoidResult(SleepStores)> second; // the same night with other values
     QString message;
 };
@@ -216,13 +237,15 @@ std::vector<FailingSave> failingSaves()
     Value changedOura = ouraNight();
     changedOura.asMap().insert("total_sleep_duration", 1000);
     return {
-        {"oura", "oura_sleeps", "id", "oura-1", "oura", [](SleepStores s) { return saveOuraSleepJson(s, ouraNight()); },
+        {"oura", "oura_sleeps", "id", "oura-1", "oura",
+            [](SleepStores s) { return saveOuraSleepJson(s, ouraNight()); },
             [=](SleepStores s) { return saveOuraSleepJson(s, changedOura); },
             "Failed to save Oura sleep samples: DuckDB write failed and SQLite record rolled back"},
         {"garmin", "garmin_sleeps", "summary_id", "g-1", "garmin",
             [](SleepStores s) { return saveGarminSleepEntityFromJsonSimple(s, garminNight()); },
             [=](SleepStores s) { return saveGarminSleepEntityFromJsonSimple(s, changedGarmin); },
-            "Failed to save Garmin sleep samples: DuckDB write failed and SQLite record rolled back"},
+            "Failed to save Garmin sleep samples: DuckDB write failed and SQLite record rolled "
+            "back"},
         {"polar saveSleep", "polar_sleeps", "date", "2024-03-05", "polar",
             [](SleepStores s) { return saveSleep(s, polarSleepModel(), true); },
             [=](SleepStores s) { return saveSleep(s, changedPolar, true); },
@@ -246,8 +269,8 @@ TEST_F(SleepStoreTest, a_failed_sample_write_restores_a_stored_night_and_leaves_
         sink->fail = false;
         ASSERT_TRUE(c.first(stores()).isSuccess());
         const TableDescriptor &table = c.table == "oura_sleeps" ? VelmoraDatabase::ouraSleeps()
-            : c.table == "garmin_sleeps"                         ? VelmoraDatabase::garminSleeps()
-                                                                 : VelmoraDatabase::polarSleeps();
+            : c.table == "garmin_sleeps"                        ? VelmoraDatabase::garminSleeps()
+                                                                : VelmoraDatabase::polarSleeps();
         auto before = db->selectFirst(table, Where::equals({{c.keyColumn, c.key}}));
         ASSERT_TRUE(before.isSuccess() && before.value());
         const SleepSamplesData samplesBefore = stored(c.source, c.key);
@@ -276,7 +299,8 @@ TEST_F(SleepStoreTest, the_polar_service_saver_keeps_its_row_and_reports_a_faile
 
 TEST_F(SleepStoreTest, savers_refuse_nights_of_the_wrong_shape)
 {
-    EXPECT_EQ(saveOuraSleepJson(stores(), json(R"({"id": "  "})")).error().message, "Missing Oura sleep id");
+    EXPECT_EQ(saveOuraSleepJson(stores(), json(R"({"id": "  "})")).error().message,
+        "Missing Oura sleep id");
     EXPECT_EQ(count("oura_sleeps"), 0);
     EXPECT_EQ(count("devices"), 1); // the ring is looked up first
     Value realDuration = garminNight();
@@ -287,9 +311,53 @@ TEST_F(SleepStoreTest, savers_refuse_nights_of_the_wrong_shape)
     EXPECT_TRUE(savePolarSleepJson(stores(), noGoal).isFailure());
     Sleep oura;
     oura.integration = "oura";
-    EXPECT_EQ(saveSleep(stores(), oura, true).error().message, "Oura integration should use saveOuraSleepJson from oura_sleep_save");
+    EXPECT_EQ(saveSleep(stores(), oura, true).error().message,
+        "Oura integration should use saveOuraSleepJson from oura_sleep_save");
     oura.integration = "fitbit";
     EXPECT_EQ(saveSleep(stores(), oura, true).error().message, "Unknown sleep integration: fitbit");
+}
+
+TEST_F(SleepStoreTest, nights_with_times_out_of_range_or_lengths_that_are_no_numbers_are_refused)
+{
+    // Garmin: a start or a length whose microseconds would not fit 64 bits is a format error,
+    // never a wrapped-around time.
+    const struct
+    {
+        const char *key;
+        const char *json;
+    } garminCases[] = {
+        {"startTimeInSeconds", "-9223372036854775808"},
+        {"startTimeInSeconds", "10000000000000"},
+        {"startTimeInSeconds", "9223372036854775807"},
+        {"durationInSeconds", "-9223372036854775808"},
+        {"durationInSeconds", "10000000000000"},
+        {"durationInSeconds", "-1"},
+    };
+    for (const auto &c : garminCases) {
+        Value night = garminNight();
+        night.asMap().insert(QString::fromLatin1(c.key), json(c.json));
+        const auto saved = saveGarminSleepEntityFromJson(stores(), night);
+        ASSERT_TRUE(saved.isFailure()) << c.key << " " << c.json;
+        EXPECT_EQ(saved.error().kind, FailureKind::format) << c.key << " " << c.json;
+    }
+    EXPECT_EQ(count("garmin_sleeps"), 0);
+
+    // Oura: a length that is given but is no number is refused, not stored as no sleep.
+    for (const char *key : {"total_sleep_duration", "rem_sleep_duration", "time_in_bed", "latency"})
+        for (const char *bad : {R"("seven hours")", "true", "{}", "[]"}) {
+            Value night = ouraNight();
+            night.asMap().insert(QString::fromLatin1(key), json(bad));
+            const auto saved = saveOuraSleepJson(stores(), night);
+            ASSERT_TRUE(saved.isFailure()) << key << " " << bad;
+            EXPECT_EQ(saved.error().kind, FailureKind::format) << key << " " << bad;
+        }
+    EXPECT_EQ(count("oura_sleeps"), 0);
+    // A length written as a numeric text still counts, and an absent one is zero.
+    Value textual = ouraNight();
+    textual.asMap().insert(QStringLiteral("total_sleep_duration"), Value(QStringLiteral("25200")));
+    textual.asMap().remove(u"rem_sleep_duration");
+    ASSERT_TRUE(saveOuraSleepJson(stores(), textual).isSuccess());
+    EXPECT_EQ(count("oura_sleeps"), 1);
 }
 
 TEST_F(SleepStoreTest, a_model_saved_without_override_keeps_the_stored_night)

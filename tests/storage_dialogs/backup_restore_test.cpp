@@ -9,6 +9,8 @@
 #include "ui_library/snackbar/velmora_toaster.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -22,9 +24,9 @@ using test::BackupWorld;
 
 TEST(UnifiedBackupMetadata, sizes_and_fields_from_a_backup_record)
 {
-    const std::pair<int64_t, const char *> sizes[] = {{0, "0 B"}, {1023, "1023 B"},
-        {1024, "1.0 KB"}, {1536, "1.5 KB"}, {1048575, "1024.0 KB"}, {1048576, "1.0 MB"},
-        {3221225472, "3072.0 MB"}};
+    const std::pair<int64_t, const char *> sizes[]
+        = {{0, "0 B"}, {1023, "1023 B"}, {1024, "1.0 KB"}, {1536, "1.5 KB"}, {1048575, "1024.0 KB"},
+            {1048576, "1.0 MB"}, {3221225472, "3072.0 MB"}};
     for (const auto &[bytes, text] : sizes)
         EXPECT_EQ(formatBackupSize(bytes), text) << bytes;
 
@@ -174,15 +176,17 @@ protected:
     }
     bool waitFor(const std::function<bool()> &condition)
     {
-        return QTest::qWaitFor([&] {
-            flush();
-            return condition();
-        }, 20000);
+        return QTest::qWaitFor(
+            [&] {
+                flush();
+                return condition();
+            },
+            20000);
     }
     void openDesktop()
     {
-        RestoreBackupDialog::show(anchor, BackupLocation::iCloud, services,
-            [this](std::optional<bool> r) {
+        RestoreBackupDialog::show(
+            anchor, BackupLocation::iCloud, services, [this](std::optional<bool> r) {
                 result = r;
                 ++answers;
             });
@@ -205,8 +209,8 @@ TEST_P(RestoreDialogTest, no_backups_gives_the_snackbar_and_false)
 {
     if (GetParam().widthPx < 850) {
         std::optional<bool> compact;
-        RestoreBackupDialogMobile::show(anchor, BackupLocation::iCloud, services,
-            [&](bool r) { compact = r; });
+        RestoreBackupDialogMobile::show(
+            anchor, BackupLocation::iCloud, services, [&](bool r) { compact = r; });
         ASSERT_TRUE(waitFor([&] { return compact.has_value(); }));
         EXPECT_EQ(compact, false);
     } else {
@@ -276,8 +280,8 @@ TEST_P(RestoreDialogTest, a_successful_restore_closes_true_and_quits_after_three
     world->setMark("live");
     if (GetParam().widthPx < 850) {
         std::optional<bool> compact;
-        RestoreBackupDialogMobile::show(anchor, BackupLocation::iCloud, services,
-            [&](bool r) { compact = r; });
+        RestoreBackupDialogMobile::show(
+            anchor, BackupLocation::iCloud, services, [&](bool r) { compact = r; });
         ASSERT_TRUE(waitFor([&] { return dialogButton("Restore") != nullptr; }));
         auto *message = window->findChild<QLabel *>("dialog_message");
         ASSERT_NE(message, nullptr);
@@ -302,7 +306,8 @@ TEST_P(RestoreDialogTest, a_successful_restore_closes_true_and_quits_after_three
     auto *message = window->findChild<QLabel *>("dialog_message");
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(),
-        "Database has been restored. The app will now close.\nPlease reopen it to use the restored data.");
+        "Database has been restored. The app will now close.\nPlease reopen it to use the restored "
+        "data.");
     clickBarrier();
     EXPECT_NE(dialogButton("Close App"), nullptr) << "a press beside it does not close it";
 
@@ -314,6 +319,77 @@ TEST_P(RestoreDialogTest, a_successful_restore_closes_true_and_quits_after_three
     dialogButton("Close App")->click();
     flush();
     EXPECT_EQ(quits, 1) << "the process ends once";
+}
+
+TEST_P(RestoreDialogTest, a_refused_restore_names_its_cause)
+{
+    world->setMark("backed up");
+    ASSERT_TRUE(service->backupDatabaseToiCloud());
+    world->setMark("live");
+    const ICloudBackupMetadata set = service->listBackups().front();
+    const QString folder = QDir(dir.filePath("world")).filePath("icloud/Backups/");
+    auto writeMetadata = [&](const ICloudBackupMetadata &m) {
+        QFile f(folder + m.stem() + ".meta.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(m.toJsonString().toUtf8());
+    };
+    const QString failed = "Failed to restore backup. Please try again.\n";
+    const std::tuple<const char *, std::function<void()>, QString> cases[] = {
+        {"damaged",
+            [&] {
+                ICloudBackupMetadata m = set;
+                m.dbChecksum = QString(64, '0');
+                writeMetadata(m);
+            },
+            failed + "The backup is damaged."},
+        {"newer",
+            [&] {
+                ICloudBackupMetadata m = set;
+                m.schemaVersion = 37;
+                writeMetadata(m);
+            },
+            failed
+                + "The backup is from a newer version of Velmora. Update the app to restore it."},
+        {"incomplete",
+            [&] {
+                writeMetadata(set);
+                ASSERT_TRUE(QFile::remove(folder + set.stem() + ".duckdb"));
+            },
+            failed + "The backup is incomplete: some of its files are missing."},
+    };
+    for (const auto &[name, spoil, text] : cases) {
+        SCOPED_TRACE(name);
+        spoil();
+        if (GetParam().widthPx < 850) {
+            std::optional<bool> compact;
+            RestoreBackupDialogMobile::show(
+                anchor, BackupLocation::iCloud, services, [&](bool r) { compact = r; });
+            ASSERT_TRUE(waitFor([&] { return dialogButton("Restore") != nullptr; }));
+            dialogButton("Restore")->click();
+            ASSERT_TRUE(waitFor([&] { return compact.has_value(); }));
+            EXPECT_EQ(compact, false);
+            ASSERT_TRUE(waitFor([&] { return dialogButton("OK") != nullptr; }));
+            QLabel *message = nullptr;
+            for (auto *l : window->findChildren<QLabel *>("dialog_message"))
+                if (l->isVisible())
+                    message = l;
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->text(), text);
+            dialogButton("OK")->click();
+            flush();
+        } else {
+            answers = 0; // the previous case's dialog answered when it was cancelled
+            openDesktop();
+            click(visible("restore_confirm"));
+            dialogButton("Restore")->click();
+            ASSERT_TRUE(waitFor([this] { return visible("restore_error_box") != nullptr; }));
+            EXPECT_EQ(qobject_cast<QLabel *>(visible("restore_error_text"))->text(), text);
+            click(visible("restore_cancel"));
+            flush();
+        }
+        EXPECT_EQ(world->mark(), "live");
+        EXPECT_EQ(quits, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, RestoreDialogTest,

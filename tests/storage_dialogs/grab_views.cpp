@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,14 +102,16 @@ int main(int argc, char **argv)
             StorageTransitionDialog::show(window.get(), analysis(), en, [](auto) {});
             save(*window, QStringLiteral("transition_en"), width, dark);
             window = makeWindow(width, dark);
-            StorageTransitionDialog::show(window.get(), StorageTransitionAnalysis {}, fi, [](auto) {});
+            StorageTransitionDialog::show(
+                window.get(), StorageTransitionAnalysis {}, fi, [](auto) {});
             save(*window, QStringLiteral("transition_fi_empty"), width, dark);
         }
 
         QTemporaryDir dir;
         test::BackupWorld world(dir.filePath(QStringLiteral("world")));
         FixedClock clock(DateTime::local(2025, 3, 2, 8, 12, 44));
-        auto service = world.service(QStringLiteral("8C1D-42"), QStringLiteral("Studio Mac"), clock);
+        auto service
+            = world.service(QStringLiteral("8C1D-42"), QStringLiteral("Studio Mac"), clock);
         world.setMark(QStringLiteral("grab"));
         (void)service->backupDatabaseToiCloud();
         RestoreDialogServices services;
@@ -118,31 +121,49 @@ int main(int argc, char **argv)
         for (int width : {1200, 390}) {
             auto window = makeWindow(width, dark);
             if (width >= 850) {
-                RestoreBackupDialog::show(window.get(), BackupLocation::iCloud, services, [](auto) {});
-                (void)QTest::qWaitFor([&] { return window->findChild<QWidget *>("restore_backup_content"); }, 10000);
+                RestoreBackupDialog::show(
+                    window.get(), BackupLocation::iCloud, services, [](auto) {});
+                (void)QTest::qWaitFor(
+                    [&] { return window->findChild<QWidget *>("restore_backup_content"); }, 10000);
                 save(*window, QStringLiteral("restore_desktop"), width, dark);
-                service->setRestoreFaultForTesting([](const QString &) { return true; });
+                // The longest refusal: a backup from a newer version.
+                const ICloudBackupMetadata set = service->listBackups().front();
+                const QString metadata = QDir(dir.filePath(QStringLiteral("world/icloud/Backups")))
+                                             .filePath(set.stem() + QStringLiteral(".meta.json"));
+                auto writeMetadata = [&](const ICloudBackupMetadata &m) {
+                    QFile f(metadata);
+                    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        f.write(m.toJsonString().toUtf8());
+                };
+                ICloudBackupMetadata newer = set;
+                newer.schemaVersion = VelmoraDatabase::kSchemaVersion + 1;
+                writeMetadata(newer);
                 if (auto *b = window->findChild<QAbstractButton *>("restore_confirm"))
                     b->click();
                 settle();
                 save(*window, QStringLiteral("restore_desktop_confirm"), width, dark);
                 clickText(*window, QStringLiteral("Restore"));
-                (void)QTest::qWaitFor([&] {
-                    settle();
-                    auto *box = window->findChild<QWidget *>("restore_error_box");
-                    return box && box->isVisible();
-                }, 20000);
+                (void)QTest::qWaitFor(
+                    [&] {
+                        settle();
+                        auto *box = window->findChild<QWidget *>("restore_error_box");
+                        return box && box->isVisible();
+                    },
+                    20000);
                 save(*window, QStringLiteral("restore_desktop_error"), width, dark);
-                service->setRestoreFaultForTesting({});
+                writeMetadata(set);
             } else {
-                RestoreBackupDialogMobile::show(window.get(), BackupLocation::iCloud, services, [](bool) {});
-                (void)QTest::qWaitFor([&] {
-                    settle();
-                    for (auto *b : window->findChildren<QPushButton *>())
-                        if (b->isVisible() && b->text() == QLatin1String("Restore"))
-                            return true;
-                    return false;
-                }, 10000);
+                RestoreBackupDialogMobile::show(
+                    window.get(), BackupLocation::iCloud, services, [](bool) {});
+                (void)QTest::qWaitFor(
+                    [&] {
+                        settle();
+                        for (auto *b : window->findChildren<QPushButton *>())
+                            if (b->isVisible() && b->text() == QLatin1String("Restore"))
+                                return true;
+                        return false;
+                    },
+                    10000);
                 save(*window, QStringLiteral("restore_compact_confirm"), width, dark);
             }
             window = makeWindow(width, dark);

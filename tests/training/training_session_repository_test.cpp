@@ -14,7 +14,10 @@
 namespace velmora {
 namespace {
 
-DateTime at(int64_t secondsSinceEpoch) { return DateTime::fromSecondsSinceEpoch(secondsSinceEpoch, true); }
+DateTime at(int64_t secondsSinceEpoch)
+{
+    return DateTime::fromSecondsSinceEpoch(secondsSinceEpoch, true);
+}
 
 constexpr int64_t kStart = 1767254400; // 2026-01-01 08:00 UTC
 
@@ -33,7 +36,7 @@ Lap makeLap(const QString &id, const QString &segmentId, int64_t start, int64_t 
         lap.hrSamples[at(t)] = 120 + (t - start);
         lap.altitudeSamples[at(t)] = 100.0 + i / 2;
         // Decimal degrees as a file gives them; the store keeps positions to a nanodegree.
-        lap.positionSamples[at(t)] = GeoPosition{(60100 + i) / 1000, (24900 + i) / 1000};
+        lap.positionSamples[at(t)] = GeoPosition {(60100 + i) / 1000, (24900 + i) / 1000};
         lap.distanceSamples[at(t)] = i * 3.5;
         lap.speedSamples[at(t)] = 12.5 + i;
         lap.cadenceSamples[at(t)] = 85 + i;
@@ -47,7 +50,8 @@ Lap makeLap(const QString &id, const QString &segmentId, int64_t start, int64_t 
 TrainingSession makeSession(const QString &id, int64_t start = kStart)
 {
     TrainingSession s(id, QStringLiteral("multisport"), QStringLiteral("fit"),
-        DateTime::fromLocalDate(QDate(2026, 1, 1)), at(start), at(start + 39), Duration::seconds(40));
+        DateTime::fromLocalDate(QDate(2026, 1, 1)), at(start), at(start + 39),
+        Duration::seconds(40));
     s.totalDistance = 12345.5;
     s.hrAverage = 141;
     s.notes = QStringLiteral("easy");
@@ -56,12 +60,14 @@ TrainingSession makeSession(const QString &id, int64_t start = kStart)
     s.strideLengthAverage = 1.25;
     s.userRpe = QStringLiteral("6");
     s.hrZone2 = 600;
-    TrainingSubSession ride(QStringLiteral("ride"), at(start), at(start + 19), Duration::seconds(20));
+    TrainingSubSession ride(
+        QStringLiteral("ride"), at(start), at(start + 19), Duration::seconds(20));
     ride.sessionId = id;
     ride.type = QStringLiteral("cycling");
     ride.vo2Max = 54.0;
     ride.laps = {makeLap("L1", "ride", start, 10), makeLap("L2", "ride", start + 10, 10)};
-    TrainingSubSession run(QStringLiteral("run"), at(start + 20), at(start + 39), Duration::seconds(20));
+    TrainingSubSession run(
+        QStringLiteral("run"), at(start + 20), at(start + 39), Duration::seconds(20));
     run.sessionId = id;
     run.type = QStringLiteral("running");
     // A lap without a segment id stays with the segment it lies in.
@@ -88,7 +94,9 @@ protected:
     {
         auto rows = m_db->select(sql, params);
         EXPECT_TRUE(rows.isSuccess());
-        return rows.isSuccess() && !rows.value().isEmpty() ? rows.value().first().value(QStringLiteral("n")).toInt() : -1;
+        return rows.isSuccess() && !rows.value().isEmpty()
+            ? rows.value().first().value(QStringLiteral("n")).toInt()
+            : -1;
     }
 
     TrainingSession load(const QString &id)
@@ -103,7 +111,8 @@ protected:
     static TrainingSession asStored(TrainingSession s, const std::optional<Device> &device)
     {
         s.device = device;
-        s.deviceId = device && device->id() ? std::optional<QString>(QString::number(*device->id())) : std::nullopt;
+        s.deviceId = device && device->id() ? std::optional<QString>(QString::number(*device->id()))
+                                            : std::nullopt;
         return s;
     }
 
@@ -115,12 +124,15 @@ TEST_F(TrainingSessionRepositoryTest, SessionWithSegmentsLapsDeviceAndSamplesLoa
     TrainingSession s = makeSession("s1");
     s.device = Device(std::nullopt, QStringLiteral("123"), std::nullopt, QStringLiteral("acme"),
         QStringLiteral("edge"), QStringLiteral("bike_computer"));
-    SessionDevice hrStrap{.sessionId = QStringLiteral("s1"), .deviceId = 0, .role = SessionDeviceRole::hrMonitor,
+    SessionDevice hrStrap {.sessionId = QStringLiteral("s1"),
+        .deviceId = 0,
+        .role = SessionDeviceRole::hrMonitor,
         .device = Device(std::nullopt, QStringLiteral("9"), std::nullopt, QStringLiteral("acme"),
             QStringLiteral("strap"), QStringLiteral("hr")),
-        .sourceDeviceName = {}, .sourceDeviceSerial = {}};
+        .sourceDeviceName = {},
+        .sourceDeviceSerial = {}};
     hrStrap.sourceDeviceName = QStringLiteral("Strap");
-    s.sessionDevices = std::vector<SessionDevice>{hrStrap};
+    s.sessionDevices = std::vector<SessionDevice> {hrStrap};
     ASSERT_TRUE(m_repo->save(s).isSuccess());
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_devices WHERE session_id = 's1' "
                     "AND device_role = 'hr_monitor'"),
@@ -131,7 +143,8 @@ TEST_F(TrainingSessionRepositoryTest, SessionWithSegmentsLapsDeviceAndSamplesLoa
     EXPECT_EQ(loaded, asStored(s, loaded.device)) << loaded.toString().toStdString();
 
     // The samples come back from the sample store, not from the relational rows.
-    auto stored = getSessionSamplesFromDuckDB(*m_samples, {"s1"}, {SampleColumn::hr, SampleColumn::power});
+    auto stored
+        = getSessionSamplesFromDuckDB(*m_samples, {"s1"}, {SampleColumn::hr, SampleColumn::power});
     ASSERT_TRUE(stored.isSuccess());
     ASSERT_EQ(stored.value().count("s1"), 1u);
     EXPECT_EQ(stored.value().at("s1").hrSamples.size(), 40u);
@@ -143,9 +156,10 @@ TEST_F(TrainingSessionRepositoryTest, ResaveUpdatesInPlaceWithoutDuplicatesOrDel
     ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
     // A delete of the session row would cascade to everything that hangs on it; record any.
     ASSERT_TRUE(m_db->execute("CREATE TABLE deleted_sessions (id TEXT)").isSuccess());
-    ASSERT_TRUE(m_db->execute("CREATE TRIGGER record_session_delete AFTER DELETE ON training_sessions "
-                              "BEGIN INSERT INTO deleted_sessions VALUES (old.id); END")
-                    .isSuccess());
+    ASSERT_TRUE(
+        m_db->execute("CREATE TRIGGER record_session_delete AFTER DELETE ON training_sessions "
+                      "BEGIN INSERT INTO deleted_sessions VALUES (old.id); END")
+            .isSuccess());
 
     TrainingSession changed = makeSession("s1");
     changed.notes = QStringLiteral("hard");
@@ -172,11 +186,13 @@ TEST_F(TrainingSessionRepositoryTest, AStoredSessionWhoseSamplesNeverCommittedIs
 {
     // What a process ended between the two writes leaves: the rows, and no sample-store id.
     ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
-    ASSERT_TRUE(m_samples->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
-                             if (auto r = c.execute("DELETE FROM training_samples"); r.isFailure())
-                                 return r;
-                             return c.execute("DELETE FROM session_mapping");
-                         }).isSuccess());
+    ASSERT_TRUE(m_samples
+                    ->executeInTransaction([](DuckDBConnection &c) -> VoidResult {
+                        if (auto r = c.execute("DELETE FROM training_samples"); r.isFailure())
+                            return r;
+                        return c.execute("DELETE FROM session_mapping");
+                    })
+                    .isSuccess());
     ASSERT_TRUE(load("s1").sessions.front().laps.front().hrSamples.empty());
 
     auto again = m_repo->saveWithOutcome(makeSession("s1"), {.shouldOverride = false});
@@ -215,7 +231,9 @@ TEST_F(TrainingSessionRepositoryTest, SampleStoreFailureLeavesRelationalRowsAsBe
     ASSERT_TRUE(m_repo->save(makeSession("old")).isSuccess());
     const TrainingSession before = load("old");
     ASSERT_TRUE(m_samples
-                    ->executeWithConnection([](DuckDBConnection &c) { return c.execute("DROP TABLE training_samples"); })
+                    ->executeWithConnection([](DuckDBConnection &c) {
+                        return c.execute("DROP TABLE training_samples");
+                    })
                     .isSuccess());
 
     TrainingSession changed = makeSession("old");
@@ -242,8 +260,13 @@ TEST_F(TrainingSessionRepositoryTest, DeleteRemovesRowsAndSamples)
     auto gone = m_repo->getById("s1");
     ASSERT_TRUE(gone.isSuccess());
     EXPECT_FALSE(gone.value().has_value());
-    for (const char *table : {"training_session_sessions", "training_session_laps", "training_session_devices"})
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE session_id = 's1'").arg(table)), 0) << table;
+    for (const char *table :
+        {"training_session_sessions", "training_session_laps", "training_session_devices"})
+        EXPECT_EQ(
+            count(
+                QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE session_id = 's1'").arg(table)),
+            0)
+            << table;
     auto samples = getSessionSamplesFromDuckDB(*m_samples, {"s1", "s2"}, {SampleColumn::hr});
     ASSERT_TRUE(samples.isSuccess());
     EXPECT_TRUE(samples.value()["s1"].isEmpty());
@@ -266,17 +289,20 @@ TEST_F(TrainingSessionRepositoryTest, SaveWithIdMakesASeparateCopy)
 TEST_F(TrainingSessionRepositoryTest, LoadedSessionCarriesItsDeviceLinks)
 {
     TrainingSession s = makeSession("s1");
-    SessionDevice strap{.sessionId = QStringLiteral("s1"), .deviceId = 0, .role = SessionDeviceRole::hrMonitor,
+    SessionDevice strap {.sessionId = QStringLiteral("s1"),
+        .deviceId = 0,
+        .role = SessionDeviceRole::hrMonitor,
         .device = Device(std::nullopt, QStringLiteral("9"), std::nullopt, QStringLiteral("acme"),
             QStringLiteral("strap"), QStringLiteral("hr")),
-        .sourceDeviceName = QStringLiteral("Strap"), .sourceDeviceSerial = std::nullopt};
+        .sourceDeviceName = QStringLiteral("Strap"),
+        .sourceDeviceSerial = std::nullopt};
     SessionDevice meter = strap;
     meter.role = SessionDeviceRole::powerMeter;
     meter.device = Device(std::nullopt, QStringLiteral("p1"), std::nullopt, QStringLiteral("acme"),
         QStringLiteral("pedals"), QStringLiteral("power"));
     meter.sourceDeviceName = std::nullopt;
     meter.sourceDeviceSerial = QStringLiteral("P-1");
-    s.sessionDevices = std::vector<SessionDevice>{strap, meter};
+    s.sessionDevices = std::vector<SessionDevice> {strap, meter};
     ASSERT_TRUE(m_repo->save(s).isSuccess());
 
     const TrainingSession loaded = load("s1");
@@ -293,7 +319,8 @@ TEST_F(TrainingSessionRepositoryTest, LoadedSessionCarriesItsDeviceLinks)
     EXPECT_EQ(byRole(SessionDeviceRole::hrMonitor).sourceDeviceName, QStringLiteral("Strap"));
     EXPECT_EQ(byRole(SessionDeviceRole::powerMeter).device.product(), QStringLiteral("pedals"));
     EXPECT_EQ(byRole(SessionDeviceRole::powerMeter).sourceDeviceSerial, QStringLiteral("P-1"));
-    EXPECT_EQ(byRole(SessionDeviceRole::powerMeter).deviceId, *byRole(SessionDeviceRole::powerMeter).device.id());
+    EXPECT_EQ(byRole(SessionDeviceRole::powerMeter).deviceId,
+        *byRole(SessionDeviceRole::powerMeter).device.id());
     EXPECT_EQ(byRole(SessionDeviceRole::powerMeter).sessionId, QStringLiteral("s1"));
     EXPECT_FALSE(load("s1").sessionDevices->empty());
 
@@ -305,12 +332,15 @@ TEST_F(TrainingSessionRepositoryTest, LoadedSessionCarriesItsDeviceLinks)
 class RecordingHooks : public TrainingSessionSaveHooks
 {
 public:
-    explicit RecordingHooks(std::shared_ptr<DuckDBService> samples) : m_samples(std::move(samples)) {}
+    explicit RecordingHooks(std::shared_ptr<DuckDBService> samples) : m_samples(std::move(samples))
+    {
+    }
     VoidResult upsertBestEfforts(VelmoraDatabase &, const TrainingSession &s) override
     {
         calls << QStringLiteral("bestEfforts:") + s.id;
         auto stored = getSessionSamplesFromDuckDB(*m_samples, {s.id}, {SampleColumn::hr});
-        samplesStoredFirst = stored.isSuccess() && stored.value().count(s.id) && !stored.value().at(s.id).isEmpty();
+        samplesStoredFirst = stored.isSuccess() && stored.value().count(s.id)
+            && !stored.value().at(s.id).isEmpty();
         return {};
     }
     VoidResult upsertCapacity(VelmoraDatabase &, const TrainingSession &s) override
@@ -330,12 +360,14 @@ TEST_F(TrainingSessionRepositoryTest, DerivedFiguresAreWrittenOnlyAfterBothStore
     auto hooks = std::make_shared<RecordingHooks>(m_samples);
     TrainingSessionRepository repo(*m_db, m_samples, hooks);
     ASSERT_TRUE(repo.save(makeSession("ok")).isSuccess());
-    EXPECT_EQ(hooks->calls, (QStringList{"bestEfforts:ok", "capacity:ok"}));
+    EXPECT_EQ(hooks->calls, (QStringList {"bestEfforts:ok", "capacity:ok"}));
     EXPECT_TRUE(hooks->samplesStoredFirst);
 
     hooks->calls.clear();
     ASSERT_TRUE(m_samples
-                    ->executeWithConnection([](DuckDBConnection &c) { return c.execute("DROP TABLE training_samples"); })
+                    ->executeWithConnection([](DuckDBConnection &c) {
+                        return c.execute("DROP TABLE training_samples");
+                    })
                     .isSuccess());
     EXPECT_TRUE(repo.save(makeSession("broken")).isFailure());
     EXPECT_TRUE(hooks->calls.isEmpty()) << hooks->calls.join(", ").toStdString();
@@ -349,9 +381,10 @@ public:
     VoidResult upsertBestEfforts(VelmoraDatabase &db, const TrainingSession &s) override
     {
         derivedFrom << s.id + QLatin1Char(':') + s.notes;
-        auto r = db.execute(QStringLiteral("INSERT OR REPLACE INTO power_best_efforts (id, session_id, sport_type, "
-                                           "duration_seconds, avg_power_w, effort_start_at, session_start_at) "
-                                           "VALUES (?, ?, 'cycling', 60, ?, 0, 0)"),
+        auto r = db.execute(
+            QStringLiteral("INSERT OR REPLACE INTO power_best_efforts (id, session_id, sport_type, "
+                           "duration_seconds, avg_power_w, effort_start_at, session_start_at) "
+                           "VALUES (?, ?, 'cycling', 60, ?, 0, 0)"),
             {Value(s.id + QStringLiteral("-60")), Value(s.id), Value(double(s.notes.size()))});
         EXPECT_TRUE(r.isSuccess()) << (r.isFailure() ? r.error().message.toStdString() : "");
         return r.isFailure() ? VoidResult(r.error()) : VoidResult();
@@ -363,12 +396,15 @@ class TrainingSessionBatchTest : public TrainingSessionRepositoryTest
 {
 protected:
     // One lap of `seconds` 1 Hz samples; lap ids are the session's own.
-    static TrainingSession ride(const QString &id, int64_t start, int64_t seconds, const QString &notes = {})
+    static TrainingSession ride(
+        const QString &id, int64_t start, int64_t seconds, const QString &notes = {})
     {
-        TrainingSession s(id, QStringLiteral("cycling"), QStringLiteral("fit"), DateTime::fromLocalDate(QDate(2026, 1, 1)),
-            at(start), at(start + seconds - 1), Duration::seconds(seconds));
+        TrainingSession s(id, QStringLiteral("cycling"), QStringLiteral("fit"),
+            DateTime::fromLocalDate(QDate(2026, 1, 1)), at(start), at(start + seconds - 1),
+            Duration::seconds(seconds));
         s.notes = notes;
-        TrainingSubSession segment(id + QStringLiteral("-seg"), at(start), at(start + seconds - 1), Duration::seconds(seconds));
+        TrainingSubSession segment(id + QStringLiteral("-seg"), at(start), at(start + seconds - 1),
+            Duration::seconds(seconds));
         segment.sessionId = id;
         segment.type = QStringLiteral("cycling");
         Lap lap = makeLap(id + QStringLiteral("-lap"), segment.id, start, seconds);
@@ -381,8 +417,10 @@ protected:
     size_t storedSamples(const QString &id)
     {
         auto rows = m_samples->executeWithConnection([&](DuckDBConnection &c) {
-            return c.query(QStringLiteral("SELECT COUNT(*) FROM training_samples WHERE duckdb_session_id = "
-                                          "(SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?)"),
+            return c.query(
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM training_samples WHERE duckdb_session_id = "
+                    "(SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?)"),
                 {Value(id)});
         });
         EXPECT_TRUE(rows.isSuccess());
@@ -392,13 +430,15 @@ protected:
     VoidResult renameSamples(const char *from, const char *to)
     {
         return m_samples->executeWithConnection([&](DuckDBConnection &c) {
-            return c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QLatin1String(from), QLatin1String(to)));
+            return c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                                 .arg(QLatin1String(from), QLatin1String(to)));
         });
     }
 
     int64_t derivedRows(const QString &id)
     {
-        return count("SELECT COUNT(*) AS n FROM power_best_efforts WHERE session_id = ?", {Value(id)});
+        return count(
+            "SELECT COUNT(*) AS n FROM power_best_efforts WHERE session_id = ?", {Value(id)});
     }
 };
 
@@ -407,7 +447,8 @@ TEST_F(TrainingSessionBatchTest, SamplesWaitForTheCommitAndASessionSavedTwiceKee
     auto hooks = std::make_shared<NotesDerivingHooks>();
     TrainingSessionRepository repo(*m_db, m_samples, hooks);
     ASSERT_TRUE(repo.save(ride("stored", kStart, 30, "first")).isSuccess());
-    const TrainingSessionSaveOptions override{.requireDuckDbSamples = false, .shouldOverride = true};
+    const TrainingSessionSaveOptions override {
+        .requireDuckDbSamples = false, .shouldOverride = true};
     {
         TrainingSessionSaveBatch batch(repo);
         ASSERT_TRUE(batch.save(ride("new", kStart + 100, 40), override).isSuccess());
@@ -432,7 +473,8 @@ TEST_F(TrainingSessionBatchTest, AFailedCommitOrAnUncommittedBatchTakesEverySave
     auto hooks = std::make_shared<NotesDerivingHooks>();
     TrainingSessionRepository repo(*m_db, m_samples, hooks);
     ASSERT_TRUE(repo.save(ride("stored", kStart, 30, "before")).isSuccess());
-    const TrainingSessionSaveOptions override{.requireDuckDbSamples = false, .shouldOverride = true};
+    const TrainingSessionSaveOptions override {
+        .requireDuckDbSamples = false, .shouldOverride = true};
     for (const bool commitFails : {true, false}) {
         SCOPED_TRACE(commitFails ? "the commit fails" : "the batch ends uncommitted");
         hooks->derivedFrom.clear();
@@ -456,23 +498,32 @@ TEST_F(TrainingSessionBatchTest, AFailedCommitOrAnUncommittedBatchTakesEverySave
         EXPECT_EQ(load("stored").notes, QStringLiteral("before"));
         EXPECT_EQ(storedSamples("stored"), 30u);
         EXPECT_EQ(hooks->derivedFrom.last(), QStringLiteral("stored:before"));
-        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM power_best_efforts WHERE session_id = 'stored' AND avg_power_w = 6"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM power_best_efforts WHERE session_id = 'stored' "
+                        "AND avg_power_w = 6"),
+            1);
     }
 }
 
-TEST_F(TrainingSessionBatchTest, ACommitIsDueOnceTheLastRowGroupIsMoreThanHalfFull)
+TEST_F(TrainingSessionBatchTest, ABatchIsCommittedBeforeItFillsARowGroupOfTheStore)
 {
-    // 20,000 rows a session: 180,000 rows leave a last row group of 57,120 rows (under half
-    // of 122,880), 200,000 rows one of 77,120.
+    // A transaction of a whole row group (122,880 rows) would be written straight into the
+    // store's file, whose log a kill then replays wrongly: a batch stays below one.
     TrainingSessionSaveBatch batch(*m_repo);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(batch.commitDue()) << i;
-        ASSERT_TRUE(batch.save(ride(QStringLiteral("r%1").arg(i), kStart + i * 20'000, 20'000)).isSuccess());
+        ASSERT_TRUE(batch.save(ride(QStringLiteral("r%1").arg(i), kStart + i * 20'000, 20'000))
+                        .isSuccess());
     }
-    EXPECT_TRUE(batch.commitDue());
+    EXPECT_TRUE(batch.commitDue()); // 100,000 rows
+    ASSERT_TRUE(batch.save(ride(QStringLiteral("r5"), kStart + 5 * 20'000, 20'000)).isSuccess());
+    // At 120,000 rows a ride of 2,880 more would fill the row group; one of 2,000 would not.
+    EXPECT_TRUE(batch.wouldOverfill(ride(QStringLiteral("long"), kStart + 6 * 20'000, 2'880)));
+    EXPECT_FALSE(batch.wouldOverfill(ride(QStringLiteral("short"), kStart + 6 * 20'000, 2'000)));
     ASSERT_TRUE(batch.commit().isSuccess());
     EXPECT_FALSE(batch.commitDue());
-    EXPECT_EQ(storedSamples("r9"), 20'000u);
+    // An empty batch takes a session of any length.
+    EXPECT_FALSE(batch.wouldOverfill(ride(QStringLiteral("huge"), kStart, 200'000)));
+    EXPECT_EQ(storedSamples("r5"), 20'000u);
 }
 
 TEST_F(TrainingSessionRepositoryTest, CopiesGetFreshIdsFromStartAndSavingTime)
@@ -493,7 +544,8 @@ TEST_F(TrainingSessionRepositoryTest, CopiesGetFreshIdsFromStartAndSavingTime)
     const TrainingSession copy = load("copy");
     ASSERT_EQ(copy.sessions.size(), 2u);
     const TrainingSubSession &ride = copy.sessions[0];
-    EXPECT_EQ(ride.id, QString::number(s.sessions[0].startTime.millisecondsSinceEpoch()) + "_" + nowMs);
+    EXPECT_EQ(
+        ride.id, QString::number(s.sessions[0].startTime.millisecondsSinceEpoch()) + "_" + nowMs);
     EXPECT_EQ(ride.sessionId, QStringLiteral("copy"));
     ASSERT_EQ(ride.laps.size(), 3u);
     QSet<QString> lapIds;
@@ -506,7 +558,8 @@ TEST_F(TrainingSessionRepositoryTest, CopiesGetFreshIdsFromStartAndSavingTime)
             EXPECT_TRUE(lap.id.contains(QStringLiteral("Z_"))) << lap.id.toStdString(); // UTC start
         }
     EXPECT_EQ(lapIds.size(), 5);
-    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_laps WHERE session_id = 'copy'"), 5);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) AS n FROM training_session_laps WHERE session_id = 'copy'"), 5);
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_laps WHERE session_id = 's1'"), 5);
     EXPECT_EQ(load("s1").sessions[0].laps.size(), 3u);
     EXPECT_EQ(copy.sessions[0].laps[0].hrSamples.size(), 10u);
@@ -518,7 +571,8 @@ TEST_F(TrainingSessionRepositoryTest, DeleteRemovesTheSampleStoreMappingToo)
     ASSERT_TRUE(m_repo->save(makeSession("s2", kStart + 100)).isSuccess());
     auto mappings = [this](const QString &id) {
         return m_samples->executeWithConnection([&](DuckDBConnection &c) -> Result<int64_t> {
-            auto rows = c.query("SELECT COUNT(*) FROM session_mapping WHERE sqlite_session_id = ?", {Value(id)});
+            auto rows = c.query(
+                "SELECT COUNT(*) FROM session_mapping WHERE sqlite_session_id = ?", {Value(id)});
             if (rows.isFailure())
                 return rows.error();
             return rows.value().rows.front().front().toInt();
@@ -550,8 +604,8 @@ TEST(TrainingSessionMapTest, ToMapFromMapRoundTrips)
     TrainingSession withDevice = full;
     withDevice.device = Device(7, "sn", std::nullopt, "acme", "edge", "bike_computer");
     withDevice.deviceId = QStringLiteral("7");
-    const Case cases[] = {{"bare", bare}, {"summary fields", withSummary}, {"segments, laps and samples", full},
-        {"device", withDevice}};
+    const Case cases[] = {{"bare", bare}, {"summary fields", withSummary},
+        {"segments, laps and samples", full}, {"device", withDevice}};
     for (const Case &c : cases) {
         const ValueMap map = c.session.toMap();
         auto back = TrainingSession::fromMap(map);

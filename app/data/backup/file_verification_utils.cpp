@@ -1,8 +1,8 @@
 #include "data/backup/file_verification_utils.h"
 
+#include "data/backup/sha256_digest.h"
 #include "logger.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +18,7 @@ constexpr int kTimeoutMs = 500;
 constexpr int kPauseMs = 50;
 const QString kTimeoutText = QStringLiteral("0:00:00.500000");
 
-template<typename F>
-int attempt(F &&once)
+template<typename F> int attempt(F &&once)
 {
     QElapsedTimer timer;
     timer.start();
@@ -65,7 +64,8 @@ bool FileVerificationUtils::waitForFileHandleRelease(const QString &path)
         log.debug(QStringLiteral("File handle released after %1ms").arg(count * kPauseMs));
         return true;
     }
-    log.warning(QStringLiteral("File handle release timeout after %1 - proceeding anyway").arg(kTimeoutText));
+    log.warning(QStringLiteral("File handle release timeout after %1 - proceeding anyway")
+                    .arg(kTimeoutText));
     return false;
 }
 
@@ -80,13 +80,18 @@ bool FileVerificationUtils::verifyFileCopy(const QString &path, int64_t expected
             return false;
         length = info.size();
         if (length != expectedBytes) {
-            log.warning(QStringLiteral("File size mismatch: expected %1, got %2").arg(expectedBytes).arg(length));
+            log.warning(QStringLiteral("File size mismatch: expected %1, got %2")
+                            .arg(expectedBytes)
+                            .arg(length));
             return false;
         }
         return true;
     });
     if (count) {
-        log.info(QStringLiteral("File copy verified: %1 (%2 bytes) after %3ms").arg(path).arg(length).arg(count * kPauseMs));
+        log.info(QStringLiteral("File copy verified: %1 (%2 bytes) after %3ms")
+                     .arg(path)
+                     .arg(length)
+                     .arg(count * kPauseMs));
         return true;
     }
     log.error(QStringLiteral("File copy verification timeout after ") + kTimeoutText);
@@ -99,7 +104,8 @@ bool FileVerificationUtils::syncFileToDisk(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY);
     if (fd < 0) {
-        getLogger("backup").warning(QStringLiteral("Failed to sync file to disk (non-critical): cannot open ") + path);
+        getLogger("backup").warning(
+            QStringLiteral("Failed to sync file to disk (non-critical): cannot open ") + path);
         return false;
     }
     const bool ok = ::fsync(fd) == 0;
@@ -107,21 +113,24 @@ bool FileVerificationUtils::syncFileToDisk(const QString &path)
     if (ok)
         getLogger("backup").debug(QStringLiteral("File synced to disk: ") + path);
     else
-        getLogger("backup").warning(QStringLiteral("Failed to sync file to disk (non-critical): fsync failed for ") + path);
+        getLogger("backup").warning(
+            QStringLiteral("Failed to sync file to disk (non-critical): fsync failed for ") + path);
     return ok;
 }
 
-QString sha256OfFile(const QString &path)
+QString sha256OfFile(const QString &path, const std::function<void(int64_t)> &bytesRead)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256Digest hash;
     while (!f.atEnd()) {
         const QByteArray chunk = f.read(1 << 20);
         if (chunk.isEmpty() && f.error() != QFile::NoError)
             return {};
-        hash.addData(chunk);
+        hash.addData(chunk.constData(), size_t(chunk.size()));
+        if (bytesRead)
+            bytesRead(f.pos());
     }
     return QString::fromLatin1(hash.result().toHex());
 }

@@ -22,7 +22,8 @@ public:
 };
 
 /// SHA-256 of a file read in chunks, as 64 lowercase hex digits; empty on a read failure.
-QString sha256OfFile(const QString &path);
+/// `bytesRead`, when given, hears the bytes read so far after each chunk.
+QString sha256OfFile(const QString &path, const std::function<void(int64_t)> &bytesRead = {});
 
 /// Copies `from` to `to`, replacing `to`; false when the copy did not complete.
 bool replaceFileWithCopy(const QString &from, const QString &to);

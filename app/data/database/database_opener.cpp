@@ -118,16 +118,22 @@ Result<int> DatabaseOpener::checkStoredVersion()
     if (version == 0
         || (version >= kOldestUpgradableVersion && version <= VelmoraDatabase::kSchemaVersion))
         return version;
-    const QString reason = version < VelmoraDatabase::kSchemaVersion
-        ? QStringLiteral("Unknown migration from %1: the database at %2 has schema version %1, and "
-                         "this application upgrades files to %3 only from version %4 on; the "
-                         "file was left unchanged.")
-        : QStringLiteral("The database at %2 has schema version %1, newer than the version "
-                         "%3 this application knows; the file was left unchanged.");
-    return Failure(reason.arg(version)
+    // Each text gets exactly the arguments it names.
+    if (version < VelmoraDatabase::kSchemaVersion)
+        return Failure(
+            QStringLiteral("Unknown migration from %1: the database at %2 has schema version %1, "
+                           "and this application upgrades files to %3 only from version %4 on; "
+                           "the file was left unchanged.")
+                .arg(version)
+                .arg(m_filePath)
+                .arg(VelmoraDatabase::kSchemaVersion)
+                .arg(kOldestUpgradableVersion),
+            FailureKind::unsupportedSchemaVersion);
+    return Failure(QStringLiteral("The database at %2 has schema version %1, newer than the "
+                                  "version %3 this application knows; the file was left unchanged.")
+                       .arg(version)
                        .arg(m_filePath)
-                       .arg(VelmoraDatabase::kSchemaVersion)
-                       .arg(kOldestUpgradableVersion),
+                       .arg(VelmoraDatabase::kSchemaVersion),
         FailureKind::unsupportedSchemaVersion);
 }
 
@@ -143,9 +149,9 @@ void DatabaseOpener::presetJournalMode(bool emptyFile)
             ok = rows.error();
     }
     if (!ok)
-        getLogger("database").warning(
-            QStringLiteral("Failed to pre-set WAL mode, pool will attempt to set it"),
-            ok.error().message);
+        getLogger("database")
+            .warning(QStringLiteral("Failed to pre-set WAL mode, pool will attempt to set it"),
+                ok.error().message);
 }
 
 VoidResult DatabaseOpener::setUpWriter(SqliteConnection &writer, int storedVersion)

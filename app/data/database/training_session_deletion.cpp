@@ -31,13 +31,20 @@ const Dependent kDependents[] = {
 
 VoidResult deleteTrainingSessionWithDependents(VelmoraDatabase &database, const QString &sessionId)
 {
+    return deleteTrainingSessionsWithDependents(database, QStringList {sessionId});
+}
+
+VoidResult deleteTrainingSessionsWithDependents(
+    VelmoraDatabase &database, const QStringList &sessionIds)
+{
     return database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
-        for (const Dependent &d : kDependents) {
-            auto deleted = tx.deleteWhere(
-                d.table(), Where::equals({{QString::fromUtf8(d.sessionColumn), sessionId}}));
-            if (!deleted)
-                return deleted.error();
-        }
+        for (const QString &sessionId : sessionIds)
+            for (const Dependent &d : kDependents) {
+                auto deleted = tx.deleteWhere(
+                    d.table(), Where::equals({{QString::fromUtf8(d.sessionColumn), sessionId}}));
+                if (!deleted)
+                    return deleted.error();
+            }
         return {};
     });
 }

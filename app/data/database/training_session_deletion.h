@@ -3,6 +3,7 @@
 #include "core/types/result.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -12,5 +13,8 @@ class VelmoraDatabase;
 /// sub-sessions, laps, device links, best efforts, capacity estimates, route matches and
 /// section efforts, the tags placed on it and its session links.
 VoidResult deleteTrainingSessionWithDependents(VelmoraDatabase &database, const QString &sessionId);
+/// The same for several sessions, all in one transaction.
+VoidResult deleteTrainingSessionsWithDependents(
+    VelmoraDatabase &database, const QStringList &sessionIds);
 
 } // namespace velmora

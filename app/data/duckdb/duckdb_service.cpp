@@ -8,9 +8,9 @@
 #include "logger.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 
 #include <duckdb.h>
 
@@ -98,7 +98,8 @@ Nesting &nestingFor(const DuckDBService *service)
 void dropNesting(const DuckDBService *service)
 {
     for (auto it = tl_nesting.begin(); it != tl_nesting.end(); ++it)
-        if (it->service == service && it->operations == 0 && it->transactions == 0 && it->exclusive == 0) {
+        if (it->service == service && it->operations == 0 && it->transactions == 0
+            && it->exclusive == 0) {
             tl_nesting.erase(it);
             return;
         }
@@ -110,7 +111,8 @@ const QString kNotInitialized = QStringLiteral("Database not initialized");
 class ExclusiveWrites
 {
 public:
-    ExclusiveWrites(const DuckDBService *service, DuckDBWriteGate &gate) : m_service(service), m_gate(gate)
+    ExclusiveWrites(const DuckDBService *service, DuckDBWriteGate &gate)
+        : m_service(service), m_gate(gate)
     {
         Nesting &n = nestingFor(service);
         m_owner = n.exclusive == 0;
@@ -139,7 +141,7 @@ private:
 bool isWriteConflict(const Failure &f)
 {
     return f.message.contains(QLatin1String("conflict"), Qt::CaseInsensitive)
-           || f.message.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive);
+        || f.message.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -183,9 +185,10 @@ Result<QString> DuckDBService::getDatabasePath() const
 {
     QDir dir(m_dataDirectory);
     if (m_dataDirectory.isEmpty() || (!dir.exists() && !QDir().mkpath(m_dataDirectory))) {
-        getLogger("samples").error(QStringLiteral("Failed to create database directory"), m_dataDirectory);
+        getLogger("samples").error(
+            QStringLiteral("Failed to create database directory"), m_dataDirectory);
         return Failure(QStringLiteral("Failed to create database directory: ") + m_dataDirectory,
-                       FailureKind::io);
+            FailureKind::io);
     }
     return dir.filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
 }
@@ -234,11 +237,14 @@ VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
     duckdb_database db = nullptr;
     char *openError = nullptr;
     QByteArray file = path.toUtf8();
+    const bool logReplayed = QFileInfo(path + QStringLiteral(".wal")).size() > 0;
     if (duckdb_open_ext(file.constData(), &db, nullptr, &openError) != DuckDBSuccess) {
         // The file and its write-ahead log are kept as they are: deleting the log would throw
         // away committed samples, and the user can still restore the latest backup.
-        QString message = QStringLiteral("Cannot open the sample store at %1: %2")
-                              .arg(path, openError ? QString::fromUtf8(openError) : QStringLiteral("unknown error"));
+        QString message
+            = QStringLiteral("Cannot open the sample store at %1: %2")
+                  .arg(path,
+                      openError ? QString::fromUtf8(openError) : QStringLiteral("unknown error"));
         if (openError)
             duckdb_free(openError);
         return Failure(message, FailureKind::unopenable);
@@ -249,7 +255,59 @@ VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
     if (con.isFailure())
         return con.error();
     configureDatabase(*con.value());
-    return runMigrations(*con.value(), 1 << 30, rebuilt);
+    if (VoidResult migrated = runMigrations(*con.value(), 1 << 30, rebuilt); migrated.isFailure())
+        return migrated;
+    if (logReplayed)
+        removeDuplicateTrainingSamples(*con.value());
+    return {};
+}
+
+// DuckDB 1.4 can replay the log of a kill wrongly where a transaction wrote whole row groups
+// straight into the file: the deletes of rows it replaced are lost, so a re-imported session
+// holds its old samples beside its new ones. Imports keep their transactions below a row group;
+// a store that still holds a time twice after an unclean end keeps the copy written last.
+void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
+{
+    Logger &log = getLogger("samples");
+    auto sessions
+        = c.query(QStringLiteral("SELECT DISTINCT duckdb_session_id FROM (SELECT duckdb_session_id "
+                                 "FROM training_samples GROUP BY duckdb_session_id, \"timestamp\" "
+                                 "HAVING count(*) > 1) ORDER BY 1"));
+    if (sessions.isFailure()) {
+        log.warning(QStringLiteral("Could not look for training samples stored twice"),
+            sessions.error().message);
+        return;
+    }
+    if (sessions.value().rows.empty())
+        return;
+    QStringList ids;
+    for (const ValueList &row : sessions.value().rows)
+        ids << QString::number(row.front().toInt());
+    const QString in = ids.join(QStringLiteral(", "));
+    VoidResult removed = c.execute(QStringLiteral("BEGIN TRANSACTION"));
+    Result<DuckDBRows> deleted = Failure(QString(), FailureKind::duckdb);
+    if (removed.isSuccess()) {
+        deleted = c.query(QStringLiteral(
+            "DELETE FROM training_samples WHERE rowid IN (SELECT rowid FROM (SELECT rowid, "
+            "row_number() OVER (PARTITION BY duckdb_session_id, \"timestamp\" ORDER BY "
+            "rowid DESC) AS copy FROM training_samples WHERE duckdb_session_id IN (%1)) "
+            "WHERE copy > 1)")
+                              .arg(in));
+        removed = deleted.isFailure() ? VoidResult(deleted.error())
+                                      : c.execute(QStringLiteral("COMMIT"));
+    }
+    if (removed.isFailure()) {
+        (void)c.execute(QStringLiteral("ROLLBACK"));
+        log.error(QStringLiteral("Could not remove training samples stored twice"),
+            removed.error().message);
+        return;
+    }
+    const int64_t rows
+        = deleted.value().rows.empty() ? 0 : deleted.value().rows.front().front().toInt();
+    log.warning(QStringLiteral(
+        "🦆 Removed %1 training samples stored twice in %2 sessions after an unclean end")
+                    .arg(rows)
+                    .arg(ids.size()));
 }
 
 void DuckDBService::closeDatabase()
@@ -280,8 +338,9 @@ bool DuckDBService::compactInto(const QString &copy)
         return false;
     VoidResult done = c.execute(QStringLiteral("CHECKPOINT"));
     // A new store, or one whose rebuilt tables were small, has little to give back.
-    auto size = c.query(QStringLiteral("SELECT free_blocks, total_blocks FROM pragma_database_size() "
-                                       "WHERE database_name = current_database()"));
+    auto size
+        = c.query(QStringLiteral("SELECT free_blocks, total_blocks FROM pragma_database_size() "
+                                 "WHERE database_name = current_database()"));
     if (done.isSuccess() && size.isSuccess() && !size.value().rows.empty()) {
         const int64_t freeBlocks = size.value().rows.front()[0].toInt();
         const int64_t totalBlocks = size.value().rows.front()[1].toInt();
@@ -305,7 +364,8 @@ bool DuckDBService::compactInto(const QString &copy)
     if (done.isSuccess() && QFileInfo::exists(copy + QStringLiteral(".wal")))
         done = Failure(QStringLiteral("the copy's log is not empty"), FailureKind::state);
     if (done.isFailure()) {
-        log.warning(QStringLiteral("The upgraded sample store was not compacted"), done.error().message);
+        log.warning(
+            QStringLiteral("The upgraded sample store was not compacted"), done.error().message);
         QFile::remove(copy);
         QFile::remove(copy + QStringLiteral(".wal"));
         return false;
@@ -324,7 +384,8 @@ Result<DuckDBConnection *> DuckDBService::ensureConnection()
 {
     std::lock_guard lock(m_connectionsMutex);
     if (!m_database) {
-        getLogger("samples").error(QStringLiteral("❌ Cannot establish connection - database not initialized"));
+        getLogger("samples").error(
+            QStringLiteral("❌ Cannot establish connection - database not initialized"));
         return Failure(kNotInitialized, FailureKind::state);
     }
     auto &slot = m_connections[std::this_thread::get_id()];
@@ -348,12 +409,14 @@ void DuckDBService::configureDatabase(DuckDBConnection &connection)
 {
     if (VoidResult r = connection.execute(QStringLiteral("PRAGMA force_compression='Auto';"));
         r.isFailure())
-        getLogger("samples").warning(QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
+        getLogger("samples").warning(
+            QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
     // DuckDB folds its log into the file at 16 MiB on its own, under the store's own 64 MiB
     // rule; every few long rides then paid for a checkpoint inside their commit.
     if (VoidResult r = connection.execute(QStringLiteral("SET checkpoint_threshold = '64MiB';"));
         r.isFailure())
-        getLogger("samples").warning(QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
+        getLogger("samples").warning(
+            QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
 }
 
 Result<DuckDBConnection *> DuckDBService::getConnection()
@@ -366,8 +429,8 @@ Result<DuckDBConnection *> DuckDBService::getConnection()
     return con;
 }
 
-VoidResult DuckDBService::runOperation(Mode mode,
-                                       const std::function<VoidResult(DuckDBConnection &)> &body)
+VoidResult DuckDBService::runOperation(
+    Mode mode, const std::function<VoidResult(DuckDBConnection &)> &body)
 {
     Logger &log = getLogger("samples");
     Nesting *nesting = &nestingFor(this);
@@ -383,7 +446,7 @@ VoidResult DuckDBService::runOperation(Mode mode,
             --nestingFor(self).operations;
             dropNesting(self);
         }
-    } leave{this};
+    } leave {this};
 
     Result<DuckDBConnection *> con = ensureConnection();
     if (con.isFailure())
@@ -405,8 +468,9 @@ VoidResult DuckDBService::runOperation(Mode mode,
             r = runTransaction(c, body);
         }
         if (r.isFailure() && isWriteConflict(r.error())) {
-            log.warning(QStringLiteral("DuckDB write conflict; running the transaction again alone"),
-                        r.error().message);
+            log.warning(
+                QStringLiteral("DuckDB write conflict; running the transaction again alone"),
+                r.error().message);
             ExclusiveWrites alone(this, m_writeGate);
             r = runTransaction(c, body);
         }
@@ -426,8 +490,8 @@ VoidResult DuckDBService::runOperation(Mode mode,
     return r;
 }
 
-VoidResult DuckDBService::runTransaction(DuckDBConnection &c,
-                                         const std::function<VoidResult(DuckDBConnection &)> &body)
+VoidResult DuckDBService::runTransaction(
+    DuckDBConnection &c, const std::function<VoidResult(DuckDBConnection &)> &body)
 {
     ++nestingFor(this).transactions;
     VoidResult r = c.execute(QStringLiteral("BEGIN TRANSACTION"));
@@ -460,7 +524,8 @@ void DuckDBService::checkpointAfterWrite(DuckDBConnection &c)
     m_writesSinceCheckpoint = false;
     if (VoidResult cp = c.execute(QStringLiteral("CHECKPOINT;")); cp.isFailure()) {
         m_writesSinceCheckpoint = true;
-        getLogger("samples").warning(QStringLiteral("DuckDB checkpoint after write failed"), cp.error().message);
+        getLogger("samples").warning(
+            QStringLiteral("DuckDB checkpoint after write failed"), cp.error().message);
     }
 }
 
@@ -478,12 +543,14 @@ VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &wo
     Result<DuckDBConnection *> con = ensureConnection();
     dropNesting(this);
     if (con.isFailure()) {
-        getLogger("samples").error(QStringLiteral("Error checkpointing DuckDB"), con.error().message);
+        getLogger("samples").error(
+            QStringLiteral("Error checkpointing DuckDB"), con.error().message);
         return con.error();
     }
     if (nestingFor(this).transactions > 0) {
         dropNesting(this);
-        return Failure(QStringLiteral("Cannot checkpoint DuckDB inside a transaction"), FailureKind::state);
+        return Failure(
+            QStringLiteral("Cannot checkpoint DuckDB inside a transaction"), FailureKind::state);
     }
     ExclusiveWrites alone(this, m_writeGate);
     m_writesSinceCheckpoint = false;
@@ -539,14 +606,16 @@ DuckDBService::BulkWrites::BulkWrites(DuckDBService *service) : m_service(servic
         return restore;
     });
     if (before.isFailure())
-        getLogger("samples").warning(QStringLiteral("Could not set DuckDB for bulk writes"), before.error().message);
+        getLogger("samples").warning(
+            QStringLiteral("Could not set DuckDB for bulk writes"), before.error().message);
     m_service->m_settingsBeforeBulk = before.valueOr(QString());
 }
 
 DuckDBService::BulkWrites::~BulkWrites()
 {
     std::lock_guard lock(m_service->m_bulkMutex);
-    if (--m_service->m_bulkWriters > 0 || m_service->m_settingsBeforeBulk.isEmpty() || !m_service->isInitialized())
+    if (--m_service->m_bulkWriters > 0 || m_service->m_settingsBeforeBulk.isEmpty()
+        || !m_service->isInitialized())
         return;
     (void)m_service->executeWithConnection(
         [&sql = m_service->m_settingsBeforeBulk](DuckDBConnection &c) { return c.execute(sql); });
@@ -563,15 +632,16 @@ int64_t DuckDBProfiler::nowMs()
     return timer.elapsed();
 }
 
-void DuckDBProfiler::printTiming(const QString &label, int64_t queryMs, int64_t fetchMs,
-                                 int64_t processMs, size_t rows)
+void DuckDBProfiler::printTiming(
+    const QString &label, int64_t queryMs, int64_t fetchMs, int64_t processMs, size_t rows)
 {
-    QString line = QStringLiteral("⏱️  [%1] Query: %2ms, Fetch: %3ms, Processing: %4ms, Rows: %5\n")
-                       .arg(label)
-                       .arg(queryMs)
-                       .arg(fetchMs)
-                       .arg(processMs)
-                       .arg(rows);
+    QString line
+        = QStringLiteral("⏱️  [%1] Query: %2ms, Fetch: %3ms, Processing: %4ms, Rows: %5\n")
+              .arg(label)
+              .arg(queryMs)
+              .arg(fetchMs)
+              .arg(processMs)
+              .arg(rows);
     std::fputs(line.toUtf8().constData(), stdout);
 }
 

@@ -33,7 +33,9 @@ public:
     void unlock() { m_gate.unlock(); }
     void lock_shared()
     {
-        { std::lock_guard turn(m_turn); }
+        {
+            std::lock_guard turn(m_turn);
+        }
         m_gate.lock_shared();
     }
     void unlock_shared() { m_gate.unlock_shared(); }
@@ -71,17 +73,20 @@ public:
 
     /// Runs callback(connection) for a read or a single self-contained statement.
     template<typename F>
-    auto executeWithConnection(F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
+    auto executeWithConnection(F &&callback)
+        -> decltype(callback(std::declval<DuckDBConnection &>()));
     /// Runs callback(connection) between BEGIN TRANSACTION and COMMIT; any failure rolls the
     /// whole transaction back and is returned. Write transactions run one at a time.
     template<typename F>
-    auto executeInTransaction(F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
+    auto executeInTransaction(F &&callback)
+        -> decltype(callback(std::declval<DuckDBConnection &>()));
     /// The same, but beside other concurrent transactions (never beside an ordinary one, a
     /// checkpoint or a backup). For writes that touch only rows no other writer touches at the
     /// same time, such as the samples of one session; a transaction that still meets a conflict
     /// is run again on its own, so `callback` must be safe to run twice.
     template<typename F>
-    auto executeInConcurrentTransaction(F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
+    auto executeInConcurrentTransaction(F &&callback)
+        -> decltype(callback(std::declval<DuckDBConnection &>()));
 
     /// Runs "CHECKPOINT;" so that the database file holds every committed change.
     VoidResult checkpoint();
@@ -145,18 +150,21 @@ private:
     // leave no connection behind.
     void releaseConnection(std::thread::id thread);
     VoidResult runOperation(Mode mode, const std::function<VoidResult(DuckDBConnection &)> &body);
-    VoidResult runTransaction(DuckDBConnection &c, const std::function<VoidResult(DuckDBConnection &)> &body);
+    VoidResult runTransaction(
+        DuckDBConnection &c, const std::function<VoidResult(DuckDBConnection &)> &body);
     void checkpointAfterWrite(DuckDBConnection &c);
     bool checkpointDue() const;
     // The callback's own result, or the store's failure in its place.
     template<typename F>
-    auto runReturning(Mode mode, F &&callback) -> decltype(callback(std::declval<DuckDBConnection &>()));
+    auto runReturning(Mode mode, F &&callback)
+        -> decltype(callback(std::declval<DuckDBConnection &>()));
     Result<DuckDBConnection *> ensureConnection();
     void configureDatabase(DuckDBConnection &connection);
     // Opening and closing under the lifecycle lock that initialize() holds.
     VoidResult openAndMigrate(const QString &path, bool *rebuilt);
     void closeDatabase();
     bool compactInto(const QString &copy);
+    void removeDuplicateTrainingSamples(DuckDBConnection &connection);
 
     QString m_dataDirectory;
     _duckdb_database *m_database = nullptr;
@@ -185,12 +193,12 @@ class DuckDBProfiler
 {
 public:
     template<typename P>
-    static auto profileQuery(const QString &label,
-                             const std::function<Result<DuckDBRows>()> &runQuery, P &&processRows)
+    static auto profileQuery(
+        const QString &label, const std::function<Result<DuckDBRows>()> &runQuery, P &&processRows)
         -> Result<std::invoke_result_t<P, const DuckDBRows &>>;
 
-    static void printTiming(const QString &label, int64_t queryMs, int64_t fetchMs,
-                            int64_t processMs, size_t rows);
+    static void printTiming(
+        const QString &label, int64_t queryMs, int64_t fetchMs, int64_t processMs, size_t rows);
     static int64_t nowMs();
 };
 
@@ -235,9 +243,8 @@ auto DuckDBService::executeInConcurrentTransaction(F &&callback)
 }
 
 template<typename P>
-auto DuckDBProfiler::profileQuery(const QString &label,
-                                  const std::function<Result<DuckDBRows>()> &runQuery,
-                                  P &&processRows)
+auto DuckDBProfiler::profileQuery(
+    const QString &label, const std::function<Result<DuckDBRows>()> &runQuery, P &&processRows)
     -> Result<std::invoke_result_t<P, const DuckDBRows &>>
 {
     // The C interface materialises a result while the query runs, so the fetch time is the

@@ -2,6 +2,8 @@
 
 #include "core/types/json.h"
 
+#include <QRegularExpression>
+
 namespace velmora {
 
 ValueMap ICloudBackupMetadata::toJson() const
@@ -25,19 +27,24 @@ ValueMap ICloudBackupMetadata::toJson() const
     return m;
 }
 
-QString ICloudBackupMetadata::toJsonString() const { return toJsonText(Value(toJson())); }
+QString ICloudBackupMetadata::toJsonString() const
+{
+    return toJsonText(Value(toJson()));
+}
 
 Result<ICloudBackupMetadata> ICloudBackupMetadata::fromJson(const ValueMap &map)
 {
     auto bad = [](const char *key) {
-        return Failure(QStringLiteral("Backup metadata lacks a valid \"%1\"").arg(QLatin1String(key)),
-                       FailureKind::parse);
+        return Failure(
+            QStringLiteral("Backup metadata lacks a valid \"%1\"").arg(QLatin1String(key)),
+            FailureKind::parse);
     };
     ICloudBackupMetadata m;
     if (!map["deviceId"].isString())
         return bad("deviceId");
     m.deviceId = map["deviceId"].toString();
-    auto ts = map["timestamp"].isString() ? DateTime::tryParse(map["timestamp"].toString()) : std::nullopt;
+    auto ts = map["timestamp"].isString() ? DateTime::tryParse(map["timestamp"].toString())
+                                          : std::nullopt;
     if (!ts)
         return bad("timestamp");
     m.timestamp = ts->toLocal();
@@ -57,8 +64,11 @@ Result<ICloudBackupMetadata> ICloudBackupMetadata::fromJson(const ValueMap &map)
         m.duckDbChecksum = map["duckDbChecksum"].toString();
     if (map["duckDbSizeBytes"].isInt())
         m.duckDbSizeBytes = map["duckDbSizeBytes"].toInt();
-    if (map["backupName"].isString())
+    if (map.contains(u"backupName") && !map["backupName"].isNull()) {
+        if (!map["backupName"].isString() || !isBackupStem(map["backupName"].toString()))
+            return bad("backupName");
         m.backupName = map["backupName"].toString();
+    }
     m.generation = map["generation"].toInt(0);
     return m;
 }
@@ -77,6 +87,14 @@ QString ICloudBackupMetadata::stem() const
         .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
+bool ICloudBackupMetadata::isBackupStem(const QString &name)
+{
+    // Anchored to the whole text: "$" alone would also accept a trailing newline.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("velmora_backup_\\d{4}-\\d{2}-\\d{2}_\\d{6}(Z_[0-9a-f]{6})?")));
+    return pattern.match(name).hasMatch();
+}
+
 QString ICloudBackupMetadata::toString() const
 {
     return QStringLiteral("ICloudBackupMetadata(deviceId: %1, timestamp: %2, dbChecksum: %3, "
@@ -86,7 +104,7 @@ QString ICloudBackupMetadata::toString() const
         .arg(dbSizeBytes)
         .arg(schemaVersion)
         .arg(deviceName.value_or(QStringLiteral("null")), hasDuckDB ? "true" : "false",
-             duckDbSizeBytes ? QString::number(*duckDbSizeBytes) : QStringLiteral("null"));
+            duckDbSizeBytes ? QString::number(*duckDbSizeBytes) : QStringLiteral("null"));
 }
 
 } // namespace velmora

@@ -31,12 +31,16 @@ struct ICloudBackupMetadata
     ValueMap toJson() const;
     QString toJsonString() const;
     /// Fails when one of deviceId, timestamp, dbChecksum, dbSizeBytes, schemaVersion is
-    /// missing or of the wrong kind.
+    /// missing or of the wrong kind, or when backupName is not a stem a backup writes.
     static Result<ICloudBackupMetadata> fromJson(const ValueMap &map);
 
     /// The file stem of the set: backupName, else "velmora_backup_" + the local timestamp as
     /// yyyy-MM-dd_HHmmss (the older naming).
     QString stem() const;
+    /// True for the stems a backup writes: "velmora_backup_" + yyyy-MM-dd_HHmmss, optionally
+    /// followed by "Z_" and six lowercase hex digits. Nothing else may name a set's files: a
+    /// name from a metadata file is joined onto the backup folder.
+    static bool isBackupStem(const QString &name);
     QString toString() const;
     bool operator==(const ICloudBackupMetadata &) const = default;
 };

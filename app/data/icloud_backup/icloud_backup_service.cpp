@@ -7,6 +7,7 @@
 #include "data/backup/file_verification_utils.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/duckdb_util.h"
 #include "data/icloud_backup/cloud_documents_folder.h"
 #include "logger.h"
 
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -22,6 +25,11 @@ namespace velmora {
 
 namespace {
 const QString kMigratedKey = QStringLiteral("icloud_backup_dir_migrated_v1");
+// Beside the temporary copies: the stem of a set this machine is writing, until its metadata
+// file is written. A set file without metadata whose stem has one was left by a killed backup.
+const QString kPendingSuffix = QStringLiteral(".pending");
+// Set files without metadata and without a marker may be another Mac's backup still arriving.
+constexpr qint64 kForeignLeftoverAgeSeconds = 24 * 3600;
 
 QString uniqueBackupName(const DateTime &now)
 {
@@ -60,15 +68,89 @@ BackupEnvironment BackupEnvironment::forThisMachine(const QString &appDataDirect
 
 QString LocalFileMetadata::toString() const
 {
-    return QStringLiteral("LocalFileMetadata(timestamp: %1, sizeBytes: %2)").arg(timestamp.toString()).arg(sizeBytes);
+    return QStringLiteral("LocalFileMetadata(timestamp: %1, sizeBytes: %2)")
+        .arg(timestamp.toString())
+        .arg(sizeBytes);
 }
 
-ICloudBackupService::ICloudBackupService(ServiceRegistry &registry, const CloudDocumentsFolder &cloud,
-                                         PreferencesStore &preferences, BackupEnvironment environment,
-                                         const Clock &clock)
-    : m_registry(registry), m_cloud(cloud), m_preferences(preferences), m_env(std::move(environment)),
-      m_clock(clock)
+ICloudBackupService::ICloudBackupService(ServiceRegistry &registry,
+    const CloudDocumentsFolder &cloud, PreferencesStore &preferences, BackupEnvironment environment,
+    const Clock &clock)
+    : m_registry(registry), m_cloud(cloud), m_preferences(preferences),
+      m_env(std::move(environment)), m_clock(clock)
 {
+}
+
+void ICloudBackupService::setRestoreProgressListener(std::function<void(double)> listener)
+{
+    m_progress = std::move(listener);
+}
+
+bool ICloudBackupService::isPlainFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.isSymLink() && info.isFile();
+}
+
+void ICloudBackupService::removeLeftoversOfKilledBackups(const std::optional<QString> &documents)
+{
+    Logger &log = getLogger("backup");
+    const QDir temp(m_env.tempDirectory);
+    // Only the names the backup and the restore give their temporary files.
+    static const QRegularExpression tempCopy(QRegularExpression::anchoredPattern(QStringLiteral(
+        "velmora_(timeseries_)?backup_\\d+\\.(sqlite|duckdb)(\\.wal|-journal|-wal|-shm)?")));
+    for (const QFileInfo &info : temp.entryInfoList(QDir::Files | QDir::System | QDir::Hidden)) {
+        if (!tempCopy.match(info.fileName()).hasMatch())
+            continue;
+        if (QFile::remove(info.filePath()))
+            log.info(QStringLiteral("Removed temporary copy of an interrupted backup: ")
+                + info.fileName());
+        else
+            log.warning(QStringLiteral("Failed to delete temporary backup files"), info.filePath());
+    }
+    for (const QFileInfo &info : temp.entryInfoList(
+             {QStringLiteral("velmora-restore-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (info.isSymLink())
+            continue;
+        if (QDir(info.filePath()).removeRecursively())
+            log.info(QStringLiteral("Removed temporary folder of an interrupted restore: ")
+                + info.fileName());
+    }
+    if (!documents)
+        return;
+
+    const QDir folder(QDir(*documents).filePath(QStringLiteral("Backups")));
+    QSet<QString> complete;
+    std::map<QString, QFileInfoList> unnamed;
+    for (const QFileInfo &info : folder.entryInfoList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const QString name = info.fileName();
+        const QString stem = name.section(QLatin1Char('.'), 0, 0);
+        if (!ICloudBackupMetadata::isBackupStem(stem))
+            continue;
+        if (name == stem + QStringLiteral(".meta.json"))
+            complete.insert(stem);
+        else
+            unnamed[stem] << info;
+    }
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-kForeignLeftoverAgeSeconds);
+    for (const auto &[stem, files] : unnamed) {
+        if (complete.contains(stem))
+            continue;
+        const bool mine = QFile::exists(temp.filePath(stem + kPendingSuffix));
+        for (const QFileInfo &info : files) {
+            if (!mine && info.lastModified().toUTC() > cutoff)
+                continue;
+            // A link is removed as a link; its target is never touched.
+            if (QFile::remove(info.filePath()))
+                log.info(
+                    QStringLiteral("Removed file of an interrupted backup: ") + info.fileName());
+            else
+                log.warning(QStringLiteral("Failed to delete backup"), info.filePath());
+        }
+    }
+    for (const QFileInfo &info :
+        temp.entryInfoList({QStringLiteral("velmora_backup_*") + kPendingSuffix}, QDir::Files))
+        QFile::remove(info.filePath());
 }
 
 void ICloudBackupService::setRestoreFaultForTesting(std::function<bool(const QString &)> fault)
@@ -82,7 +164,8 @@ bool ICloudBackupService::isICloudAvailable()
         return *m_available;
     Result<bool> answer = m_cloud.isICloudAvailable();
     if (answer.isFailure()) {
-        getLogger("backup").error(QStringLiteral("Error checking iCloud availability"), answer.error().message);
+        getLogger("backup").error(
+            QStringLiteral("Error checking iCloud availability"), answer.error().message);
         return false;
     }
     m_available = answer.value();
@@ -112,7 +195,8 @@ Result<QString> ICloudBackupService::calculateChecksum(const QString &path)
     const QString digest = sha256OfFile(path);
     if (digest.isEmpty()) {
         getLogger("backup").error(QStringLiteral("Error calculating checksum"), path);
-        return Failure(QStringLiteral("Checksum calculation did not produce a digest"), FailureKind::io);
+        return Failure(
+            QStringLiteral("Checksum calculation did not produce a digest"), FailureKind::io);
     }
     return digest;
 }
@@ -131,7 +215,9 @@ bool ICloudBackupService::backupUnlocked()
         log.warning(QStringLiteral("iCloud is not available, skipping backup"));
         return false;
     }
+    removeLeftoversOfKilledBackups(documentsPath());
     QStringList temporary;
+    QStringList written; // this attempt's set files, removed again when it fails
     auto cleanup = [&] {
         for (const QString &f : temporary)
             if (QFile::exists(f) && !QFile::remove(f))
@@ -139,6 +225,8 @@ bool ICloudBackupService::backupUnlocked()
     };
     auto fail = [&](const QString &message) {
         log.error(QStringLiteral("Error backing up to iCloud"), message);
+        for (const QString &f : written)
+            QFile::remove(f);
         cleanup();
         return false;
     };
@@ -147,7 +235,8 @@ bool ICloudBackupService::backupUnlocked()
     if (!database)
         return fail(QStringLiteral("The relational database is not open"));
     const bool emptyDatabase = DatabaseBackupUtils::isEmptyDatabase(*database);
-    Result<QString> sqliteCopy = DatabaseBackupUtils::createOptimizedBackup(*database, m_env.tempDirectory);
+    Result<QString> sqliteCopy
+        = DatabaseBackupUtils::createOptimizedBackup(*database, m_env.tempDirectory);
     if (sqliteCopy.isFailure())
         return fail(sqliteCopy.error().message);
     temporary << sqliteCopy.value();
@@ -195,16 +284,23 @@ bool ICloudBackupService::backupUnlocked()
     if (!QDir().mkpath(folder.path()))
         return fail(QStringLiteral("Cannot create ") + folder.path());
     const QString stem = meta.stem();
+    const QString pending = QDir(m_env.tempDirectory).filePath(stem + kPendingSuffix);
+    if (VoidResult w = writeFileAtomically(pending, stem.toUtf8()); w.isFailure())
+        return fail(w.error().message);
+    temporary << pending;
     const QString sqliteTarget = folder.filePath(stem + QStringLiteral(".sqlite"));
+    written << sqliteTarget << sqliteTarget + QStringLiteral(".incoming");
     if (!replaceFileWithCopy(sqliteCopy.value(), sqliteTarget))
         return fail(QStringLiteral("Cannot copy the SQLite backup to ") + sqliteTarget);
     log.info(QStringLiteral("SQLite backup copied to ") + sqliteTarget);
     if (duckCopy) {
         const QString duckTarget = folder.filePath(stem + QStringLiteral(".duckdb"));
+        written << duckTarget << duckTarget + QStringLiteral(".incoming");
         if (!replaceFileWithCopy(*duckCopy, duckTarget))
             return fail(QStringLiteral("Cannot copy the DuckDB backup to ") + duckTarget);
         log.info(QStringLiteral("DuckDB backup copied to ") + duckTarget);
     }
+    waitAtFaultPoint("backup-before-metadata");
     const QString metaTarget = folder.filePath(stem + QStringLiteral(".meta.json"));
     if (VoidResult w = writeFileAtomically(metaTarget, meta.toJsonString().toUtf8()); w.isFailure())
         return fail(w.error().message);
@@ -238,16 +334,29 @@ std::vector<ICloudBackupMetadata> ICloudBackupService::listUnlocked()
         const QDir dir(path);
         if (!dir.exists())
             return;
-        for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.meta.json")}, QDir::Files)) {
+        for (const QFileInfo &info :
+            dir.entryInfoList({QStringLiteral("*.meta.json")}, QDir::Files)) {
+            if (!isPlainFile(info.filePath())) {
+                getLogger("backup").warning(
+                    QStringLiteral("Skipping backup metadata that is a link: ") + info.filePath());
+                continue;
+            }
             Result<Value> json = readJsonFile(info.filePath());
             Result<ICloudBackupMetadata> meta = json.isSuccess() && json.value().isMap()
-                                                    ? ICloudBackupMetadata::fromJson(json.value().toMap())
-                                                    : Result<ICloudBackupMetadata>(Failure(
-                                                          json.isFailure() ? json.error().message
-                                                                           : QStringLiteral("not an object")));
+                ? ICloudBackupMetadata::fromJson(json.value().toMap())
+                : Result<ICloudBackupMetadata>(Failure(
+                    json.isFailure() ? json.error().message : QStringLiteral("not an object")));
             if (meta.isFailure()) {
-                getLogger("backup").warning(QStringLiteral("Failed to parse metadata file: ") + info.filePath(),
-                                    meta.error().message);
+                getLogger("backup").warning(
+                    QStringLiteral("Failed to parse metadata file: ") + info.filePath(),
+                    meta.error().message);
+                continue;
+            }
+            // The set's files are found by the name inside; it must be this file's own.
+            if (info.fileName() != meta.value().stem() + QStringLiteral(".meta.json")) {
+                getLogger("backup").warning(
+                    QStringLiteral("Skipping backup metadata that names another set: ")
+                    + info.filePath());
                 continue;
             }
             out.push_back(meta.value());
@@ -256,14 +365,15 @@ std::vector<ICloudBackupMetadata> ICloudBackupService::listUnlocked()
     readFolder(QDir(*docs).filePath(QStringLiteral("Backups")));
     if (!isMigrated())
         readFolder(QDir(*docs).filePath(QStringLiteral("Velmora/Backups")));
-    std::sort(out.begin(), out.end(), [](const ICloudBackupMetadata &a, const ICloudBackupMetadata &b) {
-        if (!a.timestamp.isAtSameMomentAs(b.timestamp))
-            return a.timestamp.isAfter(b.timestamp);
-        // Sets of one second: the later backup of a database has the higher generation.
-        if (a.generation != b.generation)
-            return a.generation > b.generation;
-        return a.stem() > b.stem();
-    });
+    std::sort(
+        out.begin(), out.end(), [](const ICloudBackupMetadata &a, const ICloudBackupMetadata &b) {
+            if (!a.timestamp.isAtSameMomentAs(b.timestamp))
+                return a.timestamp.isAfter(b.timestamp);
+            // Sets of one second: the later backup of a database has the higher generation.
+            if (a.generation != b.generation)
+                return a.generation > b.generation;
+            return a.stem() > b.stem();
+        });
     return out;
 }
 
@@ -277,11 +387,16 @@ void ICloudBackupService::cleanupOldBackups()
     auto docs = documentsPath();
     if (!docs)
         return;
-    QStringList folders{QDir(*docs).filePath(QStringLiteral("Backups"))};
+    QStringList folders {QDir(*docs).filePath(QStringLiteral("Backups"))};
     if (!isMigrated())
         folders << QDir(*docs).filePath(QStringLiteral("Velmora/Backups"));
     for (size_t i = 2; i < sets.size(); ++i) {
         const QString stem = sets[i].stem();
+        if (!ICloudBackupMetadata::isBackupStem(stem)) {
+            log.warning(
+                QStringLiteral("Skipping backup with a name this application does not write"));
+            continue;
+        }
         bool ok = true;
         for (const QString &folder : folders)
             for (const char *ext : {".sqlite", ".meta.json", ".duckdb"}) {
@@ -313,17 +428,19 @@ void ICloudBackupService::ensureMigrationComplete()
     const QDir old(QDir(*docs).filePath(QStringLiteral("Velmora/Backups")));
     if (!old.exists()) {
         if (m_preferences.setBool(kMigratedKey, true).isFailure()) {
-            log.warning(QStringLiteral("Backup migration encountered an error, will retry on next run"));
+            log.warning(
+                QStringLiteral("Backup migration encountered an error, will retry on next run"));
             return;
         }
         m_migrated = true;
         return;
     }
-    log.info(QStringLiteral("Starting backup directory migration from Velmora/Backups to Backups..."));
+    log.info(
+        QStringLiteral("Starting backup directory migration from Velmora/Backups to Backups..."));
     const QDir target(QDir(*docs).filePath(QStringLiteral("Backups")));
     QDir().mkpath(target.path());
     int moved = 0;
-    for (const QFileInfo &info : old.entryInfoList(QDir::Files)) {
+    for (const QFileInfo &info : old.entryInfoList(QDir::Files | QDir::NoSymLinks)) {
         const QString to = target.filePath(info.fileName());
         if (QFile::rename(info.filePath(), to)) {
             ++moved;
@@ -339,7 +456,8 @@ void ICloudBackupService::ensureMigrationComplete()
     if (!QDir().rmdir(old.path()))
         log.warning(QStringLiteral("Failed to delete old backup directory, may not be empty"));
     if (m_preferences.setBool(kMigratedKey, true).isFailure()) {
-        log.warning(QStringLiteral("Backup migration encountered an error, will retry on next run"));
+        log.warning(
+            QStringLiteral("Backup migration encountered an error, will retry on next run"));
         m_migrated = false;
         return;
     }
@@ -360,7 +478,7 @@ std::optional<LocalFileMetadata> ICloudBackupService::getLocalFileMetadata() con
     const QFileInfo info(liveSqlitePath());
     if (!info.exists())
         return std::nullopt;
-    return LocalFileMetadata{DateTime::fromQDateTime(info.lastModified()).toLocal(), info.size()};
+    return LocalFileMetadata {DateTime::fromQDateTime(info.lastModified()).toLocal(), info.size()};
 }
 
 std::optional<ICloudBackupMetadata> ICloudBackupService::getLocalDatabaseMetadata()
@@ -373,7 +491,8 @@ std::optional<ICloudBackupMetadata> ICloudBackupService::getLocalDatabaseMetadat
     }
     auto sum = calculateChecksum(path);
     if (sum.isFailure()) {
-        getLogger("backup").error(QStringLiteral("Error getting local database metadata"), sum.error().message);
+        getLogger("backup").error(
+            QStringLiteral("Error getting local database metadata"), sum.error().message);
         return std::nullopt;
     }
     ICloudBackupMetadata m;

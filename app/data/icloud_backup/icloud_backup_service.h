@@ -4,6 +4,7 @@
 #include "core/types/clock.h"
 #include "core/types/result.h"
 #include "data/icloud_backup/icloud_backup_metadata.h"
+#include "data/icloud_backup/restore_refusal.h"
 
 #include <QString>
 
@@ -21,7 +22,7 @@ class PreferencesStore;
 struct BackupEnvironment
 {
     QString appDataDirectory; // holds the live store files
-    QString tempDirectory;    // temporary copies and restore folders, outside iCloud Drive
+    QString tempDirectory; // temporary copies and restore folders, outside iCloud Drive
     QString deviceId;
     std::optional<QString> deviceName;
 
@@ -44,8 +45,8 @@ class ICloudBackupService
 {
 public:
     ICloudBackupService(ServiceRegistry &registry, const CloudDocumentsFolder &cloud,
-                        PreferencesStore &preferences, BackupEnvironment environment,
-                        const Clock &clock = Clock::system());
+        PreferencesStore &preferences, BackupEnvironment environment,
+        const Clock &clock = Clock::system());
 
     /// Makes one set: the consistent relational copy, the checkpointed sample-store copy (when
     /// the store is open), their SHA-256, then the metadata file last. True when it was written.
@@ -65,12 +66,18 @@ public:
     /// At start-up: restores the newest set when there is no local database, or when the
     /// set's backup generation is above the local database's.
     bool restoreFromiCloudIfNewer();
-    /// Stages and verifies the set, closes both stores, swaps the files, checks and reopens
-    /// them. From the swap on, any failure puts both previous files back.
-    bool restoreBackup(const ICloudBackupMetadata &metadata);
+    /// Stages and verifies the set (checksums, integrity, schema versions and tables, a full
+    /// read of the sample store), closes both stores, swaps the files, checks and reopens them.
+    /// From the swap on, any failure puts both previous files back. On false, `cause` (when
+    /// given) tells why.
+    bool restoreBackup(const ICloudBackupMetadata &metadata, RestoreRefusal *cause = nullptr);
     std::optional<ICloudBackupMetadata> getLatestBackupMetadata();
     std::optional<ICloudBackupMetadata> getLocalDatabaseMetadata();
     std::optional<LocalFileMetadata> getLocalFileMetadata() const;
+
+    /// Hears how far a restore's checks of the staged set have got, from 0 to 1, never going
+    /// back; called from the checks' own threads, one call at a time. Set it before a restore.
+    void setRestoreProgressListener(std::function<void(double fraction)> listener);
 
     /// Test hook: returning true for a step name makes that step of a restore fail.
     void setRestoreFaultForTesting(std::function<bool(const QString &step)> fault);
@@ -81,7 +88,13 @@ private:
     bool isMigrated() const;
     std::vector<ICloudBackupMetadata> listUnlocked();
     bool backupUnlocked();
-    bool restoreUnlocked(const ICloudBackupMetadata &metadata);
+    bool restoreUnlocked(const ICloudBackupMetadata &metadata, RestoreRefusal *cause);
+    /// Removes what a killed backup left: its temporary copies, and set files in the backup
+    /// folder that no metadata file names.
+    /// Files of a set that another Mac may still be writing are left alone for a day.
+    void removeLeftoversOfKilledBackups(const std::optional<QString> &documents);
+    /// A regular file that is not a link (a link could lead out of the backup folder).
+    static bool isPlainFile(const QString &path);
     bool injected(const QString &step) const { return m_fault && m_fault(step); }
 
     ServiceRegistry &m_registry;
@@ -92,6 +105,7 @@ private:
     std::optional<bool> m_available;
     bool m_migrated = false;
     std::function<bool(const QString &)> m_fault;
+    std::function<void(double)> m_progress;
 };
 
 /// The one lock of backups and restores in the process.

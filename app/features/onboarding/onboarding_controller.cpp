@@ -3,6 +3,7 @@
 #include "authentication/auth_notifier.h"
 #include "authentication/hosted_auth_client.h"
 #include "authentication/owned_task.h"
+#include "common_components/top_bar/desktop_window_top_bar.h"
 #include "config.h"
 #include "core/registry/service_registry.h"
 #include "features/dashboard/data/models/dashboard_model.h"
@@ -84,6 +85,7 @@ OnboardingServices OnboardingServices::fromRegistry(ServiceRegistry &registry)
         if (auto home = registry.tryFind<HomePageController>())
             home->showStoredDashboard(name);
     };
+    services.topBar = topBarServicesFrom(registry);
     return services;
 }
 

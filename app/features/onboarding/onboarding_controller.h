@@ -19,6 +19,8 @@ class QWidget;
 
 namespace velmora {
 
+struct DesktopWindowTopBarServices;
+
 class AthleteSettingsNotifier;
 class AuthNotifier;
 class HostedAuthClient;
@@ -60,6 +62,8 @@ struct OnboardingServices
     QString webBaseUrl;
     /// Shows a dashboard the wizard has just stored on the home page.
     std::function<void(const QString &name)> showDashboard;
+    /// The window's top-bar services (theme switch, sync state); none gives an inert bar.
+    std::shared_ptr<DesktopWindowTopBarServices> topBar;
 
     static OnboardingServices fromRegistry(ServiceRegistry &registry);
 };

@@ -161,7 +161,9 @@ OnboardingWizardScreen::OnboardingWizardScreen(OnboardingServices services, UiLa
     // No sidebar button: the wizard has no sidebar to line up with.
     DesktopWindowTopBarInputs inputs;
     inputs.onOpenCommandDialog = [this] { Q_EMIT commandPaletteRequested(); };
-    m_topBar = new DesktopWindowTopBar(std::move(inputs), std::make_shared<DesktopWindowTopBarServices>(), this);
+    auto topBar = m_controller->services().topBar;
+    m_topBar = new DesktopWindowTopBar(
+        std::move(inputs), topBar ? topBar : std::make_shared<DesktopWindowTopBarServices>(), this);
     page->addWidget(m_topBar);
 
     auto *centre = new QHBoxLayout;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace velmora {
 
@@ -33,9 +34,9 @@ public:
     using LaunchUrl = std::function<bool(const QUrl &)>;
     using StartWebFlow = std::function<void(const QString &service)>;
 
-    OAuthCoordinator(std::shared_ptr<HttpClient> client, DeepLinkHandler *deepLinks, BackgroundWork &work,
-        LaunchUrl launchUrl, StartWebFlow startWebFlow, Logger &logger = getLogger("integrations"),
-        QObject *parent = nullptr);
+    OAuthCoordinator(std::shared_ptr<HttpClient> client, DeepLinkHandler *deepLinks,
+        BackgroundWork &work, LaunchUrl launchUrl, StartWebFlow startWebFlow,
+        Logger &logger = getLogger("integrations"), QObject *parent = nullptr);
     ~OAuthCoordinator() override;
 
     bool isConnecting() const { return m_isConnecting; }
@@ -46,11 +47,12 @@ public:
     bool hasError() const { return m_errorMessage.has_value(); }
     QString errorCode() const { return m_errorCode.value_or(QString()); }
 
-    /// 300 s; restarted by every callback that arrives while a flow waits.
+    /// 300 s; a callback for another service does not restart it.
     std::chrono::milliseconds callbackTimeout {std::chrono::seconds(300)};
 
     /// Runs one flow; done is called once on the interface thread with its result or failure.
-    void startOAuthFlow(const QString &service, bool useWebFallback, std::function<void(OAuthOutcome)> done);
+    void startOAuthFlow(
+        const QString &service, bool useWebFallback, std::function<void(OAuthOutcome)> done);
     /// Ends the waiting flow as cancelled; nothing when no flow waits.
     void cancelPendingOAuthFlow();
 
@@ -79,6 +81,7 @@ private:
     std::function<void()> m_pendingCancellation;
     int m_pendingFlowId = 0;
     int m_flowId = 0;
+    std::set<QString> m_usedStates; // states already exchanged: a replayed callback is refused
 };
 
 /// "<web app base>/oauth-start/<service>": the web application runs the whole flow itself.

@@ -33,6 +33,18 @@ void VelmoraThemeNotifier::updateDateFormat(const QString &format)
     saveThemes();
 }
 
+void VelmoraThemeNotifier::ensureActiveTheme()
+{
+    if (m_activeTheme)
+        return;
+    VelmoraTheme theme;
+    theme.id = QStringLiteral("default");
+    theme.name = QStringLiteral("Default");
+    theme.isActive = true;
+    m_themes.push_back(theme);
+    m_activeTheme = theme;
+}
+
 void VelmoraThemeNotifier::saveThemes()
 {
     m_repository.saveThemes(m_themes);

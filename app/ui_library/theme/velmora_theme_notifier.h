@@ -29,6 +29,9 @@ public:
     /// active theme nothing changes.
     void updateDateFormat(const QString &format);
     void saveThemes();
+    /// Makes the first user theme, "Default", the active one when no theme is active, so a
+    /// date format chosen on a fresh install has a theme to live in. Saved with the next save.
+    void ensureActiveTheme();
 
 Q_SIGNALS:
     void changed();

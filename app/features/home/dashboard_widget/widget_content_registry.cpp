@@ -24,6 +24,12 @@ bool WidgetContentRegistry::hasContent(WidgetView view) const
     return r && r->content;
 }
 
+bool WidgetContentRegistry::isOffered(WidgetView view) const
+{
+    const WidgetKindRow *r = row(view);
+    return r && r->content && r->offeredInDialog;
+}
+
 QWidget *WidgetContentRegistry::buildWidgetContent(
     const WidgetContentContext &context, QWidget *parent) const
 {

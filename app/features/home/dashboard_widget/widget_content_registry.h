@@ -64,6 +64,9 @@ struct WidgetKindRow
     /// The content shows only what its controller holds, so a new document of the same view
     /// needs no new content (the controller gets the document and fetches).
     bool contentFollowsController = false;
+    /// The add and edit dialog offers the kind: false while a document the dialog makes of it
+    /// would show nothing.
+    bool offeredInDialog = true;
 };
 
 /// The view-to-content table of dashboard tiles, with the controller, preview and editor
@@ -78,6 +81,8 @@ public:
     void setRow(WidgetView view, WidgetKindRow row) { m_rows[view] = std::move(row); }
     const WidgetKindRow *row(WidgetView view) const;
     bool hasContent(WidgetView view) const;
+    /// The kind has content and the dialog may make a document of it.
+    bool isOffered(WidgetView view) const;
 
     /// The content of the document's view, or null for a view without content.
     QWidget *buildWidgetContent(const WidgetContentContext &context, QWidget *parent) const;

@@ -15,6 +15,8 @@
 #include "common_components/query/text_query_widget_with_query.h"
 #include "features/home/dashboard_widget/graph_widget_content.h"
 #include "features/home/dashboard_widget/performance_widget_content.h"
+#include "features/home/dashboard_widget/recent_widget_content.h"
+#include "features/home/dashboard_widget/session_map_widget_content.h"
 #include "features/home/dashboard_widget/widget_content_registry.h"
 #include "features/wellness/views/readiness_widget.h"
 #include "ui_library/velmora_widgets/markdown/velmora_markdown_style.h"
@@ -117,6 +119,30 @@ QWidget *clockGraphContent(const WidgetContentContext &c, QWidget *parent)
     return new ClockGraphWithQuery(c.registry, w.id(), parent);
 }
 
+const WidgetControllerObtainer sessionMapController = obtainer<MultiSessionMapWithQueryController>(
+    [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w) {
+        return createMultiSessionMapController(r, w);
+    });
+
+// A tap on a route opens its session, as a table row does.
+QWidget *sessionMapContent(const WidgetContentContext &c, QWidget *parent)
+{
+    const VelmoraWidgetSpecV2 w = underTag(c);
+    sessionMapController(c.registry, w, w.id());
+    const auto open = c.callbacks.onOpenSubDataPoint;
+    const VelmoraWidgetSpecV2 shown = c.widget;
+    return new MultiSessionMapWithQuery(c.registry, w.id(),
+        open ? std::function<void(const ValueMap &)>(
+            [open, shown](const ValueMap &point) { open(shown, point); })
+             : std::function<void(const ValueMap &)>(),
+        parent);
+}
+
+QWidget *recentContent(const WidgetContentContext &c, QWidget *parent)
+{
+    return new RecentWidgetContent(c.registry, c.widget.view(), c.homePage, parent);
+}
+
 QString contentText(const VelmoraWidgetSpecV2 &widget)
 {
     const QString text = widget.content() ? widget.content()->text : QString();
@@ -189,9 +215,11 @@ void installWidgetKindRows(WidgetContentRegistry &r)
     r.setRow(WidgetView::chart,
         {graphContent, obtainGraphController, obtainGraphController, updateController, chartEditor,
             true, true});
+    // Stored session-sample tiles draw as charts; the chart controller does not read the kind's
+    // own sample settings yet, so the dialog does not make new ones.
     r.setRow(WidgetView::trainingSessionSamples,
         {graphContent, obtainGraphController, obtainGraphController, updateController, {}, true,
-            true});
+            true, false});
     r.setRow(WidgetView::statCard,
         {statCardContent, statCardController, statCardController, updateController, statCardEditor,
             true});
@@ -208,6 +236,11 @@ void installWidgetKindRows(WidgetContentRegistry &r)
     r.setRow(WidgetView::markdown, {markdownContent, {}, noteController, updateController, {}});
     r.setRow(WidgetView::performanceManagement, {performanceContent, {}, {}, {}, {}});
     r.setRow(WidgetView::readiness, {readinessContent, {}, {}, {}, {}});
+    r.setRow(WidgetView::sessionMap,
+        {sessionMapContent, sessionMapController, sessionMapController, updateController, {}, false,
+            true});
+    r.setRow(WidgetView::recentTraining, {recentContent, {}, {}, {}, {}});
+    r.setRow(WidgetView::recentSleep, {recentContent, {}, {}, {}, {}});
 }
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "common_components/widget_controllers/abstract_velmora_widget_controller.h"
 #include "features/home/dashboard_widget/velmora_widget_widget.h"
 #include "features/home/dashboard_widget/widget_content_registry.h"
+#include "features/home/dashboard_widget/widget_content_registry.h"
 #include "features/home/widget_add/add_edit_widget_dialog_state.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
@@ -246,11 +247,13 @@ void AddEditWidgetDialog::keyPressEvent(QKeyEvent *event)
 
 QWidget *AddEditWidgetDialog::typeSelector(bool fixedWidth, QWidget *parent)
 {
+    // Only kinds whose new documents show something; a widget of another kind keeps its entry.
     std::vector<WidgetView> views;
+    const WidgetContentRegistry &kinds = WidgetContentRegistry::instance();
     for (int v = 0; v <= int(WidgetView::readiness); ++v)
-        views.push_back(WidgetView(v));
-    auto *dropdown = new VelmoraDropdownButton<WidgetView>(
-        m_state->selectedView(),
+        if (kinds.isOffered(WidgetView(v)) || WidgetView(v) == m_state->selectedView())
+            views.push_back(WidgetView(v));
+    auto *dropdown = new VelmoraDropdownButton<WidgetView>(m_state->selectedView(),
         [this](const WidgetView &view) {
             // After the pop-up has closed: the choice rebuilds the selector itself.
             QMetaObject::invokeMethod(

@@ -115,6 +115,15 @@ AdvancedSettingsPage::AdvancedSettingsPage(std::shared_ptr<AdvancedSettingsContr
     m_password->setObjectName(QStringLiteral("advanced_api_password"));
     credentials->addWidget(m_password);
     api->addWidget(m_credentials);
+    // A keychain that refused the read leaves the API off for this user until it is typed again.
+    m_passwordUnreadable = settingsLabel(
+        QStringLiteral("The API password cannot be read from the keychain, so the HTTP API "
+                       "stays off. Enter the password again and save to store it."),
+        QStringLiteral("bodySmall"), apiCard, theme.scheme.error,
+        QStringLiteral("advanced_password_unreadable"));
+    m_passwordUnreadable->setWordWrap(true);
+    m_passwordUnreadable->hide();
+    api->addWidget(m_passwordUnreadable);
     column->addWidget(apiCard);
 
     m_errorLabel = settingsLabel({}, QStringLiteral("bodyMedium"), body, theme.scheme.error,
@@ -176,6 +185,12 @@ void AdvancedSettingsPage::refresh()
     m_credentials->setVisible(c.useAuthentication());
     m_status->setText(c.isRunning() ? QStringLiteral("Running at http://127.0.0.1:%1").arg(c.port())
                                     : QStringLiteral("Not running"));
+    bool unreadable = false;
+    if (const auto &holder = c.settingsNotifier()) {
+        const HttpServerSettings &server = holder->settings().httpServer;
+        unreadable = server.passwordUnreadable && server.username && !server.password;
+    }
+    m_passwordUnreadable->setVisible(unreadable);
 }
 
 void AdvancedSettingsPage::setError(const QString &text)

@@ -74,6 +74,7 @@ private:
     VelmoraTextField *m_password;
     QLabel *m_status;
     QLabel *m_errorLabel;
+    QLabel *m_passwordUnreadable;
     VelmoraButton *m_saveButton;
     QWidget *m_credentials;
     QString m_error;

@@ -39,6 +39,26 @@ QString UnifiedBackupMetadata::formattedTimestamp() const
     return timestamp.toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
+QString restoreFailedMessage(RestoreRefusal cause)
+{
+    const QString failed = QStringLiteral("Failed to restore backup. Please try again.");
+    switch (cause) {
+    case RestoreRefusal::damaged:
+        return failed + QStringLiteral("\nThe backup is damaged.");
+    case RestoreRefusal::newerVersion:
+        return failed
+            + QStringLiteral(
+                "\nThe backup is from a newer version of Velmora. Update the app to restore it.");
+    case RestoreRefusal::incomplete:
+        return failed
+            + QStringLiteral("\nThe backup is incomplete: some of its files are missing.");
+    case RestoreRefusal::none:
+    case RestoreRefusal::failed:
+        break;
+    }
+    return failed;
+}
+
 QString backupLocationName(BackupLocation location)
 {
     return location == BackupLocation::iCloud ? QStringLiteral("iCloud Drive")
@@ -76,11 +96,12 @@ std::optional<UnifiedBackupMetadata> BackupRestoreHelper::getLatestBackup(
     return backups.front();
 }
 
-Result<bool> BackupRestoreHelper::restoreBackup(const UnifiedBackupMetadata &backup) const
+Result<bool> BackupRestoreHelper::restoreBackup(
+    const UnifiedBackupMetadata &backup, RestoreRefusal *cause) const
 {
     auto fail = [&](const QString &message) -> Result<bool> {
-        m_logger.error(QStringLiteral("Error restoring backup ") + backup.id + QStringLiteral(" from ")
-                + toText(backup.location),
+        m_logger.error(QStringLiteral("Error restoring backup ") + backup.id
+                + QStringLiteral(" from ") + toText(backup.location),
             message);
         return Failure(message);
     };
@@ -101,7 +122,7 @@ Result<bool> BackupRestoreHelper::restoreBackup(const UnifiedBackupMetadata &bac
                 + QStringLiteral(" not found in available backups"));
         m_logger.info(QStringLiteral("Restoring iCloud backup: ") + backup.id
             + QStringLiteral(" from device ") + match->deviceId);
-        return m_backups->restoreBackup(*match);
+        return m_backups->restoreBackup(*match, cause);
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
     }

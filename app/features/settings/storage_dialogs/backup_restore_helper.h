@@ -4,6 +4,7 @@
 #include "core/types/date_time.h"
 #include "core/types/result.h"
 #include "data/icloud_backup/icloud_backup_metadata.h"
+#include "data/icloud_backup/restore_refusal.h"
 
 #include <QString>
 
@@ -35,6 +36,9 @@ struct UnifiedBackupMetadata
 
 /// "1023 B", "1.0 KB", "1.0 MB": megabytes are the largest unit.
 QString formatBackupSize(int64_t bytes);
+/// "Failed to restore backup. Please try again.", followed on a second line by the cause when
+/// it is known (damaged, from a newer version, incomplete).
+QString restoreFailedMessage(RestoreRefusal cause);
 /// "iCloud Drive" for iCloud, "Unknown" otherwise.
 QString backupLocationName(BackupLocation location);
 
@@ -48,9 +52,11 @@ public:
     /// Newest first; empty for a location without backups or when listing fails.
     std::vector<UnifiedBackupMetadata> getBackups(BackupLocation location) const;
     std::optional<UnifiedBackupMetadata> getLatestBackup(BackupLocation location) const;
-    /// True when restored, false when the service reports failure; a failure when the backup
-    /// shown (its time and device) is not among the available ones.
-    Result<bool> restoreBackup(const UnifiedBackupMetadata &backup) const;
+    /// True when restored, false when the service reports failure (`cause`, when given, tells
+    /// why); a failure when the backup shown (its time and device) is not among the available
+    /// ones.
+    Result<bool> restoreBackup(
+        const UnifiedBackupMetadata &backup, RestoreRefusal *cause = nullptr) const;
 
 private:
     std::shared_ptr<ICloudBackupService> m_backups;

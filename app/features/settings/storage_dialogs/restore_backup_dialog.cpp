@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kDesktopMaxWidthPx = 500;
 constexpr char32_t kRestoreGlyph = 0xE1F5; // history
-constexpr char32_t kErrorGlyph = 0xE077;   // circle-alert
+constexpr char32_t kErrorGlyph = 0xE077; // circle-alert
 
 const QString kReplaceWarning = QStringLiteral(
     "This will replace the current local database on this device. The app will close "
@@ -50,14 +50,15 @@ void showNoBackups(QWidget *context)
 }
 
 /// Looks up the newest backup on a worker; found gets it (or none) only while context lives.
-void findLatestBackup(BackupLocation location,
-    const std::shared_ptr<BackupRestoreHelper> &helper, const RestoreDialogServices &services,
+void findLatestBackup(BackupLocation location, const std::shared_ptr<BackupRestoreHelper> &helper,
+    const RestoreDialogServices &services,
     std::function<void(std::optional<UnifiedBackupMetadata>)> found)
 {
     // Not a child of the context: the answer comes even when the context has gone.
     auto *requests = new QObject;
     runInBackground(
-        workOf(services), requests, [helper, location] { return helper->getLatestBackup(location); },
+        workOf(services), requests,
+        [helper, location] { return helper->getLatestBackup(location); },
         [requests, found = std::move(found)](std::optional<UnifiedBackupMetadata> latest) {
             requests->deleteLater();
             found(std::move(latest));
@@ -79,7 +80,8 @@ void quitApplicationAfterRestore()
 {
     // Queued, so the dialog's own close finishes before the event loop returns.
     if (auto *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void RestoreBackupState::setRestoring(bool restoring, const QString &errorMessage)
@@ -95,7 +97,8 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
     std::shared_ptr<BackupRestoreHelper> helper, UnifiedBackupMetadata backup,
     RestoreDialogServices services, DialogCloser<bool> close, QWidget *parent)
     : QWidget(parent), m_helper(std::move(helper)), m_backup(std::move(backup)),
-      m_services(std::move(services)), m_close(std::move(close)), m_state(new RestoreBackupState(this))
+      m_services(std::move(services)), m_close(std::move(close)),
+      m_state(new RestoreBackupState(this))
 {
     setObjectName(QStringLiteral("restore_backup_content"));
     const AppTheme theme = appThemeOf(parent);
@@ -111,8 +114,8 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
     auto *cardRow = new QHBoxLayout(cardBody);
     cardRow->setContentsMargins(0, 0, 0, 0);
     cardRow->setSpacing(12);
-    cardRow->addWidget(new VelmoraGlyph(kRestoreGlyph, 24, theme.scheme.primary, cardBody), 0,
-        Qt::AlignTop);
+    cardRow->addWidget(
+        new VelmoraGlyph(kRestoreGlyph, 24, theme.scheme.primary, cardBody), 0, Qt::AlignTop);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
     TextStyle timeStyle = theme.titleSmall;
@@ -122,8 +125,8 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
     if (m_backup.deviceName)
         lines->addWidget(makeStyledLabel(*m_backup.deviceName, theme.bodySmall,
             theme.scheme.onSurface, cardBody, QStringLiteral("restore_backup_device")));
-    lines->addWidget(makeStyledLabel(m_backup.formattedSize(), theme.bodySmall,
-        kit.mutedForeground, cardBody, QStringLiteral("restore_backup_size")));
+    lines->addWidget(makeStyledLabel(m_backup.formattedSize(), theme.bodySmall, kit.mutedForeground,
+        cardBody, QStringLiteral("restore_backup_size")));
     cardRow->addLayout(lines, 1);
     auto *card = new VelmoraCard(cardBody, this);
     card->setObjectName(QStringLiteral("restore_backup_card"));
@@ -135,13 +138,14 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
     m_errorBox->setAttribute(Qt::WA_StyledBackground);
     QColor errorFill = theme.scheme.error;
     errorFill.setAlphaF(0.12);
-    m_errorBox->setStyleSheet(QStringLiteral("#restore_error_box { background: %1; border: 1px solid"
-                                             " %2; border-radius: 8px; }")
-                                  .arg(cssColor(errorFill), cssColor(theme.scheme.error)));
+    m_errorBox->setStyleSheet(
+        QStringLiteral("#restore_error_box { background: %1; border: 1px solid"
+                       " %2; border-radius: 8px; }")
+            .arg(cssColor(errorFill), cssColor(theme.scheme.error)));
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
-    errorRow->addWidget(new VelmoraGlyph(kErrorGlyph, 18, theme.scheme.error, m_errorBox), 0,
-        Qt::AlignTop);
+    errorRow->addWidget(
+        new VelmoraGlyph(kErrorGlyph, 18, theme.scheme.error, m_errorBox), 0, Qt::AlignTop);
     m_errorLabel = makeStyledLabel(
         {}, theme.bodySmall, theme.scheme.error, m_errorBox, QStringLiteral("restore_error_text"));
     errorRow->addWidget(m_errorLabel, 1);
@@ -154,7 +158,8 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
         QStringLiteral("Cancel"), [this] { m_close(std::nullopt); }, this);
     cancel->setObjectName(QStringLiteral("restore_cancel"));
     m_cancel = cancel;
-    auto *restore = new VelmoraButton(QStringLiteral("Restore"), [this] { restoreBackup(); }, this);
+    auto *restore = new VelmoraButton(
+        QStringLiteral("Restore"), [this] { restoreBackup(); }, this);
     restore->setObjectName(QStringLiteral("restore_confirm"));
     m_restore = restore;
     m_spinner = makeBusyIndicator(this, QStringLiteral("restore_spinner"));
@@ -176,8 +181,9 @@ QSize RestoreBackupDialogContent::sizeHint() const
 void RestoreBackupDialogContent::refresh()
 {
     const bool restoring = m_state->isRestoring();
-    static_cast<VelmoraTextButton *>(m_cancel)->setOnPressed(
-        restoring ? std::function<void()>() : std::function<void()>([this] { m_close(std::nullopt); }));
+    static_cast<VelmoraTextButton *>(m_cancel)->setOnPressed(restoring
+            ? std::function<void()>()
+            : std::function<void()>([this] { m_close(std::nullopt); }));
     m_restore->setVisible(!restoring);
     m_spinner->setVisible(restoring);
     m_errorLabel->setText(m_state->errorMessage());
@@ -201,25 +207,28 @@ void RestoreBackupDialogContent::restoreBackup()
             runInBackground(
                 workOf(self->m_services), self->m_state,
                 [helper = self->m_helper, backup = self->m_backup] {
-                    return helper->restoreBackup(backup);
+                    RestoreRefusal cause = RestoreRefusal::none;
+                    Result<bool> result = helper->restoreBackup(backup, &cause);
+                    return std::make_pair(std::move(result), cause);
                 },
-                [self](Result<bool> result) {
+                [self](std::pair<Result<bool>, RestoreRefusal> outcome) {
                     if (self)
-                        self->onRestored(result);
+                        self->onRestored(outcome.first, outcome.second);
                 });
         });
 }
 
-void RestoreBackupDialogContent::onRestored(const Result<bool> &result)
+void RestoreBackupDialogContent::onRestored(const Result<bool> &result, RestoreRefusal cause)
 {
     if (result.isFailure()) {
-        getLogger("settings").error(QStringLiteral("Error restoring backup"), result.error().message);
+        getLogger("settings")
+            .error(QStringLiteral("Error restoring backup"), result.error().message);
         m_state->setRestoring(
             false, QStringLiteral("Error restoring backup: ") + result.error().message);
         return;
     }
     if (!result.value()) {
-        m_state->setRestoring(false, QStringLiteral("Failed to restore backup. Please try again."));
+        m_state->setRestoring(false, restoreFailedMessage(cause));
         return;
     }
     QPointer<QWidget> window = topWindow(this);
@@ -262,8 +271,8 @@ void showRestoreSuccessAndExit(QWidget *context, const RestoreDialogServices &se
     });
 }
 
-void RestoreBackupDialog::show(
-    QWidget *context, BackupLocation location, RestoreDialogServices services, DialogDone<bool> done)
+void RestoreBackupDialog::show(QWidget *context, BackupLocation location,
+    RestoreDialogServices services, DialogDone<bool> done)
 {
     if (!context) {
         done(false);
@@ -318,7 +327,8 @@ void confirmAndRestore(QWidget *context, const UnifiedBackupMetadata &backup,
             auto closeProgress = std::make_shared<DialogCloser<bool>>();
             VelmoraDialogOptions options;
             options.barrierDismissible = false;
-            DialogContent<bool> content = [closeProgress](QWidget *parent, DialogCloser<bool> close) {
+            DialogContent<bool> content = [closeProgress](
+                                              QWidget *parent, DialogCloser<bool> close) {
                 keepDialogOpenOnOutsidePress(parent);
                 *closeProgress = std::move(close);
                 auto *body = new QWidget(parent);
@@ -326,15 +336,24 @@ void confirmAndRestore(QWidget *context, const UnifiedBackupMetadata &backup,
                 auto *row = new QHBoxLayout(body);
                 row->addWidget(makeBusyIndicator(body, QStringLiteral("restore_progress_spinner")));
                 row->addWidget(makeStyledLabel(QStringLiteral("Restoring backup..."),
-                    appThemeOf(parent).bodyMedium, {}, body, QStringLiteral("restore_progress_text")));
+                    appThemeOf(parent).bodyMedium, {}, body,
+                    QStringLiteral("restore_progress_text")));
                 return body;
             };
-            VelmoraDialog::show<bool>(guard, std::move(content), options, {}, [](std::optional<bool>) {});
+            VelmoraDialog::show<bool>(
+                guard, std::move(content), options, {}, [](std::optional<bool>) {});
             // Not a child of the context: a finished restore must end the process even then.
             auto *requests = new QObject;
             runInBackground(
-                workOf(services), requests, [helper, backup] { return helper->restoreBackup(backup); },
-                [guard, requests, closeProgress, services, done](Result<bool> result) {
+                workOf(services), requests,
+                [helper, backup] {
+                    RestoreRefusal cause = RestoreRefusal::none;
+                    Result<bool> result = helper->restoreBackup(backup, &cause);
+                    return std::make_pair(std::move(result), cause);
+                },
+                [guard, requests, closeProgress, services, done](
+                    std::pair<Result<bool>, RestoreRefusal> outcome) {
+                    const Result<bool> &result = outcome.first;
                     requests->deleteLater();
                     if (!guard) {
                         const bool restored = result.isSuccess() && result.value();
@@ -345,8 +364,9 @@ void confirmAndRestore(QWidget *context, const UnifiedBackupMetadata &backup,
                     if (*closeProgress)
                         (*closeProgress)(std::nullopt);
                     if (result.isFailure()) {
-                        getLogger("settings").error(
-                            QStringLiteral("Error restoring backup"), result.error().message);
+                        getLogger("settings")
+                            .error(
+                                QStringLiteral("Error restoring backup"), result.error().message);
                         VelmoraDialog::alert<bool>(guard, QStringLiteral("Error"),
                             QStringLiteral("Error restoring backup: ") + result.error().message,
                             {{QStringLiteral("OK"), true, VelmoraDialogActionStyle::primary}},
@@ -355,7 +375,7 @@ void confirmAndRestore(QWidget *context, const UnifiedBackupMetadata &backup,
                     }
                     if (!result.value()) {
                         VelmoraDialog::alert<bool>(guard, QStringLiteral("Restore Failed"),
-                            QStringLiteral("Failed to restore backup. Please try again."),
+                            restoreFailedMessage(outcome.second),
                             {{QStringLiteral("OK"), true, VelmoraDialogActionStyle::primary}},
                             [](std::optional<bool>) {});
                         return done(false);

@@ -71,7 +71,7 @@ public:
 
 private:
     void restoreBackup();
-    void onRestored(const Result<bool> &result);
+    void onRestored(const Result<bool> &result, RestoreRefusal cause);
     void refresh();
 
     std::shared_ptr<BackupRestoreHelper> m_helper;

@@ -12,9 +12,11 @@
 #include "features/training/model/training_session_rows.h"
 #include "logger.h"
 
+#include <QFile>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <mutex>
 
 namespace velmora {
 
@@ -34,11 +36,11 @@ Result<StatementOutcome> upsertColumns(
             updates << QStringLiteral("\"%1\" = excluded.\"%1\"").arg(name);
     }
     const QString conflict = updateExisting
-                                 ? QStringLiteral(" ON CONFLICT(id) DO UPDATE SET ") + updates.join(", ")
-                                 : QStringLiteral(" ON CONFLICT(id) DO NOTHING");
+        ? QStringLiteral(" ON CONFLICT(id) DO UPDATE SET ") + updates.join(", ")
+        : QStringLiteral(" ON CONFLICT(id) DO NOTHING");
     return db.execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                           .arg(table, names.join(", "), marks.join(", "))
-                          + conflict,
+            + conflict,
         params);
 }
 
@@ -54,9 +56,10 @@ Result<StoredRows> readRows(DatabaseExecutor &db, const QString &id)
     if (s.isFailure())
         return s.error();
     rows.session = s.value();
-    auto g = db.select(QStringLiteral("SELECT * FROM training_session_sessions WHERE session_id = ? "
-                                      "ORDER BY start_time, id"),
-        {Value(id)});
+    auto g
+        = db.select(QStringLiteral("SELECT * FROM training_session_sessions WHERE session_id = ? "
+                                   "ORDER BY start_time, id"),
+            {Value(id)});
     if (g.isFailure())
         return g.error();
     rows.segments = g.value();
@@ -79,7 +82,7 @@ VoidResult deleteStaleChildren(DatabaseExecutor &db, const QString &table, const
     const QStringList &keptIds)
 {
     QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE session_id = ?").arg(table);
-    ValueList params{Value(sessionId)};
+    ValueList params {Value(sessionId)};
     if (!keptIds.isEmpty()) {
         QStringList marks;
         for (const QString &keep : keptIds) {
@@ -136,7 +139,8 @@ VoidResult writeLinks(DatabaseExecutor &db, const TrainingSession &s)
 {
     if (!s.sessionDevices)
         return {};
-    if (auto r = db.execute(QStringLiteral("DELETE FROM training_session_devices WHERE session_id = ?"),
+    if (auto r
+        = db.execute(QStringLiteral("DELETE FROM training_session_devices WHERE session_id = ?"),
             {Value(s.id)});
         r.isFailure())
         return r.error();
@@ -144,12 +148,13 @@ VoidResult writeLinks(DatabaseExecutor &db, const TrainingSession &s)
         auto deviceId = resolveDevice(db, link.device);
         if (deviceId.isFailure())
             return deviceId.error();
-        auto r = db.execute(QStringLiteral("INSERT OR IGNORE INTO training_session_devices "
-                                           "(session_id, device_id, device_role, source_device_name, "
-                                           "source_device_serial) VALUES (?, ?, ?, ?, ?)"),
-            {Value(s.id), Value(deviceId.value()), Value(sessionDeviceRoleText(link.role)),
-                link.sourceDeviceName ? Value(*link.sourceDeviceName) : Value(),
-                link.sourceDeviceSerial ? Value(*link.sourceDeviceSerial) : Value()});
+        auto r
+            = db.execute(QStringLiteral("INSERT OR IGNORE INTO training_session_devices "
+                                        "(session_id, device_id, device_role, source_device_name, "
+                                        "source_device_serial) VALUES (?, ?, ?, ?, ?)"),
+                {Value(s.id), Value(deviceId.value()), Value(sessionDeviceRoleText(link.role)),
+                    link.sourceDeviceName ? Value(*link.sourceDeviceName) : Value(),
+                    link.sourceDeviceSerial ? Value(*link.sourceDeviceSerial) : Value()});
         if (r.isFailure())
             return r.error();
     }
@@ -160,17 +165,20 @@ VoidResult writeLinks(DatabaseExecutor &db, const TrainingSession &s)
 VoidResult restoreRows(DatabaseExecutor &db, const QString &id, const StoredRows &before)
 {
     return db.transaction([&](DatabaseExecutor &tx) -> VoidResult {
-        for (const char *table : {"training_session_laps", "training_session_sessions", "training_session_devices"})
+        for (const char *table :
+            {"training_session_laps", "training_session_sessions", "training_session_devices"})
             if (auto r = tx.execute(QStringLiteral("DELETE FROM \"%1\" WHERE session_id = ?")
                                         .arg(QLatin1String(table)),
                     {Value(id)});
                 r.isFailure())
                 return r.error();
         if (before.session.isEmpty()) {
-            auto r = tx.execute(QStringLiteral("DELETE FROM training_sessions WHERE id = ?"), {Value(id)});
+            auto r = tx.execute(
+                QStringLiteral("DELETE FROM training_sessions WHERE id = ?"), {Value(id)});
             return r.isFailure() ? VoidResult(r.error()) : VoidResult();
         }
-        if (auto r = upsertColumns(tx, "training_sessions", before.session.first(), true); r.isFailure())
+        if (auto r = upsertColumns(tx, "training_sessions", before.session.first(), true);
+            r.isFailure())
             return r.error();
         for (const ValueMap &row : before.segments)
             if (auto r = upsertColumns(tx, "training_session_sessions", row, true); r.isFailure())
@@ -178,7 +186,8 @@ VoidResult restoreRows(DatabaseExecutor &db, const QString &id, const StoredRows
         for (const ValueMap &row : before.laps)
             if (auto r = upsertColumns(tx, "training_session_laps", row, true); r.isFailure())
                 return r.error();
-        if (auto r = tx.execute(QStringLiteral("DELETE FROM training_session_devices WHERE session_id = ?"),
+        if (auto r = tx.execute(
+                QStringLiteral("DELETE FROM training_session_devices WHERE session_id = ?"),
                 {Value(id)});
             r.isFailure())
             return r.error();
@@ -190,9 +199,10 @@ VoidResult restoreRows(DatabaseExecutor &db, const QString &id, const StoredRows
                 marks << QStringLiteral("?");
                 params.push_back(row.value(name));
             }
-            if (auto r = tx.execute(QStringLiteral("INSERT OR IGNORE INTO training_session_devices (%1) "
-                                                   "VALUES (%2)")
-                                        .arg(names.join(", "), marks.join(", ")),
+            if (auto r
+                = tx.execute(QStringLiteral("INSERT OR IGNORE INTO training_session_devices (%1) "
+                                            "VALUES (%2)")
+                                 .arg(names.join(", "), marks.join(", ")),
                     params);
                 r.isFailure())
                 return r.error();
@@ -211,18 +221,86 @@ bool sampleStoreReady(const std::shared_ptr<DuckDBService> &samples)
 bool samplesNeverCommitted(DuckDBService &samples, const QString &id)
 {
     auto found = samples.executeWithConnection([&id](DuckDBConnection &c) {
-        return c.query(QStringLiteral("SELECT 1 FROM session_mapping WHERE sqlite_session_id = ?"), {Value(id)});
+        return c.query(QStringLiteral("SELECT 1 FROM session_mapping WHERE sqlite_session_id = ?"),
+            {Value(id)});
     });
     return found.isSuccess() && found.value().rows.empty();
 }
 
+// New sessions whose samples may not have landed yet, one id a line, beside the sample store.
+QString pendingSessionsPath(DuckDBService &samples)
+{
+    auto path = samples.getDatabasePath();
+    return path.isSuccess() ? path.value() + QStringLiteral(".pending-sessions") : QString();
+}
+
+// Before the relational rows, so a kill between the two stores leaves the id listed. A kill ends
+// the process, not the system, so the line needs no sync to the disk.
+VoidResult listPendingSession(DuckDBService &samples, const QString &id)
+{
+    static std::mutex mutex;
+    const QString path = pendingSessionsPath(samples);
+    if (path.isEmpty())
+        return Failure(QStringLiteral("No sample store path"), FailureKind::io);
+    std::lock_guard lock(mutex);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(id.toUtf8() + '\n') < 0
+        || !file.flush())
+        return Failure(QStringLiteral("Could not note a pending session: ") + file.errorString(),
+            FailureKind::io);
+    return {};
+}
+
 } // namespace
+
+Result<int> removeSessionsWithoutTheirSamples(VelmoraDatabase &database, DuckDBService &samples)
+{
+    const QString path = pendingSessionsPath(samples);
+    QFile file(path);
+    if (path.isEmpty() || !file.exists())
+        return 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure(QStringLiteral("Could not read the pending sessions: ") + file.errorString(),
+            FailureKind::io);
+    QSet<QString> pending;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            pending.insert(QString::fromUtf8(line));
+    file.close();
+    auto landed = samples.executeWithConnection([](DuckDBConnection &c) {
+        return c.query(QStringLiteral("SELECT sqlite_session_id FROM session_mapping"));
+    });
+    if (landed.isFailure())
+        return landed.error();
+    for (const ValueList &row : landed.value().rows)
+        pending.remove(row.front().toString());
+    QStringList removed;
+    if (!pending.isEmpty()) {
+        auto stored = database.select(QStringLiteral("SELECT id FROM training_sessions"));
+        if (stored.isFailure())
+            return stored.error();
+        for (const ValueMap &row : stored.value())
+            if (const QString id = row.value(QStringLiteral("id")).toString(); pending.contains(id))
+                removed << id;
+        if (auto r = deleteTrainingSessionsWithDependents(database, removed); r.isFailure())
+            return r.error();
+    }
+    if (!removed.isEmpty())
+        getLogger("training")
+            .warning(QStringLiteral(
+                "Removed %1 training sessions whose samples never reached the sample store")
+                         .arg(removed.size()));
+    // Only once every listed session is settled: a failure above leaves the list for the next open.
+    QFile::remove(path);
+    return int(removed.size());
+}
 
 TrainingSessionRepository::TrainingSessionRepository(VelmoraDatabase &database,
     std::shared_ptr<DuckDBService> samples, std::shared_ptr<TrainingSessionSaveHooks> hooks,
     const Clock &clock)
     : m_database(database), m_samples(std::move(samples)),
-      m_hooks(hooks ? std::move(hooks) : std::make_shared<TrainingSessionSaveHooks>()), m_clock(&clock)
+      m_hooks(hooks ? std::move(hooks) : std::make_shared<TrainingSessionSaveHooks>()),
+      m_clock(&clock)
 {
 }
 
@@ -254,12 +332,14 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
     if (!before.value().session.isEmpty() && !options.shouldOverride) {
         if (!sampleStoreReady(m_samples) || !samplesNeverCommitted(*m_samples, session.id))
             return std::unique_ptr<StagedSave>();
-        getLogger("training").warning(QStringLiteral("Session ") + session.id
-                            + QStringLiteral(" is stored without its samples; storing it again"));
+        getLogger("training")
+            .warning(QStringLiteral("Session ") + session.id
+                + QStringLiteral(" is stored without its samples; storing it again"));
     }
 
     // On the heap, so the hooks' view of the session stays valid wherever the save is kept.
-    auto staged = std::make_unique<StagedSave>(StagedSave{std::move(session), std::move(before.value()), {}});
+    auto staged = std::make_unique<StagedSave>(
+        StagedSave {std::move(session), std::move(before.value()), {}});
     TrainingSession &s = staged->session;
     staged->hookScope = m_hooks->beginSave(s);
     if (auto metrics = m_hooks->computeEfficiency(s)) {
@@ -283,9 +363,13 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
 
     if (options.requireDuckDbSamples && !sampleStoreReady(m_samples))
         return Failure(
-            QStringLiteral("DuckDB is not initialized but samples are required for session ") + s.id,
+            QStringLiteral("DuckDB is not initialized but samples are required for session ")
+                + s.id,
             FailureKind::state);
 
+    if (staged->before.session.isEmpty() && sampleStoreReady(m_samples))
+        if (auto listed = listPendingSession(*m_samples, s.id); listed.isFailure())
+            return listed.error();
     auto written = m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
         if (auto r = upsertColumns(tx, "training_sessions", sessionColumns(s), true); r.isFailure())
             return r.error();
@@ -300,8 +384,10 @@ Result<std::unique_ptr<TrainingSessionRepository::StagedSave>> TrainingSessionRe
 
 void TrainingSessionRepository::putBack(const StagedSave &staged)
 {
-    if (auto restored = restoreRows(m_database, staged.session.id, staged.before); restored.isFailure())
-        getLogger("training").error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
+    if (auto restored = restoreRows(m_database, staged.session.id, staged.before);
+        restored.isFailure())
+        getLogger("training")
+            .error(QStringLiteral("Could not restore session rows: ") + restored.error().message);
 }
 
 void TrainingSessionRepository::derive(StagedSave &staged)
@@ -310,11 +396,13 @@ void TrainingSessionRepository::derive(StagedSave &staged)
     if (!staged.hookScope)
         staged.hookScope = m_hooks->beginSave(session);
     if (auto r = m_hooks->upsertBestEfforts(m_database, session); r.isFailure())
-        getLogger("training").error(QStringLiteral("Failed to upsert power best efforts for session ")
-                          + session.id + ": " + r.error().message);
+        getLogger("training")
+            .error(QStringLiteral("Failed to upsert power best efforts for session ") + session.id
+                + ": " + r.error().message);
     if (auto r = m_hooks->upsertCapacity(m_database, session); r.isFailure())
-        getLogger("training").error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
-                          + r.error().message);
+        getLogger("training")
+            .error(QStringLiteral("Capacity estimation failed for ") + session.id + ": "
+                + r.error().message);
     staged.hookScope.reset();
 }
 
@@ -322,8 +410,9 @@ void TrainingSessionRepository::matchRoutes(const TrainingSession &session)
 {
     if (sampleStoreReady(m_samples))
         if (auto r = m_hooks->matchRoutes(m_database, *m_samples, session); r.isFailure())
-            getLogger("training").error(QStringLiteral("Failed to match session ") + session.id + " to routes: "
-                              + r.error().message);
+            getLogger("training")
+                .error(QStringLiteral("Failed to match session ") + session.id
+                    + " to routes: " + r.error().message);
 }
 
 namespace {
@@ -351,10 +440,12 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
     waitAtFaultPoint("training-save-between-stores");
 
     if (sampleStoreReady(m_samples)) {
-        if (auto r = saveTrainingSessionSamplesToDuckDB(*m_samples, save.session.id, lapSamples(save.session));
+        if (auto r = saveTrainingSessionSamplesToDuckDB(
+                *m_samples, save.session.id, lapSamples(save.session));
             r.isFailure()) {
-            getLogger("training").error(QStringLiteral("Failed to save samples to DuckDB for session ")
-                              + save.session.id + ": " + r.error().message);
+            getLogger("training")
+                .error(QStringLiteral("Failed to save samples to DuckDB for session ")
+                    + save.session.id + ": " + r.error().message);
             // The two stores stay consistent: the rows go back to what they were.
             putBack(save);
             return r.error();
@@ -368,7 +459,8 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
     return TrainingSessionSaveOutcome::stored;
 }
 
-VoidResult TrainingSessionRepository::saveWithId(const TrainingSession &session, const QString &newId)
+VoidResult TrainingSessionRepository::saveWithId(
+    const TrainingSession &session, const QString &newId)
 {
     // Fresh ids from the record's start and the current millisecond; equal starts within one
     // millisecond would collide and the save would keep only one row, so a repeat gets a suffix.
@@ -385,7 +477,8 @@ VoidResult TrainingSessionRepository::saveWithId(const TrainingSession &session,
     TrainingSession copy = session;
     copy.id = newId;
     for (auto &segment : copy.sessions) {
-        segment.id = unique(QString::number(segment.startTime.millisecondsSinceEpoch()) + QLatin1Char('_') + nowMs());
+        segment.id = unique(QString::number(segment.startTime.millisecondsSinceEpoch())
+            + QLatin1Char('_') + nowMs());
         segment.sessionId = newId;
         for (Lap &lap : segment.laps) {
             lap.id = unique(lap.startTime.toString() + QLatin1Char('_') + nowMs());
@@ -419,14 +512,18 @@ Result<std::optional<TrainingSession>> TrainingSessionRepository::getById(
         std::vector<SessionDevice> links;
         for (const ValueMap &link : rows.value().links) {
             const int64_t deviceId = link.value(QStringLiteral("device_id")).toInt();
-            auto d = m_database.select(QStringLiteral("SELECT * FROM devices WHERE id = ?"), {Value(deviceId)});
+            auto d = m_database.select(
+                QStringLiteral("SELECT * FROM devices WHERE id = ?"), {Value(deviceId)});
             if (d.isFailure())
                 return d.error();
-            SessionDevice device{.sessionId = id, .deviceId = deviceId,
-                .role = sessionDeviceRoleFromString(link.value(QStringLiteral("device_role")).toString()),
+            SessionDevice device {.sessionId = id,
+                .deviceId = deviceId,
+                .role
+                = sessionDeviceRoleFromString(link.value(QStringLiteral("device_role")).toString()),
                 .device = d.value().isEmpty() ? Device(deviceId, {}, std::nullopt, {}, {}, {})
                                               : deviceFromRow(d.value().first()),
-                .sourceDeviceName = std::nullopt, .sourceDeviceSerial = std::nullopt};
+                .sourceDeviceName = std::nullopt,
+                .sourceDeviceSerial = std::nullopt};
             const Value &name = link.value(QStringLiteral("source_device_name"));
             const Value &serial = link.value(QStringLiteral("source_device_serial"));
             if (name.isString())
@@ -448,8 +545,9 @@ Result<std::optional<TrainingSession>> TrainingSessionRepository::getById(
         if (session.sessions.empty())
             return nullptr;
         for (auto &segment : session.sessions)
-            if (lap.subSessionId.isEmpty() ? lap.startTime >= segment.startTime && lap.startTime <= segment.endTime
-                                           : lap.subSessionId == segment.id)
+            if (lap.subSessionId.isEmpty()
+                    ? lap.startTime >= segment.startTime && lap.startTime <= segment.endTime
+                    : lap.subSessionId == segment.id)
                 return &segment;
         return lap.subSessionId.isEmpty() ? &session.sessions.front() : nullptr;
     };
@@ -460,9 +558,9 @@ Result<std::optional<TrainingSession>> TrainingSessionRepository::getById(
         // Samples are cut into laps by time; at an equal bound the earlier lap takes the sample,
         // as the writer stores one value per time.
         auto samples = getSessionSamplesFromDuckDB(*m_samples, {id},
-            {SampleColumn::hr, SampleColumn::altitude, SampleColumn::position, SampleColumn::distance,
-                SampleColumn::speed, SampleColumn::steps, SampleColumn::activeEnergy,
-                SampleColumn::cadence, SampleColumn::power});
+            {SampleColumn::hr, SampleColumn::altitude, SampleColumn::position,
+                SampleColumn::distance, SampleColumn::speed, SampleColumn::steps,
+                SampleColumn::activeEnergy, SampleColumn::cadence, SampleColumn::power});
         if (samples.isSuccess() && samples.value().count(id)) {
             const LapSamplesData &data = samples.value().at(id);
             std::optional<DateTime> taken;
@@ -498,18 +596,21 @@ VoidResult TrainingSessionRepository::deleteById(const QString &id)
         return {};
     // The samples and the id mapping go together, so no mapping row outlives its session.
     auto removed = m_samples->executeInTransaction([&id](DuckDBConnection &c) -> VoidResult {
-        auto samples = c.query(QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id IN "
-                                              "(SELECT duckdb_session_id FROM session_mapping WHERE "
-                                              "sqlite_session_id = ?)"),
-            {Value(id)});
+        auto samples
+            = c.query(QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id IN "
+                                     "(SELECT duckdb_session_id FROM session_mapping WHERE "
+                                     "sqlite_session_id = ?)"),
+                {Value(id)});
         if (samples.isFailure())
             return samples.error();
-        auto mapping = c.query(QStringLiteral("DELETE FROM session_mapping WHERE sqlite_session_id = ?"), {Value(id)});
+        auto mapping = c.query(
+            QStringLiteral("DELETE FROM session_mapping WHERE sqlite_session_id = ?"), {Value(id)});
         return mapping.isFailure() ? VoidResult(mapping.error()) : VoidResult();
     });
     if (removed.isFailure())
-        getLogger("training").error(QStringLiteral("Failed to delete samples of training session ") + id + ": "
-                          + removed.error().message);
+        getLogger("training")
+            .error(QStringLiteral("Failed to delete samples of training session ") + id + ": "
+                + removed.error().message);
     return removed;
 }
 
@@ -550,7 +651,7 @@ Result<TrainingSessionSaveOutcome> TrainingSessionSaveBatch::save(
         for (Lap &lap : segment.laps)
             static_cast<LapSampleMaps &>(lap) = LapSampleMaps();
     m_rows += samples.rowCount();
-    m_pending.push_back(Pending{std::move(staged.value()), std::move(samples)});
+    m_pending.push_back(Pending {std::move(staged.value()), std::move(samples)});
     return TrainingSessionSaveOutcome::stored;
 }
 
@@ -559,16 +660,37 @@ size_t TrainingSessionSaveBatch::pendingCount() const
     return m_pending.size();
 }
 
-// The store writes a transaction's rows straight into its file once they fill a row group
-// (122,880 rows); at a checkpoint it merges neighbouring row groups that would fit in fewer,
-// rewriting them and leaving their old blocks free. A batch is due once it has filled a row
-// group and its last, partly filled one is more than half full: no run of such row groups fits
-// in fewer. A session is far shorter than half a row group, so the batch passes through that
-// window before it reaches two groups; the cap only stops a batch of unusually long sessions.
+namespace {
+
+// A transaction whose rows fill a row group (122,880 rows) has them written straight into the
+// file, and DuckDB 1.4 replays the log of such a transaction wrongly after a kill once the file
+// has free blocks: the deletes of the rows it replaced are lost and a re-imported session holds
+// its samples twice. A batch therefore stays below one row group; its rows go to the log and
+// the checkpoint writes them. A session longer than that is still written in one transaction.
+constexpr size_t kRowGroupRows = 122'880;
+constexpr size_t kBatchRows = 100'000;
+
+// The session's sample times as the writer will count them, from its longest series per lap.
+size_t sampleTimes(const TrainingSession &session)
+{
+    size_t n = 0;
+    for (const LapSampleMaps *lap : lapSamples(session))
+        n += std::max({lap->hrSamples.size(), lap->positionSamples.size(), lap->powerSamples.size(),
+            lap->distanceSamples.size(), lap->speedSamples.size(), lap->altitudeSamples.size(),
+            lap->cadenceSamples.size()});
+    return n;
+}
+
+} // namespace
+
 bool TrainingSessionSaveBatch::commitDue() const
 {
-    constexpr size_t kRowGroupRows = 122'880;
-    return (m_rows >= kRowGroupRows && m_rows % kRowGroupRows > kRowGroupRows / 2) || m_rows >= 4 * kRowGroupRows;
+    return m_rows >= kBatchRows;
+}
+
+bool TrainingSessionSaveBatch::wouldOverfill(const TrainingSession &next) const
+{
+    return !m_pending.empty() && m_rows + sampleTimes(next) >= kRowGroupRows;
 }
 
 VoidResult TrainingSessionSaveBatch::commit()
@@ -579,10 +701,12 @@ VoidResult TrainingSessionSaveBatch::commit()
     sessions.reserve(m_pending.size());
     for (const Pending &p : m_pending)
         sessions.emplace_back(p.staged->session.id, &p.samples);
-    if (auto r = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions); r.isFailure()) {
-        getLogger("training").error(
-            QStringLiteral("Failed to save the samples of %1 sessions to DuckDB: ").arg(m_pending.size())
-            + r.error().message);
+    if (auto r = saveTrainingSessionSamplesToDuckDB(*m_repository.m_samples, sessions);
+        r.isFailure()) {
+        getLogger("training")
+            .error(QStringLiteral("Failed to save the samples of %1 sessions to DuckDB: ")
+                       .arg(m_pending.size())
+                + r.error().message);
         putBackAll();
         return r;
     }
@@ -602,15 +726,17 @@ void TrainingSessionSaveBatch::putBackAll()
         const QString &id = staged.session.id;
         if (staged.before.session.isEmpty()) {
             // A session the batch added goes with everything derived from it.
-            if (auto r = deleteTrainingSessionWithDependents(m_repository.m_database, id); r.isFailure())
-                getLogger("training").error(QStringLiteral("Could not remove session rows: ") + r.error().message);
+            if (auto r = deleteTrainingSessionWithDependents(m_repository.m_database, id);
+                r.isFailure())
+                getLogger("training")
+                    .error(QStringLiteral("Could not remove session rows: ") + r.error().message);
             continue;
         }
         // A stored one gets its rows back and its figures derived again from what is stored.
         m_repository.putBack(staged);
         auto stored = m_repository.getById(id, true);
         if (stored.isSuccess() && stored.value()) {
-            TrainingSessionRepository::StagedSave again{std::move(*stored.value()), {}, {}};
+            TrainingSessionRepository::StagedSave again {std::move(*stored.value()), {}, {}};
             m_repository.derive(again);
         }
     }

@@ -45,7 +45,8 @@ public:
     /// The same, saying whether anything was written. A stored session whose samples never
     /// reached the sample store (the process ended between the two writes) is not kept as
     /// stored: it is written again whatever `shouldOverride` says.
-    Result<TrainingSessionSaveOutcome> saveWithOutcome(TrainingSession &&session, SaveOptions options = SaveOptions());
+    Result<TrainingSessionSaveOutcome> saveWithOutcome(
+        TrainingSession &&session, SaveOptions options = SaveOptions());
     /// A separate copy under a new id; segments get "<start ms>_<now ms>", laps "<start
     /// text>_<now ms>" (a repeat within the copy gets a "_<n>" suffix), so nothing of the
     /// original is replaced.
@@ -77,13 +78,12 @@ private:
 };
 
 /// Saves several sessions with their samples in one sample-store transaction, for an import:
-/// one commit per few hundred thousand samples, written straight into the store's file,
-/// instead of one small commit per session. Each save writes its relational rows and what is
-/// derived from them (best efforts, capacity) at once and keeps only the samples; route
-/// matching waits for the commit. A commit that fails, or a batch that ends uncommitted,
-/// takes every pending save back: a session it added is removed with what was derived from
-/// it, a stored one gets its rows back and its figures derived again from what is stored.
-/// Used on one thread.
+/// one commit per hundred thousand samples instead of one small commit per session. Each save
+/// writes its relational rows and what is derived from them (best efforts, capacity) at once and
+/// keeps only the samples; route matching waits for the commit. A commit that fails, or a batch
+/// that ends uncommitted, takes every pending save back: a session it added is removed with what
+/// was derived from it, a stored one gets its rows back and its figures derived again from what is
+/// stored. Used on one thread.
 class TrainingSessionSaveBatch
 {
 public:
@@ -94,11 +94,14 @@ public:
 
     /// As the repository's save, but the samples wait for commit(). Without a sample store
     /// the session is saved whole at once.
-    Result<TrainingSessionSaveOutcome> save(TrainingSession &&session, TrainingSessionSaveOptions options = {});
+    Result<TrainingSessionSaveOutcome> save(
+        TrainingSession &&session, TrainingSessionSaveOptions options = {});
     /// Sessions waiting for commit().
     size_t pendingCount() const;
-    /// Enough samples wait that a commit now writes them as whole, lasting row groups.
+    /// Enough samples wait for a commit; a batch stays below one row group of the store.
     bool commitDue() const;
+    /// Adding `next` would take the pending samples to a row group: commit first.
+    bool wouldOverfill(const TrainingSession &next) const;
     /// Stores the pending samples, then writes what is derived from them. On failure no
     /// pending session stays stored.
     VoidResult commit();
@@ -110,6 +113,12 @@ private:
     std::vector<Pending> m_pending;
     size_t m_rows = 0;
 };
+
+/// At open, after a kill: removes the new sessions whose relational rows were written but whose
+/// samples never reached the sample store (the repository lists each new session before its
+/// rows, and a session whose samples landed has a sample-store id), so no view shows a session
+/// without its samples and its file imports again as new. Returns how many were removed.
+Result<int> removeSessionsWithoutTheirSamples(VelmoraDatabase &database, DuckDBService &samples);
 
 /// Registers the repository and the default hooks and script processor.
 void registerTrainingServices(ServiceRegistry &registry);

@@ -27,7 +27,8 @@ constexpr qint64 kMaxImportFileBytes = 128LL * 1024 * 1024;
 
 QString lastComponent(const QString &path)
 {
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash
+        = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
@@ -40,7 +41,8 @@ QString cannotRead(const QFile &file)
 // pipe has no size to check, may never end (/dev/zero) and may block the worker on open.
 Result<QByteArray> readCapped(const QString &path)
 {
-    const QString tooLarge = QStringLiteral("the file is larger than %1 MB").arg(kMaxImportFileBytes >> 20);
+    const QString tooLarge
+        = QStringLiteral("the file is larger than %1 MB").arg(kMaxImportFileBytes >> 20);
     const QFileInfo info(path);
     if (!info.exists()) {
         QFile missing(path);
@@ -61,7 +63,8 @@ Result<QByteArray> readCapped(const QString &path)
         QByteArray bytes;
         bytes.reserve(qsizetype(std::min<qint64>(info.size(), kMaxImportFileBytes)));
         while (true) {
-            const qint64 want = std::min<qint64>(kChunkBytes, kMaxImportFileBytes + 1 - bytes.size());
+            const qint64 want
+                = std::min<qint64>(kChunkBytes, kMaxImportFileBytes + 1 - bytes.size());
             const qsizetype before = bytes.size();
             bytes.resize(before + qsizetype(want));
             const qint64 got = file.read(bytes.data() + before, want);
@@ -82,7 +85,8 @@ Result<std::optional<TrainingSession>> parseFile(SessionFileKind kind, const QBy
 {
     // Parsers report defects as results; anything thrown below them (memory) fails this file only.
     try {
-        return kind == SessionFileKind::fit ? parseFitBytes(bytes) : parseTcx(QString::fromUtf8(bytes));
+        return kind == SessionFileKind::fit ? parseFitBytes(bytes)
+                                            : parseTcx(QString::fromUtf8(bytes));
     } catch (const std::exception &e) {
         return Failure(QString::fromLocal8Bit(e.what()), FailureKind::parse);
     }
@@ -125,7 +129,8 @@ ManualImportTrainingSession::ManualImportTrainingSession(
     std::shared_ptr<TrainingSessionRepository> repository, int maxThreads)
     : m_repository(std::move(repository)), m_pool(std::make_unique<QThreadPool>())
 {
-    m_pool->setMaxThreadCount(maxThreads > 0 ? maxThreads : std::max(1, QThread::idealThreadCount()));
+    m_pool->setMaxThreadCount(
+        maxThreads > 0 ? maxThreads : std::max(1, QThread::idealThreadCount()));
     // The sample store keeps one connection per thread it has seen; long-lived workers keep that
     // set from growing with every import.
     m_pool->setExpiryTimeout(-1);
@@ -171,15 +176,17 @@ ManualImportFileResult ManualImportTrainingSession::importFile(const QString &pa
 ManualImportFileResult ManualImportTrainingSession::importInto(const QString &path,
     TrainingSessionSaveBatch *batch, const std::function<void()> &commitHeld, bool *held)
 {
-    ManualImportFileResult result{.path = path, .outcome = ManualImportOutcome::skipped, .sessionId = {}, .message = {}};
+    ManualImportFileResult result {
+        .path = path, .outcome = ManualImportOutcome::skipped, .sessionId = {}, .message = {}};
     const QString name = lastComponent(path);
     auto finish = [&](ManualImportOutcome outcome, const QString &why) {
         result.outcome = outcome;
         result.message = outcome == ManualImportOutcome::failed
-                             ? QStringLiteral("Could not import \"%1\": %2").arg(name, why)
-                             : QStringLiteral("Skipped \"%1\": %2").arg(name, why);
+            ? QStringLiteral("Could not import \"%1\": %2").arg(name, why)
+            : QStringLiteral("Skipped \"%1\": %2").arg(name, why);
         // The file name only: the rest of the path may carry the user's name.
-        getLogger("import").warning(QStringLiteral("[manualImportTrainingSession] ") + result.message);
+        getLogger("import").warning(
+            QStringLiteral("[manualImportTrainingSession] ") + result.message);
         return result;
     };
 
@@ -196,23 +203,28 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
         if (parsed.isFailure())
             return finish(ManualImportOutcome::failed,
                 QStringLiteral("not a valid %1 file (%2)")
-                    .arg(kind == SessionFileKind::fit ? QStringLiteral("FIT") : QStringLiteral("TCX"), parsed.error().message));
+                    .arg(kind == SessionFileKind::fit ? QStringLiteral("FIT")
+                                                      : QStringLiteral("TCX"),
+                        parsed.error().message));
         if (!parsed.value())
-            return finish(ManualImportOutcome::skipped, QStringLiteral("the file holds no activity"));
+            return finish(
+                ManualImportOutcome::skipped, QStringLiteral("the file holds no activity"));
         session = std::move(*parsed.value());
     }
 
     // A file of one record, or of no time, is still a session; the report says what it lacks.
     const bool withoutSamples = !session->hasAnySamples();
     // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
-    const TrainingSessionSaveOptions options{.requireDuckDbSamples = false,
-        .shouldOverride = kind == SessionFileKind::fit};
+    const TrainingSessionSaveOptions options {
+        .requireDuckDbSamples = false, .shouldOverride = kind == SessionFileKind::fit};
     const QString id = session->id;
     if (!batch || !tryAcquireId(id)) {
         if (batch)
             commitHeld();
         acquireId(id);
     }
+    if (batch && batch->wouldOverfill(*session))
+        commitHeld();
     const size_t pendingBefore = batch ? batch->pendingCount() : 0;
     auto saved = [&]() -> Result<TrainingSessionSaveOutcome> {
         try {
@@ -227,15 +239,18 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
     else
         releaseId(id);
     if (saved.isFailure())
-        return finish(ManualImportOutcome::failed, QStringLiteral("the session could not be stored (%1)").arg(saved.error().message));
+        return finish(ManualImportOutcome::failed,
+            QStringLiteral("the session could not be stored (%1)").arg(saved.error().message));
     result.sessionId = id;
     if (saved.value() == TrainingSessionSaveOutcome::keptAsStored)
         return finish(ManualImportOutcome::skipped, QStringLiteral("already stored"));
     result.outcome = ManualImportOutcome::imported;
     if (withoutSamples) {
         result.withoutSamples = true;
-        result.message = QStringLiteral("Imported \"%1\" without samples: its records give none").arg(name);
-        getLogger("import").warning(QStringLiteral("[manualImportTrainingSession] ") + result.message);
+        result.message
+            = QStringLiteral("Imported \"%1\" without samples: its records give none").arg(name);
+        getLogger("import").warning(
+            QStringLiteral("[manualImportTrainingSession] ") + result.message);
     }
     return result;
 }
@@ -262,7 +277,7 @@ ManualImportReport ManualImportTrainingSession::importFiles(
 
     // Workers take the next path in order; results are kept by index so the report follows the
     // given order whatever order the files finish in.
-    std::atomic<int> next{0};
+    std::atomic<int> next {0};
     std::mutex doneMutex;
     std::condition_variable allDone;
     int done = 0;
@@ -275,10 +290,10 @@ ManualImportReport ManualImportTrainingSession::importFiles(
                 report.files[size_t(i)] = std::move(r);
                 ++done;
                 if (onProgress)
-                    onProgress(ManualImportProgress{done, total, &report.files[size_t(i)]});
+                    onProgress(ManualImportProgress {done, total, &report.files[size_t(i)]});
             };
-            // Each worker gathers its sessions' samples into one sample-store commit per few
-            // hundred thousand samples; a file counts as done once its samples are committed.
+            // Each worker gathers its sessions' samples into one sample-store commit per hundred
+            // thousand samples; a file counts as done once its samples are committed.
             std::optional<TrainingSessionSaveBatch> batch;
             if (m_repository->sampleStore())
                 batch.emplace(*m_repository);
@@ -304,7 +319,8 @@ ManualImportReport ManualImportTrainingSession::importFiles(
             };
             for (int i = next++; i < total; i = next++) {
                 bool isHeld = false;
-                ManualImportFileResult r = importInto(paths[i], batch ? &*batch : nullptr, commitHeld, &isHeld);
+                ManualImportFileResult r
+                    = importInto(paths[i], batch ? &*batch : nullptr, commitHeld, &isHeld);
                 if (!isHeld) {
                     finishFile(i, std::move(r));
                     continue;

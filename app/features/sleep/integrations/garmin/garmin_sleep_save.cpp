@@ -10,7 +10,10 @@
 namespace velmora {
 namespace {
 
-Logger &log() { return getLogger("sleep"); }
+Logger &log()
+{
+    return getLogger("sleep");
+}
 
 std::optional<QString> jsonTextOrAbsent(const ValueMap &night, const char *key)
 {
@@ -30,10 +33,21 @@ Result<TableRow> garminRow(SleepStores stores, const ValueMap &night)
     const Value serial = j.text(u"deviceSerialNumber");
     if (j.failure())
         return *j.failure();
+    // A date-time holds the years 1 to 9999; a start or a length outside them is no night
+    // (and in microseconds would not fit a 64-bit number).
+    constexpr int64_t kFirstSecond = -62135596800;
+    constexpr int64_t kLastSecond = 253402300799;
+    if (start.toInt() < kFirstSecond || start.toInt() > kLastSecond)
+        return Failure(
+            QStringLiteral("\"startTimeInSeconds\" is out of range"), FailureKind::format);
+    if (duration.toInt() < 0 || duration.toInt() > kLastSecond - start.toInt())
+        return Failure(
+            QStringLiteral("\"durationInSeconds\" is out of range"), FailureKind::format);
     Result<int64_t> device = manufacturer.isNull()
-        ? stores.devices.findOrCreateDevice(QStringLiteral("watch"), QStringLiteral("Garmin"), QStringLiteral("Garmin Device"))
-        : stores.devices.findOrCreateDevice(type.toString(QStringLiteral("watch")), manufacturer.toString(),
-            product.toString(QStringLiteral("Garmin Device")),
+        ? stores.devices.findOrCreateDevice(
+            QStringLiteral("watch"), QStringLiteral("Garmin"), QStringLiteral("Garmin Device"))
+        : stores.devices.findOrCreateDevice(type.toString(QStringLiteral("watch")),
+            manufacturer.toString(), product.toString(QStringLiteral("Garmin Device")),
             serial.isNull() ? std::nullopt : std::optional<QString>(serial.toString()));
     if (device.isFailure())
         return device.error();
@@ -56,11 +70,16 @@ Result<TableRow> garminRow(SleepStores stores, const ValueMap &night)
         {QStringLiteral("start_time"), startTime},
         {QStringLiteral("end_time"), startTime.add(Duration::seconds(duration.toInt()))},
         {QStringLiteral("duration_in_seconds"), duration},
-        {QStringLiteral("total_nap_duration_in_seconds"), j.requiredInteger(u"totalNapDurationInSeconds")},
-        {QStringLiteral("start_time_offset_in_seconds"), j.requiredInteger(u"startTimeOffsetInSeconds")},
-        {QStringLiteral("unmeasurable_sleep_in_seconds"), j.requiredInteger(u"unmeasurableSleepInSeconds")},
-        {QStringLiteral("deep_sleep_duration_in_seconds"), j.requiredInteger(u"deepSleepDurationInSeconds")},
-        {QStringLiteral("light_sleep_duration_in_seconds"), j.requiredInteger(u"lightSleepDurationInSeconds")},
+        {QStringLiteral("total_nap_duration_in_seconds"),
+            j.requiredInteger(u"totalNapDurationInSeconds")},
+        {QStringLiteral("start_time_offset_in_seconds"),
+            j.requiredInteger(u"startTimeOffsetInSeconds")},
+        {QStringLiteral("unmeasurable_sleep_in_seconds"),
+            j.requiredInteger(u"unmeasurableSleepInSeconds")},
+        {QStringLiteral("deep_sleep_duration_in_seconds"),
+            j.requiredInteger(u"deepSleepDurationInSeconds")},
+        {QStringLiteral("light_sleep_duration_in_seconds"),
+            j.requiredInteger(u"lightSleepDurationInSeconds")},
         {QStringLiteral("rem_sleep_in_seconds"), j.requiredInteger(u"remSleepInSeconds")},
         {QStringLiteral("awake_duration_in_seconds"), j.requiredInteger(u"awakeDurationInSeconds")},
         {QStringLiteral("sleep_levels_map"), toJsonText(night.value(u"sleepLevelsMap"))},
@@ -99,8 +118,9 @@ Result<TableRow> saveGarmin(SleepStores stores, const Value &nightValue)
     if (row.isFailure())
         return row.error();
     const QString summaryId = rowColumn(row.value(), u"summary_id").toString();
-    auto saved = saveRowThenSamples(stores.database, VelmoraDatabase::garminSleeps(), QStringLiteral("summary_id"),
-        summaryId, SleepSaveTexts::garmin(),
+    auto saved = saveRowThenSamples(
+        stores.database, VelmoraDatabase::garminSleeps(), QStringLiteral("summary_id"), summaryId,
+        SleepSaveTexts::garmin(),
         [&]() -> VoidResult {
             // Updated in place, never deleted and inserted again.
             auto r = stores.database.upsert(row.value());
@@ -110,7 +130,8 @@ Result<TableRow> saveGarmin(SleepStores stores, const Value &nightValue)
         },
         [&]() -> VoidResult {
             auto r = stores.samples.saveGarmin(summaryId, jsonTextOrAbsent(night, "hrvSamples"),
-                jsonTextOrAbsent(night, "stressSamples"), jsonTextOrAbsent(night, "heartRateSamples"),
+                jsonTextOrAbsent(night, "stressSamples"),
+                jsonTextOrAbsent(night, "heartRateSamples"),
                 jsonTextOrAbsent(night, "sleepLevelsMap"));
             if (r.isSuccess())
                 log().debug(QStringLiteral("Saved Garmin sleep samples to DuckDB: ") + summaryId);

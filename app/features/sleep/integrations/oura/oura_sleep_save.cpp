@@ -11,8 +11,10 @@
 namespace velmora {
 namespace {
 
-Logger &log() { return getLogger("sleep"); }
-
+Logger &log()
+{
+    return getLogger("sleep");
+}
 
 const ValueList &extractItems(const Value &v)
 {
@@ -24,7 +26,10 @@ const ValueList &extractItems(const Value &v)
     return empty;
 }
 
-QString trimmedId(const Value &night) { return night["id"].toString().trimmed(); }
+QString trimmedId(const Value &night)
+{
+    return night["id"].toString().trimmed();
+}
 
 } // namespace
 
@@ -84,12 +89,14 @@ std::optional<QString> convertOuraTimeSeries(const Value &v)
             return parts.join(u',');
         }
         std::vector<std::pair<QString, Value>> entries(v.toMap().begin(), v.toMap().end());
-        std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::sort(entries.begin(), entries.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &[key, value] : entries)
             parts << value.toDisplayString();
         return parts.join(u',');
     }
-    log().warning(QStringLiteral("Unexpected time series data type: %1").arg(v.isList() ? QStringLiteral("List") : QStringLiteral("other")));
+    log().warning(QStringLiteral("Unexpected time series data type: %1")
+                      .arg(v.isList() ? QStringLiteral("List") : QStringLiteral("other")));
     return std::nullopt;
 }
 
@@ -103,7 +110,15 @@ VoidResult saveOuraSleepJsonToDb(SleepStores stores, const Value &night)
         return Failure(QStringLiteral("Missing Oura sleep id"), FailureKind::format);
     for (const char *key : {"type", "day", "sleep_phase_5_min"})
         if (!night[key].isNull() && !night[key].isString())
-            return Failure(QStringLiteral("\"%1\" is not a text").arg(QString::fromLatin1(key)), FailureKind::type);
+            return Failure(QStringLiteral("\"%1\" is not a text").arg(QString::fromLatin1(key)),
+                FailureKind::type);
+
+    // A length that is given but is no number is a fault of the night, not a night of no sleep.
+    for (const char *key : {"awake_time", "deep_sleep_duration", "light_sleep_duration",
+             "rem_sleep_duration", "total_sleep_duration", "time_in_bed", "latency"})
+        if (!night[key].isNull() && !ouraToInt(night[key]))
+            return Failure(QStringLiteral("\"%1\" is not a number").arg(QString::fromLatin1(key)),
+                FailureKind::format);
 
     const double averageHr = ouraToDouble(night["average_heart_rate"]).value_or(0);
     double minHr = std::numeric_limits<double>::infinity();
@@ -176,31 +191,46 @@ VoidResult saveOuraSleepJsonToDb(SleepStores stores, const Value &night)
         {QStringLiteral("efficiency"), intOr(night["efficiency"], 0)},
         {QStringLiteral("latency"), intOr(night["latency"], 0)},
         {QStringLiteral("restless_periods"), intOr(night["restless_periods"], 0)},
-        {QStringLiteral("low_battery_alert"), ouraToBool(night["low_battery_alert"]).value_or(false)},
+        {QStringLiteral("low_battery_alert"),
+            ouraToBool(night["low_battery_alert"]).value_or(false)},
         {QStringLiteral("lowest_heart_rate"), Value(ouraToInt(night["lowest_heart_rate"]))},
         {QStringLiteral("period"), Value(ouraToInt(night["period"]))},
         {QStringLiteral("readiness_score_delta"), Value(ouraToInt(night["readiness_score_delta"]))},
         {QStringLiteral("sleep_score_delta"), Value(ouraToInt(night["sleep_score_delta"]))},
         {QStringLiteral("sleep_phase5_min"), night["sleep_phase_5_min"].toString()},
         {QStringLiteral("readiness_score"), Value(ouraToInt(readiness["score"]))},
-        {QStringLiteral("temperature_deviation"), Value(ouraToDouble(readiness["temperature_deviation"]))},
-        {QStringLiteral("temperature_trend_deviation"), Value(ouraToDouble(readiness["temperature_trend_deviation"]))},
-        {QStringLiteral("readiness_score_activity_balance"), Value(ouraToInt(readinessContributors["activity_balance"]))},
-        {QStringLiteral("readiness_score_body_temperature"), Value(ouraToInt(readinessContributors["body_temperature"]))},
-        {QStringLiteral("readiness_score_hrv_balance"), Value(ouraToInt(readinessContributors["hrv_balance"]))},
-        {QStringLiteral("readiness_score_previous_day_activity"), Value(ouraToInt(readinessContributors["previous_day_activity"]))},
-        {QStringLiteral("readiness_score_previous_night"), Value(ouraToInt(readinessContributors["previous_night"]))},
-        {QStringLiteral("readiness_score_recovery_index"), Value(ouraToInt(readinessContributors["recovery_index"]))},
-        {QStringLiteral("readiness_score_resting_heart_rate"), Value(ouraToInt(readinessContributors["resting_heart_rate"]))},
-        {QStringLiteral("readiness_score_sleep_balance"), Value(ouraToInt(readinessContributors["sleep_balance"]))},
+        {QStringLiteral("temperature_deviation"),
+            Value(ouraToDouble(readiness["temperature_deviation"]))},
+        {QStringLiteral("temperature_trend_deviation"),
+            Value(ouraToDouble(readiness["temperature_trend_deviation"]))},
+        {QStringLiteral("readiness_score_activity_balance"),
+            Value(ouraToInt(readinessContributors["activity_balance"]))},
+        {QStringLiteral("readiness_score_body_temperature"),
+            Value(ouraToInt(readinessContributors["body_temperature"]))},
+        {QStringLiteral("readiness_score_hrv_balance"),
+            Value(ouraToInt(readinessContributors["hrv_balance"]))},
+        {QStringLiteral("readiness_score_previous_day_activity"),
+            Value(ouraToInt(readinessContributors["previous_day_activity"]))},
+        {QStringLiteral("readiness_score_previous_night"),
+            Value(ouraToInt(readinessContributors["previous_night"]))},
+        {QStringLiteral("readiness_score_recovery_index"),
+            Value(ouraToInt(readinessContributors["recovery_index"]))},
+        {QStringLiteral("readiness_score_resting_heart_rate"),
+            Value(ouraToInt(readinessContributors["resting_heart_rate"]))},
+        {QStringLiteral("readiness_score_sleep_balance"),
+            Value(ouraToInt(readinessContributors["sleep_balance"]))},
         {QStringLiteral("sleep_score"), Value(ouraToInt(night["sleep_score"]))},
-        {QStringLiteral("sleep_score_deep_sleep"), Value(ouraToInt(scoreContributors["deep_sleep"]))},
-        {QStringLiteral("sleep_score_efficiency"), Value(ouraToInt(scoreContributors["efficiency"]))},
+        {QStringLiteral("sleep_score_deep_sleep"),
+            Value(ouraToInt(scoreContributors["deep_sleep"]))},
+        {QStringLiteral("sleep_score_efficiency"),
+            Value(ouraToInt(scoreContributors["efficiency"]))},
         {QStringLiteral("sleep_score_latency"), Value(ouraToInt(scoreContributors["latency"]))},
         {QStringLiteral("sleep_score_rem_sleep"), Value(ouraToInt(scoreContributors["rem_sleep"]))},
-        {QStringLiteral("sleep_score_restfulness"), Value(ouraToInt(scoreContributors["restfulness"]))},
+        {QStringLiteral("sleep_score_restfulness"),
+            Value(ouraToInt(scoreContributors["restfulness"]))},
         {QStringLiteral("sleep_score_timing"), Value(ouraToInt(scoreContributors["timing"]))},
-        {QStringLiteral("sleep_score_total_sleep"), Value(ouraToInt(scoreContributors["total_sleep"]))},
+        {QStringLiteral("sleep_score_total_sleep"),
+            Value(ouraToInt(scoreContributors["total_sleep"]))},
         {QStringLiteral("device_id"), device.value()},
     };
     auto r = stores.database.upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(), columns));
@@ -214,7 +244,8 @@ VoidResult saveOuraSleepJson(SleepStores stores, const Value &night)
     const Value &rawId = night["id"];
     if (!rawId.isNull() && !rawId.isString()) {
         const Failure f(QStringLiteral("\"id\" is not a text"), FailureKind::type);
-        log().error(QStringLiteral("saveOuraSleepJson failed: a night without a text id"), f.message);
+        log().error(
+            QStringLiteral("saveOuraSleepJson failed: a night without a text id"), f.message);
         return f;
     }
     const QString id = trimmedId(night);
@@ -226,31 +257,39 @@ VoidResult saveOuraSleepJson(SleepStores stores, const Value &night)
     auto sampleStep = [&]() -> VoidResult {
         std::optional<DateTime> hrStart;
         std::optional<DateTime> hrvStart;
-        for (auto [key, target] : {std::pair {"heart_rate_start", &hrStart}, std::pair {"hrv_start", &hrvStart}}) {
+        for (auto [key, target] :
+            {std::pair {"heart_rate_start", &hrStart}, std::pair {"hrv_start", &hrvStart}}) {
             const Value &v = night[key];
             if (v.isNull())
                 continue;
             if (!v.isString())
-                return Failure(QStringLiteral("\"%1\" is not a text").arg(QString::fromLatin1(key)), FailureKind::type);
+                return Failure(QStringLiteral("\"%1\" is not a text").arg(QString::fromLatin1(key)),
+                    FailureKind::type);
             if (auto t = DateTime::tryParse(v.toString()))
                 *target = t->toLocal();
         }
         return stores.samples.saveOura(id, convertOuraTimeSeries(night["heart_rate"]),
-            convertOuraTimeSeries(night["hrv"]), convertOuraTimeSeries(night["movement_30_sec"]), hrStart,
-            hrvStart, ouraToDouble(night["heart_rate_interval"]), ouraToDouble(night["hrv_interval"]));
+            convertOuraTimeSeries(night["hrv"]), convertOuraTimeSeries(night["movement_30_sec"]),
+            hrStart, hrvStart, ouraToDouble(night["heart_rate_interval"]),
+            ouraToDouble(night["hrv_interval"]));
     };
     if (id.isEmpty()) {
         // The device row is looked up first, as for every night.
         auto refused = saveOuraSleepJsonToDb(stores, night);
-        log().error(QStringLiteral("Failed to parse/save Oura sleep JSON to DB: a night without an id"));
-        return fail(refused.isFailure() ? refused.error() : Failure(QStringLiteral("Missing Oura sleep id"), FailureKind::format));
+        log().error(
+            QStringLiteral("Failed to parse/save Oura sleep JSON to DB: a night without an id"));
+        return fail(refused.isFailure()
+                ? refused.error()
+                : Failure(QStringLiteral("Missing Oura sleep id"), FailureKind::format));
     }
-    auto saved = saveRowThenSamples(stores.database, VelmoraDatabase::ouraSleeps(), QStringLiteral("id"), id,
+    auto saved = saveRowThenSamples(
+        stores.database, VelmoraDatabase::ouraSleeps(), QStringLiteral("id"), id,
         SleepSaveTexts::oura(),
         [&]() -> VoidResult {
             auto r = saveOuraSleepJsonToDb(stores, night);
             if (r.isFailure())
-                log().error(QStringLiteral("Failed to parse/save Oura sleep JSON to DB. id=") + id, r.error().message);
+                log().error(QStringLiteral("Failed to parse/save Oura sleep JSON to DB. id=") + id,
+                    r.error().message);
             return r;
         },
         sampleStep);

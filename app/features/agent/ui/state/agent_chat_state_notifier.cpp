@@ -1,0 +1,298 @@
+#include "features/agent/ui/state/agent_chat_state_notifier.h"
+
+#include "features/agent/data/chat_history_repository.h"
+#include "features/agent/data/conversation_id.h"
+#include "features/agent/providers/chat_history_provider.h"
+
+#include <QTimer>
+
+namespace velmora {
+
+AgentChatStateNotifier::AgentChatStateNotifier(QObject *parent, Logger &logger)
+    : QObject(parent), m_logger(logger)
+{
+}
+
+AgentChatStateNotifier::~AgentChatStateNotifier()
+{
+    dispose();
+}
+
+void AgentChatStateNotifier::setHistoryProvider(ChatHistoryProvider *provider)
+{
+    m_provider = provider;
+    m_repository = provider ? provider->repository() : nullptr;
+}
+
+void AgentChatStateNotifier::publish(AgentChatState next)
+{
+    if (next == m_state)
+        return;
+    m_state = std::move(next);
+    if (!m_disposed)
+        Q_EMIT changed();
+}
+
+void AgentChatStateNotifier::initialize()
+{
+    publish(m_state);
+}
+
+void AgentChatStateNotifier::createConversation(std::optional<ValueMap> context)
+{
+    const AgentConversation conversation = AgentConversation::create(std::move(context));
+    AgentChatState next = m_state;
+    next.conversations.push_back(conversation);
+    next.currentConversation = conversation;
+    publish(std::move(next));
+}
+
+void AgentChatStateNotifier::loadConversationFromHistory(
+    const QString &id, std::function<void(bool)> onDone)
+{
+    auto finish = [onDone](bool ok) {
+        if (onDone)
+            onDone(ok);
+    };
+    if (!m_provider)
+        return finish(false);
+    if (!isValidConversationId(id)) {
+        m_logger.debug(QStringLiteral("Failed to load conversation: ")
+            + QString::fromLatin1(kInvalidConversationId));
+        return finish(false);
+    }
+    ++m_loading[id];
+    QPointer<AgentChatStateNotifier> self(this);
+    auto done = [self, id, finish](bool ok) {
+        if (self && --self->m_loading[id] <= 0)
+            self->m_loading.remove(id);
+        finish(ok);
+    };
+    m_provider->loadConversation(id, [self, id, done](std::optional<AgentConversation> loaded) {
+        if (!self || !loaded)
+            return done(false);
+        const AgentConversation marked = loaded->markInterruptedTurns();
+        AgentChatState next = self->m_state;
+        bool replaced = false;
+        for (AgentConversation &c : next.conversations)
+            if (c.id == id) {
+                c = marked;
+                replaced = true;
+            }
+        if (!replaced)
+            next.conversations.push_back(marked);
+        next.currentConversation = marked;
+        self->publish(std::move(next));
+        if (marked == *loaded || !self->m_provider)
+            return done(true);
+        self->m_provider->saveConversation(marked, [self, id, done](VoidResult saved) {
+            if (saved.isFailure() && self)
+                self->m_logger.debug(QStringLiteral("Failed to load conversation %1: %2")
+                                         .arg(id, saved.error().message));
+            done(saved.isSuccess());
+        });
+    });
+}
+
+void AgentChatStateNotifier::deleteConversation(const QString &id)
+{
+    AgentChatState next = m_state;
+    next.conversations.removeIf([&](const AgentConversation &c) { return c.id == id; });
+    if (next.currentConversation && next.currentConversation->id == id) {
+        if (next.conversations.isEmpty())
+            next.currentConversation.reset();
+        else
+            next.currentConversation = next.conversations.last();
+    }
+    publish(std::move(next));
+}
+
+void AgentChatStateNotifier::deleteConversationFromHistory(
+    const QString &id, std::function<void()> onDone)
+{
+    deleteConversation(id);
+    cancelSave(id);
+    if (!m_provider) {
+        if (onDone)
+            onDone();
+        return;
+    }
+    QPointer<AgentChatStateNotifier> self(this);
+    m_provider->deleteConversation(id, [self, id, onDone](VoidResult result) {
+        if (result.isFailure() && self)
+            self->m_logger.debug(
+                QStringLiteral("Failed to delete conversation %1 from history: %2")
+                    .arg(isValidConversationId(id) ? id : QStringLiteral("(refused id)"),
+                        result.error().message));
+        if (onDone)
+            onDone();
+    });
+}
+
+void AgentChatStateNotifier::clearAllConversations()
+{
+    AgentChatState next = m_state;
+    next.conversations.clear();
+    next.currentConversation.reset();
+    publish(std::move(next));
+}
+
+void AgentChatStateNotifier::changeConversation(const QString &conversationId,
+    const std::function<AgentConversation(const AgentConversation &)> &change)
+{
+    const bool isCurrent
+        = m_state.currentConversation && m_state.currentConversation->id == conversationId;
+    const AgentConversation *base = isCurrent ? &*m_state.currentConversation : nullptr;
+    if (!base)
+        for (const AgentConversation &c : m_state.conversations)
+            if (c.id == conversationId) {
+                base = &c;
+                break;
+            }
+    if (!base)
+        return;
+    const AgentConversation updated = change(*base);
+    AgentChatState next = m_state;
+    for (AgentConversation &c : next.conversations)
+        if (c.id == conversationId)
+            c = updated;
+    if (isCurrent)
+        next.currentConversation = updated;
+    publish(std::move(next));
+    scheduleSave(updated);
+}
+
+void AgentChatStateNotifier::addMessage(const QString &conversationId, const AgentMessage &message)
+{
+    changeConversation(conversationId, [&](const AgentConversation &c) {
+        AgentConversation updated = c.addMessage(message);
+        if (message.type == AgentMessageType::user
+            && (c.title == QLatin1String("New Conversation")
+                || c.title == QLatin1String(kNewChatTitle)))
+            updated.title = generateConversationTitle(message.content);
+        return updated;
+    });
+}
+
+void AgentChatStateNotifier::updateMessage(
+    const QString &conversationId, const QString &messageId, const AgentMessage &message)
+{
+    changeConversation(conversationId,
+        [&](const AgentConversation &c) { return c.updateMessage(messageId, message); });
+}
+
+void AgentChatStateNotifier::removeMessage(const QString &conversationId, const QString &messageId)
+{
+    changeConversation(
+        conversationId, [&](const AgentConversation &c) { return c.removeMessage(messageId); });
+}
+
+void AgentChatStateNotifier::removeMessagesFromPoint(const QString &messageId)
+{
+    if (!m_state.currentConversation)
+        return;
+    changeConversation(m_state.currentConversation->id,
+        [&](const AgentConversation &c) { return c.removeMessagesFromPoint(messageId); });
+}
+
+void AgentChatStateNotifier::setCurrentProcessingMessageId(const std::optional<QString> &id)
+{
+    AgentChatState next = m_state;
+    next.currentProcessingMessageId = id;
+    publish(std::move(next));
+}
+
+void AgentChatStateNotifier::setError(const QString &text)
+{
+    publish(m_state.setError(text));
+}
+
+void AgentChatStateNotifier::setLoading(bool loading)
+{
+    AgentChatState next = m_state;
+    next.isLoading = loading;
+    publish(std::move(next));
+}
+
+void AgentChatStateNotifier::updateCurrentTokenUsage(TokenUsageRef usage)
+{
+    AgentChatState next = m_state;
+    next.currentTokenUsage = std::move(usage);
+    publish(std::move(next));
+}
+
+void AgentChatStateNotifier::scheduleSave(const AgentConversation &conversation)
+{
+    if (m_disposed || !m_provider || m_loading.contains(conversation.id))
+        return;
+    PendingSave &pending = m_pendingSaves[conversation.id];
+    pending.conversation = conversation;
+    if (!pending.timer) {
+        pending.timer = new QTimer(this);
+        pending.timer->setSingleShot(true);
+        pending.timer->setInterval(kAutoSaveDelayMs);
+        const QString id = conversation.id;
+        connect(pending.timer, &QTimer::timeout, this, [this, id] {
+            auto it = m_pendingSaves.find(id);
+            if (it == m_pendingSaves.end())
+                return;
+            const AgentConversation conversation = it->conversation;
+            it->timer->deleteLater();
+            m_pendingSaves.erase(it);
+            saveNow(conversation, {});
+        });
+    }
+    pending.timer->start();
+}
+
+void AgentChatStateNotifier::cancelSave(const QString &conversationId)
+{
+    auto it = m_pendingSaves.find(conversationId);
+    if (it == m_pendingSaves.end())
+        return;
+    delete it->timer;
+    m_pendingSaves.erase(it);
+}
+
+void AgentChatStateNotifier::saveNow(
+    const AgentConversation &conversation, std::function<void(VoidResult)> onDone)
+{
+    if (m_provider) {
+        // Errors are swallowed: history writes never fail a state change.
+        m_provider->saveConversation(conversation, std::move(onDone));
+        return;
+    }
+    if (!m_repository)
+        return;
+    ChatHistoryRepository *repository = m_repository.get(); // see ChatHistoryProvider
+    repository->runInOrder(
+        [repository, conversation] { (void)repository->saveConversation(conversation); });
+}
+
+void AgentChatStateNotifier::persistCurrentConversationNow(std::function<void()> onDone)
+{
+    if (!m_state.currentConversation || !m_provider) {
+        if (onDone)
+            onDone();
+        return;
+    }
+    cancelSave(m_state.currentConversation->id);
+    saveNow(*m_state.currentConversation, [onDone](VoidResult) {
+        if (onDone)
+            onDone();
+    });
+}
+
+void AgentChatStateNotifier::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    const auto pending = std::exchange(m_pendingSaves, {});
+    for (const PendingSave &save : pending) {
+        delete save.timer;
+        saveNow(save.conversation, {});
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,40 @@
+#include "features/agent/ui/state/message_change_tracker.h"
+
+#include <QSet>
+
+namespace velmora {
+
+MessageState MessageState::fromMessage(const AgentMessage &m)
+{
+    return {m.content, m.status, m.toolResults.size(), m.renderedWidgets.size(),
+        m.assistantContentBlocks.size(), m.thinkingSteps.size(), m.currentToolName,
+        m.progressPercentage, m.currentToolIndex, m.totalTools};
+}
+
+bool MessageChangeTracker::hasSignificantChanges(const QList<AgentMessage> &messages)
+{
+    QSet<QString> ids;
+    ids.reserve(messages.size());
+    for (const AgentMessage &m : messages)
+        ids.insert(m.id);
+    bool changed = ids.size() != m_states.size();
+    if (!changed)
+        for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
+            if (!ids.contains(it.key())) {
+                changed = true;
+                break;
+            }
+    for (const AgentMessage &m : messages) {
+        const MessageState state = MessageState::fromMessage(m);
+        const auto it = m_states.constFind(m.id);
+        if (it == m_states.cend() || !(*it == state)) {
+            m_states.insert(m.id, state);
+            changed = true;
+        }
+    }
+    for (auto it = m_states.begin(); it != m_states.end();)
+        it = ids.contains(it.key()) ? std::next(it) : m_states.erase(it);
+    return changed;
+}
+
+} // namespace velmora

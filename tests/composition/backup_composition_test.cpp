@@ -1,0 +1,295 @@
+// Backups as the user makes them: the settings page's switch to iCloud Drive, "Backup Now", the
+// backup after a sync, and a restore through the dialog the settings page opens.
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/icloud_backup/icloud_backup_service.h"
+#include "features/settings/pages/settings_page_parts.h"
+#include "integrations/sync_loading_controller.h"
+#include "navigation/main_navigation_controller.h"
+#include "navigation/velmora_app.h"
+#include "settings/settings_notifier.h"
+#include "support/app_composition_fixture.h"
+#include "support/fake_backend.h"
+#include "support/wait_until.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace velmora::test {
+namespace {
+
+/// What a restore must give back: the rows of both stores and the sessions' own figures.
+struct StoreFingerprint
+{
+    int64_t sessions = -1;
+    int64_t laps = -1;
+    int64_t samples = -1;
+    QByteArray sessionChecksum;
+    bool operator==(const StoreFingerprint &) const = default;
+};
+
+void PrintTo(const StoreFingerprint &f, std::ostream *os)
+{
+    *os << "{sessions " << f.sessions << ", laps " << f.laps << ", samples " << f.samples << ", "
+        << f.sessionChecksum.toHex().left(12).constData() << "}";
+}
+
+class BackupComposition : public AppCompositionTest
+{
+protected:
+    StoreFingerprint fingerprint()
+    {
+        StoreFingerprint f;
+        auto db = service<VelmoraDatabase>();
+        auto samples = service<DuckDBService>();
+        if (!db || !samples) {
+            ADD_FAILURE() << "the stores are not registered";
+            return f;
+        }
+        const auto count = [&](const QString &table) -> int64_t {
+            auto rows = db->select(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table);
+            return rows.isSuccess() && !rows.value().isEmpty()
+                ? rows.value().first().value(QStringLiteral("n")).toInt()
+                : -1;
+        };
+        f.sessions = count(QStringLiteral("training_sessions"));
+        f.laps = count(QStringLiteral("training_session_laps"));
+        auto rows = db->select(QStringLiteral(
+            "SELECT id, type, start_time, end_time, duration_seconds, total_distance, "
+            "hr_average FROM training_sessions ORDER BY id"));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (rows.isSuccess())
+            for (const ValueMap &row : rows.value())
+                for (const auto &[key, value] : row)
+                    hash.addData((key + u'=' + value.toString() + u';').toUtf8());
+        f.sessionChecksum = hash.result();
+        auto n = samples->executeWithConnection([](DuckDBConnection &c) -> Result<int64_t> {
+            auto r = c.query(QStringLiteral("SELECT COUNT(*) FROM training_samples"));
+            if (r.isFailure())
+                return r.error();
+            return r.value().rows.at(0).at(0).toInt();
+        });
+        f.samples = n.isSuccess() ? n.value() : -1;
+        return f;
+    }
+
+    QStringList backupSets() const
+    {
+        return QDir(container + QStringLiteral("/Documents/Backups"))
+            .entryList({QStringLiteral("*.meta.json")}, QDir::Files, QDir::Name);
+    }
+
+    SettingsChoiceRow *choiceRow(const QString &title) const
+    {
+        for (auto *row : root()->findChildren<SettingsChoiceRow *>())
+            if (row->isVisible() && row->title() == title)
+                return row;
+        return nullptr;
+    }
+
+    /// The settings page's "iCloud Drive" row, then the transition dialog's button.
+    void switchToICloudDrive(const QString &choice)
+    {
+        ASSERT_NE(showPage(6), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("iCloud Drive")); }));
+        choiceRow(QStringLiteral("iCloud Drive"))->choose();
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget(choice) != nullptr; }))
+            << "the storage transition dialog did not open";
+        click(visibleWidget(choice));
+    }
+
+    /// "iCloud Drive", keeping the local data: the switch uploads it as the first set.
+    void moveStorageToICloudDrive()
+    {
+        switchToICloudDrive(QStringLiteral("storage_transition_use_local"));
+        ASSERT_TRUE(waitUntil([&] {
+            return service<SettingsNotifier>()->settings().storageLocation
+                == StorageLocation::iCloudDrive;
+        }));
+    }
+
+    QString container;
+};
+
+TEST_F(BackupComposition, backup_now_makes_a_set_that_the_restore_dialog_brings_back_exactly)
+{
+    container = useICloudContainer();
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(14), 0);
+    const StoreFingerprint stored = fingerprint();
+    ASSERT_GT(stored.samples, 0);
+    auto settings = service<SettingsNotifier>();
+    ASSERT_NE(settings, nullptr);
+
+    // Switching uploads the current stores as the first set.
+    moveStorageToICloudDrive();
+    EXPECT_EQ(backupSets().size(), 1);
+
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_backup_now")); }));
+    click(visibleWidget(QStringLiteral("settings_backup_now")));
+    ASSERT_TRUE(waitUntil([&] { return !settings->isBackingUp() && backupSets().size() == 2; }))
+        << settings->backupStatus().toStdString();
+    EXPECT_EQ(settings->backupStatus(), QStringLiteral("Backup complete"));
+    EXPECT_TRUE(settings->settings().lastICloudBackup.has_value());
+
+    // Sessions lost after the backup come back with the restore.
+    auto db = service<VelmoraDatabase>();
+    ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM training_sessions WHERE type = 'cycling'"))
+                    .isSuccess());
+    ASSERT_NE(fingerprint(), stored);
+
+    // Back to local storage, then iCloud Drive again, choosing the backup: the restore dialog.
+    ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("Local Storage")) != nullptr; }));
+    choiceRow(QStringLiteral("Local Storage"))->choose();
+    ASSERT_TRUE(waitUntil([&] {
+        return settings->settings().storageLocation == StorageLocation::defaultLocation
+            && choiceRow(QStringLiteral("iCloud Drive"));
+    }));
+    switchToICloudDrive(QStringLiteral("storage_transition_use_backup"));
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("restore_backup_content")); }))
+        << "the restore dialog did not open from the settings page";
+    click(visibleWidget(QStringLiteral("restore_confirm")));
+    ASSERT_TRUE(waitUntil([&] { return visibleButton(QStringLiteral("Restore")) != nullptr; }));
+    visibleButton(QStringLiteral("Restore"))->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return visibleButton(QStringLiteral("Close App")) != nullptr; }, 60000))
+        << "the restore did not complete";
+    EXPECT_EQ(fingerprint(), stored);
+}
+
+TEST_F(BackupComposition, backup_now_with_the_container_gone_reports_a_failed_backup)
+{
+    container = useICloudContainer();
+    ASSERT_NE(startApp(), nullptr);
+    moveStorageToICloudDrive();
+    auto settings = service<SettingsNotifier>();
+
+    // The next start finds no container named: the backup service answers, and says no.
+    qunsetenv("VELMORA_ICLOUD_DIR");
+    ASSERT_NE(restartApp(), nullptr);
+    settings = service<SettingsNotifier>();
+    ASSERT_NE(showPage(6), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_backup_now")); }));
+    click(visibleWidget(QStringLiteral("settings_backup_now")));
+    ASSERT_TRUE(waitUntil([&] {
+        return settings->backupStatus() != QLatin1String("Creating iCloud backup...")
+            && !settings->isBackingUp();
+    }));
+    EXPECT_EQ(settings->backupStatus(), QStringLiteral("Backup failed"));
+    EXPECT_EQ(backupSets().size(), 1);
+}
+
+TEST_F(BackupComposition, once_per_day_backs_up_when_the_application_becomes_active_a_day_later)
+{
+    container = useICloudContainer();
+    ASSERT_NE(startApp(), nullptr);
+    moveStorageToICloudDrive();
+    auto settings = service<SettingsNotifier>();
+    ASSERT_NE(showPage(6), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("Once per day")) != nullptr; }));
+    choiceRow(QStringLiteral("Once per day"))->choose();
+    ASSERT_TRUE(waitUntil(
+        [&] { return settings->settings().backupFrequency == ICloudBackupFrequency::daily; }));
+    const auto becomeActive = [] {
+        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        Q_EMIT app->applicationStateChanged(Qt::ApplicationActive);
+    };
+    // The check runs on a worker; a backup there takes well under this.
+    const auto settleBackups = [&] {
+        QTest::qWait(800);
+        settle();
+    };
+
+    // A day later the first activation backs up, the next ones the same day do not.
+    SettingsModelChanges dayOld;
+    dayOld.lastICloudBackup = DateTime::nowLocal().subtract(Duration::hours(25));
+    bool saved = false;
+    settings->saveSettingsInBackground(
+        settings->settings().copyWith(dayOld), nullptr, [&](VoidResult) { saved = true; });
+    ASSERT_TRUE(waitUntil([&] { return saved; }));
+    becomeActive();
+    ASSERT_TRUE(waitUntil([&] { return backupSets().size() == 2; })) << "no daily backup";
+    EXPECT_TRUE(waitUntil([&] {
+        return settings->settings().lastICloudBackup > *dayOld.lastICloudBackup;
+    })) << "the holder did not get the backup's time";
+    becomeActive();
+    settleBackups();
+    EXPECT_EQ(backupSets().size(), 2);
+}
+
+const QString kPolar = QStringLiteral("/api/polar/proxy/v3/");
+
+/// A Polar account with a day of activity and nothing else.
+void scriptPolar(FakeBackend &backend)
+{
+    const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toUtf8();
+    backend.on("GET", kPolar + "users/activities",
+        FakeResponse::json(200,
+            R"([{"date":")" + today + R"(","created":")" + today
+                + R"(T07:00:00","calories":2500,"active-calories":600,"active-steps":8000,)"
+                  R"("duration":"PT1H"}])"));
+    backend.on("GET", kPolar + "users/cardio-load/date", FakeResponse::json(200, "[]"));
+    backend.on("GET", kPolar + "exercises", FakeResponse::json(200, "[]"));
+    backend.on("GET", kPolar + "users/sleep", FakeResponse::json(200, R"({"nights":[]})"));
+    backend.on(
+        "GET", kPolar + "users/nightly-recharge", FakeResponse::json(200, R"({"recharges":[]})"));
+    backend.on("GET", kPolar + "users/continuous-heart-rate",
+        FakeResponse::json(200, R"({"heart_rates":[]})"));
+    for (const char *kind : {"bodytemperature", "skintemperature", "spo2"})
+        backend.on("GET", kPolar + "users/biosensing/" + kind, FakeResponse::json(200, "[]"));
+}
+
+TEST_F(BackupComposition,
+    the_refresh_hot_key_syncs_the_connected_integration_and_backs_up_after_it_when_chosen)
+{
+    container = useICloudContainer();
+    scriptPolar(backend());
+    ASSERT_NE(startApp(), nullptr);
+    auto settings = service<SettingsNotifier>();
+    auto syncing = service<SyncLoadingController>();
+    ASSERT_NE(syncing, nullptr);
+    moveStorageToICloudDrive();
+    const auto choose = [&](const QString &frequency, ICloudBackupFrequency value) {
+        ASSERT_NE(showPage(6), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return choiceRow(frequency); }));
+        choiceRow(frequency)->choose();
+        ASSERT_TRUE(waitUntil([&] { return settings->settings().backupFrequency == value; }));
+    };
+    choose(QStringLiteral("Manual only"), ICloudBackupFrequency::manual);
+    // Signing in syncs the connected integration once by itself.
+    signIn({QStringLiteral("polar")});
+    ASSERT_TRUE(waitUntil(
+        [&] { return backend().requestCount(kPolar + "exercises") > 0 && !syncing->isSyncing(); }));
+
+    struct Case
+    {
+        QString choice;
+        ICloudBackupFrequency frequency;
+        int newSets;
+    } cases[] = {
+        {QStringLiteral("Manual only"), ICloudBackupFrequency::manual, 0},
+        {QStringLiteral("After each sync"), ICloudBackupFrequency::afterSync, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.choice.toStdString());
+        choose(c.choice, c.frequency);
+        const qsizetype sets = backupSets().size();
+        backend().clearRequests();
+        ASSERT_NE(showPage(0), nullptr);
+        window()->activateWindow();
+        QTest::keyClick(window(), Qt::Key_R, Qt::ControlModifier);
+        ASSERT_TRUE(waitUntil([&] {
+            return backend().requestCount(kPolar + "exercises") > 0
+                && !navigationController()->isDashboardRefreshRunning();
+        })) << "the refresh did not sync Polar";
+        EXPECT_EQ(backupSets().size(), sets + c.newSets);
+    }
+}
+
+} // namespace
+} // namespace velmora::test

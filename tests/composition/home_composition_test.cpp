@@ -1,0 +1,334 @@
+// The home page as the user gets it: every kind the widget dialog offers as a tile over the
+// reference sessions, and the premade training dashboards' map tiles.
+#include "common_components/clock_graph/clock_graph_with_query.h"
+#include "common_components/data_table/list_widget_content_body.h"
+#include "common_components/graph/view/graph_with_data_query_view.h"
+#include "common_components/progress/progress_bar_widget_content_body.h"
+#include "data/database/velmora_database.h"
+#include "features/dashboard/data/models/dashboard_model.h"
+#include "features/dashboard/screens/templates/premade_dashboards.h"
+#include "features/home/dashboard_widget/performance_widget_content.h"
+#include "features/home/dashboard_widget/recent_widget_content.h"
+#include "features/home/dashboard_widget/session_map_widget_content.h"
+#include "features/home/dashboard_widget/velmora_widget_widget.h"
+#include "features/home/home_page_controller.h"
+#include "features/home/use_cases/dashboard_use_cases.h"
+#include "features/home/views/tiles/home_tile_factory.h"
+#include "features/home/widget_add/add_edit_widget_dialog.h"
+#include "features/home/widget_add/add_edit_widget_rules.h"
+#include "features/sleep/data/repositories/sleep_save.h"
+#include "features/sleep/domain/models/sleep.h"
+#include "features/sleep/widgets/sleep_card.h"
+#include "features/training/components/cards/training_card_with_future.h"
+#include "features/wellness/views/readiness_widget.h"
+#include "navigation/velmora_app.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "ui_library/common/models/uuid_text.h"
+#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
+#include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "ui_library/slippy_map/slippy_map_widget.h"
+#include "ui_library/theme/theme_controller.h"
+#include "ui_library/velmora_widgets/markdown/velmora_markdown_style.h"
+#include "ui_library/velmora_widgets/note/note_widget.h"
+#include "ui_library/velmora_widgets/query_value/query_value_widget.h"
+#include "ui_library/velmora_widgets/session_map/session_map_widget.h"
+#include "ui_library/widgets/graph/data/graph_model_mapping.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace velmora::test {
+namespace {
+
+class HomeComposition : public AppCompositionTest
+{
+protected:
+    void TearDown() override
+    {
+        tileWindow.reset();
+        settle();
+        AppCompositionTest::TearDown();
+    }
+
+    /// A week of nights up to this morning.
+    void storeNights()
+    {
+        auto db = service<VelmoraDatabase>();
+        ASSERT_NE(db, nullptr);
+        for (int i = 0; i < 8; ++i) {
+            const QDate morning = QDate::currentDate().addDays(-i);
+            const DateTime end = DateTime::fromLocalDate(morning, QTime(7, 0));
+            const int seconds = 27000;
+            const DateTime start = end.subtract(Duration::seconds(seconds + 1800));
+            auto r = db->upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
+                {{"id", "night-" + morning.toString(Qt::ISODate)}, {"average_breath", 14.0},
+                    {"average_heart_rate", 58.0}, {"average_hrv", 50 + (i % 3)},
+                    {"awake_time", 600}, {"bedtime_end", end}, {"bedtime_start", start},
+                    {"day", sleepCalendarDateString(end)}, {"deep_sleep_duration", 3600},
+                    {"efficiency", 90}, {"latency", 300}, {"light_sleep_duration", 14400},
+                    {"low_battery_alert", false}, {"rem_sleep_duration", 5400},
+                    {"restless_periods", 1}, {"sleep_phase5_min", "4321"},
+                    {"time_in_bed", seconds + 1800}, {"total_sleep_duration", seconds},
+                    {"type", "long_sleep"}, {"sleep_score", 80}}));
+            ASSERT_TRUE(r.isSuccess()) << r.error().message.toStdString();
+        }
+    }
+
+    static VelmoraTimeRange lastWeeks()
+    {
+        return VelmoraTimeRange(
+            DateTime::fromLocalDate(QDate::currentDate().addDays(-27), QTime(0, 0)),
+            DateTime::fromLocalDate(QDate::currentDate(), QTime(23, 59)),
+            VelmoraTimeRangeQuickSelection::custom);
+    }
+
+    /// The document a user makes of the kind: the dialog's defaults, with the distance of the
+    /// sessions where the kind asks a metric.
+    static VelmoraWidgetSpecV2 documentOf(WidgetView view)
+    {
+        QueryMetric m;
+        m.key = QStringLiteral("m");
+        m.metric = QStringLiteral("training.distance");
+        m.name = QStringLiteral("Distance");
+        auto data = std::make_shared<AnalyticsQueryData>();
+        data->metrics = {m};
+        WidgetPresentationPtr presentation = defaultPresentation(view);
+        WidgetDataPtr content = defaultData(view);
+        switch (view) {
+        case WidgetView::statCard:
+        case WidgetView::progressBar:
+            content = data;
+            break;
+        case WidgetView::table: {
+            data->dataset = QStringLiteral("training");
+            content = data;
+            auto table = std::make_shared<TablePresentation>();
+            table->columns = {"distance", "duration", "hr_average"};
+            table->orderBy = "distance";
+            presentation = table;
+            break;
+        }
+        case WidgetView::chart: {
+            VelmoraVariable v;
+            v.key = QStringLiteral("d");
+            v.metric = QStringLiteral("training.distance");
+            v.name = QStringLiteral("Distance");
+            v.colorArgb = 0xFF2196F3u;
+            v.type = GraphType::bar;
+            auto chartData = std::make_shared<AnalyticsQueryData>();
+            chartData->metrics = queryMetricsFromVelmoraVariables({v});
+            content = chartData;
+            auto chart = std::make_shared<ChartPresentation>();
+            chart->series = chartSeriesFromVelmoraVariables({v});
+            presentation = chart;
+            break;
+        }
+        case WidgetView::clockGraph: {
+            auto clock = std::make_shared<ClockGraphPresentation>();
+            clock->viewMode = ClockGraphViewMode::sleepStartAndEnd;
+            presentation = clock;
+            break;
+        }
+        default:
+            break;
+        }
+        WidgetLayout layout;
+        layout.width = 4;
+        layout.height = 4;
+        return VelmoraWidgetSpecV2(QStringLiteral("tile-") + enumName(view),
+            widgetTypeDisplayName(view), WidgetKind::visualization, layout, content, presentation,
+            lastWeeks());
+    }
+
+    /// The tile the home page makes of the document, in a window of its own.
+    QWidget *tileOf(const VelmoraWidgetSpecV2 &widget, QSize size = {480, 380})
+    {
+        tileWindow = std::make_unique<QWidget>();
+        tileWindow->resize(size);
+        auto *l = new QVBoxLayout(tileWindow.get());
+        QWidget *tile
+            = homeWidgetTileFactory(registry())(registry(), widget, QString(), tileWindow.get());
+        l->addWidget(tile);
+        tileWindow->show();
+        return tile;
+    }
+
+    /// The integration the imported sessions carry (the premade dashboards filter on it).
+    QString sessionsIntegration()
+    {
+        auto rows = service<VelmoraDatabase>()->select(
+            QStringLiteral("SELECT DISTINCT integration, type FROM training_sessions"));
+        if (rows.isFailure() || rows.value().isEmpty())
+            return {};
+        return rows.value().first().value(QStringLiteral("integration")).toString();
+    }
+
+    /// The premade running and cycling dashboards, added as the dashboard import adds them.
+    void addPremadeTrainingDashboards()
+    {
+        auto home = service<HomePageController>();
+        ASSERT_NE(home, nullptr);
+        const auto premade = getPremadeDashboards(sessionsIntegration(), QStringLiteral("oura"));
+        bool done = false;
+        home->addDashboards({{QStringLiteral("Running Dashboard"), premade[0].second},
+                                {QStringLiteral("Cycling Dashboard"), premade[1].second}},
+            [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+
+    /// The kinds the add-widget dialog's type choice offers.
+    std::vector<WidgetView> offeredKinds()
+    {
+        if (!showPage(0))
+            return {};
+        // "Add widget" is an action of the edit mode.
+        waitUntil(
+            [&] { return visibleWidget(QStringLiteral("edit_dashboard_button")) != nullptr; });
+        click(visibleWidget(QStringLiteral("edit_dashboard_button")));
+        waitUntil([&] { return visibleWidget(QStringLiteral("add_widget_button")) != nullptr; });
+        click(visibleWidget(QStringLiteral("add_widget_button")));
+        VelmoraDropdownButton<WidgetView> *types = nullptr;
+        waitUntil([&] {
+            for (auto *d : root()->findChildren<VelmoraDropdownButton<WidgetView> *>())
+                if (d->isVisible() && d->objectName().startsWith("widget_type_dropdown_"))
+                    types = d;
+            return types != nullptr;
+        });
+        return types ? types->items() : std::vector<WidgetView> {};
+    }
+
+    std::unique_ptr<QWidget> tileWindow;
+};
+
+TEST_F(HomeComposition, every_kind_the_widget_dialog_offers_gives_a_tile_with_content)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_GT(importReferenceSessions(21), 0);
+    storeNights();
+    addPremadeTrainingDashboards();
+    const std::vector<WidgetView> offered = offeredKinds();
+    ASSERT_FALSE(offered.empty()) << "the dialog's type choice was not found";
+    // Kinds without a tile body are not offered until they land.
+    for (WidgetView missing : {WidgetView::progressCalendar, WidgetView::basicCalendar,
+             WidgetView::trainingSessionTemplate, WidgetView::trainingSessionSamples})
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), missing), 0)
+            << enumName(missing).toStdString();
+
+    const std::map<WidgetView, std::function<bool(QWidget *)>> shows {
+        {WidgetView::chart,
+            [](QWidget *t) {
+                auto *v = t->findChild<GraphWithDataQueryView *>();
+                return v && v->shownState() == "chart";
+            }},
+        {WidgetView::statCard,
+            [](QWidget *t) {
+                auto *v = t->findChild<QueryValueWidget *>();
+                return v && v->valueText() != "--";
+            }},
+        {WidgetView::progressBar,
+            [](QWidget *t) {
+                auto *b = t->findChild<ProgressBarWidgetContentBody *>();
+                return b && (b->shownState() == "bar" || b->shownState() == "ring");
+            }},
+        {WidgetView::table,
+            [](QWidget *t) {
+                auto *b = t->findChild<ListWidgetContentBody *>();
+                return b && b->shownState() == "table" && b->table() && !b->table()->rows().empty();
+            }},
+        {WidgetView::clockGraph,
+            [](QWidget *t) {
+                auto *c = t->findChild<ClockGraphWithQuery *>();
+                return c && c->shownState() == "graph";
+            }},
+        {WidgetView::sessionMap,
+            [](QWidget *t) {
+                auto *m = t->findChild<MultiSessionMapWithQuery *>();
+                return m && m->state() == "map" && m->map()
+                    && !m->map()->parameters().routes.empty();
+            }},
+        {WidgetView::recentTraining,
+            [](QWidget *t) {
+                auto *c = t->findChild<TrainingCardWithFuture *>();
+                return c && c->state() == TrainingCardWithFuture::State::loaded;
+            }},
+        {WidgetView::recentSleep,
+            [](QWidget *t) {
+                auto *c = t->findChild<SleepCardWithFuture *>();
+                return c && c->state() == SleepCardWithFuture::State::loaded;
+            }},
+        {WidgetView::note, [](QWidget *t) { return t->findChild<NoteWidget *>() != nullptr; }},
+        {WidgetView::markdown,
+            [](QWidget *t) { return t->findChild<MarkdownWidgetDisplay *>() != nullptr; }},
+        {WidgetView::performanceManagement,
+            [](QWidget *t) {
+                auto *p = t->findChild<PmcWidgetContent *>();
+                return p && !p->isLoading() && p->data().has_value();
+            }},
+        {WidgetView::readiness,
+            [](QWidget *t) {
+                auto *r = t->findChild<ReadinessWidgetContent *>();
+                return r && r->shownView() == "content";
+            }},
+    };
+    for (WidgetView view : offered) {
+        SCOPED_TRACE(enumName(view).toStdString());
+        const auto check = shows.find(view);
+        ASSERT_NE(check, shows.end()) << "an offered kind without a check here";
+        QWidget *tile = tileOf(documentOf(view));
+        ASSERT_TRUE(qobject_cast<VelmoraWidgetWidget *>(tile));
+        EXPECT_TRUE(waitUntil([&] { return check->second(tile); }, 20000));
+
+        tileWindow.reset();
+        settle();
+    }
+}
+
+TEST_F(HomeComposition, both_premade_training_dashboards_draw_routes_in_their_map_tile)
+{
+    ASSERT_NE(startApp({.size = {1400, 900}}), nullptr);
+    ASSERT_GT(importReferenceSessions(21), 0);
+    addPremadeTrainingDashboards();
+    auto home = service<HomePageController>();
+    for (const char *name : {"Running Dashboard", "Cycling Dashboard"}) {
+        SCOPED_TRACE(name);
+        bool switched = false;
+        home->switchToDashboard(QString::fromLatin1(name), false, [&] { switched = true; });
+        ASSERT_TRUE(waitUntil([&] { return switched; }));
+        ASSERT_NE(showPage(0), nullptr);
+        MultiSessionMapWithQuery *map = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            map = nullptr;
+            for (auto *m : currentPage()->findChildren<MultiSessionMapWithQuery *>())
+                if (m->isVisible() && m->state() == "map" && m->map()
+                    && !m->map()->parameters().routes.empty())
+                    map = m;
+            return map != nullptr;
+        })) << "no map tile with routes";
+        QWidget *tile = map;
+        while (tile && !qobject_cast<VelmoraWidgetWidget *>(tile))
+            tile = tile->parentWidget();
+        ASSERT_NE(tile, nullptr);
+        // The premade map shows the dashboard's own sport only.
+        const QString sport
+            = QString::fromLatin1(name).startsWith("Running") ? "running" : "cycling";
+        for (const SessionRoute &route : map->map()->parameters().routes)
+            EXPECT_EQ(route.sportType, sport);
+        for (bool dark : {false, true}) {
+            service<ThemeController>()->setDarkMode(dark);
+            settle();
+            QTest::qWait(50);
+            EXPECT_FALSE(saveGrab(tile,
+                QStringLiteral("premade-map-%1-%2")
+                    .arg(sport, dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                             .isEmpty());
+        }
+        service<ThemeController>()->setDarkMode(false);
+    }
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,134 @@
+// The settings a user changes on a fresh install, through the program's own start-up: the date
+// format kept across a restart, iCloud without a container, the wizard's top bar, and an API
+// password the keychain will not give.
+#include "common/storage/in_memory_stores.h"
+#include "common_components/top_bar/desktop_window_top_bar.h"
+#include "features/onboarding/onboarding_wizard_screen.h"
+#include "features/settings/pages/settings_page_parts.h"
+#include "navigation/velmora_app.h"
+#include "settings/settings_notifier.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "ui_library/snackbar/velmora_toaster.h"
+#include "ui_library/theme/theme_controller.h"
+#include "ui_library/theme/velmora_theme_notifier.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+namespace velmora::test {
+namespace {
+
+class SettingsComposition : public AppCompositionTest
+{
+protected:
+    VelmoraDropdownBase *dateFormatChoice() const
+    {
+        return qobject_cast<VelmoraDropdownBase *>(
+            visibleWidget(QStringLiteral("settings_date_format")));
+    }
+    SettingsChoiceRow *choiceRow(const QString &title) const
+    {
+        for (auto *row : root()->findChildren<SettingsChoiceRow *>())
+            if (row->isVisible() && row->title() == title)
+                return row;
+        return nullptr;
+    }
+    QString toastTitle() const
+    {
+        auto toaster = service<VelmoraToaster>();
+        return toaster && toaster->hasToast() ? toaster->title() : QString();
+    }
+};
+
+TEST_F(SettingsComposition, a_date_format_chosen_on_a_fresh_home_is_kept_and_shown_after_a_restart)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_NE(showPage(6), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return dateFormatChoice() != nullptr; }));
+    VelmoraDropdownBase *choice = dateFormatChoice();
+    EXPECT_EQ(choice->shownText(), QStringLiteral("2024-03-21 14:30"));
+    choice->open();
+    ASSERT_NE(choice->openMenu(), nullptr);
+    QAction *dotted = nullptr;
+    for (QAction *action : choice->openMenu()->actions())
+        if (action->text() == QLatin1String("21.03.2024"))
+            dotted = action;
+    ASSERT_NE(dotted, nullptr);
+    choice->openMenu()->close();
+    dotted->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !toastTitle().isEmpty(); }));
+    EXPECT_EQ(toastTitle(), QStringLiteral("Success"));
+    ASSERT_TRUE(waitUntil([&] {
+        return dateFormatChoice() && dateFormatChoice()->shownText() == QLatin1String("21.03.2024");
+    }));
+
+    ASSERT_NE(restartApp(), nullptr);
+    auto themes = service<VelmoraThemeNotifier>();
+    ASSERT_NE(themes, nullptr);
+    ASSERT_TRUE(themes->activeTheme().has_value());
+    EXPECT_EQ(themes->activeTheme()->dateFormat, QStringLiteral("dd.MM.yyyy"));
+    ASSERT_NE(showPage(6), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return dateFormatChoice() != nullptr; }));
+    EXPECT_EQ(dateFormatChoice()->shownText(), QStringLiteral("21.03.2024"));
+}
+
+TEST_F(SettingsComposition, without_an_icloud_container_icloud_drive_is_not_available)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_NE(showPage(6), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return choiceRow(QStringLiteral("iCloud Drive")) != nullptr; }));
+    choiceRow(QStringLiteral("iCloud Drive"))->choose();
+    ASSERT_TRUE(waitUntil([&] { return !toastTitle().isEmpty(); }));
+    EXPECT_EQ(toastTitle(), QStringLiteral("iCloud Not Available"));
+    EXPECT_EQ(
+        service<SettingsNotifier>()->settings().storageLocation, StorageLocation::defaultLocation);
+}
+
+TEST_F(SettingsComposition, the_first_run_wizard_top_bar_switches_the_theme)
+{
+    ASSERT_NE(startApp({.completeOnboarding = false}), nullptr);
+    auto *wizard = root()->findChild<OnboardingWizardScreen *>();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return wizard->isVisible(); }));
+    auto theme = service<ThemeController>();
+    ASSERT_NE(theme, nullptr);
+    const bool dark = theme->isDarkMode();
+    click(wizard->topBar()->findChild<QWidget *>(QStringLiteral("top_bar_theme")));
+    EXPECT_TRUE(waitUntil([&] { return theme->isDarkMode() != dark; }));
+}
+
+TEST_F(SettingsComposition, the_advanced_page_says_when_the_keychain_keeps_the_api_password)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto settings = service<SettingsNotifier>();
+    SettingsModel withUser = settings->settings();
+    withUser.httpServer.username = QStringLiteral("api-user");
+    withUser.httpServer.password = QStringLiteral("api-secret");
+    bool saved = false;
+    settings->saveSettingsInBackground(
+        withUser, nullptr, [&](VoidResult r) { saved = r.isSuccess(); });
+    ASSERT_TRUE(waitUntil([&] { return saved; }));
+
+    struct Case
+    {
+        const char *name;
+        bool keychainRefuses;
+    } cases[] = {{"keychain answers", false}, {"keychain refuses", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        keychain().setFailReads(c.keychainRefuses);
+        ASSERT_NE(restartApp(), nullptr);
+        ASSERT_NE(showPage(6), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("settings_advanced")); }));
+        click(visibleWidget(QStringLiteral("settings_advanced")));
+        ASSERT_TRUE(waitUntil([&] { return visibleWidget(QStringLiteral("advanced_save")); }));
+        EXPECT_EQ(visibleWidget(QStringLiteral("advanced_password_unreadable")) != nullptr,
+            c.keychainRefuses);
+    }
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,138 @@
+// The import, the import again, the backup and the restore, round after round in a child
+// process that is killed at random moments: after every kill the stores open as the
+// application opens them, agree session by session, and hold every sample once.
+
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "data/duckdb/duckdb_connection.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/sample_store_services.h"
+#include "features/training/data/training_session_repository.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <signal.h>
+
+#include <map>
+
+namespace velmora {
+namespace {
+
+constexpr int kRides = 60;
+constexpr int64_t kFirstRideMs = 1420099200000;
+
+// Ride i of the child's "rides" mode: its session id and its number of one-second records.
+std::map<QString, int64_t> expectedRides()
+{
+    std::map<QString, int64_t> out;
+    for (int i = 0; i < kRides; ++i)
+        out[QString::number(kFirstRideMs + int64_t(i) * 86'400'000)] = 1800 + (i % 5) * 600;
+    return out;
+}
+
+class KillCycleTest : public test::TempDirTest
+{
+protected:
+    struct Stored
+    {
+        std::map<QString, int64_t> samplesBySession; // relational sessions and their samples
+        QStringList samplesWithoutSession; // sample-store sessions with no relational row
+        int64_t storedTwice = 0; // samples beyond one per (session, time)
+    };
+
+    // Opens the stores as start-up does, with its checks, and reads what both hold.
+    Stored reopen(const QString &dir)
+    {
+        Stored out;
+        VelmoraDatabase db(dir);
+        auto samples = openSampleStore(dir);
+        EXPECT_TRUE(samples.isSuccess())
+            << (samples.isFailure() ? samples.error().message.toStdString() : "");
+        if (samples.isFailure())
+            return out;
+        EXPECT_TRUE(removeSessionsWithoutTheirSamples(db, *samples.value()).isSuccess());
+        auto counts = samples.value()->executeWithConnection([](DuckDBConnection &c) {
+            return c.query(QStringLiteral(
+                "SELECT m.sqlite_session_id, count(t.timestamp), count(DISTINCT t.timestamp) "
+                "FROM session_mapping m LEFT JOIN training_samples t "
+                "ON t.duckdb_session_id = m.duckdb_session_id GROUP BY 1"));
+        });
+        EXPECT_TRUE(counts.isSuccess());
+        std::map<QString, int64_t> inSampleStore;
+        if (counts.isSuccess())
+            for (const ValueList &row : counts.value().rows) {
+                inSampleStore[row[0].toString()] = row[2].toInt();
+                out.storedTwice += row[1].toInt() - row[2].toInt();
+            }
+        auto sessions = db.select(QStringLiteral("SELECT id FROM training_sessions"));
+        EXPECT_TRUE(sessions.isSuccess());
+        if (sessions.isSuccess())
+            for (const ValueMap &row : sessions.value()) {
+                const QString id = row.value(QStringLiteral("id")).toString();
+                auto it = inSampleStore.find(id);
+                out.samplesBySession[id] = it == inSampleStore.end() ? 0 : it->second;
+            }
+        for (const auto &[id, n] : inSampleStore)
+            if (n > 0 && !out.samplesBySession.count(id))
+                out.samplesWithoutSession << id;
+        return out;
+    }
+};
+
+TEST_F(KillCycleTest, after_a_kill_at_any_moment_both_stores_agree_and_hold_each_sample_once)
+{
+    const QString rides = path(QStringLiteral("rides"));
+    QDir().mkpath(rides);
+    ASSERT_EQ(QProcess::execute(QStringLiteral(VELMORA_IMPORT_CHILD),
+                  {QStringLiteral("rides"), rides, QString::number(kRides)}),
+        0);
+    QStringList files;
+    for (const QString &name :
+        QDir(rides).entryList({QStringLiteral("*.fit")}, QDir::Files, QDir::Name))
+        files << QDir(rides).filePath(name);
+    const QString dir = path(QStringLiteral("data"));
+    const QString cloud = path(QStringLiteral("cloud"));
+    const QString temp = path(QStringLiteral("tmp"));
+    for (const QString &d : {dir, cloud, temp})
+        QDir().mkpath(d);
+    const auto expected = expectedRides();
+
+    QRandomGenerator random(58);
+    int rounds = 0;
+    for (int kill = 0; kill < 12; ++kill) {
+        SCOPED_TRACE(kill);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMORA_CYCLE_FIRST_ROUND"), QString::number(kill % 4));
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(VELMORA_IMPORT_CHILD),
+            QStringList {QStringLiteral("cycle"), dir, cloud, temp} + files);
+        ASSERT_TRUE(child.waitForStarted());
+        // Anywhere in the cycle of four steps, which takes a few seconds.
+        QThread::msleep(100 + random.bounded(2500));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        rounds += int(child.readAllStandardOutput().count('\n'));
+
+        const Stored stored = reopen(dir);
+        EXPECT_EQ(stored.storedTwice, 0);
+        EXPECT_TRUE(stored.samplesWithoutSession.isEmpty())
+            << stored.samplesWithoutSession.join(' ').toStdString();
+        for (const auto &[id, samples] : stored.samplesBySession) {
+            auto ride = expected.find(id);
+            ASSERT_NE(ride, expected.end()) << id.toStdString();
+            EXPECT_EQ(samples, ride->second) << id.toStdString();
+        }
+    }
+    // Some steps ran to their end before a kill, so the later kills met stored sessions.
+    EXPECT_GE(rounds, 1);
+}
+
+} // namespace
+} // namespace velmora

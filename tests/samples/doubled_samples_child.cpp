@@ -1,0 +1,43 @@
+// Leaves a sample store as a kill left it after DuckDB replayed an import's log wrongly: one
+// session with every sample stored twice, the later copy one beat higher, and the log not yet
+// folded into the file. Usage: batch_writer_child <data directory>
+#include "data/duckdb/duckdb_connection.h"
+#include "data/duckdb/duckdb_service.h"
+#include "data/duckdb/training/training_samples_repository.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdlib>
+
+using namespace velmora;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    DuckDBService service(QString::fromLocal8Bit(argv[1]));
+    if (service.initialize().isFailure())
+        return 3;
+    for (const char *id : {"twice", "once"}) {
+        LapSampleMaps lap;
+        for (int s = 0; s < 600; ++s)
+            lap.hrSamples[DateTime::utc(2024, 5, 1, 6).add(Duration::seconds(s))] = 120;
+        if (saveTrainingSessionSamplesToDuckDB(
+                service, TrainingSessionSamples {id, {TrainingSubSessionSamples {{lap}}}})
+                .isFailure())
+            return 4;
+    }
+    auto doubled = service.executeInTransaction([](DuckDBConnection &c) {
+        return c.execute(QStringLiteral("INSERT INTO training_samples (duckdb_session_id, "
+                                        "timestamp, hr) SELECT t.duckdb_session_id, t.timestamp, "
+                                        "t.hr + 1 FROM training_samples t JOIN session_mapping m "
+                                        "ON m.duckdb_session_id = t.duckdb_session_id "
+                                        "WHERE m.sqlite_session_id = 'twice'"));
+    });
+    if (doubled.isFailure())
+        return 5;
+    // Ends as a kill would: no close, so the log stays as it is.
+    std::_Exit(0);
+}

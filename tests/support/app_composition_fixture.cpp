@@ -1,0 +1,439 @@
+#include "support/app_composition_fixture.h"
+
+#include "app.h"
+#include "authentication/auth_notifier.h"
+#include "authentication/authentication_services.h"
+#include "common/background_work.h"
+#include "common/start_arguments.h"
+#include "common/storage/in_memory_stores.h"
+#include "common/storage/qsettings_preferences_store.h"
+#include "core/types/json.h"
+#include "features/settings/models/athlete_settings.h"
+#include "features/settings/providers/athlete_settings_notifier.h"
+#include "logger.h"
+#include "navigation/base_navigation.h"
+#include "navigation/lazy_indexed_stack.h"
+#include "navigation/main_navigation_controller.h"
+#include "navigation/velmora_app.h"
+#include "settings/velmora_directories.h"
+#include "startup.h"
+#include "startup_initialization_steps.h"
+#include "startup_steps.h"
+#include "support/fake_backend.h"
+#include "support/wait_until.h"
+#include "ui_library/theme/theme_controller.h"
+
+#include "features/training/details_view/manual_import/manual_import_window.h"
+#include "features/training/fit/codec/fit_file.h"
+#include "features/training/fit/codec/fit_file_builder.h"
+#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "features/training/usecases/manual_import_controller.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace velmora::test {
+namespace {
+
+/// The program's start-up steps, with the hosted sign-in keeping its session in the fixture's
+/// keychain stand-in instead of the desktop's keychain.
+class CompositionStartupSteps final : public StartupSteps
+{
+public:
+    explicit CompositionStartupSteps(std::shared_ptr<SecureStorage> keychain)
+        : m_keychain(std::move(keychain))
+    {
+    }
+    void initializeHostedAuthentication(ServiceRegistry &registry) override
+    {
+        try {
+            initializeSupabase(registry, m_keychain);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "sign-in client not built: " << e.what();
+        }
+    }
+
+private:
+    std::shared_ptr<SecureStorage> m_keychain;
+};
+
+// What a test changes and gives back; the backend's addresses stay for the whole process.
+/// One session as a watch records it: a record every 5 s over one lap.
+QByteArray referenceActivityFile(
+    const DateTime &startUtc, int durationSec, bool ride, double direction)
+{
+    const int64_t startMs = startUtc.millisecondsSinceEpoch();
+    const double speed = ride ? 8.0 : 3.0; // m/s
+    FitFileBuilder builder;
+    FileIdMessage id;
+    EXPECT_TRUE(id.setValue(0, int64_t(4)));
+    EXPECT_TRUE(id.setValue(1, int64_t(1)));
+    EXPECT_TRUE(id.setValue(2, int64_t(3113)));
+    EXPECT_TRUE(id.setValue(4, startMs));
+    EXPECT_TRUE(builder.add(id));
+    for (int t = 0; t <= durationSec; t += 5) {
+        const double angle = 2 * M_PI * t / durationSec;
+        RecordMessage record;
+        EXPECT_TRUE(record.setValue(253, startMs + int64_t(t) * 1000));
+        // A loop out from home and back, its far side towards the day's direction.
+        const double out = (1 - std::cos(angle)) / 2;
+        const double side = std::sin(angle) * 0.3;
+        const double reach = ride ? 0.08 : 0.025; // degrees of latitude
+        const double lat = reach * (out * std::cos(direction) - side * std::sin(direction));
+        const double lon = 2 * reach * (out * std::sin(direction) + side * std::cos(direction));
+        EXPECT_TRUE(record.setValue(0, 60.17 + lat));
+        EXPECT_TRUE(record.setValue(1, 24.94 + lon));
+        EXPECT_TRUE(record.setValue(3, int64_t(ride ? 128 : 142) + (t / 60) % 9));
+        EXPECT_TRUE(record.setValue(5, speed * t));
+        EXPECT_TRUE(record.setValue(6, speed));
+        EXPECT_TRUE(builder.add(record));
+    }
+    LapMessage lap;
+    EXPECT_TRUE(lap.setValue(2, startMs));
+    EXPECT_TRUE(lap.setValue(7, double(durationSec)));
+    EXPECT_TRUE(builder.add(lap));
+    SessionMessage session;
+    EXPECT_TRUE(session.setValue(2, startMs));
+    EXPECT_TRUE(session.setValue(7, double(durationSec)));
+    EXPECT_TRUE(session.setValue(9, speed * durationSec));
+    EXPECT_TRUE(session.setValue(5, int64_t(ride ? 2 : 1)));
+    EXPECT_TRUE(builder.add(session));
+    auto file = builder.build();
+    EXPECT_TRUE(file.isSuccess());
+    if (file.isFailure())
+        return {};
+    auto bytes = file.value().toBytes();
+    EXPECT_TRUE(bytes.isSuccess());
+    return bytes.isSuccess() ? bytes.value() : QByteArray();
+}
+
+constexpr const char *kHomeVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+    "XDG_CACHE_HOME", "XDG_STATE_HOME", "VELMORA_ICLOUD_DIR"};
+
+} // namespace
+
+FakeBackend &AppCompositionTest::backend()
+{
+    // Never destroyed before the process ends: the program's configuration keeps its address.
+    static FakeBackend *server = [] {
+        auto *made = new FakeBackend();
+        const QByteArray url = made->baseUrl().toUtf8();
+        qputenv("VELMORA_API_BASE_URL", url);
+        qputenv("VELMORA_WEB_BASE_URL", url);
+        qputenv("VELMORA_AUTH_SERVICE_URL", url);
+        return made;
+    }();
+    return *server;
+}
+
+void AppCompositionTest::SetUp()
+{
+    ASSERT_TRUE(m_home.isValid());
+    for (const char *name : kHomeVariables)
+        m_savedEnvironment.insert(name,
+            qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                            : std::nullopt);
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    const QByteArray home = m_home.path().toUtf8();
+    setEnvironment("HOME", home);
+    setEnvironment("XDG_CONFIG_HOME", home + "/.config");
+    setEnvironment("XDG_DATA_HOME", home + "/.local/share");
+    setEnvironment("XDG_CACHE_HOME", home + "/.cache");
+    setEnvironment("XDG_STATE_HOME", home + "/.local/state");
+    qunsetenv("VELMORA_ICLOUD_DIR");
+    for (const char *folder : {"Documents", ".config", ".local/share", ".cache", ".local/state"})
+        QDir(m_home.path()).mkpath(QString::fromLatin1(folder));
+    backend().clearRequests();
+    m_keychain = std::make_shared<InMemorySecureStorage>();
+    ServiceRegistry::instance().clear();
+}
+
+void AppCompositionTest::TearDown()
+{
+    stopApp();
+    applyApplicationTheme(false);
+    for (auto it = m_savedEnvironment.cbegin(); it != m_savedEnvironment.cend(); ++it) {
+        if (it.value())
+            qputenv(it.key().constData(), *it.value());
+        else
+            qunsetenv(it.key().constData());
+    }
+}
+
+void AppCompositionTest::setEnvironment(const char *name, const QByteArray &value)
+{
+    qputenv(name, value);
+}
+
+QString AppCompositionTest::useICloudContainer()
+{
+    const QString container = homePath(QStringLiteral("iCloudContainer"));
+    QDir().mkpath(container);
+    setEnvironment("VELMORA_ICLOUD_DIR", container.toUtf8());
+    return container;
+}
+
+VelmoraApp *AppCompositionTest::startApp(StartOptions options)
+{
+    if (m_root) {
+        ADD_FAILURE() << "the program is running already";
+        return m_root;
+    }
+    backend();
+    // The preferences are the platform's settings file of this HOME (the process caches the
+    // default location at its first use, so it is named here).
+    StartupStores stores;
+    stores.preferences = std::make_shared<QSettingsPreferencesStore>(
+        homePath(QStringLiteral(".config/Velmora/Velmora.conf")));
+    stores.secureStorage = m_keychain;
+    auto initialization = std::make_shared<StartupInitializationSteps>(std::move(stores));
+
+    CompositionStartupSteps steps(m_keychain);
+    StartupEnvironment environment;
+    environment.registry = &ServiceRegistry::instance();
+    environment.steps = &steps;
+    environment.createRootWidget = [initialization](const StartArguments &) {
+        return createVelmoraRootWidget(nullptr, initialization);
+    };
+    QWidget *shown = startVelmora({}, environment);
+    m_root = qobject_cast<VelmoraApp *>(shown);
+    if (!m_root) {
+        ADD_FAILURE() << "no main window was shown";
+        delete shown;
+        return nullptr;
+    }
+    m_root->setMinimumSize(0, 0);
+    m_root->resize(options.size);
+    const bool initialized = waitUntil([&] { return m_root->isInitialized(); }, 60000);
+    EXPECT_TRUE(initialized) << "start-up did not finish";
+    if (!initialized)
+        return m_root;
+    settle();
+    if (options.completeOnboarding && !m_root->navigation()) {
+        auto profile = service<AthleteSettingsNotifier>();
+        if (profile) {
+            const auto saved = profile->modifySettings(
+                [](const AthleteSettings &current) -> Result<AthleteSettings> {
+                    AthleteSettings done = current;
+                    done.onboardingCompleted = true;
+                    return done;
+                });
+            EXPECT_TRUE(saved.isSuccess()) << saved.error().message.toStdString();
+        }
+        EXPECT_TRUE(waitUntil([&] { return m_root->navigation() != nullptr; }))
+            << "the main navigation did not replace the first-run wizard";
+    }
+    settle();
+    return m_root;
+}
+
+void AppCompositionTest::stopApp()
+{
+    if (m_root) {
+        delete m_root;
+        m_root = nullptr;
+    }
+    settle();
+    // As the program's end, but the pool stays open for the next run of this process.
+    BackgroundWork::instance().drain();
+    settle();
+    ServiceRegistry::instance().clear();
+    LogManager::reset();
+    StartArguments::setCurrent({});
+    settle();
+}
+
+VelmoraApp *AppCompositionTest::restartApp(StartOptions options)
+{
+    stopApp();
+    return startApp(options);
+}
+
+QWidget *AppCompositionTest::window() const
+{
+    return m_root ? m_root->window() : nullptr;
+}
+
+BaseNavigation *AppCompositionTest::navigation() const
+{
+    return m_root ? m_root->navigation() : nullptr;
+}
+
+MainNavigationController *AppCompositionTest::navigationController() const
+{
+    return m_root ? m_root->navigationController().get() : nullptr;
+}
+
+QWidget *AppCompositionTest::showPage(int index)
+{
+    BaseNavigation *frame = navigation();
+    if (!frame || !frame->pageStack() || index < 0 || index >= frame->pageStack()->count())
+        return nullptr;
+    navigationController()->handleScreenChanged(index);
+    waitUntil([&] {
+        return frame->pageStack()->index() == index && frame->pageStack()->page(index) != nullptr;
+    });
+    settle();
+    return frame->pageStack()->page(index);
+}
+
+QWidget *AppCompositionTest::currentPage() const
+{
+    BaseNavigation *frame = navigation();
+    if (!frame || !frame->pageStack())
+        return nullptr;
+    return frame->pageStack()->page(frame->pageStack()->index());
+}
+
+int AppCompositionTest::importReferenceSessions(int days)
+{
+    const QString folder = homePath(QStringLiteral("Downloads/reference"));
+    QDir().mkpath(folder);
+    QStringList files;
+    const QDate today = QDate::currentDate();
+    for (int i = days - 1; i >= 0; --i) {
+        const QDate day = today.addDays(-i);
+        const auto write = [&](const QString &name, const QTime &at, int seconds, bool ride) {
+            const QString file = QDir(folder).filePath(name);
+            QFile out(file);
+            const QByteArray bytes = referenceActivityFile(
+                DateTime::fromLocalDate(day, at).toUtc(), seconds, ride, 2 * M_PI * (i % 7) / 7);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                ADD_FAILURE() << "cannot write " << file.toStdString();
+            files << file;
+        };
+        write(
+            QStringLiteral("run-%1.fit").arg(day.toString(Qt::ISODate)), QTime(7, 0), 1800, false);
+        if (day.dayOfWeek() == 7)
+            write(QStringLiteral("ride-%1.fit").arg(day.toString(Qt::ISODate)), QTime(18, 0), 5400,
+                true);
+    }
+    ManualImportController *importer = manualImportController(registry());
+    if (!importer || !m_root) {
+        ADD_FAILURE() << "the import is not there";
+        return 0;
+    }
+    int imported = -1;
+    QObject guard;
+    QObject::connect(importer, &ManualImportController::finished, &guard,
+        [&imported](int importedCount, int, int, const QStringList &, const QStringList &) {
+            imported = importedCount;
+        });
+    EXPECT_TRUE(importTrainingFiles(m_root, registry(), files));
+    EXPECT_TRUE(waitUntil([&] { return imported >= 0; }, 120000)) << "the import did not end";
+    settle();
+    return imported;
+}
+
+void AppCompositionTest::signIn(const QStringList &integrations)
+{
+    const int64_t expiresAt = QDateTime::currentSecsSinceEpoch() + 3600;
+    const Value user(ValueMap {{QStringLiteral("id"), QStringLiteral("u-1")},
+        {QStringLiteral("email"), QStringLiteral("runner@example.com")}});
+    backend().on(QStringLiteral("POST"), QStringLiteral("/auth/v1/token"),
+        FakeResponse::json(200,
+            toJsonBytes(Value(ValueMap {{QStringLiteral("access_token"), QStringLiteral("access")},
+                {QStringLiteral("token_type"), QStringLiteral("bearer")},
+                {QStringLiteral("expires_at"), expiresAt},
+                {QStringLiteral("refresh_token"), QStringLiteral("refresh")},
+                {QStringLiteral("user"), user}}))));
+    backend().on(QStringLiteral("GET"), QStringLiteral("/api/users/me"),
+        FakeResponse::json(200,
+            toJsonBytes(Value(ValueMap {
+                {QStringLiteral("user"),
+                    Value(ValueMap {{QStringLiteral("id"), QStringLiteral("b-1")},
+                        {QStringLiteral("email"), QStringLiteral("runner@example.com")},
+                        {QStringLiteral("displayName"), QStringLiteral("Runner")},
+                        {QStringLiteral("createdAt"), QStringLiteral("2026-01-02T03:04:05.000Z")},
+                        {QStringLiteral("updatedAt"),
+                            QStringLiteral("2026-02-02T03:04:05.000Z")}})},
+                {QStringLiteral("integrations"), Value(integrations)}}))));
+    auto auth = service<AuthNotifier>();
+    ASSERT_NE(auth, nullptr) << "no sign-in holder";
+    bool done = false;
+    bool signedIn = false;
+    auth->signInWithEmailAndPassword(QStringLiteral("runner@example.com"),
+        QStringLiteral("a-password"), [&](Result<AuthResponse> r) {
+            signedIn = r.isSuccess();
+            done = true;
+        });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(signedIn);
+    ASSERT_TRUE(waitUntil([&] { return auth->userInfo().has_value(); }));
+}
+
+QWidget *AppCompositionTest::visibleWidget(const QString &objectName) const
+{
+    if (!m_root)
+        return nullptr;
+    for (QWidget *w : m_root->findChildren<QWidget *>(objectName))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QPushButton *AppCompositionTest::visibleButton(const QString &text) const
+{
+    if (!m_root)
+        return nullptr;
+    for (QPushButton *b : m_root->findChildren<QPushButton *>())
+        if (b->isVisible() && b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void AppCompositionTest::click(QWidget *widget)
+{
+    if (!widget) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    settle();
+}
+
+QString AppCompositionTest::dataDirectory() const
+{
+    return getVelmoraAppDirectory(ServiceRegistry::instance());
+}
+
+QString AppCompositionTest::settingsDirectory() const
+{
+    return getVelmoraSettingsDirectory(ServiceRegistry::instance());
+}
+
+QString AppCompositionTest::homePath(const QString &relative) const
+{
+    return relative.isEmpty() ? m_home.path() : m_home.filePath(relative);
+}
+
+void AppCompositionTest::settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QString AppCompositionTest::saveGrab(QWidget *widget, const QString &name)
+{
+    if (!widget)
+        return {};
+    QString folder = qEnvironmentVariable("VELMORA_TEST_GRABS");
+    if (folder.isEmpty())
+        folder = QDir::temp().filePath(QStringLiteral("velmora-test-grabs"));
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+    return widget->grab().toImage().save(file) ? file : QString();
+}
+
+} // namespace velmora::test

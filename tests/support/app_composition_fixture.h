@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/registry/service_registry.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+class QPushButton;
+class QWidget;
+
+namespace velmora {
+class BaseNavigation;
+class InMemorySecureStorage;
+class MainNavigationController;
+class VelmoraApp;
+} // namespace velmora
+
+namespace velmora::test {
+
+class FakeBackend;
+
+/// The program as the user starts it: the same start-up (first registrations, start-up steps,
+/// initialisation steps, registry table, page builders) and the same root widget as the
+/// velmora executable, shown offscreen over a temporary HOME with its XDG folders, and pointed
+/// at one loopback `FakeBackend` for the backend, the web and the sign-in service. The keychain
+/// is an in-memory stand-in that outlives restarts; everything else is the program's own files
+/// under the temporary HOME, so `restart()` finds what the last run saved.
+///
+/// A user path that a Part reaches through the program is tested here, never over a registry
+/// built by hand.
+class AppCompositionTest : public ::testing::Test
+{
+public:
+    struct StartOptions
+    {
+        QSize size {1280, 860};
+        /// Finishes the first-run wizard the way it ends (a completed athlete profile) so the
+        /// main navigation shows; false leaves the wizard up.
+        bool completeOnboarding = true;
+    };
+
+    /// The one backend stand-in of the process: the addresses the program reads once per
+    /// process point at it, so it is started before the first start-up and kept to the end.
+    static FakeBackend &backend();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Starts the program and waits until its initialisation finished and the main navigation
+    /// (or, without completeOnboarding, the wizard) is shown.
+    VelmoraApp *startApp(StartOptions options);
+    VelmoraApp *startApp() { return startApp(StartOptions {}); }
+    /// Closes the window and ends the run as the program does at exit, but keeps the process's
+    /// background pool usable; the files under HOME and the keychain stay.
+    void stopApp();
+    /// stopApp() and startApp() again on the same HOME.
+    VelmoraApp *restartApp(StartOptions options);
+    VelmoraApp *restartApp() { return restartApp(StartOptions {}); }
+
+    /// Names a folder under HOME as the iCloud container (VELMORA_ICLOUD_DIR) and returns it.
+    /// Call before startApp; without it iCloud is unavailable.
+    QString useICloudContainer();
+
+    VelmoraApp *root() const { return m_root; }
+    QWidget *window() const;
+    BaseNavigation *navigation() const;
+    MainNavigationController *navigationController() const;
+    static ServiceRegistry &registry() { return ServiceRegistry::instance(); }
+    template<typename T> std::shared_ptr<T> service(const QString &tag = {}) const
+    {
+        return ServiceRegistry::instance().tryFind<T>(tag);
+    }
+
+    /// Selects a main page as its sidebar row does and returns it once built (null when the
+    /// navigation has no such page).
+    QWidget *showPage(int index);
+    /// The shown page of the main navigation.
+    QWidget *currentPage() const;
+
+    /// The program's data folder (the stores' files) and settings folder of this run.
+    QString dataDirectory() const;
+    QString settingsDirectory() const;
+    QString homePath(const QString &relative = {}) const;
+    InMemorySecureStorage &keychain() const { return *m_keychain; }
+
+    /// The reference sessions: for `days` days up to today a 30-minute run every morning and,
+    /// on Sundays, a 90-minute evening ride, each with heart rate, speed, distance and a GPS
+    /// track looping out from one home in Helsinki in the weekday's direction (every 5 s), written
+    /// as FIT files under HOME and imported through the program's "Import Training File…" path.
+    /// Returns the number of sessions imported.
+    int importReferenceSessions(int days = 21);
+
+    /// Signs in through the program's sign-in holder against the backend stand-in, whose
+    /// sign-in and "/api/users/me" routes this scripts: the user has these integrations
+    /// connected. The sign-in's own sync of them starts afterwards (script their routes first).
+    void signIn(const QStringList &integrations);
+
+    /// The visible widget of that object name in the window (dialogs included), or null.
+    QWidget *visibleWidget(const QString &objectName) const;
+    /// The visible push button with that text in the window (dialog actions), or null.
+    QPushButton *visibleButton(const QString &text) const;
+    /// A left click in the middle of the widget, as the pointer gives it.
+    static void click(QWidget *widget);
+
+    /// Runs the event loop (and deferred deletes) a few turns.
+    static void settle();
+    /// Grabs the widget to "<VELMORA_TEST_GRABS or /tmp/velmora-test-grabs>/<name>.png" and
+    /// returns the file's path, for a person to look at; empty when it could not be written.
+    static QString saveGrab(QWidget *widget, const QString &name);
+
+private:
+    void setEnvironment(const char *name, const QByteArray &value);
+
+    QTemporaryDir m_home;
+    std::shared_ptr<InMemorySecureStorage> m_keychain;
+    QHash<QByteArray, std::optional<QByteArray>> m_savedEnvironment;
+    VelmoraApp *m_root = nullptr;
+};
+
+} // namespace velmora::test
