@@ -22,13 +22,9 @@ protected:
     AthleteSettingsView *openSettings(int width, bool dark)
     {
         start(width, 1000);
-        OnboardingWizardScreen *wizard = nullptr;
-        EXPECT_TRUE(
-            waitUntil([&] { return (wizard = app->findChild<OnboardingWizardScreen *>()); }));
-        if (!wizard)
+        finishWizard();
+        if (HasFatalFailure())
             return nullptr;
-        wizard->controller()->completeOnboarding(QStringLiteral("en"));
-        EXPECT_TRUE(waitUntil([&] { return app->navigation() != nullptr; }));
         app->themeController()->setDarkMode(dark);
         app->navigationController()->handleScreenChanged(6);
         AthleteSettingsView *view = nullptr;

@@ -24,15 +24,9 @@ namespace {
 class FirstRunDashboard : public FirstRunTest
 {
 protected:
-    /// Finishes the wizard with a template and nothing connected.
     void finishWizard(const QString &templateId)
     {
-        OnboardingWizardScreen *wizard = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            return (wizard = app->findChild<OnboardingWizardScreen *>());
-        })) << "a fresh home starts with the wizard";
-        wizard->controller()->setSelectedDashboardTemplate(templateId);
-        wizard->controller()->completeOnboarding(QStringLiteral("en"));
+        FirstRunTest::finishWizard(templateId);
         ASSERT_TRUE(waitUntil([&] { return topActions() != nullptr; }));
     }
 

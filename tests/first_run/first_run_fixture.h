@@ -3,6 +3,8 @@
 #include "common/background_work.h"
 #include "common/storage/in_memory_stores.h"
 #include "core/registry/service_registry.h"
+#include "features/onboarding/onboarding_controller.h"
+#include "features/onboarding/onboarding_wizard_screen.h"
 #include "navigation/velmora_app.h"
 #include "startup_initialization_steps.h"
 #include "support/temp_dir.h"
@@ -68,6 +70,21 @@ protected:
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         ServiceRegistry::instance().clear();
+    }
+
+    /// Finishes the first-run wizard with nothing connected, storing the template's dashboard
+    /// when one is given, and waits for the main navigation.
+    void finishWizard(const QString &templateId = {})
+    {
+        OnboardingWizardScreen *wizard = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            return (wizard = app->findChild<OnboardingWizardScreen *>());
+        })) << "a fresh home starts with the wizard";
+        if (!templateId.isEmpty())
+            wizard->controller()->setSelectedDashboardTemplate(templateId);
+        wizard->controller()->completeOnboarding(QStringLiteral("en"));
+        ASSERT_TRUE(waitUntil(
+            [&] { return app->navigation() && !app->findChild<OnboardingWizardScreen *>(); }));
     }
 
     ServiceRegistry &registry() { return ServiceRegistry::instance(); }

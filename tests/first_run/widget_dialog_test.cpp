@@ -26,12 +26,9 @@ protected:
     {
         start(width, height);
         app->themeController()->setDarkMode(dark);
-        OnboardingWizardScreen *wizard = nullptr;
-        EXPECT_TRUE(
-            waitUntil([&] { return (wizard = app->findChild<OnboardingWizardScreen *>()); }));
-        if (!wizard)
+        finishWizard();
+        if (HasFatalFailure())
             return nullptr;
-        wizard->controller()->completeOnboarding(QStringLiteral("en"));
         HomePageTopActions *actions = nullptr;
         EXPECT_TRUE(waitUntil([&] {
             actions = app->navigation() ? app->navigation()->findChild<HomePageTopActions *>()
