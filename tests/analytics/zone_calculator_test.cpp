@@ -97,7 +97,7 @@ TEST(ZoneDurations, hr_bounds_table)
         {"below the first zone", 95, 0},
         {"on the lowest bound", 100, 0},
         {"on an upper bound", 120, 0},
-        {"between two zones", 121, -1},
+        {"between two zones: the zone below the gap", 121, 0},
         {"on a lower bound", 122, 1},
         {"on the highest bound", 160, 2},
         {"above the last zone", 200, 2},
@@ -151,14 +151,17 @@ TEST(ZoneDurations, pace_bounds_table_in_either_order)
     }
 }
 
-TEST(ZoneDurations, standing_still_is_no_pace_zone)
+TEST(ZoneDurations, standing_still_counts_in_the_slowest_pace_zone)
 {
+    // Every second of a run is in a zone, the least intense one while standing.
     const auto metric = AthleteSettings::getDefaultPaceZones(SpeedUnit::meters);
-    for (double still : {0.0, -1.0}) {
-        const auto durations
-            = calculatePaceZoneDurations({sample(0, Value(still)), sample(10, Value(10.0))}, metric, false);
-        EXPECT_EQ(creditedZone(durations), -1) << still;
-    }
+    const auto imperial = AthleteSettings::getDefaultPaceZones(SpeedUnit::miles);
+    for (const auto *zones : {&metric, &imperial})
+        for (double still : {0.0, -1.0}) {
+            const auto durations = calculatePaceZoneDurations(
+                {sample(0, Value(still)), sample(10, Value(10.0))}, *zones, zones == &imperial);
+            EXPECT_EQ(creditedZone(durations), 0) << still;
+        }
 }
 
 TEST(ZoneDurations, bad_samples_are_skipped_and_the_gap_runs_from_the_last_valid_one)

@@ -119,6 +119,23 @@ TEST(PremadeDashboards, EveryKeyIsKnownToTheCatalogue)
         }
 }
 
+TEST(PremadeDashboards, ZoneChartsNameTheirZonesNotTheirKeys)
+{
+    int zones = 0;
+    for (const auto &[id, widgets] : getPremadeDashboards("polar", "oura"))
+        for (const auto &w : widgets)
+            if (const auto *q = query(w))
+                for (const auto &m : q->metrics)
+                    for (const char *prefix : {"training.hr_zone_", "training.pace_zone_"})
+                        if (m.metric.startsWith(QLatin1String(prefix))) {
+                            ++zones;
+                            EXPECT_EQ(m.name,
+                                QStringLiteral("Zone ") + m.metric.mid(int(qstrlen(prefix))))
+                                << w.title().toStdString();
+                        }
+    EXPECT_GT(zones, 0);
+}
+
 TEST(PremadeDashboards, DisplayNames)
 {
     EXPECT_EQ(

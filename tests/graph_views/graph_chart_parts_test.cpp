@@ -107,6 +107,36 @@ TEST(AxisRules, YLabelsInTheMetricsUnit)
     EXPECT_EQ(formatYAxisLabel(std::nan(""), QStringLiteral("training.distance"), "kit"), QStringLiteral("kit"));
 }
 
+TEST(AxisRules, DurationAxesTickInWholeClockSteps)
+{
+    EXPECT_TRUE(formatsAsDuration(QStringLiteral("training.hr_zone_1")));
+    EXPECT_TRUE(formatsAsDuration(QStringLiteral("training.duration")));
+    EXPECT_FALSE(formatsAsDuration(QStringLiteral("training.distance")));
+    EXPECT_FALSE(formatsAsDuration(QString()));
+    struct Case
+    {
+        double lo, hi;
+        int ticks;
+        DurationAxis expected;
+    };
+    // A week's zone time of up to 6 h 40 min (24000 s): ticks every two hours, not 05:33:20.
+    const Case cases[] = {
+        {0, 24000, 5, {0, 28800, 5}},
+        {0, 100000, 6, {0, 108000, 6}},
+        {0, 50, 6, {0, 50, 6}},
+        {120, 1000, 5, {0, 1200, 5}},
+        {0, 0, 5, {0, 1, 2}},
+    };
+    for (const Case &c : cases) {
+        const DurationAxis axis = durationAxis(c.lo, c.hi, c.ticks);
+        EXPECT_DOUBLE_EQ(axis.min, c.expected.min) << c.hi;
+        EXPECT_DOUBLE_EQ(axis.max, c.expected.max) << c.hi;
+        EXPECT_EQ(axis.tickCount, c.expected.tickCount) << c.hi;
+    }
+    EXPECT_EQ(printDuration(Duration::seconds(int64_t(durationAxis(0, 24000, 5).max / 4 * 3))),
+        "06:00:00");
+}
+
 TEST(BasicGraphParts, TrackballLabelsCarryIconsValuesAndTagChips)
 {
     for (bool dark : {false, true}) {

@@ -250,6 +250,11 @@ TEST_F(ManualImportTest, the_same_file_twice_gives_one_session)
     EXPECT_EQ(sessionRows(QStringLiteral("training_session_sessions")), 2);
     EXPECT_EQ(storedHrSamples(first.files[0].sessionId), 60u);
     EXPECT_EQ(storedHrSamples(first.files[3].sessionId), 2u);
+    // Whichever way, the second import of a stored session knows it was stored before.
+    EXPECT_FALSE(first.files[0].alreadyStored);
+    EXPECT_TRUE(second.files[0].alreadyStored);
+    EXPECT_EQ(second.files[0].outcome, ManualImportOutcome::imported);
+    EXPECT_TRUE(second.files[1].alreadyStored);
 }
 
 TEST_F(ManualImportTest, files_whose_samples_cannot_be_stored_fail_one_by_one_and_leave_nothing_behind)
@@ -421,7 +426,14 @@ TEST_F(ManualImportTest, controller_reports_progress_failures_and_outcome_on_the
     EXPECT_EQ(outcome.at(1).toInt(), 0);
     EXPECT_EQ(outcome.at(2).toInt(), 1);
     EXPECT_EQ(outcome.at(3).toStringList().size(), 2);
+    EXPECT_TRUE(outcome.at(5).toStringList().isEmpty());
     EXPECT_EQ(sessionRows(), 2);
+
+    // The same files again: both sessions are named as stored before.
+    QSignalSpy again(&controller, &ManualImportController::finished);
+    ASSERT_TRUE(controller.start(paths));
+    ASSERT_TRUE(again.wait(20000));
+    EXPECT_EQ(again.at(0).at(5).toStringList().size(), 2);
 }
 
 } // namespace

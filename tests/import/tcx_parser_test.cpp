@@ -106,6 +106,11 @@ TEST(TcxParser, SingleLapBecomesSessionWithSamplesAndSpeedsInKmh)
     EXPECT_DOUBLE_EQ(*l.distanceSamples.at(b), 3.0);
     EXPECT_EQ(*l.positionSamples.at(a), (GeoPosition{60.1, 24.9}));
     EXPECT_DOUBLE_EQ(*l.altitudeSamples.at(a), 12.5);
+    // The lap element has no altitude figures; its trackpoints give them, up to the session.
+    EXPECT_DOUBLE_EQ(l.altitudeMax, 12.5);
+    EXPECT_DOUBLE_EQ(s.altitudeMax, 12.5);
+    EXPECT_DOUBLE_EQ(s.altitudeMin, 12.5);
+    EXPECT_DOUBLE_EQ(s.altitudeAverage, 12.5);
 
     ASSERT_TRUE(s.device.has_value());
     EXPECT_EQ(s.device->serialNumber(), QStringLiteral("3113"));

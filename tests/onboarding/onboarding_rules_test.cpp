@@ -1,5 +1,6 @@
 #include "features/onboarding/onboarding_geometry.h"
 #include "features/onboarding/onboarding_rules.h"
+#include "features/settings/models/zone_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,31 @@ std::vector<std::pair<int64_t, int64_t>> bounds(const ZoneList<HeartRateZone> &z
 
 } // namespace
 
-TEST(OnboardingZones, EveryBeatFallsInExactlyOneZone)
+TEST(OnboardingZones, EachBoundIsItsOwnRoundedShareAndEveryBeatStillHasOneZone)
 {
     using B = std::vector<std::pair<int64_t, int64_t>>;
-    const std::vector<std::pair<int64_t, B>> cases {
-        {180, {{0, 117}, {118, 135}, {136, 153}, {154, 171}, {172, 180}}},
-        {190, {{0, 124}, {125, 143}, {144, 162}, {163, 181}, {182, 190}}},
-        {200, {{0, 130}, {131, 150}, {151, 170}, {171, 190}, {191, 200}}},
+    struct Case
+    {
+        int64_t max;
+        B expected;
+        int64_t beatBetweenZones; // lies between zone 1 and zone 2
     };
-    for (const auto &[m, expected] : cases) {
-        const auto zones = onboardingHeartRateZones(m);
-        EXPECT_EQ(bounds(zones), expected) << m;
+    const Case cases[] {
+        {180, {{0, 117}, {119, 135}, {137, 153}, {155, 171}, {173, 180}}, 118},
+        // 123.5, 142.5, 161.5 and 180.5 round up
+        {190, {{0, 124}, {125, 143}, {144, 162}, {163, 181}, {182, 190}}, -1},
+        {200, {{0, 130}, {132, 150}, {152, 170}, {172, 190}, {192, 200}}, 131},
+    };
+    for (const Case &c : cases) {
+        const auto zones = onboardingHeartRateZones(c.max);
+        EXPECT_EQ(bounds(zones), c.expected) << c.max;
         for (size_t i = 0; i < zones.size(); ++i) {
             EXPECT_EQ(zones[i]->name, QStringLiteral("Zone %1").arg(i + 1));
             EXPECT_EQ(zones[i]->color, 0xFFF44336u);
+        }
+        // The time in zones loses no beat: one between two zones counts in the zone below it.
+        if (c.beatBetweenZones >= 0) {
+            EXPECT_EQ(heartRateZoneIndex(zones, double(c.beatBetweenZones)), 0u) << c.max;
         }
     }
 }

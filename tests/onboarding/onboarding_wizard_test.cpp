@@ -195,7 +195,7 @@ TEST_P(WizardTest, SkippingLeadsToTheAssistantAndFinishesWithoutADashboard)
     const auto stored = stores.storedProfile();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->maxHeartRate, 180);
-    EXPECT_EQ(stored->heartRateZones[1]->lowerBound, 118);
+    EXPECT_EQ(stored->heartRateZones[1]->lowerBound, 119);
 }
 
 TEST_P(WizardTest, TheSignInStepSignsInAndMovesOn)

@@ -528,3 +528,27 @@ TEST_F(TrainingSessionMapTest, pictures)
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+
+TEST_F(TrainingSessionMapTest, a_first_layout_at_a_sliver_still_frames_the_track_at_its_real_size)
+{
+    // A details window lays its page out narrow before its real width: the track must not stay
+    // framed for that sliver (a dot at a world-wide zoom), and the zoom buttons move the camera.
+    open(false, {120, 40});
+    window->resize(1200, 400);
+    settle();
+    const MapCamera framed = sessionOpeningCamera(*session, QSizeF(map->map()->size()));
+    EXPECT_DOUBLE_EQ(map->map()->zoom(), framed.zoom);
+    EXPECT_GT(map->map()->zoom(), 10.0);
+    auto *zoomIn = map->findChild<MapControlButton *>("mapZoomIn");
+    ASSERT_NE(zoomIn, nullptr);
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(map->map()->zoom(), framed.zoom + 1);
+    // Once the user moved the camera a resize leaves it where it is.
+    window->resize(1000, 400);
+    settle();
+    EXPECT_DOUBLE_EQ(map->map()->zoom(), framed.zoom + 1);
+}
+
+} // namespace velmora

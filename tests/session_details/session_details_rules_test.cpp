@@ -1,8 +1,12 @@
+#include "features/settings/models/zone_lookup.h"
+#include "features/training/details_view/manual_import/manual_import_window.h"
 #include "features/training/details_view/view/session_details_rules.h"
 #include "features/training/details_view/view/session_details_sections.h"
 #include "features/training/session_trimmer/session_trimmer.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace velmora::session_details {
 
@@ -54,7 +58,9 @@ TEST(SessionDetailsRules, StatisticsFallBackAndConvertToMiles)
     s.altitudeMin = 12;
     const auto metric = statisticRows(s, SpeedUnit::meters);
     ASSERT_EQ(metric.size(), 4u);
-    EXPECT_EQ(metric[0], (StatisticRow {"Pace", "4:30", "4:30", "5:00", "min/km"})); // no pace samples: min = max
+    // Min and max are the paces of the speed extremes (no speed samples: the slowest is the
+    // average speed's); they differ as the speeds do.
+    EXPECT_EQ(metric[0], (StatisticRow {"Pace", "5:00", "3:45", "5:00", "min/km"}));
     EXPECT_EQ(metric[1], (StatisticRow {"Heart Rate", "140", "170", "140", "bpm"}));
     EXPECT_EQ(metric[2].avg, "12.0");
     EXPECT_EQ(metric[3], (StatisticRow {"Altitude", "12", "-", "-", "m"}));
@@ -66,16 +72,46 @@ TEST(SessionDetailsRules, StatisticsFallBackAndConvertToMiles)
     EXPECT_TRUE(statisticRows(sessionWith({}), SpeedUnit::meters).empty());
 }
 
+TEST(SessionDetailsRules, PaceRowFromSpeedExtremesAndNoneOnABike)
+{
+    Lap lap = lapOf(0, 600, 2000);
+    for (int s = 0; s < 600; ++s)
+        lap.speedSamples[kStart.add(Duration::seconds(s))] = s % 3 == 0 ? 8.0 : 15.0;
+    lap.speedSamples[kStart.add(Duration::seconds(600))] = 0.0; // standing at the end: no pace
+    for (const QString &type :
+        {QStringLiteral("running"), QStringLiteral("cycling"), QStringLiteral("road_biking")}) {
+        TrainingSession s = sessionWith({lap}, type);
+        s.speedAvg = 12;
+        s.speedMax = 15;
+        s.paceAverage = 5;
+        const auto rows = statisticRows(s, SpeedUnit::meters);
+        const bool pace = !rows.empty() && rows[0].metric == QLatin1String("Pace");
+        EXPECT_EQ(pace, type == QLatin1String("running")) << type.toStdString();
+        EXPECT_EQ(showsPace(s), type == QLatin1String("running")) << type.toStdString();
+        if (pace) {
+            EXPECT_EQ(rows[0], (StatisticRow {"Pace", "7:30", "4:00", "5:00", "min/km"}));
+        }
+    }
+}
+
 TEST(SessionDetailsRules, ZoneBarsShareTheTotalAndPowerZonesComeFromSamples)
 {
-    ZoneList<HeartRateZone> hrZones {makeZone<HeartRateZone>("Z1", 100, 140), makeZone<HeartRateZone>("Z2", 141, 180)};
-    const auto bars = heartRateZoneBars({{"Z1", Duration::seconds(900)}}, Duration::hours(1), hrZones);
+    ZoneList<HeartRateZone> hrZones {
+        makeZone<HeartRateZone>("Z1", 100, 140), makeZone<HeartRateZone>("Z2", 141, 180)};
+    // Shares of the time the zones hold: they add up to 100 % even when the samples leave some
+    // of the session out (the last sample, pauses); a zone name no zone has adds nothing.
+    const auto bars
+        = heartRateZoneBars({{"Z1", Duration::seconds(900)}, {"Z2", Duration::seconds(2700)},
+                                {"Z9", Duration::seconds(60)}},
+            Duration::seconds(3700), hrZones);
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars[0].label, "Z1 (100-140)");
     EXPECT_DOUBLE_EQ(bars[0].percentage, 25);
     EXPECT_EQ(bars[0].durationText, "00:15:00  25%");
-    EXPECT_EQ(bars[1].durationText, "00:00:00  0%");
-    EXPECT_DOUBLE_EQ(heartRateZoneBars({{"Z1", Duration::seconds(9)}}, Duration::milliseconds(900), hrZones)[0].percentage, 0);
+    EXPECT_EQ(bars[1].durationText, "00:45:00  75%");
+    const auto empty = heartRateZoneBars({}, Duration::hours(1), hrZones);
+    EXPECT_EQ(empty[0].durationText, "00:00:00  0%");
+    EXPECT_DOUBLE_EQ(heartRateZoneBars({}, Duration::milliseconds(900), hrZones)[0].percentage, 0);
 
     ZoneList<PowerZone> powerZones {makeZone<PowerZone>("Endurance", 0, 75), makeZone<PowerZone>("Tempo", 76, 200)};
     Lap lap = lapOf(0, 600, 0);
@@ -87,6 +123,57 @@ TEST(SessionDetailsRules, ZoneBarsShareTheTotalAndPowerZonesComeFromSamples)
     EXPECT_EQ(durations[1].second.inSeconds(), 299);
     EXPECT_EQ(powerZoneBars(durations, Duration::seconds(600), powerZones)[0].label, "Endurance (0-75%)");
     EXPECT_TRUE(powerDurationInZones(sessionWith({lap}), powerZones, 0).empty());
+}
+
+TEST(SessionDetailsRules, EveryPowerSecondIsInOneZoneAndBetweenBoundsInTheLowerOne)
+{
+    // FTP 250 W: 138.5 W is 55.4 %, between "Z1 0-55" and "Z2 56-75"; 600 W is above every zone;
+    // the sweet-spot zone, last in the list, takes only what it holds and no earlier zone does
+    // (226 W is 90.4 %, between Z3 and Z4).
+    const auto zones = AthleteSettings::getDefaultPowerZones();
+    struct Case
+    {
+        double watts;
+        const char *zone;
+    };
+    const Case cases[]
+        = {{138.5, "Z1 Active Recovery"}, {137.5, "Z1 Active Recovery"}, {140.0, "Z2 Endurance"},
+            {189.0, "Z2 Endurance"}, {225.0, "Z3 Tempo"}, {226.0, "SS Sweet Spot"},
+            {230.0, "Z4 Threshold"}, {290.0, "Z5 VO2 Max"}, {301.0, "Z5 VO2 Max"},
+            {400.0, "Z7 Neuromuscular"}, {600.0, "Z7 Neuromuscular"}, {0.0, "Z1 Active Recovery"}};
+    for (const Case &c : cases) {
+        Lap lap = lapOf(0, 60, 0);
+        for (int s = 0; s <= 60; ++s)
+            lap.powerSamples[kStart.add(Duration::seconds(s))] = c.watts;
+        const auto durations = powerDurationInZones(sessionWith({lap}), zones, 250);
+        int64_t total = 0;
+        for (const auto &[name, d] : durations) {
+            total += d.inSeconds();
+            EXPECT_EQ(d.inSeconds(), name == QLatin1String(c.zone) ? 60 : 0)
+                << c.watts << " W in " << name.toStdString();
+        }
+        EXPECT_EQ(total, 60) << c.watts;
+    }
+}
+
+TEST(SessionDetailsRules, ZoneLookupLeavesNoReadingOut)
+{
+    // Heart rates between the onboarding zones' bounds (117 and 119) and paces between the
+    // metric defaults' zones, below and above them all.
+    const ZoneList<HeartRateZone> hr {makeZone<HeartRateZone>("Zone 1", 0, 117),
+        makeZone<HeartRateZone>("Zone 2", 119, 135), makeZone<HeartRateZone>("Zone 3", 137, 153)};
+    const std::pair<double, size_t> hrCases[]
+        = {{118, 0}, {118.9, 0}, {119, 1}, {136, 1}, {153, 2}, {220, 2}, {-5, 0}};
+    for (const auto &[bpm, zone] : hrCases)
+        EXPECT_EQ(heartRateZoneIndex(hr, bpm), zone) << bpm;
+    const ZoneList<PaceZone> pace {makeZone<PaceZone>("Zone 1", 7.0, 6.0),
+        makeZone<PaceZone>("Zone 2", 5.9, 5.0), makeZone<PaceZone>("Zone 3", 4.9, 4.0)};
+    // Between 6.0 and 5.9 the slower zone; standing still (no pace) the slowest.
+    const std::pair<double, size_t> paceCases[] = {{5.95, 0}, {4.95, 1}, {9.0, 0}, {3.0, 2},
+        {0.0, 0}, {std::numeric_limits<double>::infinity(), 0}, {5.5, 1}};
+    for (const auto &[minutes, zone] : paceCases)
+        EXPECT_EQ(paceZoneIndex(pace, minutes), zone) << minutes;
+    EXPECT_FALSE(paceZoneIndex({}, 5.0));
 }
 
 TEST(SessionDetailsRules, LapCells)
@@ -210,6 +297,66 @@ TEST(SessionDetailsRules, TrimmingCutsEverySeries)
         EXPECT_EQ(series->rbegin()->first, to);
     }
     EXPECT_EQ(kept.stepSamples.size(), 11u);
+}
+
+} // namespace velmora::session_details
+
+namespace velmora {
+
+TEST(ManualImportToast, SaysWhatTheImportDidAndOpensTheRightSession)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList imported, alreadyStored, failed;
+        ManualImportToast expected;
+    };
+    const Case cases[] = {
+        {"a new session", {"a"}, {}, {},
+            {"Imported", "Session imported successfully", SnackbarType::success, "a"}},
+        {"a FIT file stored before, written again", {"a"}, {"a"}, {},
+            {"Already imported", "This session was already imported", SnackbarType::info, "a"}},
+        {"a TCX file stored before, kept", {}, {"t"}, {},
+            {"Already imported", "This session was already imported", SnackbarType::info, "t"}},
+        {"new ones win over stored ones", {"a", "b"}, {"a"}, {"x.fit"},
+            {"Imported", "Session imported successfully. Could not import: x.fit",
+                SnackbarType::success, "b"}},
+        {"two stored before", {"a"}, {"a", "t"}, {},
+            {"Already imported", "These 2 sessions were already imported", SnackbarType::info,
+                "t"}},
+        {"only failures", {}, {}, {"x.fit", "y.tcx"},
+            {"Import failed", "Could not import: x.fit, y.tcx", SnackbarType::error, {}}},
+        {"nothing at all", {}, {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        const ManualImportToast toast = manualImportToast(c.imported, c.alreadyStored, c.failed);
+        EXPECT_EQ(toast.title, c.expected.title) << c.name;
+        EXPECT_EQ(toast.message, c.expected.message) << c.name;
+        EXPECT_EQ(toast.type, c.expected.type) << c.name;
+        EXPECT_EQ(toast.viewSessionId, c.expected.viewSessionId) << c.name;
+    }
+}
+
+} // namespace velmora
+
+namespace velmora::session_details {
+
+TEST(SessionDetailsRules, TheDeviceFigureReadsAsAProductName)
+{
+    const std::pair<const char *, const char *> cases[] = {{"GarminProduct.edge1040", "Edge 1040"},
+        {"GarminProduct.fr945", "Forerunner 945"}, {"GarminProduct.fenixE", "Fenix E"},
+        {"GarminProduct.edge1040Asia", "Edge 1040 Asia"}, {"Polar Vantage V2", "Polar Vantage V2"},
+        {"GarminProduct.notAProduct", "GarminProduct.notAProduct"}};
+    for (const auto &[stored, shown] : cases) {
+        TrainingSession s = sessionWith({});
+        s.device = Device(std::nullopt, QStringLiteral("-1"), std::nullopt,
+            QStringLiteral("garmin"), QString::fromUtf8(stored), QStringLiteral("unknown"));
+        QString device;
+        for (const KeyFigure &figure : keyFigures(s, SpeedUnit::meters, QStringLiteral("Garmin")))
+            if (figure.label == QLatin1String("Device"))
+                device = figure.value;
+        EXPECT_EQ(device.toStdString(), shown);
+    }
 }
 
 } // namespace velmora::session_details

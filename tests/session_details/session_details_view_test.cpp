@@ -15,6 +15,7 @@
 #include "features/training/details_view/controller/training_session_details_controller.h"
 #include "features/training/details_view/manual_import/manual_import_window.h"
 #include "features/training/details_view/map/training_session_map.h"
+#include "ui_library/slippy_map/slippy_map_widget.h"
 #include "features/training/details_view/open/open_training_session_details.h"
 #include "features/training/details_view/view/linked_planned_session.h"
 #include "features/training/details_view/view/quick_trim_view.h"
@@ -266,6 +267,20 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     auto *map = details->section("section_map")->findChild<TrainingSessionMap *>();
     ASSERT_TRUE(map);
     EXPECT_TRUE(map->elevationProfile());
+    // The whole track is drawn and framed, not a dot; the zoom buttons move the camera.
+    size_t trackPoints = 0;
+    for (const auto &line : map->polylines())
+        trackPoints += line.points ? line.points->size() : 0;
+    EXPECT_GE(trackPoints, size_t(6 * 3600));
+    const double fitted = map->map()->zoom();
+    EXPECT_GT(fitted, 8.0);
+    EXPECT_LT(fitted, 16.0);
+    map->zoomIn();
+    EXPECT_DOUBLE_EQ(map->map()->zoom(), fitted + 1);
+    map->zoomOut();
+    map->zoomOut();
+    EXPECT_DOUBLE_EQ(map->map()->zoom(), fitted - 1);
+    map->fitCameraToSessionBounds();
     details->showMapFullScreen();
     ASSERT_TRUE(test::waitUntil([this] { return window->findChild<TrainingSessionMap *>("fullscreen_map") != nullptr; }, 5000));
     EXPECT_EQ(window->findChild<TrainingSessionMap *>("fullscreen_map")->selectionNotifier(), map->selectionNotifier());

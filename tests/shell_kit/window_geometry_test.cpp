@@ -148,6 +148,17 @@ TEST(WindowSnap, PositionsOnA1440By900Window)
     EXPECT_EQ(snapPositionName(SnapPosition::bottomLeft), QStringLiteral("bottomLeft"));
 }
 
+TEST(WindowSnap, TheMenuShowsWordsNotTheValuesNames)
+{
+    const std::pair<SnapPosition, const char *> cases[]
+        = {{SnapPosition::fullScreen, "Full screen"}, {SnapPosition::leftHalf, "Left half"},
+            {SnapPosition::rightHalf, "Right half"}, {SnapPosition::topLeft, "Top left"},
+            {SnapPosition::topRight, "Top right"}, {SnapPosition::bottomLeft, "Bottom left"},
+            {SnapPosition::bottomRight, "Bottom right"}};
+    for (const auto &[position, label] : cases)
+        EXPECT_EQ(snapPositionLabel(position).toStdString(), label);
+}
+
 TEST(WindowDrag, KeepsAHundredPixelsAndTheTitleBarInside)
 {
     const WindowRect r = WindowRect::fromLTWH(300, 200, 600, 400);

@@ -113,28 +113,40 @@ TEST(SessionEntityMapperTest, SegmentsWithoutStartComeFirst)
     EXPECT_EQ(session.value().sessions[2].id, QStringLiteral("late"));
 }
 
-TEST(SessionEntityMapperTest, SegmentAggregatesComeFromSamplesOnlyWhenTheRowLacksThem)
+TEST(SessionEntityMapperTest,
+    SegmentSpeedsComeFromSamplesOnlyWhenTheRowLacksThemAndPaceIsOverTheTimeInMotion)
 {
     struct Case
     {
         const char *name;
         ValueMap extra;
-        std::vector<double> speeds;
+        std::vector<double> speeds; // one a second
         double speedAvg, speedMax, paceAverage, paceMax;
     };
     ValueMap rowSpeed;
     rowSpeed.insert("speed_avg", Value(11.0));
     rowSpeed.insert("speed_max", Value(12.0));
-    rowSpeed.insert("pace_average", Value(5.2));
+    rowSpeed.insert(
+        "pace_average", Value(5.2)); // a mean of per-second paces, as older imports stored
+    rowSpeed.insert("total_distance", Value(8.0));
     ValueMap lackingSpeed;
     lackingSpeed.insert("speed_avg", Value(0.0));
     lackingSpeed.insert("speed_max", Value(12.0));
+    lackingSpeed.insert("total_distance", Value(8.0));
+    ValueMap threeMetres;
+    threeMetres.insert("total_distance", Value(3.0));
+    const auto pace = [](double movingSeconds, double metres) {
+        return (movingSeconds / 60) / (metres / 1000);
+    };
     const Case cases[] = {
-        {"row lacks speed: samples give both", lackingSpeed, {10.0, 14.0}, 12.0, 14.0,
-            (6.0 + 60.0 / 14) / 2, 6.0},
-        {"row has speed: row wins", rowSpeed, {10.0, 14.0}, 11.0, 12.0, 5.2, 0.0},
-        {"zero speeds give no pace", ValueMap(), {0.0, 0.0}, 0.0, 0.0, 0.0, 0.0},
-        {"paces above zero only", ValueMap(), {10.0, 12.0, 0.0}, 22.0 / 3, 12.0, 5.5, 6.0},
+        {"row lacks speed: samples give both", lackingSpeed, {10.0, 14.0, 12.0}, 12.0, 14.0,
+            pace(2, 8), 60.0 / 14},
+        {"row has speed: row wins, pace from the distance", rowSpeed, {10.0, 14.0, 12.0}, 11.0,
+            12.0, pace(2, 8), 60.0 / 14},
+        {"zero speeds give no pace", threeMetres, {0.0, 0.0}, 0.0, 0.0, 0.0, 0.0},
+        {"standing still is no time in motion", threeMetres, {10.0, 0.0, 0.0, 12.0}, 22.0 / 4, 12.0,
+            pace(1, 3), 5.0},
+        {"no distance, no pace", ValueMap(), {10.0, 12.0}, 11.0, 12.0, 0.0, 5.0},
     };
     for (const Case &c : cases) {
         ValueMap segment = segmentRow("s", kT0);
@@ -150,6 +162,38 @@ TEST(SessionEntityMapperTest, SegmentAggregatesComeFromSamplesOnlyWhenTheRowLack
         EXPECT_DOUBLE_EQ(s.paceMax, c.paceMax) << c.name;
         EXPECT_DOUBLE_EQ(s.paceAverage, c.paceAverage) << c.name;
     }
+}
+
+TEST(SessionEntityMapperTest, MovingTimePaceLeavesPausesOut)
+{
+    const DateTime t0 = at(kT0);
+    auto series = [&](std::initializer_list<std::pair<int, double>> points) {
+        SampleMap<double> out;
+        for (const auto &[second, kmh] : points)
+            out[t0.add(Duration::seconds(second))] = kmh;
+        return out;
+    };
+    struct Case
+    {
+        const char *name;
+        SampleMap<double> speeds;
+        double metres;
+        double expected;
+    };
+    // Five minutes at 1 Hz alternating 10 and 15 km/h over 1 km: 5:00/km over the time, where
+    // the mean of the per-second paces would be 5:00 and 6:00 averaged, 5:30.
+    SampleMap<double> alternating;
+    for (int second = 0; second <= 300; ++second)
+        alternating[t0.add(Duration::seconds(second))] = second % 2 ? 15.0 : 10.0;
+    const Case cases[] = {
+        {"over the time in motion", alternating, 1000, 5.0},
+        {"a gap over 10 s counts 10 s", series({{0, 12.0}, {600, 12.0}}), 1000, 10.0 / 60},
+        {"no samples: the span", SampleMap<double>(), 1000, 5.0},
+        {"no distance", series({{0, 12.0}, {1, 12.0}}), 0, 0.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(movingTimePace(c.speeds, c.metres, Duration::minutes(5)), c.expected)
+            << c.name;
 }
 
 TEST(SessionEntityMapperTest, HeartRateAggregatesAreTruncatedAndTheLaterLapWinsAtASharedTime)
@@ -225,14 +269,45 @@ TEST(SessionEntityMapperTest, LapSamplesIncludeBothBoundsAndPaceIsDerived)
     LapSamplesData data;
     data.speedSamples = {{at(kT0 - 1), 9.0}, {at(kT0), 10.0}, {at(kT0 + 10), 20.0},
         {DateTime::fromMicrosecondsSinceEpoch((kT0 + 10) * 1000000 + 1, true), 30.0}};
-    Lap lap = fromEntityLap(lapRow("a", "", kT0, 10), {}, &data);
+    ValueMap row = lapRow("a", "", kT0, 10);
+    row.insert("total_distance", Value(25.0));
+    Lap lap = fromEntityLap(row, {}, &data);
     ASSERT_EQ(lap.speedSamples.size(), 2u);
     EXPECT_DOUBLE_EQ(*lap.paceSamples.at(at(kT0)), 6.0);
     EXPECT_DOUBLE_EQ(*lap.paceSamples.at(at(kT0 + 10)), 3.0);
-    EXPECT_DOUBLE_EQ(lap.paceMax, 6.0);
+    // The fastest pace is the highest speed's; the average is 25 m over the 10 s in motion, not
+    // the mean of 6:00 and 3:00.
+    EXPECT_DOUBLE_EQ(lap.paceMax, 3.0);
     EXPECT_DOUBLE_EQ(lap.speedMax, 20.0);
-    EXPECT_DOUBLE_EQ(lap.paceAverage, 4.5);
+    EXPECT_DOUBLE_EQ(lap.paceAverage, (10.0 / 60) / 0.025);
     EXPECT_EQ(lap.type, QStringLiteral("manual"));
+}
+
+TEST(SessionEntityMapperTest, ALapWithoutHeartRateFiguresTakesThemFromItsSamples)
+{
+    LapSamplesData data;
+    data.hrSamples = {{at(kT0), 140}, {at(kT0 + 1), 152}, {at(kT0 + 2), 146}, {at(kT0 + 20), 190}};
+    struct Case
+    {
+        const char *name;
+        std::optional<int64_t> rowMax, rowAverage;
+        int64_t max, average;
+    };
+    const Case cases[] = {
+        {"the file gave none", std::nullopt, std::nullopt, 152, 146},
+        {"zeros as stored by a file without them", 0, 0, 152, 146},
+        {"the file's own figures stay", 171, 150, 171, 150},
+    };
+    for (const Case &c : cases) {
+        ValueMap row = lapRow("a", "", kT0, 10);
+        if (c.rowMax)
+            row.insert("hr_max", Value(*c.rowMax));
+        if (c.rowAverage)
+            row.insert("hr_average", Value(*c.rowAverage));
+        const Lap lap = fromEntityLap(row, {}, &data);
+        EXPECT_EQ(lap.hrMax, c.max) << c.name;
+        EXPECT_EQ(lap.hrAverage, c.average) << c.name;
+    }
 }
 
 TEST(SessionEntityMapperTest, MilesModeKeepsStoredFiguresAndNamesTheUnit)
@@ -330,4 +405,25 @@ TEST(SessionEntityMapperTest, SpeedToPace)
 }
 
 } // namespace
+} // namespace velmora
+
+namespace velmora {
+
+TEST(SessionEntityMapperTest, ASessionStoredWithoutAltitudeFiguresTakesThemFromItsSamples)
+{
+    LapSamplesData data;
+    data.altitudeSamples = {{at(kT0), 12.0}, {at(kT0 + 1), 30.0}, {at(kT0 + 2), 18.0}};
+    const SessionSamplesMap samples {{QStringLiteral("s"), data}};
+    ValueMap stored = sessionRow();
+    stored.insert("altitude_max", Value(55.0));
+    stored.insert("altitude_min", Value(3.0));
+    for (const bool withFigures : {false, true}) {
+        auto session = mapTrainingSessionFromEntities(withFigures ? stored : sessionRow(),
+            {segmentRow("s", kT0)}, {lapRow("a", "", kT0, 50)}, std::nullopt, {}, &samples);
+        ASSERT_TRUE(session.isSuccess());
+        EXPECT_DOUBLE_EQ(session.value().altitudeMax, withFigures ? 55.0 : 30.0);
+        EXPECT_DOUBLE_EQ(session.value().altitudeMin, withFigures ? 3.0 : 12.0);
+    }
+}
+
 } // namespace velmora

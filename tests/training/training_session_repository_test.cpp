@@ -197,7 +197,8 @@ TEST_F(TrainingSessionRepositoryTest, AStoredSessionWhoseSamplesNeverCommittedIs
 
     auto again = m_repo->saveWithOutcome(makeSession("s1"), {.shouldOverride = false});
     ASSERT_TRUE(again.isSuccess()) << again.error().message.toStdString();
-    EXPECT_EQ(again.value(), TrainingSessionSaveOutcome::stored);
+    // The rows were there, so the save wrote over them.
+    EXPECT_EQ(again.value(), TrainingSessionSaveOutcome::replaced);
     EXPECT_EQ(load("s1").sessions.front().laps.front().hrSamples.size(),
         makeSession("s1").sessions.front().laps.front().hrSamples.size());
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions"), 1);

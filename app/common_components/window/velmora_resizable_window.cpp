@@ -165,7 +165,7 @@ void VelmoraResizableWindow::toggleSnapMenu()
     for (SnapPosition position : kSnapPositions) {
         VelmoraMenuItem item;
         item.icon = windowGlyph::window;
-        item.label = snapPositionName(position);
+        item.label = snapPositionLabel(position);
         item.onTap = [self, position] {
             if (self && self->m_callbacks.onSnap)
                 self->m_callbacks.onSnap(position);

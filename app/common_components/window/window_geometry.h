@@ -29,8 +29,10 @@ inline constexpr SnapPosition kSnapPositions[] = {SnapPosition::fullScreen, Snap
     SnapPosition::rightHalf, SnapPosition::topLeft, SnapPosition::topRight,
     SnapPosition::bottomLeft, SnapPosition::bottomRight};
 
-/// The value's own name ("fullScreen", "leftHalf", ...), which the snap menu shows.
+/// The value's own name ("fullScreen", "leftHalf", ...).
 QString snapPositionName(SnapPosition position);
+/// What the snap menu shows: "Full screen", "Left half", ... (never the value's name).
+QString snapPositionLabel(SnapPosition position);
 
 namespace window_geometry {
 inline constexpr double kMinSize = 200;

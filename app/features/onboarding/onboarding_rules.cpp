@@ -9,7 +9,20 @@ namespace velmora {
 
 ZoneList<HeartRateZone> onboardingHeartRateZones(int64_t maxHeartRate)
 {
-    return heartRateZonesAtShares(maxHeartRate, {0.65, 0.75, 0.85, 0.95});
+    // Each bound is its own rounded share of the maximum (halves away from zero), so a beat can
+    // lie between two zones; the zone lookup gives such a beat the zone below.
+    const auto bound = [maxHeartRate](double share) {
+        return int64_t(std::round(double(maxHeartRate) * share));
+    };
+    const std::pair<double, double> shares[]
+        = {{0.0, 0.65}, {0.66, 0.75}, {0.76, 0.85}, {0.86, 0.95}, {0.96, 1.0}};
+    ZoneList<HeartRateZone> zones;
+    for (size_t i = 0; i < std::size(shares); ++i) {
+        const int64_t upper = i + 1 == std::size(shares) ? maxHeartRate : bound(shares[i].second);
+        zones.push_back(makeZone<HeartRateZone>(
+            QStringLiteral("Zone %1").arg(i + 1), bound(shares[i].first), upper));
+    }
+    return zones;
 }
 
 bool isOnboardingRequiredFor(const AthleteSettings &profile, bool isLoaded)

@@ -7,9 +7,9 @@
 
 namespace velmora {
 
-/// The onboarding's five heart-rate zones of a maximum heart rate M: upper bounds at 65, 75, 85
-/// and 95 % of M (halves away from zero) and M; each lower bound one above the previous upper
-/// bound, so every beat from 0 to M lies in exactly one zone. All zones are red.
+/// The onboarding's five heart-rate zones of a maximum heart rate M: 0 to 65 %, 66 to 75 %, 76 to
+/// 85 %, 86 to 95 % and 96 % to M, each bound rounded on its own (halves away from zero), so M =
+/// 180 gives 0-117, 119-135, 137-153, 155-171, 173-180. All zones are red.
 ZoneList<HeartRateZone> onboardingHeartRateZones(int64_t maxHeartRate);
 
 /// True while the wizard must be the only screen: the profile has loaded, onboarding is not

@@ -456,7 +456,8 @@ Result<TrainingSessionSaveOutcome> TrainingSessionRepository::saveWithOutcome(
     // leaves nothing derived from a session that was never saved.
     derive(save);
     matchRoutes(save.session);
-    return TrainingSessionSaveOutcome::stored;
+    return save.before.session.isEmpty() ? TrainingSessionSaveOutcome::stored
+                                         : TrainingSessionSaveOutcome::replaced;
 }
 
 VoidResult TrainingSessionRepository::saveWithId(
@@ -651,8 +652,9 @@ Result<TrainingSessionSaveOutcome> TrainingSessionSaveBatch::save(
         for (Lap &lap : segment.laps)
             static_cast<LapSampleMaps &>(lap) = LapSampleMaps();
     m_rows += samples.rowCount();
+    const bool replaced = !save.before.session.isEmpty();
     m_pending.push_back(Pending {std::move(staged.value()), std::move(samples)});
-    return TrainingSessionSaveOutcome::stored;
+    return replaced ? TrainingSessionSaveOutcome::replaced : TrainingSessionSaveOutcome::stored;
 }
 
 size_t TrainingSessionSaveBatch::pendingCount() const

@@ -24,7 +24,8 @@ struct TrainingSessionSaveOptions
 };
 
 /// What a save did: wrote the session into both stores, or left a stored one as it was.
-enum class TrainingSessionSaveOutcome { stored, keptAsStored };
+/// `replaced`: the save wrote over a session stored under the same id.
+enum class TrainingSessionSaveOutcome { stored, replaced, keptAsStored };
 
 /// Saves, loads and deletes training sessions across both stores: the relational rows in one
 /// transaction, the samples of the session in one sample-store transaction.

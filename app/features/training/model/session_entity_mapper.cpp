@@ -1,5 +1,6 @@
 #include "features/training/model/session_entity_mapper.h"
 
+#include "features/settings/models/zone_lookup.h"
 #include "features/training/model/training_session_rows.h"
 
 #include <algorithm>
@@ -67,38 +68,10 @@ void addZones(ZoneMap<Duration> &into, const ZoneMap<Duration> &from)
         addDuration(into, name, d);
 }
 
-// A heart rate below every zone counts in the lowest one, above every zone in the highest
-// (of equal bounds the later zone); otherwise the first zone holding it.
-const HeartRateZone *hrZoneFor(const ZoneList<HeartRateZone> &zones, int64_t hr)
+template<typename Zone>
+const QString *nameAt(const ZoneList<Zone> &zones, std::optional<size_t> index)
 {
-    const HeartRateZone *lowest = nullptr, *highest = nullptr;
-    for (const auto &z : zones) {
-        if (!lowest || z->lowerBound <= lowest->lowerBound)
-            lowest = z.get();
-        if (!highest || z->upperBound >= highest->upperBound)
-            highest = z.get();
-    }
-    if (!lowest)
-        return nullptr;
-    if (hr < lowest->lowerBound)
-        return lowest;
-    if (hr > highest->upperBound)
-        return highest;
-    for (const auto &z : zones)
-        if (z->lowerBound <= hr && hr <= z->upperBound)
-            return z.get();
-    return nullptr;
-}
-
-// Pace zones are stored with the slower bound first for kilometres and the other way round
-// for miles, so a zone holds a pace between its two bounds in either order.
-const PaceZone *paceZoneFor(const ZoneList<PaceZone> &zones, double pace)
-{
-    for (const auto &z : zones)
-        if (std::min(z->lowerBound, z->upperBound) <= pace
-            && pace <= std::max(z->lowerBound, z->upperBound))
-            return z.get();
-    return nullptr;
+    return index ? &zones[*index]->name : nullptr;
 }
 
 // The time to the next sample goes to the zone of the earlier sample.
@@ -156,6 +129,30 @@ double speedToPace(double speed)
     return speed > 0 ? 60.0 / speed : 0.0;
 }
 
+double movingTimePace(const SampleMap<double> &speedKmh, double distanceMetres, Duration span)
+{
+    if (!(distanceMetres > 0))
+        return 0.0;
+    constexpr int64_t kMaxMovingGapUs = 10'000'000;
+    int64_t movingUs = 0;
+    const DateTime *previousTime = nullptr;
+    double previousSpeed = 0;
+    for (const auto &[t, v] : speedKmh) {
+        if (!v || !std::isfinite(*v))
+            continue;
+        if (previousTime && previousSpeed > 0)
+            movingUs += std::min(kMaxMovingGapUs,
+                t.microsecondsSinceEpoch() - previousTime->microsecondsSinceEpoch());
+        previousTime = &t;
+        previousSpeed = *v;
+    }
+    if (!previousTime)
+        movingUs = span.inMicroseconds();
+    if (movingUs <= 0)
+        return 0.0;
+    return (double(movingUs) / 60e6) / (distanceMetres / 1000.0);
+}
+
 DateTime toLocalSessionTime(const DateTime &instant, int64_t offsetSec)
 {
     return instant.add(Duration::seconds(offsetSec));
@@ -190,17 +187,17 @@ Lap fromEntityLap(
     for (const auto &[t, v] : lap.speedSamples)
         lap.paceSamples.emplace_hint(
             lap.paceSamples.end(), t, v ? std::optional<double>(speedToPace(*v)) : std::nullopt);
-    lap.paceMax = maxOf(valuesOf(lap.paceSamples));
+    // The fastest pace is the one of the highest speed.
+    lap.paceMax = speedToPace(maxOf(valuesOf(lap.speedSamples)));
 
-    creditZones(lap.hrSamples, lap.hrDurationInZones, [&](int64_t hr) -> const QString * {
-        const HeartRateZone *z = hrZoneFor(context.heartRateZones, hr);
-        return z ? &z->name : nullptr;
+    creditZones(lap.hrSamples, lap.hrDurationInZones, [&](int64_t hr) {
+        return nameAt(
+            context.heartRateZones, heartRateZoneIndex(context.heartRateZones, double(hr)));
     });
     // Paces are per kilometre; miles athletes keep their zones per mile.
     const double paceFactor = context.miles ? 1.60934 : 1.0;
-    creditZones(lap.paceSamples, lap.paceDurationInZones, [&](double pace) -> const QString * {
-        const PaceZone *z = paceZoneFor(context.paceZones, pace * paceFactor);
-        return z ? &z->name : nullptr;
+    creditZones(lap.paceSamples, lap.paceDurationInZones, [&](double pace) {
+        return nameAt(context.paceZones, paceZoneIndex(context.paceZones, pace * paceFactor));
     });
 
     if (lacking(lap.cadenceAverage) && !lap.cadenceSamples.empty()) {
@@ -211,10 +208,17 @@ Lap fromEntityLap(
         lap.powerAverage = averageOf(valuesOf(lap.powerSamples));
         lap.powerMax = maxOf(valuesOf(lap.powerSamples));
     }
-    if (lacking(lap.paceAverage) && !lap.paceSamples.empty())
-        lap.paceAverage = averageOf(valuesOf(lap.paceSamples));
+    if (!lap.speedSamples.empty())
+        lap.paceAverage = movingTimePace(lap.speedSamples, lap.totalDistance, lap.duration);
     if (lacking(lap.speedMax) && !lap.speedSamples.empty())
         lap.speedMax = maxOf(valuesOf(lap.speedSamples));
+    // A file without lap heart-rate figures: the lap's own samples give them.
+    if (!lap.hrSamples.empty()) {
+        if (lap.hrMax == 0)
+            lap.hrMax = int64_t(maxOf(valuesOf(lap.hrSamples)));
+        if (lap.hrAverage == 0)
+            lap.hrAverage = int64_t(averageOf(valuesOf(lap.hrSamples)));
+    }
     return lap;
 }
 
@@ -260,16 +264,9 @@ TrainingSubSession mapSubSessionFromEntity(const ValueMap &row, QList<ValueMap> 
         segment.hrAverage = int64_t(averageOf(valuesOf(hr)));
         segment.hrMax = int64_t(maxOf(valuesOf(hr)));
     }
-    segment.paceMax = 0;
-    if (lacking(segment.paceAverage) && !speed.empty()) {
-        std::vector<double> paces;
-        for (double v : valuesOf(speed))
-            if (const double p = speedToPace(v); p > 0)
-                paces.push_back(p);
-        if (!paces.empty()) {
-            segment.paceAverage = averageOf(paces);
-            segment.paceMax = maxOf(paces); // the slowest pace
-        }
+    if (!speed.empty()) {
+        segment.paceAverage = movingTimePace(speed, segment.totalDistance, segment.duration);
+        segment.paceMax = speedToPace(maxOf(valuesOf(speed))); // the fastest pace
     }
     segment.distanceUnits = unitName(context.miles);
     segment.durationUnits = QStringLiteral("seconds");
@@ -325,10 +322,11 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
         session.sessions.push_back(mapSubSessionFromEntity(
             segmentRows[i], lapsOf[size_t(i)], context, samples, session.id));
 
-    SampleMap<double> speed, cadence, power, pace;
+    SampleMap<double> speed, cadence, power, pace, altitude;
     SampleMap<int64_t> hr;
     for (const auto &segment : session.sessions) {
         for (const Lap &lap : segment.laps) {
+            mergeInto(altitude, lap.altitudeSamples);
             mergeInto(speed, lap.speedSamples);
             mergeInto(cadence, lap.cadenceSamples);
             mergeInto(power, lap.powerSamples);
@@ -354,19 +352,20 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
         session.hrAverage = int64_t(averageOf(valuesOf(hr)));
         session.hrMax = int64_t(maxOf(valuesOf(hr)));
     }
-    session.paceMax = 0;
-    if (lacking(session.paceAverage)) {
-        std::vector<double> paces;
-        if (!pace.empty())
-            paces = valuesOf(pace);
-        else
-            for (double v : valuesOf(speed))
-                paces.push_back(speedToPace(v));
-        std::erase_if(paces, [](double p) { return !(p > 0) || !std::isfinite(p); });
-        if (!paces.empty()) {
-            session.paceAverage = averageOf(paces);
-            session.paceMax = smallestNonZeroOf(paces); // the fastest pace
-        }
+    // Files that give altitudes only per record (TCX) stored no altitude figures.
+    if (const std::vector<double> values = valuesOf(altitude);
+        lacking(session.altitudeMax) && lacking(session.altitudeMin) && !values.empty()) {
+        session.altitudeAverage = averageOf(values);
+        session.altitudeMax = maxOf(values);
+        session.altitudeMin = *std::min_element(values.begin(), values.end());
+    }
+    // Pace over the time in motion, not the mean of per-sample paces (which slow ones inflate),
+    // and the fastest pace from the highest speed.
+    if (!speed.empty()) {
+        session.paceAverage = movingTimePace(speed, session.totalDistance, session.duration);
+        session.paceMax = speedToPace(maxOf(valuesOf(speed)));
+    } else if (!pace.empty()) {
+        session.paceMax = smallestNonZeroOf(valuesOf(pace));
     }
 
     int64_t paceTotalSec = 0;

@@ -35,6 +35,10 @@ struct SessionMappingContext
 
 /// 60 / speed for a speed above 0, else 0; NaN stays NaN.
 double speedToPace(double speed);
+/// Minutes per kilometre over the time in motion: the distance (metres) over the gaps between
+/// speed samples (km/h) whose earlier speed is above 0, a gap counting up to 10 s (a longer one
+/// is a pause); over `span` when there are no speed samples. 0 without distance.
+double movingTimePace(const SampleMap<double> &speedKmh, double distanceMetres, Duration span);
 /// The instant plus the offset (seconds): the wall-clock time where the session was recorded.
 DateTime toLocalSessionTime(const DateTime &instant, int64_t offsetSec);
 

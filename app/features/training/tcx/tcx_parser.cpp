@@ -3,6 +3,7 @@
 #include "features/training/tcx/xml_tree.h"
 #include "features/training/util/parsing_helpers.h"
 #include "utils/date_utils.h"
+#include "utils/number_stats.h"
 
 #include <cmath>
 
@@ -178,6 +179,15 @@ std::optional<Lap> readLap(const XmlElement &lapElement)
         if (child->qualifiedName == u"Trackpoint")
             readTrackpoint(*child, series);
     series.moveInto(lap);
+    // A lap element carries no altitude figures: its trackpoints' altitudes give them.
+    std::vector<double> altitudes;
+    altitudes.reserve(lap.altitudeSamples.size());
+    for (const auto &[time, value] : lap.altitudeSamples)
+        if (value)
+            altitudes.push_back(*value);
+    lap.altitudeAverage = getAverageForNumberList(altitudes);
+    lap.altitudeMax = getMaxForNumberList(altitudes);
+    lap.altitudeMin = getMinForNumberList(altitudes);
     return lap;
 }
 
@@ -204,6 +214,17 @@ TrainingSubSession rollUp(std::vector<Lap> laps, const QString &sport)
         sub.hrMax = int64_t(findHighestFromLaps(laps, [](const Lap &l) { return l.hrMax; }).value_or(0.0));
         sub.hrAverage = int64_t(std::trunc(calcAverageFromLaps(laps, [](const Lap &l) { return l.hrAverage; }).value_or(0.0)));
     }
+    // Altitude over the laps that have some.
+    std::vector<double> averages, maxima, minima;
+    for (const Lap &lap : laps)
+        if (!lap.altitudeSamples.empty()) {
+            averages.push_back(lap.altitudeAverage);
+            maxima.push_back(lap.altitudeMax);
+            minima.push_back(lap.altitudeMin);
+        }
+    sub.altitudeAverage = getAverageForNumberList(averages);
+    sub.altitudeMax = getMaxForNumberList(maxima);
+    sub.altitudeMin = getMinForNumberList(minima);
     for (Lap &lap : laps)
         lap.subSessionId = id;
     sub.laps = std::move(laps);
@@ -240,6 +261,9 @@ TrainingSession readDocument(const XmlElement &root, const XmlElement &activitie
     session.speedMax = sub.speedMax;
     session.hrAverage = sub.hrAverage;
     session.hrMax = sub.hrMax;
+    session.altitudeAverage = sub.altitudeAverage;
+    session.altitudeMax = sub.altitudeMax;
+    session.altitudeMin = sub.altitudeMin;
     session.caloriesTotal = sub.caloriesTotal;
     session.ascentTotal = sub.ascentTotal;
     session.descentTotal = sub.descentTotal;

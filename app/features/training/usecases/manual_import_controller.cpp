@@ -40,10 +40,12 @@ bool ManualImportController::start(const QStringList &paths)
             Q_EMIT progressChanged(++*done, total, QFileInfo(file.path).fileName());
         },
         [this](const ManualImportReport &report) {
-            QStringList ids, messages;
+            QStringList ids, messages, alreadyStored;
             for (const ManualImportFileResult &f : report.files) {
                 if (f.outcome == ManualImportOutcome::imported)
                     ids << f.sessionId;
+                if (f.alreadyStored)
+                    alreadyStored << f.sessionId;
                 if (f.outcome == ManualImportOutcome::failed || f.withoutSamples)
                     messages << f.message;
             }
@@ -51,7 +53,7 @@ bool ManualImportController::start(const QStringList &paths)
             Q_EMIT runningChanged(false);
             Q_EMIT finished(report.count(ManualImportOutcome::imported),
                 report.count(ManualImportOutcome::skipped),
-                report.count(ManualImportOutcome::failed), ids, messages);
+                report.count(ManualImportOutcome::failed), ids, messages, alreadyStored);
         });
     return true;
 }

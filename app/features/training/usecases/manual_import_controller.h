@@ -32,8 +32,10 @@ Q_SIGNALS:
     /// A file that could not be imported; the others go on.
     void fileFailed(const QString &path, const QString &message);
     /// `messages` holds one line per failed file and per file imported without samples, naming it.
+    /// `alreadyStoredIds` names the sessions the store held before, imported again or kept.
     void finished(int importedCount, int skippedCount, int failedCount,
-        const QStringList &importedSessionIds, const QStringList &messages);
+        const QStringList &importedSessionIds, const QStringList &messages,
+        const QStringList &alreadyStoredIds);
 
 private:
     std::shared_ptr<ManualImportTrainingSession> m_importer;

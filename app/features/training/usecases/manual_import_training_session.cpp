@@ -242,6 +242,7 @@ ManualImportFileResult ManualImportTrainingSession::importInto(const QString &pa
         return finish(ManualImportOutcome::failed,
             QStringLiteral("the session could not be stored (%1)").arg(saved.error().message));
     result.sessionId = id;
+    result.alreadyStored = saved.value() != TrainingSessionSaveOutcome::stored;
     if (saved.value() == TrainingSessionSaveOutcome::keptAsStored)
         return finish(ManualImportOutcome::skipped, QStringLiteral("already stored"));
     result.outcome = ManualImportOutcome::imported;

@@ -39,6 +39,9 @@ struct ManualImportFileResult
     QString sessionId; ///< the stored session's id when imported or already stored
     QString message;   ///< why it was skipped or failed, or what an import lacks; else empty
     bool withoutSamples = false; ///< imported, but the file's records gave no samples to store
+    /// The store held the session already: a FIT file wrote over it (imported), a TCX file
+    /// left it as it was (skipped); either way the user imported it before.
+    bool alreadyStored = false;
 };
 
 /// Sent once per finished file: `done` counts up from 1 to `total`, in that order.

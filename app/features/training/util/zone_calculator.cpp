@@ -1,5 +1,6 @@
 #include "features/training/util/zone_calculator.h"
 
+#include "features/settings/models/zone_lookup.h"
 #include "features/training/util/sample_series.h"
 
 #include <algorithm>
@@ -60,53 +61,17 @@ std::vector<std::pair<DateTime, double>> readRows(const std::vector<ValueMap> &s
     return series;
 }
 
-template<typename Zone>
-size_t indexOfZone(const ZoneList<Zone> &zones, const Zone &zone)
-{
-    return size_t(std::find_if(zones.begin(), zones.end(), [&](const auto &p) { return p.get() == &zone; })
-        - zones.begin());
-}
-
-// Values below or above every zone go to the end zones.
 auto hrZoneOf(const ZoneList<HeartRateZone> &zones)
 {
-    const HeartRateZone &low = lowestBoundaryZone(zones);
-    const HeartRateZone &high = highestBoundaryZone(zones);
-    return [&zones, &low, &high, lowIndex = indexOfZone(zones, low),
-               highIndex = indexOfZone(zones, high)](double v) -> std::optional<size_t> {
-        if (v <= double(low.lowerBound))
-            return lowIndex;
-        if (v >= double(high.upperBound))
-            return highIndex;
-        for (size_t k = 0; k < zones.size(); ++k) {
-            if (double(zones[k]->lowerBound) <= v && v <= double(zones[k]->upperBound))
-                return k;
-        }
-        return std::nullopt;
-    };
+    return [&zones](double bpm) { return heartRateZoneIndex(zones, bpm); };
 }
 
 auto paceZoneOf(const ZoneList<PaceZone> &zones, bool toMiles)
 {
-    const PaceZone &low = lowestBoundaryPaceZone(zones);
-    const PaceZone &high = highestBoundaryPaceZone(zones);
-    return [&zones, &low, &high, toMiles, lowIndex = indexOfZone(zones, low),
-               highIndex = indexOfZone(zones, high)](double kmh) -> std::optional<size_t> {
+    return [&zones, toMiles](double kmh) -> std::optional<size_t> {
         const double speed = toMiles ? kmh * 0.621371 : kmh;
-        // Standing still has no pace; it is no zone, least of all the fastest.
-        if (!(speed > 0))
-            return std::nullopt;
-        const double pace = 60.0 / speed;
-        if (pace <= low.lowerBound)
-            return lowIndex;
-        if (pace >= high.upperBound)
-            return highIndex;
-        for (size_t k = 0; k < zones.size(); ++k) {
-            const auto &z = *zones[k];
-            if ((z.upperBound <= pace && pace <= z.lowerBound) || (z.lowerBound <= pace && pace <= z.upperBound))
-                return k;
-        }
-        return std::nullopt;
+        // Standing still has no pace: the slowest zone takes it.
+        return paceZoneIndex(zones, speed > 0 ? 60.0 / speed : 0.0);
     };
 }
 

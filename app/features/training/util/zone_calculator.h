@@ -14,11 +14,12 @@
 namespace velmora {
 
 /// Seconds per zone from rows {"timestamp": ISO-8601 or epoch-ms text, "value": bpm}. Each gap
-/// goes to the zone of its earlier sample; values below or above all zones go to the end zones.
-std::vector<int64_t> calculateHrZoneDurations(const std::vector<ValueMap> &samples, const ZoneList<HeartRateZone> &zones);
+/// goes to the zone of its earlier sample, found by heartRateZoneIndex: every gap is in a zone.
+std::vector<int64_t> calculateHrZoneDurations(
+    const std::vector<ValueMap> &samples, const ZoneList<HeartRateZone> &zones);
 
-/// Seconds per pace zone from speed rows in km/h (mph after conversion with toMiles).
-/// Standing still has no pace and is credited to no zone.
+/// Seconds per pace zone from speed rows in km/h (mph after conversion with toMiles), by
+/// paceZoneIndex: standing still counts in the slowest zone.
 std::vector<int64_t> calculatePaceZoneDurations(
     const std::vector<ValueMap> &samples, const ZoneList<PaceZone> &zones, bool toMiles);
 

@@ -297,6 +297,19 @@ void BasicGraphWidget::build()
                 return v.variable.metric;
         return std::nullopt;
     };
+    // Times in whole clock steps: ticks at round numbers of seconds read as odd clock times.
+    auto durationTicks = [](QValueAxis *axis, const std::optional<QString> &metric) {
+        if (!axis || !metric || !formatsAsDuration(*metric))
+            return;
+        const DurationAxis range
+            = durationAxis(axis->min(), axis->max(), std::max(2, axis->tickCount()));
+        axis->setRange(range.min, range.max);
+        axis->setTickCount(range.tickCount);
+    };
+    if (!percent)
+        durationTicks(m_y, axisMetric(false));
+    if (m_yRight)
+        durationTicks(m_yRight, axisMetric(true));
     labelYAxis(m_y, percent ? std::nullopt : axisMetric(false));
     if (m_yRight)
         labelYAxis(m_yRight, axisMetric(true));

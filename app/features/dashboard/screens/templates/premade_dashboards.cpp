@@ -168,7 +168,9 @@ void zones(Widgets &widgets, const QString &title, const QString &prefix,
     std::vector<QueryMetric> metrics;
     auto c = chart(XAxisType::week, true, BaseGraphType::stackedBar);
     for (int i = 0; i < 5; ++i) {
-        metrics.push_back(metric(prefix + QString::number(i + 1), CalculationType::sum));
+        // Named as the athlete's zones are, so the legend never shows the metric key.
+        metrics.push_back(metric(prefix + QString::number(i + 1), CalculationType::sum,
+            QStringLiteral("Zone %1").arg(i + 1)));
         c->series.push_back(series(metrics.back(), GraphType::bar, colors[size_t(i)], i));
     }
     widgets.query(title, metrics, Quick::currentCalendarYear, c, layout);

@@ -267,8 +267,26 @@ Statistics sampleStatistics(std::span<const ChartRow> rows, const QStringList &v
             add("Avg Speed", toFixed(mean, 1), "km/h");
             add("Max Speed", toFixed(mx, 1), "km/h");
         } else if (key == u"pace") {
-            add("Avg Pace", paceText(mean), "min/km");
-            add("Best Pace", paceText(mn), "min/km");
+            // Over the time in motion: the pace of the mean moving speed (samples are evenly
+            // spaced), not the mean of per-sample paces, which slow samples inflate.
+            double moving = 0;
+            size_t movingCount = 0;
+            for (const ChartRow &row : rows)
+                if (const auto v = row.value(QStringLiteral("speed")); v && *v > 0) {
+                    moving += *v;
+                    ++movingCount;
+                }
+            std::vector<double> paces;
+            for (double v : values)
+                if (v > 0)
+                    paces.push_back(v);
+            const double average = movingCount ? 60.0 / (moving / double(movingCount))
+                : paces.empty()
+                ? 0.0
+                : std::accumulate(paces.begin(), paces.end(), 0.0) / double(paces.size());
+            const double best = paces.empty() ? 0.0 : *std::min_element(paces.begin(), paces.end());
+            add("Avg Pace", paceText(average), "min/km");
+            add("Best Pace", paceText(best), "min/km");
         } else if (key == u"power") {
             add("Avg Power", roundedText(mean), "W");
             add("Max Power", roundedText(mx), "W");

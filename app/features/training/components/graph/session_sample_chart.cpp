@@ -270,7 +270,7 @@ void SessionSampleChart::buildSeries()
         color.setAlphaF(float(s.opacity));
         for (auto &points : segments) {
             auto *series = new QLineSeries;
-            series->setName(s.key);
+            series->setName(variableDisplayName(s.key)); // the legend shows it
             QPen pen(color, 2);
             pen.setCapStyle(Qt::RoundCap);
             pen.setJoinStyle(Qt::RoundJoin);

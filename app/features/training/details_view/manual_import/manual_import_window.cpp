@@ -42,6 +42,37 @@ void openFileDialog(QWidget *window, std::function<void(QStringList)> done)
 
 } // namespace
 
+ManualImportToast manualImportToast(const QStringList &importedIds,
+    const QStringList &alreadyStoredIds, const QStringList &failedNames)
+{
+    QStringList fresh;
+    for (const QString &id : importedIds)
+        if (!alreadyStoredIds.contains(id))
+            fresh << id;
+    const QString failures
+        = QStringLiteral("Could not import: ") + failedNames.join(QStringLiteral(", "));
+    auto withFailures = [&](QString message) {
+        if (!failedNames.isEmpty())
+            message += QStringLiteral(". ") + failures;
+        return message;
+    };
+    if (!fresh.isEmpty())
+        return {QStringLiteral("Imported"),
+            withFailures(QStringLiteral("Session imported successfully")), SnackbarType::success,
+            fresh.back()};
+    if (!alreadyStoredIds.isEmpty()) {
+        const QString message = alreadyStoredIds.size() == 1
+            ? QStringLiteral("This session was already imported")
+            : QStringLiteral("These %1 sessions were already imported")
+                  .arg(alreadyStoredIds.size());
+        return {QStringLiteral("Already imported"), withFailures(message), SnackbarType::info,
+            alreadyStoredIds.back()};
+    }
+    if (!failedNames.isEmpty())
+        return {QStringLiteral("Import failed"), failures, SnackbarType::error, {}};
+    return {};
+}
+
 void setManualImportPicker(ManualImportPicker picker)
 {
     pickerOverride() = std::move(picker);
@@ -76,23 +107,24 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
         [failedNames](const QString &path, const QString &) { *failedNames << QFileInfo(path).fileName(); }));
     ServiceRegistry *registryPtr = &registry;
     connections->push_back(QObject::connect(controller, &ManualImportController::finished, window,
-        [windowRef, failedNames, connections, registryPtr](int imported, int, int failed, const QStringList &ids, const QStringList &) {
+        [windowRef, failedNames, connections, registryPtr](int, int, int, const QStringList &ids,
+            const QStringList &, const QStringList &alreadyStored) {
             for (const auto &c : *connections)
                 QObject::disconnect(c);
             if (!windowRef)
                 return;
-            const QString failures = QStringLiteral("Could not import: ") + failedNames->join(QStringLiteral(", "));
-            if (imported > 0) {
-                const QString lastId = ids.back();
-                QString message = QStringLiteral("Session imported successfully");
-                if (failed > 0)
-                    message += QStringLiteral(". ") + failures;
-                showVelmoraSnackbar(windowRef, QStringLiteral("Imported"), message, SnackbarType::success,
-                    SnackbarAction {QStringLiteral("View Session"),
-                        [registryPtr, lastId] { openTrainingSessionDetailsById(*registryPtr, lastId); }});
-            } else if (failed > 0) {
-                showVelmoraErrorSnackbar(windowRef, QStringLiteral("Import failed"), failures);
+            const ManualImportToast toast = manualImportToast(ids, alreadyStored, *failedNames);
+            if (toast.title.isEmpty())
+                return;
+            if (toast.type == SnackbarType::error) {
+                showVelmoraErrorSnackbar(windowRef, toast.title, toast.message);
+                return;
             }
+            const QString viewId = toast.viewSessionId;
+            showVelmoraSnackbar(windowRef, toast.title, toast.message, toast.type,
+                SnackbarAction {QStringLiteral("View Session"), [registryPtr, viewId] {
+                                    openTrainingSessionDetailsById(*registryPtr, viewId);
+                                }});
         }));
     if (!controller->start(paths)) {
         for (const auto &c : *connections)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/snackbar_type.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,20 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
 
 /// The registered controller, made over the registered session store on first use.
 ManualImportController *manualImportController(ServiceRegistry &registry);
+
+/// The toast that ends an import: "Imported" for sessions new to the store (its button opens
+/// the last of them), else "Already imported" when every imported file was stored before (its
+/// button opens that session), else "Import failed"; nothing when nothing was imported. Failed
+/// file names follow the first two.
+struct ManualImportToast
+{
+    QString title;
+    QString message;
+    SnackbarType type = SnackbarType::info;
+    QString viewSessionId;
+};
+ManualImportToast manualImportToast(const QStringList &importedIds,
+    const QStringList &alreadyStoredIds, const QStringList &failedNames);
 
 /// Replaces the file dialog (tests choose files with it); an empty picker restores the dialog.
 void setManualImportPicker(ManualImportPicker picker);

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -175,7 +176,7 @@ void TrainingSessionMap::setSession(std::shared_ptr<const TrainingSession> sessi
         m_profile->setSession(m_session);
     m_trackDirty = true;
     rebuild();
-    scheduleFit();
+    scheduleFit(true);
 }
 
 void TrainingSessionMap::setSelectionNotifier(SessionSelectionNotifier *notifier)
@@ -189,7 +190,7 @@ void TrainingSessionMap::setSelectionNotifier(SessionSelectionNotifier *notifier
         connect(m_selection, &SessionSelectionNotifier::changed, this,
             &TrainingSessionMap::onSelectionChanged);
     rebuild();
-    scheduleFit();
+    scheduleFit(true);
 }
 
 void TrainingSessionMap::setCurrentTime(
@@ -336,14 +337,22 @@ void TrainingSessionMap::fitCameraToSessionBounds()
     const MapCamera camera = sessionOpeningCamera(*m_session, QSizeF(m_map->size()));
     m_map->moveTo(camera.center, camera.zoom);
     m_fittedOnce = true;
+    m_fittedCamera = m_map->camera();
 }
 
-void TrainingSessionMap::scheduleFit()
+void TrainingSessionMap::scheduleFit(bool evenIfMoved)
 {
+    m_fitEvenIfMoved = m_fitEvenIfMoved || evenIfMoved;
     if (m_fitQueued)
         return;
     m_fitQueued = true;
-    QTimer::singleShot(0, this, &TrainingSessionMap::fitCameraToSessionBounds);
+    QTimer::singleShot(0, this, [this] {
+        // A fit for a new size never undoes a zoom or a drag made while it waited.
+        const bool force = std::exchange(m_fitEvenIfMoved, false);
+        if (force || !m_fittedOnce || (m_fittedCamera && m_map->camera() == *m_fittedCamera))
+            fitCameraToSessionBounds();
+        m_fitQueued = false;
+    });
 }
 
 QColor TrainingSessionMap::metricColor(const QString &key, const QColor &fallback) const
@@ -457,8 +466,11 @@ void TrainingSessionMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
-    if (!m_fittedOnce && !m_empty && width() > 0 && height() > 0)
-        scheduleFit();
+    // A first layout may hand the view a sliver before its real size: the fit for it would show
+    // a long track as a dot. The track is framed again at every size until the user moves it.
+    const bool untouched = !m_fittedOnce || (m_fittedCamera && m_map->camera() == *m_fittedCamera);
+    if (untouched && !m_empty && width() > 0 && height() > 0)
+        scheduleFit(false);
 }
 
 void TrainingSessionMap::showEvent(QShowEvent *event)
@@ -487,7 +499,7 @@ void TrainingSessionMap::changeEvent(QEvent *event)
         followTheme();
         m_trackDirty = true;
         rebuild();
-        scheduleFit();
+        scheduleFit(true);
     }
 }
 

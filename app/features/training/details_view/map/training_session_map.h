@@ -96,7 +96,9 @@ private:
     class Overlay;
     void followTheme();
     void showLapTooltip(const LapChangeMarker &marker);
-    void scheduleFit();
+    /// Frames the track on a later turn; a fit for a resize (evenIfMoved false) is dropped
+    /// when the user moved the camera meanwhile.
+    void scheduleFit(bool evenIfMoved);
     void clearSelection();
     void onSelectionChanged();
     /// Markers and controls; lines false keeps the polylines as they are.
@@ -141,7 +143,9 @@ private:
     std::vector<LapChangeMarker> m_lapMarkers;
     bool m_empty = true;
     bool m_fitQueued = false;
+    bool m_fitEvenIfMoved = false;
     bool m_fittedOnce = false;
+    std::optional<MapCamera> m_fittedCamera; ///< the camera the last fit chose
 };
 
 } // namespace velmora

@@ -1,5 +1,8 @@
 #include "features/training/details_view/view/session_details_rules.h"
 
+#include "features/settings/models/zone_lookup.h"
+#include "features/training/fit/codec/profile/garmin_product.h"
+#include "features/training/model/session_entity_mapper.h"
 #include "features/training/util/sample_series.h"
 #include "ui_library/common/models/value_formatting.h"
 
@@ -57,7 +60,16 @@ template<typename Zone, typename Label>
 std::vector<ZoneBar> zoneBars(const ZoneMap<Duration> &durations, Duration total, const ZoneList<Zone> &zones, Label label)
 {
     std::vector<ZoneBar> bars;
-    const int64_t totalSeconds = total.inSeconds();
+    // Shares of the time the zones hold, so they add up to 100 % whatever the samples left out
+    // (pauses, the last sample); the session's duration only when no zone holds any time.
+    int64_t zoneSeconds = 0;
+    for (const auto &zone : zones)
+        for (const auto &[name, duration] : durations)
+            if (zone && name == zone->name) {
+                zoneSeconds += duration.inSeconds();
+                break;
+            }
+    const int64_t totalSeconds = zoneSeconds > 0 ? zoneSeconds : total.inSeconds();
     for (const auto &zone : zones) {
         if (!zone)
             continue;
@@ -154,9 +166,12 @@ std::vector<StatisticRow> statisticRows(const TrainingSession &s, SpeedUnit unit
     const double paceFactor = miles ? 1.0 / kMilesPerKm : 1.0;
     const double speedFactor = miles ? kMilesPerKm : 1.0;
     std::vector<StatisticRow> rows;
-    if (s.paceAverage > 0 || s.paceMax > 0) {
-        rows.push_back({QStringLiteral("Pace"), formatPace(minValueFromLaps(s, QStringLiteral("pace")) * paceFactor),
-            formatPace(s.paceMax * paceFactor), formatPace(s.paceAverage * paceFactor),
+    if (showsPace(s) && (s.paceAverage > 0 || s.paceMax > 0)) {
+        // The pace of the lowest and of the highest speed; the average over the time in motion.
+        const double slowest = speedToPace(minValueFromLaps(s, QStringLiteral("speed")));
+        const double fastest = s.speedMax > 0 ? speedToPace(s.speedMax) : s.paceMax;
+        rows.push_back({QStringLiteral("Pace"), formatPace(slowest * paceFactor),
+            formatPace(fastest * paceFactor), formatPace(s.paceAverage * paceFactor),
             miles ? QStringLiteral("min/mi") : QStringLiteral("min/km")});
     }
     if (s.hrAverage > 0 || s.hrMax > 0) {
@@ -188,7 +203,7 @@ std::vector<KeyFigure> keyFigures(const TrainingSession &s, SpeedUnit unit, cons
     std::vector<KeyFigure> figures;
     figures.push_back({QStringLiteral("Date"), s.startTime.toLocal().toQDateTime().toString(QStringLiteral("yyyy-MM-dd")), {}});
     if (s.device)
-        figures.push_back({QStringLiteral("Device"), s.device->product(), {}});
+        figures.push_back({QStringLiteral("Device"), readableProductName(s.device->product()), {}});
     figures.push_back({QStringLiteral("Integration"), integrationName, {}});
     figures.push_back({QStringLiteral("Duration"), prettyFormat(Duration::seconds(s.endTime.difference(s.startTime).inSeconds())), {}});
     const bool metres = unit == SpeedUnit::meters;
@@ -253,34 +268,29 @@ ZoneMap<Duration> powerDurationInZones(const TrainingSession &session, const Zon
     if (power.empty())
         return result;
     std::vector<int64_t> microseconds(zones.size(), 0);
-    size_t lowest = 0, highest = 0;
-    for (size_t i = 0; i < zones.size(); ++i) {
-        if (zones[i]->lowerBound <= zones[lowest]->lowerBound)
-            lowest = i;
-        if (zones[i]->upperBound >= zones[highest]->upperBound)
-            highest = i;
-    }
     constexpr int64_t kMaxGapUs = 10'000'000; // a pause is not time in a zone
     for (auto it = power.begin(); it != power.end(); ++it) {
         auto next = std::next(it);
         if (next == power.end())
             break;
-        const int64_t gap = std::min(kMaxGapUs, next->first.microsecondsSinceEpoch() - it->first.microsecondsSinceEpoch());
-        const double percent = it->second / double(ftp) * 100.0;
-        std::optional<size_t> zone;
-        for (size_t i = 0; i < zones.size(); ++i) {
-            if (percent >= zones[i]->lowerBound && percent <= zones[i]->upperBound) {
-                zone = i;
-                break;
-            }
-        }
-        if (!zone)
-            zone = percent < zones[lowest]->lowerBound ? lowest : highest;
-        microseconds[*zone] += gap;
+        const int64_t gap = std::min(
+            kMaxGapUs, next->first.microsecondsSinceEpoch() - it->first.microsecondsSinceEpoch());
+        if (const auto zone = powerZoneIndex(zones, it->second / double(ftp) * 100.0))
+            microseconds[*zone] += gap;
     }
     for (size_t i = 0; i < zones.size(); ++i)
         result.emplace_back(zones[i]->name, Duration::microseconds(microseconds[i]));
     return result;
+}
+
+bool showsPace(const TrainingSession &session)
+{
+    const auto onABike = [](const QString &type) {
+        const QString t = type.toLower();
+        return isBiomechanicsCycling(t) || t.contains(QLatin1String("biking"))
+            || t.contains(QLatin1String("ride"));
+    };
+    return !onABike(session.sessionType()) && !onABike(session.type);
 }
 
 bool isBiomechanicsRunning(const QString &type)

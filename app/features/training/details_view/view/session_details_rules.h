@@ -42,7 +42,11 @@ struct StatisticRow
 
 /// The minimum of a metric over the laps' positive samples, with the fallbacks of the table.
 double minValueFromLaps(const TrainingSession &session, const QString &key);
-/// The rows of the statistics table. With miles, pace and speed are converted to per mile.
+/// Pace means nothing on a bike: a cycling session shows no pace row and no pace zones.
+bool showsPace(const TrainingSession &session);
+/// The rows of the statistics table. With miles, pace and speed are converted to per mile. The
+/// pace row's Min and Max are the paces of the lowest and highest speed, its average the
+/// session's pace over the time in motion.
 std::vector<StatisticRow> statisticRows(const TrainingSession &session, SpeedUnit unit);
 
 // ---- key figures --------------------------------------------------------------------------
@@ -64,13 +68,15 @@ struct ZoneBar
     double percentage = 0;
     QString durationText; ///< "<hh:mm:ss>  <pct>%"
 };
+/// One bar per zone; the share is of the time the zones hold together (of `total` when they
+/// hold none), so the shares add up to 100 %.
 std::vector<ZoneBar> heartRateZoneBars(
     const ZoneMap<Duration> &durations, Duration total, const ZoneList<HeartRateZone> &zones);
 std::vector<ZoneBar> paceZoneBars(const ZoneMap<Duration> &durations, Duration total, const ZoneList<PaceZone> &zones);
 std::vector<ZoneBar> powerZoneBars(const ZoneMap<Duration> &durations, Duration total, const ZoneList<PowerZone> &zones);
 /// Time in each power zone (percent of FTP) from the laps' power samples: each gap between two
-/// samples (at most 10 s) goes to the zone of the earlier sample; values outside all zones go
-/// to the nearest end zone. Empty without power samples, zones or a positive FTP.
+/// samples (at most 10 s) goes to the zone of the earlier sample (powerZoneIndex: every reading
+/// has one zone). Empty without power samples, zones or a positive FTP.
 ZoneMap<Duration> powerDurationInZones(
     const TrainingSession &session, const ZoneList<PowerZone> &zones, int64_t ftp);
 

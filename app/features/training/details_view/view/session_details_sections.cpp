@@ -27,8 +27,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollBar>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -256,6 +257,22 @@ SessionLapsTable::SessionLapsTable(
     refresh();
 }
 
+void SessionLapsTable::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitChooser();
+}
+
+void SessionLapsTable::fitChooser()
+{
+    if (!m_chooser || width() <= 0)
+        return;
+    const int height = m_chooser->hasHeightForWidth() ? m_chooser->heightForWidth(width())
+                                                      : m_chooser->sizeHint().height();
+    if (height > 0 && m_chooser->minimumHeight() != height)
+        m_chooser->setMinimumHeight(height);
+}
+
 QStringList SessionLapsTable::addableColumns() const
 {
     QStringList ids;
@@ -326,15 +343,18 @@ void SessionLapsTable::refresh()
     }
     row->addWidget(chips, 1);
     m_column->insertWidget(0, m_chooser);
+    fitChooser();
 
     m_table->setUpdatesEnabled(false);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->clear();
     m_table->setColumnCount(int(m_visible.size()));
     m_table->setRowCount(int(m_laps.size()));
+    // The unit goes to a second header line, so the columns are as wide as their figures.
     QStringList headers;
     for (const auto &id : m_visible)
-        headers << headerOf(id).header;
+        headers
+            << QString(headerOf(id).header).replace(QStringLiteral(" ("), QStringLiteral("\n("));
     m_table->setHorizontalHeaderLabels(headers);
     for (size_t r = 0; r < m_laps.size(); ++r) {
         // Equal laps show the number of the first of them.

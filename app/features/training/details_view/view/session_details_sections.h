@@ -76,8 +76,13 @@ public:
     void removeColumn(const QString &id);
     QTableWidget *table() const { return m_table; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
+    /// The chooser's height for the width, so wrapped chips never push the table out of view.
+    void fitChooser();
 
     std::shared_ptr<const TrainingSession> m_session;
     std::vector<const Lap *> m_laps;

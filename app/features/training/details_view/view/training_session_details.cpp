@@ -266,7 +266,11 @@ void TrainingSessionDetails::rebuild()
         m_mapBand->deleteLater();
         m_mapBand = nullptr;
     }
-    if (m_content) {
+    if (m_contentRow) {
+        m_scrollColumn->removeWidget(m_contentRow);
+        m_contentRow->deleteLater();
+        m_contentRow = nullptr;
+    } else if (m_content) {
         m_scrollColumn->removeWidget(m_content);
         m_content->deleteLater();
     }
@@ -276,7 +280,22 @@ void TrainingSessionDetails::rebuild()
         m_mapColumn->addWidget(m_mapBand);
     }
     m_content = buildContent(m_scrollColumn->parentWidget());
-    m_scrollColumn->addWidget(m_content, 0, m_narrow ? Qt::Alignment() : Qt::AlignHCenter);
+    if (m_narrow) {
+        m_scrollColumn->addWidget(m_content);
+    } else {
+        // Centred between two stretches, not by alignment: an aligned widget gets only the
+        // width it asks for, narrower than the width its height was worked out for, so the
+        // wrapped parts grow taller than their place and the last section is cut.
+        m_contentRow = new QWidget(m_scrollColumn->parentWidget());
+        auto *row = new QHBoxLayout(m_contentRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addStretch(1);
+        m_content->setParent(m_contentRow);
+        row->addWidget(m_content, 100);
+        row->addStretch(1);
+        m_scrollColumn->addWidget(m_contentRow);
+    }
     ++m_builds;
     Q_EMIT rebuilt();
 }
@@ -347,6 +366,9 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     content->setStyleSheet(detailsLabelStyleSheet());
     if (!m_narrow)
         content->setMaximumWidth(900);
+    // The content takes the width up to its maximum, not the width its widest section asks for
+    // (a laps table would sit in a narrow column with its last columns cut).
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -480,15 +502,16 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         return new ZoneGraph(std::move(bars), content);
     };
     const auto powerDurations = powerDurationInZones(s, settings.powerZones, settings.ftp);
-    const bool anyZones = !s.hrDurationInZones.empty() || !s.paceDurationInZones.empty() || !powerDurations.empty();
+    const bool paceZones = showsPace(s) && !s.paceDurationInZones.empty();
+    const bool anyZones = !s.hrDurationInZones.empty() || paceZones || !powerDurations.empty();
     if (!s.hrDurationInZones.empty()) {
         column->addWidget(titled(QStringLiteral("HEART RATE ZONES"),
             zonePlace(heartRateZoneBars(s.hrDurationInZones, s.duration, settings.heartRateZones)),
             QStringLiteral("section_hr_zones"), content));
-        if (!s.paceDurationInZones.empty() || !powerDurations.empty())
+        if (paceZones || !powerDurations.empty())
             column->addWidget(divider(content, 64));
     }
-    if (!s.paceDurationInZones.empty()) {
+    if (paceZones) {
         column->addWidget(titled(QStringLiteral("PACE ZONES"),
             zonePlace(paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)), QStringLiteral("section_pace_zones"),
             content));

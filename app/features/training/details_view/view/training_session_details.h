@@ -69,6 +69,7 @@ private:
     GraphSettingsNotifier *m_graphSettings = nullptr;
     SessionSelectionNotifier *m_selection = nullptr;
     QWidget *m_content = nullptr;
+    QWidget *m_contentRow = nullptr; ///< centres the content on wide pages
     QWidget *m_mapBand = nullptr;
     std::shared_ptr<const TrainingSession> m_shared;
     QVBoxLayout *m_scrollColumn = nullptr;

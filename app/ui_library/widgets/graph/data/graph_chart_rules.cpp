@@ -427,6 +427,34 @@ QString trackballValueText(
     return attemptToFormatVariableData(metric, Value(*value));
 }
 
+bool formatsAsDuration(const QString &metric)
+{
+    return !metric.isEmpty()
+        && attemptToFormatVariableData(metric, Value(3661.0)) == QLatin1String("01:01:01");
+}
+
+DurationAxis durationAxis(double lo, double hi, int ticks)
+{
+    static constexpr double kSteps[] = {1, 5, 10, 15, 30, 60, 300, 600, 900, 1800, 3600, 7200,
+        10800, 21600, 43200, 86400, 172800, 432000, 864000};
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return {};
+    if (hi <= lo)
+        hi = lo + 1;
+    const double wanted = (hi - lo) / double(std::max(1, ticks - 1));
+    double step = kSteps[std::size(kSteps) - 1];
+    for (double s : kSteps)
+        if (s >= wanted) {
+            step = s;
+            break;
+        }
+    DurationAxis axis;
+    axis.min = std::floor(lo / step) * step;
+    axis.max = std::ceil(hi / step) * step;
+    axis.tickCount = int(std::lround((axis.max - axis.min) / step)) + 1;
+    return axis;
+}
+
 QString formatYAxisLabel(double value, const std::optional<QString> &metric, const QString &chartText)
 {
     if (!metric || metric->isEmpty() || !std::isfinite(value))

@@ -78,6 +78,18 @@ QString trackballValueText(
 /// when there is no metric or the formatter has nothing better than two decimals.
 QString formatYAxisLabel(double value, const std::optional<QString> &metric, const QString &chartText);
 
+/// Whether the metric's values read as a clock duration (zone times, durations in seconds).
+bool formatsAsDuration(const QString &metric);
+/// A value axis over seconds in whole clock steps (1, 5, 10, 15 or 30 s or min, 1, 2, 3, 6 or
+/// 12 h, days), about `ticks` of them, so its labels read 05:00:00 rather than 05:33:20.
+struct DurationAxis
+{
+    double min = 0;
+    double max = 0;
+    int tickCount = 2;
+};
+DurationAxis durationAxis(double lo, double hi, int ticks);
+
 /// The trackball header: category text, or the formatted date.
 QString trackballHeader(const Value &x, const GraphConfiguration &configuration,
     const std::optional<QString> &userFormat);

@@ -2,6 +2,8 @@
 
 #include "features/training/fit/codec/profile/profile_type_table.h"
 
+#include <QStringList>
+
 namespace velmora {
 
 namespace {
@@ -461,6 +463,49 @@ GarminProduct garminProductFromValue(int64_t number)
 {
     const ProfileTypeRow *row = find(number);
     return row ? static_cast<GarminProduct>(row->number) : GarminProduct::unknown;
+}
+
+QString readableProductName(const QString &product)
+{
+    static const QString kPrefix = QStringLiteral("GarminProduct.");
+    const bool named = product.startsWith(kPrefix);
+    const QString name = named ? product.mid(kPrefix.size()) : product;
+    // Only a profile name is spelled out; a name a file gave is shown as given.
+    bool known = false;
+    for (const ProfileTypeRow &row : kRows)
+        known = known || name == QLatin1String(row.name);
+    if (!known)
+        return product;
+    // Words at each change from a small letter to a capital and between letters and digits.
+    QStringList words;
+    QString word;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const QChar before = i > 0 ? name[i - 1] : QChar();
+        const bool split = !word.isEmpty()
+            && ((c.isUpper() && before.isLower()) || (c.isDigit() != before.isDigit()));
+        if (split) {
+            words << word;
+            word.clear();
+        }
+        word += c;
+    }
+    if (!word.isEmpty())
+        words << word;
+    static const std::pair<const char *, const char *> kWords[]
+        = {{"fr", "Forerunner"}, {"hrm", "HRM"}, {"vivoactive", "vívoactive"},
+            {"vivosmart", "vívosmart"}, {"vivofit", "vívofit"}, {"xt", "XT"}};
+    for (QString &w : words) {
+        bool replaced = false;
+        for (const auto &[from, to] : kWords)
+            if (w.compare(QLatin1String(from), Qt::CaseInsensitive) == 0) {
+                w = QString::fromUtf8(to);
+                replaced = true;
+            }
+        if (!replaced && !w.isEmpty())
+            w[0] = w[0].toUpper();
+    }
+    return words.join(QLatin1Char(' '));
 }
 
 QString toText(GarminProduct value)

@@ -460,5 +460,8 @@ enum class GarminProduct : int32_t {
 GarminProduct garminProductFromValue(int64_t number);
 /// "GarminProduct." followed by the constant's name.
 QString toText(GarminProduct value);
+/// A product text as people read it: "GarminProduct.edge1040" (or "edge1040") gives "Edge
+/// 1040", "fr945" "Forerunner 945", "fenixE" "Fenix E"; any other text stays as it is.
+QString readableProductName(const QString &product);
 
 } // namespace velmora

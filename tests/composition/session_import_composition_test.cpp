@@ -1,0 +1,519 @@
+// A new user's files through the program's own start-up: a six-hour ride with power and 37
+// laps, runs across both clock changes and a TCX run, imported as "Import Training File…" does,
+// opened from the toast's "View Session", and checked in the details against figures computed
+// here from the files' own records. Importing a file again says it was already imported.
+#include "features/training/components/graph/session_sample_chart.h"
+#include "features/training/details_view/controller/training_session_details_controller.h"
+#include "features/training/details_view/manual_import/manual_import_window.h"
+#include "features/training/details_view/map/training_session_map.h"
+#include "features/training/details_view/view/session_details_sections.h"
+#include "features/training/details_view/view/training_session_details.h"
+#include "features/training/fit/codec/fit_file.h"
+#include "features/training/fit/codec/fit_file_builder.h"
+#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "features/training/usecases/manual_import_controller.h"
+#include "navigation/velmora_app.h"
+#include "support/app_composition_fixture.h"
+#include "support/wait_until.h"
+#include "ui_library/slippy_map/slippy_map_widget.h"
+#include "ui_library/snackbar/velmora_toaster.h"
+#include "ui_library/theme/theme_controller.h"
+
+#include <QChart>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace velmora::test {
+namespace {
+
+// What the file's records say, worked out here without the program.
+struct Expected
+{
+    double metres = 0;
+    int elapsedSeconds = 0;
+    int movingSeconds = 0;
+    double fastestKmh = 0;
+    double slowestKmh = 1e9;
+    int maxHr = 0;
+    int laps = 0;
+};
+
+QByteArray fitBytes(FitFileBuilder &builder)
+{
+    auto file = builder.build();
+    EXPECT_TRUE(file.isSuccess());
+    if (file.isFailure())
+        return {};
+    auto bytes = file.value().toBytes();
+    EXPECT_TRUE(bytes.isSuccess());
+    return bytes.isSuccess() ? bytes.value() : QByteArray();
+}
+
+void fileId(FitFileBuilder &builder, int64_t startMs, int64_t product)
+{
+    FileIdMessage id;
+    EXPECT_TRUE(id.setValue(0, int64_t(4)));
+    EXPECT_TRUE(id.setValue(1, int64_t(1))); // Garmin
+    EXPECT_TRUE(id.setValue(2, product));
+    EXPECT_TRUE(id.setValue(3, int64_t(3000000000LL + product)));
+    EXPECT_TRUE(id.setValue(4, startMs));
+    EXPECT_TRUE(builder.add(id));
+}
+
+/// A lap (or the session, with its sport) from a start, a length and a distance.
+template<typename Message>
+void addSpan(FitFileBuilder &builder, int64_t startMs, double seconds, double metres,
+    std::optional<int64_t> sport = {})
+{
+    Message m;
+    EXPECT_TRUE(m.setValue(2, startMs));
+    EXPECT_TRUE(m.setValue(7, seconds));
+    EXPECT_TRUE(m.setValue(9, metres));
+    if (sport) {
+        EXPECT_TRUE(m.setValue(5, *sport));
+    }
+    EXPECT_TRUE(builder.add(m));
+}
+
+/// Six hours at 1 Hz with power that never passes 116 % of FTP and sits between the zones'
+/// whole-percent bounds much of the time, 37 laps without heart-rate figures of their own.
+QByteArray longRide(const DateTime &start, Expected &e)
+{
+    const int64_t startMs = start.millisecondsSinceEpoch();
+    FitFileBuilder builder;
+    fileId(builder, startMs, 3843); // an Edge 1040
+    const int seconds = 6 * 3600;
+    const int lapSeconds = 584; // 37 laps, the last one short
+    double metres = 0, lapStartMetres = 0;
+    for (int i = 0; i < seconds; ++i) {
+        const double mps = 8.0 + 2.0 * std::sin(i / 300.0);
+        metres += mps;
+        RecordMessage r;
+        EXPECT_TRUE(r.setValue(253, startMs + int64_t(i) * 1000));
+        EXPECT_TRUE(r.setValue(0, 60.17 + 0.05 * std::sin(i / 3000.0)));
+        EXPECT_TRUE(r.setValue(1, 24.94 + i * 2e-5));
+        EXPECT_TRUE(r.setValue(2, 20.0 + 15 * std::sin(i / 1000.0)));
+        const int hr = 120 + (i / 7) % 45;
+        EXPECT_TRUE(r.setValue(3, int64_t(hr)));
+        EXPECT_TRUE(r.setValue(4, int64_t(85 + i % 10)));
+        EXPECT_TRUE(r.setValue(5, metres));
+        EXPECT_TRUE(r.setValue(6, mps));
+        EXPECT_TRUE(r.setValue(7, int64_t(130 + (i * 7) % 159))); // 130..288 W: up to 115.2 %
+        EXPECT_TRUE(builder.add(r));
+        e.maxHr = std::max(e.maxHr, hr);
+        e.fastestKmh = std::max(e.fastestKmh, mps * 3.6);
+        e.slowestKmh = std::min(e.slowestKmh, mps * 3.6);
+        if ((i + 1) % lapSeconds == 0 || i + 1 == seconds) {
+            const int length = i % lapSeconds + 1;
+            addSpan<LapMessage>(
+                builder, startMs + int64_t(i + 1 - length) * 1000, length, metres - lapStartMetres);
+            lapStartMetres = metres;
+            ++e.laps;
+        }
+    }
+    addSpan<SessionMessage>(builder, startMs, seconds, metres, 2); // cycling
+    e.metres = metres;
+    e.elapsedSeconds = seconds;
+    e.movingSeconds = seconds - 1;
+    return fitBytes(builder);
+}
+
+/// An hour's run at 1 Hz alternating 10 and 15 km/h, standing two minutes in the middle: the
+/// mean of per-second paces is far from distance over time.
+QByteArray run(const DateTime &start, Expected &e)
+{
+    const int64_t startMs = start.millisecondsSinceEpoch();
+    FitFileBuilder builder;
+    fileId(builder, startMs, 3113);
+    const int seconds = 3600;
+    double metres = 0;
+    for (int i = 0; i <= seconds; ++i) {
+        const bool standing = i >= 1800 && i < 1920;
+        const double kmh = standing ? 0.0 : (i % 2 ? 15.0 : 10.0);
+        RecordMessage r;
+        EXPECT_TRUE(r.setValue(253, startMs + int64_t(i) * 1000));
+        EXPECT_TRUE(r.setValue(0, 60.17 + 0.01 * std::sin(i / 600.0)));
+        EXPECT_TRUE(r.setValue(1, 24.94 + i * 1e-5));
+        EXPECT_TRUE(r.setValue(3, int64_t(140 + i % 30)));
+        EXPECT_TRUE(r.setValue(5, metres));
+        EXPECT_TRUE(r.setValue(6, kmh / 3.6));
+        EXPECT_TRUE(builder.add(r));
+        if (i < seconds) {
+            metres += kmh / 3.6;
+            if (kmh > 0)
+                ++e.movingSeconds;
+        }
+        if (kmh > 0) {
+            e.fastestKmh = std::max(e.fastestKmh, kmh);
+            e.slowestKmh = std::min(e.slowestKmh, kmh);
+        }
+        e.maxHr = std::max(e.maxHr, 140 + i % 30);
+    }
+    addSpan<LapMessage>(builder, startMs, seconds, metres);
+    addSpan<SessionMessage>(builder, startMs, seconds, metres, 1); // running
+    e.metres = metres;
+    e.elapsedSeconds = seconds;
+    e.laps = 1;
+    return fitBytes(builder);
+}
+
+/// A TCX run: position, altitude, distance and heart rate on every trackpoint, 1 Hz, 40 minutes
+/// at a steady 12 km/h.
+QByteArray tcxRun(const DateTime &start, Expected &e)
+{
+    const int seconds = 2400;
+    QString points;
+    double metres = 0;
+    for (int i = 0; i <= seconds; ++i) {
+        points += QStringLiteral(
+            "<Trackpoint><Time>%1</Time><Position><LatitudeDegrees>%2</LatitudeDegrees>"
+            "<LongitudeDegrees>%3</LongitudeDegrees></Position><AltitudeMeters>%4</AltitudeMeters>"
+            "<DistanceMeters>%5</DistanceMeters><HeartRateBpm><Value>%6</Value></HeartRateBpm>"
+            "<Extensions><ns3:TPX><ns3:Speed>%7</ns3:Speed></ns3:TPX></Extensions></Trackpoint>")
+                      .arg(start.add(Duration::seconds(i)).toIso8601String())
+                      .arg(60.20 + 0.004 * std::sin(i / 200.0), 0, 'f', 7)
+                      .arg(24.90 + i * 2e-5, 0, 'f', 7)
+                      .arg(30.0 + 12 * std::sin(i / 400.0), 0, 'f', 1)
+                      .arg(metres, 0, 'f', 1)
+                      .arg(150 + i % 20)
+                      .arg(12.0 / 3.6, 0, 'f', 4);
+        e.maxHr = std::max(e.maxHr, 150 + i % 20);
+        if (i < seconds)
+            metres += 12.0 / 3.6;
+    }
+    const QString text
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                         "<TrainingCenterDatabase "
+                         "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\" "
+                         "xmlns:ns3=\"http://www.garmin.com/xmlschemas/ActivityExtension/v2\">"
+                         "<Activities><Activity Sport=\"Running\"><Id>%1</Id><Lap StartTime=\"%1\">"
+                         "<TotalTimeSeconds>%2</TotalTimeSeconds><DistanceMeters>%3</"
+                         "DistanceMeters><Calories>420</Calories>"
+                         "<Track>%4</Track></Lap><Creator><Name>Forerunner "
+                         "965</Name></Creator></Activity></Activities>"
+                         "</TrainingCenterDatabase>")
+              .arg(start.toIso8601String())
+              .arg(seconds)
+              .arg(metres, 0, 'f', 1)
+              .arg(points);
+    e.metres = metres;
+    e.elapsedSeconds = seconds;
+    e.movingSeconds = seconds;
+    e.fastestKmh = e.slowestKmh = 12.0;
+    e.laps = 1;
+    return text.toUtf8();
+}
+
+QString paceText(double minutes)
+{
+    const int64_t s = std::llround(minutes * 60);
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+class SessionImportComposition : public AppCompositionTest
+{
+protected:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString folder = homePath(QStringLiteral("Downloads"));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        return path;
+    }
+
+    /// Imports the files as the menu action does; the finished signal's session ids, in order.
+    struct Imported
+    {
+        QStringList ids;
+        QStringList alreadyStored;
+    };
+    Imported import(const QStringList &paths)
+    {
+        ManualImportController *importer = manualImportController(registry());
+        EXPECT_NE(importer, nullptr);
+        std::optional<Imported> done;
+        QObject guard;
+        QObject::connect(importer, &ManualImportController::finished, &guard,
+            [&done](int, int, int, const QStringList &ids, const QStringList &,
+                const QStringList &stored) {
+                done = Imported {ids, stored};
+            });
+        EXPECT_TRUE(importTrainingFiles(window(), registry(), paths));
+        EXPECT_TRUE(waitUntil([&] { return done.has_value(); }, 180000));
+        settle();
+        return done.value_or(Imported {});
+    }
+
+    QString toastTitle() const
+    {
+        auto toaster = service<VelmoraToaster>();
+        return toaster && toaster->hasToast() ? toaster->title() : QString();
+    }
+
+    /// "View Session" of the toast; the details once loaded and settled.
+    TrainingSessionDetails *viewSession()
+    {
+        auto toaster = service<VelmoraToaster>();
+        EXPECT_TRUE(toaster && toaster->hasToast());
+        if (!toaster || !toaster->hasToast())
+            return nullptr;
+        EXPECT_EQ(toaster->actionLabel(), QStringLiteral("View Session"));
+        const auto before = root()->findChildren<TrainingSessionDetailsWithQuery *>();
+        toaster->triggerAction();
+        TrainingSessionDetailsWithQuery *view = nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (auto *v : root()->findChildren<TrainingSessionDetailsWithQuery *>())
+                    if (!before.contains(v) && v->state() == QLatin1String("details"))
+                        view = v;
+                return view != nullptr;
+            },
+            60000));
+        if (!view)
+            return nullptr;
+        TrainingSessionDetails *details = view->details();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return !details->controller()->isLoadingSettings()
+                    && details->section(QStringLiteral("section_laps")) != nullptr;
+            },
+            60000));
+        settle();
+        return details;
+    }
+
+    static QStringList keyFigureTexts(TrainingSessionDetails *details)
+    {
+        QStringList texts;
+        if (QWidget *figures = details->section(QStringLiteral("section_key_figures")))
+            for (auto *label : figures->findChildren<QLabel *>())
+                texts << label->text();
+        return texts;
+    }
+
+    static std::optional<session_details::StatisticRow> statistic(
+        TrainingSessionDetails *details, const QString &metric)
+    {
+        if (auto *table = details->findChild<session_details::MetricStatisticsTable *>())
+            for (const auto &row : table->rows())
+                if (row.metric == metric)
+                    return row;
+        return std::nullopt;
+    }
+
+    static int zoneShareTotal(TrainingSessionDetails *details, const QString &section)
+    {
+        QWidget *place = details->section(section);
+        auto *graph = place ? place->findChild<session_details::ZoneGraph *>() : nullptr;
+        EXPECT_NE(graph, nullptr) << section.toStdString();
+        if (!graph)
+            return -1;
+        double total = 0;
+        for (const auto &bar : graph->bars())
+            total += bar.percentage;
+        return int(std::lround(total));
+    }
+
+    void grabBothThemes(TrainingSessionDetails *details, const QString &name)
+    {
+        auto theme = service<ThemeController>();
+        ASSERT_NE(theme, nullptr);
+        for (const bool dark : {false, true}) {
+            theme->setDarkMode(dark);
+            settle();
+            saveGrab(window(), name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+            // The whole page, not only what the window shows of it.
+            QWidget *page = details->findChild<QWidget *>(QStringLiteral("details_host"));
+            saveGrab(page ? page : details,
+                name + QStringLiteral("_page")
+                    + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+        }
+        theme->setDarkMode(false);
+        settle();
+    }
+
+    static void expectTrackDrawnAndZoomable(
+        TrainingSessionDetails *details, size_t positions, const char *name)
+    {
+        auto *map = details->findChild<TrainingSessionMap *>();
+        ASSERT_NE(map, nullptr) << name;
+        size_t drawn = 0;
+        for (const auto &line : map->polylines())
+            drawn += line.points ? line.points->size() : 0;
+        EXPECT_GE(drawn, positions) << name;
+        ASSERT_GT(map->map()->width(), 300) << name;
+        // Framed at the band's real size: the track fills it, it is no dot at a world zoom.
+        EXPECT_DOUBLE_EQ(map->map()->zoom(),
+            sessionOpeningCamera(map->session(), QSizeF(map->map()->size())).zoom)
+            << name;
+        EXPECT_GT(map->map()->zoom(), 9.0) << name;
+        auto *zoomIn = map->findChild<QWidget *>(QStringLiteral("mapZoomIn"));
+        ASSERT_NE(zoomIn, nullptr);
+        const double before = map->map()->zoom();
+        click(zoomIn);
+        EXPECT_DOUBLE_EQ(map->map()->zoom(), before + 1) << name;
+    }
+};
+
+} // namespace
+
+TEST_F(SessionImportComposition, a_long_ride_with_power_and_37_laps_reads_as_its_records_say)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    Expected e;
+    const QString file
+        = write(QStringLiteral("long-ride.fit"), longRide(DateTime::utc(2026, 6, 6, 5, 0), e));
+    const Imported first = import({file});
+    ASSERT_EQ(first.ids.size(), 1);
+    EXPECT_TRUE(first.alreadyStored.isEmpty());
+    EXPECT_EQ(toastTitle(), QStringLiteral("Imported"));
+    TrainingSessionDetails *details = viewSession();
+    ASSERT_NE(details, nullptr);
+
+    const QStringList figures = keyFigureTexts(details);
+    EXPECT_TRUE(figures.contains(QString::number(e.metres / 1000, 'f', 2)))
+        << figures.join(' ').toStdString();
+    EXPECT_TRUE(figures.contains(QStringLiteral("06:00:00"))) << figures.join(' ').toStdString();
+    EXPECT_TRUE(figures.contains(QStringLiteral("Edge 1040"))) << figures.join(' ').toStdString();
+    // A ride has no pace, neither as a row nor as zones.
+    EXPECT_FALSE(statistic(details, QStringLiteral("Pace")));
+    EXPECT_FALSE(details->sectionNames().contains(QStringLiteral("section_pace_zones")));
+    // Power never passes 116 % of FTP: no second above Z5, and every second in one zone.
+    QWidget *power = details->section(QStringLiteral("section_power_zones"));
+    ASSERT_NE(power, nullptr);
+    auto *powerGraph = power->findChild<session_details::ZoneGraph *>();
+    ASSERT_NE(powerGraph, nullptr);
+    for (const auto &bar : powerGraph->bars())
+        if (bar.label.startsWith(QLatin1String("Z6"))
+            || bar.label.startsWith(QLatin1String("Z7"))) {
+            EXPECT_EQ(bar.duration.inSeconds(), 0) << bar.label.toStdString();
+        }
+    EXPECT_EQ(zoneShareTotal(details, QStringLiteral("section_power_zones")), 100);
+    EXPECT_EQ(zoneShareTotal(details, QStringLiteral("section_hr_zones")), 100);
+
+    // Laps: all 37, Max HR from each lap's samples, every column inside the view, the last lap
+    // reachable.
+    auto *laps = details->findChild<session_details::SessionLapsTable *>();
+    ASSERT_NE(laps, nullptr);
+    QTableWidget *table = laps->table();
+    ASSERT_EQ(table->rowCount(), e.laps);
+    const int maxHr = int(laps->visibleColumns().indexOf(QStringLiteral("maxHr")));
+    ASSERT_GE(maxHr, 0);
+    int highest = 0;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        EXPECT_GT(table->item(r, maxHr)->text().toInt(), 0) << r;
+        highest = std::max(highest, table->item(r, maxHr)->text().toInt());
+    }
+    EXPECT_EQ(highest, e.maxHr);
+    EXPECT_TRUE(laps->visibleColumns().contains(QStringLiteral("avgPower")));
+    int columnsWidth = 0;
+    for (int c = 0; c < table->columnCount(); ++c)
+        columnsWidth += table->columnWidth(c);
+    EXPECT_LE(columnsWidth, table->viewport()->width()) << "columns cut off";
+    // Nothing above the table (the wrapped column chips) pushes it out of its section.
+    for (QWidget *w = table; w != details->section(QStringLiteral("section_laps"));
+         w = w->parentWidget())
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
+            << w->objectName().toStdString() << " is cut by "
+            << w->parentWidget()->objectName().toStdString();
+    table->scrollToBottom();
+    settle();
+    const QRect last = table->visualRect(table->model()->index(table->rowCount() - 1, 0));
+    EXPECT_TRUE(table->viewport()->rect().contains(last)) << "the last lap cannot be reached";
+
+    // The sample graph's legend names its variables as people read them.
+    QStringList legend;
+    for (auto *chart : details->findChildren<session_graph::SessionSampleChart *>())
+        for (QLegendMarker *marker : chart->chart()->legend()->markers())
+            if (marker->isVisible() && chart->chart()->legend()->isVisible()
+                && !legend.contains(marker->label()))
+                legend << marker->label();
+    EXPECT_TRUE(legend.contains(QStringLiteral("Heart Rate"))) << legend.join(',').toStdString();
+    EXPECT_FALSE(legend.contains(QStringLiteral("hr"))) << legend.join(',').toStdString();
+
+    expectTrackDrawnAndZoomable(details, size_t(e.elapsedSeconds), "ride");
+    grabBothThemes(details, QStringLiteral("import_long_ride"));
+
+    // The same file again: the toast says so, and its button opens the session.
+    const Imported again = import({file});
+    EXPECT_EQ(again.alreadyStored, first.ids);
+    EXPECT_EQ(toastTitle(), QStringLiteral("Already imported"));
+    EXPECT_EQ(
+        service<VelmoraToaster>()->message(), QStringLiteral("This session was already imported"));
+    EXPECT_NE(viewSession(), nullptr);
+}
+
+TEST_F(SessionImportComposition,
+    runs_across_both_clock_changes_and_a_tcx_run_show_their_time_distance_pace_and_track)
+{
+    ASSERT_NE(startApp({.size = QSize(1600, 1000)}), nullptr);
+    struct Case
+    {
+        const char *name;
+        QString file;
+        Expected e;
+        bool hasAltitude = false;
+    };
+    std::vector<Case> cases(3);
+    // Helsinki moves to summer time at 03:00 on 29 March and back at 04:00 on 25 October 2026:
+    // each run spans the change, an hour on the watch either way.
+    cases[0].name = "spring";
+    cases[0].file
+        = write(QStringLiteral("spring.fit"), run(DateTime::utc(2026, 3, 29, 0, 30), cases[0].e));
+    cases[1].name = "autumn";
+    cases[1].file
+        = write(QStringLiteral("autumn.fit"), run(DateTime::utc(2026, 10, 25, 0, 30), cases[1].e));
+    cases[2].name = "tcx";
+    cases[2].file
+        = write(QStringLiteral("run.tcx"), tcxRun(DateTime::utc(2026, 5, 10, 6, 0), cases[2].e));
+    cases[2].hasAltitude = true;
+    for (Case &c : cases) {
+        const Imported imported = import({c.file});
+        ASSERT_EQ(imported.ids.size(), 1) << c.name;
+        TrainingSessionDetails *details = viewSession();
+        ASSERT_NE(details, nullptr) << c.name;
+        const Expected &e = c.e;
+        const QStringList figures = keyFigureTexts(details);
+        EXPECT_TRUE(figures.contains(QString::number(e.metres / 1000, 'f', 2)))
+            << c.name << ": " << figures.join(' ').toStdString();
+        const int h = e.elapsedSeconds / 3600, m = e.elapsedSeconds / 60 % 60;
+        EXPECT_TRUE(figures.contains(QStringLiteral("%1:%2:00")
+                                         .arg(h, 2, 10, QLatin1Char('0'))
+                                         .arg(m, 2, 10, QLatin1Char('0'))))
+            << c.name << ": " << figures.join(' ').toStdString();
+        const auto pace = statistic(details, QStringLiteral("Pace"));
+        ASSERT_TRUE(pace) << c.name;
+        EXPECT_EQ(pace->avg, paceText((e.movingSeconds / 60.0) / (e.metres / 1000))) << c.name;
+        EXPECT_EQ(pace->max, paceText(60 / e.fastestKmh)) << c.name;
+        EXPECT_EQ(pace->min, paceText(60 / e.slowestKmh)) << c.name;
+        EXPECT_EQ(zoneShareTotal(details, QStringLiteral("section_pace_zones")), 100) << c.name;
+        EXPECT_EQ(zoneShareTotal(details, QStringLiteral("section_hr_zones")), 100) << c.name;
+        if (c.hasAltitude) {
+            const auto altitude = statistic(details, QStringLiteral("Altitude"));
+            ASSERT_TRUE(altitude) << c.name;
+            EXPECT_EQ(altitude->max, QStringLiteral("42")) << c.name;
+            EXPECT_EQ(altitude->min, QStringLiteral("18")) << c.name;
+            auto *map = details->findChild<TrainingSessionMap *>();
+            ASSERT_NE(map, nullptr);
+            EXPECT_NE(map->elevationProfile(), nullptr) << c.name;
+        }
+        expectTrackDrawnAndZoomable(details, size_t(e.elapsedSeconds), c.name);
+        grabBothThemes(details, QStringLiteral("import_") + QLatin1String(c.name));
+    }
+    // The TCX file again: it is kept as stored, and the toast says it was imported before.
+    const Imported again = import({cases[2].file});
+    EXPECT_EQ(again.alreadyStored.size(), 1);
+    EXPECT_EQ(toastTitle(), QStringLiteral("Already imported"));
+    EXPECT_NE(viewSession(), nullptr);
+}
+
+} // namespace velmora::test
