@@ -222,9 +222,14 @@ void BaseNavigation::rebuild()
     else if (!m_topBar->sidebarToggle())
         m_topBar->setOnToggleSidebar([this] { m_controller->toggleNavigationExpanded(); });
     m_windowTabs->rebuild();
-    if (compact && (m_tabBar->count() == 0 || m_tabsForAi != ai)) {
-        m_tabBar->setDestinations(getMobileDestinations(ai));
+    const QString lang = m_language ? m_language->code() : QStringLiteral("en");
+    if (compact && (m_tabBar->count() == 0 || m_tabsForAi != ai || m_tabsLanguage != lang)) {
+        std::vector<VelmoraDestination> tabs = getMobileDestinations(ai);
+        for (VelmoraDestination &tab : tabs)
+            tab.label = destinationCaption(tab.label, lang);
+        m_tabBar->setDestinations(std::move(tabs));
         m_tabsForAi = ai;
+        m_tabsLanguage = lang;
     }
     syncSelection();
 }
@@ -265,6 +270,7 @@ void BaseNavigation::retranslate()
     else
         title = navigationText(u"settings", lang);
     m_title->setText(title);
+    m_sidebar->retranslate(lang);
     m_accountButton->setToolTip(navigationText(u"signIn", lang));
     m_accountButton->setIcon(lucideIcon(glyph::account, 20, getRed(this)));
     m_addButton->setIcon(lucideIcon(glyph::plus, 20, palette().color(QPalette::Base)));

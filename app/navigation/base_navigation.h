@@ -93,6 +93,7 @@ private:
     VelmoraWindowManagerWidget *m_windowLayer = nullptr;
     WindowTabBarWidget *m_windowTabs = nullptr;
     bool m_tabsForAi = false;
+    QString m_tabsLanguage;
     // Each page's top-bar actions, made when the page is first shown.
     std::map<int, QPointer<QWidget>> m_pageActions;
 };

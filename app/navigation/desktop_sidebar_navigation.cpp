@@ -1,11 +1,12 @@
 #include "navigation/desktop_sidebar_navigation.h"
 
 #include "common_components/sidebar/f_sidebar.h"
+#include "navigation/navigation_texts.h"
 #include "navigation/sidebar_styles.h"
 #include "navigation/sub_navigation_popup.h"
-#include "ui_library/utils/kit_form.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
+#include "ui_library/utils/kit_form.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,6 +24,14 @@ namespace {
 
 void setOpacity(QWidget *widget, double opacity)
 {
+    // Fully shown: no effect at all. The effect paints from a copy of the widget taken while it
+    // faded in, small, which left the collapsed account icon a sliver of itself.
+    if (opacity >= 1) {
+        widget->setGraphicsEffect(nullptr);
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        widget->setVisible(true);
+        return;
+    }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
     if (!effect) {
         effect = new QGraphicsOpacityEffect(widget);
@@ -99,6 +108,20 @@ DesktopSidebarNavigation::DesktopSidebarNavigation(
     applyFrame();
 }
 
+void DesktopSidebarNavigation::retranslate(const QString &languageCode)
+{
+    const auto &table = destinations();
+    for (size_t i = 0; i < m_rows.size() && i < table.size(); ++i) {
+        GroupRows &rows = m_rows[i];
+        const QString caption = destinationCaption(table[i].label, languageCode);
+        rows.label->setText(caption);
+        rows.row->setAccessibleName(caption);
+        for (size_t k = 0; k < rows.nestedLabels.size() && k < table[i].subDestinations.size(); ++k)
+            rows.nestedLabels[k]->setText(
+                destinationCaption(table[i].subDestinations[k].label, languageCode));
+    }
+}
+
 DesktopSidebarNavigation::~DesktopSidebarNavigation()
 {
     closePopup();
@@ -123,6 +146,7 @@ QWidget *DesktopSidebarNavigation::buildFooter()
     m_collapsedAccountIcon->setObjectName(QStringLiteral("sidebar_collapsed_account"));
     m_collapsedAccountIcon->setAlignment(Qt::AlignCenter);
     m_collapsedAccountIcon->setCursor(Qt::PointingHandCursor);
+    m_collapsedAccountIcon->setMinimumSize(24, 24);
     collapsedLayout->addWidget(m_collapsedAccountIcon);
     stack->addWidget(m_collapsedAccount);
 
@@ -260,13 +284,17 @@ void DesktopSidebarNavigation::applyFrame()
         for (AnimatedSidebarLabel *label : rows.nestedLabels)
             label->setProgress(frame.labelProgress);
         // Below the threshold a group has neither chevron nor nested rows.
-        rows.row->setSubEntries(frame.showChildren ? std::vector<QWidget *>(
-                                    rows.nested.begin(), rows.nested.end())
-                                                   : std::vector<QWidget *> {});
+        rows.row->setSubEntries(frame.showChildren
+                ? std::vector<QWidget *>(rows.nested.begin(), rows.nested.end())
+                : std::vector<QWidget *> {});
     }
     m_column->setStyle(desktopSidebarStyle(frame, kitTheme(this)));
     setOpacity(m_collapsedAccount, frame.collapsedAccountOpacity);
     setOpacity(m_expandedAccount, frame.expandedAccountOpacity);
+    // A form that does not show leaves the footer's room to the other, so the collapsed icon is
+    // never pressed to a sliver under the expanded rows.
+    m_collapsedAccount->setVisible(frame.collapsedAccountOpacity > 0);
+    m_expandedAccount->setVisible(frame.expandedAccountOpacity > 0);
     setOpacity(m_version, frame.versionOpacity);
     refreshHighlights();
 }

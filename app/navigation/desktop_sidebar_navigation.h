@@ -31,6 +31,8 @@ class DesktopSidebarNavigation : public QWidget
     Q_OBJECT
 public:
     DesktopSidebarNavigation(int selectedIndex, bool isCollapsed, QWidget *parent = nullptr);
+    /// The captions in the language ("en", "fi").
+    void retranslate(const QString &languageCode);
     ~DesktopSidebarNavigation() override;
 
     void setSelectedIndex(int index);

@@ -30,6 +30,24 @@ QString navigationText(QStringView key, const QString &languageCode)
     return key.toString();
 }
 
+QString destinationCaption(const QString &english, const QString &languageCode)
+{
+    const auto &catalogue = lookupAppLocalizations(resolveLanguageCode(languageCode));
+    for (const LocalizedText *text : l10n::navigationTexts) {
+        if (QLatin1String(text->key).startsWith(QLatin1String("page"))
+            && english == QString::fromUtf16(text->en))
+            return catalogue.text(*text);
+    }
+    return english;
+}
+
+QString currentLanguageCode()
+{
+    return AppLocalizations::current().language() == AppLocalizations::Language::fi
+        ? QStringLiteral("fi")
+        : QStringLiteral("en");
+}
+
 QString resolveLanguageCode(const QString &localeName)
 {
     const QString language

@@ -28,6 +28,13 @@ private:
 /// key itself.
 QString navigationText(QStringView key, const QString &languageCode);
 
+/// A navigation entry's caption (its English text) in the language: the page title of that
+/// text where it has one, else the English text.
+QString destinationCaption(const QString &english, const QString &languageCode);
+
+/// The language the interface shows now ("en", "fi").
+QString currentLanguageCode();
+
 /// The supported language for a locale name ("fi_FI" -> "fi", "sv" -> "en").
 QString resolveLanguageCode(const QString &localeName);
 

@@ -1,5 +1,6 @@
 #include "navigation/sub_navigation_popup.h"
 
+#include "navigation/navigation_texts.h"
 #include "navigation/sidebar_styles.h"
 #include "ui_library/utils/kit_form.h"
 
@@ -27,7 +28,7 @@ SubNavigationPopup::SubNavigationPopup(const VelmoraDestination &destination, in
         const auto &entry = destination.subDestinations[size_t(k)];
         FSidebarItem::Options options;
         options.icon = new FSidebarIcon(entry.icon);
-        options.label = new FSidebarLabel(entry.label);
+        options.label = new FSidebarLabel(destinationCaption(entry.label, currentLanguageCode()));
         options.selected = entryPage(k) == selectedIndex;
         options.onClick = [this, k] { selectEntry(k); };
         auto *row = new FSidebarItem(std::move(options), this);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace velmora::test {
@@ -55,7 +56,8 @@ TEST(PremadeDashboards, TwoCallsDifferOnlyInIds)
             EXPECT_TRUE(seen.insert(a.id()).second);
             EXPECT_EQ(withoutIds(a), withoutIds(b)) << a.title().toStdString();
             // Series name their metric by key.
-            if (const auto *chart = dynamic_cast<const ChartPresentation *>(a.presentation().get())) {
+            if (const auto *chart
+                = dynamic_cast<const ChartPresentation *>(a.presentation().get())) {
                 for (size_t s = 0; s < chart->series.size(); ++s)
                     EXPECT_EQ(chart->series[s].key, query(a)->metrics[s].key);
             }
@@ -79,10 +81,12 @@ TEST(PremadeDashboards, IntegrationVariants)
         EXPECT_EQ(query(all[0].second[2])->metrics[1].metric, c.loadMetric);
         const auto &distance = all[1].second[2];
         EXPECT_EQ(query(distance)->metrics.size(), c.cyclingDistanceMetrics);
-        EXPECT_EQ(dynamic_cast<const ChartPresentation *>(distance.presentation().get())->series.size(),
+        EXPECT_EQ(
+            dynamic_cast<const ChartPresentation *>(distance.presentation().get())->series.size(),
             c.cyclingDistanceMetrics);
         // Recovery widgets filter on the recovery integration only.
-        for (const auto &w : {all[0].second[4], all[2].second[0], all[2].second[1], all[2].second[3]}) {
+        for (const auto &w :
+            {all[0].second[4], all[2].second[0], all[2].second[1], all[2].second[3]}) {
             ASSERT_EQ(w.filters().size(), size_t(1)) << w.title().toStdString();
             EXPECT_EQ(w.filters()[0].metric(), QStringLiteral("integration"));
             EXPECT_EQ(w.filters()[0].values(), ValueList {Value("whoop")});
@@ -134,10 +138,46 @@ TEST(PremadeDashboards, ZoneChartsNameTheirZonesNotTheirKeys)
 
 TEST(PremadeDashboards, DisplayNames)
 {
-    EXPECT_EQ(premadeTemplateDisplayName(kPremadeRunning, "en"), QStringLiteral("Running Dashboard"));
-    EXPECT_EQ(premadeTemplateDisplayName(kPremadeCycling, "fi"), QStringLiteral("Pyöräilyn koontinäyttö"));
+    EXPECT_EQ(
+        premadeTemplateDisplayName(kPremadeRunning, "en"), QStringLiteral("Running Dashboard"));
+    EXPECT_EQ(premadeTemplateDisplayName(kPremadeCycling, "fi"),
+        QStringLiteral("Pyöräilyn koontinäyttö"));
     EXPECT_EQ(premadeTemplateDisplayName(kPremadeSleep, "fi"), QStringLiteral("Unen koontinäyttö"));
     EXPECT_EQ(premadeTemplateDisplayName("premade_other", "en"), QStringLiteral("premade_other"));
+}
+
+} // namespace
+} // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// Without a chosen integration the templates show every source's records: the type filters
+// stay, no widget or query filters on an integration.
+TEST(PremadeDashboards, AnEmptyIntegrationAddsNoIntegrationFilter)
+{
+    struct Case
+    {
+        QString training, recovery;
+        bool trainingFiltered, recoveryFiltered;
+    };
+    const auto filtersOn = [](const std::vector<VelmoraFilter> &filters, const char *metric) {
+        return std::any_of(filters.begin(), filters.end(),
+            [metric](const VelmoraFilter &f) { return f.metric() == metric; });
+    };
+    for (const Case &c : std::vector<Case> {
+             {"", "", false, false}, {"garmin", "", true, false}, {"", "oura", false, true}}) {
+        SCOPED_TRACE((c.training + "/" + c.recovery).toStdString());
+        const auto all = getPremadeDashboards(c.training, c.recovery);
+        const auto &runs = all[0].second[0]; // the map: entity selection filters
+        EXPECT_EQ(filtersOn(runs.filters(), "integration"), c.trainingFiltered);
+        EXPECT_TRUE(filtersOn(runs.filters(), "training.type"));
+        const auto &rides = all[1].second[3]; // an analytics query
+        EXPECT_EQ(filtersOn(query(rides)->filters, "integration"), c.trainingFiltered);
+        EXPECT_TRUE(filtersOn(query(rides)->filters, "training.type"));
+        EXPECT_EQ(filtersOn(all[0].second[4].filters(), "integration"), c.recoveryFiltered);
+        EXPECT_EQ(filtersOn(all[2].second[0].filters(), "integration"), c.recoveryFiltered);
+    }
 }
 
 } // namespace

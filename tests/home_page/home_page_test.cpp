@@ -238,7 +238,10 @@ TEST_F(HomePageTest, NarrowWindowsShowOneColumnThatReordersAndResizes)
     switchTo("Cycling lanes"); // a lane dashboard too becomes the list
     ASSERT_EQ(page->currentLayout(), HomePage::Layout::list);
     EXPECT_TRUE(actions->isNarrow());
-    EXPECT_FALSE(actions->editButton()->isVisible());
+    // A narrow window keeps the actions, so its dashboards can be edited.
+    EXPECT_TRUE(actions->editButton()->isVisible());
+    EXPECT_TRUE(actions->refreshButton()->isVisible());
+    EXPECT_TRUE(actions->createButton()->isVisible());
     switchTo("Running");
     MobileDashboardList *list = page->list();
     auto items = list->items();

@@ -113,6 +113,10 @@ TEST(OnboardingRules, SignInStepErrorsAndTheProgressCount)
         {"Password is weak weak_password", "Password is too weak. Use at least 6 characters"},
         {"email_already_in_use", "An account with this email already exists"},
         {"No session created after sign in", "Authentication failed. Please try again."},
+        {"network: Host auth.example not found",
+            "Network error. Please check your internet connection."},
+        {"Connection refused", "Network error. Please check your internet connection."},
+        {"The request timed out", "Network error. Please check your internet connection."},
     };
     for (const auto &[text, message] : cases)
         EXPECT_EQ(mapOnboardingSignInError(text), message) << text.toStdString();
@@ -124,3 +128,27 @@ TEST(OnboardingRules, SignInStepErrorsAndTheProgressCount)
     EXPECT_DOUBLE_EQ(rects[0].width(), 31);
     EXPECT_DOUBLE_EQ(rects[5].right(), 216);
 }
+
+namespace velmora {
+namespace {
+
+TEST(OnboardingRules, TemplateDashboardsFilterOnTheConnectedSourcesOnly)
+{
+    struct Case
+    {
+        QSet<QString> connected;
+        QString training, recovery;
+    };
+    for (const Case &c : std::vector<Case> {{{}, "", ""}, {{"garmin"}, "garmin", "garmin"},
+             {{"oura"}, "", "oura"}, {{"polar", "oura"}, "polar", "oura"},
+             {{"intervals"}, "intervals", ""}, {{"garmin", "polar"}, "polar", "polar"}}) {
+        const TemplateIntegrations sources = templateIntegrationsFor(c.connected);
+        EXPECT_EQ(sources.training, c.training)
+            << QStringList(c.connected.values()).join(",").toStdString();
+        EXPECT_EQ(sources.recovery, c.recovery)
+            << QStringList(c.connected.values()).join(",").toStdString();
+    }
+}
+
+} // namespace
+} // namespace velmora

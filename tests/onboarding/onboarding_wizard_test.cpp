@@ -21,6 +21,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <QHostAddress>
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -32,17 +35,21 @@ namespace {
 struct Stores
 {
     QTemporaryDir dir;
-    std::shared_ptr<FileAthleteSettingsRepository> profileFile = std::make_shared<FileAthleteSettingsRepository>(dir.path());
-    std::shared_ptr<AthleteSettingsNotifier> profile
-        = std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(), profileFile);
-    std::shared_ptr<NativeDashboardRepository> dashboards = std::make_shared<NativeDashboardRepository>(dir.path());
+    std::shared_ptr<FileAthleteSettingsRepository> profileFile
+        = std::make_shared<FileAthleteSettingsRepository>(dir.path());
+    std::shared_ptr<AthleteSettingsNotifier> profile = std::make_shared<AthleteSettingsNotifier>(
+        AthleteSettings::defaultSettings(), profileFile);
+    std::shared_ptr<NativeDashboardRepository> dashboards
+        = std::make_shared<NativeDashboardRepository>(dir.path());
     std::shared_ptr<SaveDashboardUseCase> save = std::make_shared<SaveDashboardUseCase>(dashboards);
 
     Stores() { profile->initialize(); }
 
     int dashboardFiles() const
     {
-        return int(QDir(dashboards->dashboardsFolder()).entryList({QStringLiteral("*.json")}, QDir::Files).size());
+        return int(QDir(dashboards->dashboardsFolder())
+                       .entryList({QStringLiteral("*.json")}, QDir::Files)
+                       .size());
     }
     std::optional<AthleteSettings> storedProfile() const
     {
@@ -79,7 +86,8 @@ protected:
     {
         flush();
         QWidget *target = step()->findChild<QWidget *>(name);
-        ASSERT_NE(target, nullptr) << name.toStdString() << " on step " << wizard->controller()->currentStep();
+        ASSERT_NE(target, nullptr)
+            << name.toStdString() << " on step " << wizard->controller()->currentStep();
         click(target);
     }
 
@@ -88,7 +96,10 @@ protected:
         const QString dir = QStringLiteral("/work/notes/png/sign-in");
         QDir().mkpath(dir);
         flush();
-        window->grab().save(QStringLiteral("%1/wizard_%2_%3_%4.png").arg(dir, name).arg(GetParam().widthPx)
+        window->grab().save(
+            QStringLiteral("%1/wizard_%2_%3_%4.png")
+                .arg(dir, name)
+                .arg(GetParam().widthPx)
                 .arg(GetParam().dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
 
@@ -117,7 +128,8 @@ TEST_P(WizardTest, RunsToCompletionWithTheRunningTemplate)
     ASSERT_TRUE(waitUntil([&] { return c->integrationStatusesLoaded(); }));
     flush();
     // Not signed in: the cloud integrations are disabled, intervals.icu is not.
-    EXPECT_NE(step()->findChild<QWidget *>(QStringLiteral("onboarding_integrations_sign_in_info")), nullptr);
+    EXPECT_NE(step()->findChild<QWidget *>(QStringLiteral("onboarding_integrations_sign_in_info")),
+        nullptr);
     auto *oura = step()->findChild<QWidget *>(QStringLiteral("integration_card_oura"));
     ASSERT_NE(oura, nullptr);
     EXPECT_EQ(oura->findChild<QLabel *>(QStringLiteral("integration_subtitle"))->text(),
@@ -177,7 +189,8 @@ TEST_P(WizardTest, SkippingLeadsToTheAssistantAndFinishesWithoutADashboard)
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(step()->findChild<QWidget *>(QStringLiteral("onboarding_skip_button")), nullptr);
     press(QStringLiteral("onboarding_next_button"));
-    ASSERT_TRUE(waitUntil([&] { return stores.profile->settings().onboardingCompleted && !c->isCompleting(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return stores.profile->settings().onboardingCompleted && !c->isCompleting(); }));
     EXPECT_EQ(stores.dashboardFiles(), 0);
     const auto stored = stores.storedProfile();
     ASSERT_TRUE(stored);
@@ -189,12 +202,16 @@ TEST_P(WizardTest, TheSignInStepSignsInAndMovesOn)
 {
     AuthFixture f;
     const int64_t expires = f.clock.now().secondsSinceEpoch() + 3600;
-    f.authService.onRequest(QStringLiteral("POST"), QStringLiteral("/auth/v1/token"), [expires](const RecordedRequest &r) {
-        if (parseJson(QByteArrayView(r.body)).value().toMap().value(u"password").toString() != QLatin1String("secret-pass"))
-            return FakeResponse::json(400, R"({"error_code":"invalid_credentials","msg":"Invalid login credentials"})");
-        return FakeResponse::json(200, sessionBody("a", "r", expires));
-    });
-    f.backend.on(QStringLiteral("GET"), QStringLiteral("/api/users/me"), FakeResponse::json(200, userBody({QStringLiteral("oura")})));
+    f.authService.onRequest(QStringLiteral("POST"), QStringLiteral("/auth/v1/token"),
+        [expires](const RecordedRequest &r) {
+            if (parseJson(QByteArrayView(r.body)).value().toMap().value(u"password").toString()
+                != QLatin1String("secret-pass"))
+                return FakeResponse::json(400,
+                    R"({"error_code":"invalid_credentials","msg":"Invalid login credentials"})");
+            return FakeResponse::json(200, sessionBody("a", "r", expires));
+        });
+    f.backend.on(QStringLiteral("GET"), QStringLiteral("/api/users/me"),
+        FakeResponse::json(200, userBody({QStringLiteral("oura")})));
     auto notifier = f.makeNotifier();
     f.initialize(*notifier);
     openWizard(notifier.get());
@@ -212,9 +229,12 @@ TEST_P(WizardTest, TheSignInStepSignsInAndMovesOn)
     auto *email = step()->findChild<KitTextInput *>(QStringLiteral("onboarding_email_field"));
     QTest::keyClicks(email->lineEdit(), QStringLiteral("  runner@example.com "));
     EXPECT_TRUE(signIn->errorMessage().isEmpty());
-    QTest::keyClicks(step()->findChild<KitTextInput *>(QStringLiteral("onboarding_password_field"))->lineEdit(), QStringLiteral("wrong"));
+    QTest::keyClicks(
+        step()->findChild<KitTextInput *>(QStringLiteral("onboarding_password_field"))->lineEdit(),
+        QStringLiteral("wrong"));
     press(QStringLiteral("onboarding_sign_in_submit"));
-    ASSERT_TRUE(waitUntil([&] { return !signIn->isLoading() && !signIn->errorMessage().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !signIn->isLoading() && !signIn->errorMessage().isEmpty(); }));
     EXPECT_EQ(signIn->errorMessage(), QStringLiteral("Authentication failed. Please try again."));
     flush();
     snapshot(QStringLiteral("2_sign_in_error"));
@@ -223,20 +243,60 @@ TEST_P(WizardTest, TheSignInStepSignsInAndMovesOn)
     QTest::keyClicks(password->lineEdit(), QStringLiteral("secret-pass"));
     press(QStringLiteral("onboarding_sign_in_submit"));
     ASSERT_TRUE(waitUntil([&] { return c->currentStep() == 3; }));
-    const auto body = parseJson(QByteArrayView(f.authService.requestsTo(QStringLiteral("/auth/v1/token")).last().body)).value().toMap();
+    const auto body = parseJson(
+        QByteArrayView(f.authService.requestsTo(QStringLiteral("/auth/v1/token")).last().body))
+                          .value()
+                          .toMap();
     EXPECT_EQ(body.value(u"email").toString(), QStringLiteral("runner@example.com"));
     // Signed in: the cloud cards come alive and Oura reads as connected.
-    ASSERT_TRUE(waitUntil([&] { return c->isSignedIn() && c->isIntegrationConnected(QStringLiteral("oura")); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return c->isSignedIn() && c->isIntegrationConnected(QStringLiteral("oura")); }));
     flush();
-    EXPECT_EQ(step()->findChild<QWidget *>(QStringLiteral("onboarding_integrations_sign_in_info")), nullptr);
+    EXPECT_EQ(step()->findChild<QWidget *>(QStringLiteral("onboarding_integrations_sign_in_info")),
+        nullptr);
     // Back to the sign-in step while signed in: it moves on by itself.
     click(wizard->findChild<QWidget *>(QStringLiteral("onboarding_back_button")));
     ASSERT_TRUE(waitUntil([&] { return c->currentStep() == 3; }));
 }
 
+TEST_P(WizardTest, CreatingAnAccountWithoutANetworkSaysSo)
+{
+    AuthFixture f;
+    // A loopback port nobody listens on: the service cannot be reached.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    OnboardingServices s = services();
+    s.authClient = std::make_shared<HostedAuthClient>(
+        QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)), QStringLiteral("anon-key"),
+        f.storage, f.clock);
+    wizard = new OnboardingWizardScreen(s, nullptr, window.get());
+    wizard->setGeometry(window->rect());
+    wizard->show();
+    flush();
+    press(QStringLiteral("onboarding_have_account_button"));
+    auto *signIn = qobject_cast<SignInStep *>(step());
+    ASSERT_NE(signIn, nullptr);
+    ASSERT_TRUE(signIn->isRegisterMode());
+    QTest::keyClicks(
+        step()->findChild<KitTextInput *>(QStringLiteral("onboarding_email_field"))->lineEdit(),
+        QStringLiteral("runner@example.com"));
+    QTest::keyClicks(
+        step()->findChild<KitTextInput *>(QStringLiteral("onboarding_password_field"))->lineEdit(),
+        QStringLiteral("secret-pass"));
+    press(QStringLiteral("onboarding_sign_in_submit"));
+    ASSERT_TRUE(
+        waitUntil([&] { return !signIn->isLoading() && !signIn->errorMessage().isEmpty(); }));
+    EXPECT_EQ(signIn->errorMessage(),
+        QStringLiteral("Network error. Please check your internet connection."));
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, WizardTest,
-    ::testing::Values(KitWindowCase {1200, false}, KitWindowCase {1200, true}, KitWindowCase {800, false},
-        KitWindowCase {800, true}),
+    ::testing::Values(KitWindowCase {1200, false}, KitWindowCase {1200, true},
+        KitWindowCase {800, false}, KitWindowCase {800, true}),
     kitCaseName);
 
 namespace {
@@ -267,8 +327,12 @@ public:
         if (authentication)
             authentication(registry);
     }
-    bool isOnboardingRequired(ServiceRegistry &registry) override { return isOnboardingRequiredNow(registry); }
-    QWidget *createOnboardingScreen(ServiceRegistry &registry, UiLanguage *language, QWidget *parent) override
+    bool isOnboardingRequired(ServiceRegistry &registry) override
+    {
+        return isOnboardingRequiredNow(registry);
+    }
+    QWidget *createOnboardingScreen(
+        ServiceRegistry &registry, UiLanguage *language, QWidget *parent) override
     {
         return createOnboardingWizard(registry, language, parent);
     }
@@ -302,9 +366,11 @@ TEST(OnboardingGateInWindow, ASignInServiceThatNeverAnswersDelaysNeitherTheWindo
     Stores stores;
     AuthFixture f;
     auto silent = std::make_unique<SilentServer>();
-    auto client = std::make_shared<HostedAuthClient>(QUrl(silent->baseUrl()), QStringLiteral("anon-key"), f.storage, f.clock);
+    auto client = std::make_shared<HostedAuthClient>(
+        QUrl(silent->baseUrl()), QStringLiteral("anon-key"), f.storage, f.clock);
     auto repository = std::make_shared<SupabaseAuthRepository>(client, f.clock, f.log);
-    f.storeSession(f.clock.now().secondsSinceEpoch() - 10); // expired: the restore waits on a refresh
+    f.storeSession(
+        f.clock.now().secondsSinceEpoch() - 10); // expired: the restore waits on a refresh
     std::shared_ptr<AuthNotifier> notifier;
     ServiceRegistry registry;
     auto steps = std::make_shared<GateSteps>();
@@ -326,7 +392,8 @@ TEST(OnboardingGateInWindow, ASignInServiceThatNeverAnswersDelaysNeitherTheWindo
     auto *wizard = app.findChild<OnboardingWizardScreen *>();
     ASSERT_NE(wizard, nullptr);
     EXPECT_FALSE(notifier->isInitialized());
-    clickOn(wizard->stepView()->findChild<QWidget *>(QStringLiteral("onboarding_get_started_button")));
+    clickOn(
+        wizard->stepView()->findChild<QWidget *>(QStringLiteral("onboarding_get_started_button")));
     EXPECT_EQ(wizard->controller()->currentStep(), 1);
     clickOn(wizard->stepView()->findChild<QWidget *>(QStringLiteral("onboarding_next_button")));
     EXPECT_EQ(wizard->controller()->currentStep(), 2);

@@ -141,7 +141,7 @@ TEST_P(WindowLayerTest, PressingALowerWindowBringsItToTheTop)
     QWidget *content = lower->findChild<QLabel *>();
     ASSERT_NE(content, nullptr);
     click(content);
-    EXPECT_EQ(stack(), (std::vector<QString>{second, first}));
+    EXPECT_EQ(stack(), (std::vector<QString> {second, first}));
     EXPECT_TRUE(lower->isActive());
     EXPECT_FALSE(upper->isActive());
     EXPECT_EQ(tab(first)->look(), TabLook::visibleActive);
@@ -160,13 +160,13 @@ TEST_P(WindowLayerTest, CloseButtonTabCloseAndTheHotKey)
     EXPECT_EQ(tabs->height(), WindowTabBarWidget::kHeight);
 
     click(layer->windowView(b)->closeButton());
-    EXPECT_EQ(stack(), (std::vector<QString>{a, c}));
+    EXPECT_EQ(stack(), (std::vector<QString> {a, c}));
     EXPECT_EQ(layer->windowView(b), nullptr);
 
     ASSERT_NE(tab(a), nullptr);
     EXPECT_EQ(tab(a)->closeButton()->toolTip(), QStringLiteral("Close tab"));
     click(tab(a)->closeButton());
-    EXPECT_EQ(stack(), (std::vector<QString>{c}));
+    EXPECT_EQ(stack(), (std::vector<QString> {c}));
 
     host->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
@@ -182,7 +182,8 @@ TEST_P(WindowLayerTest, DragAndResizeThroughTheWindowsOwnHandles)
     settle();
     auto *view = layer->windowView(id);
     const WindowRect start = *controller->getDetailViewPositionById(id);
-    EXPECT_EQ(view->geometry(), QRectF(start.left, start.top, start.width(), start.height()).toAlignedRect());
+    EXPECT_EQ(view->geometry(),
+        QRectF(start.left, start.top, start.width(), start.height()).toAlignedRect());
 
     auto send = [](QWidget *target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)),
@@ -200,7 +201,8 @@ TEST_P(WindowLayerTest, DragAndResizeThroughTheWindowsOwnHandles)
     const WindowRect moved = *controller->getDetailViewPositionById(id);
     EXPECT_DOUBLE_EQ(moved.left, start.left - 30);
     EXPECT_DOUBLE_EQ(moved.top, start.top + 25);
-    EXPECT_EQ(view->geometry().topLeft(), QRectF(moved.left, moved.top, 1, 1).toAlignedRect().topLeft());
+    EXPECT_EQ(
+        view->geometry().topLeft(), QRectF(moved.left, moved.top, 1, 1).toAlignedRect().topLeft());
 
     // The grip resizes bottom-right; the left strip only horizontally.
     WindowResizeHandle *grip = nullptr;
@@ -231,7 +233,8 @@ TEST_P(WindowLayerTest, DragAndResizeThroughTheWindowsOwnHandles)
 
     // A double click on the title bar snaps to full screen.
     QTest::mouseDClick(view->titleBar(), Qt::LeftButton, {}, QPoint(40, 16));
-    EXPECT_EQ(*controller->getDetailViewPositionById(id), snapRect(SnapPosition::fullScreen, {1440, 900}));
+    EXPECT_EQ(*controller->getDetailViewPositionById(id),
+        snapRect(SnapPosition::fullScreen, {1440, 900}));
 }
 
 TEST_P(WindowLayerTest, TabsShowTheirFourLooks)
@@ -282,13 +285,32 @@ TEST_P(WindowLayerTest, TabsShowTheirFourLooks)
     const QColor topEdge = shot.pixelColor(top.left(), top.center().y());
     const QColor lowerEdge = shot.pixelColor(lower.left(), lower.center().y());
     // Active: the primary colour at 40 % over the window's background.
-    const QColor activeBorder = QColor::fromRgbF(
-        float(0.4 * kit.primary.redF() + 0.6 * kit.background.redF()),
-        float(0.4 * kit.primary.greenF() + 0.6 * kit.background.greenF()),
-        float(0.4 * kit.primary.blueF() + 0.6 * kit.background.blueF()));
+    const QColor activeBorder
+        = QColor::fromRgbF(float(0.4 * kit.primary.redF() + 0.6 * kit.background.redF()),
+            float(0.4 * kit.primary.greenF() + 0.6 * kit.background.greenF()),
+            float(0.4 * kit.primary.blueF() + 0.6 * kit.background.blueF()));
     EXPECT_LT(distance(topEdge, activeBorder), 30);
     EXPECT_LT(distance(lowerEdge, kit.border), 30);
     EXPECT_GT(distance(topEdge, lowerEdge), 30);
+}
+
+TEST_P(WindowLayerTest, TabTitlesAreWholeOrElidedNeverCut)
+{
+    for (const QString &title : {QStringLiteral("Training Session"), QStringLiteral("Sleep"),
+             QStringLiteral("Training Session of a very long morning ride in the hills")}) {
+        const QString id = open(title);
+        settle();
+        for (WindowTabView *view : tabs->tabViews()) {
+            QLabel *label = view->titleLabel();
+            const QString shown = label->text();
+            SCOPED_TRACE(shown.toStdString());
+            EXPECT_TRUE(
+                title.startsWith(shown) || shown.endsWith(QChar(0x2026)) || view->windowId() != id);
+            // The drawn text fits the label in the font it is drawn in.
+            EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(shown), label->width());
+        }
+        EXPECT_EQ(tab(id)->titleLabel()->text() == title, title.size() < 30);
+    }
 }
 
 TEST_P(WindowLayerTest, NoTabStripWithoutWindowsOrBelow850)
@@ -306,7 +328,8 @@ TEST_P(WindowLayerTest, NoTabStripWithoutWindowsOrBelow850)
 
 TEST_P(WindowLayerTest, TheUnframedFormHasNoHandlesNoHideAndNoClose)
 {
-    VelmoraResizableWindow window(QStringLiteral("Ride"), {new QLabel(QStringLiteral("x"))}, false, false);
+    VelmoraResizableWindow window(
+        QStringLiteral("Ride"), {new QLabel(QStringLiteral("x"))}, false, false);
     EXPECT_TRUE(window.resizeHandles().empty());
     EXPECT_EQ(window.hideButton(), nullptr);
     EXPECT_EQ(window.closeButton(), nullptr);

@@ -1,5 +1,6 @@
 #include "common_components/layout/velmora_constrained_frame.h"
 
+#include <QEvent>
 #include <QResizeEvent>
 #include <QScroller>
 #include <QScrollerProperties>
@@ -19,8 +20,10 @@ VelmoraConstrainedFrame::VelmoraConstrainedFrame(QWidget *child, QWidget *parent
     m_body = new QWidget(this);
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(kMarginPx, kMarginPx, kMarginPx, kMarginPx);
-    if (child)
+    if (child) {
         column->addWidget(child, 0, Qt::AlignHCenter | Qt::AlignTop);
+        child->installEventFilter(this);
+    }
     column->addStretch(1);
     setWidget(m_body);
     // A drag moves the page even when it fits, and springs back.
@@ -41,12 +44,30 @@ void VelmoraConstrainedFrame::resizeEvent(QResizeEvent *event)
     fitBody();
 }
 
+bool VelmoraConstrainedFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_child && event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return QScrollArea::eventFilter(watched, event);
+}
+
 void VelmoraConstrainedFrame::fitBody()
 {
     if (!m_child)
         return;
     const int available = std::max(0, viewport()->width() - 2 * kMarginPx);
     m_child->setFixedWidth(std::min(kMaxWidthPx, available));
+    fitHeight();
+}
+
+void VelmoraConstrainedFrame::fitHeight()
+{
+    // The page scrolls rather than squeeze its content: the body is sized by its minimum, and
+    // wrapped texts make the child's minimum smaller than the height it needs at its width.
+    const int needed = m_child->hasHeightForWidth() ? m_child->heightForWidth(m_child->width())
+                                                    : m_child->sizeHint().height();
+    if (needed > 0 && needed != m_child->minimumHeight())
+        m_child->setMinimumHeight(needed);
 }
 
 } // namespace velmora

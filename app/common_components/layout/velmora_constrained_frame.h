@@ -18,9 +18,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitBody();
+    void fitHeight();
 
     QWidget *m_child;
     QWidget *m_body;

@@ -132,6 +132,16 @@ FSidebarLabel::FSidebarLabel(const QString &text, QWidget *parent) : QWidget(par
     m_look.color = palette().color(QPalette::WindowText);
 }
 
+void FSidebarLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
 void FSidebarLabel::applyTextLook(const FSidebarTextLook &look)
 {
     const bool fontChanged = look.font != m_look.font;
@@ -343,7 +353,8 @@ void FSidebarItem::setSubEntries(std::vector<QWidget *> subEntries)
     m_arrow->setVisible(hasSubEntries());
     if (auto *rowLayout = qobject_cast<QHBoxLayout *>(m_row->layout()))
         if (QLayoutItem *gap = rowLayout->itemAt(3); gap && gap->spacerItem())
-            gap->spacerItem()->changeSize(hasSubEntries() && m_style ? px(m_style->arrowGap) : 0, 0);
+            gap->spacerItem()->changeSize(
+                hasSubEntries() && m_style ? px(m_style->arrowGap) : 0, 0);
     layoutSubEntries();
 }
 
@@ -369,7 +380,8 @@ void FSidebarItem::toggle()
     m_animation->stop();
     m_animation->setStartValue(m_fold);
     m_animation->setEndValue(m_expanded ? 1.0 : 0.0);
-    m_animation->setDuration(int(std::lround(foldDurationMs * std::abs((m_expanded ? 1.0 : 0.0) - m_fold))));
+    m_animation->setDuration(
+        int(std::lround(foldDurationMs * std::abs((m_expanded ? 1.0 : 0.0) - m_fold))));
     if (m_animation->duration() <= 0) {
         m_fold = m_expanded ? 1.0 : 0.0;
         layoutSubEntries();
@@ -385,14 +397,16 @@ void FSidebarItem::resolve()
         disconnect(m_groupConnection);
         m_groupData = group;
         if (group)
-            m_groupConnection = connect(group, &FSidebarGroupData::changed, this, &FSidebarItem::applyStyle);
+            m_groupConnection
+                = connect(group, &FSidebarGroupData::changed, this, &FSidebarItem::applyStyle);
     }
     FSidebarData *data = FSidebarData::maybeOf(parentWidget());
     if (data != m_data) {
         disconnect(m_dataConnection);
         m_data = data;
         if (data)
-            m_dataConnection = connect(data, &FSidebarData::changed, this, &FSidebarItem::applyStyle);
+            m_dataConnection
+                = connect(data, &FSidebarData::changed, this, &FSidebarItem::applyStyle);
     }
     applyStyle();
 }

@@ -100,6 +100,7 @@ public:
     explicit FSidebarLabel(const QString &text, QWidget *parent = nullptr);
     void applyTextLook(const FSidebarTextLook &look) override;
     QString text() const { return m_text; }
+    void setText(const QString &text);
     QColor color() const { return m_look.color; }
     const QFont &lookFont() const { return m_look.font; }
     QSize sizeHint() const override;

@@ -22,6 +22,10 @@ namespace velmora {
 
 namespace {
 constexpr char32_t kCloseGlyph = 0xE1B2;
+// A few pixels the label's drawing may take beyond the text's advance (the last glyph's
+// overhang), so that it is never cut.
+constexpr int kTitleSlackPx = 3;
+
 } // namespace
 
 WindowTabView::WindowTabView(const QString &id, const QString &title, TabLook look,
@@ -51,11 +55,15 @@ WindowTabView::WindowTabView(const QString &id, const QString &title, TabLook lo
         QStringLiteral("Close tab"), 16, this);
     m_close->setObjectName(QStringLiteral("window_tab_close"));
     row->addWidget(m_close);
-    const QFontMetrics metrics(m_title->font());
-    // Room for the whole title up to the 220-pixel cap; the label elides the rest.
-    const int wanted = metrics.horizontalAdvance(title) + 8 * 2 + 4 * 2 + 4 + m_close->sizeHint().width();
-    setFixedWidth(std::clamp(wanted, 120, 220));
     m_title->setProperty("fullText", title);
+    applyTextStyle();
+    // Room for the whole title in the font it is drawn in (the bold of the active look, the
+    // widest) up to the 220-pixel cap; the label elides the rest.
+    QFont widest = m_title->font();
+    widest.setWeight(QFont::DemiBold);
+    const int wanted = QFontMetrics(widest).horizontalAdvance(title) + kTitleSlackPx + (8 + 2) * 2
+        + 4 + m_close->sizeHint().width();
+    setFixedWidth(std::clamp(wanted, 120, 220));
     applyTextStyle();
 }
 
@@ -65,20 +73,33 @@ void WindowTabView::applyTextStyle()
     QFont font = m_title->font();
     font.setPixelSize(12);
     switch (m_look) {
-    case TabLook::visibleActive: font.setWeight(QFont::DemiBold); break;
+    case TabLook::visibleActive:
+        font.setWeight(QFont::DemiBold);
+        break;
     case TabLook::visible:
-    case TabLook::hiddenSelected: font.setWeight(QFont::Medium); break;
-    case TabLook::hidden: font.setWeight(QFont::Normal); break;
+    case TabLook::hiddenSelected:
+        font.setWeight(QFont::Medium);
+        break;
+    case TabLook::hidden:
+        font.setWeight(QFont::Normal);
+        break;
     }
     m_title->setFont(font);
     QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText,
-        m_look == TabLook::hidden ? kit.mutedForeground : kit.foreground);
+    palette.setColor(
+        QPalette::WindowText, m_look == TabLook::hidden ? kit.mutedForeground : kit.foreground);
     m_title->setPalette(palette);
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(
-        m_look == TabLook::hidden ? kit.mutedForeground : kit.foreground)));
+    // The font goes into the sheet too: the window's sheet would otherwise set the label's font
+    // when it is polished, and the text, elided for this font, would be cut.
+    m_title->setStyleSheet(
+        QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
+            .arg(cssColor(m_look == TabLook::hidden ? kit.mutedForeground : kit.foreground))
+            .arg(font.pixelSize())
+            .arg(int(font.weight())));
+    m_title->ensurePolished();
+    font = m_title->font();
     const QString full = m_title->property("fullText").toString();
-    const int room = width() - (8 + 2) * 2 - 4 - m_close->sizeHint().width();
+    const int room = width() - (8 + 2) * 2 - 4 - m_close->sizeHint().width() - kTitleSlackPx;
     m_title->setText(QFontMetrics(font).elidedText(full, Qt::ElideRight, std::max(room, 10)));
 }
 
@@ -101,10 +122,17 @@ void WindowTabView::paintEvent(QPaintEvent *)
         p.fillPath(path, withAlpha(kit.primary, 0.05));
     std::optional<QColor> border;
     switch (m_look) {
-    case TabLook::visibleActive: border = kit.primary; break;
-    case TabLook::visible: border = withAlpha(kit.primary, 0.5); break;
-    case TabLook::hiddenSelected: border = withAlpha(kit.secondary, 0.3); break;
-    case TabLook::hidden: break;
+    case TabLook::visibleActive:
+        border = kit.primary;
+        break;
+    case TabLook::visible:
+        border = withAlpha(kit.primary, 0.5);
+        break;
+    case TabLook::hiddenSelected:
+        border = withAlpha(kit.secondary, 0.3);
+        break;
+    case TabLook::hidden:
+        break;
     }
     if (border) {
         p.setPen(QPen(*border, 1.5));
@@ -204,8 +232,9 @@ void WindowTabBarWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const auto theme = appThemeOf(this);
-    const QColor fill = theme.scheme.surfaceContainerLow.isValid() ? theme.scheme.surfaceContainerLow
-                                                                   : theme.scheme.surface;
+    const QColor fill = theme.scheme.surfaceContainerLow.isValid()
+        ? theme.scheme.surfaceContainerLow
+        : theme.scheme.surface;
     p.fillRect(rect(), fill);
     p.fillRect(QRect(0, height() - 1, width(), 1), withAlpha(theme.outlineColor, 0.2));
 }

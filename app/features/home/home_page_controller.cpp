@@ -33,7 +33,8 @@ class FetchWaiter : public QObject
 {
     Q_OBJECT
 public:
-    FetchWaiter(QObject *parent, std::function<void()> done) : QObject(parent), m_done(std::move(done))
+    FetchWaiter(QObject *parent, std::function<void()> done)
+        : QObject(parent), m_done(std::move(done))
     {
     }
 
@@ -80,7 +81,8 @@ template<typename Work, typename OnDone> void HomePageController::runTask(Work w
 {
     // Each task is its own stream: a newer save must not drop an older rename's continuation.
     auto *context = new QObject(this);
-    runInBackground(m_work, context,
+    runInBackground(
+        m_work, context,
         [work = std::move(work)]() mutable {
             using R = std::invoke_result_t<Work &>;
             try {
@@ -124,7 +126,8 @@ void HomePageController::initialize(Done done)
             m_signInReload->setSingleShot(true);
             m_signInReload->setInterval(300);
             connect(m_signInReload, &QTimer::timeout, this, [this] { loadDashboards(false); });
-            connect(m_signIn.get(), &SignInState::changed, this, &HomePageController::onSignInChanged);
+            connect(
+                m_signIn.get(), &SignInState::changed, this, &HomePageController::onSignInChanged);
         }
         call(done);
     });
@@ -233,10 +236,17 @@ void HomePageController::loadDashboards(bool preserveEditMode, Done done)
         m_isLoadingDashboards = false;
         setLoading(false);
         call(done);
+        if (!m_afterLoad.empty()) {
+            auto waiting = std::exchange(m_afterLoad, {});
+            loadDashboards(false, [waiting] {
+                for (const Done &d : waiting)
+                    call(d);
+            });
+        }
     };
     runTask(
-        [sync = m_services.syncDashboards, repository = m_services.repository]()
-            -> Result<std::vector<Dashboard>> {
+        [sync = m_services.syncDashboards,
+            repository = m_services.repository]() -> Result<std::vector<Dashboard>> {
             (void)sync->call(); // it logs its own outcome
             return repository->tryLoadDashboards();
         },
@@ -256,9 +266,21 @@ void HomePageController::loadDashboards(bool preserveEditMode, Done done)
                 finish();
                 return;
             }
-            const QString wanted = selectedDashboardName();
-            switchToDashboard(names.contains(wanted) ? wanted : names.front(), preserveEditMode, finish);
+            const QString wanted = names.contains(m_requestedDashboard) ? m_requestedDashboard
+                                                                        : selectedDashboardName();
+            switchToDashboard(
+                names.contains(wanted) ? wanted : names.front(), preserveEditMode, finish);
         });
+}
+
+void HomePageController::showStoredDashboard(QString name, Done done)
+{
+    m_requestedDashboard = std::move(name);
+    if (m_isLoadingDashboards) {
+        m_afterLoad.push_back(std::move(done));
+        return;
+    }
+    loadDashboards(false, std::move(done));
 }
 
 void HomePageController::createDefaultDashboard()
@@ -271,8 +293,9 @@ void HomePageController::createDefaultDashboard()
         [](VoidResult) {});
 }
 
-void HomePageController::switchToDashboard(const QString &name, bool preserveEditMode, Done done)
+void HomePageController::switchToDashboard(QString name, bool preserveEditMode, Done done)
 {
+    m_requestedDashboard = name;
     if (m_isEditMode && !preserveEditMode)
         setEditMode(false);
     setLoading(true);
@@ -289,7 +312,7 @@ void HomePageController::switchToDashboard(const QString &name, bool preserveEdi
             }
             if (!found)
                 m_log.error(QStringLiteral("Error switching to dashboard %1: %2")
-                        .arg(name, found.error().message));
+                                .arg(name, found.error().message));
             else if (!found.value())
                 m_log.warning(QStringLiteral("Dashboard %1 not found").arg(name));
             else {
@@ -302,7 +325,7 @@ void HomePageController::switchToDashboard(const QString &name, bool preserveEdi
         });
 }
 
-void HomePageController::addDashboard(const QString &name,
+void HomePageController::addDashboard(QString name,
     std::optional<std::vector<VelmoraWidgetSpecV2>> widgets, DashboardLayoutType layoutType,
     Done done)
 {
@@ -310,8 +333,8 @@ void HomePageController::addDashboard(const QString &name,
         call(done);
         return;
     }
-    const Dashboard dashboard(name, newUuidV4(), layoutType, widgets.value_or(
-        std::vector<VelmoraWidgetSpecV2> {}), false);
+    const Dashboard dashboard(name, newUuidV4(), layoutType,
+        widgets.value_or(std::vector<VelmoraWidgetSpecV2> {}), false);
     setDashboardNames(m_dashboardNames + QStringList {name});
     runTask(
         [repository = m_services.repository, save = m_services.saveDashboard, dashboard] {
@@ -334,10 +357,12 @@ void HomePageController::addDashboards(
     auto first = dashboards.front();
     dashboards.erase(dashboards.begin());
     addDashboard(first.first, first.second, DashboardLayoutType::grid,
-        [this, rest = std::move(dashboards), done]() mutable { addDashboards(std::move(rest), done); });
+        [this, rest = std::move(dashboards), done]() mutable {
+            addDashboards(std::move(rest), done);
+        });
 }
 
-void HomePageController::removeDashboard(const QString &name, Done done)
+void HomePageController::removeDashboard(QString name, Done done)
 {
     if (m_dashboardNames.size() <= 1) {
         call(done);
@@ -357,9 +382,9 @@ void HomePageController::removeDashboard(const QString &name, Done done)
                 QStringList names = m_dashboardNames;
                 names.removeAll(name);
                 setDashboardNames(names);
-                runTask([remove = m_services.deleteDashboard, id = found.value()->id()] {
-                    return remove->call({id});
-                }, [done](VoidResult) { call(done); });
+                runTask([remove = m_services.deleteDashboard,
+                            id = found.value()->id()] { return remove->call({id}); },
+                    [done](VoidResult) { call(done); });
             });
     };
     if (name == selectedDashboardName()) {
@@ -372,7 +397,7 @@ void HomePageController::removeDashboard(const QString &name, Done done)
     remove();
 }
 
-void HomePageController::renameDashboard(const QString &oldName, const QString &newName, Done done)
+void HomePageController::renameDashboard(QString oldName, QString newName, Done done)
 {
     if (oldName == newName || m_dashboardNames.contains(newName)) {
         call(done);
@@ -397,9 +422,11 @@ void HomePageController::renameDashboard(const QString &oldName, const QString &
             setDashboardNames(names);
             if (oldName == selectedDashboardName())
                 setSelected(renamed);
-            runTask([update = m_services.updateDashboard, stored, renamed] {
-                return update->call({stored, renamed});
-            }, [done](VoidResult) { call(done); });
+            runTask(
+                [update = m_services.updateDashboard, stored, renamed] {
+                    return update->call({stored, renamed});
+                },
+                [done](VoidResult) { call(done); });
         });
 }
 
@@ -417,12 +444,12 @@ void HomePageController::saveDashboardReporting(std::function<void(VoidResult)> 
         return;
     }
     clearEmptyLanesAndSections();
-    runTask([save = m_services.saveDashboard, dashboard = *m_selected] {
-        return save->call({dashboard});
-    }, [done](VoidResult saved) {
-        if (done)
-            done(saved);
-    });
+    runTask([save = m_services.saveDashboard,
+                dashboard = *m_selected] { return save->call({dashboard}); },
+        [done](VoidResult saved) {
+            if (done)
+                done(saved);
+        });
 }
 
 // ---- Grid and narrow list ----
@@ -472,7 +499,7 @@ void HomePageController::refreshWidgetData(const VelmoraWidgetSpecV2 &widget, Do
         controller->fetchData();
     } catch (...) {
         m_log.error(QStringLiteral("Error refreshing data for widget %1: %2")
-                .arg(widget.title(), ErrorGuard::message(std::current_exception())));
+                        .arg(widget.title(), ErrorGuard::message(std::current_exception())));
         waiter->finish();
         return;
     }
@@ -541,7 +568,7 @@ void HomePageController::refreshIntegrations(Done done)
                     sources->sync(name, start, end);
                 } catch (...) {
                     log.error(QStringLiteral("Failed to sync %1: %2")
-                            .arg(name, ErrorGuard::message(std::current_exception())));
+                                  .arg(name, ErrorGuard::message(std::current_exception())));
                 }
             }
             return true;
@@ -551,14 +578,14 @@ void HomePageController::refreshIntegrations(Done done)
 
 // ---- Widgets ----
 
-VelmoraWidgetSpecV2 HomePageController::addWidget(const VelmoraWidgetSpecV2 &given)
+VelmoraWidgetSpecV2 HomePageController::addWidget(VelmoraWidgetSpecV2 given)
 {
     const auto widgets = currentDashboardWidgets();
     for (const VelmoraWidgetSpecV2 &w : widgets)
         if (w.id() == given.id()) {
             m_log.warning(QStringLiteral("addWidget: Widget ID %1 already exists. Updating instead "
                                          "of creating. Widget name: %2")
-                    .arg(given.id(), given.title()));
+                              .arg(given.id(), given.title()));
             modifyWidget(given);
             return given;
         }
@@ -585,16 +612,16 @@ VelmoraWidgetSpecV2 HomePageController::addWidget(const VelmoraWidgetSpecV2 &giv
     return widget;
 }
 
-void HomePageController::modifyWidget(const VelmoraWidgetSpecV2 &widget)
+void HomePageController::modifyWidget(VelmoraWidgetSpecV2 widget)
 {
     if (widget.view() == WidgetView::chart && widget.data()
         && widget.data()->kind() == WidgetData::Kind::analyticsQuery) {
         const auto *chart = dynamic_cast<const ChartPresentation *>(widget.presentation().get());
         const auto *query = dynamic_cast<const AnalyticsQueryData *>(widget.data().get());
         m_log.debug(QStringLiteral("HomePageController.modifyWidget: %1 series=%2, metrics=%3")
-                .arg(widget.id())
-                .arg(chart ? chart->series.size() : 0)
-                .arg(query ? query->metrics.size() : 0));
+                        .arg(widget.id())
+                        .arg(chart ? chart->series.size() : 0)
+                        .arg(query ? query->metrics.size() : 0));
     }
     auto widgets = currentDashboardWidgets();
     auto same = std::find_if(widgets.begin(), widgets.end(),
@@ -608,7 +635,7 @@ void HomePageController::modifyWidget(const VelmoraWidgetSpecV2 &widget)
         controller->updateWidget(widget);
 }
 
-void HomePageController::removeWidget(const VelmoraWidgetSpecV2 &widget)
+void HomePageController::removeWidget(VelmoraWidgetSpecV2 widget)
 {
     if (widget.view() == WidgetView::chart) {
         try {
@@ -616,7 +643,8 @@ void HomePageController::removeWidget(const VelmoraWidgetSpecV2 &widget)
                 bus->unsubscribe(widget.id());
             m_pendingChartControllers.erase(widget.id());
         } catch (...) {
-            m_log.error(QStringLiteral("Error cleaning up widget %1 before removal").arg(widget.id()),
+            m_log.error(
+                QStringLiteral("Error cleaning up widget %1 before removal").arg(widget.id()),
                 ErrorGuard::message(std::current_exception()));
         }
     }
@@ -639,10 +667,10 @@ void HomePageController::placeAndAppend(VelmoraWidgetSpecV2 widget, const QStrin
     widgets.push_back(widget);
     updateWidgets(std::move(widgets));
     m_log.debug(QStringLiteral("%1 %2 at x=%3, y=%4, z=%5")
-            .arg(what, widget.id())
-            .arg(widget.layout().x)
-            .arg(widget.layout().y)
-            .arg(widget.layout().z));
+                    .arg(what, widget.id())
+                    .arg(widget.layout().x)
+                    .arg(widget.layout().y)
+                    .arg(widget.layout().z));
     if (const auto width = windowWidth())
         scrollToWidget(widget, isNarrowHomeWindow(*width));
     else
@@ -650,7 +678,7 @@ void HomePageController::placeAndAppend(VelmoraWidgetSpecV2 widget, const QStrin
     refreshWidgetData(widget, done);
 }
 
-void HomePageController::copyWidget(const VelmoraWidgetSpecV2 &source, Done done)
+void HomePageController::copyWidget(VelmoraWidgetSpecV2 source, Done done)
 {
     if (!m_selected) {
         call(done);
@@ -663,8 +691,7 @@ void HomePageController::copyWidget(const VelmoraWidgetSpecV2 &source, Done done
             currentDashboardWidgets(), source.layout().x, source.layout().y, z));
         position = {.x = source.layout().x, .y = source.layout().y, .z = z};
     } else {
-        const GridPosition cell
-            = findBestPositionForNewWidget(source, getCurrentGridColumnCount());
+        const GridPosition cell = findBestPositionForNewWidget(source, getCurrentGridColumnCount());
         position = {.x = cell.column, .y = cell.row, .z = source.layout().z};
     }
     const VelmoraWidgetSpecV2 copy = source.copyWithLayout(position).copyWith(
@@ -673,7 +700,7 @@ void HomePageController::copyWidget(const VelmoraWidgetSpecV2 &source, Done done
 }
 
 void HomePageController::addWidgetToLayout(
-    const VelmoraWidgetSpecV2 &widget, int64_t laneIndex, int64_t sectionIndex, Done done)
+    VelmoraWidgetSpecV2 widget, int64_t laneIndex, int64_t sectionIndex, Done done)
 {
     if (!m_selected) {
         call(done);
@@ -688,16 +715,17 @@ void HomePageController::addWidgetToLayout(
         const GridPosition cell = findBestPositionForNewWidget(widget, getCurrentGridColumnCount());
         position = {.x = cell.column, .y = cell.row};
     }
-    placeAndAppend(widget.copyWithLayout(position), QStringLiteral("Assistant created widget"), done);
+    placeAndAppend(
+        widget.copyWithLayout(position), QStringLiteral("Assistant created widget"), done);
 }
 
 void HomePageController::addAiGeneratedWidgetToLayout(
-    const VelmoraWidgetSpecV2 &widget, int64_t laneIndex, int64_t sectionIndex, Done done)
+    VelmoraWidgetSpecV2 widget, int64_t laneIndex, int64_t sectionIndex, Done done)
 {
     addWidgetToLayout(widget, laneIndex, sectionIndex, [this, done] { saveDashboard(done); });
 }
 
-void HomePageController::updateWidget(const VelmoraWidgetSpecV2 &widget, const QString &columnId)
+void HomePageController::updateWidget(VelmoraWidgetSpecV2 widget, QString columnId)
 {
     auto widgets = currentDashboardWidgets();
     auto same = std::find_if(widgets.begin(), widgets.end(),
@@ -705,7 +733,7 @@ void HomePageController::updateWidget(const VelmoraWidgetSpecV2 &widget, const Q
     if (same == widgets.end()) {
         m_log.debug(QStringLiteral("Skipping stale widget update for missing widget id=%1 "
                                    "(columnId=%2)")
-                .arg(widget.id(), columnId));
+                        .arg(widget.id(), columnId));
         return;
     }
     *same = widget;
@@ -722,7 +750,8 @@ void HomePageController::reorderMobileListWidgets(int oldIndex, int newIndex)
 
 void HomePageController::shiftWidgetsInSection(int64_t laneIndex, int64_t sectionIndex)
 {
-    updateWidgets(velmora::shiftWidgetsInSection(currentDashboardWidgets(), laneIndex, sectionIndex));
+    updateWidgets(
+        velmora::shiftWidgetsInSection(currentDashboardWidgets(), laneIndex, sectionIndex));
 }
 
 int64_t HomePageController::findNextZValueForSection(int64_t laneIndex, int64_t sectionIndex) const
@@ -737,12 +766,13 @@ int64_t HomePageController::getNextZValueForLane(int64_t laneIndex, int64_t sect
 
 void HomePageController::addEmptyLane(std::optional<int64_t> atIndex)
 {
-    const int64_t index = atIndex.value_or(nextEmptyLaneIndex(currentDashboardWidgets(), m_emptyLanes));
+    const int64_t index
+        = atIndex.value_or(nextEmptyLaneIndex(currentDashboardWidgets(), m_emptyLanes));
     m_emptyLanes.insert(index);
     Q_EMIT emptyLanesChanged();
     m_log.debug(QStringLiteral("Added empty lane: %1, total empty lanes: %2")
-            .arg(index)
-            .arg(m_emptyLanes.size()));
+                    .arg(index)
+                    .arg(m_emptyLanes.size()));
 }
 
 void HomePageController::removeEmptyLane(int64_t laneIndex)
@@ -750,8 +780,8 @@ void HomePageController::removeEmptyLane(int64_t laneIndex)
     m_emptyLanes.erase(laneIndex);
     Q_EMIT emptyLanesChanged();
     m_log.debug(QStringLiteral("Removed empty lane: %1, remaining empty lanes: %2")
-            .arg(laneIndex)
-            .arg(m_emptyLanes.size()));
+                    .arg(laneIndex)
+                    .arg(m_emptyLanes.size()));
 }
 
 void HomePageController::addEmptySection(int64_t laneIndex)
@@ -774,8 +804,8 @@ void HomePageController::removeEmptySection(int64_t laneIndex, int64_t sectionIn
     }
     Q_EMIT emptySectionsChanged();
     m_log.debug(QStringLiteral("Removed empty section: lane=%1, section=%2")
-            .arg(laneIndex)
-            .arg(sectionIndex));
+                    .arg(laneIndex)
+                    .arg(sectionIndex));
 }
 
 // ---- Charts ----
@@ -863,39 +893,42 @@ void HomePageController::addWidgetToDashboardFromJson(
 void HomePageController::scrollToWidget(const VelmoraWidgetSpecV2 &widget, bool narrow)
 {
     m_log.debug(QStringLiteral("scrollToWidget: %1 at x=%2, y=%3")
-            .arg(widget.title())
-            .arg(widget.layout().x)
-            .arg(widget.layout().y));
+                    .arg(widget.title())
+                    .arg(widget.layout().x)
+                    .arg(widget.layout().y));
     QTimer::singleShot(50, this, [this, widget, narrow] { scrollAttempt(widget, narrow, 1); });
 }
 
 void HomePageController::scrollAttempt(const VelmoraWidgetSpecV2 &widget, bool narrow, int attempt)
 {
     // Each attempt runs after the current frame.
-    QMetaObject::invokeMethod(this, [this, widget, narrow, attempt] {
-        const auto &views = m_scroll->views();
-        const bool ready = views.size() == 1 && views.front()->viewportHeight()
-            && views.front()->minScrollExtent() && views.front()->maxScrollExtent();
-        if (ready) {
-            if (attempt >= 2)
-                m_log.debug(QStringLiteral("✅ scrollToWidget: scroll dimensions available on "
-                                           "attempt %1")
-                        .arg(attempt));
-            performScroll(widget, narrow);
-            return;
-        }
-        if (attempt >= 8) {
-            if (views.size() > 1)
-                m_log.warning(QStringLiteral("gridScrollController attached to %1 scroll views, "
-                                             "skipping scroll")
-                        .arg(views.size()));
-            performScroll(widget, narrow);
-            return;
-        }
-        QTimer::singleShot(35, this, [this, widget, narrow, attempt] {
-            scrollAttempt(widget, narrow, attempt + 1);
-        });
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, widget, narrow, attempt] {
+            const auto &views = m_scroll->views();
+            const bool ready = views.size() == 1 && views.front()->viewportHeight()
+                && views.front()->minScrollExtent() && views.front()->maxScrollExtent();
+            if (ready) {
+                if (attempt >= 2)
+                    m_log.debug(QStringLiteral("✅ scrollToWidget: scroll dimensions available on "
+                                               "attempt %1")
+                                    .arg(attempt));
+                performScroll(widget, narrow);
+                return;
+            }
+            if (attempt >= 8) {
+                if (views.size() > 1)
+                    m_log.warning(
+                        QStringLiteral("gridScrollController attached to %1 scroll views, "
+                                       "skipping scroll")
+                            .arg(views.size()));
+                performScroll(widget, narrow);
+                return;
+            }
+            QTimer::singleShot(35, this,
+                [this, widget, narrow, attempt] { scrollAttempt(widget, narrow, attempt + 1); });
+        },
+        Qt::QueuedConnection);
 }
 
 void HomePageController::performScroll(const VelmoraWidgetSpecV2 &widget, bool narrow)
@@ -915,26 +948,26 @@ void HomePageController::performScroll(const VelmoraWidgetSpecV2 &widget, bool n
     if (!viewport || !minimum || !maximum) {
         m_log.warning(QStringLiteral("❌ scrollToWidget: missing scroll dimensions (hasViewport=%1, "
                                      "hasContent=%2), skipping scroll")
-                .arg(viewport ? "true" : "false", minimum && maximum ? "true" : "false"));
+                          .arg(viewport ? "true" : "false", minimum && maximum ? "true" : "false"));
         return;
     }
     if (!std::isfinite(*viewport)) {
-        m_log.warning(QStringLiteral(
-            "❌ scrollToWidget: viewportHeight is not finite (%1), skipping scroll")
+        m_log.warning(
+            QStringLiteral("❌ scrollToWidget: viewportHeight is not finite (%1), skipping scroll")
                 .arg(*viewport));
         return;
     }
     if (!std::isfinite(*minimum) || !std::isfinite(*maximum)) {
         m_log.warning(QStringLiteral("❌ scrollToWidget: scroll extents are not finite (min=%1, "
                                      "max=%2), skipping scroll")
-                .arg(*minimum)
-                .arg(*maximum));
+                          .arg(*minimum)
+                          .arg(*maximum));
         return;
     }
     const bool lane = m_selected && m_selected->layoutType() == DashboardLayoutType::lane;
     const double requested = lane
         ? WidgetPositionCalculator::calculateLaneScrollOffset(
-              widget, currentDashboardWidgets(), narrow, *viewport)
+            widget, currentDashboardWidgets(), narrow, *viewport)
         : WidgetPositionCalculator::calculateGridScrollOffset(widget, narrow, *viewport);
     const double target = std::clamp(requested, *minimum, *maximum);
     if (std::abs(target - view->scrollOffset()) < 1.0)

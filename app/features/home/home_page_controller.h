@@ -57,10 +57,10 @@ class HomePageController : public QObject, public LifecycleService
     Q_PROPERTY(bool isEditMode READ isEditMode WRITE setEditMode NOTIFY isEditModeChanged)
     Q_PROPERTY(QStringList dashboardNames READ dashboardNames NOTIFY dashboardNamesChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(QString selectedDashboardName READ selectedDashboardName NOTIFY
-            selectedDashboardChanged)
-    Q_PROPERTY(int widgetRefreshCounter READ widgetRefreshCounter NOTIFY
-            widgetRefreshCounterChanged)
+    Q_PROPERTY(
+        QString selectedDashboardName READ selectedDashboardName NOTIFY selectedDashboardChanged)
+    Q_PROPERTY(
+        int widgetRefreshCounter READ widgetRefreshCounter NOTIFY widgetRefreshCounterChanged)
 public:
     using Done = std::function<void()>;
 
@@ -98,15 +98,21 @@ public:
 
     // Dashboards.
     void loadDashboards(bool preserveEditMode = false, Done done = {});
-    void switchToDashboard(const QString &name, bool preserveEditMode = false, Done done = {});
-    void addDashboard(const QString &name, std::optional<std::vector<VelmoraWidgetSpecV2>> widgets,
+    /// Reads the stored dashboards again and shows the named one: a dashboard another part of
+    /// the program has just stored (the first-run wizard's). A load already running is followed
+    /// by one more, so the new file is seen.
+    void showStoredDashboard(QString name, Done done = {});
+    // Names are taken by value: a caller's reference may point into a list that the
+    // notifications sent on the way replace (the selector's items).
+    void switchToDashboard(QString name, bool preserveEditMode = false, Done done = {});
+    void addDashboard(QString name, std::optional<std::vector<VelmoraWidgetSpecV2>> widgets,
         DashboardLayoutType layoutType = DashboardLayoutType::grid, Done done = {});
     /// The import: each entry in order, each becoming the selected one; blank or taken names
     /// are skipped.
-    void addDashboards(
-        std::vector<std::pair<QString, std::vector<VelmoraWidgetSpecV2>>> dashboards, Done done = {});
-    void renameDashboard(const QString &oldName, const QString &newName, Done done = {});
-    void removeDashboard(const QString &name, Done done = {});
+    void addDashboards(std::vector<std::pair<QString, std::vector<VelmoraWidgetSpecV2>>> dashboards,
+        Done done = {});
+    void renameDashboard(QString oldName, QString newName, Done done = {});
+    void removeDashboard(QString name, Done done = {});
     void saveDashboard(Done done = {});
     /// As saveDashboard, with the store's answer, so a failed save can be shown.
     void saveDashboardReporting(std::function<void(VoidResult)> done);
@@ -121,16 +127,17 @@ public:
     void reloadWidgetData(const VelmoraWidgetSpecV2 &widget, Done done = {});
     void refreshIntegrations(Done done = {});
 
-    // Widgets of the selected dashboard; none of these writes the file.
-    VelmoraWidgetSpecV2 addWidget(const VelmoraWidgetSpecV2 &widget);
-    void modifyWidget(const VelmoraWidgetSpecV2 &widget);
-    void removeWidget(const VelmoraWidgetSpecV2 &widget);
-    void copyWidget(const VelmoraWidgetSpecV2 &widget, Done done = {});
+    // Widgets of the selected dashboard; none of these writes the file. The documents are taken
+    // by value: a caller's reference may point into the selection these calls replace.
+    VelmoraWidgetSpecV2 addWidget(VelmoraWidgetSpecV2 widget);
+    void modifyWidget(VelmoraWidgetSpecV2 widget);
+    void removeWidget(VelmoraWidgetSpecV2 widget);
+    void copyWidget(VelmoraWidgetSpecV2 widget, Done done = {});
     void addWidgetToLayout(
-        const VelmoraWidgetSpecV2 &widget, int64_t laneIndex, int64_t sectionIndex, Done done = {});
+        VelmoraWidgetSpecV2 widget, int64_t laneIndex, int64_t sectionIndex, Done done = {});
     void addAiGeneratedWidgetToLayout(
-        const VelmoraWidgetSpecV2 &widget, int64_t laneIndex, int64_t sectionIndex, Done done = {});
-    void updateWidget(const VelmoraWidgetSpecV2 &widget, const QString &columnId);
+        VelmoraWidgetSpecV2 widget, int64_t laneIndex, int64_t sectionIndex, Done done = {});
+    void updateWidget(VelmoraWidgetSpecV2 widget, QString columnId);
     void reorderMobileListWidgets(int oldIndex, int newIndex);
 
     // Lanes.
@@ -143,7 +150,8 @@ public:
     void removeEmptySection(int64_t laneIndex, int64_t sectionIndex);
 
     // Charts and the hover bus, by widget id.
-    void addChartController(const QString &widgetId, std::shared_ptr<ChartSeriesController> controller);
+    void addChartController(
+        const QString &widgetId, std::shared_ptr<ChartSeriesController> controller);
     void addTrackball(const QString &widgetId, std::shared_ptr<ChartTrackball> trackball);
     /// Nothing without a chart point (x).
     void handleTrackballPositionChanging(
@@ -205,6 +213,9 @@ private:
     std::map<QString, std::shared_ptr<ChartSeriesController>> m_pendingChartControllers;
     int m_widgetRefreshCounter = 0;
     uint64_t m_latestSwitch = 0;
+    // The dashboard last asked for; a load in flight selects it rather than the one it started on.
+    QString m_requestedDashboard;
+    std::vector<Done> m_afterLoad; // showStoredDashboard calls waiting for the running load
     DashboardScrollController *m_scroll;
     // A sign-in or sign-out reloads the dashboards a moment later (the new user's files).
     std::shared_ptr<SignInState> m_signIn;

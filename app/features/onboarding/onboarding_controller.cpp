@@ -8,6 +8,7 @@
 #include "core/registry/service_registry.h"
 #include "features/dashboard/data/models/dashboard_model.h"
 #include "features/dashboard/screens/templates/premade_dashboards.h"
+#include "features/home/home_page_controller.h"
 #include "features/home/use_cases/dashboard_use_cases.h"
 #include "features/onboarding/onboarding_rules.h"
 #include "features/settings/providers/athlete_settings_notifier.h"
@@ -15,6 +16,7 @@
 #include "integrations/oauth/oauth_coordinator.h"
 #include "logger.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QUuid>
@@ -35,6 +37,35 @@ bool isKind(const AvailableIntegration &integration, const AvailableIntegration 
     return typeid(integration) == typeid(kind);
 }
 
+/// Stores the template's dashboard under name; false when nothing was stored. Runs on a worker.
+bool saveTemplateDashboard(const QString &templateId, const QString &name,
+    const TemplateIntegrations &sources, const std::shared_ptr<SaveDashboardUseCase> &save)
+{
+    std::vector<VelmoraWidgetSpecV2> widgets;
+    for (const auto &[id, documents] : getPremadeDashboards(sources.training, sources.recovery))
+        if (id == templateId) {
+            widgets = documents;
+            break;
+        }
+    if (widgets.empty())
+        return false;
+    if (!save) {
+        log().warning(QStringLiteral("Failed to save dashboard: no dashboard store"));
+        return false;
+    }
+    const DateTime now = DateTime::nowLocal();
+    const Dashboard dashboard(name, QUuid::createUuid().toString(QUuid::WithoutBraces),
+        DashboardLayoutType::grid, std::move(widgets), false,
+        VersionFields {std::nullopt, now, now});
+    try {
+        // Its failure is logged by the use case; the profile is what counts here.
+        return save->call(SaveDashboardParams {dashboard}).isSuccess();
+    } catch (const std::exception &e) {
+        log().warning(QStringLiteral("Failed to save dashboard: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 } // namespace
 
 OnboardingServices OnboardingServices::fromRegistry(ServiceRegistry &registry)
@@ -50,6 +81,10 @@ OnboardingServices OnboardingServices::fromRegistry(ServiceRegistry &registry)
     services.intervals = registry.tryFind<OnboardingIntervalsLink>();
     services.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     services.webBaseUrl = VelmoraConfig::beta().webBaseUrl;
+    services.showDashboard = [&registry](const QString &name) {
+        if (auto home = registry.tryFind<HomePageController>())
+            home->showStoredDashboard(name);
+    };
     services.topBar = topBarServicesFrom(registry);
     return services;
 }
@@ -64,7 +99,8 @@ OnboardingController::OnboardingController(OnboardingServices services, QObject 
         m_pendingSpeedUnit = profile.speedUnit;
     }
     if (m_services.auth)
-        connect(m_services.auth.data(), &AuthNotifier::changed, this, [this] { loadIntegrationStatuses(); });
+        connect(m_services.auth.data(), &AuthNotifier::changed, this,
+            [this] { loadIntegrationStatuses(); });
     loadIntegrationStatuses();
 }
 
@@ -186,7 +222,8 @@ void OnboardingController::loadStatusAt(
         auto link = m_services.intervals;
         if (!link)
             return store(false);
-        runOwnedTask(this, [link] { return link->checkConnectionStatus(); }, store);
+        runOwnedTask(
+            this, [link] { return link->checkConnectionStatus(); }, store);
         return;
     }
     QPointer<AuthNotifier> auth = m_services.auth;
@@ -196,12 +233,14 @@ void OnboardingController::loadStatusAt(
         if (!auth)
             return store(false);
         auth->getActiveIntegrations([name, store](std::vector<IntegrationWithMethod> active) {
-            store(std::any_of(active.begin(), active.end(), [&](const auto &i) { return i.name == name; }));
+            store(std::any_of(
+                active.begin(), active.end(), [&](const auto &i) { return i.name == name; }));
         });
     });
 }
 
-void OnboardingController::completeOnboarding(const QString &language, std::function<void(VoidResult)> done)
+void OnboardingController::completeOnboarding(
+    const QString &language, std::function<void(VoidResult)> done)
 {
     // A second press while completion runs would store a second dashboard.
     if (m_isCompleting)
@@ -221,36 +260,33 @@ void OnboardingController::completeOnboarding(const QString &language, std::func
     const AthleteSettings completed = completedProfile(profile, maxHeartRate, ftp, unit);
     const std::optional<QString> templateId = m_selectedDashboardTemplate;
     auto save = m_services.saveDashboard;
+    QSet<QString> connected;
+    for (auto it = m_integrationStatuses.cbegin(); it != m_integrationStatuses.cend(); ++it)
+        if (it.value())
+            connected.insert(it.key());
+    const TemplateIntegrations sources = templateIntegrationsFor(connected);
+    const QString dashboardName = templateId && !templateId->isEmpty()
+        ? premadeTemplateDisplayName(*templateId, language)
+        : QString();
     runOwnedTask(
         this,
-        [holder, completed, templateId, save, language]() -> VoidResult {
+        [holder, completed, templateId, save, sources, dashboardName,
+            show = m_services.showDashboard]() -> VoidResult {
+            // The dashboard first: the profile's save swaps the wizard for the home page, which
+            // must find the dashboard's file. The home page may have read the dashboards before
+            // the wizard opened, so it is told too; by the application, since the swap deletes
+            // this controller before its own completion could arrive.
+            if (!dashboardName.isEmpty()) {
+                if (!saveTemplateDashboard(*templateId, dashboardName, sources, save))
+                    log().warning(QStringLiteral("The template dashboard was not stored"));
+                else if (show)
+                    QMetaObject::invokeMethod(
+                        qApp, [show, dashboardName] { show(dashboardName); }, Qt::QueuedConnection);
+            }
             if (const VoidResult stored = holder->updateSettings(completed); stored.isFailure()) {
-                log().error(QStringLiteral("Failed to save the athlete profile"), stored.error().message);
+                log().error(
+                    QStringLiteral("Failed to save the athlete profile"), stored.error().message);
                 return stored;
-            }
-            if (!templateId || templateId->isEmpty())
-                return {};
-            std::vector<VelmoraWidgetSpecV2> widgets;
-            for (const auto &[id, documents] : getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura")))
-                if (id == *templateId) {
-                    widgets = documents;
-                    break;
-                }
-            if (widgets.empty())
-                return {};
-            const DateTime now = DateTime::nowLocal();
-            const Dashboard dashboard(premadeTemplateDisplayName(*templateId, language),
-                QUuid::createUuid().toString(QUuid::WithoutBraces), DashboardLayoutType::grid,
-                std::move(widgets), false, VersionFields {std::nullopt, now, now});
-            if (!save) {
-                log().warning(QStringLiteral("Failed to save dashboard: no dashboard store"));
-                return {};
-            }
-            try {
-                // Its failure value is logged by the use case; the profile is what counts here.
-                (void)save->call(SaveDashboardParams {dashboard});
-            } catch (const std::exception &e) {
-                log().warning(QStringLiteral("Failed to save dashboard: ") + QString::fromUtf8(e.what()));
             }
             return {};
         },
@@ -305,7 +341,8 @@ void OnboardingController::connectOAuthIntegration(
     });
 }
 
-void OnboardingController::disconnectOAuthIntegration(const QString &name, std::function<void(VoidResult)> done)
+void OnboardingController::disconnectOAuthIntegration(
+    const QString &name, std::function<void(VoidResult)> done)
 {
     mark(name);
     auto backend = m_services.backend;

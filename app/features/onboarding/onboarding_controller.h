@@ -42,7 +42,8 @@ public:
     virtual VoidResult disconnect() = 0;
     /// Shows the credentials dialog over context; done when it closes.
     virtual void showCredentialsDialog(QWidget *context, const QString &title,
-        const QString &description, std::function<void()> done) = 0;
+        const QString &description, std::function<void()> done)
+        = 0;
 };
 
 /// The services of the wizard; each may be missing, which the wizard treats as the Parts say.
@@ -59,6 +60,8 @@ struct OnboardingServices
     /// Opens a web page in the browser (the connection page when there is no coordinator).
     std::function<bool(const QUrl &)> openUrl;
     QString webBaseUrl;
+    /// Shows a dashboard the wizard has just stored on the home page.
+    std::function<void(const QString &name)> showDashboard;
     /// The window's top-bar services (theme switch, sync state); none gives an inert bar.
     std::shared_ptr<DesktopWindowTopBarServices> topBar;
 
@@ -101,7 +104,8 @@ public:
     bool isSignedIn() const;
     bool isIntegrationConnected(const QString &name) const;
     bool isIntegrationLoading(const QString &name) const;
-    std::optional<QString> getIntegrationDisabledReason(const AvailableIntegration &integration) const;
+    std::optional<QString> getIntegrationDisabledReason(
+        const AvailableIntegration &integration) const;
     bool isIntegrationToggleEnabled(const AvailableIntegration &integration) const;
 
     /// Reads every connectable integration's status, one after another.
@@ -112,7 +116,8 @@ public:
     void completeOnboarding(const QString &language, std::function<void(VoidResult)> done = {});
 
     /// Connects through the coordinator, or opens the web connection page without one.
-    void connectOAuthIntegration(const QString &name, std::function<void(std::optional<OAuthError>)> done);
+    void connectOAuthIntegration(
+        const QString &name, std::function<void(std::optional<OAuthError>)> done);
     /// DELETE "/api/<name>/connection-status", then a fresh backend record.
     void disconnectOAuthIntegration(const QString &name, std::function<void(VoidResult)> done);
     void disconnectIntervalsIntegration(std::function<void(VoidResult)> done);
@@ -122,7 +127,8 @@ Q_SIGNALS:
 
 private:
     void setStep(int step, bool notifyAlways);
-    void loadStatusAt(size_t index, std::vector<IntegrationPtr> integrations, std::function<void()> done);
+    void loadStatusAt(
+        size_t index, std::vector<IntegrationPtr> integrations, std::function<void()> done);
     void mark(const QString &name);
     void unmark(const QString &name);
     void afterOperation(const QString &name, std::function<void()> then);

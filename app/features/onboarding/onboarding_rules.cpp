@@ -34,7 +34,8 @@ bool isOnboardingRequiredFor(const AthleteSettings &profile, bool isLoaded)
         && profile.speedUnit == defaults.speedUnit;
 }
 
-AthleteSettings completedProfile(const AthleteSettings &profile, int64_t maxHeartRate, int64_t ftp, SpeedUnit unit)
+AthleteSettings completedProfile(
+    const AthleteSettings &profile, int64_t maxHeartRate, int64_t ftp, SpeedUnit unit)
 {
     AthleteSettingsChanges changes;
     changes.maxHeartRate = maxHeartRate;
@@ -63,12 +64,28 @@ QString mapOnboardingSignInError(const QString &errorText)
         {"user_disabled", "This account has been disabled"},
         {"weak_password", "Password is too weak. Use at least 6 characters"},
         {"email_already_in_use", "An account with this email already exists"},
+        // The way to the service failed: a network error, whatever the operation was.
+        {"network", "Network error. Please check your internet connection."},
+        {"connection", "Network error. Please check your internet connection."},
+        {"timeout", "Network error. Please check your internet connection."},
+        {"timed out", "Network error. Please check your internet connection."},
     };
     const QString text = errorText.toLower();
     for (const auto &[fragment, message] : rows)
         if (text.contains(QLatin1String(fragment)))
             return QString::fromUtf8(message);
     return QStringLiteral("Authentication failed. Please try again.");
+}
+
+TemplateIntegrations templateIntegrationsFor(const QSet<QString> &connected)
+{
+    const auto first = [&connected](std::initializer_list<const char *> names) {
+        for (const char *name : names)
+            if (connected.contains(QLatin1String(name)))
+                return QString::fromLatin1(name);
+        return QString();
+    };
+    return {first({"polar", "garmin", "intervals"}), first({"oura", "polar", "garmin"})};
 }
 
 } // namespace velmora

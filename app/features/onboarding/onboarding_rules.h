@@ -2,6 +2,7 @@
 
 #include "features/settings/models/athlete_settings.h"
 
+#include <QSet>
 #include <QString>
 
 namespace velmora {
@@ -18,12 +19,23 @@ bool isOnboardingRequiredFor(const AthleteSettings &profile, bool isLoaded);
 /// The profile completion stores. A profile completed before (the wizard opened again from the
 /// welcome dialog) keeps its heart-rate zones unless the maximum heart rate changed, and its
 /// pace zones unless the unit changed; a first run always takes the computed zones.
-AthleteSettings completedProfile(const AthleteSettings &profile, int64_t maxHeartRate, int64_t ftp, SpeedUnit unit);
+AthleteSettings completedProfile(
+    const AthleteSettings &profile, int64_t maxHeartRate, int64_t ftp, SpeedUnit unit);
 
 /// The step count the progress header shows: the step clamped into 1 to 6.
 int onboardingProgressStep(int currentStep);
 
 /// The sign-in step's message for an error text (lower-cased, first match).
 QString mapOnboardingSignInError(const QString &errorText);
+
+/// The integrations the template dashboards filter on: the training source and the recovery
+/// source among the connected ones (by name), each empty when none of its kind is connected, so
+/// that the dashboard shows what was imported instead.
+struct TemplateIntegrations
+{
+    QString training;
+    QString recovery;
+};
+TemplateIntegrations templateIntegrationsFor(const QSet<QString> &connected);
 
 } // namespace velmora

@@ -35,7 +35,8 @@ bool completeWithoutWindow(QWidget *context, const std::function<void()> &onClos
 {
     if (context)
         return false;
-    QMetaObject::invokeMethod(qApp, [onClosed] { onClosed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [onClosed] { onClosed(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -46,12 +47,20 @@ int wantedHeight(QWidget *panel, int width)
 }
 
 /// The centred placement of a card whose width is chosen once and whose height follows it.
-ModalOverlay::Placer centred(int width, int maxWidth, int maxHeight)
+/// The centred placement of a card whose width is asked at every placement (a content that
+/// follows the window's size) and whose height follows it.
+ModalOverlay::Placer centred(std::function<int()> width, int maxWidth, int maxHeight)
 {
     return [=](QSize window, QWidget *panel) {
-        const int w = std::min({width, maxWidth, window.width() - 2 * kWindowMarginPx});
+        const int w = std::min({width(), maxWidth, window.width() - 2 * kWindowMarginPx});
         return centeredPanelRect(window, QSize(w, wantedHeight(panel, w)), maxWidth, maxHeight);
     };
+}
+
+/// The centred placement of a card whose width is chosen once.
+ModalOverlay::Placer centred(int width, int maxWidth, int maxHeight)
+{
+    return centred([width] { return width; }, maxWidth, maxHeight);
 }
 
 ModalOverlay::Placer bottomSheet(std::function<int(QSize)> maxHeight)
@@ -67,25 +76,26 @@ void styleCard(QWidget *card, const QWidget *context, bool mobile)
     const ComponentKitTheme kit = kitThemeOf(context);
     // The dark surfaces match the page, so every modal surface carries the kit's border.
     if (mobile)
-        card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
-                                           " border-radius: 24px; }")
-                                .arg(card->objectName(), cssColor(theme.scheme.surfaceContainerHigh),
-                                    cssColor(kit.border)));
+        card->setStyleSheet(
+            QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
+                           " border-radius: 24px; }")
+                .arg(card->objectName(), cssColor(theme.scheme.surfaceContainerHigh),
+                    cssColor(kit.border)));
     else
-        card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
-                                           " border-radius: %4px; }")
-                                .arg(card->objectName(), cssColor(kit.background),
-                                    cssColor(kit.border))
-                                .arg(kit.radiusPx + 2));
+        card->setStyleSheet(
+            QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
+                           " border-radius: %4px; }")
+                .arg(card->objectName(), cssColor(kit.background), cssColor(kit.border))
+                .arg(kit.radiusPx + 2));
 }
 
 void styleSheetSurface(QWidget *sheet, const QColor &background, const QWidget *context)
 {
-    sheet->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
-                                        " border-bottom: none; border-top-left-radius: 16px;"
-                                        " border-top-right-radius: 16px; }")
-                             .arg(sheet->objectName(), cssColor(background),
-                                 cssColor(kitThemeOf(context).border)));
+    sheet->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
+                       " border-bottom: none; border-top-left-radius: 16px;"
+                       " border-top-right-radius: 16px; }")
+            .arg(sheet->objectName(), cssColor(background), cssColor(kitThemeOf(context).border)));
 }
 
 QLabel *makeMessageLabel(const QString &text, const QWidget *context, QWidget *parent)
@@ -121,7 +131,8 @@ QWidget *makeDivider(QWidget *parent)
     line->setObjectName(QStringLiteral("dialog_divider"));
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(appThemeOf(parent).outlineColor)));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(cssColor(appThemeOf(parent).outlineColor)));
     return line;
 }
 
@@ -136,8 +147,8 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
     if (completeWithoutWindow(context, onClosed))
         return;
     const bool mobile = isMobileSize(context);
-    const DialogPresentation form = chooseDialogPresentation(
-        mobile, !buttons.empty(), bool(content), options.useBottomSheet, options.useComponentKitDialog);
+    const DialogPresentation form = chooseDialogPresentation(mobile, !buttons.empty(),
+        bool(content), options.useBottomSheet, options.useComponentKitDialog);
     const bool dismissible = closesOnBarrierClick(form, options.barrierDismissible);
     QColor scrim = form == DialogPresentation::framedDialog ? dialogScrim(std::nullopt)
                                                             : dialogScrim(options.barrierColor);
@@ -147,7 +158,8 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
     auto *overlay = new DialogOverlay(context, scrim, dismissible);
     overlay->setProperty("presentation", int(form));
     overlay->setOnClosed(std::move(onClosed));
-    QObject::connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
+    QObject::connect(
+        overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     auto pressed = [overlay, onAction](int index) {
         onAction(index);
         overlay->closeOverlay();
@@ -175,11 +187,18 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
             addButtonRow(layout, card, buttons, false, pressed);
         }
         const int maxWidth = options.maxWidth.value_or(kDesktopDialogMaxWidthPx);
-        const int width = form == DialogPresentation::kitAlert
-            ? kAlertWidthPx
-            : std::max(kAlertWidthPx, (body ? body->sizeHint().width() : 0) + 48);
-        overlay->addPanel(card, centred(width, form == DialogPresentation::kitAlert ? kAlertWidthPx : maxWidth,
-                                    QWIDGETSIZE_MAX));
+        if (form == DialogPresentation::kitAlert) {
+            overlay->addPanel(card, centred(kAlertWidthPx, kAlertWidthPx, QWIDGETSIZE_MAX));
+            break;
+        }
+        // The content's wish at every placement: a content sized by the window follows it.
+        QPointer<QWidget> sized(body);
+        overlay->addPanel(card,
+            centred(
+                [sized] {
+                    return std::max(kAlertWidthPx, (sized ? sized->sizeHint().width() : 0) + 48);
+                },
+                maxWidth, QWIDGETSIZE_MAX));
         break;
     }
     case DialogPresentation::plainDialog: {
@@ -205,8 +224,8 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
             layout->addWidget(body, 1);
         }
         const std::optional<int> maxHeight = options.maxHeight;
-        overlay->addPanel(card,
-            bottomSheet([maxHeight](QSize w) { return mobileSheetMaxHeight(w, maxHeight); }));
+        overlay->addPanel(
+            card, bottomSheet([maxHeight](QSize w) { return mobileSheetMaxHeight(w, maxHeight); }));
         break;
     }
     case DialogPresentation::mobileAlert:
@@ -233,8 +252,8 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
             : std::max(280, (body ? body->sizeHint().width() : 0) + 48);
         overlay->addPanel(card, [width, maxHeight](QSize w, QWidget *panel) {
             const int mw = std::min(width, mobileDialogMaxWidth(w));
-            return centeredPanelRect(w, QSize(mw, wantedHeight(panel, mw)), mw,
-                mobileSheetMaxHeight(w, maxHeight));
+            return centeredPanelRect(
+                w, QSize(mw, wantedHeight(panel, mw)), mw, mobileSheetMaxHeight(w, maxHeight));
         });
         break;
     }
@@ -242,14 +261,15 @@ void openDialog(QWidget *context, ContentFactory content, const VelmoraDialogOpt
     overlay->open();
 }
 
-void openPageSheet(QWidget *context, ContentFactory content,
-    const VelmoraPageSheetOptions &options, std::function<void()> onClosed)
+void openPageSheet(QWidget *context, ContentFactory content, const VelmoraPageSheetOptions &options,
+    std::function<void()> onClosed)
 {
     if (completeWithoutWindow(context, onClosed))
         return;
     auto *overlay = new DialogOverlay(context, dialogScrim(options.barrierColor, 50), true);
     overlay->setOnClosed(std::move(onClosed));
-    QObject::connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
+    QObject::connect(
+        overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
 
     auto *sheet = new ModalPanel(QStringLiteral("VelmoraPageSheet"), overlay);
     // The sheet is dark in both themes.
@@ -276,8 +296,10 @@ void openPageSheet(QWidget *context, ContentFactory content,
             auto *title = new QLabel(header);
             title->setObjectName(QStringLiteral("dialog_title"));
             title->setAlignment(Qt::AlignCenter);
-            title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: 600;"));
-            title->setText(QFontMetrics(title->font()).elidedText(options.title, Qt::ElideRight, 600));
+            title->setStyleSheet(
+                QStringLiteral("color: white; font-size: 16px; font-weight: 600;"));
+            title->setText(
+                QFontMetrics(title->font()).elidedText(options.title, Qt::ElideRight, 600));
             title->setToolTip(options.title);
             row->addWidget(title, 1);
         } else {
@@ -306,7 +328,8 @@ void openPageSheet(QWidget *context, ContentFactory content,
     }
     auto *scroll = new QScrollArea(sheet);
     scroll->setObjectName(QStringLiteral("page_sheet_scroll"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
@@ -323,7 +346,8 @@ void openPageSheet(QWidget *context, ContentFactory content,
         double fromRatio = 0;
     };
     auto drag = std::make_shared<Drag>();
-    drag->ratio = clampSheetRatio(options.initialHeightRatio, options.minHeightRatio, options.maxHeightRatio);
+    drag->ratio = clampSheetRatio(
+        options.initialHeightRatio, options.minHeightRatio, options.maxHeightRatio);
     sheet->setProperty("heightRatio", drag->ratio);
     overlay->addPanel(sheet, [drag](QSize w, QWidget *) {
         const int h = sheetHeightPx(w.height(), drag->ratio);
@@ -333,8 +357,10 @@ void openPageSheet(QWidget *context, ContentFactory content,
     class HandleDrag final : public QObject
     {
     public:
-        HandleDrag(std::shared_ptr<Drag> d, VelmoraPageSheetOptions o, DialogOverlay *overlay, QWidget *sheet)
-            : QObject(sheet), m_drag(std::move(d)), m_options(std::move(o)), m_overlay(overlay), m_sheet(sheet)
+        HandleDrag(std::shared_ptr<Drag> d, VelmoraPageSheetOptions o, DialogOverlay *overlay,
+            QWidget *sheet)
+            : QObject(sheet), m_drag(std::move(d)), m_options(std::move(o)), m_overlay(overlay),
+              m_sheet(sheet)
         {
         }
         bool eventFilter(QObject *, QEvent *event) override
@@ -353,7 +379,8 @@ void openPageSheet(QWidget *context, ContentFactory content,
                 return false;
             const double wanted = m_drag->fromRatio - double(y - *m_drag->fromY) / height;
             if (event->type() == QEvent::MouseMove) {
-                m_drag->ratio = clampSheetRatio(wanted, m_options.minHeightRatio, m_options.maxHeightRatio);
+                m_drag->ratio
+                    = clampSheetRatio(wanted, m_options.minHeightRatio, m_options.maxHeightRatio);
                 m_sheet->setProperty("heightRatio", m_drag->ratio);
                 m_overlay->relayout();
                 return true;
@@ -389,7 +416,8 @@ void openListPicker(QWidget *context, std::vector<std::function<QWidget *(QWidge
         return;
     auto *overlay = new DialogOverlay(context, dialogScrim(std::nullopt, 54), true);
     overlay->setOnClosed(std::move(onClosed));
-    QObject::connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
+    QObject::connect(
+        overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     auto *card = new ModalPanel(QStringLiteral("VelmoraDialogCard"), overlay);
     styleCard(card, context, true);
     auto *layout = new QVBoxLayout(card);
@@ -399,7 +427,8 @@ void openListPicker(QWidget *context, std::vector<std::function<QWidget *(QWidge
     layout->addWidget(makeTitleLabel(QStringLiteral("Select Speed Unit"), card));
     auto *scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("picker_list"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setFixedHeight(200);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -453,7 +482,8 @@ void openLabelPicker(QWidget *context, const QString &title, std::vector<QString
         return;
     auto *overlay = new DialogOverlay(context, QColor(0, 0, 0, 138), true);
     overlay->setOnClosed(std::move(onClosed));
-    QObject::connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
+    QObject::connect(
+        overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     const AppTheme theme = appThemeOf(context);
     auto *sheet = new ModalPanel(QStringLiteral("VelmoraLabelPicker"), overlay);
     styleSheetSurface(sheet, theme.scheme.surfaceContainerLow, context);
@@ -465,7 +495,8 @@ void openLabelPicker(QWidget *context, const QString &title, std::vector<QString
         layout->addWidget(makeTitleLabel(title, sheet));
     auto *scroll = new QScrollArea(sheet);
     scroll->setObjectName(QStringLiteral("picker_list"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *list = new QWidget(scroll);
@@ -537,7 +568,8 @@ void VelmoraDialog::showNumberPicker(QWidget *context, int initialValue, int max
         return;
     auto *overlay = new DialogOverlay(context, dialogScrim(std::nullopt, 54), true);
     overlay->setOnClosed([result] { result->finish(); });
-    QObject::connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
+    QObject::connect(
+        overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     auto *card = new ModalPanel(QStringLiteral("VelmoraDialogCard"), overlay);
     styleCard(card, context, true);
     auto *layout = new QVBoxLayout(card);
@@ -548,7 +580,8 @@ void VelmoraDialog::showNumberPicker(QWidget *context, int initialValue, int max
     auto *label = new QLabel(numberPickerLabel(unit), card);
     label->setObjectName(QStringLiteral("number_picker_label"));
     layout->addWidget(label);
-    auto *field = new QLineEdit(QString::number(clampPickerValue(initialValue, minimum, maximum)), card);
+    auto *field
+        = new QLineEdit(QString::number(clampPickerValue(initialValue, minimum, maximum)), card);
     field->setObjectName(QStringLiteral("number_picker_field"));
     field->setInputMethodHints(Qt::ImhDigitsOnly);
     layout->addWidget(field);
@@ -566,7 +599,8 @@ void VelmoraDialog::showNumberPicker(QWidget *context, int initialValue, int max
                 return;
             }
             // A text that is no whole number in range keeps the dialog open.
-            if (const std::optional<int> value = readPickerNumber(field->text(), minimum, maximum)) {
+            if (const std::optional<int> value
+                = readPickerNumber(field->text(), minimum, maximum)) {
                 result->value = *value;
                 overlay->closeOverlay();
             }

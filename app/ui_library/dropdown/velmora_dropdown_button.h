@@ -98,8 +98,8 @@ template<typename T> class VelmoraDropdownButton : public VelmoraDropdownBase
 public:
     VelmoraDropdownButton(std::optional<T> value, std::function<void(const T &)> onChanged,
         std::vector<T> items, const QString &placeholder, QWidget *parent = nullptr)
-        : VelmoraDropdownBase(parent), m_value(std::move(value)),
-          m_onChanged(std::move(onChanged)), m_items(std::move(items))
+        : VelmoraDropdownBase(parent), m_value(std::move(value)), m_onChanged(std::move(onChanged)),
+          m_items(std::move(items))
     {
         setPlaceholder(placeholder);
         sync();
@@ -121,7 +121,10 @@ public:
         m_value = std::move(value);
         sync();
     }
-    void setOnChanged(std::function<void(const T &)> onChanged) { m_onChanged = std::move(onChanged); }
+    void setOnChanged(std::function<void(const T &)> onChanged)
+    {
+        m_onChanged = std::move(onChanged);
+    }
     const std::optional<T> &value() const { return m_value; }
     const std::vector<T> &items() const { return m_items; }
 
@@ -130,7 +133,10 @@ protected:
     {
         if (index < 0 || index >= int(m_items.size()) || !m_onChanged)
             return;
-        m_onChanged(m_items[size_t(index)]);
+        // Copies: the owner may replace the items, or the callback, while it handles the choice.
+        const T item = m_items[size_t(index)];
+        const auto onChanged = m_onChanged;
+        onChanged(item);
     }
 
 private:

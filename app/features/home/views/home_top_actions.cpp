@@ -145,19 +145,17 @@ void HomePageTopActions::sync()
         m_selector->setValue(c.selectedDashboardName());
     m_selector->setDropdownEnabled(m_narrow || !c.isLoading());
     const bool editing = c.isEditMode();
-    m_create->setVisible(!m_narrow);
+    // Small windows keep the actions too: without them a dashboard could not be edited there.
     m_create->setEnabledFlag(!c.isLoading());
-    m_refresh->setVisible(!m_narrow);
-    m_edit->setVisible(!m_narrow);
     m_edit->setText(editing ? QStringLiteral("Save") : QStringLiteral("Edit"));
     m_edit->setTooltipText(
         editing ? QStringLiteral("Save changes") : QStringLiteral("Edit dashboard"));
     m_edit->setEnabledFlag(!m_saving);
-    m_rename->setVisible(!m_narrow && editing);
+    m_rename->setVisible(editing);
     const bool grid = !c.selectedDashboard()
         || c.selectedDashboard()->layoutType() == DashboardLayoutType::grid;
-    m_addWidget->setVisible(!m_narrow && editing && grid && bool(m_handlers.onAddWidget));
-    m_more->setVisible(!m_narrow && editing);
+    m_addWidget->setVisible(editing && grid && bool(m_handlers.onAddWidget));
+    m_more->setVisible(editing);
     updateGeometry();
     adjustSize();
 }

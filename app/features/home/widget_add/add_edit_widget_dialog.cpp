@@ -12,13 +12,14 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace velmora {
 
@@ -37,7 +38,8 @@ QWidget *line(Qt::Orientation o, QWidget *parent)
     QColor c = parent->palette().color(QPalette::WindowText);
     c.setAlphaF(0.12);
     f->setAttribute(Qt::WA_StyledBackground);
-    f->setStyleSheet(QStringLiteral("#dialogDivider { background: %1; }").arg(c.name(QColor::HexArgb)));
+    f->setStyleSheet(
+        QStringLiteral("#dialogDivider { background: %1; }").arg(c.name(QColor::HexArgb)));
     return f;
 }
 
@@ -50,9 +52,20 @@ QScrollArea *scrolling(QWidget *content, QWidget *parent)
     return area;
 }
 
+/// The scroll area of an editor that scrolls by itself (the editor or its direct child).
+QScrollArea *ownScrollArea(QWidget *editor)
+{
+    if (!editor)
+        return nullptr;
+    if (auto *area = qobject_cast<QScrollArea *>(editor))
+        return area;
+    return editor->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
-WidgetManualEditSection::WidgetManualEditSection(ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget,
+WidgetManualEditSection::WidgetManualEditSection(ServiceRegistry &registry,
+    const VelmoraWidgetSpecV2 &widget,
     std::function<void(const VelmoraWidgetSpecV2 &)> onWidgetChanged, QWidget *parent)
     : QWidget(parent)
 {
@@ -64,13 +77,15 @@ WidgetManualEditSection::WidgetManualEditSection(ServiceRegistry &registry, cons
         const bool note = view == WidgetView::note;
         auto *field = new VelmoraTextFieldWithSave(
             noteEditorInitialText(widget),
-            [widget, onWidgetChanged](const QString &text) { onWidgetChanged(withContentText(widget, text)); },
+            [widget, onWidgetChanged](
+                const QString &text) { onWidgetChanged(withContentText(widget, text)); },
             note ? QStringLiteral("Note") : QStringLiteral("Markdown Content"), {},
             VelmoraTextFieldType::text, note ? 2 : 10, note, this);
         field->setObjectName(QStringLiteral("noteEditor"));
         field->setMaximumWidth(500);
         m_editor = field;
-    } else if (const WidgetKindRow *row = WidgetContentRegistry::instance().row(view); row && row->editor) {
+    } else if (const WidgetKindRow *row = WidgetContentRegistry::instance().row(view);
+               row && row->editor) {
         m_editor = row->editor(registry, widget, onWidgetChanged, this);
     }
     if (!m_editor) {
@@ -82,12 +97,17 @@ WidgetManualEditSection::WidgetManualEditSection(ServiceRegistry &registry, cons
         layout->addStretch();
         return;
     }
+    // An editor that scrolls by itself fills the pane; another keeps its height at the top.
+    if (ownScrollArea(m_editor)) {
+        layout->addWidget(m_editor, 1);
+        return;
+    }
     layout->addWidget(m_editor);
     layout->addStretch();
 }
 
-PreviewWidgetWrapper::PreviewWidgetWrapper(ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget,
-    const QString &controllerTag, QWidget *parent)
+PreviewWidgetWrapper::PreviewWidgetWrapper(ServiceRegistry &registry,
+    const VelmoraWidgetSpecV2 &widget, const QString &controllerTag, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("PreviewWidgetWrapper"));
@@ -103,7 +123,8 @@ PreviewWidgetWrapper::PreviewWidgetWrapper(ServiceRegistry &registry, const Velm
         layout->addStretch();
         return;
     }
-    m_tile = new VelmoraWidgetWidget(registry, widget, needs ? std::optional<QString>(controllerTag) : std::nullopt, this);
+    m_tile = new VelmoraWidgetWidget(
+        registry, widget, needs ? std::optional<QString>(controllerTag) : std::nullopt, this);
     layout->addWidget(m_tile);
 }
 
@@ -135,22 +156,26 @@ void PreviewWidgetWrapper::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), 8, 8);
 }
 
-AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry, std::optional<VelmoraWidgetSpecV2> widget,
+AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry,
+    std::optional<VelmoraWidgetSpecV2> widget,
     std::function<void(const VelmoraWidgetSpecV2 &)> onSave, std::function<void()> onCancel,
-    std::optional<int64_t> laneIndex, std::optional<int64_t> sectionIndex, bool isDialog, QWidget *parent,
-    const Clock &clock)
+    std::optional<int64_t> laneIndex, std::optional<int64_t> sectionIndex, bool isDialog,
+    QWidget *parent, const Clock &clock)
     : QWidget(parent), m_registry(registry), m_onCancel(std::move(onCancel)), m_isDialog(isDialog)
 {
     setObjectName(QStringLiteral("AddEditWidgetDialog"));
     m_state = new AddEditWidgetDialogState(
         registry, std::move(widget), laneIndex, sectionIndex, std::move(onSave), this, clock);
     m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(isDialog ? 16 : 0, isDialog ? 12 : 0, isDialog ? 16 : 0, isDialog ? 12 : 0);
+    m_layout->setContentsMargins(
+        isDialog ? 16 : 0, isDialog ? 12 : 0, isDialog ? 16 : 0, isDialog ? 12 : 0);
     m_layout->setSpacing(8);
     if (isDialog) {
         auto *header = new QHBoxLayout;
         m_headerColumn = new QVBoxLayout;
-        auto *title = new QLabel(m_state->isNewWidget() ? QStringLiteral("Add Widget") : QStringLiteral("Edit Widget"), this);
+        auto *title = new QLabel(
+            m_state->isNewWidget() ? QStringLiteral("Add Widget") : QStringLiteral("Edit Widget"),
+            this);
         title->setObjectName(QStringLiteral("dialogTitle"));
         QFont f = title->font();
         f.setPixelSize(18);
@@ -173,7 +198,8 @@ AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry, std::optiona
     if (isDialog) {
         auto *footer = new QHBoxLayout;
         footer->addStretch();
-        auto *save = new VelmoraButton(QStringLiteral("Save"), [this] { handleSave(); }, this);
+        auto *save = new VelmoraButton(
+            QStringLiteral("Save"), [this] { handleSave(); }, this);
         save->setObjectName(QStringLiteral("dialogSave"));
         footer->addWidget(save);
         m_layout->addLayout(footer);
@@ -184,10 +210,11 @@ AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry, std::optiona
         else if (m_preview)
             m_preview->setWidget(m_state->currentWidget());
     });
-    connect(m_state->highlightAnimation(), &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        if (m_preview && m_state->isAiUpdateHighlighted())
-            m_preview->setHighlight(v.toDouble());
-    });
+    connect(m_state->highlightAnimation(), &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &v) {
+            if (m_preview && m_state->isAiUpdateHighlighted())
+                m_preview->setHighlight(v.toDouble());
+        });
     connect(m_state, &AddEditWidgetDialogState::highlightChanged, this, [this] {
         if (m_preview && !m_state->isAiUpdateHighlighted())
             m_preview->setHighlight(0);
@@ -197,6 +224,25 @@ AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry, std::optiona
 void AddEditWidgetDialog::handleSave()
 {
     m_state->handleSave();
+}
+
+QSize AddEditWidgetDialog::sizeHint() const
+{
+    const QWidget *top = window();
+    if (!m_isDialog || !top || top == this)
+        return QWidget::sizeHint();
+    return QSize(int(top->width() * 0.8), int(top->height() * 0.9));
+}
+
+void AddEditWidgetDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is the close button; the editors leave it to the dialog.
+    if (m_isDialog && event->key() == Qt::Key_Escape && m_onCancel) {
+        event->accept();
+        m_onCancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QWidget *AddEditWidgetDialog::typeSelector(bool fixedWidth, QWidget *parent)
@@ -210,13 +256,14 @@ QWidget *AddEditWidgetDialog::typeSelector(bool fixedWidth, QWidget *parent)
     auto *dropdown = new VelmoraDropdownButton<WidgetView>(m_state->selectedView(),
         [this](const WidgetView &view) {
             // After the pop-up has closed: the choice rebuilds the selector itself.
-            QMetaObject::invokeMethod(this, [this, view] { m_state->handleTypeChanged(view); },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, view] { m_state->handleTypeChanged(view); }, Qt::QueuedConnection);
         },
         views, QStringLiteral("Select type"), parent);
     dropdown->setItemLabel(widgetTypeDisplayName);
     dropdown->setLabel(QStringLiteral("Type"));
-    dropdown->setObjectName(QStringLiteral("widget_type_dropdown_") + enumName(m_state->selectedView()));
+    dropdown->setObjectName(
+        QStringLiteral("widget_type_dropdown_") + enumName(m_state->selectedView()));
     if (fixedWidth)
         dropdown->setFieldWidth(240);
     return dropdown;
@@ -254,6 +301,9 @@ void AddEditWidgetDialog::rebuildBody()
         l->addWidget(line(Qt::Horizontal, column));
         m_manual->setParent(column);
         m_manual->setMaximumWidth(400);
+        // The column scrolls: an editor that scrolls by itself shows its whole content here.
+        if (QScrollArea *own = ownScrollArea(m_manual->editor()); own && own->widget())
+            own->setMinimumHeight(own->widget()->sizeHint().height() + 2 * own->frameWidth());
         l->addWidget(m_manual, 0, Qt::AlignHCenter);
         l->addStretch();
         auto *outer = new QVBoxLayout(m_body);

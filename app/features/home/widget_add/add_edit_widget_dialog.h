@@ -25,7 +25,8 @@ public:
     static inline const QString kCannotEdit = QStringLiteral("Can't edit this widget");
 
     WidgetManualEditSection(ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget,
-        std::function<void(const VelmoraWidgetSpecV2 &)> onWidgetChanged, QWidget *parent = nullptr);
+        std::function<void(const VelmoraWidgetSpecV2 &)> onWidgetChanged,
+        QWidget *parent = nullptr);
     QWidget *editor() const { return m_editor; }
 
 private:
@@ -72,8 +73,13 @@ public:
     /// The save operation (the Save button, the page's check mark).
     void handleSave();
 
+    /// As a dialog: a box of 80 % of the window's width and 90 % of its height, so the modal
+    /// follows the window; the card's inset lies around it.
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void rebuildBody();

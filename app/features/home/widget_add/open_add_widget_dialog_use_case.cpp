@@ -19,13 +19,14 @@ namespace {
 constexpr char32_t kCheckIcon = 0xE06C;
 }
 
-VelmoraWidgetSpecV2 placeNewWidget(HomePageController &controller, const VelmoraWidgetSpecV2 &widget,
-    std::optional<int64_t> laneIndex, std::optional<int64_t> sectionIndex, bool addAtTop)
+VelmoraWidgetSpecV2 placeNewWidget(HomePageController &controller,
+    const VelmoraWidgetSpecV2 &widget, std::optional<int64_t> laneIndex,
+    std::optional<int64_t> sectionIndex, bool addAtTop)
 {
     const auto &dashboard = controller.selectedDashboard();
     if (dashboard && dashboard->layoutType() == DashboardLayoutType::grid) {
-        const GridPosition cell =
-            controller.findBestPositionForNewWidget(widget, controller.getCurrentGridColumnCount());
+        const GridPosition cell = controller.findBestPositionForNewWidget(
+            widget, controller.getCurrentGridColumnCount());
         return widget.copyWithLayout({.x = cell.column, .y = cell.row});
     }
     const int64_t lane = laneIndex.value_or(0), section = sectionIndex.value_or(0);
@@ -37,13 +38,14 @@ VelmoraWidgetSpecV2 placeNewWidget(HomePageController &controller, const Velmora
     return widget.copyWithLayout({.x = lane, .y = section, .z = order});
 }
 
-OpenAddWidgetDialogUseCase::OpenAddWidgetDialogUseCase(HomePageController &controller, ServiceRegistry &registry)
+OpenAddWidgetDialogUseCase::OpenAddWidgetDialogUseCase(
+    HomePageController &controller, ServiceRegistry &registry)
     : m_controller(&controller), m_registry(registry)
 {
 }
 
-void OpenAddWidgetDialogUseCase::call(
-    QWidget *context, std::optional<int64_t> laneIndex, std::optional<int64_t> sectionIndex, bool addAtTop)
+void OpenAddWidgetDialogUseCase::call(QWidget *context, std::optional<int64_t> laneIndex,
+    std::optional<int64_t> sectionIndex, bool addAtTop)
 {
     if (!m_controller || !context)
         return;
@@ -51,21 +53,23 @@ void OpenAddWidgetDialogUseCase::call(
     auto store = [controller, laneIndex, sectionIndex, addAtTop](const VelmoraWidgetSpecV2 &saved) {
         if (!controller)
             return;
-        const VelmoraWidgetSpecV2 stored =
-            controller->addWidget(placeNewWidget(*controller, saved, laneIndex, sectionIndex, addAtTop));
+        const VelmoraWidgetSpecV2 stored = controller->addWidget(
+            placeNewWidget(*controller, saved, laneIndex, sectionIndex, addAtTop));
         controller->reloadWidgetData(stored);
     };
     showWidgetDialog(m_registry, context, std::nullopt, store, laneIndex, sectionIndex);
 }
 
-void showWidgetDialog(ServiceRegistry &registry, QWidget *context, std::optional<VelmoraWidgetSpecV2> widget,
+void showWidgetDialog(ServiceRegistry &registry, QWidget *context,
+    std::optional<VelmoraWidgetSpecV2> widget,
     std::function<void(const VelmoraWidgetSpecV2 &)> onSaved, std::optional<int64_t> laneIndex,
     std::optional<int64_t> sectionIndex)
 {
     if (!context)
         return;
     auto windows = registry.tryFind<VelmoraWindowManagerController>();
-    QWidget *host = windows && windows->navigationContext() ? windows->navigationContext() : context->window();
+    QWidget *host = windows && windows->navigationContext() ? windows->navigationContext()
+                                                            : context->window();
     const QString title = widget ? QStringLiteral("Edit Widget") : QStringLiteral("Add Widget");
     if (isShellMobileSize(host->width())) {
         auto pushed = std::make_shared<QPointer<QWidget>>();
@@ -98,15 +102,15 @@ void showWidgetDialog(ServiceRegistry &registry, QWidget *context, std::optional
         *pushed = MobileNavigationHelper::to(host, page, title);
         return;
     }
-    QWidget *window = host->window();
     ServiceRegistry *r = &registry;
+    // The dialog sizes itself by the window (80 % by 90 %) and follows its resizes.
     VelmoraDialogOptions options;
-    options.maxWidth = int(window->width() * 0.8);
-    options.maxHeight = int(window->height() * 0.9);
+    options.maxWidth = QWIDGETSIZE_MAX;
     options.barrierDismissible = false;
     VelmoraDialog::show<bool>(
         context,
-        [r, widget, onSaved, laneIndex, sectionIndex, window](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+        [r, widget, onSaved, laneIndex, sectionIndex](
+            QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             auto *dialog = new AddEditWidgetDialog(
                 *r, widget,
                 [onSaved, close](const VelmoraWidgetSpecV2 &w) {
@@ -114,7 +118,7 @@ void showWidgetDialog(ServiceRegistry &registry, QWidget *context, std::optional
                     close(true);
                 },
                 [close] { close(std::nullopt); }, laneIndex, sectionIndex, true, parent);
-            dialog->setFixedSize(int(window->width() * 0.8), int(window->height() * 0.9));
+            dialog->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
             return dialog;
         },
         options, {}, [](std::optional<bool>) {});

@@ -3,8 +3,8 @@
 #include "authentication/owned_task.h"
 #include "features/dashboard/screens/templates/premade_dashboards.h"
 #include "features/onboarding/onboarding_controller.h"
-#include "features/onboarding/onboarding_style.h"
 #include "features/onboarding/onboarding_rules.h"
+#include "features/onboarding/onboarding_style.h"
 #include "features/onboarding/onboarding_wizard_screen.h"
 #include "features/onboarding/steps/onboarding_steps.h"
 #include "l10n/app_localizations.h"
@@ -89,7 +89,8 @@ QScrollArea *scrolling(QWidget *content, QWidget *parent)
 class SelectableCard : public QFrame
 {
 public:
-    SelectableCard(std::function<void()> onPressed, QWidget *parent) : QFrame(parent), m_onPressed(std::move(onPressed))
+    SelectableCard(std::function<void()> onPressed, QWidget *parent)
+        : QFrame(parent), m_onPressed(std::move(onPressed))
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -110,7 +111,8 @@ void styleCard(QWidget *card, bool selected, bool strong, const QColor &border)
     const AppTheme &theme = kitTheme(card);
     QColor tint = theme.scheme.primary;
     tint.setAlphaF(0.08f);
-    card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: %3px solid %4; border-radius: 10px; }")
+    card->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: %3px solid %4; border-radius: 10px; }")
             .arg(card->objectName(), selected ? cssColor(tint) : QStringLiteral("transparent"))
             .arg(selected && strong ? 2 : 1)
             .arg(cssColor(selected ? border : theme.outlineColor)));
@@ -120,7 +122,8 @@ void styleCard(QWidget *card, bool selected, bool strong, const QColor &border)
 
 // ---- Sign-in step ----------------------------------------------------------------------------
 
-SignInStep::SignInStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
+SignInStep::SignInStep(
+    OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_texts(texts), m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("SignInStep"));
@@ -141,10 +144,13 @@ void SignInStep::rebuild()
             m_hasAutoAdvanced = true;
             QPointer<SignInStep> self(this);
             // After the current frame, and only while this step is still shown.
-            QMetaObject::invokeMethod(this, [self] {
-                if (self && self->m_controller->currentStep() == 2)
-                    self->m_controller->nextStep();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (self && self->m_controller->currentStep() == 2)
+                        self->m_controller->nextStep();
+                },
+                Qt::QueuedConnection);
         }
     } else {
         m_hasAutoAdvanced = false;
@@ -175,8 +181,10 @@ QWidget *SignInStep::buildForm()
     form->setObjectName(QStringLiteral("onboarding_sign_in_form"));
     auto *column = new QVBoxLayout(form);
     column->setSpacing(10);
-    column->addWidget(heading(m_texts(m_isRegisterMode ? l10n::onbCreateAccountTitle : l10n::onbSignInTitle), form));
-    for (const LocalizedText *line : {&l10n::onbSignInLine1, &l10n::onbSignInLine2, &l10n::onbSignInLine3})
+    column->addWidget(heading(
+        m_texts(m_isRegisterMode ? l10n::onbCreateAccountTitle : l10n::onbSignInTitle), form));
+    for (const LocalizedText *line :
+        {&l10n::onbSignInLine1, &l10n::onbSignInLine2, &l10n::onbSignInLine3})
         column->addWidget(buildCapabilityItem(m_texts(*line), form));
     TextInputOptions email;
     email.label = m_texts(l10n::onbEmail);
@@ -216,20 +224,24 @@ QWidget *SignInStep::buildForm()
     if (m_isLoading) {
         column->addWidget(spinner(form), 0, Qt::AlignHCenter);
     } else {
-        auto *submit = new VelmoraButton(m_texts(m_isRegisterMode ? l10n::onbCreateAccount : l10n::onbSignIn),
+        auto *submit = new VelmoraButton(
+            m_texts(m_isRegisterMode ? l10n::onbCreateAccount : l10n::onbSignIn),
             [this] { m_isRegisterMode ? handleRegister() : handleSignIn(); }, form);
         submit->setObjectName(QStringLiteral("onboarding_sign_in_submit"));
         submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         column->addWidget(submit);
     }
-    auto *flip = new VelmoraTextButton(m_texts(m_isRegisterMode ? l10n::onbHaveAccountSignIn : l10n::onbNoAccountCreate),
+    auto *flip = new VelmoraTextButton(
+        m_texts(m_isRegisterMode ? l10n::onbHaveAccountSignIn : l10n::onbNoAccountCreate),
         [this] {
             m_isRegisterMode = !m_isRegisterMode;
             QMetaObject::invokeMethod(this, &SignInStep::rebuild, Qt::QueuedConnection);
-        }, form);
+        },
+        form);
     flip->setObjectName(QStringLiteral("onboarding_sign_in_mode_button"));
     column->addWidget(flip, 0, Qt::AlignHCenter);
-    column->addWidget(new OnboardingSkipForNowButton(m_texts(l10n::onbSkipForNow), [this] { m_controller->nextStep(); }, form));
+    column->addWidget(new OnboardingSkipForNowButton(
+        m_texts(l10n::onbSkipForNow), [this] { m_controller->nextStep(); }, form));
     column->addWidget(faint(m_texts(l10n::onbSignInLater), form, 0.5, true));
     column->addStretch(1);
     return scrolling(form, this);
@@ -303,8 +315,13 @@ void SignInStep::handleRegister()
             const auto result = client->signUp(email, password);
             if (const auto *error = std::get_if<AuthClientError>(&result)) {
                 // A service error maps from its message; it carries the code in the text too.
-                if (const auto *service = std::get_if<AuthServiceError>(error))
-                    return {false, service->message + QLatin1Char(' ') + service->code.value_or(QString())};
+                if (const auto *service = std::get_if<AuthServiceError>(error)) {
+                    // Without a status the service was never reached: the transport's failure.
+                    if (!service->statusCode && !service->code)
+                        return {false, QStringLiteral("network: ") + service->message};
+                    return {false,
+                        service->message + QLatin1Char(' ') + service->code.value_or(QString())};
+                }
                 return {false, authClientErrorText(*error)};
             }
             return {std::get<AuthResponse>(result).user.has_value(), std::nullopt};
@@ -314,7 +331,8 @@ void SignInStep::handleRegister()
 
 // ---- Training zones step ---------------------------------------------------------------------
 
-TrainingZonesStep::TrainingZonesStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
+TrainingZonesStep::TrainingZonesStep(
+    OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
     : QWidget(parent), m_controller(controller),
       m_selectedUnit(controller->pendingSpeedUnit().value_or(SpeedUnit::meters))
 {
@@ -325,26 +343,29 @@ TrainingZonesStep::TrainingZonesStep(OnboardingController *controller, const App
     column->addWidget(heading(texts(l10n::onbZonesTitle), content));
     column->addWidget(faint(texts(l10n::onbZonesSubtitle), content));
     column->addSpacing(8);
-    const auto numberField = [content](const QString &label, const QString &value, const QString &name) {
-        TextInputOptions options;
-        options.label = label;
-        auto *field = new VelmoraDenseTextField(options, content);
-        field->setObjectName(name);
-        field->setText(value);
-        return field;
-    };
+    const auto numberField
+        = [content](const QString &label, const QString &value, const QString &name) {
+              TextInputOptions options;
+              options.label = label;
+              auto *field = new VelmoraDenseTextField(options, content);
+              field->setObjectName(name);
+              field->setText(value);
+              return field;
+          };
     column->addWidget(smallTitle(texts(l10n::onbMaxHr), content));
     auto *hrHelp = faint(texts(l10n::onbMaxHrHelp), content);
     hrHelp->setAlignment(Qt::AlignLeft);
     column->addWidget(hrHelp);
     m_maxHr = numberField(QStringLiteral("Max HR (bpm)"),
-        QString::number(controller->pendingMaxHeartRate().value_or(180)), QStringLiteral("onboarding_max_hr_field"));
+        QString::number(controller->pendingMaxHeartRate().value_or(180)),
+        QStringLiteral("onboarding_max_hr_field"));
     column->addWidget(m_maxHr);
     column->addWidget(smallTitle(texts(l10n::onbFtp), content));
     auto *ftpHelp = faint(texts(l10n::onbFtpHelp), content);
     ftpHelp->setAlignment(Qt::AlignLeft);
     column->addWidget(ftpHelp);
-    m_ftp = numberField(QStringLiteral("FTP (watts)"), QString::number(controller->pendingFtp().value_or(250)),
+    m_ftp = numberField(QStringLiteral("FTP (watts)"),
+        QString::number(controller->pendingFtp().value_or(250)),
         QStringLiteral("onboarding_ftp_field"));
     column->addWidget(m_ftp);
     column->addWidget(smallTitle(texts(l10n::onbSpeedUnit), content));
@@ -356,16 +377,19 @@ TrainingZonesStep::TrainingZonesStep(OnboardingController *controller, const App
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrolling(content, this), 1);
-    layout->addWidget(new StepNavigationButtons(false, [this] { saveAndContinue(); },
-        [controller] { controller->nextStep(); }, texts(l10n::onbSkipForNow), this));
+    layout->addWidget(new StepNavigationButtons(
+        false, [this] { saveAndContinue(); }, [controller] { controller->nextStep(); },
+        texts(l10n::onbSkipForNow), this));
     layout->addWidget(faint(texts(l10n::onbZonesLater), this, 0.5, true));
     selectUnit(m_selectedUnit);
 }
 
-QWidget *TrainingZonesStep::buildSpeedUnitOption(SpeedUnit unit, const QString &label, QWidget *parent)
+QWidget *TrainingZonesStep::buildSpeedUnitOption(
+    SpeedUnit unit, const QString &label, QWidget *parent)
 {
     auto *card = new SelectableCard([this, unit] { selectUnit(unit); }, parent);
-    card->setObjectName(unit == SpeedUnit::meters ? QStringLiteral("onboarding_unit_meters") : QStringLiteral("onboarding_unit_miles"));
+    card->setObjectName(unit == SpeedUnit::meters ? QStringLiteral("onboarding_unit_meters")
+                                                  : QStringLiteral("onboarding_unit_miles"));
     auto *row = new QHBoxLayout(card);
     auto *radio = new QRadioButton(card);
     radio->setObjectName(QStringLiteral("unit_radio"));
@@ -405,7 +429,8 @@ void TrainingZonesStep::saveAndContinue()
 
 // ---- Dashboard template step -----------------------------------------------------------------
 
-DashboardTemplateStep::DashboardTemplateStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
+DashboardTemplateStep::DashboardTemplateStep(
+    OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_texts(texts)
 {
     setObjectName(QStringLiteral("DashboardTemplateStep"));
@@ -416,11 +441,13 @@ DashboardTemplateStep::DashboardTemplateStep(OnboardingController *controller, c
     auto *list = new QWidget;
     auto *column = new QVBoxLayout(list);
     column->addWidget(buildEmptyDashboardOption(list));
-    for (const auto &[id, widgets] : getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura")))
+    for (const auto &[id, widgets] :
+        getPremadeDashboards(QStringLiteral("polar"), QStringLiteral("oura")))
         column->addWidget(buildTemplateCard(id, int(widgets.size()), list));
     column->addStretch(1);
     layout->addWidget(scrolling(list, this), 1);
-    layout->addWidget(new StepNavigationButtons(false,
+    layout->addWidget(new StepNavigationButtons(
+        false,
         [this] {
             m_controller->setSelectedDashboardTemplate(m_selectedTemplate);
             m_controller->nextStep();
@@ -429,7 +456,8 @@ DashboardTemplateStep::DashboardTemplateStep(OnboardingController *controller, c
     restyle();
 }
 
-QWidget *DashboardTemplateStep::buildTemplateCard(const QString &id, int widgetCount, QWidget *parent)
+QWidget *DashboardTemplateStep::buildTemplateCard(
+    const QString &id, int widgetCount, QWidget *parent)
 {
     auto *card = new SelectableCard([this, id] { select(id); }, parent);
     card->setObjectName(QStringLiteral("template_card_") + id);
@@ -453,7 +481,8 @@ QWidget *DashboardTemplateStep::buildTemplateCard(const QString &id, int widgetC
     auto *iconBox = new QFrame(card);
     iconBox->setObjectName(QStringLiteral("template_icon"));
     iconBox->setFixedSize(40, 40);
-    iconBox->setStyleSheet(QStringLiteral("#template_icon { background: %1; border-radius: 8px; }").arg(cssColor(tint)));
+    iconBox->setStyleSheet(QStringLiteral("#template_icon { background: %1; border-radius: 8px; }")
+                               .arg(cssColor(tint)));
     auto *iconLayout = new QVBoxLayout(iconBox);
     iconLayout->setContentsMargins(6, 6, 6, 6);
     if (picture) {
@@ -468,7 +497,9 @@ QWidget *DashboardTemplateStep::buildTemplateCard(const QString &id, int widgetC
     auto *title = smallTitle(premadeTemplateDisplayName(id, m_texts.localeName()), card);
     title->setObjectName(QStringLiteral("template_title"));
     titles->addWidget(title);
-    auto *count = new QLabel(widgetCount == 0 ? m_texts(l10n::onbNoWidgets) : m_texts.plural(l10n::onbWidgetCount, widgetCount), card);
+    auto *count = new QLabel(widgetCount == 0 ? m_texts(l10n::onbNoWidgets)
+                                              : m_texts.plural(l10n::onbWidgetCount, widgetCount),
+        card);
     count->setObjectName(QStringLiteral("template_widget_count"));
     titles->addWidget(count);
     row->addLayout(titles, 1);

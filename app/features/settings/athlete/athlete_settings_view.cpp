@@ -8,6 +8,7 @@
 #include "ui_library/theme/theme_style.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
@@ -242,18 +243,8 @@ QWidget *AthleteSettingsView::buildContent()
             = segment(SpeedUnit::meters, QStringLiteral("/km"), QStringLiteral("athlete_unit_km"));
         m_miSegment
             = segment(SpeedUnit::miles, QStringLiteral("/mi"), QStringLiteral("athlete_unit_mi"));
-        const AppTheme theme = appThemeOf(this);
-        const ComponentKitTheme kit = kitThemeOf(this);
-        segments->setStyleSheet(
-            QStringLiteral(
-                "QToolButton { border: 1px solid %1; background: transparent; color: %2; }"
-                "QToolButton#athlete_unit_km { border-top-left-radius: 8px;"
-                " border-bottom-left-radius: 8px; }"
-                "QToolButton#athlete_unit_mi { border-top-right-radius: 8px;"
-                " border-bottom-right-radius: 8px; border-left: none; }"
-                "QToolButton:checked { background: %3; color: %4; }")
-                .arg(cssColor(kit.border), cssColor(kit.foreground), cssColor(theme.scheme.primary),
-                    cssColor(theme.scheme.onPrimary)));
+        m_unitSegments = segments;
+        styleUnitSegments();
         auto *line = new QHBoxLayout;
         line->addWidget(segments);
         line->addStretch(1);
@@ -335,6 +326,31 @@ void AthleteSettingsView::refresh()
     for (auto kind : {ZoneKind::heartRate, ZoneKind::pace, ZoneKind::power})
         if (rowsOf(m_controller->fields(), kind) != m_builtRows[size_t(kind)])
             rebuildRows(kind);
+}
+
+void AthleteSettingsView::styleUnitSegments()
+{
+    if (!m_unitSegments)
+        return;
+    const AppTheme theme = appThemeOf(this);
+    const ComponentKitTheme kit = kitThemeOf(this);
+    m_unitSegments->setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid %1; background: transparent; color: %2; }"
+                       "QToolButton#athlete_unit_km { border-top-left-radius: 8px;"
+                       " border-bottom-left-radius: 8px; }"
+                       "QToolButton#athlete_unit_mi { border-top-right-radius: 8px;"
+                       " border-bottom-right-radius: 8px; border-left: none; }"
+                       "QToolButton:checked { background: %3; color: %4; }")
+            .arg(cssColor(kit.border), cssColor(kit.foreground), cssColor(theme.scheme.primary),
+                cssColor(theme.scheme.onPrimary)));
+}
+
+void AthleteSettingsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Built in one theme and shown in another, the segments would keep the first one's text.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        styleUnitSegments();
 }
 
 void AthleteSettingsView::rebuildRows(ZoneKind kind)

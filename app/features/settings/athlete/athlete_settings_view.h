@@ -29,6 +29,9 @@ public:
 
     AthleteSettingsController *controller() const { return m_controller.get(); }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     using ZoneKind = AthleteSettingsController::ZoneKind;
 
@@ -39,6 +42,8 @@ private:
     void rebuildRows(ZoneKind kind);
     QAbstractButton *unitSegment(SpeedUnit unit) const;
     void showUnit();
+    /// The unit segments' colours from the theme the view has now.
+    void styleUnitSegments();
 
     std::shared_ptr<AthleteSettingsController> m_controller;
     VelmoraPlatformCard *m_card = nullptr;
@@ -52,6 +57,7 @@ private:
     VelmoraOutlinedIconButton *m_calculatePower = nullptr;
     QAbstractButton *m_kmSegment = nullptr;
     QAbstractButton *m_miSegment = nullptr;
+    QWidget *m_unitSegments = nullptr;
     std::array<QVBoxLayout *, 3> m_rowLayouts {};
     // What the rows were built from; typing updates it too, so only adds, removes and
     // calculations rebuild them.

@@ -24,6 +24,23 @@ VelmoraFilter filterOn(const QString &metric, const QStringList &values)
     return VelmoraFilter(metric, QuerableItemFilterComparison::equal, std::move(list), newUuidV4());
 }
 
+/// The filter on the integration, none when no integration was chosen.
+std::vector<VelmoraFilter> onIntegration(const QString &integration)
+{
+    if (integration.isEmpty())
+        return {};
+    return {filterOn("integration", {integration})};
+}
+
+/// The dashboard's own filters: the type's, then the integration's.
+std::vector<VelmoraFilter> typeAndIntegration(const QStringList &types, const QString &integration)
+{
+    std::vector<VelmoraFilter> filters {filterOn("training.type", types)};
+    for (VelmoraFilter &f : onIntegration(integration))
+        filters.push_back(std::move(f));
+    return filters;
+}
+
 QueryMetric metric(const QString &key, CalculationType calculation, QString name = {})
 {
     QueryMetric m;
@@ -51,7 +68,10 @@ ChartSeries series(const QueryMetric &m, GraphType type, uint32_t color, int64_t
 class Widgets
 {
 public:
-    explicit Widgets(std::function<std::vector<VelmoraFilter>()> filters) : m_filters(std::move(filters)) {}
+    explicit Widgets(std::function<std::vector<VelmoraFilter>()> filters)
+        : m_filters(std::move(filters))
+    {
+    }
 
     void add(const QString &title, WidgetDataPtr data, WidgetPresentationPtr presentation,
         VelmoraTimeRange range, WidgetLayout layout, std::vector<VelmoraFilter> widgetFilters)
@@ -62,8 +82,9 @@ public:
     }
     /// An analytics query over the metrics with the dashboard's filters on data and widget.
     void query(const QString &title, std::vector<QueryMetric> metrics, Quick range,
-        WidgetPresentationPtr presentation, WidgetLayout layout, std::optional<QString> dataset = {},
-        std::optional<Quick> widgetRange = {}, std::optional<std::vector<VelmoraFilter>> filters = {})
+        WidgetPresentationPtr presentation, WidgetLayout layout,
+        std::optional<QString> dataset = {}, std::optional<Quick> widgetRange = {},
+        std::optional<std::vector<VelmoraFilter>> filters = {})
     {
         auto data = std::make_shared<AnalyticsQueryData>();
         data->dataset = std::move(dataset);
@@ -80,8 +101,10 @@ public:
         data->source = QStringLiteral("trainingSessions");
         data->filters = std::move(dataFilters);
         data->timeRange = quick(Quick::pastRolling28Days);
-        auto mapView = std::make_shared<SessionMapPresentation>(); // the defaults are the template's
-        add(title, data, mapView, quick(Quick::pastRolling28Days), layout, std::move(widgetFilters));
+        auto mapView
+            = std::make_shared<SessionMapPresentation>(); // the defaults are the template's
+        add(title, data, mapView, quick(Quick::pastRolling28Days), layout,
+            std::move(widgetFilters));
     }
     std::vector<VelmoraWidgetSpecV2> take() { return std::move(m_widgets); }
 
@@ -100,8 +123,8 @@ WidgetLayout at(int64_t x, int64_t y, int64_t w, int64_t h)
     return l;
 }
 
-std::shared_ptr<ChartPresentation> chart(XAxisType axis, bool legend,
-    BaseGraphType base = BaseGraphType::basic)
+std::shared_ptr<ChartPresentation> chart(
+    XAxisType axis, bool legend, BaseGraphType base = BaseGraphType::basic)
 {
     auto c = std::make_shared<ChartPresentation>();
     c->xAxisType = axis;
@@ -160,10 +183,7 @@ const std::array<uint32_t, 5> kPaceZoneColors
 
 std::vector<VelmoraWidgetSpecV2> running(const QString &training, const QString &recovery)
 {
-    const auto own = [training] {
-        return std::vector<VelmoraFilter> {filterOn("training.type", {"run", "running"}),
-            filterOn("integration", {training})};
-    };
+    const auto own = [training] { return typeAndIntegration({"run", "running"}, training); };
     Widgets w(own);
     w.map("Recent Runs Map", at(0, 0, 4, 4), own(), own());
     w.query("Recent Runs", {}, Quick::currentCalendarYear,
@@ -173,31 +193,35 @@ std::vector<VelmoraWidgetSpecV2> running(const QString &training, const QString 
         at(0, 4, 4, 3), QStringLiteral("training"));
 
     const auto distance = metric("training.distance", CalculationType::sum);
-    const auto load = metric(
-        training == "polar" ? "training.cardio_load" : "training.exercise_load", CalculationType::sum);
+    const auto load
+        = metric(training == "polar" ? "training.cardio_load" : "training.exercise_load",
+            CalculationType::sum);
     auto weekly = chart(XAxisType::date, false);
     weekly->series = {series(distance, GraphType::bar, 0xFF98C1D9, 0, true),
         series(load, GraphType::line, 0xFF3D5A80, 1, false, YAxisSide::right)};
-    w.query("Weekly Running Distance and load", {distance, load}, Quick::currentCalendarYear, weekly,
-        at(4, 0, 4, 3));
+    w.query("Weekly Running Distance and load", {distance, load}, Quick::currentCalendarYear,
+        weekly, at(4, 0, 4, 3));
 
     const auto efficiency = metric("training.hr_pace_factor", CalculationType::average);
     auto trend = chart(XAxisType::week, false);
     trend->series = {series(efficiency, GraphType::line, 0xFF2A9D8F, 0, true)};
-    w.query("Running Efficiency Trend", {efficiency}, Quick::currentCalendarYear, trend, at(8, 0, 4, 3));
+    w.query("Running Efficiency Trend", {efficiency}, Quick::currentCalendarYear, trend,
+        at(8, 0, 4, 3));
 
     std::vector<QueryMetric> recoveryMetrics = {metric("sleep.hr_average", CalculationType::sum),
-        metric("sleep.hr_min", CalculationType::sum), metric("sleep.hrv_average", CalculationType::sum),
+        metric("sleep.hr_min", CalculationType::sum),
+        metric("sleep.hrv_average", CalculationType::sum),
         metric("sleep.hrv_min", CalculationType::sum)};
     auto recoveryChart = chart(XAxisType::date, false);
     const uint32_t colors[4] = {0xFFEF5350, 0xFFE53935, 0xFFF44336, 0xFFE53935};
     for (int i = 0; i < 4; ++i) {
-        ChartSeries s = series(recoveryMetrics[size_t(i)], GraphType::line, colors[i], i, i % 2 == 0);
+        ChartSeries s
+            = series(recoveryMetrics[size_t(i)], GraphType::line, colors[i], i, i % 2 == 0);
         s.showAverage = i % 2 == 0;
         recoveryChart->series.push_back(s);
     }
     w.query("Weekly Recovery", recoveryMetrics, Quick::currentCalendarYear, recoveryChart,
-        at(4, 3, 4, 3), {}, {}, std::vector<VelmoraFilter> {filterOn("integration", {recovery})});
+        at(4, 3, 4, 3), {}, {}, onIntegration(recovery));
 
     w.query("Weekly Running Goal", {metric("training.distance", CalculationType::sum)},
         Quick::currentCalendarWeek, goal(10000), at(4, 3, 4, 2));
@@ -208,14 +232,10 @@ std::vector<VelmoraWidgetSpecV2> running(const QString &training, const QString 
 
 std::vector<VelmoraWidgetSpecV2> cycling(const QString &training)
 {
-    const auto own = [training] {
-        return std::vector<VelmoraFilter> {filterOn("training.type", {"cycling", "bike"}),
-            filterOn("integration", {training})};
-    };
+    const auto own = [training] { return typeAndIntegration({"cycling", "bike"}, training); };
     Widgets w(own);
     const auto mapFilters = [training] {
-        return std::vector<VelmoraFilter> {filterOn("training.type", {"bike", "cycling"}),
-            filterOn("integration", {training})};
+        return typeAndIntegration({"bike", "cycling"}, training);
     };
     w.map("Recent Rides Map", at(0, 0, 4, 4), mapFilters(), mapFilters());
     w.query("Recent Rides", {}, Quick::pastRolling28Days,
@@ -236,20 +256,21 @@ std::vector<VelmoraWidgetSpecV2> cycling(const QString &training)
         distanceChart->series.push_back(series(
             distanceMetrics[1], GraphType::smoothLine, 0xFFFFAB40, 1, false, YAxisSide::right));
     }
-    w.query("Weekly Cycling Distance with exercise load", distanceMetrics, Quick::currentCalendarYear,
-        distanceChart, at(4, 0, 4, 3), {}, Quick::pastRolling28Days);
+    w.query("Weekly Cycling Distance with exercise load", distanceMetrics,
+        Quick::currentCalendarYear, distanceChart, at(4, 0, 4, 3), {}, Quick::pastRolling28Days);
 
     const auto efficiency = metric(
         "training.hr_power_factor", CalculationType::average, QStringLiteral("HR-Power Factor"));
     auto trend = chart(XAxisType::week, false);
     trend->series = {series(efficiency, GraphType::line, 0xFF457B9D, 0, true)};
-    w.query("Cycling Efficiency Trend", {efficiency}, Quick::currentCalendarYear, trend, at(8, 0, 4, 3));
+    w.query("Cycling Efficiency Trend", {efficiency}, Quick::currentCalendarYear, trend,
+        at(8, 0, 4, 3));
 
     w.query("Weekly Cycling Goal", {metric("training.distance", CalculationType::sum)},
         Quick::currentCalendarMonth, goal(100000), at(4, 3, 4, 2));
-    w.query("Total Cycling distance this month", {metric("training.distance", CalculationType::sum)},
-        Quick::currentCalendarMonth, stat(CalculationType::sum, CalculationTimeType::monthly),
-        at(4, 5, 2, 2));
+    w.query("Total Cycling distance this month",
+        {metric("training.distance", CalculationType::sum)}, Quick::currentCalendarMonth,
+        stat(CalculationType::sum, CalculationTimeType::monthly), at(4, 5, 2, 2));
     w.query("Total Cycling distance this year", {metric("training.distance", CalculationType::sum)},
         Quick::currentCalendarYear, stat(CalculationType::sum, CalculationTimeType::daily),
         at(6, 5, 2, 2));
@@ -265,9 +286,7 @@ std::vector<VelmoraWidgetSpecV2> cycling(const QString &training)
 
 std::vector<VelmoraWidgetSpecV2> sleep(const QString &recovery)
 {
-    const auto own = [recovery] {
-        return std::vector<VelmoraFilter> {filterOn("integration", {recovery})};
-    };
+    const auto own = [recovery] { return onIntegration(recovery); };
     Widgets w(own);
     auto duration = chart(XAxisType::date, true);
     duration->xAxis = QStringLiteral("date");
@@ -307,9 +326,11 @@ QString premadeTemplateDisplayName(const QString &templateId, const QString &lan
 {
     const bool finnish = language.startsWith(QLatin1String("fi"));
     if (templateId == kPremadeRunning)
-        return finnish ? QStringLiteral("Juoksun koontinäyttö") : QStringLiteral("Running Dashboard");
+        return finnish ? QStringLiteral("Juoksun koontinäyttö")
+                       : QStringLiteral("Running Dashboard");
     if (templateId == kPremadeCycling)
-        return finnish ? QStringLiteral("Pyöräilyn koontinäyttö") : QStringLiteral("Cycling Dashboard");
+        return finnish ? QStringLiteral("Pyöräilyn koontinäyttö")
+                       : QStringLiteral("Cycling Dashboard");
     if (templateId == kPremadeSleep)
         return finnish ? QStringLiteral("Unen koontinäyttö") : QStringLiteral("Sleep Dashboard");
     return templateId;

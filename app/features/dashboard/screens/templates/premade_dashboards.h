@@ -16,7 +16,8 @@ inline const QString kPremadeSleep = QStringLiteral("premade_sleep");
 using PremadeDashboard = std::pair<QString, std::vector<VelmoraWidgetSpecV2>>;
 
 /// The running (8 widgets), cycling (10) and sleep (4) dashboards, in that order, for the chosen
-/// training and recovery integrations. Every call makes new widget, metric and filter ids.
+/// training and recovery integrations; an empty one adds no integration filter, so the widgets
+/// show every source's records. Every call makes new widget, metric and filter ids.
 std::vector<PremadeDashboard> getPremadeDashboards(
     const QString &trainingIntegration, const QString &recoveryIntegration);
 
