@@ -225,8 +225,8 @@ TEST_P(SignInViewTest, SignsInFromTheViewAndClosesIt)
     EXPECT_EQ(view->controller()->errorMessage(), QStringLiteral("Something went wrong in the login process"));
     EXPECT_EQ(view->findChild<KitTextInput *>(QStringLiteral("password_field"))->errorText(),
         view->controller()->errorMessage());
-    EXPECT_EQ(view->findChild<KitTextInput *>(QStringLiteral("email_field"))->errorText(),
-        view->controller()->errorMessage());
+    // Shown once: not repeated under the e-mail field.
+    EXPECT_TRUE(view->findChild<KitTextInput *>(QStringLiteral("email_field"))->errorText().isEmpty());
     flush();
     snapshot(QStringLiteral("login_view_error"));
     // Typing clears the message at once.

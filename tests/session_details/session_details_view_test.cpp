@@ -233,6 +233,58 @@ QString labelText(QWidget *root, const QString &name)
     return label ? label->text() : QString();
 }
 
+
+/// The impact tiles: each shows the snapshot's values, the old one crossed by a line that runs
+/// past its digits on both sides (a "0" crossed only inside its outline reads as a theta).
+void expectStruckImpactValues(QWidget *section, const session_details::EffortSnapshots &s)
+{
+    ASSERT_TRUE(s.before && s.after);
+    struct Tile
+    {
+        const char *name;
+        double before, after;
+    };
+    const Tile tiles[] {{"impact_atl", s.before->atl, s.after->atl}, {"impact_ctl", s.before->ctl, s.after->ctl},
+        {"impact_tsb", s.before->tsb, s.after->tsb}};
+    for (const Tile &t : tiles) {
+        SCOPED_TRACE(t.name);
+        auto *tile = section->findChild<QWidget *>(QString::fromLatin1(t.name));
+        ASSERT_TRUE(tile);
+        auto *was = tile->findChild<QLabel *>(QStringLiteral("impact_before"));
+        auto *now = tile->findChild<QLabel *>(QStringLiteral("impact_after"));
+        ASSERT_TRUE(was && now);
+        EXPECT_EQ(was->text(), QString::number(t.before, 'f', 0));
+        EXPECT_EQ(now->text(), QString::number(t.after, 'f', 0));
+        const QImage image = was->grab().toImage();
+        const QColor bg = image.pixelColor(0, 0);
+        const auto inked = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue()) > 60;
+        };
+        // The widest inked row is the line; the digits are what is inked off it.
+        std::vector<std::pair<int, int>> rows(size_t(image.height()), {-1, -1});
+        int lineRow = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                if (inked(x, y))
+                    rows[size_t(y)] = {rows[size_t(y)].first < 0 ? x : rows[size_t(y)].first, x};
+            if (rows[size_t(y)].first >= 0
+                && (lineRow < 0 || rows[size_t(y)].second - rows[size_t(y)].first > rows[size_t(lineRow)].second - rows[size_t(lineRow)].first))
+                lineRow = y;
+        }
+        ASSERT_GE(lineRow, 0) << "no strike drawn";
+        int inkLeft = image.width(), inkRight = -1;
+        for (int y = 0; y < image.height(); ++y)
+            if (std::abs(y - lineRow) > 1 && rows[size_t(y)].first >= 0) {
+                inkLeft = std::min(inkLeft, rows[size_t(y)].first);
+                inkRight = std::max(inkRight, rows[size_t(y)].second);
+            }
+        ASSERT_GE(inkRight, 0) << "no digits drawn";
+        EXPECT_LE(rows[size_t(lineRow)].first, inkLeft - 2);
+        EXPECT_GE(rows[size_t(lineRow)].second, inkRight + 2);
+    }
+}
+
 } // namespace
 
 TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFigures)
@@ -292,6 +344,7 @@ TEST_F(SessionDetailsTest, TheRideOpensByIdWithItsSectionsInOrderAndTheStoredFig
     grabWidget(effort, QStringLiteral("ride_training_load_light"));
     grabWidget(details->section("section_efficiency"), QStringLiteral("ride_efficiency_light"));
     ASSERT_TRUE(effort->snapshots().after);
+    expectStruckImpactValues(effort, effort->snapshots());
     // The map band shares the page's selection, and its full-screen map shares it too.
     auto *map = details->section("section_map")->findChild<TrainingSessionMap *>();
     ASSERT_TRUE(map);
@@ -383,6 +436,11 @@ TEST_F(SessionDetailsTest, TheRunShowsBiomechanicsAndNoPowerSections)
         EXPECT_DOUBLE_EQ(*efficiency->data()->hrPaceFactor, *stored.value()->hrPaceFactor);
         // The five earlier runs of the same type and source make the 90-day trend.
         EXPECT_EQ(efficiency->data()->trendPoints.size(), 5u);
+        auto *effort = view->details()->findChild<session_details::SessionEffortSection *>();
+        ASSERT_TRUE(effort);
+        if (effort->snapshots().after)
+            expectStruckImpactValues(effort, effort->snapshots());
+        grabWidget(effort, dark ? QStringLiteral("run_training_load_dark") : QStringLiteral("run_training_load_light"));
         grab(dark ? QStringLiteral("run_floating_dark") : QStringLiteral("run_floating_light"));
         window.reset();
     }

@@ -171,6 +171,36 @@ protected:
         return int(chart->overlayItems(QString::fromLatin1(kind)).size());
     }
 
+    /// What a reader needs of the chart's annotations: lap badges apart from each other, the
+    /// first lap's among them, and every time label inside the chart's view.
+    static void expectReadableAnnotations(SessionSampleChart *chart)
+    {
+        QGraphicsView *view = chart->chartView();
+        std::vector<QRectF> badges;
+        bool firstLap = false;
+        for (QGraphicsItem *item : chart->overlayItems(QStringLiteral("lap_label"))) {
+            badges.push_back(item->sceneBoundingRect());
+            for (QGraphicsItem *child : item->childItems())
+                if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(child))
+                    firstLap = firstLap || text->text() == u"Lap 1";
+        }
+        for (std::size_t i = 0; i < badges.size(); ++i)
+            for (std::size_t j = i + 1; j < badges.size(); ++j)
+                EXPECT_FALSE(badges[i].intersects(badges[j])) << "badges " << i << " and " << j << " overlap";
+        EXPECT_TRUE(badges.empty() || firstLap);
+        const QRect inView = view->viewport()->rect();
+        int labels = 0;
+        for (QGraphicsItem *item : view->scene()->items()) {
+            if (item->data(0).toString() != u"time_label")
+                continue;
+            ++labels;
+            const QRect r = view->mapFromScene(item->sceneBoundingRect()).boundingRect();
+            EXPECT_GE(r.left(), inView.left()) << static_cast<QGraphicsSimpleTextItem *>(item)->text().toStdString();
+            EXPECT_LE(r.right(), inView.right() + 1);
+        }
+        EXPECT_GT(labels, 1);
+    }
+
     ServiceRegistry registry;
     std::shared_ptr<VelmoraWindowManagerController> manager;
     std::unique_ptr<QWidget> window;
@@ -230,7 +260,8 @@ TEST_P(SixHourRideTest, SingleAndMultipleModesDrawTheirSeriesBandsAndZones)
 
     // 30 lap lines and 2 trim bands, 30 labels, 2 trim lines.
     EXPECT_EQ(countOf(chart, "time_band"), 32);
-    EXPECT_EQ(countOf(chart, "lap_label"), 30);
+    expectReadableAnnotations(chart);
+    EXPECT_GT(countOf(chart, "lap_label"), 1);
     EXPECT_EQ(countOf(chart, "trim_line"), 2);
     EXPECT_EQ(countOf(chart, "value_band"), 0);
 
@@ -538,6 +569,48 @@ TEST_P(SmallSessionGraphTest, ToolbarFormFollowsTheWidth)
 
 INSTANTIATE_TEST_SUITE_P(Themes, SmallSessionGraphTest,
     ::testing::Values(GraphCase {1200, false}, GraphCase {1200, true}), caseName);
+
+TEST_P(SmallSessionGraphTest, DenseLapsThinToReadableBadgesAndTimeLabelsStayInView)
+{
+    struct Case
+    {
+        const char *name;
+        test::SmallSessionShape shape;
+    };
+    const Case cases[] {
+        {"37 short laps", {.laps = 37, .secondsPerLap = 65}},
+        {"37 laps over two hours", {.laps = 37, .secondsPerLap = 200}},
+        {"3 long laps", {.laps = 3, .secondsPerLap = 1500}},
+        // Two-digit values leave a narrow axis beside the first label.
+        {"speed alone", {.laps = 3, .secondsPerLap = 1500, .hr = false}},
+        {"a long ride, speed alone", {.laps = 6, .secondsPerLap = 3600, .hr = false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int widthPx : {1200, 900}) {
+            SCOPED_TRACE(widthPx);
+            window.reset();
+            openSmall(widthPx, GetParam().dark, c.shape);
+            settle();
+            ASSERT_EQ(graph->modeName(), "single");
+            expectReadableAnnotations(graph->charts().front());
+            if (c.shape.laps == 37 || !c.shape.hr)
+                savePng(QStringLiteral("laps_%1x%2").arg(c.shape.laps).arg(c.shape.secondsPerLap));
+        }
+    }
+
+    // One-digit values give the narrowest value axis: the first rotated label still fits.
+    window.reset();
+    openSmall(900, GetParam().dark, {.laps = 2, .secondsPerLap = 240});
+    SampleChartSetup setup = graph->charts().front()->setup();
+    setup.primaryRange = std::make_pair(0.0, 5.0);
+    auto *narrow = new SessionSampleChart(setup);
+    narrow->setMinimumHeight(300);
+    window->layout()->addWidget(narrow);
+    settle();
+    expectReadableAnnotations(narrow);
+    savePng(QStringLiteral("narrow_value_axis"));
+}
 
 class CompactGraphTest : public SmallSessionGraphTest
 {

@@ -172,6 +172,31 @@ TEST(SessionGraphBands, LapsTrimAndSelection)
     EXPECT_DOUBLE_EQ(selection[0].borderWidth, 1);
 }
 
+TEST(SessionGraphBands, BadgesThatWouldOverlapAKeptOneAreSkipped)
+{
+    using Spans = std::vector<std::pair<double, double>>;
+    struct Case
+    {
+        const char *name;
+        Spans spans;
+        double gap;
+        std::vector<std::size_t> kept;
+    };
+    const Case cases[] {
+        {"none", {}, 2, {}},
+        {"apart", {{0, 40}, {50, 90}, {100, 140}}, 2, {0, 1, 2}},
+        {"touching within the gap", {{0, 40}, {41, 81}, {90, 130}}, 2, {0, 2}},
+        {"exactly the gap", {{0, 40}, {42, 82}}, 2, {0, 1}},
+        // Dense laps: every other one, then every third as they crowd in.
+        {"dense strip", {{0, 40}, {20, 60}, {44, 84}, {60, 100}, {80, 120}, {100, 140}}, 2, {0, 2, 5}},
+        // A skipped badge does not block the next: only kept ones count.
+        {"skip does not block", {{0, 40}, {30, 70}, {45, 85}}, 2, {0, 2}},
+        {"same place", {{10, 50}, {10, 50}, {10, 50}}, 0, {0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(spacedBadges(c.spans, c.gap), c.kept) << c.name;
+}
+
 TEST(SessionGraphBands, ZonesAndThresholds)
 {
     AthleteSettings settings = AthleteSettings::defaultSettings();

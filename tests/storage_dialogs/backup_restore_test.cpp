@@ -4,6 +4,7 @@
 #include "storage_dialogs/backup_fixture.h"
 #include "support/temp_dir.h"
 #include "ui_kit_modals/kit_window_fixture.h"
+#include "ui_library/loading_indicator/velmora_progress_indicator.h"
 #include "ui_library/snackbar/toast_timer.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/snackbar/velmora_toaster.h"
@@ -13,9 +14,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 namespace velmora {
 namespace {
@@ -257,6 +264,7 @@ TEST_P(RestoreDialogTest, desktop_declined_keeps_the_dialog_failure_shows_the_er
     EXPECT_EQ(qobject_cast<QLabel *>(visible("restore_error_text"))->text(),
         "Failed to restore backup. Please try again.");
     EXPECT_NE(visible("restore_confirm"), nullptr) << "the user may try again";
+    EXPECT_EQ(visible("restore_progress_bar"), nullptr) << "a failed restore leaves no bar";
     EXPECT_EQ(answers, 0);
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(world->mark(), "live");
@@ -319,6 +327,94 @@ TEST_P(RestoreDialogTest, a_successful_restore_closes_true_and_quits_after_three
     dialogButton("Close App")->click();
     flush();
     EXPECT_EQ(quits, 1) << "the process ends once";
+}
+
+TEST_P(RestoreDialogTest, progress_rises_while_a_restore_runs_and_is_gone_at_its_end)
+{
+    world->setMark("backed up");
+    ASSERT_TRUE(service->backupDatabaseToiCloud());
+    world->setMark("live");
+    // The restore's worker waits before the swap until the bar has been looked at, so the
+    // running restore is seen whatever the machine's speed.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> atSwap = false;
+    service->setRestoreFaultForTesting([&atSwap, released](const QString &step) {
+        if (step == QLatin1String("swap-sqlite")) {
+            atSwap = true;
+            released.wait_for(std::chrono::seconds(30));
+        }
+        return false;
+    });
+    struct ReleaseOnExit
+    {
+        std::promise<void> &p;
+        ~ReleaseOnExit() { p.set_value(); }
+    };
+    std::optional<ReleaseOnExit> releaseOnExit;
+    releaseOnExit.emplace(release);
+
+    // The percentages a person sees, in order, read before any event is handled.
+    std::vector<int> seen;
+    auto look = [&] {
+        auto *indicator = qobject_cast<VelmoraProgressIndicator *>(visible("restore_progress_bar"));
+        if (!indicator)
+            return;
+        QString text = indicator->label()->text();
+        EXPECT_TRUE(text.endsWith(u'%')) << text.toStdString();
+        text.chop(1);
+        if (seen.empty() || seen.back() != text.toInt())
+            seen.push_back(text.toInt());
+    };
+    auto lookWhile = [&](const std::function<bool()> &condition) {
+        return QTest::qWaitFor(
+            [&] {
+                look();
+                flush();
+                look();
+                return condition();
+            },
+            20000);
+    };
+
+    std::optional<bool> compact;
+    if (GetParam().widthPx < 850) {
+        RestoreBackupDialogMobile::show(
+            anchor, BackupLocation::iCloud, services, [&](bool r) { compact = r; });
+        ASSERT_TRUE(waitFor([&] { return dialogButton("Restore") != nullptr; }));
+        dialogButton("Restore")->click();
+    } else {
+        openDesktop();
+        EXPECT_EQ(visible("restore_progress_bar"), nullptr) << "no bar before a restore";
+        click(visible("restore_confirm"));
+        dialogButton("Restore")->click();
+        EXPECT_EQ(visible("restore_confirm"), nullptr) << "the bar stands in for the button";
+    }
+    look();
+    ASSERT_FALSE(seen.empty()) << "the bar shows as soon as the restore starts";
+    EXPECT_EQ(seen.front(), 0);
+
+    // The checks are done and the worker waits: the bar is full while the interface thread
+    // goes on answering.
+    ASSERT_TRUE(lookWhile([&] { return atSwap && !seen.empty() && seen.back() == 100; }));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << ::testing::PrintToString(seen);
+    EXPECT_GE(seen.size(), 2u) << "from 0% up to 100%";
+    QWidget *shown = visible("restore_progress_bar");
+    ASSERT_NE(shown, nullptr);
+    QProgressBar *bar = static_cast<VelmoraProgressIndicator *>(shown)->bar();
+    EXPECT_EQ(bar->maximum(), 1000) << "a determinate bar, not the moving one";
+    EXPECT_EQ(bar->value(), 1000);
+
+    releaseOnExit.reset();
+    if (GetParam().widthPx < 850)
+        ASSERT_TRUE(lookWhile([&] { return compact.has_value(); }));
+    else
+        ASSERT_TRUE(lookWhile([this] { return answers == 1; }));
+    flush();
+    EXPECT_EQ(world->mark(), "backed up");
+    EXPECT_EQ(visible("restore_progress_bar"), nullptr) << "gone once the restore has ended";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << ::testing::PrintToString(seen);
+    EXPECT_NE(dialogButton("Close App"), nullptr);
 }
 
 TEST_P(RestoreDialogTest, a_refused_restore_names_its_cause)

@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+
 using namespace velmora;
 
 namespace {
@@ -49,6 +53,44 @@ void save(QWidget &window, const QString &name, int width, bool dark)
     settle();
     window.grab().save(QDir(out).filePath(
         QStringLiteral("%1_%2_%3.png").arg(name).arg(width).arg(dark ? "dark" : "light")));
+}
+
+/// Holds the next restore before its swap, once its checks are done, until released.
+struct RestoreHold
+{
+    std::promise<void> release;
+    std::atomic<bool> reached = false;
+};
+
+std::shared_ptr<RestoreHold> holdRestore(ICloudBackupService &service)
+{
+    auto hold = std::make_shared<RestoreHold>();
+    std::shared_future<void> released = hold->release.get_future().share();
+    service.setRestoreFaultForTesting([hold = hold.get(), released](const QString &step) {
+        if (step == QLatin1String("swap-sqlite")) {
+            hold->reached = true;
+            released.wait_for(std::chrono::seconds(20));
+        }
+        return false;
+    });
+    return hold;
+}
+
+/// Saves the window while a restore is held, then lets it finish.
+void saveRunningRestore(QWidget &window, ICloudBackupService &service, RestoreHold &hold,
+    const QString &name, int width, bool dark)
+{
+    (void)QTest::qWaitFor(
+        [&] {
+            settle();
+            return hold.reached.load();
+        },
+        20000);
+    save(window, name, width, dark);
+    hold.release.set_value();
+    BackgroundWork::instance().drain();
+    settle();
+    service.setRestoreFaultForTesting({});
 }
 
 StorageTransitionAnalysis analysis()
@@ -152,6 +194,13 @@ int main(int argc, char **argv)
                     20000);
                 save(*window, QStringLiteral("restore_desktop_error"), width, dark);
                 writeMetadata(set);
+                auto hold = holdRestore(*service);
+                if (auto *b = window->findChild<QAbstractButton *>("restore_confirm"))
+                    b->click();
+                settle();
+                clickText(*window, QStringLiteral("Restore"));
+                saveRunningRestore(*window, *service, *hold,
+                    QStringLiteral("restore_desktop_running"), width, dark);
             } else {
                 RestoreBackupDialogMobile::show(
                     window.get(), BackupLocation::iCloud, services, [](bool) {});
@@ -165,6 +214,10 @@ int main(int argc, char **argv)
                     },
                     10000);
                 save(*window, QStringLiteral("restore_compact_confirm"), width, dark);
+                auto hold = holdRestore(*service);
+                clickText(*window, QStringLiteral("Restore"));
+                saveRunningRestore(*window, *service, *hold,
+                    QStringLiteral("restore_compact_running"), width, dark);
             }
             window = makeWindow(width, dark);
             showRestoreSuccessAndExit(window.get(), services);

@@ -139,8 +139,7 @@ LoginForm::LoginForm(LoginViewController *controller, SignInServices services,
 
 void LoginForm::sync()
 {
-    // The same message stands under both fields.
-    m_email->setErrorText(m_controller->errorMessage());
+    // One message for the attempt, under the last field: repeated under both it read as two errors.
     m_password->setErrorText(m_controller->errorMessage());
     m_submit->setVisible(!m_controller->isLoading());
     m_busy->setVisible(m_controller->isLoading());

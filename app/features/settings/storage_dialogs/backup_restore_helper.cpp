@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 namespace velmora {
 
@@ -96,8 +97,8 @@ std::optional<UnifiedBackupMetadata> BackupRestoreHelper::getLatestBackup(
     return backups.front();
 }
 
-Result<bool> BackupRestoreHelper::restoreBackup(
-    const UnifiedBackupMetadata &backup, RestoreRefusal *cause) const
+Result<bool> BackupRestoreHelper::restoreBackup(const UnifiedBackupMetadata &backup,
+    RestoreRefusal *cause, std::function<void(double)> progress) const
 {
     auto fail = [&](const QString &message) -> Result<bool> {
         m_logger.error(QStringLiteral("Error restoring backup ") + backup.id
@@ -122,6 +123,14 @@ Result<bool> BackupRestoreHelper::restoreBackup(
                 + QStringLiteral(" not found in available backups"));
         m_logger.info(QStringLiteral("Restoring iCloud backup: ") + backup.id
             + QStringLiteral(" from device ") + match->deviceId);
+        // Held across the restore, so another restore cannot take or drop this listener.
+        std::lock_guard lock(backupOperationMutex());
+        struct ListenerScope
+        {
+            ICloudBackupService &service;
+            ~ListenerScope() { service.setRestoreProgressListener({}); }
+        } scope {*m_backups};
+        m_backups->setRestoreProgressListener(std::move(progress));
         return m_backups->restoreBackup(*match, cause);
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,9 +55,9 @@ public:
     std::optional<UnifiedBackupMetadata> getLatestBackup(BackupLocation location) const;
     /// True when restored, false when the service reports failure (`cause`, when given, tells
     /// why); a failure when the backup shown (its time and device) is not among the available
-    /// ones.
-    Result<bool> restoreBackup(
-        const UnifiedBackupMetadata &backup, RestoreRefusal *cause = nullptr) const;
+    /// ones. `progress` hears the restore's share done, 0 to 1, on the restore's own threads.
+    Result<bool> restoreBackup(const UnifiedBackupMetadata &backup, RestoreRefusal *cause = nullptr,
+        std::function<void(double)> progress = {}) const;
 
 private:
     std::shared_ptr<ICloudBackupService> m_backups;

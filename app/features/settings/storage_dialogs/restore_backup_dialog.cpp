@@ -22,6 +22,10 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
 namespace velmora {
 namespace {
 
@@ -65,13 +69,71 @@ void findLatestBackup(BackupLocation location, const std::shared_ptr<BackupResto
         });
 }
 
-QWidget *makeBusyIndicator(QWidget *parent, const QString &name)
+/// The restore's bar with its percentage above it; moving until the first share arrives.
+VelmoraProgressIndicator *makeRestoreProgress(QWidget *parent, int widthPx)
 {
-    auto *spinner = new VelmoraProgressIndicator(QString(), 0.0, parent);
-    spinner->setObjectName(name);
-    spinner->label()->hide();
-    spinner->setFixedWidth(48);
-    return spinner;
+    auto *indicator = new VelmoraProgressIndicator(QStringLiteral("0%"), 0.0, parent);
+    indicator->setObjectName(QStringLiteral("restore_progress_bar"));
+    indicator->setFixedWidth(widthPx);
+    return indicator;
+}
+
+void showRestoreShare(VelmoraProgressIndicator *indicator, double share)
+{
+    indicator->setProgress(share);
+    indicator->setLabel(QString::number(std::lround(std::clamp(share, 0.0, 1.0) * 100)) + u'%');
+}
+
+/// Carries the restore's share from its worker threads to the interface thread. At most one
+/// delivery is queued at a time and it shows the newest share, so quick reports cannot flood
+/// the event queue; after finish() nothing more is shown.
+class RestoreProgressRelay final : public QObject
+{
+public:
+    explicit RestoreProgressRelay(std::function<void(double)> show) : m_show(std::move(show)) { }
+
+    /// Any thread.
+    void post(double share)
+    {
+        m_latest.store(share);
+        if (!m_pending.exchange(true))
+            QMetaObject::invokeMethod(
+                this, [this] { deliver(); }, Qt::QueuedConnection);
+    }
+    /// The interface thread, when the restore has ended.
+    void finish() { m_show = nullptr; }
+
+private:
+    void deliver()
+    {
+        m_pending.store(false);
+        if (m_show)
+            m_show(m_latest.load());
+    }
+
+    std::function<void(double)> m_show;
+    std::atomic<double> m_latest {0.0};
+    std::atomic<bool> m_pending {false};
+};
+
+/// Made on the interface thread; its last owner may be a worker, so it is deleted by its own
+/// thread's event loop.
+std::shared_ptr<RestoreProgressRelay> makeProgressRelay(std::function<void(double)> show)
+{
+    return std::shared_ptr<RestoreProgressRelay>(new RestoreProgressRelay(std::move(show)),
+        [](RestoreProgressRelay *relay) { relay->deleteLater(); });
+}
+
+/// The restore on a worker, its share relayed to `relay`.
+auto restoreWork(std::shared_ptr<BackupRestoreHelper> helper, UnifiedBackupMetadata backup,
+    std::shared_ptr<RestoreProgressRelay> relay)
+{
+    return [helper = std::move(helper), backup = std::move(backup), relay = std::move(relay)] {
+        RestoreRefusal cause = RestoreRefusal::none;
+        Result<bool> result
+            = helper->restoreBackup(backup, &cause, [relay](double share) { relay->post(share); });
+        return std::make_pair(std::move(result), cause);
+    };
 }
 
 } // namespace
@@ -162,9 +224,9 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
         QStringLiteral("Restore"), [this] { restoreBackup(); }, this);
     restore->setObjectName(QStringLiteral("restore_confirm"));
     m_restore = restore;
-    m_spinner = makeBusyIndicator(this, QStringLiteral("restore_spinner"));
+    m_progress = makeRestoreProgress(this, 96);
     actions->addWidget(cancel);
-    actions->addWidget(m_spinner);
+    actions->addWidget(m_progress);
     actions->addWidget(restore);
     layout->addSpacing(4);
     layout->addLayout(actions);
@@ -185,7 +247,7 @@ void RestoreBackupDialogContent::refresh()
             ? std::function<void()>()
             : std::function<void()>([this] { m_close(std::nullopt); }));
     m_restore->setVisible(!restoring);
-    m_spinner->setVisible(restoring);
+    m_progress->setVisible(restoring);
     m_errorLabel->setText(m_state->errorMessage());
     m_errorBox->setVisible(!m_state->errorMessage().isEmpty());
     refitDialog(this);
@@ -203,15 +265,16 @@ void RestoreBackupDialogContent::restoreBackup()
         QStringLiteral("Restore Backup"), [self](std::optional<bool> answer) {
             if (!self || answer != true || self->m_state->isRestoring())
                 return;
+            showRestoreShare(self->m_progress, 0.0);
             self->m_state->setRestoring(true, {});
-            runInBackground(
-                workOf(self->m_services), self->m_state,
-                [helper = self->m_helper, backup = self->m_backup] {
-                    RestoreRefusal cause = RestoreRefusal::none;
-                    Result<bool> result = helper->restoreBackup(backup, &cause);
-                    return std::make_pair(std::move(result), cause);
-                },
-                [self](std::pair<Result<bool>, RestoreRefusal> outcome) {
+            auto relay = makeProgressRelay([self](double share) {
+                if (self)
+                    showRestoreShare(self->m_progress, share);
+            });
+            runInBackground(workOf(self->m_services), self->m_state,
+                restoreWork(self->m_helper, self->m_backup, relay),
+                [self, relay](std::pair<Result<bool>, RestoreRefusal> outcome) {
+                    relay->finish();
                     if (self)
                         self->onRestored(outcome.first, outcome.second);
                 });
@@ -325,34 +388,35 @@ void confirmAndRestore(QWidget *context, const UnifiedBackupMetadata &backup,
                 return done(false);
             // The progress dialog closes through the closer its content hands out.
             auto closeProgress = std::make_shared<DialogCloser<bool>>();
+            auto bar = std::make_shared<QPointer<VelmoraProgressIndicator>>();
             VelmoraDialogOptions options;
             options.barrierDismissible = false;
-            DialogContent<bool> content = [closeProgress](
-                                              QWidget *parent, DialogCloser<bool> close) {
-                keepDialogOpenOnOutsidePress(parent);
-                *closeProgress = std::move(close);
-                auto *body = new QWidget(parent);
-                body->setObjectName(QStringLiteral("restore_progress"));
-                auto *row = new QHBoxLayout(body);
-                row->addWidget(makeBusyIndicator(body, QStringLiteral("restore_progress_spinner")));
-                row->addWidget(makeStyledLabel(QStringLiteral("Restoring backup..."),
-                    appThemeOf(parent).bodyMedium, {}, body,
-                    QStringLiteral("restore_progress_text")));
-                return body;
-            };
+            DialogContent<bool> content
+                = [closeProgress, bar](QWidget *parent, DialogCloser<bool> close) {
+                      keepDialogOpenOnOutsidePress(parent);
+                      *closeProgress = std::move(close);
+                      auto *body = new QWidget(parent);
+                      body->setObjectName(QStringLiteral("restore_progress"));
+                      auto *row = new QHBoxLayout(body);
+                      *bar = makeRestoreProgress(body, 72);
+                      row->addWidget(*bar);
+                      row->addWidget(makeStyledLabel(QStringLiteral("Restoring backup..."),
+                          appThemeOf(parent).bodyMedium, {}, body,
+                          QStringLiteral("restore_progress_text")));
+                      return body;
+                  };
             VelmoraDialog::show<bool>(
                 guard, std::move(content), options, {}, [](std::optional<bool>) {});
             // Not a child of the context: a finished restore must end the process even then.
             auto *requests = new QObject;
-            runInBackground(
-                workOf(services), requests,
-                [helper, backup] {
-                    RestoreRefusal cause = RestoreRefusal::none;
-                    Result<bool> result = helper->restoreBackup(backup, &cause);
-                    return std::make_pair(std::move(result), cause);
-                },
-                [guard, requests, closeProgress, services, done](
+            auto relay = makeProgressRelay([bar](double share) {
+                if (*bar)
+                    showRestoreShare(*bar, share);
+            });
+            runInBackground(workOf(services), requests, restoreWork(helper, backup, relay),
+                [guard, requests, closeProgress, relay, services, done](
                     std::pair<Result<bool>, RestoreRefusal> outcome) {
+                    relay->finish();
                     const Result<bool> &result = outcome.first;
                     requests->deleteLater();
                     if (!guard) {

@@ -18,6 +18,7 @@ namespace velmora {
 class BackgroundWork;
 class ICloudBackupService;
 class ToastTimer;
+class VelmoraProgressIndicator;
 
 /// Ends the process with exit code 0 through the application's orderly quit: the event loop
 /// returns and start-up's shutdown closes the stores.
@@ -83,7 +84,7 @@ private:
     QLabel *m_errorLabel;
     QWidget *m_cancel;
     QWidget *m_restore;
-    QWidget *m_spinner;
+    VelmoraProgressIndicator *m_progress;
 };
 
 /// Restores the newest backup of a location on the desktop: true after a restore (the process

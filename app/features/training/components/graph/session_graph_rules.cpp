@@ -305,6 +305,19 @@ Statistics sampleStatistics(std::span<const ChartRow> rows, const QStringList &v
     return out;
 }
 
+std::vector<std::size_t> spacedBadges(const std::vector<std::pair<double, double>> &spans, double gapPx)
+{
+    std::vector<std::size_t> kept;
+    std::optional<double> lastRight;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (lastRight && spans[i].first < *lastRight + gapPx)
+            continue;
+        kept.push_back(i);
+        lastRight = spans[i].second;
+    }
+    return kept;
+}
+
 QColor lapColor(const std::vector<QColor> &lapColors, int lapIndex)
 {
     if (lapColors.empty() || lapIndex < 0)

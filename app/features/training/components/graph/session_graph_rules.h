@@ -133,6 +133,10 @@ std::vector<TimeBand> lapBands(const TrainingSession &session, const std::vector
 std::vector<TimeBand> selectionBands(
     const std::optional<DateTime> &start, const std::optional<DateTime> &end, const QColor &primary);
 std::vector<LapLabel> lapLabels(const TrainingSession &session, const std::vector<QColor> &lapColors);
+/// The badges to draw, from horizontal spans (left, right) in lap order: a badge that would
+/// reach into the last kept one, or come closer than gapPx, is skipped, so dense laps thin out
+/// to readable badges instead of a merged strip.
+std::vector<std::size_t> spacedBadges(const std::vector<std::pair<double, double>> &spans, double gapPx);
 /// The two trim edges, only when both are set.
 std::vector<DateTime> trimLines(const std::optional<DateTime> &trimStart, const std::optional<DateTime> &trimEnd);
 

@@ -30,6 +30,7 @@ namespace {
 // Qt Charts draws its grid at z 2, axes at 3 and series from 4 on.
 constexpr double kBandZ = 2.5;
 constexpr double kBandLabelZ = 2.7;
+constexpr double kTimeLabelInsetPx = 2;
 constexpr double kAnnotationZ = 10;
 constexpr double kTrackballZ = 20;
 constexpr double kTooltipZ = 30;
@@ -423,6 +424,9 @@ void SessionSampleChart::placeOverlays()
     placeValueBands(m_valueBands, false);
     placeValueBands(m_valueBandsRight, true);
 
+    // Badges are built first and placed after: those that would overlap a kept one are skipped.
+    std::vector<std::pair<QGraphicsPathItem *, double>> badges;
+    std::vector<std::pair<double, double>> spans;
     for (const LapLabel &lap : m_lapLabels) {
         const double x = xOf(lap.time);
         if (x < plot.left() - 1 || x > plot.right() + 1)
@@ -439,6 +443,18 @@ void SessionSampleChart::placeOverlays()
         frame->setPen(Qt::NoPen);
         text->setParentItem(frame);
         text->setPos(4, 2);
+        badges.emplace_back(frame, x);
+        spans.emplace_back(x - box.width() / 2, x + box.width() / 2);
+    }
+    const std::vector<std::size_t> kept = spacedBadges(spans, 2);
+    for (std::size_t i = 0, k = 0; i < badges.size(); ++i) {
+        auto [frame, x] = badges[i];
+        if (k >= kept.size() || kept[k] != i) {
+            delete frame;
+            continue;
+        }
+        ++k;
+        const QRectF box = frame->path().boundingRect();
         // Anchored at value 0 of the primary axis, held inside the plot.
         double y = m_chart->mapToPosition(QPointF(m_fullMin, 0), m_anchor).y();
         y = std::clamp(y, plot.top() + box.height() / 2, plot.bottom() - box.height() / 2);
@@ -481,6 +497,7 @@ void SessionSampleChart::placeTimeLabels()
         const int w = fm.horizontalAdvance(timeAxisLabel(m_setup.startTime, m_setup.startTime, shortForm)) + 12;
         step = std::max(1, int(std::ceil(w / std::max(px, 1.0))));
     }
+    double leftmost = plot.left();
     int k = 0;
     for (double v = first; v <= m_x->max() + 1; v += interval, ++k) {
         if (k % step)
@@ -494,6 +511,7 @@ void SessionSampleChart::placeTimeLabels()
         if (m_setup.rotateTimeLabels) {
             label->setRotation(-45);
             label->setPos(x - w * 0.7071, plot.bottom() + 4 + w * 0.7071);
+            leftmost = std::min(leftmost, x - w * 0.7071);
         } else {
             label->setPos(x - w / 2, plot.bottom() + 4);
         }
@@ -502,6 +520,13 @@ void SessionSampleChart::placeTimeLabels()
         m_chart->scene()->addItem(label);
         label->setPos(m_chart->mapToScene(label->pos()));
         m_timeLabels.push_back(label);
+    }
+    // A rotated label reaches left of its tick by most of its width; beside a narrow value axis
+    // the set-up margin is too small, so it grows by what is missing (the next layout fits).
+    if (leftmost < kTimeLabelInsetPx) {
+        QMargins margins = m_chart->margins();
+        margins.setLeft(margins.left() + int(std::ceil(kTimeLabelInsetPx - leftmost)));
+        m_chart->setMargins(margins);
     }
 }
 

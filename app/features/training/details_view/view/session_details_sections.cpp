@@ -85,6 +85,35 @@ QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> bo
     return box;
 }
 
+/// A replaced value, crossed out: the text at half strength and a line that runs past both ends,
+/// so a crossed "0" reads as a struck number and not as a theta.
+class StruckValueLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    QSize sizeHint() const override { return QLabel::sizeHint() + QSize(2 * kOverhangPx, 0); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = withAlpha(palette().color(foregroundRole()), 0.5);
+        const QFontMetricsF fm(font());
+        const double baseline = (height() + fm.ascent() - fm.descent()) / 2;
+        p.setFont(font());
+        p.setPen(ink);
+        p.drawText(QPointF(kOverhangPx, baseline), text());
+        const double y = std::round(baseline - fm.strikeOutPos()) + 0.5;
+        p.setPen(QPen(ink, std::max(1.0, fm.lineWidth())));
+        p.drawLine(QPointF(0, y), QPointF(fm.horizontalAdvance(text()) + 2 * kOverhangPx, y));
+    }
+
+private:
+    static constexpr int kOverhangPx = 3;
+};
+
 } // namespace
 
 void styleLabel(QLabel *l, int pixelSize, QFont::Weight weight)
@@ -542,8 +571,25 @@ void SessionEffortSection::showData()
             col->setContentsMargins(12, 12, 12, 12);
             col->setSpacing(4);
             col->addWidget(label(name, box, 11));
-            auto *values = label(QStringLiteral("<s>%1</s> → <b>%2</b>").arg(before, 0, 'f', 0).arg(after, 0, 'f', 0), box, 15);
+            auto *values = new QWidget(box);
             values->setObjectName(QStringLiteral("impact_values"));
+            auto *valuesRow = new QHBoxLayout(values);
+            valuesRow->setContentsMargins(0, 0, 0, 0);
+            valuesRow->setSpacing(4);
+            auto *was = new StruckValueLabel(QString::number(before, 'f', 0), values);
+            QFont wasFont = was->font();
+            wasFont.setPixelSize(15);
+            was->setFont(wasFont);
+            styleLabel(was, 15, QFont::Normal);
+            was->setObjectName(QStringLiteral("impact_before"));
+            auto *arrow = label(QStringLiteral("→"), values, 12);
+            tint(arrow, withAlpha(palette().color(QPalette::WindowText), 0.5));
+            auto *now = label(QString::number(after, 'f', 0), values, 15, QFont::Bold);
+            now->setObjectName(QStringLiteral("impact_after"));
+            valuesRow->addWidget(was);
+            valuesRow->addWidget(arrow);
+            valuesRow->addWidget(now);
+            valuesRow->addStretch(1);
             col->addWidget(values);
             auto *change = label((after - before > 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ ")) + impactChangeText(before, after), box, 11);
             change->setObjectName(QStringLiteral("impact_change"));
