@@ -8,6 +8,7 @@
 #include "first_run_fixture.h"
 #include "navigation/base_navigation.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/theme/theme_controller.h"
 
 #include <QScrollArea>
@@ -81,6 +82,23 @@ TEST_P(WidgetDialog, shows_its_panes_with_save_close_and_the_preview_inside_the_
     else
         EXPECT_GE(editor->height(), editor->widget()->sizeHint().height())
             << "the editor scrolls in the column";
+    // The header's title field is drawn whole: inside every scroll viewport that holds it.
+    auto *header = dialog->findChild<QWidget *>(QStringLiteral("widgetHeaderEditor"));
+    ASSERT_NE(header, nullptr);
+    auto *title = header->findChild<VelmoraTextFieldWithSave *>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->isVisible());
+    const QRect field = inWindow(title);
+    for (QWidget *p = title->parentWidget(); p && p != app.get(); p = p->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(p);
+        if (!area)
+            continue;
+        EXPECT_TRUE(inWindow(area->viewport()).contains(field))
+            << "the title field " << field.x() << "+" << field.width()
+            << " is cut off by a pane at " << inWindow(area->viewport()).x() << "+"
+            << area->viewport()->width();
+    }
+    EXPECT_GT(field.width(), 400) << "the editor is a narrow strip";
     ASSERT_NE(dialog->preview(), nullptr);
     EXPECT_TRUE(dialog->preview()->isVisible());
     EXPECT_GT(dialog->preview()->width(), 200);

@@ -12,6 +12,8 @@ WidgetEditorPage::WidgetEditorPage(QWidget *parent) : QScrollArea(parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A wide pane centres the capped column rather than leaving a gap on the right.
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_column = new QWidget(this);
     m_column->setMaximumWidth(600);
     m_layout = new QVBoxLayout(m_column);

@@ -1,5 +1,8 @@
 #include "features/home/views/compact_home_bar.h"
 
+#include "l10n/texts/navigation_texts.h"
+#include "navigation/navigation_texts.h"
+
 #include "features/home/home_page_controller.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/theme/theme_style.h"
@@ -190,7 +193,7 @@ CompactHomeBar::CompactHomeBar(HomePageController &controller, std::function<voi
     m_edit->setObjectName(QStringLiteral("compact_edit_button"));
     row->addWidget(m_edit);
     connect(&controller, &HomePageController::isEditModeChanged, this, [this] { sync(); });
-    sync();
+    followUiLanguage(this, [this] { sync(); });
 }
 
 void CompactHomeBar::sync()
@@ -200,7 +203,7 @@ void CompactHomeBar::sync()
     const bool editing = m_controller->isEditMode();
     m_edit->setGlyph(editing ? 0xE5EF : 0xE1F9);
     m_edit->setTooltipText(
-        editing ? QStringLiteral("Save changes") : QStringLiteral("Edit dashboard"));
+        AppLocalizations::current()(editing ? l10n::navSaveChanges : l10n::navEditDashboard));
 }
 
 } // namespace velmora

@@ -15,8 +15,10 @@
 #include "features/tags/views/add_tag_view.h"
 #include "features/tags/views/tag_list_dialog.h"
 #include "features/tags/views/tag_screen_rules.h"
+#include "l10n/texts/navigation_texts.h"
 #include "navigation/base_navigation.h"
 #include "navigation/navigation_pages.h"
+#include "navigation/navigation_texts.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dashboard/lanes/lane_dashboard_view.h"
@@ -170,6 +172,8 @@ QWidget *HomePage::emptyDashboardContent(QWidget *parent)
             },
             box);
         add->setObjectName(QStringLiteral("empty_add_widget"));
+        followUiLanguage(
+            add, [add] { add->setText(AppLocalizations::current()(l10n::navAddWidget)); });
         row->addWidget(add);
     }
     auto *lane = new VelmoraOutlinedButton(

@@ -1,5 +1,7 @@
 #include "features/home/views/home_top_actions.h"
 
+#include "l10n/texts/navigation_texts.h"
+
 #include "features/home/home_page_controller.h"
 #include "features/home/utils/widget_placement_rules.h"
 #include "ui_library/button/velmora_buttons.h"
@@ -147,9 +149,10 @@ void HomePageTopActions::sync()
     const bool editing = c.isEditMode();
     // Small windows keep the actions too: without them a dashboard could not be edited there.
     m_create->setEnabledFlag(!c.isLoading());
+    const AppLocalizations &texts = AppLocalizations::current();
     m_edit->setText(editing ? QStringLiteral("Save") : QStringLiteral("Edit"));
-    m_edit->setTooltipText(
-        editing ? QStringLiteral("Save changes") : QStringLiteral("Edit dashboard"));
+    m_edit->setTooltipText(texts(editing ? l10n::navSaveChanges : l10n::navEditDashboard));
+    m_addWidget->setText(texts(l10n::navAddWidget));
     m_edit->setEnabledFlag(!m_saving);
     m_rename->setVisible(editing);
     const bool grid = !c.selectedDashboard()
@@ -183,7 +186,7 @@ QStringList HomePageTopActions::moreMenuLabels() const
 {
     QStringList labels;
     if (m_handlers.onTags)
-        labels << QStringLiteral("Tags");
+        labels << AppLocalizations::current()(l10n::navPageTags);
     labels << QStringLiteral("Import dashboard") << QStringLiteral("Export dashboard")
            << QStringLiteral("Configuration location") << QStringLiteral("Delete dashboard");
     return labels;
@@ -203,7 +206,8 @@ void HomePageTopActions::openMoreMenu()
     };
     std::vector<VelmoraMenuItem> items;
     if (m_handlers.onTags)
-        items.push_back(item(topGlyph::tags, QStringLiteral("Tags"), m_handlers.onTags));
+        items.push_back(item(
+            topGlyph::tags, AppLocalizations::current()(l10n::navPageTags), m_handlers.onTags));
     items.push_back(
         item(topGlyph::import, QStringLiteral("Import dashboard"), m_handlers.onImport));
     items.push_back(
@@ -229,6 +233,8 @@ bool HomePageTopActions::event(QEvent *event)
             setNarrow(isNarrowHomeWindow(w->width()));
         }
     }
+    if (event->type() == QEvent::LanguageChange)
+        sync();
     return QWidget::event(event);
 }
 

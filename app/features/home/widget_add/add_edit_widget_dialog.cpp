@@ -3,7 +3,6 @@
 #include "common_components/widget_controllers/abstract_velmora_widget_controller.h"
 #include "features/home/dashboard_widget/velmora_widget_widget.h"
 #include "features/home/dashboard_widget/widget_content_registry.h"
-#include "features/home/dashboard_widget/widget_content_registry.h"
 #include "features/home/widget_add/add_edit_widget_dialog_state.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
@@ -253,7 +252,8 @@ QWidget *AddEditWidgetDialog::typeSelector(bool fixedWidth, QWidget *parent)
     for (int v = 0; v <= int(WidgetView::readiness); ++v)
         if (kinds.isOffered(WidgetView(v)) || WidgetView(v) == m_state->selectedView())
             views.push_back(WidgetView(v));
-    auto *dropdown = new VelmoraDropdownButton<WidgetView>(m_state->selectedView(),
+    auto *dropdown = new VelmoraDropdownButton<WidgetView>(
+        m_state->selectedView(),
         [this](const WidgetView &view) {
             // After the pop-up has closed: the choice rebuilds the selector itself.
             QMetaObject::invokeMethod(
@@ -300,11 +300,19 @@ void AddEditWidgetDialog::rebuildBody()
         l->addWidget(m_preview);
         l->addWidget(line(Qt::Horizontal, column));
         m_manual->setParent(column);
-        m_manual->setMaximumWidth(400);
+        // The editor takes the column's width up to a readable measure; a narrower cap clips
+        // editors whose fields need more room.
+        m_manual->setMaximumWidth(640);
         // The column scrolls: an editor that scrolls by itself shows its whole content here.
         if (QScrollArea *own = ownScrollArea(m_manual->editor()); own && own->widget())
             own->setMinimumHeight(own->widget()->sizeHint().height() + 2 * own->frameWidth());
-        l->addWidget(m_manual, 0, Qt::AlignHCenter);
+        // Centred, but as wide as the column allows: an alignment alone would shrink it to
+        // its size hint.
+        auto *centred = new QHBoxLayout;
+        centred->addStretch(1);
+        centred->addWidget(m_manual, 100);
+        centred->addStretch(1);
+        l->addLayout(centred);
         l->addStretch();
         auto *outer = new QVBoxLayout(m_body);
         outer->setContentsMargins(0, 0, 0, 0);
