@@ -162,7 +162,12 @@ TEST_P(WizardTest, RunsToCompletionWithTheRunningTemplate)
     // A second press while completion runs stores nothing more.
     press(QStringLiteral("onboarding_next_button"));
     press(QStringLiteral("onboarding_next_button"));
-    ASSERT_TRUE(waitUntil([&] { return !c->isCompleting() && stores.dashboardFiles() > 0; }));
+    // The dashboard is stored before the profile: wait for both.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto profile = stores.storedProfile();
+        return !c->isCompleting() && stores.dashboardFiles() > 0 && profile
+            && profile->onboardingCompleted;
+    }));
     flush();
     EXPECT_EQ(stores.dashboardFiles(), 1);
     const auto stored = stores.storedProfile();
