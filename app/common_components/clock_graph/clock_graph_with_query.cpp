@@ -1,6 +1,7 @@
 #include "common_components/clock_graph/clock_graph_with_query.h"
 
 #include "common_components/clock_graph/clock_graph_with_query_controller.h"
+#include "ui_library/loading_indicator/velmora_progress_indicator.h"
 #include "ui_library/velmora_widgets/clock_graph/clock_graph_widget.h"
 #include "ui_library/velmora_widgets/error/velmora_error_text.h"
 #include "ui_library/velmora_widgets/velmora_label_style.h"
@@ -8,7 +9,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -26,17 +26,7 @@ ClockGraphWithQuery::ClockGraphWithQuery(
     m_blank = new QWidget(this);
     m_stack->addWidget(m_blank);
 
-    m_loading = new QWidget(this);
-    auto *loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->setContentsMargins(16, 0, 16, 0);
-    auto *spinner = new QProgressBar(m_loading);
-    spinner->setObjectName(QStringLiteral("clockGraphProgress"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(200);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    loadingLayout->addStretch();
+    m_loading = makeCentredBusyPage(QStringLiteral("clockGraphProgress"), this);
     m_stack->addWidget(m_loading);
 
     m_errorHolder = new QWidget(this);

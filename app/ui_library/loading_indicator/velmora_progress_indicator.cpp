@@ -44,4 +44,20 @@ void VelmoraProgressIndicator::setLabel(const QString &label)
     m_label->setText(label);
 }
 
+QWidget *makeCentredBusyPage(const QString &barName, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 0, 16, 0);
+    auto *bar = new QProgressBar(page);
+    bar->setObjectName(barName);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(200);
+    layout->addStretch();
+    layout->addWidget(bar, 0, Qt::AlignCenter);
+    layout->addStretch();
+    return page;
+}
+
 } // namespace velmora

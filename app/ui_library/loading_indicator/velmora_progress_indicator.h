@@ -10,6 +10,9 @@ namespace velmora {
 /// A progress above 0 is a fraction; 0, a negative value or not a number is "moving".
 bool progressIsDeterminate(double progress);
 
+/// A page holding a moving bar (named `barName`) at its centre: a tile body's loading state.
+QWidget *makeCentredBusyPage(const QString &barName, QWidget *parent);
+
 /// A label in labelSmall over a linear progress bar.
 class VelmoraProgressIndicator : public QWidget
 {

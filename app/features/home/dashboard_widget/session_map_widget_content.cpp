@@ -8,10 +8,10 @@
 #include "data/duckdb/duckdb_service.h"
 #include "features/training/data/queries/get_sessions_with_routes_for_map.h"
 #include "logger.h"
+#include "ui_library/loading_indicator/velmora_progress_indicator.h"
 #include "ui_library/velmora_widgets/error/velmora_error_text.h"
 #include "ui_library/velmora_widgets/session_map/session_map_widget.h"
 
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -144,17 +144,7 @@ MultiSessionMapWithQuery::MultiSessionMapWithQuery(ServiceRegistry &registry,
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_blank = new QWidget(this);
     m_stack->addWidget(m_blank);
-    m_loading = new QWidget(this);
-    auto *loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->setContentsMargins(16, 0, 16, 0);
-    auto *spinner = new QProgressBar(m_loading);
-    spinner->setObjectName(QStringLiteral("sessionMapProgress"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(200);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    loadingLayout->addStretch();
+    m_loading = makeCentredBusyPage(QStringLiteral("sessionMapProgress"), this);
     m_stack->addWidget(m_loading);
     m_errorHolder = new QWidget(this);
     auto *errorLayout = new QVBoxLayout(m_errorHolder);
