@@ -85,9 +85,9 @@ TEST_F(AthleteCard, every_power_zone_row_lies_inside_the_card_at_a_wide_window)
                     [](QWidget *r) { return r->height() >= r->sizeHint().height(); });
             },
             2000);
-        const QRect card(view->mapTo(app.get(), QPoint(0, 0)), view->size());
+        const QRect card(view->mapTo(app, QPoint(0, 0)), view->size());
         for (QWidget *row : rowsOf()) {
-            const QRect r(row->mapTo(app.get(), QPoint(0, 0)), row->size());
+            const QRect r(row->mapTo(app, QPoint(0, 0)), row->size());
             EXPECT_TRUE(card.contains(r)) << row->objectName().toStdString();
             EXPECT_GE(row->height(), row->sizeHint().height())
                 << row->objectName().toStdString() << " is squeezed";

@@ -142,7 +142,7 @@ TEST_F(FirstRunDashboard, a_narrow_window_keeps_the_edit_refresh_and_create_acti
     for (QWidget *button : std::initializer_list<QWidget *> {
              actions->editButton(), actions->refreshButton(), actions->createButton()}) {
         EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
-        EXPECT_TRUE(window.contains(QRect(button->mapTo(app.get(), QPoint(0, 0)), button->size())))
+        EXPECT_TRUE(window.contains(QRect(button->mapTo(app, QPoint(0, 0)), button->size())))
             << button->objectName().toStdString() << " lies outside the window";
     }
     QTest::mouseClick(actions->editButton(), Qt::LeftButton);
@@ -163,7 +163,7 @@ TEST_F(FirstRunDashboard, the_collapsed_sidebar_shows_the_whole_account_icon)
     QTest::qWait(400); // the collapse animation
     // As the window draws it: the person's head and shoulders, not two dots of them.
     const QImage shot = app->grab().toImage();
-    const QRect at(icon->mapTo(app.get(), QPoint(0, 0)), icon->size());
+    const QRect at(icon->mapTo(app, QPoint(0, 0)), icon->size());
     const QColor background = shot.pixelColor(at.topLeft());
     int inkRows = 0;
     for (int y = at.top(); y <= at.bottom(); ++y) {

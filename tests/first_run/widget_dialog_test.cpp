@@ -49,7 +49,7 @@ protected:
     }
 
     /// The widget's rectangle in the window's coordinates.
-    QRect inWindow(QWidget *w) const { return QRect(w->mapTo(app.get(), QPoint(0, 0)), w->size()); }
+    QRect inWindow(QWidget *w) const { return QRect(w->mapTo(app, QPoint(0, 0)), w->size()); }
 };
 
 TEST_P(WidgetDialog, shows_its_panes_with_save_close_and_the_preview_inside_the_window)
@@ -89,7 +89,7 @@ TEST_P(WidgetDialog, shows_its_panes_with_save_close_and_the_preview_inside_the_
     ASSERT_NE(title, nullptr);
     ASSERT_TRUE(title->isVisible());
     const QRect field = inWindow(title);
-    for (QWidget *p = title->parentWidget(); p && p != app.get(); p = p->parentWidget()) {
+    for (QWidget *p = title->parentWidget(); p && p != app; p = p->parentWidget()) {
         auto *area = qobject_cast<QAbstractScrollArea *>(p);
         if (!area)
             continue;
@@ -108,7 +108,7 @@ TEST_P(WidgetDialog, shows_its_panes_with_save_close_and_the_preview_inside_the_
 
     // Escape is the close button.
     QTest::keyClick(
-        QApplication::focusWidget() ? QApplication::focusWidget() : app.get(), Qt::Key_Escape);
+        QApplication::focusWidget() ? QApplication::focusWidget() : app, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return app->findChild<AddEditWidgetDialog *>() == nullptr; }))
         << "Escape left the dialog open";
 }
