@@ -9,6 +9,7 @@
 #include "features/agent/mcp/mcp_service.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "http_api/http_api_startup.h"
+#include "settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
@@ -161,6 +162,35 @@ TEST_F(AssistantTransportComposition, a_rate_limited_turn_shows_the_snackbar_in_
     EXPECT_EQ(toaster->title(), QStringLiteral("Too many requests"));
     EXPECT_EQ(toaster->message(),
         QStringLiteral("Please wait a few moments before sending another message"));
+}
+
+TEST_F(AssistantTransportComposition, a_custom_assistant_address_gets_the_turn_but_not_the_token)
+{
+    ASSERT_NE(startApp(), nullptr);
+    signIn({});
+    backend().on("POST", kStart,
+        FakeResponse::json(200, R"({"session_id":"session-9","message":"started"})"));
+    FakeBackend custom;
+    custom.on("POST", QStringLiteral("/agentic/chat/stream"),
+        FakeResponse::eventStream({line(R"({"type":"done"})")}, 0ms));
+    auto settings = service<SettingsNotifier>();
+    ASSERT_NE(settings, nullptr);
+    SettingsModel changed = settings->settings();
+    changed.customLLMUrl = custom.baseUrl();
+    settings->updateSettings(changed);
+
+    const auto turn = runTurn(AgentConversation::create(), QStringLiteral("Hi"));
+    {
+        std::lock_guard lock(turn->mutex);
+        ASSERT_EQ(turn->events.size(), 1);
+        EXPECT_EQ(turn->events[0].type, SSEEventType::done);
+    }
+    const auto starts = backend().requestsTo(kStart);
+    ASSERT_FALSE(starts.isEmpty());
+    EXPECT_EQ(starts.last().header("Authorization"), QByteArray("Bearer access"));
+    const auto streams = custom.requestsTo(QStringLiteral("/agentic/chat/stream"));
+    ASSERT_EQ(streams.size(), 1);
+    EXPECT_FALSE(streams[0].hasHeader("Authorization"));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "features/agent/mcp/assistant_transport_services.h"
 
-#include "common/run_on_owner_thread.h"
 #include "config.h"
 #include "core/registry/service_registry.h"
 #include "data/database/integrations_in_database.h"
@@ -13,32 +12,25 @@
 #include "http_api/http_api_startup.h"
 #include "settings/settings_notifier.h"
 
-#include <QThread>
-
 #include <stdexcept>
 
 namespace velmora {
 namespace {
 
-// The holder lives on the interface thread; a turn's thread waits there for a copy.
-std::optional<QString> customAssistantUrl(ServiceRegistry &registry)
+// The holder lives on the interface thread and announces each change there.
+void followSettingsHolder(ServiceRegistry &registry)
 {
+    auto address = registry.tryFind<AssistantAddress>();
     auto holder = registry.tryFind<SettingsNotifier>();
-    if (!holder)
-        return std::nullopt;
-    if (QThread::currentThread() == holder->thread())
-        return holder->settings().customLLMUrl;
-    auto url = std::make_shared<std::optional<QString>>();
+    if (!address || !holder)
+        return;
+    address->setCustomUrl(holder->settings().customLLMUrl);
     SettingsNotifier *notifier = holder.get();
-    try {
-        runOnOwnerThreadAndWait(notifier, [notifier, url](std::function<void()> done) {
-            *url = notifier->settings().customLLMUrl;
-            done();
+    QObject::connect(notifier, &SettingsNotifier::changed, notifier,
+        [notifier, weak = std::weak_ptr<AssistantAddress>(address)] {
+            if (auto followed = weak.lock())
+                followed->setCustomUrl(notifier->settings().customLLMUrl);
         });
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-    return *url;
 }
 
 template<typename T>
@@ -53,6 +45,18 @@ Result<T> onDatabase(
 
 } // namespace
 
+std::optional<QString> AssistantAddress::customUrl() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_customUrl;
+}
+
+void AssistantAddress::setCustomUrl(std::optional<QString> url)
+{
+    std::lock_guard lock(m_mutex);
+    m_customUrl = std::move(url);
+}
+
 void registerAssistantTransportServices(ServiceRegistry &registry, AssistantTransportHooks hooks)
 {
     auto client = registry.tryFind<HttpClient>();
@@ -61,8 +65,9 @@ void registerAssistantTransportServices(ServiceRegistry &registry, AssistantTran
             .error(QStringLiteral("No backend HTTP client: assistant unavailable"));
         return;
     }
+    auto address = registry.put(std::make_shared<AssistantAddress>());
     StreamingApiServices services;
-    services.customAssistantUrl = [&registry] { return customAssistantUrl(registry); };
+    services.customAssistantUrl = [address] { return address->customUrl(); };
     services.snackbar = hooks.snackbar;
     services.pathPrefix = VelmoraConfig::beta().assistantPathPrefix;
     registry.put<StreamingApiService>(
@@ -75,6 +80,7 @@ void initializeMCP(ServiceRegistry &registry)
 {
     Logger &log = getLogger("assistant");
     try {
+        followSettingsHolder(registry);
         // Each tool's area adds its rows here as it lands.
         auto mcp = std::make_shared<MCP>();
         registry.put(mcp);
