@@ -291,17 +291,19 @@ bool StreamingApiServiceNative::sendToolResult(const ValueMap &result, const QSt
     request.sendTimeout = toolResultTimeout;
     request.receiveTimeout = toolResultTimeout;
     const HttpResult sent = m_client->send(std::move(request));
-    if (sent.isFailure() && !sent.error().response) {
+    // A status from 500 fails like the network does.
+    if (sent.isFailure()) {
         m_log.error(QStringLiteral("Error sending tool result"),
-            httpErrorKindName(sent.error().kind) + QStringLiteral(", ") + loggableUrl(*url));
+            httpErrorKindName(sent.error().kind) + QStringLiteral(", status ")
+                + QString::number(sent.statusCode()) + QStringLiteral(", ") + loggableUrl(*url));
         return false;
     }
-    const int code = sent.statusCode();
+    const HttpResponse &response = sent.response();
+    const int code = response.statusCode;
     if (code == 200) {
         m_log.debug(QStringLiteral("Tool result sent successfully"));
         return true;
     }
-    const HttpResponse &response = sent.isSuccess() ? sent.response() : *sent.error().response;
     m_log.error(QStringLiteral("Failed to send tool result"),
         QStringLiteral("status ") + QString::number(code) + QStringLiteral(", ") + loggableUrl(*url)
             + QStringLiteral(", body ") + QString::number(response.body.size())
