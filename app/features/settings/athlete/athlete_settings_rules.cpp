@@ -75,7 +75,8 @@ QString paceBoundText(double minutes)
 namespace {
 
 /// "m:s" as two whole numbers; `wrongShape` is the text for anything without exactly one colon.
-Result<std::pair<int64_t, int64_t>> minutesAndSeconds(const QString &text, const QString &wrongShape)
+Result<std::pair<int64_t, int64_t>> minutesAndSeconds(
+    const QString &text, const QString &wrongShape)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != 2)
