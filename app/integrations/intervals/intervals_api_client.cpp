@@ -79,7 +79,7 @@ private:
 class IntervalsLogInterceptor final : public HttpInterceptor
 {
 public:
-    explicit IntervalsLogInterceptor(QUrl baseUrl) : m_baseUrl(std::move(baseUrl)) { }
+    IntervalsLogInterceptor(QUrl baseUrl, Logger &logger) : m_baseUrl(std::move(baseUrl)), m_log(logger) { }
 
     void onRequest(HttpRequest &request) override
     {
@@ -87,7 +87,7 @@ public:
     }
     void onResult(const HttpRequest &request, HttpResult &result, const HttpResend &) override
     {
-        Logger &log = getLogger("integrations");
+        Logger &log = m_log;
         const QString address = request.resolvedUrl(m_baseUrl).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
         const std::optional<int64_t> start = request.extra.value(u"startTime").asInt();
         const std::optional<int64_t> ms
@@ -109,6 +109,7 @@ public:
 
 private:
     QUrl m_baseUrl;
+    Logger &m_log;
 };
 
 QString segment(const QString &text)
@@ -167,7 +168,8 @@ std::shared_ptr<HttpClient> createIntervalsHttpClient(const QString &apiKey, con
     http.statusRule = &HttpClient::statusBelow500;
     auto client = std::make_shared<HttpClient>(http);
     client->addInterceptor(std::make_shared<IntervalsAuthInterceptor>(intervalsAuthorization(apiKey)));
-    client->addInterceptor(std::make_shared<IntervalsLogInterceptor>(http.baseUrl));
+    client->addInterceptor(std::make_shared<IntervalsLogInterceptor>(
+        http.baseUrl, options.logger ? *options.logger : getLogger("integrations")));
     if (options.requestLog)
         client->addInterceptor(std::make_shared<HttpLoggingInterceptor>(options.requestLog, http.baseUrl));
     return client;
@@ -188,7 +190,8 @@ IntervalsApiClient::~IntervalsApiClient() = default;
 std::unique_ptr<IntervalsApiClient> IntervalsApiClient::withCredentials(const QString &apiKey, const QString &athleteId,
                                                                         const IntervalsClientOptions &options)
 {
-    return std::make_unique<IntervalsApiClient>(createIntervalsHttpClient(apiKey, options), athleteId);
+    return std::make_unique<IntervalsApiClient>(createIntervalsHttpClient(apiKey, options), athleteId,
+                                                options.logger ? *options.logger : getLogger("integrations"));
 }
 
 void IntervalsApiClient::dispose()

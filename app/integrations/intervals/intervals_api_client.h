@@ -38,6 +38,8 @@ struct IntervalsClientOptions
     HttpTimeouts timeouts;
     /// Where the exchanges are recorded (credentials masked); none records nothing.
     std::shared_ptr<RequestLogProvider> requestLog;
+    /// Null: the "integrations" logger.
+    Logger *logger = nullptr;
 };
 
 /// The HTTP client of one API key: the key on every request, the Part's time-outs, statuses
