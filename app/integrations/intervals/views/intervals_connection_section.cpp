@@ -8,6 +8,7 @@
 #include "ui_library/info_box/velmora_info_box.h"
 #include "ui_library/utils/width_classes.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -42,6 +43,13 @@ void IntervalsConnectionSection::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (isShellMobileSize(this) != m_mobile)
+        m_rebuild.request();
+}
+
+void IntervalsConnectionSection::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
         m_rebuild.request();
 }
 
@@ -115,9 +123,10 @@ void IntervalsConnectionSection::rebuild()
                             about);
     text->setWordWrap(true);
     aboutColumn->addWidget(text);
-    auto *link = new QLabel(QStringLiteral("<a href=\"%1\" style=\"text-decoration: underline;\">Go to Intervals.icu "
-                                           "Settings</a>")
-                                .arg(intervalsSettingsPageUrl().toString()),
+    // Rich text links take no colour from the style sheet; the theme's text colour keeps it readable.
+    auto *link = new QLabel(QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">Go to "
+                                           "Intervals.icu Settings</a>")
+                                .arg(intervalsSettingsPageUrl().toString(), palette().color(QPalette::WindowText).name()),
                             about);
     link->setObjectName(QStringLiteral("intervals_settings_link"));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
