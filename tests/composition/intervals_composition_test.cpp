@@ -3,6 +3,7 @@
 // the only place of the key, and the zones and wellness steps over the program's stores.
 #include "common/run_in_background.h"
 #include "common/storage/in_memory_stores.h"
+#include "common_components/card/platform_cards.h"
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "features/onboarding/onboarding_controller.h"
@@ -15,7 +16,6 @@
 #include "integrations/intervals/usecases/sync_intervals_zones_usecase.h"
 #include "integrations/intervals/views/intervals_credentials_dialog.h"
 #include "integrations/intervals/views/intervals_services.h"
-#include "common_components/card/platform_cards.h"
 #include "logger.h"
 #include "navigation/velmora_app.h"
 #include "support/app_composition_fixture.h"
@@ -45,7 +45,8 @@ protected:
     void SetUp() override
     {
         AppCompositionTest::SetUp();
-        backend().on("GET", kAthletePath, FakeResponse::json(200, R"({"id":"i123","name":"Test Athlete"})"));
+        backend().on(
+            "GET", kAthletePath, FakeResponse::json(200, R"({"id":"i123","name":"Test Athlete"})"));
     }
     std::shared_ptr<IntervalsIntegrationInfoController> controller() const
     {
@@ -96,8 +97,9 @@ protected:
     QString toast() const
     {
         auto toaster = service<VelmoraToaster>();
-        return toaster && toaster->hasToast() ? toaster->title() + QStringLiteral(" / ") + toaster->message()
-                                              : QString();
+        return toaster && toaster->hasToast()
+            ? toaster->title() + QStringLiteral(" / ") + toaster->message()
+            : QString();
     }
     int checks() const { return backend().requestCount(kAthletePath); }
     std::optional<QString> stored(const QString &entry) const
@@ -122,14 +124,17 @@ protected:
         for (bool dark : {false, true}) {
             service<ThemeController>()->setDarkMode(dark);
             settle();
-            EXPECT_FALSE(saveGrab(widget, name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))).isEmpty());
+            EXPECT_FALSE(
+                saveGrab(widget, name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")))
+                    .isEmpty());
         }
         service<ThemeController>()->setDarkMode(false);
         settle();
     }
 };
 
-TEST_F(IntervalsComposition, the_section_connects_refuses_bad_input_and_disconnects_only_when_confirmed)
+TEST_F(IntervalsComposition,
+    the_section_connects_refuses_bad_input_and_disconnects_only_when_confirmed)
 {
     ASSERT_NE(startApp(), nullptr);
     ASSERT_NE(controller(), nullptr);
@@ -143,7 +148,7 @@ TEST_F(IntervalsComposition, the_section_connects_refuses_bad_input_and_disconne
         ASSERT_TRUE(waitUntil([&] { return section->isMobileForm() == (width < 850); }));
         settle();
         grabBothThemes(visibleWidget(QStringLiteral("intervals_section_host")),
-                       QStringLiteral("intervals_section_not_connected_%1").arg(width));
+            QStringLiteral("intervals_section_not_connected_%1").arg(width));
     }
     resizeWindow(1280);
 
@@ -152,10 +157,12 @@ TEST_F(IntervalsComposition, the_section_connects_refuses_bad_input_and_disconne
 
     // Blank values and ids that would change the request's path never reach the service.
     enter(QStringLiteral("i123"), QStringLiteral("   "));
-    EXPECT_EQ(dialog()->errorLabel()->text(), QStringLiteral("Please enter both Athlete ID and API Key"));
-    EXPECT_EQ(toast(), QStringLiteral("Validation Error / Please enter both Athlete ID and API Key"));
-    for (const QString &hostile : {QStringLiteral("i1/2"), QStringLiteral("i1?x=1"), QStringLiteral("i%31"),
-                                   QStringLiteral("../i123")}) {
+    EXPECT_EQ(
+        dialog()->errorLabel()->text(), QStringLiteral("Please enter both Athlete ID and API Key"));
+    EXPECT_EQ(
+        toast(), QStringLiteral("Validation Error / Please enter both Athlete ID and API Key"));
+    for (const QString &hostile : {QStringLiteral("i1/2"), QStringLiteral("i1?x=1"),
+             QStringLiteral("i%31"), QStringLiteral("../i123")}) {
         SCOPED_TRACE(hostile.toStdString());
         enter(hostile, kKey);
         EXPECT_EQ(toast().section(QStringLiteral(" / "), 0, 0), QStringLiteral("Validation Error"));
@@ -184,13 +191,15 @@ TEST_F(IntervalsComposition, the_section_connects_refuses_bad_input_and_disconne
             click(visibleWidget(QStringLiteral("intervals_connect_account")));
             ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
             // The last message stays until the next attempt.
-            EXPECT_EQ(dialog()->errorLabel()->text(), QStringLiteral("Failed to connect to intervals.icu"));
+            EXPECT_EQ(dialog()->errorLabel()->text(),
+                QStringLiteral("Failed to connect to intervals.icu"));
             enter(QStringLiteral("i123"), QStringLiteral("wrong-key"));
             ASSERT_TRUE(waitUntil([&] { return !controller()->isValidating(); }));
             settle();
-            EXPECT_FALSE(saveGrab(window(), QStringLiteral("intervals_dialog_refused_%1_%2")
-                                                .arg(width)
-                                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
+            EXPECT_FALSE(saveGrab(window(),
+                QStringLiteral("intervals_dialog_refused_%1_%2")
+                    .arg(width)
+                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
                              .isEmpty());
             click(visibleWidget(QStringLiteral("intervals_cancel_button")));
             ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
@@ -204,9 +213,10 @@ TEST_F(IntervalsComposition, the_section_connects_refuses_bad_input_and_disconne
     backend().on("GET", kAthletePath, FakeResponse::json(200, R"({"id":"i123"})"));
     enter(QStringLiteral("i123"), QStringLiteral("  ") + kKey + QStringLiteral(" "));
     ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return section->statusCard()->titleLabel()->text() == QLatin1String("Connected"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return section->statusCard()->titleLabel()->text() == QLatin1String("Connected"); }));
     EXPECT_EQ(backend().requestsTo(kAthletePath).last().header("Authorization"),
-              "Basic " + QByteArray("API_KEY:" + kKey.toUtf8()).toBase64());
+        "Basic " + QByteArray("API_KEY:" + kKey.toUtf8()).toBase64());
     ASSERT_NE(section->statusCard()->detailLabel(), nullptr);
     EXPECT_EQ(section->statusCard()->detailLabel()->text(), QStringLiteral("Athlete ID: i123"));
     EXPECT_EQ(stored(IntervalsCredentialsStorage::apiKeyEntry()), kKey);
@@ -218,7 +228,7 @@ TEST_F(IntervalsComposition, the_section_connects_refuses_bad_input_and_disconne
         ASSERT_TRUE(waitUntil([&] { return section->isMobileForm() == (width < 850); }));
         settle();
         grabBothThemes(visibleWidget(QStringLiteral("intervals_section_host")),
-                       QStringLiteral("intervals_section_connected_%1").arg(width));
+            QStringLiteral("intervals_section_connected_%1").arg(width));
     }
     resizeWindow(1280);
 
@@ -236,7 +246,9 @@ TEST_F(IntervalsComposition, the_section_connects_refuses_bad_input_and_disconne
     EXPECT_EQ(toast(), QStringLiteral("Disconnected / Intervals.icu integration disconnected"));
     EXPECT_FALSE(stored(IntervalsCredentialsStorage::apiKeyEntry()).has_value());
     EXPECT_FALSE(stored(IntervalsCredentialsStorage::athleteIdEntry()).has_value());
-    ASSERT_TRUE(waitUntil([&] { return section->statusCard()->titleLabel()->text() == QLatin1String("Not Connected"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return section->statusCard()->titleLabel()->text() == QLatin1String("Not Connected");
+    }));
 
     // Neither the log file, the preferences nor any settings file ever held the key.
     const QString encoded = QString::fromLatin1(QByteArray("API_KEY:" + kKey.toUtf8()).toBase64());
@@ -245,7 +257,8 @@ TEST_F(IntervalsComposition, the_section_connects_refuses_bad_input_and_disconne
     EXPECT_FALSE(LogManager::logFilePath().isEmpty());
 }
 
-TEST_F(IntervalsComposition, the_wizard_card_connects_through_the_same_dialog_and_a_restart_keeps_the_connection)
+TEST_F(IntervalsComposition,
+    the_wizard_card_connects_through_the_same_dialog_and_a_restart_keeps_the_connection)
 {
     ASSERT_NE(startApp({.completeOnboarding = false}), nullptr);
     auto *wizard = root()->findChild<OnboardingWizardScreen *>();
@@ -253,13 +266,15 @@ TEST_F(IntervalsComposition, the_wizard_card_connects_through_the_same_dialog_an
     wizard->controller()->goToStep(3);
     ASSERT_TRUE(waitUntil([&] { return wizard->controller()->integrationStatusesLoaded(); }));
     settle();
-    QWidget *card = wizard->stepView()->findChild<QWidget *>(QStringLiteral("integration_card_intervals"));
+    QWidget *card
+        = wizard->stepView()->findChild<QWidget *>(QStringLiteral("integration_card_intervals"));
     ASSERT_NE(card, nullptr);
     click(card->findChild<QWidget *>(QStringLiteral("integration_switch")));
     ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
     enter(QStringLiteral("i123"), kKey);
     ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return wizard->controller()->isIntegrationConnected(QStringLiteral("intervals")); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return wizard->controller()->isIntegrationConnected(QStringLiteral("intervals")); }));
     EXPECT_EQ(stored(IntervalsCredentialsStorage::apiKeyEntry()), kKey);
 
     ASSERT_NE(restartApp(), nullptr);
@@ -271,12 +286,16 @@ TEST_F(IntervalsComposition, the_zones_and_wellness_steps_write_into_the_program
 {
     ASSERT_NE(startApp(), nullptr);
     ASSERT_TRUE(keychain().write(IntervalsCredentialsStorage::apiKeyEntry(), kKey).isSuccess());
-    ASSERT_TRUE(keychain().write(IntervalsCredentialsStorage::athleteIdEntry(), QStringLiteral("i123")).isSuccess());
+    ASSERT_TRUE(keychain()
+                    .write(IntervalsCredentialsStorage::athleteIdEntry(), QStringLiteral("i123"))
+                    .isSuccess());
     backend().on("GET", kAthletePath + QStringLiteral("/sport-settings"),
-                 FakeResponse::json(200, R"([{"types":["Ride"],"power_zones":[55,75,90,105,120,150,999],"ftp":271},
+        FakeResponse::json(
+            200, R"([{"types":["Ride"],"power_zones":[55,75,90,105,120,150,999],"ftp":271},
                                            {"types":["Run"],"hr_zones":[130,145,160,172,185],"max_hr":191}])"));
     backend().on("GET", kAthletePath + QStringLiteral("/wellness"),
-                 FakeResponse::json(200, R"([{"id":"2024-03-05","hrv":60.5,"steps":9000,"sleepSecs":27000,"mood":2},
+        FakeResponse::json(
+            200, R"([{"id":"2024-03-05","hrv":60.5,"steps":9000,"sleepSecs":27000,"mood":2},
                                            {"id":"2024-03-06","restingHR":50}])"));
     auto profile = service<AthleteSettingsNotifier>();
     auto database = service<VelmoraDatabase>();
@@ -292,27 +311,32 @@ TEST_F(IntervalsComposition, the_zones_and_wellness_steps_write_into_the_program
             const auto credentials = storage->getCredentials();
             if (credentials.isFailure() || !credentials.value())
                 return QStringLiteral("no credentials");
-            auto client = IntervalsApiClient::withCredentials(credentials.value()->apiKey, credentials.value()->athleteId);
+            auto client = IntervalsApiClient::withCredentials(
+                credentials.value()->apiKey, credentials.value()->athleteId);
             const auto zones = SyncIntervalsZonesUseCase(*client, profile).call();
             const auto wellness = IntervalsWellnessSyncService(*client).syncWellness(
                 *database, {DateTime::local(2024, 3, 5), DateTime::local(2024, 3, 6, 23)});
             client->dispose();
-            return (zones ? zones->message : QStringLiteral("zones ok")) + QStringLiteral("; ") + wellness.toString();
+            return (zones ? zones->message : QStringLiteral("zones ok")) + QStringLiteral("; ")
+                + wellness.toString();
         },
         [&](QString text) { outcome = text; });
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
-    EXPECT_EQ(*outcome, QStringLiteral("zones ok; WellnessSyncResult(processed: 2, stress: 1, sensing: 2, sleep: 1, "
-                                       "activityMetrics: 1, errors: 0)"));
+    EXPECT_EQ(*outcome,
+        QStringLiteral(
+            "zones ok; WellnessSyncResult(processed: 2, stress: 1, sensing: 2, sleep: 1, "
+            "activityMetrics: 1, errors: 0)"));
     EXPECT_EQ(profile->settings().ftp, 271);
     EXPECT_EQ(profile->settings().maxHeartRate, 191);
     EXPECT_EQ(profile->settings().powerZones.size(), 7u);
     EXPECT_EQ(profile->settings().heartRateZones.size(), 5u);
     EXPECT_EQ(backend().requestsTo(kAthletePath + QStringLiteral("/wellness")).last().query,
-              QStringLiteral("oldest=2024-03-05&newest=2024-03-06"));
+        QStringLiteral("oldest=2024-03-05&newest=2024-03-06"));
 
     ASSERT_NE(restartApp(), nullptr);
     EXPECT_EQ(service<AthleteSettingsNotifier>()->settings().ftp, 271);
-    const auto rows = service<VelmoraDatabase>()->select(QStringLiteral("SELECT id FROM intervals_sensing_entities"));
+    const auto rows = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT id FROM intervals_sensing_entities"));
     ASSERT_TRUE(rows.isSuccess());
     EXPECT_EQ(rows.value().size(), 2);
 }

@@ -68,8 +68,14 @@ QString transportMessage(const HttpError &e)
 class IntervalsAuthInterceptor final : public HttpInterceptor
 {
 public:
-    explicit IntervalsAuthInterceptor(QByteArray authorization) : m_authorization(std::move(authorization)) { }
-    void onRequest(HttpRequest &request) override { request.setHeader("Authorization", m_authorization); }
+    explicit IntervalsAuthInterceptor(QByteArray authorization)
+        : m_authorization(std::move(authorization))
+    {
+    }
+    void onRequest(HttpRequest &request) override
+    {
+        request.setHeader("Authorization", m_authorization);
+    }
 
 private:
     QByteArray m_authorization;
@@ -79,7 +85,10 @@ private:
 class IntervalsLogInterceptor final : public HttpInterceptor
 {
 public:
-    IntervalsLogInterceptor(QUrl baseUrl, Logger &logger) : m_baseUrl(std::move(baseUrl)), m_log(logger) { }
+    IntervalsLogInterceptor(QUrl baseUrl, Logger &logger)
+        : m_baseUrl(std::move(baseUrl)), m_log(logger)
+    {
+    }
 
     void onRequest(HttpRequest &request) override
     {
@@ -88,7 +97,8 @@ public:
     void onResult(const HttpRequest &request, HttpResult &result, const HttpResend &) override
     {
         Logger &log = m_log;
-        const QString address = request.resolvedUrl(m_baseUrl).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+        const QString address
+            = request.resolvedUrl(m_baseUrl).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
         const std::optional<int64_t> start = request.extra.value(u"startTime").asInt();
         const std::optional<int64_t> ms
             = start ? std::optional(QDateTime::currentMSecsSinceEpoch() - *start) : std::nullopt;
@@ -119,7 +129,8 @@ QString segment(const QString &text)
 
 QString rangeQuery(const DateTime &oldest, const DateTime &newest)
 {
-    return QStringLiteral("oldest=%1&newest=%2").arg(formatIntervalsLocalDate(oldest), formatIntervalsLocalDate(newest));
+    return QStringLiteral("oldest=%1&newest=%2")
+        .arg(formatIntervalsLocalDate(oldest), formatIntervalsLocalDate(newest));
 }
 
 } // namespace
@@ -149,7 +160,8 @@ QUrl intervalsApiBaseUrl()
 
 QByteArray intervalsAuthorization(const QString &apiKey)
 {
-    return QByteArrayLiteral("Basic ") + (QByteArrayLiteral("API_KEY:") + apiKey.toUtf8()).toBase64();
+    return QByteArrayLiteral("Basic ")
+        + (QByteArrayLiteral("API_KEY:") + apiKey.toUtf8()).toBase64();
 }
 
 QString formatIntervalsLocalDate(const DateTime &dateTime)
@@ -160,38 +172,43 @@ QString formatIntervalsLocalDate(const DateTime &dateTime)
         .arg(dateTime.day(), 2, 10, QLatin1Char('0'));
 }
 
-std::shared_ptr<HttpClient> createIntervalsHttpClient(const QString &apiKey, const IntervalsClientOptions &options)
+std::shared_ptr<HttpClient> createIntervalsHttpClient(
+    const QString &apiKey, const IntervalsClientOptions &options)
 {
     HttpClient::Options http;
     http.baseUrl = options.baseUrl.isEmpty() ? intervalsApiBaseUrl() : options.baseUrl;
     http.timeouts = options.timeouts;
     http.statusRule = &HttpClient::statusBelow500;
     auto client = std::make_shared<HttpClient>(http);
-    client->addInterceptor(std::make_shared<IntervalsAuthInterceptor>(intervalsAuthorization(apiKey)));
+    client->addInterceptor(
+        std::make_shared<IntervalsAuthInterceptor>(intervalsAuthorization(apiKey)));
     client->addInterceptor(std::make_shared<IntervalsLogInterceptor>(
         http.baseUrl, options.logger ? *options.logger : getLogger("integrations")));
     if (options.requestLog)
-        client->addInterceptor(std::make_shared<HttpLoggingInterceptor>(options.requestLog, http.baseUrl));
+        client->addInterceptor(
+            std::make_shared<HttpLoggingInterceptor>(options.requestLog, http.baseUrl));
     return client;
 }
 
-IntervalsApiClient::IntervalsApiClient(std::shared_ptr<HttpClient> http, QString athleteId, Logger &logger)
+IntervalsApiClient::IntervalsApiClient(
+    std::shared_ptr<HttpClient> http, QString athleteId, Logger &logger)
     : m_http(std::move(http)), m_athleteId(std::move(athleteId)), m_log(logger),
       m_cancel(std::make_shared<CancelToken>())
 {
     if (!isValidIntervalsId(m_athleteId))
         m_refusal = Failure(QStringLiteral("Invalid athlete ID"), FailureKind::validation);
     else if (!m_http || !isAllowedIntervalsBaseUrl(m_http->options().baseUrl))
-        m_refusal = Failure(QStringLiteral("intervals.icu is reached over https only"), FailureKind::validation);
+        m_refusal = Failure(
+            QStringLiteral("intervals.icu is reached over https only"), FailureKind::validation);
 }
 
 IntervalsApiClient::~IntervalsApiClient() = default;
 
-std::unique_ptr<IntervalsApiClient> IntervalsApiClient::withCredentials(const QString &apiKey, const QString &athleteId,
-                                                                        const IntervalsClientOptions &options)
+std::unique_ptr<IntervalsApiClient> IntervalsApiClient::withCredentials(
+    const QString &apiKey, const QString &athleteId, const IntervalsClientOptions &options)
 {
-    return std::make_unique<IntervalsApiClient>(createIntervalsHttpClient(apiKey, options), athleteId,
-                                                options.logger ? *options.logger : getLogger("integrations"));
+    return std::make_unique<IntervalsApiClient>(createIntervalsHttpClient(apiKey, options),
+        athleteId, options.logger ? *options.logger : getLogger("integrations"));
 }
 
 void IntervalsApiClient::dispose()
@@ -204,8 +221,8 @@ QString IntervalsApiClient::athletePath(const QString &rest) const
     return QStringLiteral("/athlete/") + segment(m_athleteId) + rest;
 }
 
-Result<Value> IntervalsApiClient::exchange(const Operation &op, const QByteArray &method, const QString &path,
-                                           const std::optional<ValueMap> &body)
+Result<Value> IntervalsApiClient::exchange(const Operation &op, const QByteArray &method,
+    const QString &path, const std::optional<ValueMap> &body)
 {
     m_log.debug(op.startText);
     if (m_refusal) {
@@ -222,7 +239,8 @@ Result<Value> IntervalsApiClient::exchange(const Operation &op, const QByteArray
         HttpResult result = m_http->send(std::move(request));
         if (result.isFailure()) {
             m_log.error(op.failurePhrase, result.error().toString());
-            return Failure(transportMessage(result.error()), FailureKind::http, httpErrorKindName(result.error().kind));
+            return Failure(transportMessage(result.error()), FailureKind::http,
+                httpErrorKindName(result.error().kind));
         }
         const HttpResponse &response = result.response();
         const int status = response.statusCode;
@@ -230,7 +248,8 @@ Result<Value> IntervalsApiClient::exchange(const Operation &op, const QByteArray
             auto json = response.json();
             if (json.isFailure()) {
                 m_log.error(op.unexpectedPhrase, json.error().message);
-                return Failure(op.failurePhrase + QStringLiteral(": ") + json.error().message, FailureKind::parse);
+                return Failure(op.failurePhrase + QStringLiteral(": ") + json.error().message,
+                    FailureKind::parse);
             }
             return std::move(json).value();
         }
@@ -238,8 +257,9 @@ Result<Value> IntervalsApiClient::exchange(const Operation &op, const QByteArray
             m_log.warning(op.specialWarning);
             return Failure(op.specialFailure, FailureKind::httpStatus, QString::number(status));
         }
-        m_log.warning(op.otherStatusWarning.isEmpty() ? QStringLiteral("%1: %2").arg(op.failurePhrase).arg(status)
-                                                      : op.otherStatusWarning.arg(status));
+        m_log.warning(op.otherStatusWarning.isEmpty()
+                ? QStringLiteral("%1: %2").arg(op.failurePhrase).arg(status)
+                : op.otherStatusWarning.arg(status));
         return Failure(statusFailure(response), FailureKind::httpStatus, QString::number(status));
     } catch (const std::exception &e) {
         m_log.error(op.unexpectedPhrase, QString::fromUtf8(e.what()));
@@ -267,15 +287,16 @@ Result<ValueList> IntervalsApiClient::listing(const Operation &op, const QString
     return items;
 }
 
-Result<ValueMap> IntervalsApiClient::object(const Operation &op, const QByteArray &method, const QString &path,
-                                            const std::optional<ValueMap> &body)
+Result<ValueMap> IntervalsApiClient::object(const Operation &op, const QByteArray &method,
+    const QString &path, const std::optional<ValueMap> &body)
 {
     auto reply = exchange(op, method, path, body);
     if (reply.isFailure())
         return reply.error();
     if (!reply.value().isMap()) {
         m_log.error(op.unexpectedPhrase, QStringLiteral("the reply is not an object"));
-        return Failure(op.failurePhrase + QStringLiteral(": the reply is not an object"), FailureKind::type);
+        return Failure(
+            op.failurePhrase + QStringLiteral(": the reply is not an object"), FailureKind::type);
     }
     return reply.value().toMap();
 }
@@ -283,7 +304,8 @@ Result<ValueMap> IntervalsApiClient::object(const Operation &op, const QByteArra
 Result<ValueMap> IntervalsApiClient::validateCredentials()
 {
     Operation op;
-    op.startText = QStringLiteral("Validating Intervals.icu credentials for athlete: ") + m_athleteId;
+    op.startText
+        = QStringLiteral("Validating Intervals.icu credentials for athlete: ") + m_athleteId;
     op.failurePhrase = QStringLiteral("Failed to validate credentials");
     op.unexpectedPhrase = QStringLiteral("Unexpected error validating credentials");
     op.specialStatus = 401;
@@ -318,7 +340,8 @@ Result<ValueList> IntervalsApiClient::getActivityStreams(const QString &activity
         m_log.warning(QStringLiteral("Failed to get activity streams: invalid activity id"));
         return Failure(QStringLiteral("Invalid activity ID"), FailureKind::validation);
     }
-    return listing(op, QStringLiteral("/activity/") + segment(activityId) + QStringLiteral("/streams"));
+    return listing(
+        op, QStringLiteral("/activity/") + segment(activityId) + QStringLiteral("/streams"));
 }
 
 Result<ValueList> IntervalsApiClient::listWellness(const DateTime &oldest, const DateTime &newest)
@@ -346,7 +369,8 @@ Result<std::vector<IntervalsSportSettings>> IntervalsApiClient::getSportSettings
         auto entry = IntervalsSportSettings::fromJson(item);
         if (entry.isFailure()) {
             m_log.error(op.unexpectedPhrase, entry.error().message);
-            return Failure(op.failurePhrase + QStringLiteral(": ") + entry.error().message, FailureKind::type);
+            return Failure(
+                op.failurePhrase + QStringLiteral(": ") + entry.error().message, FailureKind::type);
         }
         settings.push_back(std::move(entry).value());
     }
@@ -362,12 +386,13 @@ Result<ValueList> IntervalsApiClient::listEvents(const DateTime &oldest, const D
     op.failurePhrase = QStringLiteral("Failed to list events");
     op.unexpectedPhrase = QStringLiteral("Unexpected error listing events");
     op.items = QStringLiteral("events");
-    return listing(op, athletePath(QStringLiteral("/events?oldest=%1&category=WORKOUT&newest=%2")
-                                       .arg(formatIntervalsLocalDate(oldest), formatIntervalsLocalDate(newest))));
+    return listing(op,
+        athletePath(QStringLiteral("/events?oldest=%1&category=WORKOUT&newest=%2")
+                        .arg(formatIntervalsLocalDate(oldest), formatIntervalsLocalDate(newest))));
 }
 
-Result<ValueMap> IntervalsApiClient::createEvent(const QString &start, const QString &end, const QString &externalId,
-                                                 int64_t workoutId)
+Result<ValueMap> IntervalsApiClient::createEvent(
+    const QString &start, const QString &end, const QString &externalId, int64_t workoutId)
 {
     Operation op;
     op.startText = QStringLiteral("Creating event with external_id: ") + externalId;
@@ -375,10 +400,9 @@ Result<ValueMap> IntervalsApiClient::createEvent(const QString &start, const QSt
     op.unexpectedPhrase = QStringLiteral("Unexpected error creating event");
     op.okStatuses = {200, 201};
     const ValueMap body {{QStringLiteral("start_date_local"), start},
-                         {QStringLiteral("end_date_local"), end},
-                         {QStringLiteral("external_id"), externalId},
-                         {QStringLiteral("category"), QStringLiteral("WORKOUT")},
-                         {QStringLiteral("plan_workout_id"), workoutId}};
+        {QStringLiteral("end_date_local"), end}, {QStringLiteral("external_id"), externalId},
+        {QStringLiteral("category"), QStringLiteral("WORKOUT")},
+        {QStringLiteral("plan_workout_id"), workoutId}};
     auto created = object(op, "POST", athletePath(QStringLiteral("/events")), body);
     if (created.isSuccess())
         m_log.debug(QStringLiteral("Created event successfully"));
@@ -395,18 +419,18 @@ Result<ValueList> IntervalsApiClient::listWorkouts()
     return listing(op, athletePath(QStringLiteral("/workouts")));
 }
 
-Result<ValueMap> IntervalsApiClient::createWorkout(const QString &name, const QString &type, const QString &externalId,
-                                                   const std::optional<QString> &description,
-                                                   const std::optional<ValueMap> &workoutDoc)
+Result<ValueMap> IntervalsApiClient::createWorkout(const QString &name, const QString &type,
+    const QString &externalId, const std::optional<QString> &description,
+    const std::optional<ValueMap> &workoutDoc)
 {
     Operation op;
-    op.startText = QStringLiteral("Creating workout: %1 with external_id: %2").arg(name, externalId);
+    op.startText
+        = QStringLiteral("Creating workout: %1 with external_id: %2").arg(name, externalId);
     op.failurePhrase = QStringLiteral("Failed to create workout");
     op.unexpectedPhrase = QStringLiteral("Unexpected error creating workout");
     op.okStatuses = {200, 201};
-    ValueMap body {{QStringLiteral("name"), name},
-                   {QStringLiteral("type"), type},
-                   {QStringLiteral("external_id"), externalId}};
+    ValueMap body {{QStringLiteral("name"), name}, {QStringLiteral("type"), type},
+        {QStringLiteral("external_id"), externalId}};
     if (description)
         body.insert(QStringLiteral("description"), *description);
     if (workoutDoc)

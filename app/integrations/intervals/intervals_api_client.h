@@ -45,7 +45,8 @@ struct IntervalsClientOptions
 /// The HTTP client of one API key: the key on every request, the Part's time-outs, statuses
 /// below 500 as responses, same-origin redirects only, and the exchange logged without headers,
 /// bodies or query.
-std::shared_ptr<HttpClient> createIntervalsHttpClient(const QString &apiKey, const IntervalsClientOptions &options);
+std::shared_ptr<HttpClient> createIntervalsHttpClient(
+    const QString &apiKey, const IntervalsClientOptions &options);
 
 /// The only way to the intervals.icu REST API. Each operation sends one request, blocks until it
 /// ends (call it from a worker) and returns the decoded JSON or a short message; nothing is
@@ -56,15 +57,16 @@ class IntervalsApiClient
 public:
     /// Over a client of createIntervalsHttpClient. An athlete id the service cannot have refuses
     /// every operation before any request is sent.
-    IntervalsApiClient(std::shared_ptr<HttpClient> http, QString athleteId, Logger &logger = getLogger("integrations"));
+    IntervalsApiClient(std::shared_ptr<HttpClient> http, QString athleteId,
+        Logger &logger = getLogger("integrations"));
     ~IntervalsApiClient();
     IntervalsApiClient(const IntervalsApiClient &) = delete;
     IntervalsApiClient &operator=(const IntervalsApiClient &) = delete;
 
     /// Refuses (every operation fails, nothing is sent) an athlete id the service cannot have
     /// or an API root that is not https (loopback aside).
-    static std::unique_ptr<IntervalsApiClient> withCredentials(const QString &apiKey, const QString &athleteId,
-                                                               const IntervalsClientOptions &options = {});
+    static std::unique_ptr<IntervalsApiClient> withCredentials(const QString &apiKey,
+        const QString &athleteId, const IntervalsClientOptions &options = {});
 
     const QString &athleteId() const { return m_athleteId; }
     /// Why every operation is refused, when one is.
@@ -78,22 +80,22 @@ public:
     Result<ValueList> listWellness(const DateTime &oldest, const DateTime &newest);
     Result<std::vector<IntervalsSportSettings>> getSportSettings();
     Result<ValueList> listEvents(const DateTime &oldest, const DateTime &newest);
-    Result<ValueMap> createEvent(const QString &start, const QString &end, const QString &externalId,
-                                 int64_t workoutId);
+    Result<ValueMap> createEvent(
+        const QString &start, const QString &end, const QString &externalId, int64_t workoutId);
     Result<ValueList> listWorkouts();
-    Result<ValueMap> createWorkout(const QString &name, const QString &type, const QString &externalId,
-                                   const std::optional<QString> &description = std::nullopt,
-                                   const std::optional<ValueMap> &workoutDoc = std::nullopt);
+    Result<ValueMap> createWorkout(const QString &name, const QString &type,
+        const QString &externalId, const std::optional<QString> &description = std::nullopt,
+        const std::optional<ValueMap> &workoutDoc = std::nullopt);
     Result<ValueMap> getWorkout(int64_t workoutId);
 
     struct Operation; // the texts and statuses of one operation
 
 private:
-    Result<Value> exchange(const Operation &operation, const QByteArray &method, const QString &path,
-                           const std::optional<ValueMap> &body = std::nullopt);
+    Result<Value> exchange(const Operation &operation, const QByteArray &method,
+        const QString &path, const std::optional<ValueMap> &body = std::nullopt);
     Result<ValueList> listing(const Operation &operation, const QString &path);
-    Result<ValueMap> object(const Operation &operation, const QByteArray &method, const QString &path,
-                            const std::optional<ValueMap> &body = std::nullopt);
+    Result<ValueMap> object(const Operation &operation, const QByteArray &method,
+        const QString &path, const std::optional<ValueMap> &body = std::nullopt);
     QString athletePath(const QString &rest = {}) const;
 
     std::shared_ptr<HttpClient> m_http;

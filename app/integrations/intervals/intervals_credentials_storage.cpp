@@ -35,7 +35,8 @@ Result<std::optional<IntervalsCredentials>> IntervalsCredentialsStorage::getCred
     return std::optional(IntervalsCredentials {*key.value(), *athlete.value()});
 }
 
-VoidResult IntervalsCredentialsStorage::saveCredentials(const QString &apiKey, const QString &athleteId)
+VoidResult IntervalsCredentialsStorage::saveCredentials(
+    const QString &apiKey, const QString &athleteId)
 {
     if (!m_storage)
         return Failure(QStringLiteral("The keychain is not available"), FailureKind::unavailable);

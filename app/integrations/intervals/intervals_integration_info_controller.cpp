@@ -31,17 +31,19 @@ struct ValidationOutcome
 } // namespace
 
 IntervalsIntegrationInfoController::IntervalsIntegrationInfoController(
-    std::shared_ptr<IntervalsCredentialsStorage> storage, ClientFactory clients, NoticeSink notices, QObject *parent)
-    : QObject(parent), m_storage(std::move(storage)), m_clients(std::move(clients)), m_notices(std::move(notices)),
-      m_log(getLogger("integrations")), m_statusRequests(new QObject(this)), m_validationRequests(new QObject(this)),
+    std::shared_ptr<IntervalsCredentialsStorage> storage, ClientFactory clients, NoticeSink notices,
+    QObject *parent)
+    : QObject(parent), m_storage(std::move(storage)), m_clients(std::move(clients)),
+      m_notices(std::move(notices)), m_log(getLogger("integrations")),
+      m_statusRequests(new QObject(this)), m_validationRequests(new QObject(this)),
       m_disconnectRequests(new QObject(this))
 {
 }
 
 IntervalsIntegrationInfoController::~IntervalsIntegrationInfoController() = default;
 
-void IntervalsIntegrationInfoController::notify(SnackbarType type, const QString &title,
-                                                const QString &message)
+void IntervalsIntegrationInfoController::notify(
+    SnackbarType type, const QString &title, const QString &message)
 {
     if (m_notices)
         m_notices({type, title, message});
@@ -80,7 +82,7 @@ void IntervalsIntegrationInfoController::checkConnectionStatus(std::function<voi
                 return;
             if (state.isFailure()) {
                 self->m_log.error(QStringLiteral("Error checking Intervals connection status"),
-                                  state.error().message);
+                    state.error().message);
                 self->m_isConnected = false;
             } else {
                 self->m_isConnected = state.value().connected;
@@ -93,8 +95,8 @@ void IntervalsIntegrationInfoController::checkConnectionStatus(std::function<voi
         });
 }
 
-void IntervalsIntegrationInfoController::validateAndSaveCredentials(const QString &apiKey, const QString &athleteId,
-                                                                    std::function<void(bool)> done)
+void IntervalsIntegrationInfoController::validateAndSaveCredentials(
+    const QString &apiKey, const QString &athleteId, std::function<void(bool)> done)
 {
     const auto refuse = [&](const QString &message) {
         m_errorMessage = message;
@@ -124,7 +126,8 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(const QStrin
                 client->dispose();
                 if (checked.isFailure())
                     return {ValidationOutcome::Kind::refused, {}};
-                log->debug(QStringLiteral("Saving Intervals credentials for athlete: ") + athleteId);
+                log->debug(
+                    QStringLiteral("Saving Intervals credentials for athlete: ") + athleteId);
                 const VoidResult saved = storage->saveCredentials(apiKey, athleteId);
                 if (saved.isFailure())
                     return {ValidationOutcome::Kind::error, saved.error().message};
@@ -144,7 +147,7 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(const QStrin
                 self->m_errorMessage.clear();
                 Q_EMIT self->changed();
                 self->notify(SnackbarType::success, QStringLiteral("Success"),
-                             QStringLiteral("Intervals.icu connected successfully!"));
+                    QStringLiteral("Intervals.icu connected successfully!"));
                 self->checkConnectionStatus([self, done] {
                     if (!self)
                         return;
@@ -156,13 +159,15 @@ void IntervalsIntegrationInfoController::validateAndSaveCredentials(const QStrin
                 return;
             case ValidationOutcome::Kind::refused:
                 self->m_errorMessage = kConnectFailed;
-                self->notify(SnackbarType::error, QStringLiteral("Connection Failed"), kConnectFailed);
+                self->notify(
+                    SnackbarType::error, QStringLiteral("Connection Failed"), kConnectFailed);
                 break;
             case ValidationOutcome::Kind::error:
-                self->m_log.error(QStringLiteral("Error validating Intervals credentials"), outcome.error);
+                self->m_log.error(
+                    QStringLiteral("Error validating Intervals credentials"), outcome.error);
                 self->m_errorMessage = QStringLiteral("Error: ") + outcome.error;
                 self->notify(SnackbarType::error, QStringLiteral("Error"),
-                             QStringLiteral("Failed to validate credentials: ") + outcome.error);
+                    QStringLiteral("Failed to validate credentials: ") + outcome.error);
                 break;
             }
             self->m_isValidating = false;
@@ -188,11 +193,12 @@ void IntervalsIntegrationInfoController::disconnect(std::function<void()> done)
                 self->m_errorMessage.clear();
                 self->m_isConnected = false;
                 self->notify(SnackbarType::info, QStringLiteral("Disconnected"),
-                             QStringLiteral("Intervals.icu integration disconnected"));
+                    QStringLiteral("Intervals.icu integration disconnected"));
             } else {
-                self->m_log.error(QStringLiteral("Error disconnecting from Intervals"), cleared.error().message);
+                self->m_log.error(
+                    QStringLiteral("Error disconnecting from Intervals"), cleared.error().message);
                 self->notify(SnackbarType::error, QStringLiteral("Error"),
-                             QStringLiteral("Failed to disconnect: ") + cleared.error().message);
+                    QStringLiteral("Failed to disconnect: ") + cleared.error().message);
             }
             self->m_isLoading = false;
             Q_EMIT self->changed();

@@ -37,12 +37,12 @@ class IntervalsIntegrationInfoController : public QObject
 
 public:
     /// Builds the client that checks a key; called on a worker.
-    using ClientFactory
-        = std::function<std::unique_ptr<IntervalsApiClient>(const QString &apiKey, const QString &athleteId)>;
+    using ClientFactory = std::function<std::unique_ptr<IntervalsApiClient>(
+        const QString &apiKey, const QString &athleteId)>;
     using NoticeSink = std::function<void(const IntervalsNotice &)>;
 
-    IntervalsIntegrationInfoController(std::shared_ptr<IntervalsCredentialsStorage> storage, ClientFactory clients,
-                                       NoticeSink notices, QObject *parent = nullptr);
+    IntervalsIntegrationInfoController(std::shared_ptr<IntervalsCredentialsStorage> storage,
+        ClientFactory clients, NoticeSink notices, QObject *parent = nullptr);
     ~IntervalsIntegrationInfoController() override;
 
     const IntervalsIntegration &integration() const { return m_integration; }
@@ -51,7 +51,10 @@ public:
     bool isValidating() const { return m_isValidating; }
     const QString &athleteId() const { return m_athleteId; }
     const QString &errorMessage() const { return m_errorMessage; }
-    const std::shared_ptr<IntervalsCredentialsStorage> &credentialsStorage() const { return m_storage; }
+    const std::shared_ptr<IntervalsCredentialsStorage> &credentialsStorage() const
+    {
+        return m_storage;
+    }
 
     /// Reads the stored state without waiting for it.
     void onInit();
@@ -59,8 +62,8 @@ public:
     /// Checks the values against the service and stores them when it accepts them; done gets
     /// true only then. Empty values and an athlete id the service cannot have are refused
     /// before any request.
-    void validateAndSaveCredentials(const QString &apiKey, const QString &athleteId,
-                                    std::function<void(bool)> done = {});
+    void validateAndSaveCredentials(
+        const QString &apiKey, const QString &athleteId, std::function<void(bool)> done = {});
     void disconnect(std::function<void()> done = {});
     /// What a worker found in the keychain (the wizard's checks); interface thread.
     void applyStoredState(bool connected, const QString &athleteId);

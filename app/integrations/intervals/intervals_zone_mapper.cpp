@@ -9,8 +9,9 @@ namespace {
 
 Failure wrongElement(const char *key)
 {
-    return Failure(QStringLiteral("An element of \"%1\" has the wrong type").arg(QLatin1String(key)),
-                   FailureKind::type);
+    return Failure(
+        QStringLiteral("An element of \"%1\" has the wrong type").arg(QLatin1String(key)),
+        FailureKind::type);
 }
 
 /// Zone k's name: element k of the names when there is one, else "Zone <k + 1>".
@@ -40,7 +41,8 @@ Result<std::vector<int64_t>> wholeBounds(const std::optional<ValueList> &list, c
 
 } // namespace
 
-Result<ZoneList<HeartRateZone>> IntervalsZoneMapper::mapHeartRateZones(const IntervalsSportSettings &settings)
+Result<ZoneList<HeartRateZone>> IntervalsZoneMapper::mapHeartRateZones(
+    const IntervalsSportSettings &settings)
 {
     const auto bounds = wholeBounds(settings.hrZones, "hr_zones");
     if (bounds.isFailure())
@@ -57,7 +59,8 @@ Result<ZoneList<HeartRateZone>> IntervalsZoneMapper::mapHeartRateZones(const Int
     return zones;
 }
 
-Result<ZoneList<PowerZone>> IntervalsZoneMapper::mapPowerZones(const IntervalsSportSettings &settings)
+Result<ZoneList<PowerZone>> IntervalsZoneMapper::mapPowerZones(
+    const IntervalsSportSettings &settings)
 {
     const auto bounds = wholeBounds(settings.powerZones, "power_zones");
     if (bounds.isFailure())
@@ -75,7 +78,8 @@ Result<ZoneList<PowerZone>> IntervalsZoneMapper::mapPowerZones(const IntervalsSp
     return zones;
 }
 
-Result<ZoneList<PaceZone>> IntervalsZoneMapper::mapPaceZones(const IntervalsSportSettings &settings, SpeedUnit unit)
+Result<ZoneList<PaceZone>> IntervalsZoneMapper::mapPaceZones(
+    const IntervalsSportSettings &settings, SpeedUnit unit)
 {
     std::vector<double> percents;
     if (settings.paceZones)

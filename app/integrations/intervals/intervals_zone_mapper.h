@@ -13,13 +13,15 @@ class IntervalsZoneMapper
 {
 public:
     /// Whole beats per minute; each zone starts one beat above the previous one's upper bound.
-    static Result<ZoneList<HeartRateZone>> mapHeartRateZones(const IntervalsSportSettings &settings);
+    static Result<ZoneList<HeartRateZone>> mapHeartRateZones(
+        const IntervalsSportSettings &settings);
     /// Percent of FTP, as the service and the profile both keep them.
     static Result<ZoneList<PowerZone>> mapPowerZones(const IntervalsSportSettings &settings);
     /// The service gives percentages of the threshold pace (a speed); the profile keeps minutes
     /// per kilometre or mile, slow end first. Without a threshold pace there is nothing to convert
     /// and no zones come back.
-    static Result<ZoneList<PaceZone>> mapPaceZones(const IntervalsSportSettings &settings, SpeedUnit unit);
+    static Result<ZoneList<PaceZone>> mapPaceZones(
+        const IntervalsSportSettings &settings, SpeedUnit unit);
 
     /// The slow end of the slowest zone, which starts at standing still.
     static constexpr double kSlowestPaceMinutes = 60.0;

@@ -6,7 +6,8 @@ namespace {
 
 Failure wrongType(const char *key)
 {
-    return Failure(QStringLiteral("\"%1\" has the wrong type").arg(QLatin1String(key)), FailureKind::type);
+    return Failure(
+        QStringLiteral("\"%1\" has the wrong type").arg(QLatin1String(key)), FailureKind::type);
 }
 
 } // namespace
@@ -14,7 +15,8 @@ Failure wrongType(const char *key)
 Result<IntervalsSportSettings> IntervalsSportSettings::fromJson(const Value &json)
 {
     if (!json.isMap())
-        return Failure(QStringLiteral("A sport-settings entry is not an object"), FailureKind::type);
+        return Failure(
+            QStringLiteral("A sport-settings entry is not an object"), FailureKind::type);
     const ValueMap &map = json.toMap();
     IntervalsSportSettings s;
     const std::pair<const char *, std::optional<ValueList> IntervalsSportSettings::*> lists[] = {
@@ -34,8 +36,8 @@ Result<IntervalsSportSettings> IntervalsSportSettings::fromJson(const Value &jso
             return wrongType(key);
         s.*member = v.toList();
     }
-    const std::pair<const char *, std::optional<int64_t> IntervalsSportSettings::*> wholes[] = {
-        {"ftp", &IntervalsSportSettings::ftp}, {"max_hr", &IntervalsSportSettings::maxHr}};
+    const std::pair<const char *, std::optional<int64_t> IntervalsSportSettings::*> wholes[]
+        = {{"ftp", &IntervalsSportSettings::ftp}, {"max_hr", &IntervalsSportSettings::maxHr}};
     for (const auto &[key, member] : wholes) {
         const Value &v = map.value(QString::fromLatin1(key));
         if (v.isNull())

@@ -43,7 +43,8 @@ public:
     void fail(const char *key)
     {
         if (!m_failure)
-            m_failure = Failure(QStringLiteral("\"%1\" has the wrong type").arg(QLatin1String(key)), FailureKind::type);
+            m_failure = Failure(QStringLiteral("\"%1\" has the wrong type").arg(QLatin1String(key)),
+                FailureKind::type);
     }
     const std::optional<Failure> &failure() const { return m_failure; }
 
@@ -92,22 +93,16 @@ Result<IntervalsWellness> IntervalsWellness::fromJson(const Value &json)
 
 ValueMap IntervalsWellness::toJson() const
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("sleep_secs"), orNull(sleepSecs)},
-            {QStringLiteral("sleep_score"), orNull(sleepScore)},
-            {QStringLiteral("sleep_quality"), orNull(sleepQuality)},
-            {QStringLiteral("avg_sleeping_hr"), orNull(avgSleepingHr)},
-            {QStringLiteral("readiness"), orNull(readiness)},
-            {QStringLiteral("fatigue"), orNull(fatigue)},
-            {QStringLiteral("stress"), orNull(stress)},
-            {QStringLiteral("soreness"), orNull(soreness)},
-            {QStringLiteral("mood"), orNull(mood)},
-            {QStringLiteral("hrv"), orNull(hrv)},
-            {QStringLiteral("restingHR"), orNull(restingHR)},
-            {QStringLiteral("vo2max"), orNull(vo2max)},
-            {QStringLiteral("hrvSDNN"), orNull(hrvSDNN)},
-            {QStringLiteral("spO2"), orNull(spO2)},
-            {QStringLiteral("steps"), orNull(steps)}};
+    return {{QStringLiteral("id"), id}, {QStringLiteral("sleep_secs"), orNull(sleepSecs)},
+        {QStringLiteral("sleep_score"), orNull(sleepScore)},
+        {QStringLiteral("sleep_quality"), orNull(sleepQuality)},
+        {QStringLiteral("avg_sleeping_hr"), orNull(avgSleepingHr)},
+        {QStringLiteral("readiness"), orNull(readiness)},
+        {QStringLiteral("fatigue"), orNull(fatigue)}, {QStringLiteral("stress"), orNull(stress)},
+        {QStringLiteral("soreness"), orNull(soreness)}, {QStringLiteral("mood"), orNull(mood)},
+        {QStringLiteral("hrv"), orNull(hrv)}, {QStringLiteral("restingHR"), orNull(restingHR)},
+        {QStringLiteral("vo2max"), orNull(vo2max)}, {QStringLiteral("hrvSDNN"), orNull(hrvSDNN)},
+        {QStringLiteral("spO2"), orNull(spO2)}, {QStringLiteral("steps"), orNull(steps)}};
 }
 
 QString WellnessSyncResult::toString() const

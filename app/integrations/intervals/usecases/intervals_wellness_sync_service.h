@@ -15,7 +15,8 @@ class VelmoraDatabase;
 class IntervalsWellnessSyncService
 {
 public:
-    explicit IntervalsWellnessSyncService(IntervalsApiClient &client, Logger &logger = getLogger("integrations"));
+    explicit IntervalsWellnessSyncService(
+        IntervalsApiClient &client, Logger &logger = getLogger("integrations"));
 
     WellnessSyncResult syncWellness(VelmoraDatabase &database, const DateTimeRange &range);
 

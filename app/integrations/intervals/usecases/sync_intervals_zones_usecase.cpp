@@ -8,8 +8,8 @@
 
 namespace velmora {
 
-Result<AthleteSettings> applyIntervalsSportSettings(const std::vector<IntervalsSportSettings> &entries,
-                                                    const AthleteSettings &profile)
+Result<AthleteSettings> applyIntervalsSportSettings(
+    const std::vector<IntervalsSportSettings> &entries, const AthleteSettings &profile)
 {
     AthleteSettingsChanges changes;
     ZoneList<HeartRateZone> heartRate = profile.heartRateZones;
@@ -60,8 +60,8 @@ Result<AthleteSettings> applyIntervalsSportSettings(const std::vector<IntervalsS
     return profile.copyWith(changes);
 }
 
-SyncIntervalsZonesUseCase::SyncIntervalsZonesUseCase(IntervalsApiClient &client,
-                                                     std::shared_ptr<AthleteSettingsNotifier> profile)
+SyncIntervalsZonesUseCase::SyncIntervalsZonesUseCase(
+    IntervalsApiClient &client, std::shared_ptr<AthleteSettingsNotifier> profile)
     : m_client(client), m_profile(std::move(profile))
 {
 }
@@ -72,26 +72,29 @@ std::optional<SyncZonesFailure> SyncIntervalsZonesUseCase::call(const SyncInterv
     try {
         fetched = m_client.getSportSettings();
     } catch (const std::exception &e) {
-        return SyncZonesFailure::networkFailure(QStringLiteral("Unexpected network error: ") + QString::fromUtf8(e.what()));
+        return SyncZonesFailure::networkFailure(
+            QStringLiteral("Unexpected network error: ") + QString::fromUtf8(e.what()));
     }
     if (fetched.isFailure())
-        return SyncZonesFailure::networkFailure(QStringLiteral("Failed to fetch sport settings: ")
-                                                + fetched.error().message);
+        return SyncZonesFailure::networkFailure(
+            QStringLiteral("Failed to fetch sport settings: ") + fetched.error().message);
     if (fetched.value().empty())
         return std::nullopt;
     if (!m_profile)
-        return SyncZonesFailure::saveFailure(
-            QStringLiteral("Failed to save athlete settings: the athlete profile is not available"));
+        return SyncZonesFailure::saveFailure(QStringLiteral(
+            "Failed to save athlete settings: the athlete profile is not available"));
     const std::vector<IntervalsSportSettings> entries = fetched.value();
     VoidResult saved = Failure();
     try {
-        saved = m_profile->modifySettings(
-            [&entries](const AthleteSettings &current) { return applyIntervalsSportSettings(entries, current); });
+        saved = m_profile->modifySettings([&entries](const AthleteSettings &current) {
+            return applyIntervalsSportSettings(entries, current);
+        });
     } catch (const std::exception &e) {
         saved = Failure(QString::fromUtf8(e.what()));
     }
     if (saved.isFailure())
-        return SyncZonesFailure::saveFailure(QStringLiteral("Failed to save athlete settings: ") + saved.error().message);
+        return SyncZonesFailure::saveFailure(
+            QStringLiteral("Failed to save athlete settings: ") + saved.error().message);
     return std::nullopt;
 }
 

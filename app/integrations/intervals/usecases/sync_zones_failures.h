@@ -14,8 +14,14 @@ struct SyncZonesFailure
     Kind kind = Kind::network;
     QString message;
 
-    static SyncZonesFailure networkFailure(QString message) { return {Kind::network, std::move(message)}; }
-    static SyncZonesFailure saveFailure(QString message) { return {Kind::save, std::move(message)}; }
+    static SyncZonesFailure networkFailure(QString message)
+    {
+        return {Kind::network, std::move(message)};
+    }
+    static SyncZonesFailure saveFailure(QString message)
+    {
+        return {Kind::save, std::move(message)};
+    }
     bool isSaveFailure() const { return kind == Kind::save; }
 };
 

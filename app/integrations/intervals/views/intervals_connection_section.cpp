@@ -20,15 +20,18 @@ QUrl intervalsSettingsPageUrl()
     return QUrl(QStringLiteral("https://intervals.icu/settings"));
 }
 
-IntervalsConnectionSection::IntervalsConnectionSection(std::shared_ptr<IntervalsIntegrationInfoController> controller,
-                                                       IntervalsConnectionSectionHooks hooks, QWidget *parent)
-    : QWidget(parent), m_controller(std::move(controller)), m_hooks(std::move(hooks)), m_rebuild(this, [this] { rebuild(); })
+IntervalsConnectionSection::IntervalsConnectionSection(
+    std::shared_ptr<IntervalsIntegrationInfoController> controller,
+    IntervalsConnectionSectionHooks hooks, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller)), m_hooks(std::move(hooks)),
+      m_rebuild(this, [this] { rebuild(); })
 {
     setObjectName(QStringLiteral("intervals_connection_section"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     if (m_controller)
-        connect(m_controller.get(), &IntervalsIntegrationInfoController::changed, this, [this] { m_rebuild.request(); });
+        connect(m_controller.get(), &IntervalsIntegrationInfoController::changed, this,
+            [this] { m_rebuild.request(); });
     rebuild();
 }
 
@@ -69,8 +72,8 @@ void IntervalsConnectionSection::rebuild()
     card.detail = athleteId.isEmpty() ? QString() : QStringLiteral("Athlete ID: ") + athleteId;
     card.fullWidth = m_mobile;
     if (connected) {
-        auto *disconnect
-            = new VelmoraButtonDestructive(QStringLiteral("Disconnect"), [this] { confirmDisconnect(); }, m_content);
+        auto *disconnect = new VelmoraButtonDestructive(
+            QStringLiteral("Disconnect"), [this] { confirmDisconnect(); }, m_content);
         disconnect->setObjectName(QStringLiteral("intervals_disconnect"));
         if (!m_mobile)
             disconnect->setFixedWidth(120);
@@ -118,16 +121,20 @@ void IntervalsConnectionSection::rebuild()
     heading->setObjectName(QStringLiteral("intervals_about_heading"));
     heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
     aboutColumn->addWidget(heading);
-    auto *text = new QLabel(QStringLiteral("Your API key is stored securely on your device. You can regenerate or "
-                                           "revoke it anytime in your Intervals.icu settings."),
-                            about);
+    auto *text = new QLabel(
+        QStringLiteral("Your API key is stored securely on your device. You can regenerate or "
+                       "revoke it anytime in your Intervals.icu settings."),
+        about);
     text->setWordWrap(true);
     aboutColumn->addWidget(text);
-    // Rich text links take no colour from the style sheet; the theme's text colour keeps it readable.
-    auto *link = new QLabel(QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">Go to "
-                                           "Intervals.icu Settings</a>")
-                                .arg(intervalsSettingsPageUrl().toString(), palette().color(QPalette::WindowText).name()),
-                            about);
+    // Rich text links take no colour from the style sheet; the theme's text colour keeps it
+    // readable.
+    auto *link = new QLabel(
+        QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">Go to "
+                       "Intervals.icu Settings</a>")
+            .arg(intervalsSettingsPageUrl().toString(),
+                palette().color(QPalette::WindowText).name()),
+        about);
     link->setObjectName(QStringLiteral("intervals_settings_link"));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     link->setCursor(Qt::PointingHandCursor);
@@ -152,7 +159,8 @@ void IntervalsConnectionSection::confirmDisconnect()
     QPointer<IntervalsConnectionSection> self(this);
     VelmoraDialog::confirmDestructive(
         this,
-        QStringLiteral("Are you sure you want to disconnect your Intervals.icu account? You can reconnect anytime."),
+        QStringLiteral("Are you sure you want to disconnect your Intervals.icu account? You can "
+                       "reconnect anytime."),
         QStringLiteral("Disconnect Intervals.icu"),
         [self](std::optional<bool> confirmed) {
             if (confirmed.value_or(false) && self && self->m_controller)

@@ -33,7 +33,7 @@ class IntervalsConnectionSection : public QWidget
     Q_OBJECT
 public:
     IntervalsConnectionSection(std::shared_ptr<IntervalsIntegrationInfoController> controller,
-                               IntervalsConnectionSectionHooks hooks, QWidget *parent = nullptr);
+        IntervalsConnectionSectionHooks hooks, QWidget *parent = nullptr);
 
     IntegrationConnectionStatusCard *statusCard() const { return m_card; }
     bool isMobileForm() const { return m_mobile; }

@@ -51,9 +51,9 @@ private:
 
 } // namespace
 
-IntervalsCredentialsDialogContent::IntervalsCredentialsDialogContent(IntervalsIntegrationInfoController &controller,
-                                                                     const QString &description,
-                                                                     std::function<void(bool)> close, QWidget *parent)
+IntervalsCredentialsDialogContent::IntervalsCredentialsDialogContent(
+    IntervalsIntegrationInfoController &controller, const QString &description,
+    std::function<void(bool)> close, QWidget *parent)
     : QWidget(parent), m_controller(&controller), m_close(std::move(close))
 {
     setObjectName(QStringLiteral("intervals_credentials_dialog"));
@@ -101,7 +101,8 @@ IntervalsCredentialsDialogContent::IntervalsCredentialsDialogContent(IntervalsIn
         this);
     cancel->setObjectName(QStringLiteral("intervals_cancel_button"));
     actions->addWidget(cancel);
-    m_connect = new VelmoraButton(QStringLiteral("Connect"), [this] { connect(); }, this);
+    m_connect = new VelmoraButton(
+        QStringLiteral("Connect"), [this] { connect(); }, this);
     m_connect->setObjectName(QStringLiteral("intervals_connect_button"));
     actions->addWidget(m_connect);
     m_busy = new BusyRing(this);
@@ -110,7 +111,7 @@ IntervalsCredentialsDialogContent::IntervalsCredentialsDialogContent(IntervalsIn
     column->addLayout(actions);
 
     QObject::connect(&controller, &IntervalsIntegrationInfoController::changed, this,
-                     &IntervalsCredentialsDialogContent::sync);
+        &IntervalsCredentialsDialogContent::sync);
     sync();
 }
 
@@ -129,15 +130,16 @@ void IntervalsCredentialsDialogContent::connect()
     if (!m_controller || m_controller->isValidating())
         return;
     QPointer<IntervalsCredentialsDialogContent> self(this);
-    m_controller->validateAndSaveCredentials(m_apiKey->text().trimmed(), m_athleteId->text().trimmed(),
-                                             [self](bool connected) {
-                                                 if (connected && self && self->m_close)
-                                                     self->m_close(true);
-                                             });
+    m_controller->validateAndSaveCredentials(
+        m_apiKey->text().trimmed(), m_athleteId->text().trimmed(), [self](bool connected) {
+            if (connected && self && self->m_close)
+                self->m_close(true);
+        });
 }
 
-void showIntervalsCredentialsDialog(QWidget *context, IntervalsIntegrationInfoController &controller,
-                                    const QString &title, const QString &description, std::function<void()> done)
+void showIntervalsCredentialsDialog(QWidget *context,
+    IntervalsIntegrationInfoController &controller, const QString &title,
+    const QString &description, std::function<void()> done)
 {
     VelmoraDialogOptions options;
     options.title = title;

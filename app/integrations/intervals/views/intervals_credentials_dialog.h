@@ -21,8 +21,9 @@ class IntervalsCredentialsDialogContent : public QWidget
 {
     Q_OBJECT
 public:
-    IntervalsCredentialsDialogContent(IntervalsIntegrationInfoController &controller, const QString &description,
-                                      std::function<void(bool connected)> close, QWidget *parent = nullptr);
+    IntervalsCredentialsDialogContent(IntervalsIntegrationInfoController &controller,
+        const QString &description, std::function<void(bool connected)> close,
+        QWidget *parent = nullptr);
 
     KitTextInput *athleteIdField() const { return m_athleteId; }
     KitTextInput *apiKeyField() const { return m_apiKey; }
@@ -44,10 +45,10 @@ private:
 };
 
 /// Opens the credentials dialog over the context's window; done runs once when it has closed.
-void showIntervalsCredentialsDialog(QWidget *context, IntervalsIntegrationInfoController &controller,
-                                    const QString &title = QStringLiteral("Connect Intervals.icu"),
-                                    const QString &description
-                                    = QStringLiteral("Enter your Intervals.icu API credentials"),
-                                    std::function<void()> done = {});
+void showIntervalsCredentialsDialog(QWidget *context,
+    IntervalsIntegrationInfoController &controller,
+    const QString &title = QStringLiteral("Connect Intervals.icu"),
+    const QString &description = QStringLiteral("Enter your Intervals.icu API credentials"),
+    std::function<void()> done = {});
 
 } // namespace velmora

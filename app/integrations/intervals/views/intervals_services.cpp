@@ -43,7 +43,7 @@ public:
     }
 
     void showCredentialsDialog(QWidget *context, const QString &title, const QString &description,
-                               std::function<void()> done) override
+        std::function<void()> done) override
     {
         if (!m_controller) {
             if (done)
@@ -90,13 +90,14 @@ void registerIntervalsServices(ServiceRegistry &registry)
         if (auto toaster = registry.tryFind<VelmoraToaster>())
             toaster->show(notice.title, notice.message, notice.type);
     };
-    auto controller = registry.put(std::make_shared<IntervalsIntegrationInfoController>(storage, clients, notices));
+    auto controller = registry.put(
+        std::make_shared<IntervalsIntegrationInfoController>(storage, clients, notices));
     registry.put<OnboardingIntervalsLink>(std::make_shared<IntervalsOnboardingLink>(controller));
     controller->onInit();
 }
 
-IntervalsConnectionSection *buildIntervalsConnectionSection(ServiceRegistry &registry, IntervalsConnectionSectionHooks hooks,
-                                                            QWidget *parent)
+IntervalsConnectionSection *buildIntervalsConnectionSection(
+    ServiceRegistry &registry, IntervalsConnectionSectionHooks hooks, QWidget *parent)
 {
     auto controller = registry.tryFind<IntervalsIntegrationInfoController>();
     if (!controller)

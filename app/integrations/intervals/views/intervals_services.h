@@ -13,7 +13,7 @@ class ServiceRegistry;
 void registerIntervalsServices(ServiceRegistry &registry);
 
 /// The connection section over the registered controller; null before registration.
-IntervalsConnectionSection *buildIntervalsConnectionSection(ServiceRegistry &registry, IntervalsConnectionSectionHooks hooks,
-                                                            QWidget *parent);
+IntervalsConnectionSection *buildIntervalsConnectionSection(
+    ServiceRegistry &registry, IntervalsConnectionSectionHooks hooks, QWidget *parent);
 
 } // namespace velmora
