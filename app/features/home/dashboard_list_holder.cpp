@@ -1,5 +1,7 @@
 #include "features/home/dashboard_list_holder.h"
 
+#include "features/home/home_task.h"
+
 #include "ui_library/common/models/uuid_text.h"
 
 #include <unordered_set>
@@ -18,6 +20,11 @@ std::vector<VelmoraWidgetSpecV2> withFreeWidgetIds(std::vector<VelmoraWidgetSpec
         if (taken.count(w.id()))
             w = w.copyWith({.id = newUuidV4()});
     return widgets;
+}
+
+template<typename Work, typename OnDone> void DashboardListHolder::runTask(Work work, OnDone onDone)
+{
+    runHomeTask(m_work, this, std::move(work), std::move(onDone));
 }
 
 DashboardListHolder::DashboardListHolder(

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/dashboard/data/repositories/abstract_dashboard_repository.h"
-#include "features/home/home_task.h"
+#include "features/home/home_done.h"
 #include "features/home/use_cases/dashboard_use_cases.h"
 #include "logger.h"
 
@@ -77,10 +77,7 @@ Q_SIGNALS:
     void selectedDashboardChanged();
 
 private:
-    template<typename Work, typename OnDone> void runTask(Work work, OnDone onDone)
-    {
-        runHomeTask(m_work, this, std::move(work), std::move(onDone));
-    }
+    template<typename Work, typename OnDone> void runTask(Work work, OnDone onDone);
     void setLoading(bool loading);
     void setDashboardNames(QStringList names);
     void setSelected(std::optional<Dashboard> dashboard);

@@ -2,6 +2,7 @@
 
 #include "common_components/widget_controllers/abstract_velmora_widget_controller.h"
 #include "features/home/dashboard_list_holder.h"
+#include "features/home/home_task.h"
 
 #include <QMetaMethod>
 

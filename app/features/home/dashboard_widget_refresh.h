@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/types/date_time.h"
-#include "features/home/home_task.h"
+#include "features/home/home_done.h"
 #include "logger.h"
 
 #include <QObject>
@@ -14,6 +14,7 @@
 namespace velmora {
 
 class AbstractVelmoraWidgetController;
+class BackgroundWork;
 class DashboardListHolder;
 class VelmoraWidgetSpecV2;
 

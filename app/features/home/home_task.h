@@ -4,6 +4,7 @@
 #include "common/error_guard.h"
 #include "common/run_in_background.h"
 #include "core/types/result.h"
+#include "features/home/home_done.h"
 
 #include <QObject>
 
@@ -12,15 +13,6 @@
 #include <utility>
 
 namespace velmora {
-
-/// The home page's completions: called once on the interface thread, when given.
-using HomeDone = std::function<void()>;
-
-inline void callHomeDone(const HomeDone &done)
-{
-    if (done)
-        done();
-}
 
 /// Runs work on a worker and hands its result to onDone on owner's thread. Each task is its own
 /// stream: a newer save must not drop an older rename's continuation. A throw becomes the
