@@ -11,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <unordered_map>
@@ -176,6 +177,25 @@ struct Args
 
 struct Fiber;
 
+} // namespace
+
+// Where host futures and a cancel tell a waiting run that something happened.
+struct HostFuture::Waiter
+{
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::shared_ptr<HostFuture>> done;
+    bool woken = false;
+};
+
+namespace {
+
+struct PendingHost
+{
+    std::shared_ptr<HostFuture> host;
+    V future;
+};
+
 struct Run
 {
     const CompiledScript &cs;
@@ -199,6 +219,12 @@ struct Run
     Fiber *fiber = nullptr;
     std::optional<RunStop> stopped;
     std::vector<V> unhandled;
+    std::chrono::steady_clock::time_point started;
+    uint64_t hostCalls = 0;
+    RunCancel *cancel = nullptr;
+    std::shared_ptr<HostFuture::Waiter> waiter = std::make_shared<HostFuture::Waiter>();
+    std::vector<PendingHost> pendingHost;
+    const Obj *entry = nullptr; // the entry call's future, while the loop runs for it
 
     Run(const CompiledScript &c, const RunOptions &o) : cs(c), opt(o)
     {
@@ -253,9 +279,35 @@ std::u16string utf16(std::string_view s)
 
 namespace {
 
-[[noreturn]] void stop(RunStatus s, std::string message)
+std::string limitText(RunStatus s, const RunLimits &l)
 {
-    throw RunStop {s, std::move(message)};
+    switch (s) {
+    case RunStatus::Timeout:
+        return "Script execution timed out";
+    case RunStatus::StepLimit:
+        return "Too many steps: over " + std::to_string(l.maxSteps);
+    case RunStatus::CallDepth:
+        return "Stack overflow: call depth over " + std::to_string(l.maxCallDepth);
+    case RunStatus::HeapLimit:
+        if (l.maxHeapBytes % (size_t(1) << 20) == 0)
+            return "Out of memory: the script's heap is over "
+                + std::to_string(l.maxHeapBytes >> 20) + " MiB";
+        return "Out of memory: the script's heap is over " + std::to_string(l.maxHeapBytes)
+            + " bytes";
+    case RunStatus::StringLimit:
+        return "String too long";
+    case RunStatus::HostCallLimit:
+        return "Too many host calls";
+    case RunStatus::Cancelled:
+        return "Script cancelled";
+    default:
+        return {};
+    }
+}
+
+[[noreturn]] void stop(RunStatus s)
+{
+    throw RunStop {s, limitText(s, gRun->opt.limits)};
 }
 
 template<typename T> T *make(size_t extra = 0)
@@ -270,18 +322,26 @@ template<typename T> T *make(size_t extra = 0)
     r.head.prev = o;
     if (r.heapBytes > r.opt.limits.maxHeapBytes) {
         V hold = V::object(o);
-        stop(RunStatus::HeapLimit, "The script used more memory than allowed");
+        stop(RunStatus::HeapLimit);
     }
     return o;
+}
+
+void checkClock(Run &r)
+{
+    if (r.cancel && r.cancel->isCancelled())
+        stop(RunStatus::Cancelled);
+    if (r.hasDeadline && std::chrono::steady_clock::now() > r.deadline)
+        stop(RunStatus::Timeout);
 }
 
 inline void tick()
 {
     Run &r = *gRun;
     if (++r.steps > r.opt.limits.maxSteps)
-        stop(RunStatus::StepLimit, "The script ran too many steps");
-    if ((r.steps & 1023) == 0 && r.hasDeadline && std::chrono::steady_clock::now() > r.deadline)
-        stop(RunStatus::Timeout, "The script ran out of time");
+        stop(RunStatus::StepLimit);
+    if ((r.steps & 1023) == 0)
+        checkClock(r);
 }
 
 // ---- Strings
@@ -319,7 +379,7 @@ std::string utf8(const std::u16string &s)
 V str(std::u16string s)
 {
     if (s.size() > gRun->opt.limits.maxStringLength)
-        stop(RunStatus::StringLimit, "The script made a string longer than allowed");
+        stop(RunStatus::StringLimit);
     StrObj *o = make<StrObj>(s.size() * 2);
     o->s = std::move(s);
     return V::object(o);
@@ -389,6 +449,8 @@ V construct(const ClassInfo *cls, std::string_view name, Args &a);
 bool isType(const V &v, const TypeNode *t);
 V awaitValue(const V &v);
 V futureValue(V v);
+V durationOf(int64_t micros);
+V durationArithmetic(Tok op, const V &a, const V &b);
 V futureError(V e, V trace);
 
 } // namespace
@@ -587,6 +649,10 @@ std::string typeName(const V &v)
         return "Duration";
     case OK::DateTime:
         return "DateTime";
+    case OK::Random:
+        return "Random";
+    case OK::JsonEncoder:
+        return "JsonEncoder";
     default:
         return "Object";
     }
@@ -761,8 +827,11 @@ bool equals(const V &a, const V &b)
             return truthy(invoke(op, nullptr, a, args));
         }
     }
-    if (a.o->kind == OK::Entry && b.o->kind == OK::Entry)
-        return a.o == b.o;
+    if (a.o->kind == OK::Duration && b.o->kind == OK::Duration)
+        return a.as<EntryObj>()->key.i == b.as<EntryObj>()->key.i;
+    if (a.o->kind == OK::DateTime && b.o->kind == OK::DateTime)
+        return a.as<EntryObj>()->key.i == b.as<EntryObj>()->key.i
+            && a.as<EntryObj>()->value.b == b.as<EntryObj>()->value.b;
     return a.o == b.o;
 }
 
@@ -792,6 +861,8 @@ uint64_t hashOf(const V &v)
             h = (h ^ c) * 1099511628211ULL;
         return h;
     }
+    if (v.o->kind == OK::Duration || v.o->kind == OK::DateTime)
+        return mix(uint64_t(v.as<EntryObj>()->key.i));
     if (v.o->kind == OK::Instance) {
         const ClassInfo *c = v.as<InstObj>()->cls;
         if (const FuncInfo *g = c->findGetter("hashCode")) {
@@ -1228,12 +1299,14 @@ V arithmetic(Tok op, const V &a, const V &b)
             if (b.t != VT::Int)
                 typeError(b, "int");
             if (b.i > 0 && S(a).size() * size_t(b.i) > gRun->opt.limits.maxStringLength)
-                stop(RunStatus::StringLimit, "The script made a string longer than allowed");
+                stop(RunStatus::StringLimit);
             std::u16string s;
             for (int64_t k = 0; k < b.i; ++k)
                 s += S(a);
             return str(std::move(s));
         }
+    } else if (a.is(OK::Duration)) {
+        return durationArithmetic(op, a, b);
     } else if (a.is(OK::Instance)) {
         const char *sym = std::string_view(tokenSpelling(op)).data();
         if (const FuncInfo *f = a.as<InstObj>()->cls->findOperator(tokenSpelling(op))) {
@@ -1264,7 +1337,7 @@ struct FrameGuard
         f.parent = saved;
         f.depth = saved ? saved->depth + 1 : 1;
         if (f.depth > gRun->opt.limits.maxCallDepth)
-            stop(RunStatus::CallDepth, "The script's calls nested too deep");
+            stop(RunStatus::CallDepth);
         gRun->current = &f;
     }
     ~FrameGuard() { gRun->current = saved; }
@@ -1742,7 +1815,7 @@ void setIndex(const V &target, const V &key, V value)
             target.o->bytes += 48;
             gRun->heapBytes += 48;
             if (gRun->heapBytes > gRun->opt.limits.maxHeapBytes)
-                stop(RunStatus::HeapLimit, "The script used more memory than allowed");
+                stop(RunStatus::HeapLimit);
         }
         return;
     }
@@ -1905,6 +1978,8 @@ V evalUnary(const Unary &u, Frame &f)
             return V::integer(wrapSub(0, v.i));
         if (v.t == VT::Double)
             return V::real(-v.d);
+        if (v.is(OK::Duration))
+            return durationOf(wrapSub(0, v.as<EntryObj>()->key.i));
         if (v.is(OK::Instance))
             if (const FuncInfo *op = v.as<InstObj>()->cls->findOperator("unary-")) {
                 Args a;
