@@ -764,7 +764,8 @@ std::u16string toText(const V &v)
             return u"Unsupported operation: " + m;
         if (e->type == "AssertionError")
             return m.empty() ? u"Assertion failed" : u"Assertion failed: " + m;
-        if (e->type == "TypeError" || e->type == "NoSuchMethodError")
+        if (e->type == "TypeError" || e->type == "NoSuchMethodError"
+            || e->type == "JsonUnsupportedObjectError" || e->type == "JsonCyclicError")
             return m;
         return m.empty() ? utf16(e->type) : utf16(e->type) + u": " + m;
     }
@@ -1293,6 +1294,8 @@ V arithmetic(Tok op, const V &a, const V &b)
         if (op == Tok::Plus) {
             if (!b.is(OK::String))
                 typeError(b, "String");
+            if (S(a).size() + S(b).size() > gRun->opt.limits.maxStringLength)
+                stop(RunStatus::StringLimit);
             return str(S(a) + S(b));
         }
         if (op == Tok::Star) {
@@ -2016,15 +2019,26 @@ V evalNew(const New &n, Frame &f)
             a.pos.push_back(eval(arg, f));
     }
     a.nodes = &n.arguments;
-    const std::string_view name
-        = n.type->kind == NodeKind::NamedType ? n.type->as<NamedType>().name : "";
+    std::string_view name = n.type->kind == NodeKind::NamedType ? n.type->as<NamedType>().name : "";
+    std::string_view ctor = n.constructorName;
+    if (n.type->kind == NodeKind::NamedType && ctor.empty()) {
+        // `const JsonEncoder.withIndent(...)` reads like a prefixed type: a named constructor.
+        const std::string_view prefix = n.type->as<NamedType>().prefix;
+        const auto &builtins = gRun->cs.builtinNames;
+        if (!prefix.empty()
+            && (gRun->cs.classByName.count(prefix)
+                || std::find(builtins.begin(), builtins.end(), prefix) != builtins.end())) {
+            ctor = name;
+            name = prefix;
+        }
+    }
     f.pos = n.pos;
     if (auto it = gRun->cs.classByName.find(name); it != gRun->cs.classByName.end())
-        return construct(it->second, n.constructorName, a);
+        return construct(it->second, ctor, a);
     V t = builtinValue(name);
-    if (n.constructorName.empty())
+    if (ctor.empty())
         return callValue(t, a);
-    return callMember(t, n.constructorName, a);
+    return callMember(t, ctor, a);
 }
 
 V eval(const Node *n, Frame &f)
