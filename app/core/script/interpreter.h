@@ -38,6 +38,7 @@ struct HostOpaque
 {
     std::string type;
     std::string text;
+    bool operator==(const HostOpaque &) const = default;
 };
 using HostFunction = std::function<HostValue(const HostCall &)>;
 
