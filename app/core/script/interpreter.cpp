@@ -28,6 +28,8 @@ namespace {
 struct StrObj : Obj
 {
     std::u16string s;
+    uint64_t hash = 0; // 0 until asked; strings never change
+
     StrObj() : Obj(OK::String) { }
 };
 struct ListObj : Obj
@@ -36,16 +38,18 @@ struct ListObj : Obj
     ListObj() : Obj(OK::List) { }
 };
 
-// Insertion-ordered table with tombstones; keys compare by == and hash by hashCode.
+// Insertion-ordered table with tombstones; keys compare by == and hash by hashCode. The index is
+// open-addressed (entry index + 1 per slot, 0 when free), at most half full.
 struct Table
 {
     struct Entry
     {
         V key, value;
+        uint64_t hash = 0;
         bool alive = true;
     };
     std::vector<Entry> entries;
-    std::unordered_multimap<uint64_t, uint32_t> index;
+    std::vector<uint32_t> slots;
     size_t live = 0;
 };
 struct MapObj : Obj
@@ -224,6 +228,9 @@ struct Run
     RunCancel *cancel = nullptr;
     std::shared_ptr<HostFuture::Waiter> waiter = std::make_shared<HostFuture::Waiter>();
     std::vector<PendingHost> pendingHost;
+    // Map keys crossing the bridge: the same few texts in every row, made once.
+    std::unordered_map<std::string, V> keysIn;
+    std::unordered_map<const Obj *, std::string> keysOut; // during one toHost
     const Obj *entry = nullptr; // the entry call's future, while the loop runs for it
 
     Run(const CompiledScript &c, const RunOptions &o) : cs(c), opt(o)
@@ -251,6 +258,8 @@ void releaseObject(Obj *o)
 
 std::u16string utf16(std::string_view s)
 {
+    if (std::all_of(s.begin(), s.end(), [](char c) { return uint8_t(c) < 0x80; }))
+        return std::u16string(s.begin(), s.end());
     std::u16string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -349,6 +358,8 @@ inline void tick()
 std::string utf8(const std::u16string &s)
 {
     std::string out;
+    if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; }))
+        return std::string(s.begin(), s.end()); // most keys and texts
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         uint32_t c = s[i];
@@ -535,16 +546,44 @@ uint64_t mix(uint64_t h)
     return h;
 }
 
-Table::Entry *tableFind(Table &t, const V &key)
+void tableSlot(Table &t, uint64_t h, uint32_t k)
 {
-    const uint64_t h = hashOf(key);
-    auto [b, e] = t.index.equal_range(h);
-    for (auto it = b; it != e; ++it) {
-        Table::Entry &en = t.entries[it->second];
-        if (en.alive && equals(en.key, key))
+    const size_t mask = t.slots.size() - 1;
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+        if (!t.slots[i]) {
+            t.slots[i] = k + 1;
+            return;
+        }
+    }
+}
+
+void tableReindex(Table &t, size_t forEntries)
+{
+    size_t capacity = 8;
+    while (capacity < forEntries * 2)
+        capacity <<= 1;
+    t.slots.assign(capacity, 0);
+    for (uint32_t k = 0; k < t.entries.size(); ++k)
+        if (t.entries[k].alive)
+            tableSlot(t, t.entries[k].hash, k);
+}
+
+Table::Entry *tableFind(Table &t, const V &key, uint64_t h)
+{
+    if (t.slots.empty())
+        return nullptr;
+    const size_t mask = t.slots.size() - 1;
+    for (size_t i = size_t(h) & mask; t.slots[i]; i = (i + 1) & mask) {
+        Table::Entry &en = t.entries[t.slots[i] - 1];
+        if (en.alive && en.hash == h && equals(en.key, key))
             return &en;
     }
     return nullptr;
+}
+
+Table::Entry *tableFind(Table &t, const V &key)
+{
+    return tableFind(t, key, hashOf(key));
 }
 
 void tableCompact(Table &t)
@@ -555,20 +594,21 @@ void tableCompact(Table &t)
         if (e.alive)
             kept.push_back(std::move(e));
     t.entries = std::move(kept);
-    t.index.clear();
-    for (uint32_t k = 0; k < t.entries.size(); ++k)
-        t.index.emplace(hashOf(t.entries[k].key), k);
+    tableReindex(t, t.entries.size());
 }
 
 // Inserts or replaces; true when the key was new.
 bool tablePut(Table &t, const V &key, V value)
 {
-    if (Table::Entry *e = tableFind(t, key)) {
+    const uint64_t h = hashOf(key);
+    if (Table::Entry *e = tableFind(t, key, h)) {
         e->value = std::move(value);
         return false;
     }
-    t.index.emplace(hashOf(key), uint32_t(t.entries.size()));
-    t.entries.push_back({key, std::move(value), true});
+    if ((t.entries.size() + 1) * 2 > t.slots.size())
+        tableReindex(t, t.entries.size() + 1);
+    t.entries.push_back({key, std::move(value), h, true});
+    tableSlot(t, h, uint32_t(t.entries.size() - 1));
     ++t.live;
     return true;
 }
@@ -857,10 +897,14 @@ uint64_t hashOf(const V &v)
         break;
     }
     if (v.o->kind == OK::String) {
+        StrObj *so = v.as<StrObj>();
+        if (so->hash)
+            return so->hash;
         uint64_t h = 1469598103934665603ULL;
-        for (char16_t c : S(v))
+        for (char16_t c : so->s)
             h = (h ^ c) * 1099511628211ULL;
-        return h;
+        so->hash = h ? h : 1;
+        return so->hash;
     }
     if (v.o->kind == OK::Duration || v.o->kind == OK::DateTime)
         return mix(uint64_t(v.as<EntryObj>()->key.i));
