@@ -271,6 +271,17 @@ TEST(Embedding, HostFunctionsRaiseAndAnswerEarly)
         same(r.value, HostValue(HostList {HostValue(3), HostValue("Exception: no access")})));
 }
 
+TEST(Embedding, APlainResultWaitsForNoPendingHostResult)
+{
+    // No deadline: a wait for the future nobody awaits would never end.
+    auto program = compileOne("int main(Function f) { f(); return 1; }\n");
+    ASSERT_TRUE(program);
+    HostFunction never = [](const HostCall &) { return HostValue(HostFuture::create()); };
+    const RunResult r = runScript(*program, "main", {HostValue(never)}, {});
+    ASSERT_EQ(r.status, RunStatus::Ok) << r.error;
+    EXPECT_EQ(std::get<int64_t>(r.value.v), 1);
+}
+
 TEST(Embedding, OneProgramRunsOnEightThreadsAtOnce)
 {
     auto program = compileOne(R"(import 'dart:convert';

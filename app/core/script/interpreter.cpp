@@ -232,6 +232,7 @@ struct Run
     std::unordered_map<std::string, V> keysIn;
     std::unordered_map<const Obj *, std::string> keysOut; // during one toHost
     const Obj *entry = nullptr; // the entry call's future, while the loop runs for it
+    bool entryReturned = false; // a plain value: nothing is waited for
 
     Run(const CompiledScript &c, const RunOptions &o) : cs(c), opt(o)
     {
