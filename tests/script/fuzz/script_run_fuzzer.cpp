@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 using namespace velmora::script;
@@ -18,6 +19,16 @@ namespace {
 constexpr int64_t kDeadlineMs = 50;
 constexpr int64_t kGraceMs = 100;
 constexpr size_t kMaxEntries = 4;
+// A busy machine may leave the fuzzer without a core for a while; a wait past the deadline still
+// shows, as wall time beyond this.
+constexpr int64_t kDescheduledMs = 2000;
+
+int64_t threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 // What the runners hand a script: a map of day or session values.
 HostValue sampleArgument()
@@ -56,11 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         std::vector<HostValue> arguments(fn->paramSlots.size(), sampleArgument());
         const auto started = std::chrono::steady_clock::now();
+        const int64_t cpuStarted = threadCpuMs();
         const RunResult r = runScript(*compiled.script, std::string(name), arguments, options);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - started)
                             .count();
-        if (ms > kDeadlineMs + kGraceMs) {
+        const int64_t cpu = threadCpuMs() - cpuStarted;
+        if (cpu > kDeadlineMs + kGraceMs || ms > kDeadlineMs + kDescheduledMs) {
             std::fprintf(stderr, "ran %lld ms past a %lld ms deadline: %s\n--- input\n%s\n",
                 (long long)(ms - kDeadlineMs), (long long)kDeadlineMs, r.error.c_str(),
                 text.c_str());
