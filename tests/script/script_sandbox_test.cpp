@@ -100,6 +100,8 @@ RunLimits smallHeap()
 }
 
 constexpr int64_t kDeadlineMs = 300;
+// Filling the heap takes longer under the sanitizers; the deadline only backs the heap stop up.
+constexpr int64_t kHeapDeadlineMs = 3000;
 
 const RunawayCase kRunaways[] = {
     {"tight loop", "void main() { while (true) {} }", RunStatus::Timeout,
@@ -118,13 +120,13 @@ const RunawayCase kRunaways[] = {
         RunStatus::StringLimit, "String too long", withDeadline(kDeadlineMs, smallStrings())},
     {"list growth", "void main() { final l = []; while (true) { l.add([1, 2, 3]); } }",
         RunStatus::HeapLimit, "Out of memory: the script's heap is over 16 MiB",
-        withDeadline(kDeadlineMs, smallHeap())},
+        withDeadline(kHeapDeadlineMs, smallHeap())},
     {"list doubling", "void main() { final l = [1]; while (true) { l.addAll(l); } }",
         RunStatus::HeapLimit, "Out of memory: the script's heap is over 16 MiB",
-        withDeadline(kDeadlineMs, smallHeap())},
+        withDeadline(kHeapDeadlineMs, smallHeap())},
     {"map growth", "void main() { final m = {}; for (var i = 0;; i++) { m[i] = 'v$i'; } }",
         RunStatus::HeapLimit, "Out of memory: the script's heap is over 16 MiB",
-        withDeadline(kDeadlineMs, smallHeap())},
+        withDeadline(kHeapDeadlineMs, smallHeap())},
     {"an await on a host future that never completes",
         "Future<void> main() async { print('before'); await never(); print('after'); }",
         RunStatus::Timeout, "Script execution timed out", withDeadline(kDeadlineMs)},
