@@ -165,6 +165,11 @@ const PrintCase kMath[] = {
         "print(d >= 0 && d < 1); print(Random(1).nextBool() is bool); "
         "try { Random(1).nextInt(0); } on RangeError catch (e) { print('range'); }",
         "true\ntrue\ntrue\nrange"},
+    {"shifts refuse a negative count",
+        "for (final n in [-1, -64]) { try { print(1 << n); } on ArgumentError { print('<<'); } "
+        "try { print(1 >> n); } on ArgumentError { print('>>'); } "
+        "try { print(1 >>> n); } on ArgumentError { print('>>>'); } } print(1 << 63 >> 70);",
+        "<<\n>>\n>>>\n<<\n>>\n>>>\n-1"},
 };
 
 TEST_F(LibraryTest, MathAsTheLanguageComputesIt)

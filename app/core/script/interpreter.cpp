@@ -1304,6 +1304,17 @@ V arithmetic(Tok op, const V &a, const V &b)
         case Tok::Caret:
             return V::integer(x ^ y);
         case Tok::Shl:
+        case Tok::Shr:
+        case Tok::UShr:
+            // A negative count is an error in the language, and undefined in C++.
+            if (y < 0)
+                raise("ArgumentError", "Invalid argument(s): " + std::to_string(y));
+            break;
+        default:
+            break;
+        }
+        switch (op) {
+        case Tok::Shl:
             return V::integer(y >= 64 ? 0 : int64_t(uint64_t(x) << y));
         case Tok::Shr:
             return V::integer(y >= 64 ? (x < 0 ? -1 : 0) : x >> y);
