@@ -462,6 +462,7 @@ bool isType(const V &v, const TypeNode *t);
 V awaitValue(const V &v);
 V futureValue(V v);
 V durationOf(int64_t micros);
+int64_t toIntChecked(double d);
 V durationArithmetic(Tok op, const V &a, const V &b);
 V futureError(V e, V trace);
 
@@ -1250,7 +1251,7 @@ V intDivide(const V &a, const V &b)
     const double q = std::trunc(a.num() / b.num());
     if (!std::isfinite(q))
         raise("UnsupportedError", "Result of truncating division is " + dartDoubleText(q));
-    return V::integer(int64_t(q));
+    return V::integer(toIntChecked(q));
 }
 
 template<typename T> V compare(Tok op, T x, T y)
