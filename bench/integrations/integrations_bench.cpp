@@ -223,7 +223,9 @@ void BM_IntervalsYearSync(benchmark::State &state)
     const QDate first(2025, 1, 1);
     const int days = 365;
     QByteArray list = "[";
-    const QByteArray streams = hourOfStreams();
+    // Sent as it is: compressing 90 MB on the stand-in's side is no cost of the run.
+    test::FakeResponse streams = test::FakeResponse::json(200, hourOfStreams());
+    streams.contentType = "application/octet-stream";
     for (int d = 0; d < days; ++d) {
         const QString date = first.addDays(d).toString(Qt::ISODate);
         list += (d ? "," : "")
@@ -234,8 +236,7 @@ void BM_IntervalsYearSync(benchmark::State &state)
                   .arg(d)
                   .arg(date)
                   .toUtf8();
-        backend.on("GET", QStringLiteral("/activity/a%1/streams").arg(d),
-            test::FakeResponse::json(200, streams));
+        backend.on("GET", QStringLiteral("/activity/a%1/streams").arg(d), streams);
     }
     backend.on("GET", "/athlete/i123/activities", test::FakeResponse::json(200, list + "]"));
     backend.on("GET", "/athlete/i123/sport-settings", test::FakeResponse::json(200, "[]"));
