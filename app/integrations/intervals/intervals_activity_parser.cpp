@@ -86,10 +86,30 @@ int64_t utcOffsetSeconds(const IntervalsActivity &a)
     return wallAsUtc.difference(a.startDateUtc).inMicroseconds() / 1000000;
 }
 
-template<typename Level>
-void setAggregates(Level &x, const IntervalsActivity &a, double avgAlt, double maxAlt,
-    double minAlt, int64_t strides, double strideLength)
+/// What the session, its segment and its lap share.
+struct Shared
 {
+    QString sport;
+    QString notes;
+    double avgAlt = 0;
+    double maxAlt = 0;
+    double minAlt = 0;
+    int64_t strides = 0;
+    double strideLength = 0;
+};
+
+template<typename Level>
+void describe(Level &x, const IntervalsActivity &a, const Shared &sh, const QString &distanceUnits,
+    const QString &durationUnits)
+{
+    x.type = sh.sport;
+    x.distanceUnits = distanceUnits;
+    x.durationUnits = durationUnits;
+    x.triggerMethod = kTrigger;
+    x.notes = sh.notes;
+    const double avgAlt = sh.avgAlt, maxAlt = sh.maxAlt, minAlt = sh.minAlt;
+    const int64_t strides = sh.strides;
+    const double strideLength = sh.strideLength;
     x.totalDistance = a.distance.value_or(0);
     x.caloriesTotal = int64_t(std::trunc(a.calories.value_or(0)));
     x.cadenceAverage = a.averageCadence.value_or(0);
@@ -178,15 +198,13 @@ TrainingSession parseIntervalsActivityToTrainingSession(
     const QString sessionId = QStringLiteral("intervals_") + a.id;
     const QString subId = a.id + QStringLiteral("_subsession");
 
+    const Shared shared {sport, notes, avgAlt, maxAlt, minAlt, strides, strideLength};
+    const QString km = QStringLiteral("km");
+    const QString seconds = QStringLiteral("seconds");
     Lap lap(a.id + QStringLiteral("_lap_1"), start, end, duration);
     lap.subSessionId = subId;
     lap.sessionId = sessionId;
-    lap.type = sport;
-    lap.distanceUnits = QStringLiteral("km");
-    lap.durationUnits = QStringLiteral("seconds");
-    lap.triggerMethod = kTrigger;
-    lap.notes = notes;
-    setAggregates(lap, a, avgAlt, maxAlt, minAlt, strides, strideLength);
+    describe(lap, a, shared, km, seconds);
     lap.hrSamples = std::move(s.hrSamples);
     lap.powerSamples = std::move(s.powerSamples);
     lap.speedSamples = std::move(s.speedSamples);
@@ -197,21 +215,12 @@ TrainingSession parseIntervalsActivityToTrainingSession(
 
     TrainingSubSession sub(subId, start, end, duration);
     sub.sessionId = sessionId;
-    sub.type = sport;
-    sub.distanceUnits = QStringLiteral("km");
-    sub.durationUnits = QStringLiteral("seconds");
-    sub.triggerMethod = kTrigger;
-    sub.notes = notes;
-    setAggregates(sub, a, avgAlt, maxAlt, minAlt, strides, strideLength);
+    describe(sub, a, shared, km, seconds);
     sub.laps.push_back(std::move(lap));
 
     TrainingSession session(sessionId, sport, kIntegration, start, start, end, duration);
     session.startTimeUtcOffset = utcOffsetSeconds(a);
-    session.distanceUnits = QString();
-    session.durationUnits = QString();
-    session.triggerMethod = kTrigger;
-    session.notes = notes;
-    setAggregates(session, a, avgAlt, maxAlt, minAlt, strides, strideLength);
+    describe(session, a, shared, QString(), QString());
     session.paceMax = 0;
     if (a.deviceName)
         session.device = Device(std::nullopt, a.externalId.value_or(QString()), std::nullopt,

@@ -1,5 +1,7 @@
 #include "integrations/intervals/models/intervals_activity.h"
 
+#include "integrations/intervals/models/intervals_json.h"
+
 namespace velmora {
 
 namespace {
@@ -92,8 +94,7 @@ public:
     void fail(const char *key)
     {
         if (!m_failure)
-            m_failure = Failure(QStringLiteral("\"%1\" has the wrong type").arg(QLatin1String(key)),
-                FailureKind::type);
+            m_failure = intervalsWrongType(key);
     }
     const std::optional<Failure> &failure() const { return m_failure; }
 
@@ -101,11 +102,6 @@ private:
     const ValueMap &m_map;
     std::optional<Failure> m_failure;
 };
-
-template<typename T> Value orNull(const std::optional<T> &v)
-{
-    return v ? Value(*v) : Value();
-}
 
 Value dateOrNull(const std::optional<DateTime> &v)
 {
