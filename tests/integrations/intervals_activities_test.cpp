@@ -295,6 +295,12 @@ TEST(IntervalsActivityConversion, one_session_with_one_segment_and_lap)
         {"end date without elapsed time",
             R"({"id":"b","start_date":"2024-03-05T08:00:00Z","end_date":"2024-03-05T08:30:00Z"})",
             [](const TrainingSession &s) { EXPECT_EQ(s.duration, Duration::seconds(1800)); }},
+        {"without a local start the end date wins over the elapsed time",
+            R"({"id":"b","start_date":"2024-03-05T08:00:00Z","end_date":"2024-03-05T08:30:00Z","elapsed_time":60})",
+            [](const TrainingSession &s) { EXPECT_EQ(s.duration, Duration::seconds(1800)); }},
+        {"a local start: the elapsed time wins",
+            R"({"id":"b","start_date":"2024-03-05T08:00:00Z","start_date_local":"2024-03-05T09:00:00","end_date":"2024-03-05T08:30:00Z","elapsed_time":60})",
+            [](const TrainingSession &s) { EXPECT_EQ(s.duration, Duration::seconds(60)); }},
         {"a run with a speed: pace, stride length given",
             R"({"id":"b","type":"VirtualRide","start_date":"2024-03-05T08:00:00Z","average_speed":3.3333333333333335,"max_speed":5,"stride_length":1.2,"steps":1,"device_name":"Wahoo"})",
             [](const TrainingSession &s) {

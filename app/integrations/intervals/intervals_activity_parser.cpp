@@ -159,10 +159,12 @@ TrainingSession parseIntervalsActivityToTrainingSession(
     // Every time comes from the start instant: the local start text only gives the offset.
     const DateTime start = intervalsSessionStart(a);
     DateTime end;
-    if (a.elapsedTime)
+    if (a.startDateLocal && a.elapsedTime)
         end = start.add(Duration::seconds(*a.elapsedTime));
     else if (a.endDateUtc)
         end = a.endDateUtc->toLocal();
+    else if (a.elapsedTime)
+        end = start.add(Duration::seconds(*a.elapsedTime));
     else
         end = start.add(Duration::seconds(3600));
     const Duration duration = end.difference(start);
