@@ -9,7 +9,7 @@
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
-#include "features/agent/chat/agent_chat_service.h"
+#include "features/agent/chat/agent_chat_registration.h"
 #include "features/agent/data/agent_services.h"
 #include "features/agent/mcp/assistant_transport_services.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/agent/chat/agent_chat_registration.h"
 #include "features/agent/mcp/mcp.h"
 #include "features/agent/ui/models/agent_message.h"
 #include "logger.h"
@@ -169,7 +170,5 @@ public:
 private:
     ServiceRegistry &m_registry;
 };
-
-void registerAgentChatServices(ServiceRegistry &registry);
 
 } // namespace velmora
