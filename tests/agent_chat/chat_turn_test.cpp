@@ -49,9 +49,9 @@ struct ChatRig : test::TransportRig
             ++runs;
             return Value(ValueMap {{"success", true}, {"data", 42}});
         });
-        mcp->registerTool(QStringLiteral("slow"), [this](const ValueMap &) {
+        // Outlives the rig on its own thread once timed out: it touches nothing of it.
+        mcp->registerTool(QStringLiteral("slow"), [](const ValueMap &) {
             std::this_thread::sleep_for(1500ms);
-            ++runs;
             return Value(1);
         });
         MCPServiceServices services;
@@ -69,6 +69,15 @@ struct ChatRig : test::TransportRig
         chat = std::make_unique<AgentChatService>(&notifier, 1, AgentChatServiceDeps {session, {}});
         chat->messageProcessor()->setToolTimeLimit(
             [](const QString &) { return std::chrono::milliseconds(200); });
+    }
+
+    ~ChatRig()
+    {
+        // A turn's thread may still post its last result through the session service, which
+        // logs to this rig.
+        chat.reset();
+        for (int i = 0; i < 1000 && AgentMessageProcessor::turnsStillEnding() > 0; ++i)
+            std::this_thread::sleep_for(10ms);
     }
 
     /// A stream that sends lines and, after each tool instruction, waits for its result or
@@ -297,7 +306,9 @@ TEST(ChatTurn, a_tool_that_overruns_is_timed_out_and_the_stream_goes_on)
     EXPECT_EQ(rig.last().content, QStringLiteral("After"));
     ASSERT_EQ(rig.last().toolResults.size(), 1);
     EXPECT_FALSE(rig.last().toolResults[0]->success);
-    EXPECT_EQ(rig.runs, 0); // its late answer is not heard
+    // Its late answer is not heard: nothing more is posted.
+    QTest::qWait(1600);
+    EXPECT_EQ(rig.backend.requestCount(kResult), 1);
 }
 
 TEST(ChatTurn, one_turn_at_a_time_and_a_switched_away_turn_ends_in_its_own_conversation)

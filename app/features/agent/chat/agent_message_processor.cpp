@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -170,13 +171,25 @@ namespace {
 
 // A thread that has posted its last step is about to end; it is joined off the interface
 // thread so that the interface never waits for it.
+std::atomic<int> g_ending {0};
+
 void retire(std::unique_ptr<AssistantTurnThread> thread)
 {
-    if (thread)
-        std::thread([thread = std::move(thread)]() mutable { thread.reset(); }).detach();
+    if (!thread)
+        return;
+    ++g_ending;
+    std::thread([thread = std::move(thread)]() mutable {
+        thread.reset();
+        --g_ending;
+    }).detach();
 }
 
 } // namespace
+
+int AgentMessageProcessor::turnsStillEnding()
+{
+    return g_ending;
+}
 
 AgentMessageProcessor::AgentMessageProcessor(
     AgentChatStateNotifier *notifier, std::shared_ptr<MCPService> mcp, QObject *parent, Logger &log)

@@ -58,6 +58,8 @@ public:
         std::function<void()> onDone = {});
 
     bool isTurnRunning() const { return m_active != nullptr; }
+    /// Turn threads of cancelled or finished turns that have not ended yet (of every chat).
+    static int turnsStillEnding();
     /// The text sent for a message with attachments: the text, then the attached-context block.
     static QString composeBackendMessage(
         const QString &text, const QList<AgentAttachmentRef> &attachments);
