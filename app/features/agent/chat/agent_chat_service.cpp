@@ -229,34 +229,33 @@ void AgentChatService::rejectToolCall(
     m_approvals->rejectToolCall(toolCallId, std::move(userInstructions));
 }
 
-void AgentChatService::approveAllToolCalls(const QString &messageId)
+// The message's calls are copied first: each decision changes the message.
+QList<PendingToolCallRef> AgentChatService::pendingCallsOf(const QString &messageId) const
 {
     const auto &current = m_notifier->state().currentConversation;
-    if (!current)
-        return;
-    for (const AgentMessage &message : current->messages)
-        if (message.id == messageId) {
-            m_log.debug(QStringLiteral("Approving all tool calls in message: ") + messageId);
-            const auto calls = message.pendingToolCalls;
-            for (const PendingToolCallRef &call : calls)
-                m_approvals->approveToolCall(call->id);
-            return;
-        }
+    if (current)
+        for (const AgentMessage &message : current->messages)
+            if (message.id == messageId)
+                return message.pendingToolCalls;
+    return {};
+}
+
+void AgentChatService::approveAllToolCalls(const QString &messageId)
+{
+    const QList<PendingToolCallRef> calls = pendingCallsOf(messageId);
+    if (!calls.isEmpty())
+        m_log.debug(QStringLiteral("Approving all tool calls in message: ") + messageId);
+    for (const PendingToolCallRef &call : calls)
+        m_approvals->approveToolCall(call->id);
 }
 
 void AgentChatService::rejectAllToolCalls(const QString &messageId)
 {
-    const auto &current = m_notifier->state().currentConversation;
-    if (!current)
-        return;
-    for (const AgentMessage &message : current->messages)
-        if (message.id == messageId) {
-            m_log.debug(QStringLiteral("Rejecting all tool calls in message: ") + messageId);
-            const auto calls = message.pendingToolCalls;
-            for (const PendingToolCallRef &call : calls)
-                m_approvals->rejectToolCall(call->id);
-            return;
-        }
+    const QList<PendingToolCallRef> calls = pendingCallsOf(messageId);
+    if (!calls.isEmpty())
+        m_log.debug(QStringLiteral("Rejecting all tool calls in message: ") + messageId);
+    for (const PendingToolCallRef &call : calls)
+        m_approvals->rejectToolCall(call->id);
 }
 
 void AgentChatService::approveAndDontAskAgain(

@@ -130,6 +130,8 @@ public:
     void dispose();
 
 private:
+    QList<PendingToolCallRef> pendingCallsOf(const QString &messageId) const;
+
     AgentChatStateNotifier *m_notifier;
     int m_inputKeyId;
     AgentChatServiceDeps m_deps;
