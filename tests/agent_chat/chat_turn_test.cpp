@@ -396,6 +396,37 @@ TEST(ChatTurn, a_widget_goes_to_the_chat_whose_turn_showed_it)
     EXPECT_EQ(rig.last().renderedWidgets.size(), 1);
 }
 
+TEST(ChatTurn, a_chosen_confirmation_option_is_sent_as_a_turn_and_answers_the_request)
+{
+    ChatRig rig;
+    rig.script(
+        {R"({"type":"confirmation_request","confirmationId":"c1","confirmationPrompt":"Save it?","confirmationOptions":[{"id":"yes","label":"Yes, save"}]})",
+            R"({"type":"done"})"});
+    ASSERT_TRUE(rig.send());
+    ASSERT_TRUE(rig.waitEnded());
+    const AgentMessage asked = rig.last();
+    ASSERT_TRUE(asked.confirmationRequest.has_value());
+    rig.script({R"({"type":"assistant_text_delta","delta":"Saved."})", R"({"type":"done"})"});
+    bool answered = false;
+    rig.chat->handleConfirmationOptionSelected(*asked.confirmationRequest, asked.id,
+        asked.confirmationRequest->confirmationOptions[0], [&] { answered = true; });
+    const auto request = [&] {
+        for (const AgentMessage &m : rig.notifier.state().currentConversation->messages)
+            if (m.id == asked.id)
+                return *m.confirmationRequest;
+        return ConfirmationRequestData();
+    };
+    EXPECT_EQ(request().status, ConfirmationRequestStatus::submitting);
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_EQ(request().status, ConfirmationRequestStatus::answered);
+    const auto &messages = rig.notifier.state().currentConversation->messages;
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_EQ(messages[2].content, QStringLiteral("Yes, save"));
+    const Value body
+        = parseJson(QByteArrayView(rig.backend.requestsTo(kStream).last().body)).value();
+    EXPECT_EQ(body[u"confirmation_response"][u"optionId"], Value("yes"));
+}
+
 TEST(ChatTurn, dispose_while_a_call_waits_rejects_it)
 {
     ChatRig rig;
