@@ -292,6 +292,9 @@ TEST_P(AppUpdateServiceTest, a_download_with_a_length_is_refused_here_and_delete
             test::FakeResponse r;
             r.body = QByteArray(300000, 'x');
             r.contentType = "application/octet-stream";
+            // Held a moment, so a fast machine cannot finish (and close the dialog) before the
+            // dialog is looked at.
+            r.delay = std::chrono::milliseconds(300);
             return r;
         }());
     make();
