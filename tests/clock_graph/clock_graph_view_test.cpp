@@ -13,6 +13,7 @@
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/home/dashboard_widget/velmora_widget_widget.h"
 #include "features/home/home_page_controller.h"
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "features/home/views/home_page.h"
 #include "features/home/views/tiles/home_widget_tiles.h"
 #include "features/home/widget_add/add_edit_widget_dialog.h"
@@ -74,7 +75,9 @@ protected:
         window->setObjectName(QStringLiteral("VelmoraPage"));
         window->setAttribute(Qt::WA_StyledBackground);
         window->resize(w, h);
-        auto *body = new ClockGraphWithQuery(registry, doc.id(), window.get());
+        auto *body = new ClockGraphWithQuery(std::dynamic_pointer_cast<ClockGraphWithQueryController>(
+                                                 registry.tryFind<AbstractVelmoraWidgetController>(doc.id())),
+            window.get());
         body->resize(w, h);
         window->show();
         QCoreApplication::processEvents();
@@ -274,7 +277,7 @@ TEST_P(ClockGraphViews, TheDashboardTileAndTheEditDialog)
     window->setObjectName(QStringLiteral("VelmoraPage"));
     window->setAttribute(Qt::WA_StyledBackground);
     window->resize(520, 360);
-    auto *tile = new VelmoraWidgetWidget(registry, doc, std::nullopt, window.get());
+    auto *tile = new VelmoraWidgetWidget(WidgetTileServices::fromRegistry(registry), doc, std::nullopt, window.get());
     tile->resize(520, 360);
     window->show();
     ClockGraphWithQuery *body = nullptr;
@@ -368,7 +371,7 @@ TEST_P(ClockGraphViews, TheHomePageShowsClockGraphTilesOfADashboard)
     window->resize(1200, 900);
     auto *l = new QVBoxLayout(window.get());
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new HomePage(registry, *home, window.get()));
+    l->addWidget(new HomePage(HomePageViewServices::fromRegistry(registry), *home, window.get()));
     window->show();
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -415,8 +418,9 @@ protected:
     {
         registerMetricQueryReaders(registry, readers);
         loadUiFonts();
-        editor = std::make_unique<ClockGraphEditor>(
-            registry, doc, [this](const VelmoraWidgetSpecV2 &w) { emitted.push_back(w); }, loader);
+        editor = std::make_unique<ClockGraphEditor>(obtainClockGraphController(registry, doc),
+            WidgetEditorServices::fromRegistry(registry), doc,
+            [this](const VelmoraWidgetSpecV2 &w) { emitted.push_back(w); }, loader);
         editor->resize(600, 900);
         editor->show();
         QCoreApplication::processEvents();

@@ -151,7 +151,7 @@ protected:
         tileWindow->resize(size);
         auto *l = new QVBoxLayout(tileWindow.get());
         QWidget *tile
-            = homeWidgetTileFactory(registry())(registry(), widget, QString(), tileWindow.get());
+            = homeWidgetTileFactory(registry())(widget, QString(), tileWindow.get());
         l->addWidget(tile);
         tileWindow->show();
         return tile;

@@ -22,6 +22,7 @@
 #include "features/training/details_view/view/linked_planned_session.h"
 #include "features/training/details_view/view/quick_trim_view.h"
 #include "features/training/details_view/view/session_details_sections.h"
+#include "features/training/details_view/view/session_details_services.h"
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/details_view/view/training_session_details.h"
 #include "features/training/fit/fit_parser.h"
@@ -155,7 +156,7 @@ protected:
     TrainingSessionDetailsWithQuery *openById(const QString &id, int width = 1200, bool dark = false)
     {
         openWindow(width, dark);
-        auto *view = new TrainingSessionDetailsWithQuery(id, registry, window.get());
+        auto *view = new TrainingSessionDetailsWithQuery(id, SessionDetailsServices::fromRegistry(registry), window.get());
         window->layout()->addWidget(view);
         EXPECT_TRUE(test::waitUntil([view] { return view->state() != QLatin1String("loading"); }, 30000));
         return view;
@@ -460,7 +461,7 @@ TEST_F(SessionDetailsTest, NotFoundErrorAndRetry)
     openWindow(1200, true);
     auto calls = std::make_shared<int>(0);
     const TrainingSession run = dynamicRun();
-    auto *view = new TrainingSessionDetailsWithQuery(QStringLiteral("x"), registry, [calls, run]() -> Result<std::optional<TrainingSession>> {
+    auto *view = new TrainingSessionDetailsWithQuery(QStringLiteral("x"), SessionDetailsServices::fromRegistry(registry), [calls, run]() -> Result<std::optional<TrainingSession>> {
         if (++*calls == 1)
             return Result<std::optional<TrainingSession>>::failure(QStringLiteral("disk I/O error"));
         return std::optional(run);
@@ -480,7 +481,7 @@ TEST_F(SessionDetailsTest, ASessionWithoutSamplesShowsNoGraphOrLoad)
     for (auto &lap : bare.sessions[0].laps)
         static_cast<LapSampleMaps &>(lap) = LapSampleMaps {};
     openWindow(1200, false);
-    auto *details = new TrainingSessionDetails(bare, registry, window.get());
+    auto *details = new TrainingSessionDetails(bare, SessionDetailsServices::fromRegistry(registry), window.get());
     window->layout()->addWidget(details);
     settle(details);
     const QStringList names = details->sectionNames();
@@ -497,7 +498,7 @@ TEST_F(SessionDetailsTest, NotesWriteTheNotesColumnOnly)
     // The stored figures change behind the view's back; saving notes must not put them back.
     ASSERT_TRUE(database->execute(QStringLiteral("UPDATE training_sessions SET hr_max = 199 WHERE id = ?"), {Value(run.id)}).isSuccess());
     openWindow(1200, false);
-    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    auto *details = new TrainingSessionDetails(run, SessionDetailsServices::fromRegistry(registry), window.get());
     window->layout()->addWidget(details);
     auto saved = std::make_shared<std::optional<bool>>();
     details->saveNotes(QStringLiteral("New notes"), [saved](bool ok) { *saved = ok; });
@@ -517,7 +518,7 @@ TEST_F(SessionDetailsTest, TagsAreAddedInOneTransactionAndShownAsChips)
     const TrainingSession run = dynamicRun();
     ASSERT_TRUE(repository->save(run).isSuccess());
     openWindow(1200, false);
-    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    auto *details = new TrainingSessionDetails(run, SessionDetailsServices::fromRegistry(registry), window.get());
     window->layout()->addWidget(details);
     auto added = std::make_shared<std::optional<bool>>();
     details->addTagByName(QStringLiteral("Long Run"), [added](bool ok) { *added = ok; });
@@ -634,7 +635,7 @@ TEST_F(SessionDetailsTest, WithNoTagTypesTheTagMenuOpensTheAssignDialogOnTheSess
     auto tags = std::make_shared<TagController>(registry);
     registry.put<TagController>(tags);
     openWindow(1200, false);
-    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    auto *details = new TrainingSessionDetails(run, SessionDetailsServices::fromRegistry(registry), window.get());
     window->layout()->addWidget(details);
     ASSERT_TRUE(test::waitUntil([details] { return details->buildCount() > 0; }, 10000));
     QApplication::processEvents();
@@ -729,7 +730,7 @@ TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
 {
     openWindow(1200, false);
     // Without the planning stores there is nothing to show.
-    auto *absent = new LinkedPlannedSessionWidget(QStringLiteral("s"), registry, {}, {}, window.get());
+    auto *absent = new LinkedPlannedSessionWidget(QStringLiteral("s"), LinkedPlannedSessionServices::fromRegistry(registry), {}, {}, window.get());
     EXPECT_FALSE(absent->isLoading());
     EXPECT_FALSE(absent->showsPanel());
 
@@ -756,7 +757,7 @@ TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
     int unlinked = 0;
     std::vector<std::optional<QString>> toggles;
     auto *widget = new LinkedPlannedSessionWidget(
-        QStringLiteral("s"), registry, [&unlinked] { ++unlinked; },
+        QStringLiteral("s"), LinkedPlannedSessionServices::fromRegistry(registry), [&unlinked] { ++unlinked; },
         [&toggles](std::optional<TrainingSessionTemplate> t) {
             toggles.push_back(t ? std::optional(t->title) : std::nullopt);
         },
@@ -798,7 +799,7 @@ TEST_F(SessionDetailsTest, MenuTagsSitAtTheSessionStartAndTheFullScreenGraphHasI
     AbstractTag type {QStringLiteral("type-1"), QStringLiteral("race"), std::nullopt, QStringLiteral("velmora"), QStringLiteral("0xFFFF0000")};
     ASSERT_TRUE(insertAbstractTag(*database, type).isSuccess());
     openWindow(1200, false);
-    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    auto *details = new TrainingSessionDetails(run, SessionDetailsServices::fromRegistry(registry), window.get());
     window->layout()->addWidget(details);
     auto done = std::make_shared<std::optional<bool>>();
     details->assignTagType(type.id, QStringLiteral("race"), [done](bool ok) { *done = ok; });
@@ -812,8 +813,9 @@ TEST_F(SessionDetailsTest, MenuTagsSitAtTheSessionStartAndTheFullScreenGraphHasI
 
     TrainingSession untyped = run;
     untyped.type.clear();
-    TrainingGraphFullScreenDialog first(untyped, {}, registry, {});
-    TrainingGraphFullScreenDialog second(run, {}, registry, {});
+    const auto services = std::make_shared<const SessionDetailsServices>(SessionDetailsServices::fromRegistry(registry));
+    TrainingGraphFullScreenDialog first(untyped, {}, services, {});
+    TrainingGraphFullScreenDialog second(run, {}, services, {});
     EXPECT_EQ(first.findChild<QLabel *>("fullscreen_title")->text(), "Training Session");
     EXPECT_NE(first.controller(), second.controller());
     EXPECT_EQ(second.controller()->session().id, run.id);
@@ -877,7 +879,7 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
     ServiceRegistry failing;
     failing.put<AbstractAthleteSettingsRepository>(std::make_shared<FailingSettings>());
     run.hrDurationInZones = {{QStringLiteral("Zone 1"), Duration::minutes(5)}};
-    auto *details = new TrainingSessionDetails(run, failing, window.get());
+    auto *details = new TrainingSessionDetails(run, SessionDetailsServices::fromRegistry(failing), window.get());
     window->layout()->addWidget(details);
     ASSERT_TRUE(test::waitUntil([details] { return details->section("section_hr_zones") != nullptr; }, 10000));
     bool shown = false;
@@ -885,7 +887,7 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
         shown = shown || label->text() == "Error: Failed to load athlete settings: no profile";
     EXPECT_TRUE(shown);
     // Another view of the same session has a controller of its own.
-    TrainingSessionDetails other(run, failing);
+    TrainingSessionDetails other(run, SessionDetailsServices::fromRegistry(failing));
     EXPECT_NE(other.controller(), details->controller());
     BackgroundWork::instance().drain();
 }

@@ -2,6 +2,7 @@
 
 #include "core/metric_query/queryable_metric_catalogue.h"
 #include "data/domain_type.h"
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
 #include "ui_library/velmora_widgets/data_table/velmora_data_table.h"
 
@@ -11,7 +12,7 @@
 
 namespace velmora {
 
-class ServiceRegistry;
+
 class WidgetHeaderEditor;
 
 /// "sleep.calendar_date" for sleep, "training.start_time" for training, none otherwise.
@@ -30,7 +31,7 @@ class DataTableWidgetEditor : public QWidget
 {
     Q_OBJECT
 public:
-    DataTableWidgetEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+    DataTableWidgetEditor(WidgetEditorServices services, VelmoraWidgetSpecV2 widget,
         DomainType domainType, std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
         QWidget *parent = nullptr);
 
@@ -49,7 +50,7 @@ private:
     void build();
     void send(const VelmoraWidgetSpecV2 &widget);
 
-    ServiceRegistry &m_registry;
+    WidgetEditorServices m_services;
     VelmoraWidgetSpecV2 m_widget;
     DomainType m_domain;
     std::function<void(const VelmoraWidgetSpecV2 &)> m_onChanged;

@@ -123,7 +123,7 @@ PreviewWidgetWrapper::PreviewWidgetWrapper(ServiceRegistry &registry,
         return;
     }
     m_tile = new VelmoraWidgetWidget(
-        registry, widget, needs ? std::optional<QString>(controllerTag) : std::nullopt, this);
+        WidgetTileServices::fromRegistry(registry), widget, needs ? std::optional<QString>(controllerTag) : std::nullopt, this);
     layout->addWidget(m_tile);
 }
 

@@ -34,6 +34,27 @@ ReadinessService ReadinessService::fromRegistry(ServiceRegistry &registry)
     return ReadinessService(ReadinessDataSource(std::move(nights), readinessLoadReaderFromRegistry(registry)));
 }
 
+ReadinessService ReadinessService::fromRegisteredStores(ServiceRegistry &registry)
+{
+    ReadinessNightsReader nights = [source = registry.tryFind<ReadinessNightsSource>()](
+                                       const DateTime &start, const DateTime &end) -> Result<std::vector<ValueMap>> {
+        if (!source || !source->read)
+            return Failure(QStringLiteral("The sleep store is not registered"), FailureKind::state);
+        return source->read(start, end);
+    };
+    ReadinessLoadReader load = [service = registry.tryFind<DuckDBService>()](const DateTime &windowStart,
+                                   const DateTime &windowEnd) -> Result<std::optional<TrainingLoadData>> {
+        if (!service || !service->isInitialized())
+            return std::optional<TrainingLoadData>();
+        TrainingLoadRepository repository(*service);
+        auto data = repository.getTrainingLoadData(windowStart, windowEnd);
+        if (data.isFailure())
+            return data.error();
+        return std::optional<TrainingLoadData>(std::move(data.value()));
+    };
+    return ReadinessService(ReadinessDataSource(std::move(nights), std::move(load)));
+}
+
 Result<ReadinessScore> ReadinessService::calculateReadiness(const DateTime &date) const
 {
     auto bundle = m_source.fetch(date);
