@@ -216,35 +216,59 @@ Result<std::optional<TrainingSession>> readTrainingSessionById(
         "getTrainingSessionById");
 }
 
+namespace {
+
+Result<TrainingSessionList> readSessionsForRange(VelmoraDatabase &database,
+    AbstractAthleteSettingsRepository *settings, DuckDBService *store, const DateTime &start,
+    const DateTime &end, const std::optional<QString> &integration)
+{
+    // Half-open, so consecutive ranges never both count a session that starts at midnight.
+    SessionFilter filter {QStringLiteral("start_time >= ? AND start_time < ?"),
+        {Value(start), Value(end.addDays(1))}, QStringLiteral(" ORDER BY start_time, id")};
+    if (integration) {
+        filter.where += QStringLiteral(" AND integration = ?");
+        filter.params.push_back(Value(*integration));
+    }
+    auto context = mappingContext(settings);
+    if (context.isFailure())
+        return context.error();
+    auto rows = readRows(database, filter);
+    if (rows.isFailure()) {
+        getLogger("training").warning(
+            QStringLiteral("Sample loading failed, will use fallback in mapper"),
+            rows.error().message);
+        rows = readRows(database, filter);
+        if (rows.isFailure())
+            return rows.error();
+        return mapAll(rows.value(), context.value(), nullptr);
+    }
+    if (rows.value().sessions.isEmpty())
+        return TrainingSessionList();
+    const SessionSamplesMap samples = loadSamples(store, idsOf(rows.value()));
+    return mapAll(rows.value(), context.value(), &samples);
+}
+
+} // namespace
+
+TrainingSessionsForRange getTrainingSessionsForRange(const TrainingSessionReadStores &stores)
+{
+    return [stores](const DateTime &start, const DateTime &end,
+               const std::optional<QString> &integration) -> Result<TrainingSessionList> {
+        if (!stores.database)
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
+        return readSessionsForRange(*stores.database, stores.athleteSettings.get(),
+            stores.samples.get(), start, end, integration);
+    };
+}
+
 TrainingSessionsForRange getTrainingSessionsForRange(
     VelmoraDatabase &database, ServiceRegistry &registry)
 {
     return [&database, &registry](const DateTime &start, const DateTime &end,
                const std::optional<QString> &integration) -> Result<TrainingSessionList> {
-        // Half-open, so consecutive ranges never both count a session that starts at midnight.
-        SessionFilter filter {QStringLiteral("start_time >= ? AND start_time < ?"),
-            {Value(start), Value(end.addDays(1))}, QStringLiteral(" ORDER BY start_time, id")};
-        if (integration) {
-            filter.where += QStringLiteral(" AND integration = ?");
-            filter.params.push_back(Value(*integration));
-        }
-        auto context = mappingContext(registry);
-        if (context.isFailure())
-            return context.error();
-        auto rows = readRows(database, filter);
-        if (rows.isFailure()) {
-            getLogger("training").warning(
-                QStringLiteral("Sample loading failed, will use fallback in mapper"),
-                rows.error().message);
-            rows = readRows(database, filter);
-            if (rows.isFailure())
-                return rows.error();
-            return mapAll(rows.value(), context.value(), nullptr);
-        }
-        if (rows.value().sessions.isEmpty())
-            return TrainingSessionList();
-        const SessionSamplesMap samples = loadSamples(registry, idsOf(rows.value()));
-        return mapAll(rows.value(), context.value(), &samples);
+        return readSessionsForRange(database,
+            registry.tryFind<AbstractAthleteSettingsRepository>().get(),
+            registry.tryFind<DuckDBService>().get(), start, end, integration);
     };
 }
 

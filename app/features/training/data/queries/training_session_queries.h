@@ -53,6 +53,10 @@ struct TrainingSessionReadStores
     static TrainingSessionReadStores fromRegistry(ServiceRegistry &registry);
 };
 
+/// What getTrainingSessionsForRange reads, over copied stores (for a view's worker); fails
+/// without a database.
+TrainingSessionsForRange getTrainingSessionsForRange(const TrainingSessionReadStores &stores);
+
 /// What getTrainingSessionById reads, over copied stores; fails without a database.
 Result<std::optional<TrainingSession>> readTrainingSessionById(
     const TrainingSessionReadStores &stores, const QString &sessionId);
