@@ -577,7 +577,7 @@ TEST_F(SessionDetailsTest, TheTrimViewDebouncesAndEnablesApplyAfterTheFirstTrim)
     const TrainingSession run = dynamicRun();
     openWindow(1200, false);
     std::vector<TrainingSession> changes;
-    auto *view = new QuickTrimView(run, registry, {}, [&changes](const TrainingSession &s) { changes.push_back(s); }, false, window.get());
+    auto *view = new QuickTrimView(run, QuickTrimServices::fromRegistry(registry), {}, [&changes](const TrainingSession &s) { changes.push_back(s); }, false, window.get());
     window->layout()->addWidget(view);
     EXPECT_FALSE(view->trimmedSession());
     EXPECT_EQ(view->windowStart(), kRunStart);
@@ -596,7 +596,7 @@ TEST_F(SessionDetailsTest, TheTrimSliderTakesTheNearerThumbAndFollowsARangeFromO
 {
     const TrainingSession run = dynamicRun();
     openWindow(1200, false);
-    auto *view = new QuickTrimView(run, registry, {}, {}, false, window.get());
+    auto *view = new QuickTrimView(run, QuickTrimServices::fromRegistry(registry), {}, {}, false, window.get());
     window->layout()->addWidget(view);
     QApplication::processEvents();
     VelmoraRangeSlider *slider = view->rangeSlider();
@@ -837,7 +837,7 @@ TEST_F(SessionDetailsTest, SaveOptionsChooseAndTheBackgroundSaveStoresTheTrim)
     options.save();
     EXPECT_EQ(choices, (std::vector<bool> {true, false}));
 
-    auto *trim = new QuickTrimView(run, registry, {}, {}, false, window.get());
+    auto *trim = new QuickTrimView(run, QuickTrimServices::fromRegistry(registry), {}, {}, false, window.get());
     window->layout()->addWidget(trim);
     trim->setRange(0.25, 0.75);
     ASSERT_TRUE(test::waitUntil([trim] { return trim->trimmedSession().has_value(); }, 5000));

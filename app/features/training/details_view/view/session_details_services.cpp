@@ -13,6 +13,15 @@
 
 namespace velmora {
 
+SessionGraphFactory sessionGraphFactoryFromRegistry(ServiceRegistry &registry)
+{
+    ServiceRegistry *r = &registry;
+    return [r](const TrainingMultiValueGraphConfig &config, GraphSettingsNotifier *settings,
+               SessionSelectionNotifier *selection, QWidget *parent) {
+        return new TrainingMultiValueGraph(config, settings, selection, r, {}, parent);
+    };
+}
+
 SessionDetailsServices SessionDetailsServices::fromRegistry(ServiceRegistry &registry)
 {
     SessionDetailsServices services;
@@ -27,10 +36,7 @@ SessionDetailsServices SessionDetailsServices::fromRegistry(ServiceRegistry &reg
     // The graph and the trim view register their controllers and open windows through the
     // registry, which outlives every view; both run on the interface thread.
     ServiceRegistry *r = &registry;
-    services.makeGraph = [r](const TrainingMultiValueGraphConfig &config, GraphSettingsNotifier *settings,
-                             SessionSelectionNotifier *selection, QWidget *parent) -> QWidget * {
-        return new TrainingMultiValueGraph(config, settings, selection, r, {}, parent);
-    };
+    services.makeGraph = sessionGraphFactoryFromRegistry(registry);
     services.openTrim = [r](QWidget *context, const TrainingSession &session,
                             std::function<void(const TrainingSession &)> onSaved) {
         openTrimView(context, *r, session, std::move(onSaved));

@@ -5,6 +5,7 @@
 #include "features/training/data/queries/training_session_queries.h"
 #include "features/training/details_view/map/training_session_map_services.h"
 #include "features/training/details_view/view/linked_planned_session_services.h"
+#include "features/training/details_view/view/session_graph_factory.h"
 #include "features/training/details_view/view/session_section_services.h"
 
 #include <functional>
@@ -16,22 +17,15 @@ class QWidget;
 namespace velmora {
 
 class AbstractAthleteSettingsRepository;
-class GraphSettingsNotifier;
 class ServiceRegistry;
-class SessionSelectionNotifier;
 class TagController;
 class VelmoraDatabase;
-struct TrainingMultiValueGraphConfig;
 struct TrainingSession;
 
 /// What a session's details page, its full-screen graph and its load by id work with. Built
 /// once by whoever opens the page (fromRegistry at the edge); the views never see the registry.
 struct SessionDetailsServices
 {
-    /// The session's sample graph; it registers its full-screen controllers where its views are
-    /// set up, so the edge makes it.
-    using GraphFactory = std::function<QWidget *(const TrainingMultiValueGraphConfig &config,
-        GraphSettingsNotifier *settings, SessionSelectionNotifier *selection, QWidget *parent)>;
     /// Opens the trim view on a session over the context; onSaved gets the stored session.
     using TrimOpener = std::function<void(QWidget *context, const TrainingSession &session,
         std::function<void(const TrainingSession &)> onSaved)>;
@@ -46,7 +40,7 @@ struct SessionDetailsServices
     LinkedPlannedSessionServices linkedPlan;
     /// The stores of a load by id, copied for its worker.
     TrainingSessionReadStores reads;
-    GraphFactory makeGraph;
+    SessionGraphFactory makeGraph;
     TrimOpener openTrim;
 
     static SessionDetailsServices fromRegistry(ServiceRegistry &registry);
