@@ -144,7 +144,7 @@ QWidget *sessionMapContent(const WidgetContentContext &c, QWidget *parent)
 
 QWidget *recentContent(const WidgetContentContext &c, QWidget *parent)
 {
-    return new RecentWidgetContent(c.registry, c.widget.view(), c.homePage, parent);
+    return new RecentWidgetContent(recentCardFactoryFromRegistry(c.registry, c.widget.view()), c.homePage, parent);
 }
 
 QString contentText(const VelmoraWidgetSpecV2 &widget)
