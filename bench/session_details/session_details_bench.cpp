@@ -118,7 +118,8 @@ void BM_RideDetailsReady(benchmark::State &state)
         window->resize(1200, 1000);
         auto *layout = new QVBoxLayout(window.get());
         window->show();
-        auto *details = new TrainingSessionDetails(ride, SessionDetailsServices::fromRegistry(s.registry), window.get());
+        auto *details = new TrainingSessionDetails(
+            ride, SessionDetailsServices::fromRegistry(s.registry), window.get());
         layout->addWidget(details);
         while (sectionsLoading(details))
             QApplication::processEvents(QEventLoop::AllEvents, 5);

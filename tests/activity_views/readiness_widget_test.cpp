@@ -140,7 +140,8 @@ TEST_P(ReadinessWidgetTest, without_nights_or_sample_store_shows_fifty_with_the_
 {
     registerNights(registry);
     // The dashboards' constructor: the service over the registered stores, widget document, parent.
-    auto *w = host(new ReadinessWidgetContent(ReadinessService::fromRegisteredStores(registry), readinessDocument()));
+    auto *w = host(new ReadinessWidgetContent(
+        ReadinessService::fromRegisteredStores(registry), readinessDocument()));
     ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
     flush();
     ASSERT_EQ(w->shownView(), QStringLiteral("content"));

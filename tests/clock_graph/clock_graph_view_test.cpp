@@ -8,12 +8,12 @@
 #include "common_components/clock_graph/clock_graph_with_query_controller.h"
 #include "common_components/datetime/widget_time_range_picker.h"
 #include "common_components/query/widget_query_scope.h"
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "core/metric_query/metric_query_services.h"
 #include "features/dashboard/data/models/dashboard_model.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/home/dashboard_widget/velmora_widget_widget.h"
 #include "features/home/home_page_controller.h"
-#include "common_components/widget_editor/widget_editor_services.h"
 #include "features/home/views/home_page.h"
 #include "features/home/views/tiles/home_widget_tiles.h"
 #include "features/home/widget_add/add_edit_widget_dialog.h"
@@ -75,8 +75,9 @@ protected:
         window->setObjectName(QStringLiteral("VelmoraPage"));
         window->setAttribute(Qt::WA_StyledBackground);
         window->resize(w, h);
-        auto *body = new ClockGraphWithQuery(std::dynamic_pointer_cast<ClockGraphWithQueryController>(
-                                                 registry.tryFind<AbstractVelmoraWidgetController>(doc.id())),
+        auto *body = new ClockGraphWithQuery(
+            std::dynamic_pointer_cast<ClockGraphWithQueryController>(
+                registry.tryFind<AbstractVelmoraWidgetController>(doc.id())),
             window.get());
         body->resize(w, h);
         window->show();
@@ -277,7 +278,8 @@ TEST_P(ClockGraphViews, TheDashboardTileAndTheEditDialog)
     window->setObjectName(QStringLiteral("VelmoraPage"));
     window->setAttribute(Qt::WA_StyledBackground);
     window->resize(520, 360);
-    auto *tile = new VelmoraWidgetWidget(WidgetTileServices::fromRegistry(registry), doc, std::nullopt, window.get());
+    auto *tile = new VelmoraWidgetWidget(
+        WidgetTileServices::fromRegistry(registry), doc, std::nullopt, window.get());
     tile->resize(520, 360);
     window->show();
     ClockGraphWithQuery *body = nullptr;
@@ -418,9 +420,9 @@ protected:
     {
         registerMetricQueryReaders(registry, readers);
         loadUiFonts();
-        editor = std::make_unique<ClockGraphEditor>(obtainClockGraphController(registry, doc),
-            WidgetEditorServices::fromRegistry(registry), doc,
-            [this](const VelmoraWidgetSpecV2 &w) { emitted.push_back(w); }, loader);
+        editor = std::make_unique<ClockGraphEditor>(
+            obtainClockGraphController(registry, doc), WidgetEditorServices::fromRegistry(registry),
+            doc, [this](const VelmoraWidgetSpecV2 &w) { emitted.push_back(w); }, loader);
         editor->resize(600, 900);
         editor->show();
         QCoreApplication::processEvents();

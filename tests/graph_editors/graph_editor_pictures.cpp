@@ -134,8 +134,8 @@ int main(int argc, char **argv)
             VelmoraWidgetSpecV2 doc(QStringLiteral("w"), QStringLiteral("Chart"), WidgetKind::visualization,
                 WidgetLayout(), std::make_shared<AnalyticsQueryData>(), std::make_shared<ChartPresentation>(),
                 VelmoraTimeRange());
-            GraphWidgetEditor editor(QStringLiteral("w"), graphWidgetWithConfiguration(doc, c), {}, false, nullptr,
-                services, w.get());
+            GraphWidgetEditor editor(QStringLiteral("w"), graphWidgetWithConfiguration(doc, c), {},
+                false, nullptr, services, w.get());
             editor.setGeometry(0, 0, width, 1100);
             editor.show();
             save(*w, QStringLiteral("graph_widget_editor"), width, dark);

@@ -50,7 +50,8 @@ protected:
     GraphWidgetEditor *make(VelmoraWidgetSpecV2 widget, int width, bool split = false)
     {
         current = widget;
-        editor = new GraphWidgetEditor(QStringLiteral("w1"), widget,
+        editor = new GraphWidgetEditor(
+            QStringLiteral("w1"), widget,
             [this](const VelmoraWidgetSpecV2 &next) {
                 documents.push_back(next);
                 current = next;
@@ -85,7 +86,8 @@ TEST_P(GraphWidgetEditorTest, ColumnsSplitAt980)
     auto *note = window->findChild<QLabel *>(QStringLiteral("no_metrics_note"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), QStringLiteral("No metrics added yet. Click \"Add Metric\" above to get started."));
-    GraphWidgetEditor split(QStringLiteral("w1"), chartWidget({}), {}, true, controllerIn(registry), services);
+    GraphWidgetEditor split(
+        QStringLiteral("w1"), chartWidget({}), {}, true, controllerIn(registry), services);
     EXPECT_TRUE(split.isTwoColumns());
 }
 

@@ -73,7 +73,8 @@ public:
             QApplication::sendEvent(&tile, &enter);
             save(tile, QStringLiteral("chart-tile-100-hover"), dark);
             *failReads = true;
-            VelmoraWidgetWidget failing(WidgetTileServices::fromRegistry(registry), chartWidget(QStringLiteral("failing")));
+            VelmoraWidgetWidget failing(
+                WidgetTileServices::fromRegistry(registry), chartWidget(QStringLiteral("failing")));
             failing.resize(360, 220);
             failing.show();
             save(failing, QStringLiteral("chart-tile-error"), dark);
@@ -81,7 +82,8 @@ public:
         }
         {
             auto w = widgetOf(WidgetView::performanceManagement, QStringLiteral("perf"));
-            VelmoraWidgetWidget tile(WidgetTileServices::fromRegistry(registry), w, std::nullopt, nullptr);
+            VelmoraWidgetWidget tile(
+                WidgetTileServices::fromRegistry(registry), w, std::nullopt, nullptr);
             tile.resize(380, 330);
             tile.show();
             save(tile, QStringLiteral("performance-load"), dark);

@@ -147,7 +147,8 @@ TEST_F(PerformanceTile, PowerCurvesOfThePrimarySportInWattsOrPerKilogram)
 
 TEST_F(PerformanceTile, AFailedPowerCurveLoadShowsItsMessageInsteadOfSpinning)
 {
-    PowerCurveDashboardPane pane(PerformanceTileServices::fromRegistry(registry), kNow); // no relational store registered
+    PowerCurveDashboardPane pane(
+        PerformanceTileServices::fromRegistry(registry), kNow); // no relational store registered
     ASSERT_TRUE(waitUntil([&] { return !pane.isLoading(); }));
     EXPECT_FALSE(pane.data());
     EXPECT_EQ(pane.shownMessage(), QStringLiteral("Failed to load power curve data"));

@@ -69,7 +69,8 @@ TEST_F(Tiles, EachViewGetsItsControllerAndATagKeepsPreviewAndTileApart)
     EXPECT_EQ(tile.controller(), atId);
     ASSERT_TRUE(tile.card());
 
-    VelmoraWidgetWidget preview(WidgetTileServices::fromRegistry(registry), w, previewControllerTag(w.id()));
+    VelmoraWidgetWidget preview(
+        WidgetTileServices::fromRegistry(registry), w, previewControllerTag(w.id()));
     auto atTag = registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"));
     ASSERT_TRUE(atTag);
     EXPECT_NE(atTag, atId);
@@ -89,12 +90,14 @@ TEST_F(Tiles, EachViewGetsItsControllerAndATagKeepsPreviewAndTileApart)
     EXPECT_TRUE(std::dynamic_pointer_cast<GraphWithDataQueryController>(replaced.controller()));
 
     // Kinds without a controller show their bare body: no card, no header.
-    VelmoraWidgetWidget performance(WidgetTileServices::fromRegistry(registry), widgetOf(WidgetView::performanceManagement));
+    VelmoraWidgetWidget performance(
+        WidgetTileServices::fromRegistry(registry), widgetOf(WidgetView::performanceManagement));
     EXPECT_FALSE(performance.controller());
     EXPECT_FALSE(performance.card());
     EXPECT_TRUE(performance.body()->content());
     // A kind whose row is not in this build shows an empty body.
-    VelmoraWidgetWidget calendar(WidgetTileServices::fromRegistry(registry), widgetOf(WidgetView::progressCalendar, QStringLiteral("p-1")));
+    VelmoraWidgetWidget calendar(WidgetTileServices::fromRegistry(registry),
+        widgetOf(WidgetView::progressCalendar, QStringLiteral("p-1")));
     EXPECT_FALSE(calendar.card());
     EXPECT_FALSE(calendar.body()->content());
 }
@@ -146,7 +149,8 @@ TEST_F(Tiles, AChartTileShowsItsDataAndAFailedQueryShowsTheKindsErrorText)
     EXPECT_EQ(view->graph()->plotSeries().front().xs.size(), size_t(366));
 
     *failReads = true;
-    VelmoraWidgetWidget failing(WidgetTileServices::fromRegistry(registry), chartWidget(QStringLiteral("chart-2")));
+    VelmoraWidgetWidget failing(
+        WidgetTileServices::fromRegistry(registry), chartWidget(QStringLiteral("chart-2")));
     failing.show();
     auto *failed = failing.findChild<GraphWithDataQueryView *>();
     ASSERT_TRUE(waitUntil([&] { return failed->shownState() == QStringLiteral("error"); }));

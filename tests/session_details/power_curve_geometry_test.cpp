@@ -25,7 +25,8 @@ TEST(PowerCurveGeometry, PlotSitsInsideTheLabelMargins)
 TEST(PowerCurveGeometry, DurationsLieOnALogarithmicAxis)
 {
     const double left = kPlot.area.left(), right = kPlot.area.right();
-    const double share60 = (std::log10(60.0) - std::log10(5.0)) / (std::log10(3600.0) - std::log10(5.0));
+    const double share60
+        = (std::log10(60.0) - std::log10(5.0)) / (std::log10(3600.0) - std::log10(5.0));
     struct Case
     {
         double seconds;
@@ -67,7 +68,8 @@ TEST(PowerCurveGeometry, ValueLabelsShowADecimalOnlyForWattsPerKilogram)
         double weightKg;
         int decimals;
     };
-    for (const Case &c : {Case {false, 70, 0}, Case {true, 70, 1}, Case {true, 0, 0}, Case {true, -1, 0}}) {
+    for (const Case &c :
+        {Case {false, 70, 0}, Case {true, 70, 1}, Case {true, 0, 0}, Case {true, -1, 0}}) {
         SCOPED_TRACE(testing::Message() << c.perKg << " " << c.weightKg);
         EXPECT_EQ(powerValueDecimals(c.perKg, c.weightKg), c.decimals);
     }

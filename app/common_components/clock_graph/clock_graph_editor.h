@@ -41,8 +41,9 @@ class ClockGraphEditor : public QWidget
     Q_OBJECT
 public:
     /// The controller is the one registered under the document's id (the dialog's preview).
-    ClockGraphEditor(std::shared_ptr<ClockGraphWithQueryController> controller, const WidgetEditorServices &services,
-        VelmoraWidgetSpecV2 widget, std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
+    ClockGraphEditor(std::shared_ptr<ClockGraphWithQueryController> controller,
+        const WidgetEditorServices &services, VelmoraWidgetSpecV2 widget,
+        std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
         ActiveIntegrationsLoader loadActiveIntegrations, QWidget *parent = nullptr);
 
     const VelmoraWidgetSpecV2 &widget() const { return m_widget; }

@@ -14,7 +14,8 @@
 
 namespace velmora {
 
-ClockGraphWithQuery::ClockGraphWithQuery(std::shared_ptr<ClockGraphWithQueryController> controller, QWidget *parent)
+ClockGraphWithQuery::ClockGraphWithQuery(
+    std::shared_ptr<ClockGraphWithQueryController> controller, QWidget *parent)
     : QWidget(parent), m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("clockGraphWithQuery"));

@@ -22,7 +22,8 @@ public:
     static inline const QString kNoData = QStringLiteral("No data to display.");
 
     /// The controller is the one registered under the document's id; null shows "empty".
-    ClockGraphWithQuery(std::shared_ptr<ClockGraphWithQueryController> controller, QWidget *parent = nullptr);
+    ClockGraphWithQuery(
+        std::shared_ptr<ClockGraphWithQueryController> controller, QWidget *parent = nullptr);
     ~ClockGraphWithQuery() override;
 
     /// "empty" (no clock graph controller under the id), "loading", "error", "graph" or "noData".

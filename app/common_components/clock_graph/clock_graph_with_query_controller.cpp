@@ -1,10 +1,10 @@
 #include "common_components/clock_graph/clock_graph_with_query_controller.h"
 
 #include "common/run_in_background.h"
-#include "core/registry/service_registry.h"
 #include "common_components/query/widget_query_scope.h"
 #include "core/metric_query/metric_query.h"
 #include "core/metric_query/metric_query_services.h"
+#include "core/registry/service_registry.h"
 #include "features/sleep/domain/utils/hypnogram_parsers.h"
 #include "features/sleep/widgets/clock_graph_sleep_adapter.h"
 #include "logger.h"

@@ -52,11 +52,11 @@ VelmoraWidgetSpecV2 dataTableWidgetWithConfiguration(
     return widget.copyWith({.presentation = p});
 }
 
-DataTableWidgetEditor::DataTableWidgetEditor(WidgetEditorServices services, VelmoraWidgetSpecV2 widget,
-    DomainType domainType, std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
-    QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_widget(std::move(widget)), m_domain(domainType),
-      m_onChanged(std::move(onChanged))
+DataTableWidgetEditor::DataTableWidgetEditor(WidgetEditorServices services,
+    VelmoraWidgetSpecV2 widget, DomainType domainType,
+    std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_widget(std::move(widget)),
+      m_domain(domainType), m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("dataTableWidgetEditor"));
     auto *layout = new QVBoxLayout(this);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "core/metric_query/queryable_metric_catalogue.h"
 #include "data/domain_type.h"
-#include "common_components/widget_editor/widget_editor_services.h"
 #include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
 #include "ui_library/velmora_widgets/data_table/velmora_data_table.h"
 
@@ -11,7 +11,6 @@
 #include <functional>
 
 namespace velmora {
-
 
 class WidgetHeaderEditor;
 

@@ -56,8 +56,9 @@ std::optional<double> progressBarTargetFromText(const QString &text)
     return value;
 }
 
-ProgressBarEditor::ProgressBarEditor(const WidgetEditorServices &services, VelmoraWidgetSpecV2 widget,
-    std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent)
+ProgressBarEditor::ProgressBarEditor(const WidgetEditorServices &services,
+    VelmoraWidgetSpecV2 widget, std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
+    QWidget *parent)
     : QWidget(parent), m_widget(std::move(widget)), m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("progressBarEditor"));

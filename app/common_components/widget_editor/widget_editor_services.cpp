@@ -4,7 +4,8 @@ namespace velmora {
 
 WidgetEditorServices WidgetEditorServices::fromRegistry(ServiceRegistry &registry)
 {
-    return {FilterEditorServices::fromRegistry(registry), widgetControllerLookupFromRegistry(registry)};
+    return {
+        FilterEditorServices::fromRegistry(registry), widgetControllerLookupFromRegistry(registry)};
 }
 
 } // namespace velmora

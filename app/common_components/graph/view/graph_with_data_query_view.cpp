@@ -15,7 +15,8 @@
 
 namespace velmora {
 
-GraphViewServices GraphViewServices::fromRegistry(ServiceRegistry &registry, const QString &widgetId)
+GraphViewServices GraphViewServices::fromRegistry(
+    ServiceRegistry &registry, const QString &widgetId)
 {
     return {std::dynamic_pointer_cast<GraphWithDataQueryController>(
                 registry.tryFind<AbstractVelmoraWidgetController>(widgetId)),

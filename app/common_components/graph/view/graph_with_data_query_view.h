@@ -40,7 +40,8 @@ public:
     static inline const QString kEmpty = QStringLiteral(
         "No data to display. Check your filters, timerange and variable confgurations.");
 
-    GraphWithDataQueryView(const QString &widgetId, GraphViewServices services, QWidget *parent = nullptr);
+    GraphWithDataQueryView(
+        const QString &widgetId, GraphViewServices services, QWidget *parent = nullptr);
 
     /// "progress", "error", "chart" or "empty".
     QString shownState() const { return m_state; }

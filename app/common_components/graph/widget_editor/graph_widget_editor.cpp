@@ -81,11 +81,11 @@ bool sameRows(const std::vector<VelmoraVariableWithData> &a, const std::vector<V
 
 GraphWidgetEditor::GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widget,
     WidgetChanged onWidgetChanged, bool splitGraphMetricsForNarrowLayout,
-    std::shared_ptr<GraphWithDataQueryController> controller, GraphEditorServices services, QWidget *parent)
+    std::shared_ptr<GraphWithDataQueryController> controller, GraphEditorServices services,
+    QWidget *parent)
     : QWidget(parent), m_widgetId(std::move(widgetId)), m_widget(std::move(widget)),
       m_onWidgetChanged(std::move(onWidgetChanged)), m_split(splitGraphMetricsForNarrowLayout),
-      m_services(std::move(services)),
-      m_configuration(graphEditorConfigurationFromWidget(m_widget))
+      m_services(std::move(services)), m_configuration(graphEditorConfigurationFromWidget(m_widget))
 {
     setObjectName(QStringLiteral("graph_widget_editor"));
     m_controller = std::move(controller);

@@ -36,8 +36,9 @@ class GraphWidgetEditor : public QWidget
     Q_OBJECT
 public:
     GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widget, WidgetChanged onWidgetChanged,
-        bool splitGraphMetricsForNarrowLayout, std::shared_ptr<GraphWithDataQueryController> controller,
-        GraphEditorServices services, QWidget *parent = nullptr);
+        bool splitGraphMetricsForNarrowLayout,
+        std::shared_ptr<GraphWithDataQueryController> controller, GraphEditorServices services,
+        QWidget *parent = nullptr);
 
     /// The dialog's current document; a changed presentation replaces the working configuration.
     void setWidget(const VelmoraWidgetSpecV2 &widget);

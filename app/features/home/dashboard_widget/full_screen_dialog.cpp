@@ -31,7 +31,8 @@ FullScreenDialog::FullScreenDialog(WidgetTileServices services, VelmoraWidgetSpe
     close->setObjectName(QStringLiteral("fullScreenClose"));
     row->addWidget(close);
     column->addLayout(row);
-    m_tile = new VelmoraWidgetWidget(std::move(services), std::move(widget), std::nullopt, this, true);
+    m_tile
+        = new VelmoraWidgetWidget(std::move(services), std::move(widget), std::nullopt, this, true);
     column->addWidget(m_tile, 1);
 }
 

@@ -17,8 +17,8 @@ class FullScreenDialog : public QWidget
 {
     Q_OBJECT
 public:
-    FullScreenDialog(WidgetTileServices services, VelmoraWidgetSpecV2 widget, std::function<void()> onClose,
-        QWidget *parent = nullptr);
+    FullScreenDialog(WidgetTileServices services, VelmoraWidgetSpecV2 widget,
+        std::function<void()> onClose, QWidget *parent = nullptr);
 
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
     VelmoraWidgetWidget *tile() const { return m_tile; }

@@ -192,7 +192,8 @@ void PmcSparkline::paintEvent(QPaintEvent *)
     p.drawPath(path);
 }
 
-PmcWidgetContent::PmcWidgetContent(const PerformanceTileServices &services, const Clock &clock, QWidget *parent)
+PmcWidgetContent::PmcWidgetContent(
+    const PerformanceTileServices &services, const Clock &clock, QWidget *parent)
     : QWidget(parent), m_clock(clock)
 {
     setObjectName(QStringLiteral("PmcWidgetContent"));
@@ -327,7 +328,8 @@ void PmcWidgetContent::showData(const PmcData &d)
     Q_EMIT loaded();
 }
 
-PowerCurveDashboardPane::PowerCurveDashboardPane(PerformanceTileServices services, const Clock &clock, QWidget *parent)
+PowerCurveDashboardPane::PowerCurveDashboardPane(
+    PerformanceTileServices services, const Clock &clock, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_clock(clock)
 {
     setObjectName(QStringLiteral("PowerCurveDashboardPane"));
@@ -356,7 +358,9 @@ void PowerCurveDashboardPane::load()
     m_message.clear();
     render();
     const Clock *clock = &m_clock;
-    runInBackground(this, [stores = m_services, clock, sport = m_sport] {
+    runInBackground(
+        this,
+        [stores = m_services, clock, sport = m_sport] {
             return loadPowerCurvePaneData(stores, sport, *clock);
         },
         [this](Result<PowerCurvePaneData> result) {
@@ -460,7 +464,8 @@ void PowerCurveDashboardPane::render()
     layout()->addWidget(m_content);
 }
 
-PerformanceWidgetContent::PerformanceWidgetContent(PerformanceTileServices services, QWidget *parent, const Clock *clock)
+PerformanceWidgetContent::PerformanceWidgetContent(
+    PerformanceTileServices services, QWidget *parent, const Clock *clock)
     : QWidget(parent), m_services(std::move(services)), m_clock(clock ? *clock : Clock::system())
 {
     setObjectName(QStringLiteral("PerformanceWidgetContent"));
@@ -482,8 +487,9 @@ void PerformanceWidgetContent::setShowsPower(bool power)
         return;
     m_power = power;
     (power ? m_powerButton : m_load)->setChecked(true);
-    QWidget *next = power ? static_cast<QWidget *>(new PowerCurveDashboardPane(m_services, m_clock, this))
-                          : new PmcWidgetContent(m_services, m_clock, this);
+    QWidget *next = power
+        ? static_cast<QWidget *>(new PowerCurveDashboardPane(m_services, m_clock, this))
+        : new PmcWidgetContent(m_services, m_clock, this);
     layout()->replaceWidget(m_pane, next);
     m_pane->hide();
     m_pane->deleteLater();

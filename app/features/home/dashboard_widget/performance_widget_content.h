@@ -57,7 +57,8 @@ public:
     static inline const QString kFailed = QStringLiteral("Failed to load training load data");
     static inline const QString kNoData = QStringLiteral("No training load data");
 
-    PmcWidgetContent(const PerformanceTileServices &services, const Clock &clock, QWidget *parent = nullptr);
+    PmcWidgetContent(
+        const PerformanceTileServices &services, const Clock &clock, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     const std::optional<PmcData> &data() const { return m_data; }
@@ -87,7 +88,8 @@ public:
     static inline const QString kNoData = QStringLiteral("No power curve data");
     static inline const QString kFailed = QStringLiteral("Failed to load power curve data");
 
-    PowerCurveDashboardPane(PerformanceTileServices services, const Clock &clock, QWidget *parent = nullptr);
+    PowerCurveDashboardPane(
+        PerformanceTileServices services, const Clock &clock, QWidget *parent = nullptr);
 
     bool isLoading() const { return !m_data && m_message.isEmpty(); }
     const std::optional<PowerCurvePaneData> &data() const { return m_data; }
@@ -130,8 +132,8 @@ class PerformanceWidgetContent : public QWidget
 {
     Q_OBJECT
 public:
-    PerformanceWidgetContent(PerformanceTileServices services, QWidget *parent = nullptr,
-        const Clock *clock = nullptr);
+    PerformanceWidgetContent(
+        PerformanceTileServices services, QWidget *parent = nullptr, const Clock *clock = nullptr);
 
     bool showsPower() const { return m_power; }
     void setShowsPower(bool power);

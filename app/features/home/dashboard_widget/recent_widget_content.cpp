@@ -13,15 +13,18 @@ namespace velmora {
 RecentCardFactory recentCardFactoryFromRegistry(ServiceRegistry &registry, WidgetView view)
 {
     if (view == WidgetView::recentTraining)
-        return [services = sessionCardServicesFrom(registry)](
-                   QWidget *parent) -> QWidget * { return new TrainingCardWithFuture(services, parent); };
+        return [services = sessionCardServicesFrom(registry)](QWidget *parent) -> QWidget * {
+            return new TrainingCardWithFuture(services, parent);
+        };
     if (view == WidgetView::recentSleep)
-        return [services = sleepViewServicesFrom(registry)](
-                   QWidget *parent) -> QWidget * { return new SleepCardWithFuture(services, parent); };
+        return [services = sleepViewServicesFrom(registry)](QWidget *parent) -> QWidget * {
+            return new SleepCardWithFuture(services, parent);
+        };
     return {};
 }
 
-RecentWidgetContent::RecentWidgetContent(RecentCardFactory makeCard, HomePageController *homePage, QWidget *parent)
+RecentWidgetContent::RecentWidgetContent(
+    RecentCardFactory makeCard, HomePageController *homePage, QWidget *parent)
     : QWidget(parent), m_makeCard(std::move(makeCard))
 {
     setObjectName(QStringLiteral("recentWidgetContent"));

@@ -25,7 +25,8 @@ RecentCardFactory recentCardFactoryFromRegistry(ServiceRegistry &registry, Widge
 class RecentWidgetContent : public QWidget
 {
 public:
-    RecentWidgetContent(RecentCardFactory makeCard, HomePageController *homePage, QWidget *parent = nullptr);
+    RecentWidgetContent(
+        RecentCardFactory makeCard, HomePageController *homePage, QWidget *parent = nullptr);
 
     /// The card shown now (null for another view).
     QWidget *card() const { return m_card; }

@@ -20,8 +20,9 @@ namespace velmora {
 SessionMapRoutesLoader sessionMapRoutesLoaderFromRegistry(ServiceRegistry &registry)
 {
     // The loader runs on a worker: it gets the stores, not the registry.
-    return [database = registry.tryFind<VelmoraDatabase>(), samples = registry.tryFind<DuckDBService>()](
-               const DateTimeRange &range, const std::vector<VelmoraFilter> &filters,
+    return [database = registry.tryFind<VelmoraDatabase>(),
+               samples = registry.tryFind<DuckDBService>()](const DateTimeRange &range,
+               const std::vector<VelmoraFilter> &filters,
                std::optional<int> limit) -> std::vector<TrainingSessionWithRoute> {
         if (!database)
             return {};
@@ -133,9 +134,11 @@ std::shared_ptr<MultiSessionMapWithQueryController> createMultiSessionMapControl
         widget, sessionMapRoutesLoaderFromRegistry(registry));
 }
 
-MultiSessionMapWithQuery::MultiSessionMapWithQuery(std::shared_ptr<MultiSessionMapWithQueryController> controller,
+MultiSessionMapWithQuery::MultiSessionMapWithQuery(
+    std::shared_ptr<MultiSessionMapWithQueryController> controller,
     std::function<void(const ValueMap &)> onOpenSession, QWidget *parent)
-    : QWidget(parent), m_controller(std::move(controller)), m_onOpenSession(std::move(onOpenSession))
+    : QWidget(parent), m_controller(std::move(controller)),
+      m_onOpenSession(std::move(onOpenSession))
 {
     setObjectName(QStringLiteral("multiSessionMapWithQuery"));
     m_stack = new QStackedLayout(this);

@@ -52,8 +52,10 @@ WidgetTileServices WidgetTileServices::fromRegistry(ServiceRegistry &registry)
     services.controller = [r](const VelmoraWidgetSpecV2 &widget, const QString &tag) {
         return WidgetContentRegistry::instance().tileController(*r, widget, tag);
     };
-    services.body = [r](const VelmoraWidgetSpecV2 &widget, bool isFullScreen, std::optional<QString> tag,
-                        QWidget *parent) { return new VelmoraWidgetContentV2(*r, widget, isFullScreen, std::move(tag), parent); };
+    services.body = [r](const VelmoraWidgetSpecV2 &widget, bool isFullScreen,
+                        std::optional<QString> tag, QWidget *parent) {
+        return new VelmoraWidgetContentV2(*r, widget, isFullScreen, std::move(tag), parent);
+    };
     return services;
 }
 
@@ -81,7 +83,8 @@ QString VelmoraWidgetWidget::controllerTagInUse() const
     return m_tag.value_or(m_notifier->widget().id());
 }
 
-std::shared_ptr<AbstractVelmoraWidgetController> VelmoraWidgetWidget::controllerFor(const VelmoraWidgetSpecV2 &widget) const
+std::shared_ptr<AbstractVelmoraWidgetController> VelmoraWidgetWidget::controllerFor(
+    const VelmoraWidgetSpecV2 &widget) const
 {
     return m_services.controller ? m_services.controller(widget, controllerTagInUse()) : nullptr;
 }
@@ -91,8 +94,7 @@ void VelmoraWidgetWidget::rebuild()
     const VelmoraWidgetSpecV2 &d = m_notifier->widget();
     if (m_card && m_builtView == d.view()) {
         const WidgetKindRow *row = WidgetContentRegistry::instance().row(d.view());
-        if (row && row->contentFollowsController
-            && m_controller == controllerFor(d)) {
+        if (row && row->contentFollowsController && m_controller == controllerFor(d)) {
             applyMetrics();
             return;
         }

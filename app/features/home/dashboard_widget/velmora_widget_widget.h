@@ -96,7 +96,8 @@ protected:
 
 private:
     void rebuild();
-    std::shared_ptr<AbstractVelmoraWidgetController> controllerFor(const VelmoraWidgetSpecV2 &widget) const;
+    std::shared_ptr<AbstractVelmoraWidgetController> controllerFor(
+        const VelmoraWidgetSpecV2 &widget) const;
     void applyMetrics();
     void setHovered(bool hovered);
 

@@ -49,7 +49,8 @@ QWidget *performanceContent(const WidgetContentContext &c, QWidget *parent)
 
 QWidget *readinessContent(const WidgetContentContext &c, QWidget *parent)
 {
-    return new ReadinessWidgetContent(ReadinessService::fromRegisteredStores(c.registry), c.widget, parent);
+    return new ReadinessWidgetContent(
+        ReadinessService::fromRegisteredStores(c.registry), c.widget, parent);
 }
 
 // The kinds' bodies find their controller under the document's id; a tile under another tag
@@ -118,8 +119,9 @@ QWidget *tableContent(const WidgetContentContext &c, QWidget *parent)
 QWidget *clockGraphContent(const WidgetContentContext &c, QWidget *parent)
 {
     const VelmoraWidgetSpecV2 w = underTag(c);
-    return new ClockGraphWithQuery(
-        std::dynamic_pointer_cast<ClockGraphWithQueryController>(clockGraphController(c.registry, w, w.id())), parent);
+    return new ClockGraphWithQuery(std::dynamic_pointer_cast<ClockGraphWithQueryController>(
+                                       clockGraphController(c.registry, w, w.id())),
+        parent);
 }
 
 const WidgetControllerObtainer sessionMapController = obtainer<MultiSessionMapWithQueryController>(
@@ -131,8 +133,8 @@ const WidgetControllerObtainer sessionMapController = obtainer<MultiSessionMapWi
 QWidget *sessionMapContent(const WidgetContentContext &c, QWidget *parent)
 {
     const VelmoraWidgetSpecV2 w = underTag(c);
-    auto controller
-        = std::dynamic_pointer_cast<MultiSessionMapWithQueryController>(sessionMapController(c.registry, w, w.id()));
+    auto controller = std::dynamic_pointer_cast<MultiSessionMapWithQueryController>(
+        sessionMapController(c.registry, w, w.id()));
     const auto open = c.callbacks.onOpenSubDataPoint;
     const VelmoraWidgetSpecV2 shown = c.widget;
     return new MultiSessionMapWithQuery(std::move(controller),
@@ -144,7 +146,8 @@ QWidget *sessionMapContent(const WidgetContentContext &c, QWidget *parent)
 
 QWidget *recentContent(const WidgetContentContext &c, QWidget *parent)
 {
-    return new RecentWidgetContent(recentCardFactoryFromRegistry(c.registry, c.widget.view()), c.homePage, parent);
+    return new RecentWidgetContent(
+        recentCardFactoryFromRegistry(c.registry, c.widget.view()), c.homePage, parent);
 }
 
 QString contentText(const VelmoraWidgetSpecV2 &widget)
@@ -186,11 +189,13 @@ using Changed = std::function<void(const VelmoraWidgetSpecV2 &)>;
 // The editors get their services here, the edge of the dialog; they never see the registry.
 const WidgetEditorBuilder statCardEditor = editorOf<TextQueryEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
-        return new TextQueryEditor(WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
+        return new TextQueryEditor(
+            WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
     });
 const WidgetEditorBuilder progressEditor = editorOf<ProgressBarEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
-        return new ProgressBarEditor(WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
+        return new ProgressBarEditor(
+            WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
     });
 const WidgetEditorBuilder tableEditor = editorOf<DataTableWidgetEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
@@ -200,15 +205,16 @@ const WidgetEditorBuilder tableEditor = editorOf<DataTableWidgetEditor>(
 // The clock graph editor works on the controller under the document's id (the preview's).
 const WidgetEditorBuilder clockGraphEditor = editorOf<ClockGraphEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
-        return new ClockGraphEditor(obtainClockGraphController(r, w), WidgetEditorServices::fromRegistry(r), w,
-            std::move(changed), activeIntegrationsLoaderFromRegistry(r), parent);
+        return new ClockGraphEditor(obtainClockGraphController(r, w),
+            WidgetEditorServices::fromRegistry(r), w, std::move(changed),
+            activeIntegrationsLoaderFromRegistry(r), parent);
     });
 // The editor's metric rows read the chart controller under the document's id, so it is there
 // before the editor is built.
 const WidgetEditorBuilder chartEditor = editorOf<GraphWidgetEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
-        auto controller
-            = std::dynamic_pointer_cast<GraphWithDataQueryController>(obtainGraphController(r, w, w.id()));
+        auto controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
+            obtainGraphController(r, w, w.id()));
         return new GraphWidgetEditor(w.id(), w, std::move(changed), false, std::move(controller),
             GraphEditorServices::fromRegistry(r), parent);
     });

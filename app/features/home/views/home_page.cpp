@@ -484,15 +484,17 @@ void registerHomePage(ServiceRegistry &registry)
     ServiceRegistry *r = &registry;
     pages->set(0, [r](QWidget *parent) -> QWidget * {
         auto controller = r->tryFind<HomePageController>();
-        return controller ? new HomePage(HomePageViewServices::fromRegistry(*r), *controller, parent)
-                          : nullptr;
+        return controller
+            ? new HomePage(HomePageViewServices::fromRegistry(*r), *controller, parent)
+            : nullptr;
     });
     pages->setActions(0, [r](QWidget *parent) -> QWidget * {
         auto controller = r->tryFind<HomePageController>();
         if (!controller)
             return nullptr;
-        return new HomePageTopActions(
-            *controller, HomePage::topActionHandlers(HomePageViewServices::fromRegistry(*r), *controller, parent),
+        return new HomePageTopActions(*controller,
+            HomePage::topActionHandlers(
+                HomePageViewServices::fromRegistry(*r), *controller, parent),
             parent);
     });
 }

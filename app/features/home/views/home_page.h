@@ -27,7 +27,8 @@ class HomePage : public QWidget
 {
     Q_OBJECT
 public:
-    HomePage(HomePageViewServices services, HomePageController &controller, QWidget *parent = nullptr);
+    HomePage(
+        HomePageViewServices services, HomePageController &controller, QWidget *parent = nullptr);
 
     enum class Layout { loading, grid, lanes, list };
     Layout currentLayout() const { return m_layout; }

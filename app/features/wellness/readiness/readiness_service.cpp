@@ -48,10 +48,9 @@ ReadinessService ReadinessService::fromRegistry(ServiceRegistry &registry)
 
 ReadinessService ReadinessService::fromRegisteredStores(ServiceRegistry &registry)
 {
-    ReadinessNightsReader nights = [source = registry.tryFind<ReadinessNightsSource>()](
-                                       const DateTime &start, const DateTime &end) {
-        return readNights(source.get(), start, end);
-    };
+    ReadinessNightsReader nights
+        = [source = registry.tryFind<ReadinessNightsSource>()](const DateTime &start,
+              const DateTime &end) { return readNights(source.get(), start, end); };
     ReadinessLoadReader load = [service = registry.tryFind<DuckDBService>()](
                                    const DateTime &windowStart, const DateTime &windowEnd) {
         return readTrainingLoad(service.get(), windowStart, windowEnd);

@@ -120,10 +120,11 @@ void ReadinessFactorRow::paintEvent(QPaintEvent *)
     }
 }
 
-ReadinessWidgetContent::ReadinessWidgetContent(ReadinessService service, const VelmoraWidgetSpecV2 &, QWidget *parent)
-    : ReadinessWidgetContent(
-          [service = std::move(service)](const DateTime &date) { return service.calculateReadiness(date); }, {},
-          getLogger("readiness"), parent)
+ReadinessWidgetContent::ReadinessWidgetContent(
+    ReadinessService service, const VelmoraWidgetSpecV2 &, QWidget *parent)
+    : ReadinessWidgetContent([service = std::move(service)](
+                                 const DateTime &date) { return service.calculateReadiness(date); },
+        {}, getLogger("readiness"), parent)
 {
 }
 

@@ -70,7 +70,8 @@ public:
 
     /// What the dashboards make for a widget whose presentation view is "readiness": today's
     /// score of the service (copied to the worker).
-    ReadinessWidgetContent(ReadinessService service, const VelmoraWidgetSpecV2 &widget, QWidget *parent = nullptr);
+    ReadinessWidgetContent(
+        ReadinessService service, const VelmoraWidgetSpecV2 &widget, QWidget *parent = nullptr);
     /// now gives the date to score (the current local time by default); logger gets the failures.
     ReadinessWidgetContent(Loader loader, std::function<DateTime()> now, Logger &logger, QWidget *parent = nullptr);
 

@@ -44,8 +44,7 @@ QWidget *makeHomeDashboardTile(const HomeWidgetTileFactory &tiles, HomePageContr
                        const VelmoraWidgetSpecV2 &document, bool, bool mobile, int64_t, int64_t) {
         if (!c || !*where)
             return std::vector<DashboardActionButtonMenuItem> {};
-        return homeTileMenuItems(
-            document, mobile, homeTileMenuActions(*c, actions, *where));
+        return homeTileMenuItems(document, mobile, homeTileMenuActions(*c, actions, *where));
     };
     auto *frame = new DashboardWidgetWithActionButtons(
         widget, content, entries, {}, {}, isMobile, isEditing, 0, 0, parent);

@@ -11,8 +11,9 @@ SessionCardServices sessionCardServicesFrom(ServiceRegistry &registry)
 {
     SessionCardServices services;
     // The read runs on a worker: it gets copies of the stores, never the registry.
-    services.sessionsForRange = [read = getTrainingSessionsForRange(TrainingSessionReadStores::fromRegistry(registry))](
-                                    const DateTime &start, const DateTime &end) { return read(start, end, std::nullopt); };
+    services.sessionsForRange =
+        [read = getTrainingSessionsForRange(TrainingSessionReadStores::fromRegistry(registry))](
+            const DateTime &start, const DateTime &end) { return read(start, end, std::nullopt); };
     ServiceRegistry *shared = &registry; // the process's registry outlives every view
     // Looked up at the press: the opener is registered once the details view is there.
     services.openDetails = [shared](const QString &sessionId) {

@@ -67,7 +67,8 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
         const double y = geometry.y(v);
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(withAlpha(ink, 0.7));
-        p.drawText(QRectF(0, y - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', decimals));
+        p.drawText(QRectF(0, y - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
+            QString::number(v, 'f', decimals));
         p.setPen(QPen(withAlpha(ink, 0.15), 1, Qt::DashLine));
     }
     p.setPen(withAlpha(ink, 0.7));

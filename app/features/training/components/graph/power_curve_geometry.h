@@ -9,7 +9,8 @@
 namespace velmora {
 
 /// The chart's fixed durations, 5 s to 1 h: the axis ticks.
-inline constexpr std::array<int, 10> kPowerCurveDurations = {5, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600};
+inline constexpr std::array<int, 10> kPowerCurveDurations
+    = {5, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600};
 
 /// "5s", "2m", "1h".
 QString powerDurationLabel(int seconds);

@@ -234,9 +234,9 @@ Result<TrainingSessionList> readSessionsForRange(VelmoraDatabase &database,
         return context.error();
     auto rows = readRows(database, filter);
     if (rows.isFailure()) {
-        getLogger("training").warning(
-            QStringLiteral("Sample loading failed, will use fallback in mapper"),
-            rows.error().message);
+        getLogger("training")
+            .warning(QStringLiteral("Sample loading failed, will use fallback in mapper"),
+                rows.error().message);
         rows = readRows(database, filter);
         if (rows.isFailure())
             return rows.error();

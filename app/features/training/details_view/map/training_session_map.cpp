@@ -94,8 +94,8 @@ private:
     TrainingSessionMap *m_owner;
 };
 
-TrainingSessionMap::TrainingSessionMap(
-    const TrainingSessionMapServices &services, std::shared_ptr<const TrainingSession> session, QWidget *parent)
+TrainingSessionMap::TrainingSessionMap(const TrainingSessionMapServices &services,
+    std::shared_ptr<const TrainingSession> session, QWidget *parent)
     : QWidget(parent),
       m_session(session ? std::move(session) : std::make_shared<const TrainingSession>())
 {

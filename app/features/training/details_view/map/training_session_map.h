@@ -38,8 +38,8 @@ class TrainingSessionMap : public QWidget
 {
     Q_OBJECT
 public:
-    TrainingSessionMap(const TrainingSessionMapServices &services, std::shared_ptr<const TrainingSession> session,
-        QWidget *parent = nullptr);
+    TrainingSessionMap(const TrainingSessionMapServices &services,
+        std::shared_ptr<const TrainingSession> session, QWidget *parent = nullptr);
     ~TrainingSessionMap() override;
 
     // What the host sets; each change redraws.

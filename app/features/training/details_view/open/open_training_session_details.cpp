@@ -9,12 +9,17 @@ namespace velmora {
 
 void openTrainingSessionDetails(ServiceRegistry &registry, const TrainingSession &session)
 {
-    VelmoraNavigator::to(registry, new TrainingSessionDetails(session, SessionDetailsServices::fromRegistry(registry)), session.type);
+    VelmoraNavigator::to(registry,
+        new TrainingSessionDetails(session, SessionDetailsServices::fromRegistry(registry)),
+        session.type);
 }
 
 void openTrainingSessionDetailsById(ServiceRegistry &registry, const QString &sessionId)
 {
-    VelmoraNavigator::to(registry, new TrainingSessionDetailsWithQuery(sessionId, SessionDetailsServices::fromRegistry(registry)), QStringLiteral("Training Session"));
+    VelmoraNavigator::to(registry,
+        new TrainingSessionDetailsWithQuery(
+            sessionId, SessionDetailsServices::fromRegistry(registry)),
+        QStringLiteral("Training Session"));
 }
 
 } // namespace velmora

@@ -52,15 +52,17 @@ constexpr char32_t kShowGlyph = 0xE2A5;
 
 LinkedPlannedSessionServices LinkedPlannedSessionServices::fromRegistry(ServiceRegistry &registry)
 {
-    return {registry.tryFind<AbstractSessionLinkRepository>(), registry.tryFind<AbstractPlannedTrainingSessionRepository>(),
+    return {registry.tryFind<AbstractSessionLinkRepository>(),
+        registry.tryFind<AbstractPlannedTrainingSessionRepository>(),
         registry.tryFind<AbstractTrainingSessionTemplateRepository>()};
 }
 
 LinkedPlannedSessionWidget::LinkedPlannedSessionWidget(QString trainingSessionId,
     LinkedPlannedSessionServices services, std::function<void()> onUnlinked,
     std::function<void(std::optional<TrainingSessionTemplate>)> onToggled, QWidget *parent)
-    : QWidget(parent), m_trainingSessionId(std::move(trainingSessionId)), m_services(std::move(services)),
-      m_onUnlinked(std::move(onUnlinked)), m_onToggled(std::move(onToggled))
+    : QWidget(parent), m_trainingSessionId(std::move(trainingSessionId)),
+      m_services(std::move(services)), m_onUnlinked(std::move(onUnlinked)),
+      m_onToggled(std::move(onToggled))
 {
     setObjectName(QStringLiteral("LinkedPlannedSessionWidget"));
     new QVBoxLayout(this);

@@ -16,7 +16,6 @@
 
 namespace velmora {
 
-
 /// Shade 400 of the workout type's colour on a dark theme, shade 600 on a light one.
 uint32_t plannedWorkoutTypeColor(const QString &workoutType, bool dark);
 

@@ -32,7 +32,8 @@ class OptimalZoneRecommendation : public QWidget
     Q_OBJECT
 public:
     /// Reads the database on a worker; without one it shows nothing.
-    OptimalZoneRecommendation(QString sport, std::shared_ptr<VelmoraDatabase> database, QWidget *parent = nullptr);
+    OptimalZoneRecommendation(
+        QString sport, std::shared_ptr<VelmoraDatabase> database, QWidget *parent = nullptr);
     bool isLoading() const { return m_loading; }
     bool showsCard() const { return m_shows; }
 

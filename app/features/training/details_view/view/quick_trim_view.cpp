@@ -58,10 +58,11 @@ QuickTrimServices QuickTrimServices::fromRegistry(ServiceRegistry &registry)
 }
 
 QuickTrimView::QuickTrimView(TrainingSession session, QuickTrimServices services,
-    std::function<void(const TrainingSession &)> onTrim, std::function<void(const TrainingSession &)> onTrimChanged,
-    bool hideButtons, QWidget *parent)
-    : QWidget(parent), m_session(std::move(session)), m_onTrim(std::move(onTrim)), m_onTrimChanged(std::move(onTrimChanged)),
-      m_rangeTimer(new QTimer(this)), m_trimTimer(new QTimer(this)), m_services(std::move(services))
+    std::function<void(const TrainingSession &)> onTrim,
+    std::function<void(const TrainingSession &)> onTrimChanged, bool hideButtons, QWidget *parent)
+    : QWidget(parent), m_session(std::move(session)), m_onTrim(std::move(onTrim)),
+      m_onTrimChanged(std::move(onTrimChanged)), m_rangeTimer(new QTimer(this)),
+      m_trimTimer(new QTimer(this)), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("QuickTrimView"));
     std::vector<DateTime> times;
@@ -134,11 +135,14 @@ QuickTrimView::QuickTrimView(TrainingSession session, QuickTrimServices services
     if (!hideButtons) {
         auto *row = new QHBoxLayout;
         row->addStretch();
-        auto *cancel = new VelmoraTextButton(QStringLiteral("Cancel"), [this] {
-            if (m_services.closeTopWindow)
-                m_services.closeTopWindow();
-            MobileNavigationHelper::pop(this);
-        }, this);
+        auto *cancel = new VelmoraTextButton(
+            QStringLiteral("Cancel"),
+            [this] {
+                if (m_services.closeTopWindow)
+                    m_services.closeTopWindow();
+                MobileNavigationHelper::pop(this);
+            },
+            this);
         row->addWidget(cancel);
         m_apply = new VelmoraButton(QStringLiteral("Apply Trim"), [this] { applyTrim(); }, this);
         m_apply->setObjectName(QStringLiteral("trim_apply"));
@@ -304,7 +308,8 @@ void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry, const Trai
                 if (*saveButton)
                     (*saveButton)->setEnabledFlag(true);
             };
-            auto *view = new QuickTrimView(session, QuickTrimServices::fromRegistry(*registryPtr), keep, keep, true, parent);
+            auto *view = new QuickTrimView(
+                session, QuickTrimServices::fromRegistry(*registryPtr), keep, keep, true, parent);
             // The page sheet is dark in both themes: what is drawn on it takes the dark palette.
             view->setPalette(buildPalette(velmoraThemeDark()));
             view->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(velmoraThemeDark().scheme.onSurface)));

@@ -41,7 +41,8 @@ public:
     static constexpr int kRangeDebounceMs = 80;
     static constexpr int kTrimDebounceMs = 300;
 
-    QuickTrimView(TrainingSession session, QuickTrimServices services, std::function<void(const TrainingSession &)> onTrim,
+    QuickTrimView(TrainingSession session, QuickTrimServices services,
+        std::function<void(const TrainingSession &)> onTrim,
         std::function<void(const TrainingSession &)> onTrimChanged = {}, bool hideButtons = false,
         QWidget *parent = nullptr);
 

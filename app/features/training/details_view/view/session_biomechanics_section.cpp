@@ -14,10 +14,9 @@ namespace velmora::session_details {
 
 using namespace style;
 
-
-
 BiomechanicsMetricTile::BiomechanicsMetricTile(const BiomechanicsTile &tile, QWidget *parent)
-    : QWidget(parent), m_color(QColor::fromRgba(biomechanicsTileColor(tile.isOptimal, tile.isWarning))),
+    : QWidget(parent),
+      m_color(QColor::fromRgba(biomechanicsTileColor(tile.isOptimal, tile.isWarning))),
       m_warning(tile.isWarning)
 {
     setObjectName(QStringLiteral("biomechanics_tile"));
@@ -65,7 +64,8 @@ QWidget *biomechanicsSection(const BiomechanicsBlocks &blocks, QWidget *parent)
     column->setSpacing(16);
     column->addWidget(sectionTitle(QStringLiteral("BIOMECHANICS"), section));
     const QColor fill = withAlpha(section->palette().color(QPalette::Base), 0.3);
-    auto block = [&](const QString &heading, const std::vector<BiomechanicsTile> &tiles, const QString &name) {
+    auto block = [&](const QString &heading, const std::vector<BiomechanicsTile> &tiles,
+                     const QString &name) {
         auto *box = tintedBox(section, fill, {}, 12, name);
         auto *inner = new QVBoxLayout(box);
         inner->setContentsMargins(16, 16, 16, 16);
@@ -81,9 +81,11 @@ QWidget *biomechanicsSection(const BiomechanicsBlocks &blocks, QWidget *parent)
         column->addWidget(box);
     };
     if (blocks.running)
-        block(QStringLiteral("Running Dynamics"), *blocks.running, QStringLiteral("biomechanics_running"));
+        block(QStringLiteral("Running Dynamics"), *blocks.running,
+            QStringLiteral("biomechanics_running"));
     if (blocks.cycling)
-        block(QStringLiteral("Cycling Dynamics"), *blocks.cycling, QStringLiteral("biomechanics_cycling"));
+        block(QStringLiteral("Cycling Dynamics"), *blocks.cycling,
+            QStringLiteral("biomechanics_cycling"));
     return section;
 }
 

@@ -45,15 +45,18 @@ void tint(QLabel *l, const QColor &color)
 }
 
 /// A box with a tinted fill and an optional border, drawn by the style sheet.
-QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> border, int radius, const QString &name)
+QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> border, int radius,
+    const QString &name)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: %3px; %4 }")
-                           .arg(name, cssColor(fill))
-                           .arg(radius)
-                           .arg(border ? QStringLiteral("border: 1px solid %1;").arg(cssColor(*border)) : QString()));
+    box->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-radius: %3px; %4 }")
+            .arg(name, cssColor(fill))
+            .arg(radius)
+            .arg(border ? QStringLiteral("border: 1px solid %1;").arg(cssColor(*border))
+                        : QString()));
     return box;
 }
 
@@ -97,8 +100,9 @@ QWidget *divider(QWidget *parent, int bandHeight)
     auto *line = new QFrame(band);
     line->setObjectName(QStringLiteral("details_divider"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;")
-                            .arg(cssColor(isDark(parent) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20))));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;")
+            .arg(cssColor(isDark(parent) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20))));
     auto *layout = new QVBoxLayout(band);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(line, 0, Qt::AlignVCenter);

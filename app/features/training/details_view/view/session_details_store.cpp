@@ -85,7 +85,8 @@ Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry
     return loadSessionById(TrainingSessionReadStores::fromRegistry(registry), id);
 }
 
-Result<std::optional<TrainingSession>> loadSessionById(const TrainingSessionReadStores &stores, const QString &id)
+Result<std::optional<TrainingSession>> loadSessionById(
+    const TrainingSessionReadStores &stores, const QString &id)
 {
     if (!stores.database)
         return Result<std::optional<TrainingSession>>::failure(QStringLiteral("The database is not open"));

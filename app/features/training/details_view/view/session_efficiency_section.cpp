@@ -22,23 +22,26 @@ namespace velmora::session_details {
 
 using namespace style;
 
-
-
-std::vector<EfficiencyTrendPoint> efficiencyTrendPoints(const MetricQueryReaders &readers, const TrainingSession &session)
+std::vector<EfficiencyTrendPoint> efficiencyTrendPoints(
+    const MetricQueryReaders &readers, const TrainingSession &session)
 {
-    const QString metric = EfficiencyCalculator::isRunningType(session.type) ? QStringLiteral("training.hr_pace_factor")
-                                                                            : QStringLiteral("training.hr_power_factor");
+    const QString metric = EfficiencyCalculator::isRunningType(session.type)
+        ? QStringLiteral("training.hr_pace_factor")
+        : QStringLiteral("training.hr_power_factor");
     MetricQueryOptions options;
-    options.filters = {VelmoraFilter(QStringLiteral("training.type"), QuerableItemFilterComparison::equal, {Value(session.type)}),
-        VelmoraFilter(QStringLiteral("integration"), QuerableItemFilterComparison::equal, {Value(session.integration)})};
+    options.filters = {VelmoraFilter(QStringLiteral("training.type"),
+                           QuerableItemFilterComparison::equal, {Value(session.type)}),
+        VelmoraFilter(QStringLiteral("integration"), QuerableItemFilterComparison::equal,
+            {Value(session.integration)})};
     options.rollupTimeframe = RollupTimeframe::day;
     options.rollupType = RollupType::avg;
     // Earlier days only: a day's average would hold this session too. The session reader reads
     // a day past the end it is given, so the end is put a day before the session's day.
-    const DateTime sessionDay = DateTime::fromLocalDate(session.startTime.toLocal().toQDateTime().date());
+    const DateTime sessionDay
+        = DateTime::fromLocalDate(session.startTime.toLocal().toQDateTime().date());
     auto rows = velmoraMetricQuery(readers, {metric, QStringLiteral("training.start_time")},
-        session.startTime.add(Duration::seconds(-7776000)), sessionDay.add(Duration::days(-1)).add(Duration::milliseconds(-1)),
-        options);
+        session.startTime.add(Duration::seconds(-7776000)),
+        sessionDay.add(Duration::days(-1)).add(Duration::milliseconds(-1)), options);
     std::vector<EfficiencyTrendPoint> points;
     if (rows.isFailure())
         return points;
@@ -52,8 +55,9 @@ std::vector<EfficiencyTrendPoint> efficiencyTrendPoints(const MetricQueryReaders
     return points;
 }
 
-EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session, const AthleteSettings &settings,
-    const std::optional<SplitAnalysis> &split, std::vector<EfficiencyTrendPoint> trend)
+EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session,
+    const AthleteSettings &settings, const std::optional<SplitAnalysis> &split,
+    std::vector<EfficiencyTrendPoint> trend)
 {
     EfficiencyViewData data;
     data.isRunning = EfficiencyCalculator::isRunningType(session.type);
@@ -69,7 +73,8 @@ EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session, con
     if (pace.empty())
         pace = EfficiencyCalculator::buildPaceSamplesFromSpeed(speed);
     // Output per beat: speed in metres per minute, or power; higher is better for both.
-    const SampleSeries runOutput = !speed.empty() ? EfficiencyCalculator::speedFromKmh(speed) : EfficiencyCalculator::speedFromPace(pace);
+    const SampleSeries runOutput = !speed.empty() ? EfficiencyCalculator::speedFromKmh(speed)
+                                                  : EfficiencyCalculator::speedFromPace(pace);
     std::optional<double> paceFactor, powerFactor;
     if (!hr.empty() && !runOutput.empty())
         paceFactor = EfficiencyCalculator::calculateHrPaceFactor(hr, runOutput);
@@ -79,24 +84,29 @@ EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session, con
         data.decoupling = EfficiencyCalculator::calculateDecoupling(hr, runOutput);
     else if (data.isCycling && !power.empty() && !hr.empty())
         data.decoupling = EfficiencyCalculator::calculateDecoupling(hr, power);
-    if (data.isCycling && !power.empty() && !hr.empty() && settings.ftp >= 1 && settings.maxHeartRate >= 1)
-        data.relativeDecoupling = EfficiencyCalculator::calculateRelativeDecoupling(hr, settings.maxHeartRate, power, double(settings.ftp));
+    if (data.isCycling && !power.empty() && !hr.empty() && settings.ftp >= 1
+        && settings.maxHeartRate >= 1)
+        data.relativeDecoupling = EfficiencyCalculator::calculateRelativeDecoupling(
+            hr, settings.maxHeartRate, power, double(settings.ftp));
     data.hrPaceFactor = session.hrPaceFactor ? session.hrPaceFactor : paceFactor;
     data.hrPowerFactor = session.hrPowerFactor ? session.hrPowerFactor : powerFactor;
     data.runningEconomy = session.runningEconomy ? session.runningEconomy : paceFactor;
-    data.decouplingPercent = session.decoupling ? session.decoupling
-                                                : (data.decoupling ? std::optional(data.decoupling->driftPercent) : std::nullopt);
+    data.decouplingPercent = session.decoupling
+        ? session.decoupling
+        : (data.decoupling ? std::optional(data.decoupling->driftPercent) : std::nullopt);
     if ((data.isRunning || data.isCycling) && !speed.empty())
         data.splitAnalysis = split;
     // Both factors are output per beat, so higher is better for running too.
     const auto analysis = EfficiencyTrendAnalyzer::analyzeTrend(trend, true);
     data.trendPoints = std::move(trend);
-    data.recommendations = EfficiencyRecommendationGenerator::generate(data.decouplingPercent, analysis);
+    data.recommendations
+        = EfficiencyRecommendationGenerator::generate(data.decouplingPercent, analysis);
     return data;
 }
 
-TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(std::shared_ptr<const TrainingSession> shared,
-    const AthleteSettings &settings, const SessionSectionServices &services, QWidget *parent)
+TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(
+    std::shared_ptr<const TrainingSession> shared, const AthleteSettings &settings,
+    const SessionSectionServices &services, QWidget *parent)
     : QWidget(parent), m_settings(settings), m_sport(shared->type)
 {
     setObjectName(QStringLiteral("section_efficiency"));
@@ -104,14 +114,16 @@ TrainingSessionEfficiencySection::TrainingSessionEfficiencySection(std::shared_p
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addWidget(loadingIcon(this));
     // The zone card reads its own stores; it starts now, beside the section's own load.
-    if (EfficiencyCalculator::isRunningType(m_sport) || EfficiencyCalculator::isCyclingType(m_sport)) {
+    if (EfficiencyCalculator::isRunningType(m_sport)
+        || EfficiencyCalculator::isCyclingType(m_sport)) {
         m_zone = new OptimalZoneRecommendation(m_sport, services.database, this);
         m_zone->hide();
     }
     auto samples = services.samples;
     auto copy = shared;
     auto readers = services.readers;
-    runInBackground(this,
+    runInBackground(
+        this,
         [samples, copy, settings, readers]() {
             std::optional<SplitAnalysis> split;
             if (samples && samples->isInitialized()) {
@@ -138,7 +150,8 @@ void TrainingSessionEfficiencySection::showData()
         delete item;
     }
     const auto &d = *m_data;
-    if (!d.hrPaceFactor && !d.hrPowerFactor && !d.decouplingPercent && !d.runningEconomy && !d.splitAnalysis) {
+    if (!d.hrPaceFactor && !d.hrPowerFactor && !d.decouplingPercent && !d.runningEconomy
+        && !d.splitAnalysis) {
         setFixedHeight(0);
         return;
     }
@@ -169,21 +182,31 @@ void TrainingSessionEfficiencySection::showData()
     const QColor outline = withAlpha(palette().color(QPalette::Mid), 0.3);
     if (d.splitAnalysis || d.decoupling) {
         auto *analysis = new QWidget(this);
-        auto *row = new QBoxLayout(width() > 720 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, analysis);
+        auto *row = new QBoxLayout(
+            width() > 720 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, analysis);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(16);
         if (d.splitAnalysis) {
             const auto &s = *d.splitAnalysis;
-            const bool negative = s.splitType == SplitType::negative, positive = s.splitType == SplitType::positive;
-            const QColor color = QColor::fromRgba(negative ? 0xFF22C55E : positive ? 0xFFEF4444 : 0xFF6B7280);
+            const bool negative = s.splitType == SplitType::negative,
+                       positive = s.splitType == SplitType::positive;
+            const QColor color = QColor::fromRgba(negative ? 0xFF22C55E
+                    : positive                             ? 0xFFEF4444
+                                                           : 0xFF6B7280);
             auto *card = tintedBox(analysis, frame, outline, 8, QStringLiteral("split_card"));
             auto *col = new QVBoxLayout(card);
             col->setContentsMargins(12, 12, 12, 12);
-            auto *head = label(QStringLiteral("%1 SPLIT  %2").arg(negative ? QStringLiteral("NEGATIVE") : positive ? QStringLiteral("POSITIVE") : QStringLiteral("EVEN"),
-                                   s.formattedDifference()), card, 14, QFont::DemiBold);
+            auto *head = label(QStringLiteral("%1 SPLIT  %2")
+                                   .arg(negative      ? QStringLiteral("NEGATIVE")
+                                           : positive ? QStringLiteral("POSITIVE")
+                                                      : QStringLiteral("EVEN"),
+                                       s.formattedDifference()),
+                card, 14, QFont::DemiBold);
             tint(head, color);
             col->addWidget(head);
-            auto *halves = label(splitHalvesText(double(s.firstHalfDuration.inSeconds()), double(s.secondHalfDuration.inSeconds())), card, 12);
+            auto *halves = label(splitHalvesText(double(s.firstHalfDuration.inSeconds()),
+                                     double(s.secondHalfDuration.inSeconds())),
+                card, 12);
             halves->setObjectName(QStringLiteral("split_halves"));
             halves->setWordWrap(true);
             col->addWidget(halves);
@@ -194,8 +217,10 @@ void TrainingSessionEfficiencySection::showData()
             auto *col = new QVBoxLayout(card);
             col->setContentsMargins(12, 12, 12, 12);
             col->addWidget(label(QStringLiteral("DECOUPLING"), card, 12, QFont::DemiBold));
-            col->addWidget(label(QStringLiteral("%1% drift").arg(d.decoupling->driftPercent, 0, 'f', 1), card, 12));
-            const QString series = d.isRunning ? QStringLiteral("Pace/HR") : QStringLiteral("Power/HR");
+            col->addWidget(label(
+                QStringLiteral("%1% drift").arg(d.decoupling->driftPercent, 0, 'f', 1), card, 12));
+            const QString series
+                = d.isRunning ? QStringLiteral("Pace/HR") : QStringLiteral("Power/HR");
             col->addWidget(label(QStringLiteral("%1 early %2 · late %3")
                                      .arg(series)
                                      .arg(d.decoupling->firstHalfRatio, 0, 'f', 2)
@@ -210,7 +235,9 @@ void TrainingSessionEfficiencySection::showData()
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(12, 12, 12, 12);
         col->addWidget(label(QStringLiteral("EFFICIENCY TREND"), card, 12, QFont::DemiBold));
-        col->addWidget(new EfficiencyTrendChart(d.trendPoints, d.isRunning ? QStringLiteral("HR-Pace Factor") : QStringLiteral("HR-Power Factor"), card));
+        col->addWidget(new EfficiencyTrendChart(d.trendPoints,
+            d.isRunning ? QStringLiteral("HR-Pace Factor") : QStringLiteral("HR-Power Factor"),
+            card));
         m_layout->addWidget(card);
     }
     if (d.relativeDecoupling)
@@ -220,10 +247,12 @@ void TrainingSessionEfficiencySection::showData()
         m_zone->show();
     }
     for (const auto &rec : d.recommendations) {
-        const QColor color = QColor::fromRgba(rec.type == EfficiencyRecommendationType::breakthrough ? 0xFF22C55E
-                                              : rec.type == EfficiencyRecommendationType::declineWarning ? 0xFFEF4444
-                                                                                                         : 0xFFF59E0B);
-        auto *card = tintedBox(this, withAlpha(color, 0.08), withAlpha(color, 0.3), 8, QStringLiteral("recommendation_card"));
+        const QColor color
+            = QColor::fromRgba(rec.type == EfficiencyRecommendationType::breakthrough ? 0xFF22C55E
+                    : rec.type == EfficiencyRecommendationType::declineWarning        ? 0xFFEF4444
+                                                                                      : 0xFFF59E0B);
+        auto *card = tintedBox(this, withAlpha(color, 0.08), withAlpha(color, 0.3), 8,
+            QStringLiteral("recommendation_card"));
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(12, 12, 12, 12);
         auto *title = label(rec.title, card, 13, QFont::DemiBold);

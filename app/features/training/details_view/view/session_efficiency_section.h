@@ -39,19 +39,22 @@ struct EfficiencyViewData
     std::vector<EfficiencyTrendPoint> trendPoints;
     std::vector<EfficiencyRecommendation> recommendations;
 };
-EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session, const AthleteSettings &settings,
-    const std::optional<SplitAnalysis> &split, std::vector<EfficiencyTrendPoint> trend = {});
+EfficiencyViewData computeEfficiencyViewData(const TrainingSession &session,
+    const AthleteSettings &settings, const std::optional<SplitAnalysis> &split,
+    std::vector<EfficiencyTrendPoint> trend = {});
 /// The daily efficiency factor of the 90 days before the session, over sessions of its type and
 /// integration; empty when the query fails.
-std::vector<EfficiencyTrendPoint> efficiencyTrendPoints(const MetricQueryReaders &readers, const TrainingSession &session);
+std::vector<EfficiencyTrendPoint> efficiencyTrendPoints(
+    const MetricQueryReaders &readers, const TrainingSession &session);
 
 /// "EFFICIENCY & PACING".
 class TrainingSessionEfficiencySection : public QWidget
 {
     Q_OBJECT
 public:
-    TrainingSessionEfficiencySection(std::shared_ptr<const TrainingSession> session, const AthleteSettings &settings,
-        const SessionSectionServices &services, QWidget *parent = nullptr);
+    TrainingSessionEfficiencySection(std::shared_ptr<const TrainingSession> session,
+        const AthleteSettings &settings, const SessionSectionServices &services,
+        QWidget *parent = nullptr);
     OptimalZoneRecommendation *optimalZone() const { return m_zone; }
     bool isLoading() const { return m_loading; }
     const std::optional<EfficiencyViewData> &data() const { return m_data; }

@@ -55,8 +55,6 @@ private:
 
 } // namespace
 
-
-
 SessionEffortSection::SessionEffortSection(
     const TrainingSession &session, const SessionSectionServices &services, QWidget *parent)
     : QWidget(parent), m_kind(effortKind(session))
@@ -68,14 +66,18 @@ SessionEffortSection::SessionEffortSection(
     auto samples = services.samples;
     const double effort = TrainingLoadService::getTotalEffortForSession(session);
     const DateTime start = session.startTime;
-    runInBackground(this,
+    runInBackground(
+        this,
         [samples, effort, start]() -> EffortSnapshots {
             if (!samples || !samples->isInitialized() || !(effort > 0))
                 return {};
             auto stored = loadTrainingLoadAround(*samples, start);
             if (stored.isFailure()) {
-                getLogger("analytics").warning(
-                    QStringLiteral("Failed to load DuckDB training load context, showing effort only: ") + stored.error().message);
+                getLogger("analytics")
+                    .warning(
+                        QStringLiteral(
+                            "Failed to load DuckDB training load context, showing effort only: ")
+                        + stored.error().message);
                 return {};
             }
             return effortSnapshots(stored.value(), start, effort, true);
@@ -103,7 +105,8 @@ void SessionEffortSection::showData()
     m_layout->addWidget(sectionTitle(QStringLiteral("TRAINING LOAD"), this));
     const EffortKind kind = m_kind;
     const QColor kindColor = QColor::fromRgba(kind.color);
-    auto *card = tintedBox(this, withAlpha(kindColor, 0.1), withAlpha(kindColor, 0.2), 12, QStringLiteral("effort_card"));
+    auto *card = tintedBox(this, withAlpha(kindColor, 0.1), withAlpha(kindColor, 0.2), 12,
+        QStringLiteral("effort_card"));
     auto *cardRow = new QHBoxLayout(card);
     cardRow->setContentsMargins(16, 16, 16, 16);
     cardRow->setSpacing(16);
@@ -120,7 +123,8 @@ void SessionEffortSection::showData()
     cardColumn->addWidget(kindLabel);
     cardRow->addLayout(cardColumn, 1);
     // The effort against 300 on the more-than scale, clamped: a larger effort fills the ring.
-    auto *gauge = new CircularProgressWidget(std::min(m_effort, 300.0), 300, LimitType::moreThan, false, 80, 10, card);
+    auto *gauge = new CircularProgressWidget(
+        std::min(m_effort, 300.0), 300, LimitType::moreThan, false, 80, 10, card);
     gauge->setObjectName(QStringLiteral("effort_gauge"));
     cardRow->addWidget(gauge, 0, Qt::AlignVCenter);
     m_layout->addWidget(card);
@@ -132,7 +136,8 @@ void SessionEffortSection::showData()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         const QColor surface = withAlpha(palette().color(QPalette::Base), 0.5);
-        auto tile = [&](const QString &name, double before, double after, QColor color, const QString &object) {
+        auto tile = [&](const QString &name, double before, double after, QColor color,
+                        const QString &object) {
             auto *box = tintedBox(tiles, surface, {}, 8, object);
             auto *col = new QVBoxLayout(box);
             col->setContentsMargins(12, 12, 12, 12);
@@ -158,19 +163,25 @@ void SessionEffortSection::showData()
             valuesRow->addWidget(now);
             valuesRow->addStretch(1);
             col->addWidget(values);
-            auto *change = label((after - before > 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ ")) + impactChangeText(before, after), box, 11);
+            auto *change = label((after - before > 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ "))
+                    + impactChangeText(before, after),
+                box, 11);
             change->setObjectName(QStringLiteral("impact_change"));
             tint(change, color);
             col->addWidget(change);
             row->addWidget(box, 1);
         };
-        tile(QStringLiteral("ATL (Fatigue)"), m_snapshots.before->atl, m_snapshots.after->atl, QColor(0xFF9800), QStringLiteral("impact_atl"));
-        tile(QStringLiteral("CTL (Fitness)"), m_snapshots.before->ctl, m_snapshots.after->ctl, QColor(0x4CAF50), QStringLiteral("impact_ctl"));
+        tile(QStringLiteral("ATL (Fatigue)"), m_snapshots.before->atl, m_snapshots.after->atl,
+            QColor(0xFF9800), QStringLiteral("impact_atl"));
+        tile(QStringLiteral("CTL (Fitness)"), m_snapshots.before->ctl, m_snapshots.after->ctl,
+            QColor(0x4CAF50), QStringLiteral("impact_ctl"));
         tile(QStringLiteral("TSB (Form)"), m_snapshots.before->tsb, m_snapshots.after->tsb,
-            QColor::fromRgba(formCategoryColor(formCategoryForTsb(m_snapshots.after->tsb))), QStringLiteral("impact_tsb"));
+            QColor::fromRgba(formCategoryColor(formCategoryForTsb(m_snapshots.after->tsb))),
+            QStringLiteral("impact_tsb"));
         m_layout->addWidget(tiles);
     }
-    const auto advice = recoveryRecommendation(m_effort, m_snapshots.after ? std::optional(m_snapshots.after->tsb) : std::nullopt);
+    const auto advice = recoveryRecommendation(
+        m_effort, m_snapshots.after ? std::optional(m_snapshots.after->tsb) : std::nullopt);
     const QColor adviceColor = QColor::fromRgba(advice.color);
     auto *box = tintedBox(this, withAlpha(adviceColor, 0.1), {}, 8, QStringLiteral("recovery_box"));
     auto *boxRow = new QHBoxLayout(box);

@@ -18,7 +18,8 @@ class SessionEffortSection : public QWidget
 {
     Q_OBJECT
 public:
-    SessionEffortSection(const TrainingSession &session, const SessionSectionServices &services, QWidget *parent = nullptr);
+    SessionEffortSection(const TrainingSession &session, const SessionSectionServices &services,
+        QWidget *parent = nullptr);
     bool isLoading() const { return m_loading; }
     const EffortSnapshots &snapshots() const { return m_snapshots; }
     double totalEffort() const { return m_effort; }

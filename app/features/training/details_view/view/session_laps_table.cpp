@@ -14,9 +14,6 @@
 
 namespace velmora::session_details {
 
-
-
-
 SessionLapsTable::SessionLapsTable(
     std::shared_ptr<const TrainingSession> session, bool imperial, bool narrow, QWidget *parent)
     : QWidget(parent), m_session(std::move(session)), m_imperial(imperial), m_narrow(narrow)
@@ -59,7 +56,8 @@ QStringList SessionLapsTable::addableColumns() const
 {
     QStringList ids;
     for (const auto &column : lapColumns(m_imperial)) {
-        if (!column.fixed && !m_visible.contains(column.id) && lapColumnAvailable(column.id, m_laps))
+        if (!column.fixed && !m_visible.contains(column.id)
+            && lapColumnAvailable(column.id, m_laps))
             ids << column.id;
     }
     return ids;
@@ -107,7 +105,8 @@ void SessionLapsTable::refresh()
             if (index <= 0)
                 return;
             const QString id = combo->itemData(index).toString();
-            QMetaObject::invokeMethod(this, [this, id] { addColumn(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id] { addColumn(id); }, Qt::QueuedConnection);
         });
         row->addWidget(combo, m_narrow ? 1 : 0);
     }
@@ -117,9 +116,13 @@ void SessionLapsTable::refresh()
         const LapColumn c = headerOf(id);
         if (c.fixed || c.id.isEmpty())
             continue;
-        auto *chip = new ColumnChip(c.header, [this, id] {
-            QMetaObject::invokeMethod(this, [this, id] { removeColumn(id); }, Qt::QueuedConnection);
-        }, false, chips);
+        auto *chip = new ColumnChip(
+            c.header,
+            [this, id] {
+                QMetaObject::invokeMethod(
+                    this, [this, id] { removeColumn(id); }, Qt::QueuedConnection);
+            },
+            false, chips);
         chip->setObjectName(QStringLiteral("laps_chip_") + id);
         wrap->addWidget(chip);
     }
@@ -162,8 +165,8 @@ void SessionLapsTable::refresh()
         m_table->setColumnWidth(0, 40);
     }
     const int rowsHeight = m_table->horizontalHeader()->sizeHint().height() + 4
-                           + m_table->horizontalScrollBar()->sizeHint().height()
-                           + int(m_laps.size()) * std::max(24, m_table->verticalHeader()->defaultSectionSize());
+        + m_table->horizontalScrollBar()->sizeHint().height()
+        + int(m_laps.size()) * std::max(24, m_table->verticalHeader()->defaultSectionSize());
     m_table->setFixedHeight(std::min(400, rowsHeight));
 }
 

@@ -22,7 +22,8 @@ class SessionLapsTable : public QWidget
     Q_OBJECT
 public:
     /// The session is shared, never copied: a long session's samples are large.
-    SessionLapsTable(std::shared_ptr<const TrainingSession> session, bool imperial, bool narrow, QWidget *parent = nullptr);
+    SessionLapsTable(std::shared_ptr<const TrainingSession> session, bool imperial, bool narrow,
+        QWidget *parent = nullptr);
     QStringList visibleColumns() const { return m_visible; }
     QStringList addableColumns() const;
     void addColumn(const QString &id);

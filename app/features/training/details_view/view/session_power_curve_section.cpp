@@ -20,10 +20,8 @@ namespace velmora::session_details {
 
 using namespace style;
 
-
-
-SessionPowerCurveSection::SessionPowerCurveSection(
-    QString sessionId, QString sportType, double weightKg, const SessionSectionServices &services, QWidget *parent)
+SessionPowerCurveSection::SessionPowerCurveSection(QString sessionId, QString sportType,
+    double weightKg, const SessionSectionServices &services, QWidget *parent)
     : QWidget(parent), m_weightKg(weightKg)
 {
     setObjectName(QStringLiteral("section_power_curve"));
@@ -31,8 +29,10 @@ SessionPowerCurveSection::SessionPowerCurveSection(
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addWidget(loadingIcon(this));
     auto database = services.database;
-    runInBackground(this,
-        [database, sessionId, sportType]() -> std::optional<std::pair<PowerCurveSummary, PowerCurveComparisonResult>> {
+    runInBackground(
+        this,
+        [database, sessionId, sportType]()
+            -> std::optional<std::pair<PowerCurveSummary, PowerCurveComparisonResult>> {
             if (!database)
                 return std::nullopt;
             PowerCurveRepository repository(*database);
@@ -81,9 +81,11 @@ void SessionPowerCurveSection::showData()
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(sectionTitle(QStringLiteral("POWER CURVE"), header));
     row->addStretch();
-    auto *watts = new VelmoraOutlinedButton(QStringLiteral("W"), [this] { setShowPerKg(false); }, header);
+    auto *watts = new VelmoraOutlinedButton(
+        QStringLiteral("W"), [this] { setShowPerKg(false); }, header);
     watts->setObjectName(QStringLiteral("power_unit_w"));
-    auto *perKg = new VelmoraOutlinedButton(QStringLiteral("W/kg"), [this] { setShowPerKg(true); }, header);
+    auto *perKg = new VelmoraOutlinedButton(
+        QStringLiteral("W/kg"), [this] { setShowPerKg(true); }, header);
     perKg->setObjectName(QStringLiteral("power_unit_wkg"));
     row->addWidget(watts);
     row->addWidget(perKg);
@@ -91,20 +93,25 @@ void SessionPowerCurveSection::showData()
     auto *pills = new QWidget(this);
     auto *wrap = new WrapLayout(pills, 12);
     auto whole = [](std::optional<double> v, const QString &unit) {
-        return v ? QString::number(std::llround(*v)) + QLatin1Char(' ') + unit : QStringLiteral("—");
+        return v ? QString::number(std::llround(*v)) + QLatin1Char(' ') + unit
+                 : QStringLiteral("—");
     };
     const QString eftp = whole(session.eftp, QStringLiteral("W"));
-    const QString cp = whole(session.model ? std::optional(session.model->cp) : std::nullopt, QStringLiteral("W"));
-    const QString wPrime = whole(session.model ? std::optional(session.model->wPrime) : std::nullopt, QStringLiteral("J"));
-    for (const auto &[name, value] : {std::pair {QStringLiteral("eFTP"), eftp}, std::pair {QStringLiteral("CP"), cp},
-             std::pair {QStringLiteral("W'"), wPrime}}) {
+    const QString cp = whole(
+        session.model ? std::optional(session.model->cp) : std::nullopt, QStringLiteral("W"));
+    const QString wPrime = whole(
+        session.model ? std::optional(session.model->wPrime) : std::nullopt, QStringLiteral("J"));
+    for (const auto &[name, value] : {std::pair {QStringLiteral("eFTP"), eftp},
+             std::pair {QStringLiteral("CP"), cp}, std::pair {QStringLiteral("W'"), wPrime}}) {
         m_pills << name + QStringLiteral(": ") + value;
-        auto *pill = label(name + QStringLiteral(": <b>") + value + QStringLiteral("</b>"), pills, 12);
+        auto *pill
+            = label(name + QStringLiteral(": <b>") + value + QStringLiteral("</b>"), pills, 12);
         wrap->addWidget(pill);
     }
     m_layout->addWidget(pills);
     std::vector<PowerCurveChart::Series> series {
-        {QStringLiteral("Session"), isDark(this) ? QColor(0x60A5FA) : QColor(0x2563EB), session.points},
+        {QStringLiteral("Session"), isDark(this) ? QColor(0x60A5FA) : QColor(0x2563EB),
+            session.points},
         {QStringLiteral("All-Time"), QColor(0x607D8B), comparison.allTime.points},
         {QStringLiteral("Last 90d"), QColor(0xFF9800), comparison.last90Days.points},
         {QStringLiteral("Prev Season"), QColor(0x4CAF50), comparison.previousYear.points},

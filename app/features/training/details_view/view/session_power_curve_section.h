@@ -24,8 +24,8 @@ class SessionPowerCurveSection : public QWidget
 {
     Q_OBJECT
 public:
-    SessionPowerCurveSection(QString sessionId, QString sportType, double weightKg, const SessionSectionServices &services,
-        QWidget *parent = nullptr);
+    SessionPowerCurveSection(QString sessionId, QString sportType, double weightKg,
+        const SessionSectionServices &services, QWidget *parent = nullptr);
     bool isLoading() const { return !m_data; }
     void setShowPerKg(bool perKg);
     PowerCurveChart *chart() const { return m_chart; }

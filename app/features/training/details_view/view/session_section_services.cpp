@@ -12,7 +12,8 @@ SessionSectionServices SessionSectionServices::fromRegistry(ServiceRegistry &reg
     SessionSectionServices services;
     services.database = registry.tryFind<VelmoraDatabase>();
     services.samples = registry.tryFind<DuckDBService>();
-    services.readers = std::make_shared<const MetricQueryReaders>(metricQueryReadersFromRegistry(registry));
+    services.readers
+        = std::make_shared<const MetricQueryReaders>(metricQueryReadersFromRegistry(registry));
     return services;
 }
 

@@ -11,9 +11,8 @@ namespace velmora::session_details {
 
 using namespace style;
 
-
-
-MetricStatisticsTable::MetricStatisticsTable(const TrainingSession &session, SpeedUnit unit, QWidget *parent)
+MetricStatisticsTable::MetricStatisticsTable(
+    const TrainingSession &session, SpeedUnit unit, QWidget *parent)
     : QWidget(parent), m_rows(statisticRows(session, unit))
 {
     setObjectName(QStringLiteral("MetricStatisticsTable"));
@@ -28,9 +27,11 @@ MetricStatisticsTable::MetricStatisticsTable(const TrainingSession &session, Spe
     const int stretch[5] = {25, 15, 15, 15, 12};
     for (int c = 0; c < 5; ++c)
         grid->setColumnStretch(c, stretch[c]);
-    auto *header = tintedBox(this, dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 5), {}, 0, QStringLiteral("stats_header"));
+    auto *header = tintedBox(this, dark ? QColor(255, 255, 255, 13) : QColor(0, 0, 0, 5), {}, 0,
+        QStringLiteral("stats_header"));
     grid->addWidget(header, 0, 0, 1, 5);
-    const QStringList titles {QString(), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Avg"), QString()};
+    const QStringList titles {
+        QString(), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Avg"), QString()};
     for (int c = 0; c < 5; ++c) {
         auto *cell = label(titles[c], this, 13, QFont::DemiBold);
         cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

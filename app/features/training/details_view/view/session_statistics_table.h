@@ -13,7 +13,8 @@ class MetricStatisticsTable : public QWidget
 {
     Q_OBJECT
 public:
-    MetricStatisticsTable(const TrainingSession &session, SpeedUnit unit, QWidget *parent = nullptr);
+    MetricStatisticsTable(
+        const TrainingSession &session, SpeedUnit unit, QWidget *parent = nullptr);
     const std::vector<StatisticRow> &rows() const { return m_rows; }
 
 private:

@@ -11,9 +11,8 @@ namespace velmora::session_details {
 
 using namespace style;
 
-
-
-ZoneGraph::ZoneGraph(std::vector<ZoneBar> bars, QWidget *parent) : QWidget(parent), m_bars(std::move(bars))
+ZoneGraph::ZoneGraph(std::vector<ZoneBar> bars, QWidget *parent)
+    : QWidget(parent), m_bars(std::move(bars))
 {
     setFixedHeight(160);
     setMinimumWidth(240);
@@ -38,15 +37,17 @@ void ZoneGraph::paintEvent(QPaintEvent *)
         const ZoneBar &bar = m_bars[m_bars.size() - 1 - i];
         const QRectF row(0, i * rowHeight, width(), rowHeight);
         p.setPen(withAlpha(ink, 0.8));
-        p.drawText(QRectF(0, row.top(), labelWidth - 6, row.height()), Qt::AlignRight | Qt::AlignVCenter, bar.label);
+        p.drawText(QRectF(0, row.top(), labelWidth - 6, row.height()),
+            Qt::AlignRight | Qt::AlignVCenter, bar.label);
         const double length = chartWidth * std::clamp(bar.percentage, 0.0, 100.0) / 100.0;
         const double barHeight = std::clamp(row.height() * 0.6, 4.0, 24.0);
         QPainterPath path;
-        path.addRoundedRect(QRectF(labelWidth, row.center().y() - barHeight / 2, length, barHeight), 4, 4);
+        path.addRoundedRect(
+            QRectF(labelWidth, row.center().y() - barHeight / 2, length, barHeight), 4, 4);
         p.fillPath(path, ink);
         p.setPen(ink);
-        p.drawText(QRectF(width() - rightWidth, row.top(), rightWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            bar.durationText);
+        p.drawText(QRectF(width() - rightWidth, row.top(), rightWidth, row.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, bar.durationText);
     }
 }
 

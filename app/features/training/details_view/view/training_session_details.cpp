@@ -7,7 +7,6 @@
 #include "core/types/clock.h"
 #include "data/database/velmora_database.h"
 #include "data/database/watched_select.h"
-#include "features/training/session_trimmer/session_trimmer.h"
 #include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
@@ -27,6 +26,7 @@
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/efficiency/efficiency_analysis.h"
 #include "features/training/load/training_load_service.h"
+#include "features/training/session_trimmer/session_trimmer.h"
 #include "integrations/integrations.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
@@ -85,8 +85,8 @@ QWidget *titled(const QString &title, QWidget *body, const QString &name, QWidge
 class SessionTagsRow : public QWidget
 {
 public:
-    SessionTagsRow(TrainingSessionDetails *view, const TrainingSession &session, const SessionDetailsServices &services,
-        QWidget *parent)
+    SessionTagsRow(TrainingSessionDetails *view, const TrainingSession &session,
+        const SessionDetailsServices &services, QWidget *parent)
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("section_title"));
@@ -104,10 +104,13 @@ public:
         row->addWidget(m_chips, 1);
         QPointer<TrainingSessionDetails> viewRef(view);
         // The field suggests the stored tag types through the tag controller.
-        m_field = new TagInputField(services.tags.get(), [viewRef](const QString &name) {
-            if (viewRef && !name.isEmpty())
-                viewRef->addTagByName(name);
-        }, 120, std::nullopt, this);
+        m_field = new TagInputField(
+            services.tags.get(),
+            [viewRef](const QString &name) {
+                if (viewRef && !name.isEmpty())
+                    viewRef->addTagByName(name);
+            },
+            120, std::nullopt, this);
         m_field->setObjectName(QStringLiteral("add_tag_field"));
         row->addWidget(m_field, 0, Qt::AlignVCenter);
         if (auto db = services.database) {
@@ -152,8 +155,10 @@ private:
 
 } // namespace
 
-TrainingSessionDetails::TrainingSessionDetails(TrainingSession session, SessionDetailsServices services, QWidget *parent)
-    : QWidget(parent), m_services(std::make_shared<const SessionDetailsServices>(std::move(services)))
+TrainingSessionDetails::TrainingSessionDetails(
+    TrainingSession session, SessionDetailsServices services, QWidget *parent)
+    : QWidget(parent),
+      m_services(std::make_shared<const SessionDetailsServices>(std::move(services)))
 {
     setObjectName(QStringLiteral("TrainingSessionDetails"));
     auto settingsRepository = m_services->athleteSettings;
@@ -214,10 +219,11 @@ TrainingSessionDetails::TrainingSessionDetails(TrainingSession session, SessionD
             QPointer<TrainingSessionDetails> self(this);
             if (!m_services->openTrim)
                 return;
-            m_services->openTrim(this, trimTrainingSession(s, a, b), [self](const TrainingSession &saved) {
-                if (self)
-                    self->m_controller->setSession(saved);
-            });
+            m_services->openTrim(
+                this, trimTrainingSession(s, a, b), [self](const TrainingSession &saved) {
+                    if (self)
+                        self->m_controller->setSession(saved);
+                });
         });
     m_narrow = isShellMobileSize(this);
     m_controller->onInit();
@@ -346,15 +352,19 @@ void TrainingSessionDetails::showMapFullScreen()
     QPointer<SessionSelectionNotifier> selection(m_selection);
     const std::vector<QColor> colors = m_controller->lapColors();
     const QSize size(int(window()->width() * 0.9), int(window()->height() * 0.9));
-    VelmoraDialog::show<bool>(this, [session, services, selection, colors, size](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
-        auto *map = new TrainingSessionMap(services->map, session, parent);
-        map->setObjectName(QStringLiteral("fullscreen_map"));
-        map->setSelectionNotifier(selection);
-        map->setLapColors(colors);
-        map->setMinimumSize(size - QSize(64, 120));
-        map->setFullScreenAction([close] { close(std::nullopt); }, true);
-        return map;
-    }, options, {}, [](std::optional<bool>) {});
+    VelmoraDialog::show<bool>(
+        this,
+        [session, services, selection, colors, size](
+            QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            auto *map = new TrainingSessionMap(services->map, session, parent);
+            map->setObjectName(QStringLiteral("fullscreen_map"));
+            map->setSelectionNotifier(selection);
+            map->setLapColors(colors);
+            map->setMinimumSize(size - QSize(64, 120));
+            map->setFullScreenAction([close] { close(std::nullopt); }, true);
+            return map;
+        },
+        options, {}, [](std::optional<bool>) {});
 }
 
 QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
@@ -453,7 +463,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     }
 
     column->addSpacing(16);
-    column->addWidget(new TrainingSessionEfficiencySection(m_shared, settings, m_services->sections, content));
+    column->addWidget(
+        new TrainingSessionEfficiencySection(m_shared, settings, m_services->sections, content));
     column->addWidget(divider(content, s.hasPositionSamples() ? 48 : 32));
 
     // Sample graph.
@@ -486,7 +497,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
                 self->showGraphFullScreen();
         };
         if (m_services->makeGraph)
-            graphLayout->addWidget(m_services->makeGraph(config, m_graphSettings, m_selection, graphBand));
+            graphLayout->addWidget(
+                m_services->makeGraph(config, m_graphSettings, m_selection, graphBand));
         column->addWidget(titled(QStringLiteral("TRAINING DATA"), graphBand, QStringLiteral("section_graph"), content));
         column->addSpacing(64);
         column->addWidget(divider(content, 1));
@@ -533,7 +545,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     }
 
     if (s.hasPowerSamples()) {
-        column->addWidget(new SessionPowerCurveSection(s.id, s.sessionType(), settings.weightKg, m_services->sections, content));
+        column->addWidget(new SessionPowerCurveSection(
+            s.id, s.sessionType(), settings.weightKg, m_services->sections, content));
         column->addSpacing(64);
         column->addWidget(divider(content, 1));
         column->addSpacing(64);
@@ -706,13 +719,18 @@ void TrainingSessionDetails::showGraphFullScreen()
     const TrainingSession session = m_controller->session();
     const std::vector<QColor> colors = m_controller->lapColors();
     auto services = m_services;
-    VelmoraDialog::show<bool>(this, [session, colors, services](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
-        return new TrainingGraphFullScreenDialog(session, colors, services, [close] { close(std::nullopt); }, parent);
-    }, options, {}, [](std::optional<bool>) {});
+    VelmoraDialog::show<bool>(
+        this,
+        [session, colors, services](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            return new TrainingGraphFullScreenDialog(
+                session, colors, services, [close] { close(std::nullopt); }, parent);
+        },
+        options, {}, [](std::optional<bool>) {});
 }
 
-TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSession &session, std::vector<QColor> lapColors,
-    std::shared_ptr<const SessionDetailsServices> services, std::function<void()> onClose, QWidget *parent)
+TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSession &session,
+    std::vector<QColor> lapColors, std::shared_ptr<const SessionDetailsServices> services,
+    std::function<void()> onClose, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("TrainingGraphFullScreenDialog"));
@@ -793,7 +811,8 @@ TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
 TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
     QString sessionId, SessionDetailsServices services, Loader loader, QWidget *parent)
     : QWidget(parent), m_sessionId(std::move(sessionId)),
-      m_services(std::make_shared<const SessionDetailsServices>(std::move(services))), m_loader(std::move(loader))
+      m_services(std::make_shared<const SessionDetailsServices>(std::move(services))),
+      m_loader(std::move(loader))
 {
     setObjectName(QStringLiteral("TrainingSessionDetailsWithQuery"));
     setStyleSheet(detailsLabelStyleSheet());
@@ -801,7 +820,9 @@ TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (!m_loader) {
         // The worker gets copies of the stores, never the view's services.
-        m_loader = [stores = m_services->reads, id = m_sessionId] { return loadSessionById(stores, id); };
+        m_loader = [stores = m_services->reads, id = m_sessionId] {
+            return loadSessionById(stores, id);
+        };
     }
     load();
 }

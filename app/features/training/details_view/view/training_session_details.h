@@ -26,7 +26,8 @@ class TrainingSessionDetails : public QWidget
 {
     Q_OBJECT
 public:
-    TrainingSessionDetails(TrainingSession session, SessionDetailsServices services, QWidget *parent = nullptr);
+    TrainingSessionDetails(
+        TrainingSession session, SessionDetailsServices services, QWidget *parent = nullptr);
     ~TrainingSessionDetails() override;
 
     TrainingSessionDetailsController *controller() const { return m_controller; }
@@ -88,7 +89,8 @@ class TrainingGraphFullScreenDialog : public QWidget
     Q_OBJECT
 public:
     TrainingGraphFullScreenDialog(const TrainingSession &session, std::vector<QColor> lapColors,
-        std::shared_ptr<const SessionDetailsServices> services, std::function<void()> onClose, QWidget *parent = nullptr);
+        std::shared_ptr<const SessionDetailsServices> services, std::function<void()> onClose,
+        QWidget *parent = nullptr);
     TrainingSessionDetailsController *controller() const { return m_controller; }
 
 private:
@@ -102,10 +104,11 @@ class TrainingSessionDetailsWithQuery : public QWidget
     Q_OBJECT
 public:
     using Loader = std::function<Result<std::optional<TrainingSession>>()>;
-    TrainingSessionDetailsWithQuery(QString sessionId, SessionDetailsServices services, QWidget *parent = nullptr);
-    /// Loads with the given call instead of the stores (on a worker all the same).
     TrainingSessionDetailsWithQuery(
-        QString sessionId, SessionDetailsServices services, Loader loader, QWidget *parent = nullptr);
+        QString sessionId, SessionDetailsServices services, QWidget *parent = nullptr);
+    /// Loads with the given call instead of the stores (on a worker all the same).
+    TrainingSessionDetailsWithQuery(QString sessionId, SessionDetailsServices services,
+        Loader loader, QWidget *parent = nullptr);
 
     QString sessionId() const { return m_sessionId; }
     /// "loading", "details", "not_found" or "error".
