@@ -35,6 +35,7 @@
 #include "integrations/base_sync.h"
 #include "integrations/integration_services.h"
 #include "integrations/integrations.h"
+#include "integrations/intervals/views/intervals_services.h"
 #include "integrations/sync_loading_controller.h"
 #include "navigation/dashboard_refresh_target.h"
 #include "settings/velmora_directories.h"
@@ -246,6 +247,8 @@ void initializeDependencies(ServiceRegistry &registry)
     registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.
     registerWindowManagerServices(registry);
+    // The intervals.icu connection, which the wizard's card and the integration page share.
+    registerIntervalsServices(registry);
     // Sync progress, deep links and the OAuth coordinator, then the sync function last.
     registerIntegrationServices(registry, integrationWindowHooks(registry));
 }
