@@ -76,7 +76,8 @@ struct Bench
             QTest::qWait(1);
         window = std::make_unique<QWidget>();
         window->resize(1440, 900);
-        page = new HomePage(registry, *controller, window.get());
+        page
+            = new HomePage(HomePageViewServices::fromRegistry(registry), *controller, window.get());
         page->resize(1440, 900);
         window->show();
         QApplication::processEvents();
@@ -233,7 +234,8 @@ void BM_TwentyRealTilesOverTenYears(benchmark::State &state)
         QTest::qWait(1);
     auto window = std::make_unique<QWidget>();
     window->resize(1440, 2400);
-    auto *page = new HomePage(registry, *controller, window.get());
+    auto *page
+        = new HomePage(HomePageViewServices::fromRegistry(registry), *controller, window.get());
     page->resize(1440, 2400);
     window->show();
     auto switchTo = [&](const QString &name) {

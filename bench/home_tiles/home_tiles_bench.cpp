@@ -144,7 +144,7 @@ void BM_PerformanceTileTenYears(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        PmcWidgetContent tile(registry, kNow);
+        PmcWidgetContent tile(PerformanceTileServices::fromRegistry(registry), kNow);
         tile.resize(380, 320);
         tile.show();
         runUntil([&] { return !tile.isLoading(); }, nullptr);

@@ -42,7 +42,7 @@ void BM_IntensityTrackPanFrame(benchmark::State &state)
     ServiceRegistry registry;
     registry.put<TileSource>(std::make_shared<TileSource>(TileSource::offline()));
     registry.put<TileCache>(std::make_shared<TileCache>(QString()));
-    TrainingSessionMap map(registry, sixHourRide());
+    TrainingSessionMap map(TrainingSessionMapServices::fromRegistry(registry), sixHourRide());
     map.resize(1200, 800);
     map.show();
     for (int i = 0; i < 4; ++i)

@@ -11,6 +11,7 @@
 #include "features/training/data/training_session_repository.h"
 #include "features/training/details_view/controller/training_session_details_controller.h"
 #include "features/training/details_view/view/session_details_sections.h"
+#include "features/training/details_view/view/session_details_services.h"
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/details_view/view/training_session_details.h"
 #include "features/training/fit/fit_parser.h"
@@ -117,7 +118,8 @@ void BM_RideDetailsReady(benchmark::State &state)
         window->resize(1200, 1000);
         auto *layout = new QVBoxLayout(window.get());
         window->show();
-        auto *details = new TrainingSessionDetails(ride, s.registry, window.get());
+        auto *details = new TrainingSessionDetails(
+            ride, SessionDetailsServices::fromRegistry(s.registry), window.get());
         layout->addWidget(details);
         while (sectionsLoading(details))
             QApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -139,8 +139,9 @@ TEST_P(ReadinessWidgetTest, loads_then_shows_the_score_factors_and_first_insight
 TEST_P(ReadinessWidgetTest, without_nights_or_sample_store_shows_fifty_with_the_limited_data_note)
 {
     registerNights(registry);
-    // The dashboards' constructor: registry, widget document, parent.
-    auto *w = host(new ReadinessWidgetContent(registry, readinessDocument()));
+    // The dashboards' constructor: the service over the registered stores, widget document, parent.
+    auto *w = host(new ReadinessWidgetContent(
+        ReadinessService::fromRegisteredStores(registry), readinessDocument()));
     ASSERT_TRUE(waitUntil([&] { return !w->isLoading(); }));
     flush();
     ASSERT_EQ(w->shownView(), QStringLiteral("content"));

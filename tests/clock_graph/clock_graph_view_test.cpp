@@ -8,6 +8,7 @@
 #include "common_components/clock_graph/clock_graph_with_query_controller.h"
 #include "common_components/datetime/widget_time_range_picker.h"
 #include "common_components/query/widget_query_scope.h"
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "core/metric_query/metric_query_services.h"
 #include "features/dashboard/data/models/dashboard_model.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
@@ -74,7 +75,10 @@ protected:
         window->setObjectName(QStringLiteral("VelmoraPage"));
         window->setAttribute(Qt::WA_StyledBackground);
         window->resize(w, h);
-        auto *body = new ClockGraphWithQuery(registry, doc.id(), window.get());
+        auto *body = new ClockGraphWithQuery(
+            std::dynamic_pointer_cast<ClockGraphWithQueryController>(
+                registry.tryFind<AbstractVelmoraWidgetController>(doc.id())),
+            window.get());
         body->resize(w, h);
         window->show();
         QCoreApplication::processEvents();
@@ -274,7 +278,8 @@ TEST_P(ClockGraphViews, TheDashboardTileAndTheEditDialog)
     window->setObjectName(QStringLiteral("VelmoraPage"));
     window->setAttribute(Qt::WA_StyledBackground);
     window->resize(520, 360);
-    auto *tile = new VelmoraWidgetWidget(registry, doc, std::nullopt, window.get());
+    auto *tile = new VelmoraWidgetWidget(
+        WidgetTileServices::fromRegistry(registry), doc, std::nullopt, window.get());
     tile->resize(520, 360);
     window->show();
     ClockGraphWithQuery *body = nullptr;
@@ -368,7 +373,7 @@ TEST_P(ClockGraphViews, TheHomePageShowsClockGraphTilesOfADashboard)
     window->resize(1200, 900);
     auto *l = new QVBoxLayout(window.get());
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new HomePage(registry, *home, window.get()));
+    l->addWidget(new HomePage(HomePageViewServices::fromRegistry(registry), *home, window.get()));
     window->show();
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -416,7 +421,8 @@ protected:
         registerMetricQueryReaders(registry, readers);
         loadUiFonts();
         editor = std::make_unique<ClockGraphEditor>(
-            registry, doc, [this](const VelmoraWidgetSpecV2 &w) { emitted.push_back(w); }, loader);
+            obtainClockGraphController(registry, doc), WidgetEditorServices::fromRegistry(registry),
+            doc, [this](const VelmoraWidgetSpecV2 &w) { emitted.push_back(w); }, loader);
         editor->resize(600, 900);
         editor->show();
         QCoreApplication::processEvents();

@@ -150,8 +150,7 @@ protected:
         tileWindow = std::make_unique<QWidget>();
         tileWindow->resize(size);
         auto *l = new QVBoxLayout(tileWindow.get());
-        QWidget *tile
-            = homeWidgetTileFactory(registry())(registry(), widget, QString(), tileWindow.get());
+        QWidget *tile = homeWidgetTileFactory(registry())(widget, QString(), tileWindow.get());
         l->addWidget(tile);
         tileWindow->show();
         return tile;

@@ -74,7 +74,8 @@ TEST_F(
     EXPECT_FALSE(linking->createManualLink(plans[0].id, runId)); // a second link is refused
     EXPECT_TRUE(linking->getSessionLinkingStatus(plans).at(plans[0].id).isLinked);
 
-    auto *widget = new LinkedPlannedSessionWidget(runId, registry(), {}, {}, window());
+    auto *widget = new LinkedPlannedSessionWidget(
+        runId, LinkedPlannedSessionServices::fromRegistry(registry()), {}, {}, window());
     ASSERT_TRUE(waitUntil([widget] { return !widget->isLoading(); }, 10000));
     EXPECT_TRUE(widget->showsPanel());
     EXPECT_EQ(widget->linkTypeLabel(), QStringLiteral("Manual"));

@@ -167,7 +167,7 @@ TEST_F(SessionDetailsComposition, a_sleep_rows_menu_holds_the_day_menus_entries)
     host->setObjectName(QStringLiteral("test_tile_host"));
     host->setAttribute(Qt::WA_StyledBackground);
     new QVBoxLayout(host);
-    host->layout()->addWidget(tiles->make(registry(), *recentSleep, recentSleep->id(), host));
+    host->layout()->addWidget(tiles->make(*recentSleep, recentSleep->id(), host));
     host->setGeometry(40, 80, 720, 420);
     host->show();
     host->raise();

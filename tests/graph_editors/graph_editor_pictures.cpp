@@ -129,14 +129,13 @@ int main(int argc, char **argv)
         }
         for (int width : {979, 980}) {
             auto w = page(width, 1100);
-            ServiceRegistry registry;
             GraphConfiguration c;
             c.metrics = metrics();
             VelmoraWidgetSpecV2 doc(QStringLiteral("w"), QStringLiteral("Chart"), WidgetKind::visualization,
                 WidgetLayout(), std::make_shared<AnalyticsQueryData>(), std::make_shared<ChartPresentation>(),
                 VelmoraTimeRange());
-            GraphWidgetEditor editor(QStringLiteral("w"), graphWidgetWithConfiguration(doc, c), {}, false, registry,
-                services, w.get());
+            GraphWidgetEditor editor(QStringLiteral("w"), graphWidgetWithConfiguration(doc, c), {},
+                false, nullptr, services, w.get());
             editor.setGeometry(0, 0, width, 1100);
             editor.show();
             save(*w, QStringLiteral("graph_widget_editor"), width, dark);

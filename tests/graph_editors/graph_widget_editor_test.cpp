@@ -37,19 +37,27 @@ VelmoraWidgetSpecV2 chartWidget(std::vector<VelmoraVariable> metrics, std::optio
     return graphWidgetWithConfiguration(w, c);
 }
 
+// The chart controller the widget dialog hands the editor: the one registered under "w1".
+std::shared_ptr<GraphWithDataQueryController> controllerIn(ServiceRegistry &registry)
+{
+    return std::dynamic_pointer_cast<GraphWithDataQueryController>(
+        registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("w1")));
+}
+
 class GraphWidgetEditorTest : public GraphEditorTest
 {
 protected:
     GraphWidgetEditor *make(VelmoraWidgetSpecV2 widget, int width, bool split = false)
     {
         current = widget;
-        editor = new GraphWidgetEditor(QStringLiteral("w1"), widget,
+        editor = new GraphWidgetEditor(
+            QStringLiteral("w1"), widget,
             [this](const VelmoraWidgetSpecV2 &next) {
                 documents.push_back(next);
                 current = next;
                 editor->setWidget(next);
             },
-            split, registry, services, window.get());
+            split, controllerIn(registry), services, window.get());
         editor->setGeometry(0, 0, width, 680);
         editor->show();
         flush();
@@ -78,7 +86,8 @@ TEST_P(GraphWidgetEditorTest, ColumnsSplitAt980)
     auto *note = window->findChild<QLabel *>(QStringLiteral("no_metrics_note"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), QStringLiteral("No metrics added yet. Click \"Add Metric\" above to get started."));
-    GraphWidgetEditor split(QStringLiteral("w1"), chartWidget({}), {}, true, registry, services);
+    GraphWidgetEditor split(
+        QStringLiteral("w1"), chartWidget({}), {}, true, controllerIn(registry), services);
     EXPECT_TRUE(split.isTwoColumns());
 }
 

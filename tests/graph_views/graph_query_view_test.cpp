@@ -43,7 +43,7 @@ VelmoraWidgetSpecV2 chart(const QString &metric)
 TEST(GraphWithDataQueryView, RendersTheControllersStates)
 {
     ServiceRegistry registry;
-    GraphWithDataQueryView missing("w9", registry);
+    GraphWithDataQueryView missing("w9", GraphViewServices::fromRegistry(registry, "w9"));
     EXPECT_EQ(missing.shownState(), QStringLiteral("error"));
     EXPECT_EQ(missing.shownMessage(), GraphWithDataQueryView::kUnavailable);
 
@@ -68,7 +68,7 @@ TEST(GraphWithDataQueryView, RendersTheControllersStates)
     auto controller = std::make_shared<GraphWithDataQueryController>(
         chart("training.distance"), readers, &work, clock);
     registry.put<AbstractVelmoraWidgetController>(controller, "w9");
-    GraphWithDataQueryView view("w9", registry);
+    GraphWithDataQueryView view("w9", GraphViewServices::fromRegistry(registry, "w9"));
     view.resize(600, 360);
     view.show();
     ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("chart"); }));
@@ -143,7 +143,7 @@ TEST(GraphWithDataQueryView, CorrelationsReachTheLegendAndTheDateMenuOpensAtTheP
 
     QWidget window;
     window.resize(720, 640);
-    GraphWithDataQueryView view("w9", registry, &window);
+    GraphWithDataQueryView view("w9", GraphViewServices::fromRegistry(registry, "w9"), &window);
     view.resize(720, 640);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return view.shownState() == QStringLiteral("chart") && view.graph(); }));
@@ -176,7 +176,7 @@ TEST(GraphWithDataQueryView, CorrelationsReachTheLegendAndTheDateMenuOpensAtTheP
 
     // Without a registered menu nothing opens.
     registry.remove<DateContextMenuItemsDefault>();
-    GraphWithDataQueryView bare("w9", registry, &window);
+    GraphWithDataQueryView bare("w9", GraphViewServices::fromRegistry(registry, "w9"), &window);
     bare.resize(720, 640);
     bare.show();
     ASSERT_TRUE(waitUntil([&] { return bare.shownState() == QStringLiteral("chart") && bare.graph(); }));

@@ -239,7 +239,9 @@ TEST_F(DashboardDialogs, AnImportNamesTheDashboardsItSkips)
 
     // Through the top bar's import: the skipped name is reported, the rest added.
     open(1200);
-    HomePage::topActionHandlers(registry, *controller, window.get()).onImport();
+    HomePage::topActionHandlers(
+        HomePageViewServices::fromRegistry(registry), *controller, window.get())
+        .onImport();
     settle();
     auto *content = find<ImportDashboardDialogContent>("ImportDashboardDialogContent");
     ASSERT_NE(content, nullptr);
@@ -256,7 +258,9 @@ TEST_F(DashboardDialogs, ExportCopiesAndSavesTheDocument)
     open(1200);
     controller->switchToDashboard("Running");
     ASSERT_TRUE(waitUntil([&] { return controller->selectedDashboardName() == "Running"; }));
-    HomePage::topActionHandlers(registry, *controller, window.get()).onExport();
+    HomePage::topActionHandlers(
+        HomePageViewServices::fromRegistry(registry), *controller, window.get())
+        .onExport();
     settle();
     auto *content = find<ExportJsonContent>("ExportJsonContent");
     ASSERT_NE(content, nullptr);

@@ -110,11 +110,14 @@ protected:
         bar->setObjectName(QStringLiteral("top_bar_stand_in"));
         auto *barRow = new QVBoxLayout(bar);
         barRow->setContentsMargins(12, 8, 12, 8);
-        actions = new HomePageTopActions(
-            *controller, HomePage::topActionHandlers(registry, *controller, window.get()), bar);
+        actions = new HomePageTopActions(*controller,
+            HomePage::topActionHandlers(
+                HomePageViewServices::fromRegistry(registry), *controller, window.get()),
+            bar);
         barRow->addWidget(actions);
         column->addWidget(bar);
-        page = new HomePage(registry, *controller, window.get());
+        page
+            = new HomePage(HomePageViewServices::fromRegistry(registry), *controller, window.get());
         column->addWidget(page, 1);
         toaster = std::make_shared<VelmoraToaster>();
         installToaster(window.get(), toaster);

@@ -64,7 +64,7 @@ public:
     {
         applyApplicationTheme(dark);
         {
-            VelmoraWidgetWidget tile(registry, chartWidget());
+            VelmoraWidgetWidget tile(WidgetTileServices::fromRegistry(registry), chartWidget());
             tile.resize(520, 300);
             tile.show();
             save(tile, QStringLiteral("chart-tile-300"), dark);
@@ -73,7 +73,8 @@ public:
             QApplication::sendEvent(&tile, &enter);
             save(tile, QStringLiteral("chart-tile-100-hover"), dark);
             *failReads = true;
-            VelmoraWidgetWidget failing(registry, chartWidget(QStringLiteral("failing")));
+            VelmoraWidgetWidget failing(
+                WidgetTileServices::fromRegistry(registry), chartWidget(QStringLiteral("failing")));
             failing.resize(360, 220);
             failing.show();
             save(failing, QStringLiteral("chart-tile-error"), dark);
@@ -81,11 +82,12 @@ public:
         }
         {
             auto w = widgetOf(WidgetView::performanceManagement, QStringLiteral("perf"));
-            VelmoraWidgetWidget tile(registry, w, std::nullopt, nullptr);
+            VelmoraWidgetWidget tile(
+                WidgetTileServices::fromRegistry(registry), w, std::nullopt, nullptr);
             tile.resize(380, 330);
             tile.show();
             save(tile, QStringLiteral("performance-load"), dark);
-            PerformanceWidgetContent power(registry);
+            PerformanceWidgetContent power(PerformanceTileServices::fromRegistry(registry));
             power.resize(520, 360);
             power.show();
             power.setShowsPower(true);

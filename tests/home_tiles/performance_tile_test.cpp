@@ -65,7 +65,7 @@ TEST_F(PerformanceTile, ShowsTheYearsLoadFromTheSampleStore)
     openSampleStore();
     for (int d = 0; d < 365; d += 2)
         effort(QStringLiteral("s%1").arg(d), DateTime::local(2023, 6, 2, 7).add(Duration::hours(24 * d)), 60 + d % 50);
-    PmcWidgetContent pane(registry, kNow);
+    PmcWidgetContent pane(PerformanceTileServices::fromRegistry(registry), kNow);
     EXPECT_TRUE(pane.isLoading());
     ASSERT_TRUE(waitUntil([&] { return !pane.isLoading(); }));
     ASSERT_TRUE(pane.data()) << pane.shownMessage().toStdString();
@@ -88,7 +88,7 @@ TEST_F(PerformanceTile, ShowsTheYearsLoadFromTheSampleStore)
 TEST_F(PerformanceTile, WithoutEffortsEverythingIsZeroAndNeutral)
 {
     openSampleStore();
-    PmcWidgetContent pane(registry, kNow);
+    PmcWidgetContent pane(PerformanceTileServices::fromRegistry(registry), kNow);
     ASSERT_TRUE(waitUntil([&] { return !pane.isLoading(); }));
     ASSERT_TRUE(pane.data());
     EXPECT_EQ(labelText(&pane, QStringLiteral("formValue")), QStringLiteral("+0.0"));
@@ -99,12 +99,12 @@ TEST_F(PerformanceTile, WithoutEffortsEverythingIsZeroAndNeutral)
 
 TEST_F(PerformanceTile, AMissingSampleStoreShowsItsMessage)
 {
-    PmcWidgetContent pane(registry, kNow);
+    PmcWidgetContent pane(PerformanceTileServices::fromRegistry(registry), kNow);
     EXPECT_FALSE(pane.isLoading());
     EXPECT_EQ(pane.shownMessage(), QStringLiteral("Database not available"));
     auto closed = std::make_shared<DuckDBService>(path(QStringLiteral("never")));
     registry.put<DuckDBService>(closed);
-    PmcWidgetContent notOpen(registry, kNow);
+    PmcWidgetContent notOpen(PerformanceTileServices::fromRegistry(registry), kNow);
     EXPECT_EQ(notOpen.shownMessage(), QStringLiteral("Database not initialized"));
 }
 
@@ -113,7 +113,7 @@ TEST_F(PerformanceTile, PowerCurvesOfThePrimarySportInWattsOrPerKilogram)
     openSampleStore();
     openDatabase();
     bestEfforts(QStringLiteral("r1"), QStringLiteral("running"), DateTime::local(2024, 5, 20, 8), 280);
-    PerformanceWidgetContent tile(registry, nullptr, &kNow);
+    PerformanceWidgetContent tile(PerformanceTileServices::fromRegistry(registry), nullptr, &kNow);
     tile.setShowsPower(true);
     auto *pane = qobject_cast<PowerCurveDashboardPane *>(tile.pane());
     ASSERT_TRUE(pane);
@@ -147,7 +147,8 @@ TEST_F(PerformanceTile, PowerCurvesOfThePrimarySportInWattsOrPerKilogram)
 
 TEST_F(PerformanceTile, AFailedPowerCurveLoadShowsItsMessageInsteadOfSpinning)
 {
-    PowerCurveDashboardPane pane(registry, kNow); // no relational store registered
+    PowerCurveDashboardPane pane(
+        PerformanceTileServices::fromRegistry(registry), kNow); // no relational store registered
     ASSERT_TRUE(waitUntil([&] { return !pane.isLoading(); }));
     EXPECT_FALSE(pane.data());
     EXPECT_EQ(pane.shownMessage(), QStringLiteral("Failed to load power curve data"));

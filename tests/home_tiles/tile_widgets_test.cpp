@@ -52,7 +52,7 @@ TEST_F(Tiles, TheNotifierIgnoresAnEqualDocumentAndAnnouncesALayoutChange)
     EXPECT_EQ(notifier.widget().layout().x, 5);
 
     // The tile rebuilds only for a changed document.
-    VelmoraWidgetWidget tile(registry, w);
+    VelmoraWidgetWidget tile(WidgetTileServices::fromRegistry(registry), w);
     QSignalSpy rebuilt(tile.tileNotifier(), &WidgetTileNotifier::widgetChanged);
     auto *body = tile.body();
     tile.setWidgetSpec(chartWidget());
@@ -63,13 +63,14 @@ TEST_F(Tiles, TheNotifierIgnoresAnEqualDocumentAndAnnouncesALayoutChange)
 TEST_F(Tiles, EachViewGetsItsControllerAndATagKeepsPreviewAndTileApart)
 {
     const auto w = chartWidget();
-    VelmoraWidgetWidget tile(registry, w);
+    VelmoraWidgetWidget tile(WidgetTileServices::fromRegistry(registry), w);
     auto atId = registry.tryFind<AbstractVelmoraWidgetController>(w.id());
     ASSERT_TRUE(std::dynamic_pointer_cast<GraphWithDataQueryController>(atId));
     EXPECT_EQ(tile.controller(), atId);
     ASSERT_TRUE(tile.card());
 
-    VelmoraWidgetWidget preview(registry, w, previewControllerTag(w.id()));
+    VelmoraWidgetWidget preview(
+        WidgetTileServices::fromRegistry(registry), w, previewControllerTag(w.id()));
     auto atTag = registry.tryFind<AbstractVelmoraWidgetController>(QStringLiteral("preview_chart-1"));
     ASSERT_TRUE(atTag);
     EXPECT_NE(atTag, atId);
@@ -82,19 +83,21 @@ TEST_F(Tiles, EachViewGetsItsControllerAndATagKeepsPreviewAndTileApart)
     EXPECT_EQ(previewContent->lookupTag(), QStringLiteral("preview_chart-1"));
 
     // A rebuilt tile reuses the registered controller; one of another kind is replaced.
-    VelmoraWidgetWidget again(registry, w);
+    VelmoraWidgetWidget again(WidgetTileServices::fromRegistry(registry), w);
     EXPECT_EQ(again.controller(), atId);
     registry.replace<AbstractVelmoraWidgetController>(std::make_shared<OtherKindController>(w), w.id());
-    VelmoraWidgetWidget replaced(registry, w);
+    VelmoraWidgetWidget replaced(WidgetTileServices::fromRegistry(registry), w);
     EXPECT_TRUE(std::dynamic_pointer_cast<GraphWithDataQueryController>(replaced.controller()));
 
     // Kinds without a controller show their bare body: no card, no header.
-    VelmoraWidgetWidget performance(registry, widgetOf(WidgetView::performanceManagement));
+    VelmoraWidgetWidget performance(
+        WidgetTileServices::fromRegistry(registry), widgetOf(WidgetView::performanceManagement));
     EXPECT_FALSE(performance.controller());
     EXPECT_FALSE(performance.card());
     EXPECT_TRUE(performance.body()->content());
     // A kind whose row is not in this build shows an empty body.
-    VelmoraWidgetWidget calendar(registry, widgetOf(WidgetView::progressCalendar, QStringLiteral("p-1")));
+    VelmoraWidgetWidget calendar(WidgetTileServices::fromRegistry(registry),
+        widgetOf(WidgetView::progressCalendar, QStringLiteral("p-1")));
     EXPECT_FALSE(calendar.card());
     EXPECT_FALSE(calendar.body()->content());
 }
@@ -102,7 +105,7 @@ TEST_F(Tiles, EachViewGetsItsControllerAndATagKeepsPreviewAndTileApart)
 TEST_F(Tiles, HeaderFollowsTheHeightAndSmallTilesShowTheTitleOnHover)
 {
     const auto w = chartWidget();
-    VelmoraWidgetWidget tile(registry, w);
+    VelmoraWidgetWidget tile(WidgetTileServices::fromRegistry(registry), w);
     tile.show();
     struct Case
     {
@@ -137,7 +140,7 @@ TEST_F(Tiles, HeaderFollowsTheHeightAndSmallTilesShowTheTitleOnHover)
 
 TEST_F(Tiles, AChartTileShowsItsDataAndAFailedQueryShowsTheKindsErrorText)
 {
-    VelmoraWidgetWidget tile(registry, chartWidget());
+    VelmoraWidgetWidget tile(WidgetTileServices::fromRegistry(registry), chartWidget());
     tile.resize(480, 260);
     tile.show();
     auto *view = tile.findChild<GraphWithDataQueryView *>();
@@ -146,7 +149,8 @@ TEST_F(Tiles, AChartTileShowsItsDataAndAFailedQueryShowsTheKindsErrorText)
     EXPECT_EQ(view->graph()->plotSeries().front().xs.size(), size_t(366));
 
     *failReads = true;
-    VelmoraWidgetWidget failing(registry, chartWidget(QStringLiteral("chart-2")));
+    VelmoraWidgetWidget failing(
+        WidgetTileServices::fromRegistry(registry), chartWidget(QStringLiteral("chart-2")));
     failing.show();
     auto *failed = failing.findChild<GraphWithDataQueryView *>();
     ASSERT_TRUE(waitUntil([&] { return failed->shownState() == QStringLiteral("error"); }));

@@ -44,7 +44,7 @@ TEST_F(WidgetDialog, AddingPlacesTheNewWidgetAtTheLaneAndSection)
 TEST_F(WidgetDialog, EditingPreviewsUnderItsOwnTagAndSavingStoresThePlainId)
 {
     const auto w = chartWidget();
-    VelmoraWidgetWidget dashboardTile(registry, w);
+    VelmoraWidgetWidget dashboardTile(WidgetTileServices::fromRegistry(registry), w);
     const auto tileController = registry.tryFind<AbstractVelmoraWidgetController>(w.id());
     ASSERT_TRUE(tileController);
 
@@ -128,7 +128,7 @@ TEST_F(WidgetDialog, ANewWidgetClosedWithoutSavingLeavesNoControllerBehind)
         AddEditWidgetDialogState state(registry, std::nullopt, std::nullopt, std::nullopt,
             [&](const VelmoraWidgetSpecV2 &d) {
                 // The dashboard tile of the stored widget takes over.
-                VelmoraWidgetWidget tile(registry, d);
+                VelmoraWidgetWidget tile(WidgetTileServices::fromRegistry(registry), d);
             });
         state.handleTypeChanged(WidgetView::chart);
         savedId = state.previewTag();

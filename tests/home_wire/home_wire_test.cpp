@@ -230,8 +230,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(size);
         auto *l = new QVBoxLayout(window.get());
-        QWidget *tile
-            = homeWidgetTileFactory(m_registry)(m_registry, widget, QString(), window.get());
+        QWidget *tile = homeWidgetTileFactory(m_registry)(widget, QString(), window.get());
         l->addWidget(tile);
         window->show();
         return tile;
@@ -456,7 +455,8 @@ TEST_F(WiredHome, TheHomePageShowsRealTilesForThePremadeRunningDashboard)
             window->resize(width, 1300);
             auto *l = new QVBoxLayout(window.get());
             l->setContentsMargins(0, 0, 0, 0);
-            auto *page = new HomePage(m_registry, *home, window.get());
+            auto *page
+                = new HomePage(HomePageViewServices::fromRegistry(m_registry), *home, window.get());
             l->addWidget(page);
             window->show();
             settle();

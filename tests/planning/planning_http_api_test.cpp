@@ -124,7 +124,8 @@ TEST_F(PlanningHttpApi, a_posted_template_and_schedule_are_listed_and_stored)
     EXPECT_EQ(linking->getPossibleMatchesForPlannedSession(plans[0]).size(), size_t(1));
     ASSERT_TRUE(linking->createManualLink(plans[0].id, QStringLiteral("run-1")));
     std::optional<QString> toggled;
-    LinkedPlannedSessionWidget widget(QStringLiteral("run-1"), registry, {},
+    LinkedPlannedSessionWidget widget(QStringLiteral("run-1"),
+        LinkedPlannedSessionServices::fromRegistry(registry), {},
         [&toggled](std::optional<TrainingSessionTemplate> t) {
             toggled = t ? std::optional(t->title) : std::nullopt;
         });

@@ -69,7 +69,8 @@ protected:
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         selection = new SessionSelectionNotifier(window.get());
-        map = new TrainingSessionMap(registry, session, window.get());
+        map = new TrainingSessionMap(
+            TrainingSessionMapServices::fromRegistry(registry), session, window.get());
         map->setSelectionNotifier(selection);
         map->setLapColors(TrainingSessionDetailsController::lapColorsFor(*session));
         layout->addWidget(map);
@@ -215,7 +216,8 @@ TEST_F(TrainingSessionMapTest, two_taps_select_on_the_shared_notifier_and_the_gr
         = new GraphSettingsNotifier(session_graph::availableVariables(*session), window.get());
     auto *details = new TrainingSessionDetailsController(*session, {}, {}, window.get());
     details->onInit();
-    map = new TrainingSessionMap(registry, session, window.get());
+    map = new TrainingSessionMap(
+        TrainingSessionMapServices::fromRegistry(registry), session, window.get());
     map->setSelectionNotifier(selection);
     map->setLapColors(details->lapColors());
     map->setMapHeight(500);
@@ -414,7 +416,8 @@ TEST_F(TrainingSessionMapTest, the_user_theme_colours_the_route)
     auto *provider = new VelmoraThemeProvider(window.get());
     layout->addWidget(provider);
     auto *inner = new QVBoxLayout(provider);
-    map = new TrainingSessionMap(registry, session, provider);
+    map = new TrainingSessionMap(
+        TrainingSessionMapServices::fromRegistry(registry), session, provider);
     map->setLapColors({Qt::red});
     inner->addWidget(map);
     window->show();

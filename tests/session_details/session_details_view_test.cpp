@@ -1,4 +1,5 @@
 #include "common/background_work.h"
+#include "common_components/input/tag_input_field.h"
 #include "common_components/window/velmora_window_manager_controller.h"
 #include "common_components/window/velmora_window_manager_widget.h"
 #include "core/registry/service_registry.h"
@@ -10,6 +11,8 @@
 #include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
+#include "features/tags/tag_controller.h"
+#include "features/tags/views/assign_tag_dialog.h"
 #include "features/training/components/graph/training_multi_value_graph.h"
 #include "features/training/data/queries/training_metric_reader.h"
 #include "features/training/data/queries/training_session_queries.h"
@@ -17,11 +20,11 @@
 #include "features/training/details_view/controller/training_session_details_controller.h"
 #include "features/training/details_view/manual_import/manual_import_window.h"
 #include "features/training/details_view/map/training_session_map.h"
-#include "ui_library/slippy_map/slippy_map_widget.h"
 #include "features/training/details_view/open/open_training_session_details.h"
 #include "features/training/details_view/view/linked_planned_session.h"
 #include "features/training/details_view/view/quick_trim_view.h"
 #include "features/training/details_view/view/session_details_sections.h"
+#include "features/training/details_view/view/session_details_services.h"
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/details_view/view/training_session_details.h"
 #include "features/training/fit/fit_parser.h"
@@ -32,17 +35,15 @@
 #include "features/training/session_trimmer/session_trimmer.h"
 #include "session_graph_fixture.h"
 #include "support/wait_until.h"
-#include "common_components/input/tag_input_field.h"
-#include "features/tags/tag_controller.h"
-#include "features/tags/views/assign_tag_dialog.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_overlay.h"
 #include "ui_library/input/velmora_range_slider.h"
-#include "ui_library/velmora_widgets/circular_progress/circular_progress_widget.h"
+#include "ui_library/slippy_map/slippy_map_widget.h"
 #include "ui_library/snackbar/toast_timer.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
+#include "ui_library/velmora_widgets/circular_progress/circular_progress_widget.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -155,7 +156,8 @@ protected:
     TrainingSessionDetailsWithQuery *openById(const QString &id, int width = 1200, bool dark = false)
     {
         openWindow(width, dark);
-        auto *view = new TrainingSessionDetailsWithQuery(id, registry, window.get());
+        auto *view = new TrainingSessionDetailsWithQuery(
+            id, SessionDetailsServices::fromRegistry(registry), window.get());
         window->layout()->addWidget(view);
         EXPECT_TRUE(test::waitUntil([view] { return view->state() != QLatin1String("loading"); }, 30000));
         return view;
@@ -460,11 +462,15 @@ TEST_F(SessionDetailsTest, NotFoundErrorAndRetry)
     openWindow(1200, true);
     auto calls = std::make_shared<int>(0);
     const TrainingSession run = dynamicRun();
-    auto *view = new TrainingSessionDetailsWithQuery(QStringLiteral("x"), registry, [calls, run]() -> Result<std::optional<TrainingSession>> {
-        if (++*calls == 1)
-            return Result<std::optional<TrainingSession>>::failure(QStringLiteral("disk I/O error"));
-        return std::optional(run);
-    }, window.get());
+    auto *view = new TrainingSessionDetailsWithQuery(
+        QStringLiteral("x"), SessionDetailsServices::fromRegistry(registry),
+        [calls, run]() -> Result<std::optional<TrainingSession>> {
+            if (++*calls == 1)
+                return Result<std::optional<TrainingSession>>::failure(
+                    QStringLiteral("disk I/O error"));
+            return std::optional(run);
+        },
+        window.get());
     window->layout()->addWidget(view);
     ASSERT_TRUE(test::waitUntil([view] { return view->state() == QLatin1String("error"); }, 10000));
     EXPECT_EQ(labelText(view, "details_error_text"), "disk I/O error");
@@ -480,7 +486,8 @@ TEST_F(SessionDetailsTest, ASessionWithoutSamplesShowsNoGraphOrLoad)
     for (auto &lap : bare.sessions[0].laps)
         static_cast<LapSampleMaps &>(lap) = LapSampleMaps {};
     openWindow(1200, false);
-    auto *details = new TrainingSessionDetails(bare, registry, window.get());
+    auto *details = new TrainingSessionDetails(
+        bare, SessionDetailsServices::fromRegistry(registry), window.get());
     window->layout()->addWidget(details);
     settle(details);
     const QStringList names = details->sectionNames();
@@ -497,7 +504,8 @@ TEST_F(SessionDetailsTest, NotesWriteTheNotesColumnOnly)
     // The stored figures change behind the view's back; saving notes must not put them back.
     ASSERT_TRUE(database->execute(QStringLiteral("UPDATE training_sessions SET hr_max = 199 WHERE id = ?"), {Value(run.id)}).isSuccess());
     openWindow(1200, false);
-    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    auto *details = new TrainingSessionDetails(
+        run, SessionDetailsServices::fromRegistry(registry), window.get());
     window->layout()->addWidget(details);
     auto saved = std::make_shared<std::optional<bool>>();
     details->saveNotes(QStringLiteral("New notes"), [saved](bool ok) { *saved = ok; });
@@ -517,7 +525,8 @@ TEST_F(SessionDetailsTest, TagsAreAddedInOneTransactionAndShownAsChips)
     const TrainingSession run = dynamicRun();
     ASSERT_TRUE(repository->save(run).isSuccess());
     openWindow(1200, false);
-    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    auto *details = new TrainingSessionDetails(
+        run, SessionDetailsServices::fromRegistry(registry), window.get());
     window->layout()->addWidget(details);
     auto added = std::make_shared<std::optional<bool>>();
     details->addTagByName(QStringLiteral("Long Run"), [added](bool ok) { *added = ok; });
@@ -576,7 +585,9 @@ TEST_F(SessionDetailsTest, TheTrimViewDebouncesAndEnablesApplyAfterTheFirstTrim)
     const TrainingSession run = dynamicRun();
     openWindow(1200, false);
     std::vector<TrainingSession> changes;
-    auto *view = new QuickTrimView(run, registry, {}, [&changes](const TrainingSession &s) { changes.push_back(s); }, false, window.get());
+    auto *view = new QuickTrimView(
+        run, QuickTrimServices::fromRegistry(registry), {},
+        [&changes](const TrainingSession &s) { changes.push_back(s); }, false, window.get());
     window->layout()->addWidget(view);
     EXPECT_FALSE(view->trimmedSession());
     EXPECT_EQ(view->windowStart(), kRunStart);
@@ -595,7 +606,8 @@ TEST_F(SessionDetailsTest, TheTrimSliderTakesTheNearerThumbAndFollowsARangeFromO
 {
     const TrainingSession run = dynamicRun();
     openWindow(1200, false);
-    auto *view = new QuickTrimView(run, registry, {}, {}, false, window.get());
+    auto *view = new QuickTrimView(
+        run, QuickTrimServices::fromRegistry(registry), {}, {}, false, window.get());
     window->layout()->addWidget(view);
     QApplication::processEvents();
     VelmoraRangeSlider *slider = view->rangeSlider();
@@ -634,7 +646,8 @@ TEST_F(SessionDetailsTest, WithNoTagTypesTheTagMenuOpensTheAssignDialogOnTheSess
     auto tags = std::make_shared<TagController>(registry);
     registry.put<TagController>(tags);
     openWindow(1200, false);
-    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    auto *details = new TrainingSessionDetails(
+        run, SessionDetailsServices::fromRegistry(registry), window.get());
     window->layout()->addWidget(details);
     ASSERT_TRUE(test::waitUntil([details] { return details->buildCount() > 0; }, 10000));
     QApplication::processEvents();
@@ -729,7 +742,8 @@ TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
 {
     openWindow(1200, false);
     // Without the planning stores there is nothing to show.
-    auto *absent = new LinkedPlannedSessionWidget(QStringLiteral("s"), registry, {}, {}, window.get());
+    auto *absent = new LinkedPlannedSessionWidget(QStringLiteral("s"),
+        LinkedPlannedSessionServices::fromRegistry(registry), {}, {}, window.get());
     EXPECT_FALSE(absent->isLoading());
     EXPECT_FALSE(absent->showsPanel());
 
@@ -756,7 +770,8 @@ TEST_F(SessionDetailsTest, LinkedPlanShowsTheFirstLinkAndAFailedUnlinkIsAnError)
     int unlinked = 0;
     std::vector<std::optional<QString>> toggles;
     auto *widget = new LinkedPlannedSessionWidget(
-        QStringLiteral("s"), registry, [&unlinked] { ++unlinked; },
+        QStringLiteral("s"), LinkedPlannedSessionServices::fromRegistry(registry),
+        [&unlinked] { ++unlinked; },
         [&toggles](std::optional<TrainingSessionTemplate> t) {
             toggles.push_back(t ? std::optional(t->title) : std::nullopt);
         },
@@ -798,7 +813,8 @@ TEST_F(SessionDetailsTest, MenuTagsSitAtTheSessionStartAndTheFullScreenGraphHasI
     AbstractTag type {QStringLiteral("type-1"), QStringLiteral("race"), std::nullopt, QStringLiteral("velmora"), QStringLiteral("0xFFFF0000")};
     ASSERT_TRUE(insertAbstractTag(*database, type).isSuccess());
     openWindow(1200, false);
-    auto *details = new TrainingSessionDetails(run, registry, window.get());
+    auto *details = new TrainingSessionDetails(
+        run, SessionDetailsServices::fromRegistry(registry), window.get());
     window->layout()->addWidget(details);
     auto done = std::make_shared<std::optional<bool>>();
     details->assignTagType(type.id, QStringLiteral("race"), [done](bool ok) { *done = ok; });
@@ -812,8 +828,10 @@ TEST_F(SessionDetailsTest, MenuTagsSitAtTheSessionStartAndTheFullScreenGraphHasI
 
     TrainingSession untyped = run;
     untyped.type.clear();
-    TrainingGraphFullScreenDialog first(untyped, {}, registry, {});
-    TrainingGraphFullScreenDialog second(run, {}, registry, {});
+    const auto services = std::make_shared<const SessionDetailsServices>(
+        SessionDetailsServices::fromRegistry(registry));
+    TrainingGraphFullScreenDialog first(untyped, {}, services, {});
+    TrainingGraphFullScreenDialog second(run, {}, services, {});
     EXPECT_EQ(first.findChild<QLabel *>("fullscreen_title")->text(), "Training Session");
     EXPECT_NE(first.controller(), second.controller());
     EXPECT_EQ(second.controller()->session().id, run.id);
@@ -835,7 +853,8 @@ TEST_F(SessionDetailsTest, SaveOptionsChooseAndTheBackgroundSaveStoresTheTrim)
     options.save();
     EXPECT_EQ(choices, (std::vector<bool> {true, false}));
 
-    auto *trim = new QuickTrimView(run, registry, {}, {}, false, window.get());
+    auto *trim = new QuickTrimView(
+        run, QuickTrimServices::fromRegistry(registry), {}, {}, false, window.get());
     window->layout()->addWidget(trim);
     trim->setRange(0.25, 0.75);
     ASSERT_TRUE(test::waitUntil([trim] { return trim->trimmedSession().has_value(); }, 5000));
@@ -877,7 +896,8 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
     ServiceRegistry failing;
     failing.put<AbstractAthleteSettingsRepository>(std::make_shared<FailingSettings>());
     run.hrDurationInZones = {{QStringLiteral("Zone 1"), Duration::minutes(5)}};
-    auto *details = new TrainingSessionDetails(run, failing, window.get());
+    auto *details = new TrainingSessionDetails(
+        run, SessionDetailsServices::fromRegistry(failing), window.get());
     window->layout()->addWidget(details);
     ASSERT_TRUE(test::waitUntil([details] { return details->section("section_hr_zones") != nullptr; }, 10000));
     bool shown = false;
@@ -885,7 +905,7 @@ TEST_F(SessionDetailsTest, LapColumnsAddAndRemoveAndFailedSettingsShowInTheZoneP
         shown = shown || label->text() == "Error: Failed to load athlete settings: no profile";
     EXPECT_TRUE(shown);
     // Another view of the same session has a controller of its own.
-    TrainingSessionDetails other(run, failing);
+    TrainingSessionDetails other(run, SessionDetailsServices::fromRegistry(failing));
     EXPECT_NE(other.controller(), details->controller());
     BackgroundWork::instance().drain();
 }

@@ -7,6 +7,7 @@
 #include "common_components/query/query_value_with_query.h"
 #include "common_components/query/text_query_editor.h"
 #include "common_components/query/widget_query_scope.h"
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "common_components/widget_state/list_widget_state_notifier.h"
 #include "common_components/widget_state/query_value_widget_state_notifier.h"
 #include "features/settings/providers/athlete_settings_notifier.h"
@@ -316,7 +317,8 @@ TEST_F(StoredKindsRenderTest, EditorPictures)
     auto card = std::make_shared<StatCardPresentation>();
     const VelmoraWidgetSpecV2 qv = kindWidget("eq", "training.distance", card, kYear);
     std::vector<VelmoraWidgetSpecV2> sent;
-    TextQueryEditor text(m_registry, qv, [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
+    TextQueryEditor text(WidgetEditorServices::fromRegistry(m_registry), qv,
+        [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
     text.chooseCalculationType(CalculationType::max);
     ASSERT_EQ(sent.size(), size_t(1));
     EXPECT_EQ(dynamic_cast<const StatCardPresentation *>(sent.back().presentation().get())
@@ -326,8 +328,8 @@ TEST_F(StoredKindsRenderTest, EditorPictures)
 
     const VelmoraWidgetSpecV2 pb
         = kindWidget("ep", QString(), std::make_shared<ProgressBarPresentation>(), kYear);
-    ProgressBarEditor progress(
-        m_registry, pb, [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
+    ProgressBarEditor progress(WidgetEditorServices::fromRegistry(m_registry), pb,
+        [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
     EXPECT_TRUE(progress.invalidFields().contains("variable"));
     progress.saveTarget(".");
     EXPECT_EQ(sent.size(), size_t(1)); // a lone decimal point changes nothing
@@ -344,8 +346,8 @@ TEST_F(StoredKindsRenderTest, EditorPictures)
     auto table = std::make_shared<TablePresentation>();
     table->columns = {"distance", "duration"};
     const VelmoraWidgetSpecV2 tb = kindWidget("et", "training.distance", table, kYear);
-    DataTableWidgetEditor editor(m_registry, tb, DomainType::training,
-        [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
+    DataTableWidgetEditor editor(WidgetEditorServices::fromRegistry(m_registry), tb,
+        DomainType::training, [&](const VelmoraWidgetSpecV2 &w) { sent.push_back(w); });
     EXPECT_EQ(editor.configuration().columns.first(), "training.start_time");
     const size_t before = sent.size();
     editor.changeTimeRange(kMarch);

@@ -8,6 +8,7 @@
 #include "common_components/filter/filter_suggestion_list.h"
 #include "common_components/query/widget_query_scope.h"
 #include "common_components/widget_editor/widget_editor_page.h"
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "common_components/widget_editor/widget_header_editor.h"
 #include "integrations/integrations.h"
 #include "logger.h"
@@ -73,15 +74,14 @@ QString clockGraphDisplayModeText(ClockGraphDisplayMode mode)
                                                  : QStringLiteral("Circular (Radial)");
 }
 
-ClockGraphEditor::ClockGraphEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+ClockGraphEditor::ClockGraphEditor(std::shared_ptr<ClockGraphWithQueryController> controller,
+    const WidgetEditorServices &services, VelmoraWidgetSpecV2 widget,
     std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
     ActiveIntegrationsLoader loadActiveIntegrations, QWidget *parent)
-    : QWidget(parent), m_widget(std::move(widget)), m_onChanged(std::move(onChanged))
+    : QWidget(parent), m_widget(std::move(widget)), m_onChanged(std::move(onChanged)),
+      m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("clockGraphEditor"));
-    const VelmoraWidgetSpecV2 doc = m_widget;
-    m_controller = getOrCreateWidgetController<ClockGraphWithQueryController>(
-        m_widget.id(), [&] { return createClockGraphController(registry, doc); }, registry);
     const WidgetQueryScope scope = resolveWidgetQueryScope(m_widget);
     m_filters = scope.filters;
     m_timeRange = scope.timeRange;
@@ -97,7 +97,7 @@ ClockGraphEditor::ClockGraphEditor(ServiceRegistry &registry, VelmoraWidgetSpecV
 
     m_filterInput = new FilterInput(
         m_filters, [this](const std::vector<VelmoraFilter> &f) { saveFilters(f); },
-        FilterEditorServices::fromRegistry(registry), page);
+        services.filters, page);
     page->addBlock(m_filterInput, QStringLiteral("Filters"));
 
     m_timePicker = new VelmoraWidgetTimeRangePickerWithSettings(

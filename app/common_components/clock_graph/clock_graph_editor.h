@@ -16,6 +16,7 @@ namespace velmora {
 class ClockGraphWithQueryController;
 class FilterInput;
 class ServiceRegistry;
+struct WidgetEditorServices;
 class VelmoraWidgetTimeRangePickerWithSettings;
 class WidgetHeaderEditor;
 template<typename T> class VelmoraDropdownButton;
@@ -39,7 +40,9 @@ class ClockGraphEditor : public QWidget
 {
     Q_OBJECT
 public:
-    ClockGraphEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+    /// The controller is the one registered under the document's id (the dialog's preview).
+    ClockGraphEditor(std::shared_ptr<ClockGraphWithQueryController> controller,
+        const WidgetEditorServices &services, VelmoraWidgetSpecV2 widget,
         std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
         ActiveIntegrationsLoader loadActiveIntegrations, QWidget *parent = nullptr);
 

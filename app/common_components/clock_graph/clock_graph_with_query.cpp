@@ -15,12 +15,10 @@
 namespace velmora {
 
 ClockGraphWithQuery::ClockGraphWithQuery(
-    ServiceRegistry &registry, const QString &widgetId, QWidget *parent)
-    : QWidget(parent)
+    std::shared_ptr<ClockGraphWithQueryController> controller, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("clockGraphWithQuery"));
-    m_controller = std::dynamic_pointer_cast<ClockGraphWithQueryController>(
-        registry.tryFind<AbstractVelmoraWidgetController>(widgetId));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_blank = new QWidget(this);

@@ -11,7 +11,6 @@ namespace velmora {
 
 class ClockGraphWidget;
 class ClockGraphWithQueryController;
-class ServiceRegistry;
 
 /// The clock graph tile's body over the controller registered under the widget id: a progress
 /// bar while loading, the error text, the graph, or "No data to display.". The graph is kept
@@ -22,8 +21,9 @@ class ClockGraphWithQuery : public QWidget
 public:
     static inline const QString kNoData = QStringLiteral("No data to display.");
 
+    /// The controller is the one registered under the document's id; null shows "empty".
     ClockGraphWithQuery(
-        ServiceRegistry &registry, const QString &widgetId, QWidget *parent = nullptr);
+        std::shared_ptr<ClockGraphWithQueryController> controller, QWidget *parent = nullptr);
     ~ClockGraphWithQuery() override;
 
     /// "empty" (no clock graph controller under the id), "loading", "error", "graph" or "noData".

@@ -4,6 +4,7 @@
 #include "common_components/query/widget_query_scope.h"
 #include "core/metric_query/metric_query.h"
 #include "core/metric_query/metric_query_services.h"
+#include "core/registry/service_registry.h"
 #include "features/sleep/domain/utils/hypnogram_parsers.h"
 #include "features/sleep/widgets/clock_graph_sleep_adapter.h"
 #include "logger.h"
@@ -292,6 +293,13 @@ std::shared_ptr<ClockGraphWithQueryController> createClockGraphController(
 {
     return std::make_shared<ClockGraphWithQueryController>(
         widget, metricQueryReadersFromRegistry(registry));
+}
+
+std::shared_ptr<ClockGraphWithQueryController> obtainClockGraphController(
+    ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget)
+{
+    return getOrCreateWidgetController<ClockGraphWithQueryController>(
+        widget.id(), [&] { return createClockGraphController(registry, widget); }, registry);
 }
 
 } // namespace velmora

@@ -112,5 +112,8 @@ private:
 
 std::shared_ptr<ClockGraphWithQueryController> createClockGraphController(
     ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget);
+/// The controller registered under the document's id, made and registered when there is none.
+std::shared_ptr<ClockGraphWithQueryController> obtainClockGraphController(
+    ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget);
 
 } // namespace velmora

@@ -52,11 +52,11 @@ VelmoraWidgetSpecV2 dataTableWidgetWithConfiguration(
     return widget.copyWith({.presentation = p});
 }
 
-DataTableWidgetEditor::DataTableWidgetEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
-    DomainType domainType, std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
-    QWidget *parent)
-    : QWidget(parent), m_registry(registry), m_widget(std::move(widget)), m_domain(domainType),
-      m_onChanged(std::move(onChanged))
+DataTableWidgetEditor::DataTableWidgetEditor(WidgetEditorServices services,
+    VelmoraWidgetSpecV2 widget, DomainType domainType,
+    std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_widget(std::move(widget)),
+      m_domain(domainType), m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("dataTableWidgetEditor"));
     auto *layout = new QVBoxLayout(this);
@@ -81,7 +81,7 @@ void DataTableWidgetEditor::build()
         m_widget, [this](const VelmoraWidgetSpecV2 &w) { send(w); }, page));
     page->addBlock(new FilterInput(
                        m_filters, [this](const std::vector<VelmoraFilter> &f) { changeFilters(f); },
-                       FilterEditorServices::fromRegistry(m_registry), page),
+                       m_services.filters, page),
         QStringLiteral("Filters"));
     page->addBlock(
         new VelmoraWidgetTimeRangePickerWithSettings(
@@ -139,7 +139,7 @@ void DataTableWidgetEditor::setWidget(const VelmoraWidgetSpecV2 &widget)
     if (widget.id() == m_widget.id() && widget == m_widget)
         return;
     m_widget = widget;
-    auto held = m_registry.tryFind<AbstractVelmoraWidgetController>(widget.id());
+    auto held = m_services.controllers ? m_services.controllers(widget.id()) : nullptr;
     if (auto c = std::dynamic_pointer_cast<DataTableWithDataQueryController>(held)) {
         m_filters = c->filters();
         m_config = m_config.copyWith({.columns = c->columns(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "core/metric_query/queryable_metric_catalogue.h"
 #include "data/domain_type.h"
 #include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
@@ -11,7 +12,6 @@
 
 namespace velmora {
 
-class ServiceRegistry;
 class WidgetHeaderEditor;
 
 /// "sleep.calendar_date" for sleep, "training.start_time" for training, none otherwise.
@@ -30,7 +30,7 @@ class DataTableWidgetEditor : public QWidget
 {
     Q_OBJECT
 public:
-    DataTableWidgetEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+    DataTableWidgetEditor(WidgetEditorServices services, VelmoraWidgetSpecV2 widget,
         DomainType domainType, std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
         QWidget *parent = nullptr);
 
@@ -49,7 +49,7 @@ private:
     void build();
     void send(const VelmoraWidgetSpecV2 &widget);
 
-    ServiceRegistry &m_registry;
+    WidgetEditorServices m_services;
     VelmoraWidgetSpecV2 m_widget;
     DomainType m_domain;
     std::function<void(const VelmoraWidgetSpecV2 &)> m_onChanged;

@@ -8,6 +8,7 @@
 #include "common_components/query/text_query_editor.h"
 #include "common_components/query/widget_query_scope.h"
 #include "common_components/widget_editor/widget_editor_page.h"
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "common_components/widget_editor/widget_header_editor.h"
 #include "ui_library/common/models/widget_spec_v2/widget_data.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
@@ -55,8 +56,9 @@ std::optional<double> progressBarTargetFromText(const QString &text)
     return value;
 }
 
-ProgressBarEditor::ProgressBarEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
-    std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent)
+ProgressBarEditor::ProgressBarEditor(const WidgetEditorServices &services,
+    VelmoraWidgetSpecV2 widget, std::function<void(const VelmoraWidgetSpecV2 &)> onChanged,
+    QWidget *parent)
     : QWidget(parent), m_widget(std::move(widget)), m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("progressBarEditor"));
@@ -101,7 +103,7 @@ ProgressBarEditor::ProgressBarEditor(ServiceRegistry &registry, VelmoraWidgetSpe
                        [this](const std::vector<VelmoraFilter> &filters) {
                            emitChange(applyWidgetQueryScope(m_widget, filters));
                        },
-                       FilterEditorServices::fromRegistry(registry), page),
+                       services.filters, page),
         QStringLiteral("Filters"));
     page->addBlock(new VelmoraWidgetTimeRangePickerWithSettings(
                        scope.timeRange,

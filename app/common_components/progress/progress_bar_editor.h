@@ -11,7 +11,7 @@
 namespace velmora {
 
 class QuerableMetricsDropdown2;
-class ServiceRegistry;
+struct WidgetEditorServices;
 class VelmoraTextFieldWithSave;
 class WidgetHeaderEditor;
 template<typename T> class VelmoraDropdownButton;
@@ -27,7 +27,7 @@ class ProgressBarEditor : public QWidget
 {
     Q_OBJECT
 public:
-    ProgressBarEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+    ProgressBarEditor(const WidgetEditorServices &services, VelmoraWidgetSpecV2 widget,
         std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent = nullptr);
 
     const VelmoraWidgetSpecV2 &widget() const { return m_widget; }

@@ -8,6 +8,7 @@
 #include "common_components/input/queryable_metrics_source.h"
 #include "common_components/query/widget_query_scope.h"
 #include "common_components/widget_editor/widget_editor_page.h"
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "common_components/widget_editor/widget_header_editor.h"
 #include "ui_library/common/models/widget_spec_v2/widget_data.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
@@ -50,7 +51,7 @@ std::optional<VelmoraQuerableMetric> findQueryableMetricByVariable(
     return std::nullopt;
 }
 
-TextQueryEditor::TextQueryEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+TextQueryEditor::TextQueryEditor(const WidgetEditorServices &services, VelmoraWidgetSpecV2 widget,
     std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent)
     : QWidget(parent), m_widget(std::move(widget)), m_onChanged(std::move(onChanged))
 {
@@ -69,7 +70,7 @@ TextQueryEditor::TextQueryEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 
         [this](const std::vector<VelmoraFilter> &filters) {
             emitChange(applyWidgetQueryScope(m_widget, filters));
         },
-        FilterEditorServices::fromRegistry(registry), page);
+        services.filters, page);
     page->addBlock(m_filters, QStringLiteral("Filters"));
 
     auto *query = new QWidget(page);

@@ -13,7 +13,7 @@ namespace velmora {
 class FilterInput;
 class QueryableMetricsSource;
 class QuerableMetricsDropdown2;
-class ServiceRegistry;
+struct WidgetEditorServices;
 class VelmoraWidgetTimeRangePickerWithSettings;
 class WidgetHeaderEditor;
 template<typename T> class VelmoraDropdownButton;
@@ -35,7 +35,7 @@ class TextQueryEditor : public QWidget
 {
     Q_OBJECT
 public:
-    TextQueryEditor(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+    TextQueryEditor(const WidgetEditorServices &services, VelmoraWidgetSpecV2 widget,
         std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent = nullptr);
 
     const VelmoraWidgetSpecV2 &widget() const { return m_widget; }

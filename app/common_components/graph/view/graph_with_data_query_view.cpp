@@ -15,16 +15,23 @@
 
 namespace velmora {
 
+GraphViewServices GraphViewServices::fromRegistry(
+    ServiceRegistry &registry, const QString &widgetId)
+{
+    return {std::dynamic_pointer_cast<GraphWithDataQueryController>(
+                registry.tryFind<AbstractVelmoraWidgetController>(widgetId)),
+        registry.tryFind<DateContextMenuItemsDefault>()};
+}
+
 GraphWithDataQueryView::GraphWithDataQueryView(
-    const QString &widgetId, ServiceRegistry &registry, QWidget *parent)
+    const QString &widgetId, GraphViewServices services, QWidget *parent)
     : QWidget(parent), m_widgetId(widgetId)
 {
     setObjectName(QStringLiteral("graphWithDataQuery"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
-        registry.tryFind<AbstractVelmoraWidgetController>(widgetId));
-    m_dateMenu = registry.tryFind<DateContextMenuItemsDefault>();
+    m_controller = std::move(services.controller);
+    m_dateMenu = std::move(services.dateMenu);
     if (m_controller) {
         auto *c = m_controller.get();
         for (auto signal : {&GraphWithDataQueryController::isLoadingChanged,

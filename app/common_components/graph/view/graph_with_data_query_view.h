@@ -20,8 +20,18 @@ class GraphWithDataQueryController;
 class MultiTypeGraphWidget;
 class ServiceRegistry;
 
-/// The view of a chart widget: renders its controller's state (found by widget id) as a
-/// progress indicator, an error, the chart or the empty state. It fetches nothing itself.
+/// What a chart widget's view shows and offers: the controller registered under the widget's
+/// id (none shows "Graph state unavailable.") and the registered day menu of the chart's dates.
+struct GraphViewServices
+{
+    std::shared_ptr<GraphWithDataQueryController> controller;
+    std::shared_ptr<DateContextMenuItemsDefault> dateMenu;
+
+    static GraphViewServices fromRegistry(ServiceRegistry &registry, const QString &widgetId);
+};
+
+/// The view of a chart widget: renders its controller's state as a progress indicator, an
+/// error, the chart or the empty state. It fetches nothing itself.
 class GraphWithDataQueryView : public QWidget
 {
     Q_OBJECT
@@ -30,7 +40,8 @@ public:
     static inline const QString kEmpty = QStringLiteral(
         "No data to display. Check your filters, timerange and variable confgurations.");
 
-    GraphWithDataQueryView(const QString &widgetId, ServiceRegistry &registry, QWidget *parent = nullptr);
+    GraphWithDataQueryView(
+        const QString &widgetId, GraphViewServices services, QWidget *parent = nullptr);
 
     /// "progress", "error", "chart" or "empty".
     QString shownState() const { return m_state; }

@@ -80,16 +80,15 @@ bool sameRows(const std::vector<VelmoraVariableWithData> &a, const std::vector<V
 } // namespace
 
 GraphWidgetEditor::GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widget,
-    WidgetChanged onWidgetChanged, bool splitGraphMetricsForNarrowLayout, ServiceRegistry &registry,
-    GraphEditorServices services, QWidget *parent)
+    WidgetChanged onWidgetChanged, bool splitGraphMetricsForNarrowLayout,
+    std::shared_ptr<GraphWithDataQueryController> controller, GraphEditorServices services,
+    QWidget *parent)
     : QWidget(parent), m_widgetId(std::move(widgetId)), m_widget(std::move(widget)),
       m_onWidgetChanged(std::move(onWidgetChanged)), m_split(splitGraphMetricsForNarrowLayout),
-      m_registry(registry), m_services(std::move(services)),
-      m_configuration(graphEditorConfigurationFromWidget(m_widget))
+      m_services(std::move(services)), m_configuration(graphEditorConfigurationFromWidget(m_widget))
 {
     setObjectName(QStringLiteral("graph_widget_editor"));
-    m_controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
-        m_registry.tryFind<AbstractVelmoraWidgetController>(m_widgetId));
+    m_controller = std::move(controller);
     if (m_controller) {
         // New rows reach only the metric list, once a fetch has ended and only when they differ:
         // a refetch of the same rows would rebuild every row editor for nothing.

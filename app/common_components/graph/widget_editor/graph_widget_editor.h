@@ -15,7 +15,6 @@ class QVBoxLayout;
 namespace velmora {
 
 class GraphWithDataQueryController;
-class ServiceRegistry;
 
 /// The document a configuration makes of a chart widget: a basic chart presentation with the
 /// configuration's settings and series, and an analytics query of its metrics, filters and
@@ -31,13 +30,14 @@ using WidgetChanged = std::function<void(const VelmoraWidgetSpecV2 &)>;
 /// The settings pane of a chart widget in the add and edit widget dialog. It works on the
 /// configuration of the document and hands the dialog a whole new document after every edit;
 /// it saves nothing itself. Its metric list reads the rows of the chart controller registered
-/// under the widget id; it never fetches.
+/// under the widget id (handed in by whoever builds the editor); it never fetches.
 class GraphWidgetEditor : public QWidget
 {
     Q_OBJECT
 public:
     GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widget, WidgetChanged onWidgetChanged,
-        bool splitGraphMetricsForNarrowLayout, ServiceRegistry &registry, GraphEditorServices services,
+        bool splitGraphMetricsForNarrowLayout,
+        std::shared_ptr<GraphWithDataQueryController> controller, GraphEditorServices services,
         QWidget *parent = nullptr);
 
     /// The dialog's current document; a changed presentation replaces the working configuration.
@@ -75,7 +75,6 @@ private:
     VelmoraWidgetSpecV2 m_widget;
     WidgetChanged m_onWidgetChanged;
     bool m_split;
-    ServiceRegistry &m_registry;
     GraphEditorServices m_services;
     GraphConfiguration m_configuration;
     std::shared_ptr<GraphWithDataQueryController> m_controller;

@@ -12,7 +12,7 @@ namespace {
 constexpr char32_t kCloseIcon = 0xE1B2;
 }
 
-FullScreenDialog::FullScreenDialog(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+FullScreenDialog::FullScreenDialog(WidgetTileServices services, VelmoraWidgetSpecV2 widget,
     std::function<void()> onClose, QWidget *parent)
     : QWidget(parent), m_onClose(std::move(onClose))
 {
@@ -31,7 +31,8 @@ FullScreenDialog::FullScreenDialog(ServiceRegistry &registry, VelmoraWidgetSpecV
     close->setObjectName(QStringLiteral("fullScreenClose"));
     row->addWidget(close);
     column->addLayout(row);
-    m_tile = new VelmoraWidgetWidget(registry, std::move(widget), std::nullopt, this, true);
+    m_tile
+        = new VelmoraWidgetWidget(std::move(services), std::move(widget), std::nullopt, this, true);
     column->addWidget(m_tile, 1);
 }
 

@@ -8,8 +8,8 @@
 
 namespace velmora {
 
-class ServiceRegistry;
 class VelmoraWidgetWidget;
+struct WidgetTileServices;
 
 /// The full-size view of one widget: a close button at the top right over the widget's tile
 /// in its full-screen form.
@@ -17,8 +17,8 @@ class FullScreenDialog : public QWidget
 {
     Q_OBJECT
 public:
-    FullScreenDialog(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget, std::function<void()> onClose,
-        QWidget *parent = nullptr);
+    FullScreenDialog(WidgetTileServices services, VelmoraWidgetSpecV2 widget,
+        std::function<void()> onClose, QWidget *parent = nullptr);
 
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
     VelmoraWidgetWidget *tile() const { return m_tile; }

@@ -30,7 +30,8 @@ GraphWidgetContent::GraphWidgetContent(const WidgetContentContext &context, QWid
     auto controller = obtainGraphController(context.registry, context.widget, m_tag);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new GraphWithDataQueryView(m_tag, context.registry, this);
+    m_view = new GraphWithDataQueryView(
+        m_tag, GraphViewServices::fromRegistry(context.registry, m_tag), this);
     layout->addWidget(m_view);
     if (auto graph = std::dynamic_pointer_cast<GraphWithDataQueryController>(controller))
         connect(graph.get(), &GraphWithDataQueryController::fetchFinished, this,

@@ -192,14 +192,15 @@ void PmcSparkline::paintEvent(QPaintEvent *)
     p.drawPath(path);
 }
 
-PmcWidgetContent::PmcWidgetContent(ServiceRegistry &registry, const Clock &clock, QWidget *parent)
+PmcWidgetContent::PmcWidgetContent(
+    const PerformanceTileServices &services, const Clock &clock, QWidget *parent)
     : QWidget(parent), m_clock(clock)
 {
     setObjectName(QStringLiteral("PmcWidgetContent"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setContent(spinner(this));
-    auto service = registry.tryFind<DuckDBService>();
+    auto service = services.samples;
     if (!service) {
         showNoData(QStringLiteral("Database not available"));
         return;
@@ -327,8 +328,9 @@ void PmcWidgetContent::showData(const PmcData &d)
     Q_EMIT loaded();
 }
 
-PowerCurveDashboardPane::PowerCurveDashboardPane(ServiceRegistry &registry, const Clock &clock, QWidget *parent)
-    : QWidget(parent), m_registry(registry), m_clock(clock)
+PowerCurveDashboardPane::PowerCurveDashboardPane(
+    PerformanceTileServices services, const Clock &clock, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_clock(clock)
 {
     setObjectName(QStringLiteral("PowerCurveDashboardPane"));
     auto *layout = new QVBoxLayout(this);
@@ -355,10 +357,11 @@ void PowerCurveDashboardPane::load()
     m_data.reset();
     m_message.clear();
     render();
-    ServiceRegistry *registry = &m_registry;
     const Clock *clock = &m_clock;
-    runInBackground(this, [registry, clock, sport = m_sport] {
-            return loadPowerCurvePaneData(*registry, sport, *clock);
+    runInBackground(
+        this,
+        [stores = m_services, clock, sport = m_sport] {
+            return loadPowerCurvePaneData(stores, sport, *clock);
         },
         [this](Result<PowerCurvePaneData> result) {
             if (result.isFailure()) {
@@ -461,8 +464,9 @@ void PowerCurveDashboardPane::render()
     layout()->addWidget(m_content);
 }
 
-PerformanceWidgetContent::PerformanceWidgetContent(ServiceRegistry &registry, QWidget *parent, const Clock *clock)
-    : QWidget(parent), m_registry(registry), m_clock(clock ? *clock : Clock::system())
+PerformanceWidgetContent::PerformanceWidgetContent(
+    PerformanceTileServices services, QWidget *parent, const Clock *clock)
+    : QWidget(parent), m_services(std::move(services)), m_clock(clock ? *clock : Clock::system())
 {
     setObjectName(QStringLiteral("PerformanceWidgetContent"));
     auto *column = new QVBoxLayout(this);
@@ -473,7 +477,7 @@ PerformanceWidgetContent::PerformanceWidgetContent(ServiceRegistry &registry, QW
     row->addWidget(segments(QStringLiteral("Load"), QStringLiteral("Power"), 0,
         [this](int i) { setShowsPower(i == 1); }, this, &m_load, &m_powerButton));
     column->addLayout(row);
-    m_pane = new PmcWidgetContent(m_registry, m_clock, this);
+    m_pane = new PmcWidgetContent(m_services, m_clock, this);
     column->addWidget(m_pane, 1);
 }
 
@@ -483,8 +487,9 @@ void PerformanceWidgetContent::setShowsPower(bool power)
         return;
     m_power = power;
     (power ? m_powerButton : m_load)->setChecked(true);
-    QWidget *next = power ? static_cast<QWidget *>(new PowerCurveDashboardPane(m_registry, m_clock, this))
-                          : new PmcWidgetContent(m_registry, m_clock, this);
+    QWidget *next = power
+        ? static_cast<QWidget *>(new PowerCurveDashboardPane(m_services, m_clock, this))
+        : new PmcWidgetContent(m_services, m_clock, this);
     layout()->replaceWidget(m_pane, next);
     m_pane->hide();
     m_pane->deleteLater();

@@ -15,7 +15,6 @@ class QStackedLayout;
 namespace velmora {
 
 class Clock;
-class ServiceRegistry;
 
 /// A small coloured card of one labelled, already formatted value.
 class PmcMetricTile : public QWidget
@@ -58,7 +57,8 @@ public:
     static inline const QString kFailed = QStringLiteral("Failed to load training load data");
     static inline const QString kNoData = QStringLiteral("No training load data");
 
-    explicit PmcWidgetContent(ServiceRegistry &registry, const Clock &clock, QWidget *parent = nullptr);
+    PmcWidgetContent(
+        const PerformanceTileServices &services, const Clock &clock, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     const std::optional<PmcData> &data() const { return m_data; }
@@ -88,7 +88,8 @@ public:
     static inline const QString kNoData = QStringLiteral("No power curve data");
     static inline const QString kFailed = QStringLiteral("Failed to load power curve data");
 
-    PowerCurveDashboardPane(ServiceRegistry &registry, const Clock &clock, QWidget *parent = nullptr);
+    PowerCurveDashboardPane(
+        PerformanceTileServices services, const Clock &clock, QWidget *parent = nullptr);
 
     bool isLoading() const { return !m_data && m_message.isEmpty(); }
     const std::optional<PowerCurvePaneData> &data() const { return m_data; }
@@ -116,7 +117,7 @@ private:
     void render();
     std::vector<PowerCurveChart::Series> curves() const;
 
-    ServiceRegistry &m_registry;
+    PerformanceTileServices m_services;
     const Clock &m_clock;
     QString m_sport;
     bool m_perKg = false;
@@ -131,15 +132,15 @@ class PerformanceWidgetContent : public QWidget
 {
     Q_OBJECT
 public:
-    PerformanceWidgetContent(ServiceRegistry &registry, QWidget *parent = nullptr,
-        const Clock *clock = nullptr);
+    PerformanceWidgetContent(
+        PerformanceTileServices services, QWidget *parent = nullptr, const Clock *clock = nullptr);
 
     bool showsPower() const { return m_power; }
     void setShowsPower(bool power);
     QWidget *pane() const { return m_pane; }
 
 private:
-    ServiceRegistry &m_registry;
+    PerformanceTileServices m_services;
     const Clock &m_clock;
     bool m_power = false;
     QPushButton *m_load;

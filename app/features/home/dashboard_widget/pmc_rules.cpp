@@ -154,17 +154,23 @@ bool PowerCurvePaneData::isEmpty() const
         && comparison.previousYear.points.empty();
 }
 
+PerformanceTileServices PerformanceTileServices::fromRegistry(ServiceRegistry &registry)
+{
+    return {registry.tryFind<DuckDBService>(), registry.tryFind<VelmoraDatabase>(),
+        registry.tryFind<AbstractAthleteSettingsRepository>()};
+}
+
 Result<PowerCurvePaneData> loadPowerCurvePaneData(
-    ServiceRegistry &registry, const QString &chosenSport, const Clock &clock)
+    const PerformanceTileServices &stores, const QString &chosenSport, const Clock &clock)
 {
     PowerCurvePaneData data;
-    if (auto athlete = registry.tryFind<AbstractAthleteSettingsRepository>()) {
+    if (const auto &athlete = stores.athleteSettings) {
         auto settings = athlete->loadAthleteSettings();
         if (settings.isFailure())
             return Result<PowerCurvePaneData>::failure(settings.error().message);
         data.weightKg = settings.value().weightKg;
     }
-    auto database = registry.tryFind<VelmoraDatabase>();
+    const auto &database = stores.database;
     if (!database)
         return Result<PowerCurvePaneData>::failure(QStringLiteral("Database not available"));
     PowerCurveRepository repository(*database);

@@ -8,13 +8,28 @@
 #include <QPointF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace velmora {
 
+class AbstractAthleteSettingsRepository;
 class DuckDBService;
 class ServiceRegistry;
+class VelmoraDatabase;
+
+/// The stores the performance tile reads on its workers, looked up once by whoever makes the
+/// tile; an absent store shows its pane's message.
+struct PerformanceTileServices
+{
+    std::shared_ptr<DuckDBService> samples;
+    std::shared_ptr<VelmoraDatabase> database;
+    /// The athlete's weight for W/kg; 70 kg without one.
+    std::shared_ptr<AbstractAthleteSettingsRepository> athleteSettings;
+
+    static PerformanceTileServices fromRegistry(ServiceRegistry &registry);
+};
 
 /// The training-load tile's figures: today's loads, the last seven days' form, the form
 /// projected 7 and 14 days ahead at the recent mean effort, the year's peak fitness.
@@ -77,8 +92,8 @@ struct PowerCurvePaneData
 };
 /// The pane's load: the athlete's weight (70 kg without a profile store), the sport and its
 /// comparison curves. Runs on a worker.
-Result<PowerCurvePaneData> loadPowerCurvePaneData(ServiceRegistry &registry, const QString &chosenSport,
-    const Clock &clock = Clock::system());
+Result<PowerCurvePaneData> loadPowerCurvePaneData(const PerformanceTileServices &stores,
+    const QString &chosenSport, const Clock &clock = Clock::system());
 
 /// A value of a curve as drawn: divided by the weight for W/kg when the weight is above 0.
 double powerCurveValue(double watts, bool perKg, double weightKg);

@@ -10,9 +10,22 @@
 
 namespace velmora {
 
+RecentCardFactory recentCardFactoryFromRegistry(ServiceRegistry &registry, WidgetView view)
+{
+    if (view == WidgetView::recentTraining)
+        return [services = sessionCardServicesFrom(registry)](QWidget *parent) -> QWidget * {
+            return new TrainingCardWithFuture(services, parent);
+        };
+    if (view == WidgetView::recentSleep)
+        return [services = sleepViewServicesFrom(registry)](QWidget *parent) -> QWidget * {
+            return new SleepCardWithFuture(services, parent);
+        };
+    return {};
+}
+
 RecentWidgetContent::RecentWidgetContent(
-    ServiceRegistry &registry, WidgetView view, HomePageController *homePage, QWidget *parent)
-    : QWidget(parent), m_registry(registry), m_view(view)
+    RecentCardFactory makeCard, HomePageController *homePage, QWidget *parent)
+    : QWidget(parent), m_makeCard(std::move(makeCard))
 {
     setObjectName(QStringLiteral("recentWidgetContent"));
     auto *layout = new QVBoxLayout(this);
@@ -25,11 +38,7 @@ RecentWidgetContent::RecentWidgetContent(
 
 void RecentWidgetContent::rebuild()
 {
-    QWidget *next = nullptr;
-    if (m_view == WidgetView::recentTraining)
-        next = new TrainingCardWithFuture(sessionCardServicesFrom(m_registry), this);
-    else if (m_view == WidgetView::recentSleep)
-        next = new SleepCardWithFuture(sleepViewServicesFrom(m_registry), this);
+    QWidget *next = m_makeCard ? m_makeCard(this) : nullptr;
     if (!next)
         return;
     delete m_card.data();

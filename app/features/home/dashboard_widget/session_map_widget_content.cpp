@@ -19,12 +19,13 @@ namespace velmora {
 
 SessionMapRoutesLoader sessionMapRoutesLoaderFromRegistry(ServiceRegistry &registry)
 {
-    return [&registry](const DateTimeRange &range, const std::vector<VelmoraFilter> &filters,
+    // The loader runs on a worker: it gets the stores, not the registry.
+    return [database = registry.tryFind<VelmoraDatabase>(),
+               samples = registry.tryFind<DuckDBService>()](const DateTimeRange &range,
+               const std::vector<VelmoraFilter> &filters,
                std::optional<int> limit) -> std::vector<TrainingSessionWithRoute> {
-        auto database = registry.tryFind<VelmoraDatabase>();
         if (!database)
             return {};
-        auto samples = registry.tryFind<DuckDBService>();
         return getSessionsWithRoutesForMap(
             *database, samples.get(), range.start, range.end, filters, limit);
     };
@@ -133,13 +134,13 @@ std::shared_ptr<MultiSessionMapWithQueryController> createMultiSessionMapControl
         widget, sessionMapRoutesLoaderFromRegistry(registry));
 }
 
-MultiSessionMapWithQuery::MultiSessionMapWithQuery(ServiceRegistry &registry,
-    const QString &widgetId, std::function<void(const ValueMap &)> onOpenSession, QWidget *parent)
-    : QWidget(parent), m_onOpenSession(std::move(onOpenSession))
+MultiSessionMapWithQuery::MultiSessionMapWithQuery(
+    std::shared_ptr<MultiSessionMapWithQueryController> controller,
+    std::function<void(const ValueMap &)> onOpenSession, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller)),
+      m_onOpenSession(std::move(onOpenSession))
 {
     setObjectName(QStringLiteral("multiSessionMapWithQuery"));
-    m_controller = std::dynamic_pointer_cast<MultiSessionMapWithQueryController>(
-        registry.tryFind<AbstractVelmoraWidgetController>(widgetId));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_blank = new QWidget(this);

@@ -29,7 +29,7 @@ using SessionMapRoutesLoader
     = std::function<std::vector<TrainingSessionWithRoute>(const DateTimeRange &range,
         const std::vector<VelmoraFilter> &filters, std::optional<int> limit)>;
 
-/// The loader over the registered stores; an empty list while they are not registered.
+/// The loader over the stores registered now; an empty list without a database.
 SessionMapRoutesLoader sessionMapRoutesLoaderFromRegistry(ServiceRegistry &registry);
 
 /// The map settings of a document: its session map presentation, or the defaults.
@@ -93,7 +93,8 @@ class MultiSessionMapWithQuery : public QWidget
 {
     Q_OBJECT
 public:
-    MultiSessionMapWithQuery(ServiceRegistry &registry, const QString &widgetId,
+    /// The controller is the one registered under the document's id; null shows "empty".
+    MultiSessionMapWithQuery(std::shared_ptr<MultiSessionMapWithQueryController> controller,
         std::function<void(const ValueMap &dataPoint)> onOpenSession, QWidget *parent = nullptr);
 
     /// "empty" (no controller), "loading", "error" or "map".

@@ -4,6 +4,7 @@
 #include "common_components/window/velmora_window_manager_controller.h"
 #include "core/registry/service_registry.h"
 #include "features/home/dashboard_widget/full_screen_dialog.h"
+#include "features/home/dashboard_widget/velmora_widget_widget.h"
 #include "features/home/dashboard_widget/widget_drill_down.h"
 #include "features/home/home_page_controller.h"
 #include "ui_library/dialog/velmora_dialog.h"
@@ -97,7 +98,7 @@ void showFullScreenVelmoraWidget(ServiceRegistry &registry, const VelmoraWidgetS
     ServiceRegistry *r = &registry;
     if (isShellMobileSize(windowWidthOf(registry, context))) {
         QWidget *host = navigationHost(registry) ? navigationHost(registry) : context->window();
-        auto *page = new FullScreenDialog(registry, widget, {});
+        auto *page = new FullScreenDialog(WidgetTileServices::fromRegistry(registry), widget, {});
         QWidget *pushed = MobileNavigationHelper::to(host, page, widget.title());
         page->setOnClose([pushed = QPointer<QWidget>(pushed)] {
             if (pushed)
@@ -106,7 +107,7 @@ void showFullScreenVelmoraWidget(ServiceRegistry &registry, const VelmoraWidgetS
         return;
     }
     showInDialog(context, [r, widget](QWidget *parent, std::function<void()> close) -> QWidget * {
-        return new FullScreenDialog(*r, widget, close, parent);
+        return new FullScreenDialog(WidgetTileServices::fromRegistry(*r), widget, close, parent);
     });
 }
 

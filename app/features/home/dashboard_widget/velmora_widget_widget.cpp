@@ -44,9 +44,24 @@ void WidgetTileNotifier::updateWidget(const VelmoraWidgetSpecV2 &widget)
     Q_EMIT widgetChanged();
 }
 
-VelmoraWidgetWidget::VelmoraWidgetWidget(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+WidgetTileServices WidgetTileServices::fromRegistry(ServiceRegistry &registry)
+{
+    // Tiles live on the interface thread and the registry outlives them all.
+    ServiceRegistry *r = &registry;
+    WidgetTileServices services;
+    services.controller = [r](const VelmoraWidgetSpecV2 &widget, const QString &tag) {
+        return WidgetContentRegistry::instance().tileController(*r, widget, tag);
+    };
+    services.body = [r](const VelmoraWidgetSpecV2 &widget, bool isFullScreen,
+                        std::optional<QString> tag, QWidget *parent) {
+        return new VelmoraWidgetContentV2(*r, widget, isFullScreen, std::move(tag), parent);
+    };
+    return services;
+}
+
+VelmoraWidgetWidget::VelmoraWidgetWidget(WidgetTileServices services, VelmoraWidgetSpecV2 widget,
     std::optional<QString> controllerTag, QWidget *parent, bool isFullScreen)
-    : QWidget(parent), m_registry(registry), m_tag(std::move(controllerTag)),
+    : QWidget(parent), m_services(std::move(services)), m_tag(std::move(controllerTag)),
       m_isFullScreen(isFullScreen), m_notifier(new WidgetTileNotifier(std::move(widget), this))
 {
     setObjectName(QStringLiteral("VelmoraWidgetWidget"));
@@ -68,13 +83,18 @@ QString VelmoraWidgetWidget::controllerTagInUse() const
     return m_tag.value_or(m_notifier->widget().id());
 }
 
+std::shared_ptr<AbstractVelmoraWidgetController> VelmoraWidgetWidget::controllerFor(
+    const VelmoraWidgetSpecV2 &widget) const
+{
+    return m_services.controller ? m_services.controller(widget, controllerTagInUse()) : nullptr;
+}
+
 void VelmoraWidgetWidget::rebuild()
 {
     const VelmoraWidgetSpecV2 &d = m_notifier->widget();
     if (m_card && m_builtView == d.view()) {
         const WidgetKindRow *row = WidgetContentRegistry::instance().row(d.view());
-        if (row && row->contentFollowsController
-            && m_controller == WidgetContentRegistry::instance().tileController(m_registry, d, controllerTagInUse())) {
+        if (row && row->contentFollowsController && m_controller == controllerFor(d)) {
             applyMetrics();
             return;
         }
@@ -94,11 +114,12 @@ void VelmoraWidgetWidget::rebuild()
     m_overlay = nullptr;
     m_body = nullptr;
 
-    m_controller = WidgetContentRegistry::instance().tileController(m_registry, d, controllerTagInUse());
+    m_controller = controllerFor(d);
     if (!m_controller) {
         m_metrics = WidgetTileMetrics {};
-        m_body = new VelmoraWidgetContentV2(m_registry, d, m_isFullScreen, std::nullopt, this);
-        m_layout->addWidget(m_body);
+        m_body = m_services.body ? m_services.body(d, m_isFullScreen, std::nullopt, this) : nullptr;
+        if (m_body)
+            m_layout->addWidget(m_body);
         return;
     }
     m_frame = new QWidget;
@@ -112,7 +133,7 @@ void VelmoraWidgetWidget::rebuild()
     m_separator = new TileSeparatorLine(m_frame);
     m_separator->setObjectName(QStringLiteral("widgetTileSeparator"));
     m_column->addWidget(m_separator);
-    m_body = new VelmoraWidgetContentV2(m_registry, d, m_isFullScreen, m_tag, nullptr);
+    m_body = m_services.body(d, m_isFullScreen, m_tag, nullptr);
     m_column->addWidget(new ScrollHandoffToPrimary(m_body, tileHandsOffPointerScroll(d.view()), m_frame), 1);
     m_card = new VelmoraPlatformCard(m_frame, 4, 8, false, std::nullopt, this);
     m_card->setObjectName(QStringLiteral("widgetTileCard"));

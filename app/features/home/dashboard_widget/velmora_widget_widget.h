@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,23 @@ class AbstractVelmoraWidgetController;
 class ServiceRegistry;
 class VelmoraPlatformCard;
 class VelmoraWidgetContentV2;
+
+/// What a tile builds its body from, bound once by whoever makes tiles (the tile registration,
+/// the full-screen view, the widget dialog). The kinds' controllers stay registered by tag.
+struct WidgetTileServices
+{
+    /// The kind's controller for a document under a tag (found or made there); null for a kind
+    /// without one.
+    std::function<std::shared_ptr<AbstractVelmoraWidgetController>(
+        const VelmoraWidgetSpecV2 &widget, const QString &tag)>
+        controller;
+    /// The kind's body; tag: where its controller is registered (none: the document's id).
+    std::function<VelmoraWidgetContentV2 *(const VelmoraWidgetSpecV2 &widget, bool isFullScreen,
+        std::optional<QString> tag, QWidget *parent)>
+        body;
+
+    static WidgetTileServices fromRegistry(ServiceRegistry &registry);
+};
 
 /// The tile's current widget document; an equal document changes nothing and notifies nobody.
 class WidgetTileNotifier : public QObject
@@ -49,7 +67,7 @@ class VelmoraWidgetWidget : public QWidget
     Q_OBJECT
     Q_PROPERTY(bool isHovered READ isHovered NOTIFY hoveredChanged)
 public:
-    VelmoraWidgetWidget(ServiceRegistry &registry, VelmoraWidgetSpecV2 widget,
+    VelmoraWidgetWidget(WidgetTileServices services, VelmoraWidgetSpecV2 widget,
         std::optional<QString> controllerTag = std::nullopt, QWidget *parent = nullptr,
         bool isFullScreen = false);
 
@@ -78,10 +96,12 @@ protected:
 
 private:
     void rebuild();
+    std::shared_ptr<AbstractVelmoraWidgetController> controllerFor(
+        const VelmoraWidgetSpecV2 &widget) const;
     void applyMetrics();
     void setHovered(bool hovered);
 
-    ServiceRegistry &m_registry;
+    WidgetTileServices m_services;
     std::optional<QString> m_tag;
     bool m_isFullScreen;
     WidgetTileNotifier *m_notifier;

@@ -4,6 +4,7 @@
 #include "common_components/data_table/data_table_widget_editor.h"
 #include "common_components/data_table/data_table_with_data_query_controller.h"
 #include "common_components/data_table/list_widget_content_body.h"
+#include "common_components/graph/controller/graph_with_data_query_controller.h"
 #include "common_components/graph/graph_metric_list/graph_editor_widgets.h"
 #include "common_components/graph/widget_editor/graph_widget_editor.h"
 #include "common_components/note/note_widget_controller.h"
@@ -13,11 +14,13 @@
 #include "common_components/query/query_value_with_query.h"
 #include "common_components/query/text_query_editor.h"
 #include "common_components/query/text_query_widget_with_query.h"
+#include "common_components/widget_editor/widget_editor_services.h"
 #include "features/home/dashboard_widget/graph_widget_content.h"
 #include "features/home/dashboard_widget/performance_widget_content.h"
 #include "features/home/dashboard_widget/recent_widget_content.h"
 #include "features/home/dashboard_widget/session_map_widget_content.h"
 #include "features/home/dashboard_widget/widget_content_registry.h"
+#include "features/wellness/readiness/readiness_service.h"
 #include "features/wellness/views/readiness_widget.h"
 #include "ui_library/velmora_widgets/markdown/velmora_markdown_style.h"
 #include "ui_library/velmora_widgets/note/note_widget.h"
@@ -41,12 +44,13 @@ void updateController(
 
 QWidget *performanceContent(const WidgetContentContext &c, QWidget *parent)
 {
-    return new PerformanceWidgetContent(c.registry, parent);
+    return new PerformanceWidgetContent(PerformanceTileServices::fromRegistry(c.registry), parent);
 }
 
 QWidget *readinessContent(const WidgetContentContext &c, QWidget *parent)
 {
-    return new ReadinessWidgetContent(c.registry, c.widget, parent);
+    return new ReadinessWidgetContent(
+        ReadinessService::fromRegisteredStores(c.registry), c.widget, parent);
 }
 
 // The kinds' bodies find their controller under the document's id; a tile under another tag
@@ -115,8 +119,9 @@ QWidget *tableContent(const WidgetContentContext &c, QWidget *parent)
 QWidget *clockGraphContent(const WidgetContentContext &c, QWidget *parent)
 {
     const VelmoraWidgetSpecV2 w = underTag(c);
-    clockGraphController(c.registry, w, w.id());
-    return new ClockGraphWithQuery(c.registry, w.id(), parent);
+    return new ClockGraphWithQuery(std::dynamic_pointer_cast<ClockGraphWithQueryController>(
+                                       clockGraphController(c.registry, w, w.id())),
+        parent);
 }
 
 const WidgetControllerObtainer sessionMapController = obtainer<MultiSessionMapWithQueryController>(
@@ -128,10 +133,11 @@ const WidgetControllerObtainer sessionMapController = obtainer<MultiSessionMapWi
 QWidget *sessionMapContent(const WidgetContentContext &c, QWidget *parent)
 {
     const VelmoraWidgetSpecV2 w = underTag(c);
-    sessionMapController(c.registry, w, w.id());
+    auto controller = std::dynamic_pointer_cast<MultiSessionMapWithQueryController>(
+        sessionMapController(c.registry, w, w.id()));
     const auto open = c.callbacks.onOpenSubDataPoint;
     const VelmoraWidgetSpecV2 shown = c.widget;
-    return new MultiSessionMapWithQuery(c.registry, w.id(),
+    return new MultiSessionMapWithQuery(std::move(controller),
         open ? std::function<void(const ValueMap &)>(
             [open, shown](const ValueMap &point) { open(shown, point); })
              : std::function<void(const ValueMap &)>(),
@@ -140,7 +146,8 @@ QWidget *sessionMapContent(const WidgetContentContext &c, QWidget *parent)
 
 QWidget *recentContent(const WidgetContentContext &c, QWidget *parent)
 {
-    return new RecentWidgetContent(c.registry, c.widget.view(), c.homePage, parent);
+    return new RecentWidgetContent(
+        recentCardFactoryFromRegistry(c.registry, c.widget.view()), c.homePage, parent);
 }
 
 QString contentText(const VelmoraWidgetSpecV2 &widget)
@@ -179,31 +186,37 @@ template<typename Editor, typename Make> WidgetEditorBuilder editorOf(Make make)
 
 using Changed = std::function<void(const VelmoraWidgetSpecV2 &)>;
 
+// The editors get their services here, the edge of the dialog; they never see the registry.
 const WidgetEditorBuilder statCardEditor = editorOf<TextQueryEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
-        return new TextQueryEditor(r, w, std::move(changed), parent);
+        return new TextQueryEditor(
+            WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
     });
 const WidgetEditorBuilder progressEditor = editorOf<ProgressBarEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
-        return new ProgressBarEditor(r, w, std::move(changed), parent);
+        return new ProgressBarEditor(
+            WidgetEditorServices::fromRegistry(r), w, std::move(changed), parent);
     });
 const WidgetEditorBuilder tableEditor = editorOf<DataTableWidgetEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
-        return new DataTableWidgetEditor(
-            r, w, listWidgetDomainTypeFromSpec(w), std::move(changed), parent);
+        return new DataTableWidgetEditor(WidgetEditorServices::fromRegistry(r), w,
+            listWidgetDomainTypeFromSpec(w), std::move(changed), parent);
     });
+// The clock graph editor works on the controller under the document's id (the preview's).
 const WidgetEditorBuilder clockGraphEditor = editorOf<ClockGraphEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
-        return new ClockGraphEditor(
-            r, w, std::move(changed), activeIntegrationsLoaderFromRegistry(r), parent);
+        return new ClockGraphEditor(obtainClockGraphController(r, w),
+            WidgetEditorServices::fromRegistry(r), w, std::move(changed),
+            activeIntegrationsLoaderFromRegistry(r), parent);
     });
 // The editor's metric rows read the chart controller under the document's id, so it is there
 // before the editor is built.
 const WidgetEditorBuilder chartEditor = editorOf<GraphWidgetEditor>(
     [](ServiceRegistry &r, const VelmoraWidgetSpecV2 &w, Changed changed, QWidget *parent) {
-        obtainGraphController(r, w, w.id());
-        return new GraphWidgetEditor(
-            w.id(), w, std::move(changed), false, r, GraphEditorServices::fromRegistry(r), parent);
+        auto controller = std::dynamic_pointer_cast<GraphWithDataQueryController>(
+            obtainGraphController(r, w, w.id()));
+        return new GraphWidgetEditor(w.id(), w, std::move(changed), false, std::move(controller),
+            GraphEditorServices::fromRegistry(r), parent);
     });
 
 } // namespace

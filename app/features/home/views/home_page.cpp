@@ -57,8 +57,8 @@ std::optional<VelmoraWidgetSpecV2> storedCopy(const HomePageController &c, const
 
 } // namespace
 
-HomePage::HomePage(ServiceRegistry &registry, HomePageController &controller, QWidget *parent)
-    : QWidget(parent), m_registry(registry), m_controller(&controller),
+HomePage::HomePage(HomePageViewServices services, HomePageController &controller, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_controller(&controller),
       m_composer(new AiComposerNotifier(this)),
       m_notifier(new HomeDashboardLayoutNotifier(controller, this))
 {
@@ -155,7 +155,7 @@ QWidget *HomePage::emptyDashboardContent(QWidget *parent)
 {
     auto *box = new QWidget(parent);
     auto *column = new QVBoxLayout(box);
-    if (auto hooks = m_registry.tryFind<HomeAssistantHooks>(); hooks && hooks->widgetCreator)
+    if (const auto &hooks = m_services.assistant; hooks && hooks->widgetCreator)
         if (QWidget *creator = hooks->widgetCreator(box, 0, 0, false))
             column->addWidget(creator);
     auto *text = new QLabel(QStringLiteral("This dashboard has no widgets yet."), box);
@@ -163,7 +163,7 @@ QWidget *HomePage::emptyDashboardContent(QWidget *parent)
     column->addWidget(text);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    if (auto hook = m_registry.tryFind<HomeWidgetDialogHook>(); hook && hook->openAddWidget) {
+    if (const auto &hook = m_services.widgetDialog; hook && hook->openAddWidget) {
         auto *add = new VelmoraButton(
             QStringLiteral("Add widget"),
             [this] {
@@ -212,7 +212,7 @@ void HomePage::chooseLayout()
     if (wanted == m_layout)
         return;
     m_layout = wanted;
-    ServiceRegistry *registry = &m_registry;
+    const HomeWidgetTileFactory tiles = m_services.tiles;
     QPointer<HomePageController> c = m_controller;
     const HomeDashboardActions actions = m_actions;
     switch (wanted) {
@@ -223,12 +223,11 @@ void HomePage::chooseLayout()
         if (!m_grid) {
             m_grid = new DashboardGrid(
                 *m_controller,
-                [registry, c, actions](QWidget *parent, const VelmoraWidgetSpecV2 &w, bool editing,
+                [tiles, c, actions](QWidget *parent, const VelmoraWidgetSpecV2 &w, bool editing,
                     bool mobile) -> QWidget * {
                     if (!c)
                         return nullptr;
-                    return makeHomeDashboardTile(
-                        *registry, *c, actions, w, editing, mobile, parent);
+                    return makeHomeDashboardTile(tiles, *c, actions, w, editing, mobile, parent);
                 },
                 [this](QWidget *parent) { return emptyDashboardContent(parent); }, this);
             m_stack->addWidget(m_grid);
@@ -240,26 +239,26 @@ void HomePage::chooseLayout()
         if (!m_lanes) {
             LaneDashboardBuilders builders;
             builders.widgetBuilder
-                = [registry, c](QWidget *parent, const VelmoraWidgetSpecV2 &w) -> QWidget * {
+                = [tiles, c](QWidget *parent, const VelmoraWidgetSpecV2 &w) -> QWidget * {
                 if (!c)
                     return nullptr;
                 const auto stored = storedCopy(*c, w.id());
                 if (!stored)
                     return widgetNotFound(parent, w.id());
-                return homeWidgetTileFactory(*registry)(*registry, *stored, QString(), parent);
+                return tiles ? tiles(*stored, QString(), parent) : nullptr;
             };
             QPointer<QWidget> where(this);
-            builders.menuItemBuilder = [registry, c, actions, where](const VelmoraWidgetSpecV2 &w,
+            builders.menuItemBuilder = [c, actions, where](const VelmoraWidgetSpecV2 &w,
                                            bool editing, bool mobile, int64_t, int64_t) {
                 if (!c || !where)
                     return std::vector<DashboardActionButtonMenuItem> {};
                 return laneTileMenuItems(storedCopy(*c, w.id()), editing, mobile,
-                    homeTileMenuActions(*registry, *c, actions, where));
+                    homeTileMenuActions(*c, actions, where));
             };
-            if (auto hooks = registry->tryFind<HomeAssistantHooks>(); hooks && hooks->widgetCreator)
+            if (const auto &hooks = m_services.assistant; hooks && hooks->widgetCreator)
                 builders.generateWidgetBuilder = hooks->widgetCreator;
             LaneDashboardActions laneActions;
-            if (auto hook = registry->tryFind<HomeWidgetDialogHook>(); hook && hook->openAddWidget)
+            if (const auto &hook = m_services.widgetDialog; hook && hook->openAddWidget)
                 laneActions.onAddWidget = [actions](int64_t lane, int64_t section, bool top) {
                     actions.onAddWidget(lane, section, top);
                 };
@@ -279,11 +278,11 @@ void HomePage::chooseLayout()
         if (!m_list) {
             m_list = new MobileDashboardList(
                 *m_controller,
-                [registry, c, actions](
+                [tiles, c, actions](
                     QWidget *parent, const VelmoraWidgetSpecV2 &w, bool editing) -> QWidget * {
                     if (!c)
                         return nullptr;
-                    return makeHomeDashboardTile(*registry, *c, actions, w, editing, true, parent);
+                    return makeHomeDashboardTile(tiles, *c, actions, w, editing, true, parent);
                 },
                 this);
             m_list->setBottomInset(0);
@@ -359,7 +358,7 @@ void HomePage::openWidgetEditor(const VelmoraWidgetSpecV2 &widget)
     if (!m_controller)
         return;
     const auto stored = storedCopy(*m_controller, widget.id());
-    auto hook = m_registry.tryFind<HomeWidgetDialogHook>();
+    const auto &hook = m_services.widgetDialog;
     if (!stored || !hook || !hook->openEditWidget)
         return;
     QPointer<HomePageController> c = m_controller;
@@ -371,10 +370,12 @@ void HomePage::openWidgetEditor(const VelmoraWidgetSpecV2 &widget)
 
 void HomePage::showFullScreen(const VelmoraWidgetSpecV2 &widget, QWidget *context)
 {
-    ServiceRegistry *registry = &m_registry;
+    const HomeWidgetTileFactory tiles = m_services.tiles;
+    if (!tiles)
+        return;
     if (isNarrow()) {
         // A pushed page titled with the widget's title on narrow windows.
-        QWidget *tile = homeWidgetTileFactory(*registry)(*registry, widget, QString(), nullptr);
+        QWidget *tile = tiles(widget, QString(), nullptr);
         if (tile)
             MobileNavigationHelper::to(window(), tile, widget.title());
         return;
@@ -385,8 +386,8 @@ void HomePage::showFullScreen(const VelmoraWidgetSpecV2 &widget, QWidget *contex
     options.maxHeight = 1000;
     VelmoraDialog::show<bool>(
         context ? context : this,
-        [registry, widget](QWidget *parent, DialogCloser<bool>) -> QWidget * {
-            QWidget *tile = homeWidgetTileFactory(*registry)(*registry, widget, QString(), parent);
+        [tiles, widget](QWidget *parent, DialogCloser<bool>) -> QWidget * {
+            QWidget *tile = tiles(widget, QString(), parent);
             if (tile)
                 tile->setMinimumSize(720, 480);
             return tile;
@@ -400,27 +401,25 @@ void HomePage::showFullScreen(const VelmoraWidgetSpecV2 &widget, QWidget *contex
 void HomePage::openAddWidgetDialog(
     std::optional<int64_t> lane, std::optional<int64_t> section, bool addAtTop)
 {
-    auto hook = m_registry.tryFind<HomeWidgetDialogHook>();
+    const auto &hook = m_services.widgetDialog;
     if (m_controller && hook && hook->openAddWidget)
         hook->openAddWidget(this, *m_controller, lane, section, addAtTop);
 }
 
 HomeTopActionHandlers HomePage::topActionHandlers(
-    ServiceRegistry &registry, HomePageController &controller, QWidget *context)
+    const HomePageViewServices &services, HomePageController &controller, QWidget *context)
 {
     QPointer<HomePageController> c(&controller);
     QPointer<QWidget> where(context);
-    ServiceRegistry *r = &registry;
     auto taken = [c](const QString &name) { return c && c->dashboardNames().contains(name); };
     HomeTopActionHandlers h;
     h.onCreateDashboard = [c, where] {
         if (c && where)
             openAddDashboardDialog(where, *c);
     };
-    if (auto hook = registry.tryFind<HomeWidgetDialogHook>(); hook && hook->openAddWidget)
-        h.onAddWidget = [c, where, r] {
-            auto hook = r->tryFind<HomeWidgetDialogHook>();
-            if (c && where && hook && hook->openAddWidget)
+    if (auto hook = services.widgetDialog; hook && hook->openAddWidget)
+        h.onAddWidget = [c, where, hook] {
+            if (c && where)
                 hook->openAddWidget(where, *c, std::nullopt, std::nullopt, false);
         };
     h.onRename = [c, where, taken] {
@@ -460,20 +459,19 @@ HomeTopActionHandlers HomePage::topActionHandlers(
             ExportDashboardDialog::show(
                 where, c->selectedDashboardName(), c->currentDashboardWidgets());
     };
-    h.onShowConfigInfo = [r, where] {
+    h.onShowConfigInfo = [dashboards = services.dashboards, where] {
         if (!where)
             return;
-        auto native = std::dynamic_pointer_cast<NativeDashboardRepository>(
-            r->tryFind<AbstractDashboardRepository>());
+        auto native = std::dynamic_pointer_cast<NativeDashboardRepository>(dashboards);
         if (!native)
             return;
         showConfigurationLocationDialog(
             where, native->dashboardsFolder(), native->settingsDirectory());
     };
-    if (registry.tryFind<VelmoraDatabase>())
-        h.onTags = [r, where] {
+    if (services.tagScreens)
+        h.onTags = [tags = *services.tagScreens, where] {
             if (where)
-                TagListDialog::show(where, TagScreenServices::fromRegistry(*r));
+                TagListDialog::show(where, tags);
         };
     return h;
 }
@@ -486,14 +484,18 @@ void registerHomePage(ServiceRegistry &registry)
     ServiceRegistry *r = &registry;
     pages->set(0, [r](QWidget *parent) -> QWidget * {
         auto controller = r->tryFind<HomePageController>();
-        return controller ? new HomePage(*r, *controller, parent) : nullptr;
+        return controller
+            ? new HomePage(HomePageViewServices::fromRegistry(*r), *controller, parent)
+            : nullptr;
     });
     pages->setActions(0, [r](QWidget *parent) -> QWidget * {
         auto controller = r->tryFind<HomePageController>();
         if (!controller)
             return nullptr;
-        return new HomePageTopActions(
-            *controller, HomePage::topActionHandlers(*r, *controller, parent), parent);
+        return new HomePageTopActions(*controller,
+            HomePage::topActionHandlers(
+                HomePageViewServices::fromRegistry(*r), *controller, parent),
+            parent);
     });
 }
 

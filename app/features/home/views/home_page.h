@@ -2,6 +2,7 @@
 
 #include "features/home/views/ai_composer_state.h"
 #include "features/home/views/home_dashboard_scope.h"
+#include "features/home/views/home_page_services.h"
 #include "features/home/views/home_top_actions.h"
 
 #include <QPointer>
@@ -26,7 +27,8 @@ class HomePage : public QWidget
 {
     Q_OBJECT
 public:
-    HomePage(ServiceRegistry &registry, HomePageController &controller, QWidget *parent = nullptr);
+    HomePage(
+        HomePageViewServices services, HomePageController &controller, QWidget *parent = nullptr);
 
     enum class Layout { loading, grid, lanes, list };
     Layout currentLayout() const { return m_layout; }
@@ -49,7 +51,7 @@ public:
 
     /// The top bar's entries of this page for the controller (the more-menu's dialogs).
     static HomeTopActionHandlers topActionHandlers(
-        ServiceRegistry &registry, HomePageController &controller, QWidget *context);
+        const HomePageViewServices &services, HomePageController &controller, QWidget *context);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -62,7 +64,7 @@ private:
     bool isNarrow() const;
     QWidget *emptyDashboardContent(QWidget *parent);
 
-    ServiceRegistry &m_registry;
+    HomePageViewServices m_services;
     QPointer<HomePageController> m_controller;
     AiComposerNotifier *m_composer;
     HomeDashboardLayoutNotifier *m_notifier;

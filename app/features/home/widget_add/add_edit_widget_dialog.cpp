@@ -122,8 +122,8 @@ PreviewWidgetWrapper::PreviewWidgetWrapper(ServiceRegistry &registry,
         layout->addStretch();
         return;
     }
-    m_tile = new VelmoraWidgetWidget(
-        registry, widget, needs ? std::optional<QString>(controllerTag) : std::nullopt, this);
+    m_tile = new VelmoraWidgetWidget(WidgetTileServices::fromRegistry(registry), widget,
+        needs ? std::optional<QString>(controllerTag) : std::nullopt, this);
     layout->addWidget(m_tile);
 }
 

@@ -19,6 +19,9 @@ public:
     /// Nights from the registered ReadinessNightsSource (a failure when none is registered),
     /// training load from the sample store when it is registered and open.
     static ReadinessService fromRegistry(ServiceRegistry &registry);
+    /// The same over the stores registered now, copied: for a view's worker, which must not
+    /// reach the registry.
+    static ReadinessService fromRegisteredStores(ServiceRegistry &registry);
 
     Result<ReadinessScore> calculateReadiness(const DateTime &date) const;
     /// One score per day of [first, last]; a failing night read fails every day.

@@ -120,11 +120,11 @@ void ReadinessFactorRow::paintEvent(QPaintEvent *)
     }
 }
 
-ReadinessWidgetContent::ReadinessWidgetContent(ServiceRegistry &registry, const VelmoraWidgetSpecV2 &, QWidget *parent)
-    : ReadinessWidgetContent(
-          // The registry outlives every view; the lookups it does are safe from a worker.
-          [&registry](const DateTime &date) { return ReadinessService::fromRegistry(registry).calculateReadiness(date); },
-          {}, getLogger("readiness"), parent)
+ReadinessWidgetContent::ReadinessWidgetContent(
+    ReadinessService service, const VelmoraWidgetSpecV2 &, QWidget *parent)
+    : ReadinessWidgetContent([service = std::move(service)](
+                                 const DateTime &date) { return service.calculateReadiness(date); },
+        {}, getLogger("readiness"), parent)
 {
 }
 

@@ -15,7 +15,7 @@ class QStackedLayout;
 namespace velmora {
 
 class Logger;
-class ServiceRegistry;
+class ReadinessService;
 class VelmoraWidgetSpecV2;
 
 /// The score ring: a 64 × 64 circle outlined in the level colour with the score in its middle.
@@ -68,8 +68,10 @@ public:
     /// The score of a date, computed on a worker.
     using Loader = std::function<Result<ReadinessScore>(const DateTime &date)>;
 
-    /// What the dashboards make for a widget whose presentation view is "readiness".
-    ReadinessWidgetContent(ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget, QWidget *parent = nullptr);
+    /// What the dashboards make for a widget whose presentation view is "readiness": today's
+    /// score of the service (copied to the worker).
+    ReadinessWidgetContent(
+        ReadinessService service, const VelmoraWidgetSpecV2 &widget, QWidget *parent = nullptr);
     /// now gives the date to score (the current local time by default); logger gets the failures.
     ReadinessWidgetContent(Loader loader, std::function<DateTime()> now, Logger &logger, QWidget *parent = nullptr);
 

@@ -1,6 +1,5 @@
 #include "features/home/views/tiles/home_tile.h"
 
-#include "core/registry/service_registry.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/views/import_export/export_dialogs.h"
 
@@ -8,8 +7,8 @@
 
 namespace velmora {
 
-HomeTileMenuActions homeTileMenuActions(ServiceRegistry &registry, HomePageController &controller,
-    const HomeDashboardActions &actions, QWidget *context)
+HomeTileMenuActions homeTileMenuActions(
+    HomePageController &controller, const HomeDashboardActions &actions, QWidget *context)
 {
     QPointer<HomePageController> c(&controller);
     QPointer<QWidget> where(context);
@@ -30,25 +29,22 @@ HomeTileMenuActions homeTileMenuActions(ServiceRegistry &registry, HomePageContr
     a.copy = actions.onCopyWidget;
     a.modify = actions.onModifyWidget;
     a.remove = actions.onRemoveWidget;
-    (void)registry;
     return a;
 }
 
-QWidget *makeHomeDashboardTile(ServiceRegistry &registry, HomePageController &controller,
+QWidget *makeHomeDashboardTile(const HomeWidgetTileFactory &tiles, HomePageController &controller,
     const HomeDashboardActions &actions, const VelmoraWidgetSpecV2 &widget, bool isEditing,
     bool isMobile, QWidget *parent)
 {
-    QWidget *content = homeWidgetTileFactory(registry)(registry, widget, QString(), nullptr);
+    QWidget *content = tiles ? tiles(widget, QString(), nullptr) : nullptr;
     auto where = std::make_shared<QPointer<QWidget>>();
     QPointer<HomePageController> c(&controller);
-    auto *registryPtr = &registry;
     // The frame asks for its entries when the button is pressed, so they follow the stored copy.
-    auto entries = [registryPtr, c, actions, where](
+    auto entries = [c, actions, where](
                        const VelmoraWidgetSpecV2 &document, bool, bool mobile, int64_t, int64_t) {
         if (!c || !*where)
             return std::vector<DashboardActionButtonMenuItem> {};
-        return homeTileMenuItems(
-            document, mobile, homeTileMenuActions(*registryPtr, *c, actions, *where));
+        return homeTileMenuItems(document, mobile, homeTileMenuActions(*c, actions, *where));
     };
     auto *frame = new DashboardWidgetWithActionButtons(
         widget, content, entries, {}, {}, isMobile, isEditing, 0, 0, parent);

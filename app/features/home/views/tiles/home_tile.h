@@ -7,17 +7,16 @@
 namespace velmora {
 
 class HomePageController;
-class ServiceRegistry;
 
 /// The grid's and the list's tile: the kit's frame with the "Widget actions" button around the
 /// widget's tile, its menu bound to the controller and the layout's actions.
-QWidget *makeHomeDashboardTile(ServiceRegistry &registry, HomePageController &controller,
+QWidget *makeHomeDashboardTile(const HomeWidgetTileFactory &tiles, HomePageController &controller,
     const HomeDashboardActions &actions, const VelmoraWidgetSpecV2 &widget, bool isEditing,
     bool isMobile, QWidget *parent);
 
 /// The menu actions of a tile for the controller, the layout's actions and a context widget
 /// (the full-screen view and the export dialog open over its window).
-HomeTileMenuActions homeTileMenuActions(ServiceRegistry &registry, HomePageController &controller,
-    const HomeDashboardActions &actions, QWidget *context);
+HomeTileMenuActions homeTileMenuActions(
+    HomePageController &controller, const HomeDashboardActions &actions, QWidget *context);
 
 } // namespace velmora

@@ -1,6 +1,9 @@
 #include "features/home/views/tiles/home_tile_factory.h"
 
 #include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "features/dashboard/data/repositories/abstract_dashboard_repository.h"
+#include "features/home/views/home_page_services.h"
 #include "ui_library/card/velmora_card.h"
 
 #include <QLabel>
@@ -10,8 +13,7 @@ namespace velmora {
 
 HomeWidgetTileFactory plainHomeWidgetTileFactory()
 {
-    return [](ServiceRegistry &, const VelmoraWidgetSpecV2 &widget, const QString &,
-               QWidget *parent) -> QWidget * {
+    return [](const VelmoraWidgetSpecV2 &widget, const QString &, QWidget *parent) -> QWidget * {
         auto *body = new QWidget;
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(4, 2, 4, 2);
@@ -37,6 +39,18 @@ HomeWidgetTileFactory homeWidgetTileFactory(ServiceRegistry &registry)
     if (auto tiles = registry.tryFind<HomeWidgetTiles>(); tiles && tiles->make)
         return tiles->make;
     return plainHomeWidgetTileFactory();
+}
+
+HomePageViewServices HomePageViewServices::fromRegistry(ServiceRegistry &registry)
+{
+    HomePageViewServices services;
+    services.tiles = homeWidgetTileFactory(registry);
+    services.widgetDialog = registry.tryFind<HomeWidgetDialogHook>();
+    services.assistant = registry.tryFind<HomeAssistantHooks>();
+    services.dashboards = registry.tryFind<AbstractDashboardRepository>();
+    if (registry.tryFind<VelmoraDatabase>())
+        services.tagScreens = TagScreenServices::fromRegistry(registry);
+    return services;
 }
 
 } // namespace velmora

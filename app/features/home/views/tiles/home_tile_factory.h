@@ -16,7 +16,8 @@ class ServiceRegistry;
 
 /// Makes the tile of one widget document (its data controller registered under controllerTag,
 /// the document's id when empty). The home page puts its frame and action menu around it.
-using HomeWidgetTileFactory = std::function<QWidget *(ServiceRegistry &registry,
+/// Whoever registers it binds what the tiles read.
+using HomeWidgetTileFactory = std::function<QWidget *(
     const VelmoraWidgetSpecV2 &widget, const QString &controllerTag, QWidget *parent)>;
 
 /// Registered in the service registry by whoever provides the real tiles.

@@ -11,16 +11,16 @@ namespace velmora {
 
 void registerHomeWidgetTiles(ServiceRegistry &registry)
 {
-    registry.put(std::make_shared<HomeWidgetTiles>(
-        HomeWidgetTiles {[](ServiceRegistry &r, const VelmoraWidgetSpecV2 &widget,
-                             const QString &tag, QWidget *parent) -> QWidget * {
+    ServiceRegistry *r = &registry;
+    registry.put(std::make_shared<HomeWidgetTiles>(HomeWidgetTiles {
+        [tiles = WidgetTileServices::fromRegistry(registry)](
+            const VelmoraWidgetSpecV2 &widget, const QString &tag, QWidget *parent) -> QWidget * {
             // A kind this build does not show yet keeps the titled card, not a blank space.
             if (!WidgetContentRegistry::instance().hasContent(widget.view()))
-                return plainHomeWidgetTileFactory()(r, widget, tag, parent);
+                return plainHomeWidgetTileFactory()(widget, tag, parent);
             return new VelmoraWidgetWidget(
-                r, widget, tag.isEmpty() ? std::nullopt : std::optional<QString>(tag), parent);
+                tiles, widget, tag.isEmpty() ? std::nullopt : std::optional<QString>(tag), parent);
         }}));
-    ServiceRegistry *r = &registry;
     HomeWidgetDialogHook hook;
     hook.openAddWidget
         = [r](QWidget *context, HomePageController &controller, std::optional<int64_t> lane,

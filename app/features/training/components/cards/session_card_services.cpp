@@ -10,14 +10,11 @@ namespace velmora {
 SessionCardServices sessionCardServicesFrom(ServiceRegistry &registry)
 {
     SessionCardServices services;
-    auto db = registry.tryFind<VelmoraDatabase>();
+    // The read runs on a worker: it gets copies of the stores, never the registry.
+    services.sessionsForRange =
+        [read = getTrainingSessionsForRange(TrainingSessionReadStores::fromRegistry(registry))](
+            const DateTime &start, const DateTime &end) { return read(start, end, std::nullopt); };
     ServiceRegistry *shared = &registry; // the process's registry outlives every view
-    services.sessionsForRange = [db, shared](const DateTime &start, const DateTime &end)
-        -> Result<std::vector<TrainingSession>> {
-        if (!db)
-            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
-        return getTrainingSessionsForRange(*db, *shared)(start, end, std::nullopt);
-    };
     // Looked up at the press: the opener is registered once the details view is there.
     services.openDetails = [shared](const QString &sessionId) {
         auto opener = shared->tryFind<SessionDetailsOpener>();

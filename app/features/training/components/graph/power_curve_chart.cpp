@@ -4,48 +4,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace velmora {
-
-namespace {
-constexpr std::array<int, 10> kPowerDurations = {5, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600};
-}
-
-QString powerDurationLabel(int s)
-{
-    if (s < 60)
-        return QString::number(s) + QLatin1Char('s');
-    if (s >= 3600)
-        return QString::number(s / 3600) + QLatin1Char('h');
-    return QString::number(s / 60) + QLatin1Char('m');
-}
-
-int closestPowerDuration(double value)
-{
-    int best = kPowerDurations.front();
-    for (int d : kPowerDurations) {
-        if (std::abs(d - value) < std::abs(best - value))
-            best = d;
-    }
-    return best;
-}
-
-QString powerAxisLabel(double value)
-{
-    if (!(value > 0))
-        return {};
-    const int d = closestPowerDuration(value);
-    return std::abs(d - value) / value > 0.25 ? QString() : powerDurationLabel(d);
-}
-
-PowerValue powerValue(double watts, bool perKg, double weightKg)
-{
-    if (perKg && weightKg > 0)
-        return {watts / weightKg, QStringLiteral("W/kg")};
-    return {watts, QStringLiteral("W")};
-}
 
 namespace {
 
@@ -93,31 +54,27 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
     QFont small = font();
     small.setPixelSize(11);
     p.setFont(small);
-    const QRectF plot(56, 12, width() - 72, height() - 12 - 64);
-    double maxValue = 1;
+    double highest = 0;
     for (const auto &s : m_series) {
         for (const auto &pt : s.points)
-            maxValue = std::max(maxValue, powerValue(pt.avgPowerW, m_perKg, m_weightKg).value);
+            highest = std::max(highest, powerValue(pt.avgPowerW, m_perKg, m_weightKg).value);
     }
-    maxValue *= 1.1;
-    const double lo = std::log10(5.0), hi = std::log10(3600.0);
-    auto x = [&](double seconds) {
-        return plot.left() + (std::log10(seconds) - lo) / (hi - lo) * plot.width();
-    };
-    auto y = [&](double v) { return plot.bottom() - v / maxValue * plot.height(); };
+    const PowerCurvePlot geometry = powerCurvePlot(size(), highest);
+    const QRectF plot = geometry.area;
+    const int decimals = powerValueDecimals(m_perKg, m_weightKg);
     p.setPen(QPen(withAlpha(ink, 0.15), 1, Qt::DashLine));
-    for (int i = 0; i <= 4; ++i) {
-        const double v = maxValue * i / 4;
-        p.drawLine(QPointF(plot.left(), y(v)), QPointF(plot.right(), y(v)));
+    for (double v : geometry.valueTicks()) {
+        const double y = geometry.y(v);
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(withAlpha(ink, 0.7));
-        p.drawText(QRectF(0, y(v) - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
-            QString::number(v, 'f', m_perKg && m_weightKg > 0 ? 1 : 0));
+        p.drawText(QRectF(0, y - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
+            QString::number(v, 'f', decimals));
         p.setPen(QPen(withAlpha(ink, 0.15), 1, Qt::DashLine));
     }
     p.setPen(withAlpha(ink, 0.7));
-    for (int d : {5, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600}) {
-        const QString text = powerAxisLabel(d);
-        p.drawText(QRectF(x(d) - 20, plot.bottom() + 4, 40, 16), Qt::AlignCenter, text);
+    for (int d : kPowerCurveDurations) {
+        const double x = geometry.x(d);
+        p.drawText(QRectF(x - 20, plot.bottom() + 4, 40, 16), Qt::AlignCenter, powerAxisLabel(d));
     }
     p.drawText(QRectF(plot.left(), plot.bottom() + 18, plot.width(), 16), Qt::AlignCenter,
         QStringLiteral("Duration"));
@@ -131,8 +88,8 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
         QPainterPath path;
         bool first = true;
         for (const auto &pt : s.points) {
-            const QPointF at(x(std::clamp(double(pt.durationSeconds), 5.0, 3600.0)),
-                y(powerValue(pt.avgPowerW, m_perKg, m_weightKg).value));
+            const QPointF at(geometry.x(double(pt.durationSeconds)),
+                geometry.y(powerValue(pt.avgPowerW, m_perKg, m_weightKg).value));
             if (first)
                 path.moveTo(at);
             else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/training/components/graph/power_curve_geometry.h"
 #include "features/training/power_curve/power_curve_point.h"
 
 #include <QColor>
@@ -9,22 +10,6 @@
 #include <vector>
 
 namespace velmora {
-
-// ---- rules --------------------------------------------------------------------------------
-
-/// "5s", "2m", "1h".
-QString powerDurationLabel(int seconds);
-/// The fixed duration of the chart (5 s to 1 h) nearest to a number of seconds.
-int closestPowerDuration(double value);
-/// The axis label for a proposed value: the fixed duration's text when within 25 %, else empty.
-QString powerAxisLabel(double value);
-/// Watts per kilogram only with a positive weight; the unit says what the value is.
-struct PowerValue
-{
-    double value;
-    QString unit;
-};
-PowerValue powerValue(double watts, bool perKg, double weightKg);
 
 /// Best mean power curves over a logarithmic duration axis from 5 s to 1 h, in watts or W/kg,
 /// with a legend; no room at all without a point.

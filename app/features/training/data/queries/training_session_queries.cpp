@@ -82,9 +82,8 @@ QStringList idsOf(const SessionRows &rows)
     return ids;
 }
 
-Result<SessionMappingContext> mappingContext(ServiceRegistry &registry)
+Result<SessionMappingContext> mappingContext(AbstractAthleteSettingsRepository *repository)
 {
-    auto repository = registry.tryFind<AbstractAthleteSettingsRepository>();
     if (!repository)
         return Result<SessionMappingContext>::failure(
             QStringLiteral("No athlete settings repository is registered"), FailureKind::state);
@@ -93,6 +92,11 @@ Result<SessionMappingContext> mappingContext(ServiceRegistry &registry)
         return settings.error();
     return SessionMappingContext {settings.value().heartRateZones, settings.value().paceZones,
         settings.value().speedUnit == SpeedUnit::miles};
+}
+
+Result<SessionMappingContext> mappingContext(ServiceRegistry &registry)
+{
+    return mappingContext(registry.tryFind<AbstractAthleteSettingsRepository>().get());
 }
 
 // The series the session model carries; the reader fills no others.
@@ -104,12 +108,18 @@ const std::set<SampleColumn> &modelSampleColumns()
     return columns;
 }
 
+SessionSamplesMap loadSamples(DuckDBService *store, const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return {};
+    return getTrainingSamples(store, ids, modelSampleColumns());
+}
+
 SessionSamplesMap loadSamples(ServiceRegistry &registry, const QStringList &ids)
 {
     if (ids.isEmpty())
         return {};
-    auto store = registry.tryFind<DuckDBService>();
-    return getTrainingSamples(store.get(), ids, modelSampleColumns());
+    return loadSamples(registry.tryFind<DuckDBService>().get(), ids);
 }
 
 Result<TrainingSessionList> mapAll(
@@ -153,18 +163,19 @@ SessionFilter byId(const QString &id)
 
 const QString kNewestFirst = QStringLiteral(" ORDER BY start_time DESC, id");
 
-Result<std::optional<TrainingSession>> readOne(VelmoraDatabase &database, ServiceRegistry &registry,
-    const QString &sessionId, const char *routine)
+Result<std::optional<TrainingSession>> readOne(VelmoraDatabase &database,
+    AbstractAthleteSettingsRepository *settings, DuckDBService *store, const QString &sessionId,
+    const char *routine)
 {
     auto rows = readRows(database, byId(sessionId));
     if (rows.isFailure())
         return rows.error();
     if (rows.value().sessions.isEmpty())
         return std::optional<TrainingSession>();
-    auto context = mappingContext(registry);
+    auto context = mappingContext(settings);
     if (context.isFailure())
         return context.error();
-    const SessionSamplesMap samples = loadSamples(registry, {sessionId});
+    const SessionSamplesMap samples = loadSamples(store, {sessionId});
     auto it = samples.find(sessionId);
     if (it == samples.end() || it->second.isEmpty()) {
         const ValueMap &row = rows.value().sessions.first();
@@ -180,37 +191,84 @@ Result<std::optional<TrainingSession>> readOne(VelmoraDatabase &database, Servic
     return std::optional<TrainingSession>(std::move(mapped.value().front()));
 }
 
+Result<std::optional<TrainingSession>> readOne(VelmoraDatabase &database, ServiceRegistry &registry,
+    const QString &sessionId, const char *routine)
+{
+    return readOne(database, registry.tryFind<AbstractAthleteSettingsRepository>().get(),
+        registry.tryFind<DuckDBService>().get(), sessionId, routine);
+}
+
 } // namespace
+
+TrainingSessionReadStores TrainingSessionReadStores::fromRegistry(ServiceRegistry &registry)
+{
+    return {registry.tryFind<VelmoraDatabase>(), registry.tryFind<DuckDBService>(),
+        registry.tryFind<AbstractAthleteSettingsRepository>()};
+}
+
+Result<std::optional<TrainingSession>> readTrainingSessionById(
+    const TrainingSessionReadStores &stores, const QString &sessionId)
+{
+    if (!stores.database)
+        return Result<std::optional<TrainingSession>>::failure(
+            QStringLiteral("The database is not open"));
+    return readOne(*stores.database, stores.athleteSettings.get(), stores.samples.get(), sessionId,
+        "getTrainingSessionById");
+}
+
+namespace {
+
+Result<TrainingSessionList> readSessionsForRange(VelmoraDatabase &database,
+    AbstractAthleteSettingsRepository *settings, DuckDBService *store, const DateTime &start,
+    const DateTime &end, const std::optional<QString> &integration)
+{
+    // Half-open, so consecutive ranges never both count a session that starts at midnight.
+    SessionFilter filter {QStringLiteral("start_time >= ? AND start_time < ?"),
+        {Value(start), Value(end.addDays(1))}, QStringLiteral(" ORDER BY start_time, id")};
+    if (integration) {
+        filter.where += QStringLiteral(" AND integration = ?");
+        filter.params.push_back(Value(*integration));
+    }
+    auto context = mappingContext(settings);
+    if (context.isFailure())
+        return context.error();
+    auto rows = readRows(database, filter);
+    if (rows.isFailure()) {
+        getLogger("training")
+            .warning(QStringLiteral("Sample loading failed, will use fallback in mapper"),
+                rows.error().message);
+        rows = readRows(database, filter);
+        if (rows.isFailure())
+            return rows.error();
+        return mapAll(rows.value(), context.value(), nullptr);
+    }
+    if (rows.value().sessions.isEmpty())
+        return TrainingSessionList();
+    const SessionSamplesMap samples = loadSamples(store, idsOf(rows.value()));
+    return mapAll(rows.value(), context.value(), &samples);
+}
+
+} // namespace
+
+TrainingSessionsForRange getTrainingSessionsForRange(const TrainingSessionReadStores &stores)
+{
+    return [stores](const DateTime &start, const DateTime &end,
+               const std::optional<QString> &integration) -> Result<TrainingSessionList> {
+        if (!stores.database)
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
+        return readSessionsForRange(*stores.database, stores.athleteSettings.get(),
+            stores.samples.get(), start, end, integration);
+    };
+}
 
 TrainingSessionsForRange getTrainingSessionsForRange(
     VelmoraDatabase &database, ServiceRegistry &registry)
 {
     return [&database, &registry](const DateTime &start, const DateTime &end,
                const std::optional<QString> &integration) -> Result<TrainingSessionList> {
-        // Half-open, so consecutive ranges never both count a session that starts at midnight.
-        SessionFilter filter {QStringLiteral("start_time >= ? AND start_time < ?"),
-            {Value(start), Value(end.addDays(1))}, QStringLiteral(" ORDER BY start_time, id")};
-        if (integration) {
-            filter.where += QStringLiteral(" AND integration = ?");
-            filter.params.push_back(Value(*integration));
-        }
-        auto context = mappingContext(registry);
-        if (context.isFailure())
-            return context.error();
-        auto rows = readRows(database, filter);
-        if (rows.isFailure()) {
-            getLogger("training").warning(
-                QStringLiteral("Sample loading failed, will use fallback in mapper"),
-                rows.error().message);
-            rows = readRows(database, filter);
-            if (rows.isFailure())
-                return rows.error();
-            return mapAll(rows.value(), context.value(), nullptr);
-        }
-        if (rows.value().sessions.isEmpty())
-            return TrainingSessionList();
-        const SessionSamplesMap samples = loadSamples(registry, idsOf(rows.value()));
-        return mapAll(rows.value(), context.value(), &samples);
+        return readSessionsForRange(database,
+            registry.tryFind<AbstractAthleteSettingsRepository>().get(),
+            registry.tryFind<DuckDBService>().get(), start, end, integration);
     };
 }
 

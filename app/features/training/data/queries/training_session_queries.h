@@ -14,6 +14,8 @@
 
 namespace velmora {
 
+class AbstractAthleteSettingsRepository;
+class DuckDBService;
 class TrainingScriptProcessor;
 class VelmoraDatabase;
 
@@ -40,6 +42,24 @@ TrainingSessionsForRange getTrainingSessionsForRange(
 /// One session with its samples, or none.
 TrainingSessionLookup getTrainingSessionById(VelmoraDatabase &database, const QString &sessionId,
     ServiceRegistry &registry);
+
+/// The stores a read by id needs, copied before the read goes to a worker.
+struct TrainingSessionReadStores
+{
+    std::shared_ptr<VelmoraDatabase> database;
+    std::shared_ptr<DuckDBService> samples;
+    std::shared_ptr<AbstractAthleteSettingsRepository> athleteSettings;
+
+    static TrainingSessionReadStores fromRegistry(ServiceRegistry &registry);
+};
+
+/// What getTrainingSessionsForRange reads, over copied stores (for a view's worker); fails
+/// without a database.
+TrainingSessionsForRange getTrainingSessionsForRange(const TrainingSessionReadStores &stores);
+
+/// What getTrainingSessionById reads, over copied stores; fails without a database.
+Result<std::optional<TrainingSession>> readTrainingSessionById(
+    const TrainingSessionReadStores &stores, const QString &sessionId);
 
 /// The session's domain-prefixed map after the user's session scripts, or none when unknown.
 TrainingSessionMapLookup getTrainingSessionByIdAsMap(VelmoraDatabase &database,

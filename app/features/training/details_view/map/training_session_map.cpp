@@ -1,6 +1,5 @@
 #include "features/training/details_view/map/training_session_map.h"
 
-#include "core/registry/service_registry.h"
 #include "features/training/components/graph/session_graph_style.h"
 #include "features/training/details_view/controller/session_selection_notifier.h"
 #include "features/training/details_view/map/elevation_profile_graph.h"
@@ -95,17 +94,14 @@ private:
     TrainingSessionMap *m_owner;
 };
 
-TrainingSessionMap::TrainingSessionMap(
-    ServiceRegistry &registry, std::shared_ptr<const TrainingSession> session, QWidget *parent)
+TrainingSessionMap::TrainingSessionMap(const TrainingSessionMapServices &services,
+    std::shared_ptr<const TrainingSession> session, QWidget *parent)
     : QWidget(parent),
       m_session(session ? std::move(session) : std::make_shared<const TrainingSession>())
 {
     setObjectName(QStringLiteral("trainingSessionMap"));
-    if (auto tiles = registry.tryFind<TileSource>())
-        m_tiles = *tiles;
-    else
-        m_tiles = TileSource::fromBuildSettings();
-    m_map = new SlippyMapWidget(nullptr, registry.tryFind<TileCache>(), this);
+    m_tiles = services.tiles ? *services.tiles : TileSource::fromBuildSettings();
+    m_map = new SlippyMapWidget(nullptr, services.cache, this);
     m_map->setObjectName(QStringLiteral("trainingSessionSlippyMap"));
     m_map->setBackgroundColor(QColor::fromRgba(0xFFE0E0E0));
     m_map->setAttribution(m_tiles.attributionText, m_tiles.attributionUrl);

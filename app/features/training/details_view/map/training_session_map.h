@@ -3,6 +3,7 @@
 #include "core/types/date_time.h"
 #include "features/training/details_view/controller/session_selection_notifier.h"
 #include "features/training/details_view/map/training_session_map_rules.h"
+#include "features/training/details_view/map/training_session_map_services.h"
 #include "features/training/model/training_session.h"
 #include "ui_library/slippy_map/tile_source.h"
 
@@ -33,14 +34,12 @@ template<typename T> class VelmoraDropdownButton;
 /// framed here), and a control row (intensity source, tile style, zoom, full screen). The tile
 /// style follows the theme. A session without positions shows nothing.
 ///
-/// The registry may hold a TileSource (else the build's) and a TileCache (else the
-/// application's cache folder).
 class TrainingSessionMap : public QWidget
 {
     Q_OBJECT
 public:
-    TrainingSessionMap(ServiceRegistry &registry, std::shared_ptr<const TrainingSession> session,
-        QWidget *parent = nullptr);
+    TrainingSessionMap(const TrainingSessionMapServices &services,
+        std::shared_ptr<const TrainingSession> session, QWidget *parent = nullptr);
     ~TrainingSessionMap() override;
 
     // What the host sets; each change redraws.

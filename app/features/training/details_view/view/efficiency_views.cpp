@@ -2,7 +2,7 @@
 
 #include "common_components/graph/simple/simple_graph.h"
 #include "features/training/details_view/view/efficiency_view_rules.h"
-#include "features/training/details_view/view/session_details_sections.h"
+#include "features/training/details_view/view/session_details_parts.h"
 #include "ui_library/theme/app_theme.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/velmora_theme_provider.h"

@@ -50,18 +50,26 @@ constexpr char32_t kShowGlyph = 0xE2A5;
 
 } // namespace
 
+LinkedPlannedSessionServices LinkedPlannedSessionServices::fromRegistry(ServiceRegistry &registry)
+{
+    return {registry.tryFind<AbstractSessionLinkRepository>(),
+        registry.tryFind<AbstractPlannedTrainingSessionRepository>(),
+        registry.tryFind<AbstractTrainingSessionTemplateRepository>()};
+}
+
 LinkedPlannedSessionWidget::LinkedPlannedSessionWidget(QString trainingSessionId,
-    ServiceRegistry &registry, std::function<void()> onUnlinked,
+    LinkedPlannedSessionServices services, std::function<void()> onUnlinked,
     std::function<void(std::optional<TrainingSessionTemplate>)> onToggled, QWidget *parent)
-    : QWidget(parent), m_trainingSessionId(std::move(trainingSessionId)), m_registry(registry),
-      m_onUnlinked(std::move(onUnlinked)), m_onToggled(std::move(onToggled))
+    : QWidget(parent), m_trainingSessionId(std::move(trainingSessionId)),
+      m_services(std::move(services)), m_onUnlinked(std::move(onUnlinked)),
+      m_onToggled(std::move(onToggled))
 {
     setObjectName(QStringLiteral("LinkedPlannedSessionWidget"));
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 24, 0, 0); // the gap above it goes with it when hidden
-    auto links = registry.tryFind<AbstractSessionLinkRepository>();
-    auto plans = registry.tryFind<AbstractPlannedTrainingSessionRepository>();
-    auto templates = registry.tryFind<AbstractTrainingSessionTemplateRepository>();
+    auto links = m_services.links;
+    auto plans = m_services.plans;
+    auto templates = m_services.templates;
     Logger &log = getLogger("analytics");
     if (!links || !plans || !templates) {
         log.debug(!links ? QStringLiteral("AbstractSessionLinkRepository not registered, skipping linked session load")
@@ -116,7 +124,7 @@ void LinkedPlannedSessionWidget::unlinkSession()
 {
     if (!m_link || m_unlinking)
         return;
-    auto links = m_registry.tryFind<AbstractSessionLinkRepository>();
+    auto links = m_services.links;
     if (!links) {
         getLogger("analytics").warning(QStringLiteral("AbstractSessionLinkRepository not registered, cannot unlink session"));
         showVelmoraErrorSnackbar(this, QStringLiteral("Error"), QStringLiteral("Session link repository not available"));

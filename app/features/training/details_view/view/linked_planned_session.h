@@ -4,17 +4,17 @@
 #include "features/planning/planned_training_session.h"
 #include "features/planning/session_links.h"
 #include "features/planning/workout_template.h"
+#include "features/training/details_view/view/linked_planned_session_services.h"
 
 #include <QDate>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace velmora {
-
-class ServiceRegistry;
 
 /// Shade 400 of the workout type's colour on a dark theme, shade 600 on a light one.
 uint32_t plannedWorkoutTypeColor(const QString &workoutType, bool dark);
@@ -25,7 +25,7 @@ class LinkedPlannedSessionWidget : public QWidget
 {
     Q_OBJECT
 public:
-    LinkedPlannedSessionWidget(QString trainingSessionId, ServiceRegistry &registry,
+    LinkedPlannedSessionWidget(QString trainingSessionId, LinkedPlannedSessionServices services,
         std::function<void()> onUnlinked,
         std::function<void(std::optional<TrainingSessionTemplate>)> onTemplateGraphToggled,
         QWidget *parent = nullptr);
@@ -44,7 +44,7 @@ private:
     void rebuild();
 
     QString m_trainingSessionId;
-    ServiceRegistry &m_registry;
+    LinkedPlannedSessionServices m_services;
     std::function<void()> m_onUnlinked;
     std::function<void(std::optional<TrainingSessionTemplate>)> m_onToggled;
     bool m_loading = true;

@@ -45,11 +45,24 @@ QString metricsText(const QString &label, Duration duration, double metres)
 
 } // namespace
 
-QuickTrimView::QuickTrimView(TrainingSession session, ServiceRegistry &registry,
-    std::function<void(const TrainingSession &)> onTrim, std::function<void(const TrainingSession &)> onTrimChanged,
-    bool hideButtons, QWidget *parent)
-    : QWidget(parent), m_session(std::move(session)), m_onTrim(std::move(onTrim)), m_onTrimChanged(std::move(onTrimChanged)),
-      m_rangeTimer(new QTimer(this)), m_trimTimer(new QTimer(this)), m_registry(&registry)
+QuickTrimServices QuickTrimServices::fromRegistry(ServiceRegistry &registry)
+{
+    QuickTrimServices services;
+    services.makeGraph = sessionGraphFactoryFromRegistry(registry);
+    ServiceRegistry *r = &registry;
+    services.closeTopWindow = [r] {
+        if (auto manager = r->tryFind<VelmoraWindowManagerController>())
+            manager->closeTopDetailView();
+    };
+    return services;
+}
+
+QuickTrimView::QuickTrimView(TrainingSession session, QuickTrimServices services,
+    std::function<void(const TrainingSession &)> onTrim,
+    std::function<void(const TrainingSession &)> onTrimChanged, bool hideButtons, QWidget *parent)
+    : QWidget(parent), m_session(std::move(session)), m_onTrim(std::move(onTrim)),
+      m_onTrimChanged(std::move(onTrimChanged)), m_rangeTimer(new QTimer(this)),
+      m_trimTimer(new QTimer(this)), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("QuickTrimView"));
     std::vector<DateTime> times;
@@ -102,9 +115,11 @@ QuickTrimView::QuickTrimView(TrainingSession session, ServiceRegistry &registry,
         config.fillHeight = true;
         config.trimStart = m_startTime;
         config.trimEnd = m_endTime;
-        m_graph = new TrainingMultiValueGraph(config, m_graphSettings, m_selection, &registry, {}, this);
-        m_graph->setFixedHeight(400);
-        column->addWidget(m_graph);
+        if (m_services.makeGraph) {
+            m_graph = m_services.makeGraph(config, m_graphSettings, m_selection, this);
+            m_graph->setFixedHeight(400);
+            column->addWidget(m_graph);
+        }
     }
     m_after = new QLabel(this);
     m_after->setObjectName(QStringLiteral("trim_after"));
@@ -120,11 +135,14 @@ QuickTrimView::QuickTrimView(TrainingSession session, ServiceRegistry &registry,
     if (!hideButtons) {
         auto *row = new QHBoxLayout;
         row->addStretch();
-        auto *cancel = new VelmoraTextButton(QStringLiteral("Cancel"), [this] {
-            if (auto manager = m_registry->tryFind<VelmoraWindowManagerController>())
-                manager->closeTopDetailView();
-            MobileNavigationHelper::pop(this);
-        }, this);
+        auto *cancel = new VelmoraTextButton(
+            QStringLiteral("Cancel"),
+            [this] {
+                if (m_services.closeTopWindow)
+                    m_services.closeTopWindow();
+                MobileNavigationHelper::pop(this);
+            },
+            this);
         row->addWidget(cancel);
         m_apply = new VelmoraButton(QStringLiteral("Apply Trim"), [this] { applyTrim(); }, this);
         m_apply->setObjectName(QStringLiteral("trim_apply"));
@@ -290,7 +308,8 @@ void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry, const Trai
                 if (*saveButton)
                     (*saveButton)->setEnabledFlag(true);
             };
-            auto *view = new QuickTrimView(session, *registryPtr, keep, keep, true, parent);
+            auto *view = new QuickTrimView(
+                session, QuickTrimServices::fromRegistry(*registryPtr), keep, keep, true, parent);
             // The page sheet is dark in both themes: what is drawn on it takes the dark palette.
             view->setPalette(buildPalette(velmoraThemeDark()));
             view->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(velmoraThemeDark().scheme.onSurface)));
@@ -342,7 +361,7 @@ void openTrimView(QWidget *context, ServiceRegistry &registry, const TrainingSes
                 });
         });
     };
-    auto *view = new QuickTrimView(session, registry, onTrim);
+    auto *view = new QuickTrimView(session, QuickTrimServices::fromRegistry(registry), onTrim);
     *viewRef = view;
     VelmoraNavigator::to(registry, view, QStringLiteral("Quick Trim - ") + session.type);
 }

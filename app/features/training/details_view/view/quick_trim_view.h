@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/training/details_view/view/session_graph_factory.h"
 #include "features/training/model/training_session.h"
 
 #include <QWidget>
@@ -21,6 +22,16 @@ class VelmoraButton;
 class VelmoraCheckbox;
 class VelmoraRangeSlider;
 
+/// What the trim view makes and reaches, bound by its opener.
+struct QuickTrimServices
+{
+    SessionGraphFactory makeGraph;
+    /// Closes the floating detail window on top (the view's own on wide windows).
+    std::function<void()> closeTopWindow;
+
+    static QuickTrimServices fromRegistry(ServiceRegistry &registry);
+};
+
 /// Cuts a session to a range chosen with two handles; the graph bands follow 80 ms after the
 /// last move and the trimmed session 300 ms after it.
 class QuickTrimView : public QWidget
@@ -30,7 +41,8 @@ public:
     static constexpr int kRangeDebounceMs = 80;
     static constexpr int kTrimDebounceMs = 300;
 
-    QuickTrimView(TrainingSession session, ServiceRegistry &registry, std::function<void(const TrainingSession &)> onTrim,
+    QuickTrimView(TrainingSession session, QuickTrimServices services,
+        std::function<void(const TrainingSession &)> onTrim,
         std::function<void(const TrainingSession &)> onTrimChanged = {}, bool hideButtons = false,
         QWidget *parent = nullptr);
 
@@ -63,7 +75,7 @@ private:
     std::optional<TrainingSession> m_trimmed;
     QTimer *m_rangeTimer;
     QTimer *m_trimTimer;
-    ServiceRegistry *m_registry;
+    QuickTrimServices m_services;
     TrainingSessionDetailsController *m_controller;
     GraphSettingsNotifier *m_graphSettings;
     SessionSelectionNotifier *m_selection;

@@ -82,16 +82,21 @@ void assignExtraRows(const std::vector<ValueList> &rows, TrainingSession &sessio
 
 Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry, const QString &id)
 {
-    auto database = registry.tryFind<VelmoraDatabase>();
-    if (!database)
+    return loadSessionById(TrainingSessionReadStores::fromRegistry(registry), id);
+}
+
+Result<std::optional<TrainingSession>> loadSessionById(
+    const TrainingSessionReadStores &stores, const QString &id)
+{
+    if (!stores.database)
         return Result<std::optional<TrainingSession>>::failure(QStringLiteral("The database is not open"));
     // The extra series are read beside the session on a thread of their own (never the shared
     // pool, which this runs on), then put on its laps.
-    auto samples = registry.tryFind<DuckDBService>();
+    auto samples = stores.samples;
     std::future<Result<std::vector<ValueList>>> extra;
     if (samples && samples->isInitialized())
         extra = std::async(std::launch::async, [samples, id] { return readExtraRows(*samples, id); });
-    auto loaded = getTrainingSessionById(*database, id, registry)();
+    auto loaded = readTrainingSessionById(stores, id);
     Result<std::vector<ValueList>> rows = extra.valid() ? extra.get() : Result<std::vector<ValueList>>(std::vector<ValueList>());
     if (loaded.isFailure() || !loaded.value())
         return loaded;

@@ -19,11 +19,15 @@ class DatabaseExecutor;
 class DuckDBService;
 class ServiceRegistry;
 class TrainingSessionRepository;
+struct TrainingSessionReadStores;
 
 namespace session_details {
 
 /// The stored session of the id with its samples; none when it is not stored.
 Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry, const QString &id);
+/// The same over stores copied for the worker.
+Result<std::optional<TrainingSession>> loadSessionById(
+    const TrainingSessionReadStores &stores, const QString &id);
 
 /// Adds the series the session readers leave out (effort scores, running and cycling
 /// dynamics) from the sample store to the session's laps: a lap takes the samples of its own

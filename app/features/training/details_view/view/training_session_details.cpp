@@ -4,11 +4,9 @@
 #include "common_components/data_display/display_controls.h"
 #include "common_components/input/column_selector.h"
 #include "common_components/input/tag_input_field.h"
-#include "core/registry/service_registry.h"
 #include "core/types/clock.h"
 #include "data/database/velmora_database.h"
 #include "data/database/watched_select.h"
-#include "features/training/session_trimmer/session_trimmer.h"
 #include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "features/tags/data/abstract_tag.h"
 #include "features/tags/data/tag_entity.h"
@@ -24,9 +22,11 @@
 #include "features/training/details_view/view/quick_trim_view.h"
 #include "features/training/details_view/view/session_details_rules.h"
 #include "features/training/details_view/view/session_details_sections.h"
+#include "features/training/details_view/view/session_details_services.h"
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/efficiency/efficiency_analysis.h"
 #include "features/training/load/training_load_service.h"
+#include "features/training/session_trimmer/session_trimmer.h"
 #include "integrations/integrations.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
@@ -85,7 +85,8 @@ QWidget *titled(const QString &title, QWidget *body, const QString &name, QWidge
 class SessionTagsRow : public QWidget
 {
 public:
-    SessionTagsRow(TrainingSessionDetails *view, const TrainingSession &session, ServiceRegistry &registry, QWidget *parent)
+    SessionTagsRow(TrainingSessionDetails *view, const TrainingSession &session,
+        const SessionDetailsServices &services, QWidget *parent)
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("section_title"));
@@ -102,15 +103,17 @@ public:
         m_wrap = new WrapLayout(m_chips, 8);
         row->addWidget(m_chips, 1);
         QPointer<TrainingSessionDetails> viewRef(view);
-        // The field suggests the stored tag types through the registry's tag controller.
-        auto tagController = registry.tryFind<TagController>();
-        m_field = new TagInputField(tagController.get(), [viewRef](const QString &name) {
-            if (viewRef && !name.isEmpty())
-                viewRef->addTagByName(name);
-        }, 120, std::nullopt, this);
+        // The field suggests the stored tag types through the tag controller.
+        m_field = new TagInputField(
+            services.tags.get(),
+            [viewRef](const QString &name) {
+                if (viewRef && !name.isEmpty())
+                    viewRef->addTagByName(name);
+            },
+            120, std::nullopt, this);
         m_field->setObjectName(QStringLiteral("add_tag_field"));
         row->addWidget(m_field, 0, Qt::AlignVCenter);
-        if (auto db = registry.tryFind<VelmoraDatabase>()) {
+        if (auto db = services.database) {
             m_watch = getTagsForSessionStream(db, session.id, this).release();
             m_watch->setParent(this);
             connect(m_watch, &WatchedSelect::rowsChanged, this, [this, viewRef](const QList<ValueMap> &rows) {
@@ -152,11 +155,13 @@ private:
 
 } // namespace
 
-TrainingSessionDetails::TrainingSessionDetails(TrainingSession session, ServiceRegistry &registry, QWidget *parent)
-    : QWidget(parent), m_registry(registry)
+TrainingSessionDetails::TrainingSessionDetails(
+    TrainingSession session, SessionDetailsServices services, QWidget *parent)
+    : QWidget(parent),
+      m_services(std::make_shared<const SessionDetailsServices>(std::move(services)))
 {
     setObjectName(QStringLiteral("TrainingSessionDetails"));
-    auto settingsRepository = registry.tryFind<AbstractAthleteSettingsRepository>();
+    auto settingsRepository = m_services->athleteSettings;
     AthleteSettingsLoader settingsLoader;
     if (settingsRepository) {
         settingsLoader = [settingsRepository]() -> Result<std::optional<AthleteSettings>> {
@@ -166,7 +171,7 @@ TrainingSessionDetails::TrainingSessionDetails(TrainingSession session, ServiceR
             return std::optional(loaded.value());
         };
     }
-    auto database = registry.tryFind<VelmoraDatabase>();
+    auto database = m_services->database;
     OptimalZoneLoader zoneLoader;
     if (database) {
         zoneLoader = [database](const QString &sport) { return EfficiencyZoneAnalyzer(*database).getOptimalZone(sport); };
@@ -212,10 +217,13 @@ TrainingSessionDetails::TrainingSessionDetails(TrainingSession session, ServiceR
     connect(m_controller, &TrainingSessionDetailsController::trimRequested, this,
         [this](const TrainingSession &s, const DateTime &a, const DateTime &b) {
             QPointer<TrainingSessionDetails> self(this);
-            openTrimView(this, m_registry, trimTrainingSession(s, a, b), [self](const TrainingSession &saved) {
-                if (self)
-                    self->m_controller->setSession(saved);
-            });
+            if (!m_services->openTrim)
+                return;
+            m_services->openTrim(
+                this, trimTrainingSession(s, a, b), [self](const TrainingSession &saved) {
+                    if (self)
+                        self->m_controller->setSession(saved);
+                });
         });
     m_narrow = isShellMobileSize(this);
     m_controller->onInit();
@@ -309,7 +317,7 @@ QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
     auto *layout = new QVBoxLayout(band);
     layout->setContentsMargins(0, 0, 0, 0);
     auto session = m_shared;
-    auto *map = new TrainingSessionMap(m_registry, session, band);
+    auto *map = new TrainingSessionMap(m_services->map, session, band);
     map->setSelectionNotifier(m_selection);
     map->setLapColors(m_controller->lapColors());
     map->setMapHeight(400);
@@ -340,19 +348,23 @@ void TrainingSessionDetails::showMapFullScreen()
     options.maxWidth = int(window()->width() * 0.9);
     options.maxHeight = int(window()->height() * 0.9);
     auto session = std::make_shared<const TrainingSession>(m_controller->session());
-    ServiceRegistry *registry = &m_registry;
+    auto services = m_services;
     QPointer<SessionSelectionNotifier> selection(m_selection);
     const std::vector<QColor> colors = m_controller->lapColors();
     const QSize size(int(window()->width() * 0.9), int(window()->height() * 0.9));
-    VelmoraDialog::show<bool>(this, [session, registry, selection, colors, size](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
-        auto *map = new TrainingSessionMap(*registry, session, parent);
-        map->setObjectName(QStringLiteral("fullscreen_map"));
-        map->setSelectionNotifier(selection);
-        map->setLapColors(colors);
-        map->setMinimumSize(size - QSize(64, 120));
-        map->setFullScreenAction([close] { close(std::nullopt); }, true);
-        return map;
-    }, options, {}, [](std::optional<bool>) {});
+    VelmoraDialog::show<bool>(
+        this,
+        [session, services, selection, colors, size](
+            QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            auto *map = new TrainingSessionMap(services->map, session, parent);
+            map->setObjectName(QStringLiteral("fullscreen_map"));
+            map->setSelectionNotifier(selection);
+            map->setLapColors(colors);
+            map->setMinimumSize(size - QSize(64, 120));
+            map->setFullScreenAction([close] { close(std::nullopt); }, true);
+            return map;
+        },
+        options, {}, [](std::optional<bool>) {});
 }
 
 QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
@@ -389,7 +401,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     actionRow->addStretch();
     column->addWidget(actions);
     column->addSpacing(12);
-    column->addWidget(new SessionTagsRow(this, s, m_registry, content));
+    column->addWidget(new SessionTagsRow(this, s, *m_services, content));
     column->addSpacing(12);
 
     // Key figures.
@@ -408,7 +420,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         QStringLiteral("section_statistics"), content));
 
     // The linked plan: shown only once the planning stores are registered.
-    auto *linked = new LinkedPlannedSessionWidget(s.id, m_registry, {}, {}, content);
+    auto *linked = new LinkedPlannedSessionWidget(s.id, m_services->linkedPlan, {}, {}, content);
     column->addWidget(linked);
 
     // Notes.
@@ -451,7 +463,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     }
 
     column->addSpacing(16);
-    column->addWidget(new TrainingSessionEfficiencySection(m_shared, settings, m_registry, content));
+    column->addWidget(
+        new TrainingSessionEfficiencySection(m_shared, settings, m_services->sections, content));
     column->addWidget(divider(content, s.hasPositionSamples() ? 48 : 32));
 
     // Sample graph.
@@ -483,7 +496,9 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
             if (self)
                 self->showGraphFullScreen();
         };
-        graphLayout->addWidget(new TrainingMultiValueGraph(config, m_graphSettings, m_selection, &m_registry, {}, graphBand));
+        if (m_services->makeGraph)
+            graphLayout->addWidget(
+                m_services->makeGraph(config, m_graphSettings, m_selection, graphBand));
         column->addWidget(titled(QStringLiteral("TRAINING DATA"), graphBand, QStringLiteral("section_graph"), content));
         column->addSpacing(64);
         column->addWidget(divider(content, 1));
@@ -530,7 +545,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     }
 
     if (s.hasPowerSamples()) {
-        column->addWidget(new SessionPowerCurveSection(s.id, s.sessionType(), settings.weightKg, m_registry, content));
+        column->addWidget(new SessionPowerCurveSection(
+            s.id, s.sessionType(), settings.weightKg, m_services->sections, content));
         column->addSpacing(64);
         column->addWidget(divider(content, 1));
         column->addSpacing(64);
@@ -540,7 +556,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     const BiomechanicsBlocks blocks = biomechanicsBlocks(s);
     if (m_controller->hasAnySamples() && (effort > 0 || !blocks.empty())) {
         if (effort > 0)
-            column->addWidget(new SessionEffortSection(s, m_registry, content));
+            column->addWidget(new SessionEffortSection(s, m_services->sections, content));
         if (effort > 0 && !blocks.empty())
             column->addSpacing(32);
         if (auto *bio = biomechanicsSection(blocks, content))
@@ -562,7 +578,7 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 
 void TrainingSessionDetails::saveNotes(const QString &notes, std::function<void(bool)> done)
 {
-    auto db = m_registry.tryFind<VelmoraDatabase>();
+    auto db = m_services->database;
     const QString id = m_controller->session().id;
     runInBackground(m_controller, [db, id, notes]() -> VoidResult {
         if (!db)
@@ -587,7 +603,7 @@ void TrainingSessionDetails::addTagByName(const QString &name, std::function<voi
 {
     if (name.isEmpty())
         return;
-    auto db = m_registry.tryFind<VelmoraDatabase>();
+    auto db = m_services->database;
     auto session = std::make_shared<const TrainingSession>(m_controller->session());
     const int64_t now = Clock::system().now().millisecondsSinceEpoch();
     const QString tagId = newTagUuid();
@@ -609,7 +625,7 @@ void TrainingSessionDetails::addTagByName(const QString &name, std::function<voi
 
 void TrainingSessionDetails::deleteTag(const QString &tagId)
 {
-    auto db = m_registry.tryFind<VelmoraDatabase>();
+    auto db = m_services->database;
     auto *context = new QObject(this);
     runInBackground(context, [db, tagId]() -> VoidResult {
         return db ? velmora::deleteTag(*db, tagId) : VoidResult::failure(QStringLiteral("The database is not open"));
@@ -621,7 +637,7 @@ void TrainingSessionDetails::showTagMenu()
     // Nothing before the page is laid out: there is no place to open the menu under.
     if (!m_tagButton || !m_tagButton->isVisible() || m_tagButton->size().isEmpty())
         return;
-    auto db = m_registry.tryFind<VelmoraDatabase>();
+    auto db = m_services->database;
     QPointer<TrainingSessionDetails> self(this);
     runInBackground(m_tagButton, [db]() -> Result<std::vector<AbstractTag>> {
         if (!db)
@@ -666,7 +682,7 @@ void TrainingSessionDetails::openAssignTagDialog()
 {
     const TrainingSession &session = m_controller->session();
     QPointer<TrainingSessionDetails> self(this);
-    AssignTagDialog::show(this, TagScreenServices::fromRegistry(m_registry), session.startTime, session.id,
+    AssignTagDialog::show(this, m_services->tagScreens, session.startTime, session.id,
         [self](const std::vector<TagModel> &) {
             if (self)
                 showVelmoraSuccessSnackbar(self, QStringLiteral("Success"), QStringLiteral("Tags assigned"));
@@ -675,7 +691,7 @@ void TrainingSessionDetails::openAssignTagDialog()
 
 void TrainingSessionDetails::assignTagType(const QString &abstractTagId, const QString &name, std::function<void(bool)> done)
 {
-    auto db = m_registry.tryFind<VelmoraDatabase>();
+    auto db = m_services->database;
     auto session = std::make_shared<const TrainingSession>(m_controller->session());
     const QString tagId = newTagUuid();
     auto *context = new QObject(this);
@@ -702,14 +718,19 @@ void TrainingSessionDetails::showGraphFullScreen()
     options.maxHeight = std::max(320, window()->height() - 64);
     const TrainingSession session = m_controller->session();
     const std::vector<QColor> colors = m_controller->lapColors();
-    ServiceRegistry *registry = &m_registry;
-    VelmoraDialog::show<bool>(this, [session, colors, registry](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
-        return new TrainingGraphFullScreenDialog(session, colors, *registry, [close] { close(std::nullopt); }, parent);
-    }, options, {}, [](std::optional<bool>) {});
+    auto services = m_services;
+    VelmoraDialog::show<bool>(
+        this,
+        [session, colors, services](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            return new TrainingGraphFullScreenDialog(
+                session, colors, services, [close] { close(std::nullopt); }, parent);
+        },
+        options, {}, [](std::optional<bool>) {});
 }
 
-TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSession &session, std::vector<QColor> lapColors,
-    ServiceRegistry &registry, std::function<void()> onClose, QWidget *parent)
+TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSession &session,
+    std::vector<QColor> lapColors, std::shared_ptr<const SessionDetailsServices> services,
+    std::function<void()> onClose, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("TrainingGraphFullScreenDialog"));
@@ -754,20 +775,25 @@ TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSessi
     config.detailsController = m_controller;
     config.graphId = QStringLiteral("training_graph");
     config.fillHeight = true;
-    auto *graph = new TrainingMultiValueGraph(config, settings, selection, &registry, {}, this);
-    graph->setMinimumHeight(420);
-    column->addWidget(graph, 1);
+    if (services && services->makeGraph) {
+        auto *graph = services->makeGraph(config, settings, selection, this);
+        graph->setMinimumHeight(420);
+        column->addWidget(graph, 1);
+    }
     // A trim from the full-screen graph goes to the trim view like the page's.
     connect(m_controller, &TrainingSessionDetailsController::trimRequested, this,
-        [&registry, this](const TrainingSession &s, const DateTime &a, const DateTime &b) {
-            openTrimView(this, registry, trimTrainingSession(s, a, b));
+        [services, this](const TrainingSession &s, const DateTime &a, const DateTime &b) {
+            if (services && services->openTrim)
+                services->openTrim(this, trimTrainingSession(s, a, b), {});
         });
 }
 
 void TrainingSessionDetails::openTrim()
 {
     QPointer<TrainingSessionDetails> self(this);
-    openTrimView(this, m_registry, m_controller->session(), [self](const TrainingSession &saved) {
+    if (!m_services->openTrim)
+        return;
+    m_services->openTrim(this, m_controller->session(), [self](const TrainingSession &saved) {
         // An overwrite changes the shown session; a new session leaves this one as it is.
         if (self && saved.id == self->m_controller->session().id)
             self->m_controller->setSession(saved);
@@ -776,23 +802,27 @@ void TrainingSessionDetails::openTrim()
 
 // ---- by id ---------------------------------------------------------------------------------
 
-TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(QString sessionId, ServiceRegistry &registry, QWidget *parent)
-    : TrainingSessionDetailsWithQuery(sessionId, registry, {}, parent)
+TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
+    QString sessionId, SessionDetailsServices services, QWidget *parent)
+    : TrainingSessionDetailsWithQuery(std::move(sessionId), std::move(services), {}, parent)
 {
 }
 
 TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
-    QString sessionId, ServiceRegistry &registry, Loader loader, QWidget *parent)
-    : QWidget(parent), m_sessionId(std::move(sessionId)), m_registry(registry), m_loader(std::move(loader))
+    QString sessionId, SessionDetailsServices services, Loader loader, QWidget *parent)
+    : QWidget(parent), m_sessionId(std::move(sessionId)),
+      m_services(std::make_shared<const SessionDetailsServices>(std::move(services))),
+      m_loader(std::move(loader))
 {
     setObjectName(QStringLiteral("TrainingSessionDetailsWithQuery"));
     setStyleSheet(detailsLabelStyleSheet());
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (!m_loader) {
-        ServiceRegistry *registryPtr = &registry;
-        // The registry outlives every view; its services are read on the worker.
-        m_loader = [registryPtr, id = m_sessionId] { return loadSessionById(*registryPtr, id); };
+        // The worker gets copies of the stores, never the view's services.
+        m_loader = [stores = m_services->reads, id = m_sessionId] {
+            return loadSessionById(stores, id);
+        };
     }
     load();
 }
@@ -857,7 +887,7 @@ void TrainingSessionDetailsWithQuery::load()
             show(page, QStringLiteral("not_found"));
             return;
         }
-        m_details = new TrainingSessionDetails(std::move(*loaded.value()), m_registry, this);
+        m_details = new TrainingSessionDetails(std::move(*loaded.value()), *m_services, this);
         m_details->setObjectName(QStringLiteral("with_query_") + m_sessionId);
         show(m_details, QStringLiteral("details"));
     });

@@ -14,8 +14,8 @@ class QVBoxLayout;
 namespace velmora {
 
 class GraphSettingsNotifier;
-class ServiceRegistry;
 class SessionSelectionNotifier;
+struct SessionDetailsServices;
 class TrainingSessionDetailsController;
 
 /// One stored training session on one scrolling page: actions, title and tags, key figures,
@@ -26,7 +26,8 @@ class TrainingSessionDetails : public QWidget
 {
     Q_OBJECT
 public:
-    TrainingSessionDetails(TrainingSession session, ServiceRegistry &registry, QWidget *parent = nullptr);
+    TrainingSessionDetails(
+        TrainingSession session, SessionDetailsServices services, QWidget *parent = nullptr);
     ~TrainingSessionDetails() override;
 
     TrainingSessionDetailsController *controller() const { return m_controller; }
@@ -67,7 +68,7 @@ private:
     QWidget *buildContent(QWidget *parent);
     QWidget *buildMapBand(QWidget *parent);
 
-    ServiceRegistry &m_registry;
+    std::shared_ptr<const SessionDetailsServices> m_services;
     TrainingSessionDetailsController *m_controller = nullptr;
     GraphSettingsNotifier *m_graphSettings = nullptr;
     SessionSelectionNotifier *m_selection = nullptr;
@@ -87,8 +88,9 @@ class TrainingGraphFullScreenDialog : public QWidget
 {
     Q_OBJECT
 public:
-    TrainingGraphFullScreenDialog(const TrainingSession &session, std::vector<QColor> lapColors, ServiceRegistry &registry,
-        std::function<void()> onClose, QWidget *parent = nullptr);
+    TrainingGraphFullScreenDialog(const TrainingSession &session, std::vector<QColor> lapColors,
+        std::shared_ptr<const SessionDetailsServices> services, std::function<void()> onClose,
+        QWidget *parent = nullptr);
     TrainingSessionDetailsController *controller() const { return m_controller; }
 
 private:
@@ -102,9 +104,11 @@ class TrainingSessionDetailsWithQuery : public QWidget
     Q_OBJECT
 public:
     using Loader = std::function<Result<std::optional<TrainingSession>>()>;
-    TrainingSessionDetailsWithQuery(QString sessionId, ServiceRegistry &registry, QWidget *parent = nullptr);
+    TrainingSessionDetailsWithQuery(
+        QString sessionId, SessionDetailsServices services, QWidget *parent = nullptr);
     /// Loads with the given call instead of the stores (on a worker all the same).
-    TrainingSessionDetailsWithQuery(QString sessionId, ServiceRegistry &registry, Loader loader, QWidget *parent = nullptr);
+    TrainingSessionDetailsWithQuery(QString sessionId, SessionDetailsServices services,
+        Loader loader, QWidget *parent = nullptr);
 
     QString sessionId() const { return m_sessionId; }
     /// "loading", "details", "not_found" or "error".
@@ -120,7 +124,7 @@ private:
     void show(QWidget *page, const QString &state);
 
     QString m_sessionId;
-    ServiceRegistry &m_registry;
+    std::shared_ptr<const SessionDetailsServices> m_services;
     Loader m_loader;
     QVBoxLayout *m_layout;
     QWidget *m_page = nullptr;

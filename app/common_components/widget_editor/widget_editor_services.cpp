@@ -1,0 +1,11 @@
+#include "common_components/widget_editor/widget_editor_services.h"
+
+namespace velmora {
+
+WidgetEditorServices WidgetEditorServices::fromRegistry(ServiceRegistry &registry)
+{
+    return {
+        FilterEditorServices::fromRegistry(registry), widgetControllerLookupFromRegistry(registry)};
+}
+
+} // namespace velmora

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include <optional>
+
+class QLabel;
+class QString;
+class QWidget;
+
+/// The drawing helpers of the details sections' own files; not for the page.
+namespace velmora::session_details::style {
+
+QColor withAlpha(QColor c, double a);
+bool isDark(const QWidget *w);
+/// A label with its font and the page sheet's size and weight.
+QLabel *label(
+    const QString &text, QWidget *parent, int pixelSize = 13, QFont::Weight weight = QFont::Normal);
+/// Colours a label with a sheet of its own, so it carries the size and weight too.
+void tint(QLabel *l, const QColor &color);
+/// A box with a tinted fill and an optional border, drawn by the style sheet.
+QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> border, int radius,
+    const QString &name);
+
+} // namespace velmora::session_details::style
