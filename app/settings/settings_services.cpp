@@ -29,8 +29,9 @@ void registerSettingsServices(ServiceRegistry &registry, const SettingsServiceDe
     const QString settingsDirectory = directories->settingsDirectory();
     auto holder
         = registry.put(std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(),
-            std::make_shared<FileAthleteSettingsRepository>(
-                settingsDirectory, clock, deps.athleteSettingsWithoutDisk)));
+            deps.athleteProfile ? deps.athleteProfile
+                                : std::make_shared<FileAthleteSettingsRepository>(
+                                    settingsDirectory, clock, deps.athleteSettingsWithoutDisk)));
     registry.lazyPut<AbstractAthleteSettingsRepository>(
         [holder] { return std::make_shared<AthleteSettingsHolderRepository>(holder); });
     registry.lazyPut<SaveAthleteSettingsUseCase>(
