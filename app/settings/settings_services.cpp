@@ -13,10 +13,32 @@
 
 namespace velmora {
 
+namespace {
+
+std::shared_ptr<AbstractAthleteSettingsRepository> athleteProfileStore(
+    const SettingsServiceDependencies &deps, const QString &settingsDirectory)
+{
+    if (deps.athleteProfile)
+        return deps.athleteProfile;
+    const Clock &clock = deps.clock ? *deps.clock : Clock::system();
+    return std::make_shared<FileAthleteSettingsRepository>(
+        settingsDirectory, clock, deps.athleteSettingsWithoutDisk);
+}
+
+} // namespace
+
+void readAthleteProfile(SettingsServiceDependencies &deps)
+{
+    if (!deps.directories)
+        deps.directories = std::make_shared<VelmoraDirectories>(deps.preferences,
+            deps.iCloud ? *deps.iCloud : ICloudService::instance(), deps.documentsFolder);
+    deps.athleteProfile = athleteProfileStore(deps, deps.directories->settingsDirectory());
+    deps.storedAthleteProfile = deps.athleteProfile->loadAthleteSettings();
+}
+
 void registerSettingsServices(ServiceRegistry &registry, const SettingsServiceDependencies &deps)
 {
     const ICloudService &iCloud = deps.iCloud ? *deps.iCloud : ICloudService::instance();
-    const Clock &clock = deps.clock ? *deps.clock : Clock::system();
     auto directories = registry.put(deps.directories
             ? deps.directories
             : std::make_shared<VelmoraDirectories>(deps.preferences, iCloud, deps.documentsFolder));
@@ -27,11 +49,10 @@ void registerSettingsServices(ServiceRegistry &registry, const SettingsServiceDe
 
     // Bound once: a change of storage location takes effect at the next start.
     const QString settingsDirectory = directories->settingsDirectory();
-    auto holder
-        = registry.put(std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(),
-            deps.athleteProfile ? deps.athleteProfile
-                                : std::make_shared<FileAthleteSettingsRepository>(
-                                    settingsDirectory, clock, deps.athleteSettingsWithoutDisk)));
+    auto holder = registry.put(std::make_shared<AthleteSettingsNotifier>(
+        AthleteSettings::defaultSettings(), athleteProfileStore(deps, settingsDirectory)));
+    if (deps.storedAthleteProfile)
+        holder->adoptStored(*deps.storedAthleteProfile);
     registry.lazyPut<AbstractAthleteSettingsRepository>(
         [holder] { return std::make_shared<AthleteSettingsHolderRepository>(holder); });
     registry.lazyPut<SaveAthleteSettingsUseCase>(
@@ -50,8 +71,8 @@ Result<std::shared_ptr<SettingsNotifier>> loadSettingsNotifier(
     QElapsedTimer stopwatch;
     stopwatch.start();
     const auto logTime = [&] {
-        getLogger("settings").info(
-            QStringLiteral("Time taken to load settings: %1ms").arg(stopwatch.elapsed()));
+        getLogger("settings")
+            .info(QStringLiteral("Time taken to load settings: %1ms").arg(stopwatch.elapsed()));
     };
     auto repository = registry.tryFind<AbstractSettingsRepository>();
     auto directories = registry.tryFind<VelmoraDirectories>();

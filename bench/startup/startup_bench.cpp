@@ -24,11 +24,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -63,7 +63,8 @@ QString startupDirectory()
 
 QString findSampleStore(const QString &documents)
 {
-    QDirIterator it(documents, {QStringLiteral("*.duckdb")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(
+        documents, {QStringLiteral("*.duckdb")}, QDir::Files, QDirIterator::Subdirectories);
     return it.hasNext() ? it.next() : QString();
 }
 
@@ -95,9 +96,9 @@ bool fillSampleStore(const QString &documents, double gigabytes)
         return false;
     const auto filled = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
         // Columns computed on read (their expression shows as the default) take no values.
-        auto columns = c.query(QStringLiteral(
-            "SELECT column_name, data_type FROM duckdb_columns() "
-            "WHERE table_name = 'training_samples' AND column_default IS NULL ORDER BY column_index"));
+        auto columns = c.query(QStringLiteral("SELECT column_name, data_type FROM duckdb_columns() "
+                                              "WHERE table_name = 'training_samples' AND "
+                                              "column_default IS NULL ORDER BY column_index"));
         if (columns.isFailure())
             return columns.error();
         QStringList names, exprs;
@@ -267,8 +268,8 @@ void BM_StartupWithSlowKeychain(benchmark::State &state)
     const double gigabytes = sampleStoreGigabytes();
     QTemporaryDir scratch;
     const QString documents = gigabytes > 0 ? startupDirectory() : scratch.path();
-    const QString filledMarker = QDir(documents).filePath(
-        QStringLiteral("filled-%1GB").arg(gigabytes));
+    const QString filledMarker
+        = QDir(documents).filePath(QStringLiteral("filled-%1GB").arg(gigabytes));
     if (gigabytes > 0 && !QFile::exists(filledMarker)) {
         QDir(documents).removeRecursively();
         QDir().mkpath(documents);
