@@ -2,10 +2,10 @@
 
 #include "common_components/datetime/widget_time_range_picker.h"
 #include "common_components/filter/filter_input.h"
+#include "common_components/filter/filter_suggestion_list.h"
 #include "common_components/filter/velmora_filter_chip.h"
 #include "common_components/graph/graph_metric_list/graph_limit_editor.h"
 #include "common_components/graph/graph_metric_list/graph_variable_list.h"
-#include "common_components/filter/filter_suggestion_list.h"
 #include "common_components/input/column_selector.h"
 #include "common_components/input/queryable_metrics_dropdown.h"
 #include "common_components/input/queryable_metrics_source.h"
@@ -16,6 +16,7 @@
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 
 #include <QEasingCurve>
@@ -55,7 +56,8 @@ QWidget *metricPicker(const std::vector<VelmoraQuerableMetric> &options, const Q
 QWidget *calcDropdown(const VelmoraVariable &v, XAxisType axis, const Report &report,
     const QString &label, const QString &placeholder, QWidget *parent)
 {
-    auto *d = new VelmoraDropdownButton<CalculationType>(v.calculationType,
+    auto *d = new VelmoraDropdownButton<CalculationType>(
+        v.calculationType,
         [v, report](const CalculationType &c) { report(v.copyWith({.calculationType = c})); },
         availableCalculationTypes(axis), placeholder, parent);
     d->setItemLabel([](const CalculationType &c) { return enumName(c); });
@@ -66,19 +68,20 @@ QWidget *calcDropdown(const VelmoraVariable &v, XAxisType axis, const Report &re
 
 QWidget *graphTypeDropdown(const VelmoraVariable &v, const Report &report, QWidget *parent)
 {
-    auto *d = new VelmoraDropdownButton<GraphType>(v.type,
-        [v, report](const GraphType &t) { report(v.copyWith({.type = t})); }, allGraphTypes(),
-        QStringLiteral("Graph type"), parent);
+    auto *d = new VelmoraDropdownButton<GraphType>(
+        v.type, [v, report](const GraphType &t) { report(v.copyWith({.type = t})); },
+        allGraphTypes(), QStringLiteral("Graph type"), parent);
     d->setItemLabel(graphTypeLabel);
     d->setLabel(QStringLiteral("Visualization"));
     d->setObjectName(QStringLiteral("graph_type"));
     return d;
 }
 
-QWidget *ySideDropdown(const VelmoraVariable &v, const Report &report, const QString &label, QWidget *parent)
+QWidget *ySideDropdown(
+    const VelmoraVariable &v, const Report &report, const QString &label, QWidget *parent)
 {
-    auto *d = new VelmoraDropdownButton<YAxisSide>(v.yAxisSide,
-        [v, report](const YAxisSide &s) { report(v.copyWith({.yAxisSide = s})); },
+    auto *d = new VelmoraDropdownButton<YAxisSide>(
+        v.yAxisSide, [v, report](const YAxisSide &s) { report(v.copyWith({.yAxisSide = s})); },
         {YAxisSide::left, YAxisSide::right}, QStringLiteral("Y-Axis Side"), parent);
     d->setItemLabel([](const YAxisSide &s) {
         return s == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right");
@@ -88,10 +91,11 @@ QWidget *ySideDropdown(const VelmoraVariable &v, const Report &report, const QSt
     return d;
 }
 
-QWidget *xSideDropdown(const VelmoraVariable &v, const Report &report, const QString &label, QWidget *parent)
+QWidget *xSideDropdown(
+    const VelmoraVariable &v, const Report &report, const QString &label, QWidget *parent)
 {
-    auto *d = new VelmoraDropdownButton<XAxisSide>(v.xAxisSide,
-        [v, report](const XAxisSide &s) { report(v.copyWith({.xAxisSide = s})); },
+    auto *d = new VelmoraDropdownButton<XAxisSide>(
+        v.xAxisSide, [v, report](const XAxisSide &s) { report(v.copyWith({.xAxisSide = s})); },
         {XAxisSide::bottom, XAxisSide::top}, QStringLiteral("X-Axis Side"), parent);
     d->setItemLabel([](const XAxisSide &s) {
         return s == XAxisSide::bottom ? QStringLiteral("Bottom") : QStringLiteral("Top");
@@ -111,8 +115,10 @@ QWidget *keptNameField(QPointer<VelmoraSaveableTextField> &kept, const VelmoraVa
         kept->setParent(parent);
         return kept;
     }
-    auto *f = new VelmoraSaveableTextField(v.name,
-        [current, report](const QString &text) { report(current().copyWith({.name = text})); }, 220, parent);
+    auto *f = new VelmoraSaveableTextField(
+        v.name,
+        [current, report](const QString &text) { report(current().copyWith({.name = text})); }, 220,
+        parent);
     f->setObjectName(QStringLiteral("display_name"));
     f->setToolTip(QStringLiteral("Use custom name"));
     kept = f;
@@ -121,20 +127,22 @@ QWidget *keptNameField(QPointer<VelmoraSaveableTextField> &kept, const VelmoraVa
 
 QWidget *nameField(const VelmoraVariable &v, const Report &report, QWidget *parent)
 {
-    auto *f = new VelmoraSaveableTextField(v.name,
-        [v, report](const QString &text) { report(v.copyWith({.name = text})); }, 220, parent);
+    auto *f = new VelmoraSaveableTextField(
+        v.name, [v, report](const QString &text) { report(v.copyWith({.name = text})); }, 220,
+        parent);
     f->setObjectName(QStringLiteral("display_name"));
     f->setToolTip(QStringLiteral("Use custom name"));
     return f;
 }
 
-std::vector<QWidget *> overlayCheckboxes(const VelmoraVariable &v, CoordinatesType coords,
-    const Report &report, QWidget *parent)
+std::vector<QWidget *> overlayCheckboxes(
+    const VelmoraVariable &v, CoordinatesType coords, const Report &report, QWidget *parent)
 {
     std::vector<QWidget *> out;
     for (const OverlaySwitch &s : availableOverlaySwitches(v.type, coords)) {
         auto field = s.field;
-        auto *c = new VelmoraCheckbox(v.*field,
+        auto *c = new VelmoraCheckbox(
+            v.*field,
             [v, report, field](bool on) {
                 VelmoraVariable n = v.copyWith({});
                 n.*field = on;
@@ -160,21 +168,27 @@ QWidget *filterPopoverContent(const VelmoraVariable &v, const Report &report,
     col->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout();
     head->addWidget(makeSectionTitle(QStringLiteral("Metric specific Filters"), box, false), 1);
-    head->addWidget(new VelmoraIconButton(graphGlyph::close, close, QStringLiteral("Close"), 16, box));
+    head->addWidget(new VelmoraIconButton(glyph::x, close, QStringLiteral("Close"), 16, box));
     col->addLayout(head);
     // Each change goes out at once; the popover's "Apply" only closes.
-    auto *input = new FilterInput(v.filters,
-        [v, report](const std::vector<VelmoraFilter> &filters) { report(v.copyWith({.filters = filters})); },
+    auto *input = new FilterInput(
+        v.filters,
+        [v, report](const std::vector<VelmoraFilter> &filters) {
+            report(v.copyWith({.filters = filters}));
+        },
         services, box);
     col->addWidget(input);
     auto *buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    buttons->addWidget(new VelmoraTextButton(QStringLiteral("Use global filters"), [v, report, close] {
-        VelmoraVariable n = v;
-        n.filters.clear();
-        report(n);
-        close();
-    }, box));
+    buttons->addWidget(new VelmoraTextButton(
+        QStringLiteral("Use global filters"),
+        [v, report, close] {
+            VelmoraVariable n = v;
+            n.filters.clear();
+            report(n);
+            close();
+        },
+        box));
     buttons->addWidget(new VelmoraButton(QStringLiteral("Apply"), close, box));
     col->addLayout(buttons);
     return box;
@@ -185,18 +199,22 @@ QWidget *filterChips(const VelmoraVariable &v, const Report &report, QWidget *pa
     auto *box = new QWidget(parent);
     auto *wrap = new WrapLayout(box, 6);
     for (const VelmoraFilter &f : v.filters) {
-        wrap->addWidget(new VelmoraFilterChip(f, [v, report, f] {
-            VelmoraVariable n = v;
-            auto it = std::find(n.filters.begin(), n.filters.end(), f);
-            if (it != n.filters.end())
-                n.filters.erase(it);
-            report(n);
-        }, {}, box));
+        wrap->addWidget(new VelmoraFilterChip(
+            f,
+            [v, report, f] {
+                VelmoraVariable n = v;
+                auto it = std::find(n.filters.begin(), n.filters.end(), f);
+                if (it != n.filters.end())
+                    n.filters.erase(it);
+                report(n);
+            },
+            {}, box));
     }
     return box;
 }
 
-QWidget *detailGroup(const QString &title, std::vector<QWidget *> controls, QWidget *footer, QWidget *parent)
+QWidget *detailGroup(
+    const QString &title, std::vector<QWidget *> controls, QWidget *footer, QWidget *parent)
 {
     if (controls.empty() && !footer)
         return nullptr;
@@ -236,14 +254,16 @@ QWidget *hrow(QWidget *parent, std::vector<QWidget *> items)
 
 GraphDataSelector::GraphDataSelector(GraphDataSelectorInputs inputs,
     GraphDataSelectorCallbacks callbacks, GraphEditorServices services, QWidget *parent)
-    : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)), m_services(std::move(services))
+    : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)),
+      m_services(std::move(services))
 {
     setObjectName(QStringLiteral("graph_data_selector"));
     m_pendingColor = m_shownColor = ensureColorNotTransparent(m_in.color);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(4);
-    connect(&m_services.metrics(), &QueryableMetricsSource::changed, this, [this] { rebuild(); },
+    connect(
+        &m_services.metrics(), &QueryableMetricsSource::changed, this, [this] { rebuild(); },
         Qt::QueuedConnection);
     rebuild();
 }
@@ -300,7 +320,8 @@ void GraphDataSelector::chooseMetric(const VelmoraQuerableMetric &metric)
 void GraphDataSelector::openColorDialog()
 {
     QPointer<GraphDataSelector> self = this;
-    showGraphColorDialog(this, ensureColorNotTransparent(m_in.color),
+    showGraphColorDialog(
+        this, ensureColorNotTransparent(m_in.color),
         [self](const QColor &c) {
             if (self)
                 self->pickColor(c);
@@ -341,7 +362,8 @@ void GraphDataSelector::resizeEvent(QResizeEvent *event)
     m_recordedWidth = w;
     if (shown != m_detailsShown) {
         m_detailsShown = shown;
-        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { rebuild(); }, Qt::QueuedConnection);
     }
 }
 
@@ -353,7 +375,8 @@ QWidget *GraphDataSelector::filterPopover() const
 QWidget *GraphDataSelector::makeLimitEditor()
 {
     QPointer<GraphDataSelector> self = this;
-    m_limitEditor = new GraphLimitEditor(m_in.limits,
+    m_limitEditor = new GraphLimitEditor(
+        m_in.limits,
         [self](const std::vector<GraphLimit> &limits) {
             if (self)
                 self->report(self->m_in.variable.copyWith({.limits = limits}));
@@ -378,8 +401,9 @@ void GraphDataSelector::toggleVisualizations()
     };
     for (QWidget *c : overlayCheckboxes(m_in.variable, m_in.coordinatesType, report, box))
         col->addWidget(c);
-    m_visualizationsPopover = openAnchoredPopover(m_visualizationsButton ? m_visualizationsButton : this,
-        box, 260, true, QStringLiteral("visualizations_popover"));
+    m_visualizationsPopover
+        = openAnchoredPopover(m_visualizationsButton ? m_visualizationsButton : this, box, 260,
+            true, QStringLiteral("visualizations_popover"));
 }
 
 void GraphDataSelector::toggleExtraVisualizations()
@@ -424,7 +448,8 @@ void GraphDataSelector::pressTimeRangeButton()
             m_cb.onClearTimeRange();
         return;
     }
-    report(m_in.variable.copyWith({.timeRange = newOwnRange(m_in.graphTimeRange, m_services.clockOrSystem())}));
+    report(m_in.variable.copyWith(
+        {.timeRange = newOwnRange(m_in.graphTimeRange, m_services.clockOrSystem())}));
 }
 
 void GraphDataSelector::rebuild()
@@ -435,10 +460,13 @@ void GraphDataSelector::rebuild()
     if (m_visualizationsPopover) {
         m_visualizationsPopover->closeOverlay();
         m_visualizationsPopover = nullptr;
-        QMetaObject::invokeMethod(this, [this] {
-            if (!m_visualizationsPopover)
-                toggleVisualizations();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_visualizationsPopover)
+                    toggleVisualizations();
+            },
+            Qt::QueuedConnection);
     }
 
     const VariableSelectorLayoutType type = m_in.layoutType;
@@ -471,7 +499,8 @@ void GraphDataSelector::rebuild()
         }
     } else if (type == VariableSelectorLayoutType::mobile) {
         if (!m_mobile) {
-            m_mobile = new GraphDataSelectorMobileLayout(m_in, cb, m_services,
+            m_mobile = new GraphDataSelectorMobileLayout(
+                m_in, cb, m_services,
                 [self] {
                     if (self)
                         self->openColorDialog();
@@ -525,30 +554,57 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
     pos->setObjectName(QStringLiteral("row_position"));
     wrap->addWidget(pos);
     auto cb = m_cb;
-    wrap->addWidget(new VelmoraIconButton(graphGlyph::arrowUp, [cb] { if (cb.onMoveUp) cb.onMoveUp(); },
+    wrap->addWidget(new VelmoraIconButton(
+        glyph::arrowUp,
+        [cb] {
+            if (cb.onMoveUp)
+                cb.onMoveUp();
+        },
         QStringLiteral("Move up"), 16, primary));
-    wrap->addWidget(new VelmoraIconButton(graphGlyph::arrowDown, [cb] { if (cb.onMoveDown) cb.onMoveDown(); },
+    wrap->addWidget(new VelmoraIconButton(
+        glyph::arrowDown,
+        [cb] {
+            if (cb.onMoveDown)
+                cb.onMoveDown();
+        },
         QStringLiteral("Move down"), 16, primary));
-    wrap->addWidget(new VelmoraIconButton(graphGlyph::copy, [cb, v] { if (cb.onCopy) cb.onCopy(v); },
+    wrap->addWidget(new VelmoraIconButton(
+        glyph::copy,
+        [cb, v] {
+            if (cb.onCopy)
+                cb.onCopy(v);
+        },
         QStringLiteral("Copy metric"), 16, primary));
-    wrap->addWidget(new VelmoraIconButton(graphGlyph::trash, [cb, v] { if (cb.onRemove) cb.onRemove(v); },
+    wrap->addWidget(new VelmoraIconButton(
+        glyph::trash2,
+        [cb, v] {
+            if (cb.onRemove)
+                cb.onRemove(v);
+        },
         QStringLiteral("Remove metric"), 16, primary));
     if (!composite) {
-        wrap->addWidget(metricPicker(metricOptions(), v.metric, [self](const VelmoraQuerableMetric &m) {
-            if (self)
-                self->chooseMetric(m);
-        }, primary, false));
-        wrap->addWidget(calcDropdown(v, m_in.configuration.xAxisType, report, QStringLiteral("Calc type"),
-            QStringLiteral("Calc type"), primary));
+        wrap->addWidget(metricPicker(
+            metricOptions(), v.metric,
+            [self](const VelmoraQuerableMetric &m) {
+                if (self)
+                    self->chooseMetric(m);
+            },
+            primary, false));
+        wrap->addWidget(calcDropdown(v, m_in.configuration.xAxisType, report,
+            QStringLiteral("Calc type"), QStringLiteral("Calc type"), primary));
     }
     if (box && !child)
         wrap->addWidget(graphTypeDropdown(v, report, primary));
     if (!composite)
-        wrap->addWidget(makeColorSwatch(m_shownColor, QStringLiteral("Change color"), [self] {
-            if (self)
-                self->openColorDialog();
-        }, primary));
-    auto *toggle = new VelmoraIconButton(m_detailsShown ? graphGlyph::chevronUp : graphGlyph::chevronDown,
+        wrap->addWidget(makeColorSwatch(
+            m_shownColor, QStringLiteral("Change color"),
+            [self] {
+                if (self)
+                    self->openColorDialog();
+            },
+            primary));
+    auto *toggle = new VelmoraIconButton(
+        m_detailsShown ? glyph::chevronUp : glyph::chevronDown,
         [self] {
             if (self)
                 self->toggleDetails();
@@ -566,7 +622,8 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
     dcol->setContentsMargins(0, 0, 0, 0);
     std::vector<QWidget *> basics;
     if (!shouldHideParentNameField())
-        basics.push_back(keptNameField(m_nameField, v, [self] { return self ? self->m_in.variable : VelmoraVariable {}; },
+        basics.push_back(keptNameField(
+            m_nameField, v, [self] { return self ? self->m_in.variable : VelmoraVariable {}; },
             report, details));
     if (box && !child) {
         basics.push_back(ySideDropdown(v, report, QStringLiteral("Y-Axis"), details));
@@ -577,16 +634,19 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
         std::vector<QString> entries;
         if (domain == QLatin1String("training") || domain == QLatin1String("sleep"))
             entries = {QStringLiteral("type"), QStringLiteral("integration")};
-        basics.push_back(new VelmoraDropdownButton<QString>(std::nullopt,
-            [v, report](const QString &) { report(v); }, entries, QString(), details));
+        basics.push_back(new VelmoraDropdownButton<QString>(
+            std::nullopt, [v, report](const QString &) { report(v); }, entries, QString(),
+            details));
     }
     if (auto *g = detailGroup(QStringLiteral("Basics"), basics, nullptr, details))
         dcol->addWidget(g);
     if (!child) {
         std::vector<QWidget *> display;
         const int count = visualizationCount(v, m_in.coordinatesType);
-        auto *vis = new VelmoraOutlinedIconButton(graphGlyph::activity,
-            count >= 1 ? QStringLiteral("Visualizations (%1)").arg(count) : QStringLiteral("Visualizations"),
+        auto *vis = new VelmoraOutlinedIconButton(
+            glyph::activity,
+            count >= 1 ? QStringLiteral("Visualizations (%1)").arg(count)
+                       : QStringLiteral("Visualizations"),
             [self] {
                 if (self)
                     self->toggleVisualizations();
@@ -597,8 +657,10 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
         display.push_back(vis);
         if (supportsParentOnlyOverlays(v.type)) {
             const size_t n = m_in.limits.size();
-            auto *extra = new VelmoraOutlinedIconButton(graphGlyph::plus,
-                n >= 1 ? QStringLiteral("Extra Visualizations (%1)").arg(n) : QStringLiteral("Extra Visualizations"),
+            auto *extra = new VelmoraOutlinedIconButton(
+                glyph::plus,
+                n >= 1 ? QStringLiteral("Extra Visualizations (%1)").arg(n)
+                       : QStringLiteral("Extra Visualizations"),
                 [self] {
                     if (self)
                         self->toggleExtraVisualizations();
@@ -613,7 +675,8 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
     }
     std::vector<QWidget *> data;
     if (!composite) {
-        auto *time = new VelmoraIconButton(graphGlyph::calendar,
+        auto *time = new VelmoraIconButton(
+            glyph::calendar,
             [self] {
                 if (self)
                     self->pressTimeRangeButton();
@@ -625,14 +688,16 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
         data.push_back(time);
     }
     if (v.timeRange)
-        data.push_back(new VelmoraWidgetTimeRangePickerWithSettings(*v.timeRange,
+        data.push_back(new VelmoraWidgetTimeRangePickerWithSettings(
+            *v.timeRange,
             [v, report](const VelmoraTimeRange &r) {
                 log().debug(QStringLiteral("onChanged time range: ") + r.toString());
                 report(v.copyWith({.timeRange = r}));
             },
             true, details));
     if (!composite) {
-        auto *filter = new VelmoraIconButton(graphGlyph::filter,
+        auto *filter = new VelmoraIconButton(
+            glyph::funnel,
             [self] {
                 if (self)
                     self->toggleFilterPopover();
@@ -661,8 +726,8 @@ void GraphDataSelector::addChild()
     if (!canAddChild(p))
         return;
     std::vector<VelmoraVariable> children = p.children;
-    children.push_back(newChildVariable(p, m_services.freshKey(), int64_t(children.size()),
-        createRandomColorWithOpacity()));
+    children.push_back(newChildVariable(
+        p, m_services.freshKey(), int64_t(children.size()), createRandomColorWithOpacity()));
     reportChildren(std::move(children));
 }
 
@@ -675,19 +740,22 @@ void GraphDataSelector::buildChildren(QVBoxLayout *into)
         auto *head = new QWidget(m_childrenBox);
         auto *h = new QHBoxLayout(head);
         h->setContentsMargins(0, 0, 0, 0);
-        auto *title = new QLabel(QStringLiteral("%1 (%2)")
-                                     .arg(range ? QStringLiteral("Range metrics") : QStringLiteral("Child metrics"))
-                                     .arg(p.children.size()),
+        auto *title = new QLabel(
+            QStringLiteral("%1 (%2)")
+                .arg(range ? QStringLiteral("Range metrics") : QStringLiteral("Child metrics"))
+                .arg(p.children.size()),
             head);
         title->setObjectName(QStringLiteral("children_title"));
         h->addWidget(title);
         if (canAddChild(p)) {
-            auto *add = new VelmoraIconButton(graphGlyph::plus,
+            auto *add = new VelmoraIconButton(
+                glyph::plus,
                 [self] {
                     if (self)
                         self->addChild();
                 },
-                range ? QStringLiteral("Add range metric") : QStringLiteral("Add child metric"), 16, head);
+                range ? QStringLiteral("Add range metric") : QStringLiteral("Add child metric"), 16,
+                head);
             add->setObjectName(QStringLiteral("add_child"));
             h->addWidget(add);
         }
@@ -710,7 +778,9 @@ void GraphDataSelector::buildChildren(QVBoxLayout *into)
         in.layoutType = m_in.layoutType;
         in.isSubRangeVariable = true;
         GraphDataSelectorCallbacks cb;
-        auto children = [self]() { return self ? self->m_in.variable.children : std::vector<VelmoraVariable> {}; };
+        auto children = [self]() {
+            return self ? self->m_in.variable.children : std::vector<VelmoraVariable> {};
+        };
         cb.onChanged = [self, i, children](const VelmoraVariable &c) {
             auto list = children();
             if (!self || i >= list.size())
@@ -780,7 +850,8 @@ void GraphDataSelector::buildChildren(QVBoxLayout *into)
 
 GraphVariableSelectorCompact::GraphVariableSelectorCompact(GraphDataSelectorInputs inputs,
     GraphDataSelectorCallbacks callbacks, GraphEditorServices services, QWidget *parent)
-    : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)), m_services(std::move(services))
+    : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)),
+      m_services(std::move(services))
 {
     setObjectName(QStringLiteral("graph_variable_selector_compact"));
     m_pendingColor = m_shownColor = ensureColorNotTransparent(m_in.color);
@@ -794,8 +865,9 @@ GraphVariableSelectorCompact::GraphVariableSelectorCompact(GraphDataSelectorInpu
     m_column->setContentsMargins(8, 8, 8, 8);
     m_column->setSpacing(4);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#graph_variable_selector_compact { border: 1px solid rgba(128,128,128,0.35);"
-                                 " border-radius: 8px; }"));
+    setStyleSheet(QStringLiteral(
+        "#graph_variable_selector_compact { border: 1px solid rgba(128,128,128,0.35);"
+        " border-radius: 8px; }"));
     rebuild();
 }
 
@@ -845,7 +917,8 @@ void GraphVariableSelectorCompact::saveColor()
 void GraphVariableSelectorCompact::openColorDialog()
 {
     QPointer<GraphVariableSelectorCompact> self = this;
-    showGraphColorDialog(this, ensureColorNotTransparent(m_in.color),
+    showGraphColorDialog(
+        this, ensureColorNotTransparent(m_in.color),
         [self](const QColor &c) {
             if (self)
                 self->pickColor(c);
@@ -860,7 +933,8 @@ void GraphVariableSelectorCompact::toggleCollapse()
 {
     m_collapsed = !m_collapsed;
     m_animation->stop();
-    const double now = m_animation->currentValue().isValid() ? m_animation->currentValue().toDouble() : 0.0;
+    const double now
+        = m_animation->currentValue().isValid() ? m_animation->currentValue().toDouble() : 0.0;
     m_animation->setStartValue(now);
     m_animation->setEndValue(m_collapsed ? 0.0 : 1.0);
     m_animation->start();
@@ -899,7 +973,8 @@ void GraphVariableSelectorCompact::toggleFilterPopover()
 
 void GraphVariableSelectorCompact::pressTimeRow()
 {
-    report(m_in.variable.copyWith({.timeRange = newOwnRange(m_in.graphTimeRange, m_services.clockOrSystem())}));
+    report(m_in.variable.copyWith(
+        {.timeRange = newOwnRange(m_in.graphTimeRange, m_services.clockOrSystem())}));
 }
 
 void GraphVariableSelectorCompact::rebuild()
@@ -926,23 +1001,47 @@ void GraphVariableSelectorCompact::rebuild()
     auto *h = new QHBoxLayout(m_header);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(new QLabel(QString::number(v.position + 1), m_header));
-    h->addWidget(new VelmoraIconButton(graphGlyph::arrowUp, [cb] { if (cb.onMoveUp) cb.onMoveUp(); },
+    h->addWidget(new VelmoraIconButton(
+        glyph::arrowUp,
+        [cb] {
+            if (cb.onMoveUp)
+                cb.onMoveUp();
+        },
         QStringLiteral("Move up"), 16, m_header));
-    h->addWidget(new VelmoraIconButton(graphGlyph::arrowDown, [cb] { if (cb.onMoveDown) cb.onMoveDown(); },
+    h->addWidget(new VelmoraIconButton(
+        glyph::arrowDown,
+        [cb] {
+            if (cb.onMoveDown)
+                cb.onMoveDown();
+        },
         QStringLiteral("Move down"), 16, m_header));
     auto *title = makeElidedLabel(headerTitle(), m_header);
     title->setObjectName(QStringLiteral("compact_title"));
     h->addWidget(title, 1);
     if (!composite)
-        h->addWidget(makeColorSwatch(m_shownColor, QStringLiteral("Change color"), [self] {
-            if (self)
-                self->openColorDialog();
-        }, m_header));
-    h->addWidget(new VelmoraIconButton(graphGlyph::copy, [cb, v] { if (cb.onCopy) cb.onCopy(v); },
+        h->addWidget(makeColorSwatch(
+            m_shownColor, QStringLiteral("Change color"),
+            [self] {
+                if (self)
+                    self->openColorDialog();
+            },
+            m_header));
+    h->addWidget(new VelmoraIconButton(
+        glyph::copy,
+        [cb, v] {
+            if (cb.onCopy)
+                cb.onCopy(v);
+        },
         QStringLiteral("Copy metric"), 16, m_header));
-    h->addWidget(new VelmoraIconButton(graphGlyph::trash, [cb, v] { if (cb.onRemove) cb.onRemove(v); },
+    h->addWidget(new VelmoraIconButton(
+        glyph::trash2,
+        [cb, v] {
+            if (cb.onRemove)
+                cb.onRemove(v);
+        },
         QStringLiteral("Remove metric"), 16, m_header));
-    auto *toggle = new VelmoraIconButton(m_collapsed ? graphGlyph::chevronDown : graphGlyph::chevronUp,
+    auto *toggle = new VelmoraIconButton(
+        m_collapsed ? glyph::chevronDown : glyph::chevronUp,
         [self] {
             if (self)
                 self->toggleCollapse();
@@ -963,32 +1062,39 @@ void GraphVariableSelectorCompact::rebuild()
     form->setContentsMargins(0, 4, 0, 0);
     std::vector<QWidget *> rows;
     if (!hideName)
-        rows.push_back(keptNameField(m_nameField, v, [self] { return self ? self->m_in.variable : VelmoraVariable {}; },
+        rows.push_back(keptNameField(
+            m_nameField, v, [self] { return self ? self->m_in.variable : VelmoraVariable {}; },
             report, m_form));
     if (!composite) {
-        rows.push_back(metricPicker(withCustomMetrics(catalogueMetricOptions(m_services.metrics().isInitialized(),
-                                                          m_services.metrics().availableMetrics(),
-                                                          m_services.metrics().allMetrics(), m_in.configuration.xAxisType),
-                                        m_services.customMetrics()),
-            v.metric, [self](const VelmoraQuerableMetric &m) {
+        rows.push_back(metricPicker(
+            withCustomMetrics(catalogueMetricOptions(m_services.metrics().isInitialized(),
+                                  m_services.metrics().availableMetrics(),
+                                  m_services.metrics().allMetrics(), m_in.configuration.xAxisType),
+                m_services.customMetrics()),
+            v.metric,
+            [self](const VelmoraQuerableMetric &m) {
                 if (self)
                     self->chooseMetric(m);
             },
             m_form, true));
-        rows.push_back(calcDropdown(v, m_in.configuration.xAxisType, report, QStringLiteral("Calculation Type"),
-            QStringLiteral("Select calculation type"), m_form));
+        rows.push_back(calcDropdown(v, m_in.configuration.xAxisType, report,
+            QStringLiteral("Calculation Type"), QStringLiteral("Select calculation type"), m_form));
     }
     if (box && !child) {
         rows.push_back(graphTypeDropdown(v, report, m_form));
-        rows.push_back(hrow(m_form, {ySideDropdown(v, report, QStringLiteral("Y-Axis"), nullptr),
-                                        xSideDropdown(v, report, QStringLiteral("X-Axis"), nullptr)}));
+        rows.push_back(hrow(m_form,
+            {ySideDropdown(v, report, QStringLiteral("Y-Axis"), nullptr),
+                xSideDropdown(v, report, QStringLiteral("X-Axis"), nullptr)}));
     }
     if (!composite) {
-        auto *color = new VelmoraButton(QStringLiteral("Color"), [self] {
-            if (self)
-                self->openColorDialog();
-        }, m_form);
-        color->setGlyph(graphGlyph::edit);
+        auto *color = new VelmoraButton(
+            QStringLiteral("Color"),
+            [self] {
+                if (self)
+                    self->openColorDialog();
+            },
+            m_form);
+        color->setGlyph(glyph::pencil);
         color->setBackgroundColor(m_shownColor);
         color->setObjectName(QStringLiteral("color_button"));
         rows.push_back(color);
@@ -996,18 +1102,21 @@ void GraphVariableSelectorCompact::rebuild()
     form->addWidget(new IosSettingsSection({}, {}, rows, m_form));
     if (!child) {
         auto checks = overlayCheckboxes(v, m_in.coordinatesType, report, m_form);
-        form->addWidget(new IosSettingsSection(QStringLiteral("Visualizations"), {}, checks, m_form));
+        form->addWidget(
+            new IosSettingsSection(QStringLiteral("Visualizations"), {}, checks, m_form));
     }
     if (supportsParentOnlyOverlays(v.type) && !child) {
         if (!m_limitEditor) {
-            m_limitEditor = new GraphLimitEditor(m_in.limits,
+            m_limitEditor = new GraphLimitEditor(
+                m_in.limits,
                 [self](const std::vector<GraphLimit> &limits) {
                     if (self)
                         self->report(self->m_in.variable.copyWith({.limits = limits}));
                 },
                 m_services);
         }
-        form->addWidget(new IosSettingsSection(QStringLiteral("Extra Visualizations"), {}, {m_limitEditor.data()}, m_form));
+        form->addWidget(new IosSettingsSection(
+            QStringLiteral("Extra Visualizations"), {}, {m_limitEditor.data()}, m_form));
     } else if (m_limitEditor) {
         m_limitEditor->deleteLater();
         m_limitEditor = nullptr;
@@ -1017,30 +1126,45 @@ void GraphVariableSelectorCompact::rebuild()
         if (!v.timeRange) {
             auto *label = new QLabel(QStringLiteral("Use metric specific time"));
             label->setObjectName(QStringLiteral("use_metric_time"));
-            own.push_back(new FormRow(label, nullptr, nullptr, [self] {
-                if (self)
-                    self->pressTimeRow();
-            }, m_form));
+            own.push_back(new FormRow(
+                label, nullptr, nullptr,
+                [self] {
+                    if (self)
+                        self->pressTimeRow();
+                },
+                m_form));
         } else {
-            auto *clear = new VelmoraIconButton(graphGlyph::close, [cb] { if (cb.onClearTimeRange) cb.onClearTimeRange(); },
+            auto *clear = new VelmoraIconButton(
+                glyph::x,
+                [cb] {
+                    if (cb.onClearTimeRange)
+                        cb.onClearTimeRange();
+                },
                 QStringLiteral("Clear metric specific time range"), 16);
-            own.push_back(new FormRow(new QLabel(QStringLiteral("Metric specific time range")), nullptr, clear, {}, m_form));
-            own.push_back(new VelmoraWidgetTimeRangePickerWithSettings(*v.timeRange,
-                [v, report](const VelmoraTimeRange &r) { report(v.copyWith({.timeRange = r})); }, true, m_form));
+            own.push_back(new FormRow(new QLabel(QStringLiteral("Metric specific time range")),
+                nullptr, clear, {}, m_form));
+            own.push_back(new VelmoraWidgetTimeRangePickerWithSettings(
+                *v.timeRange,
+                [v, report](const VelmoraTimeRange &r) { report(v.copyWith({.timeRange = r})); },
+                true, m_form));
         }
         auto *filterLabel = new QLabel(v.filters.empty()
                 ? QStringLiteral("Add metric specific filters")
                 : QStringLiteral("Metric specific filters (%1)").arg(v.filters.size()));
-        auto *filterRow = new FormRow(filterLabel, nullptr, nullptr, [self] {
-            if (self)
-                self->toggleFilterPopover();
-        }, m_form);
+        auto *filterRow = new FormRow(
+            filterLabel, nullptr, nullptr,
+            [self] {
+                if (self)
+                    self->toggleFilterPopover();
+            },
+            m_form);
         filterRow->setObjectName(QStringLiteral("filter_row"));
         m_filterRow = filterRow;
         own.push_back(filterRow);
         if (!v.filters.empty())
             own.push_back(filterChips(v, report, m_form));
-        form->addWidget(new IosSettingsSection(QStringLiteral("Metric specific Settings"), {}, own, m_form));
+        form->addWidget(
+            new IosSettingsSection(QStringLiteral("Metric specific Settings"), {}, own, m_form));
     }
     clipCol->addWidget(m_form);
     clipCol->addStretch(0);
@@ -1112,20 +1236,38 @@ void GraphDataSelectorMobileLayout::rebuildRow()
     auto cb = m_cb;
     const VelmoraVariable local = m_local;
     h->addWidget(new QLabel(QString::number(m_local.position + 1), line));
-    h->addWidget(new VelmoraIconButton(graphGlyph::arrowUp, [cb] { if (cb.onMoveUp) cb.onMoveUp(); },
+    h->addWidget(new VelmoraIconButton(
+        glyph::arrowUp,
+        [cb] {
+            if (cb.onMoveUp)
+                cb.onMoveUp();
+        },
         QStringLiteral("Move up"), 16, line));
-    h->addWidget(new VelmoraIconButton(graphGlyph::arrowDown, [cb] { if (cb.onMoveDown) cb.onMoveDown(); },
+    h->addWidget(new VelmoraIconButton(
+        glyph::arrowDown,
+        [cb] {
+            if (cb.onMoveDown)
+                cb.onMoveDown();
+        },
         QStringLiteral("Move down"), 16, line));
-    h->addWidget(new VelmoraIconButton(graphGlyph::trash, [cb, local] { if (cb.onRemove) cb.onRemove(local); },
+    h->addWidget(new VelmoraIconButton(
+        glyph::trash2,
+        [cb, local] {
+            if (cb.onRemove)
+                cb.onRemove(local);
+        },
         QStringLiteral("Remove variable"), 16, line));
     auto *name = makeElidedLabel(displayName(), line);
     name->setObjectName(QStringLiteral("mobile_display_name"));
     h->addWidget(name, 1);
     QPointer<GraphDataSelectorMobileLayout> self = this;
-    auto *edit = new VelmoraIconButton(graphGlyph::edit, [self] {
-        if (self)
-            self->showEditBottomSheet();
-    }, QStringLiteral("Edit metric"), 16, line);
+    auto *edit = new VelmoraIconButton(
+        glyph::pencil,
+        [self] {
+            if (self)
+                self->showEditBottomSheet();
+        },
+        QStringLiteral("Edit metric"), 16, line);
     edit->setObjectName(QStringLiteral("edit_metric"));
     h->addWidget(edit);
     m_row->addWidget(line);
@@ -1141,7 +1283,8 @@ void GraphDataSelectorMobileLayout::showEditBottomSheet()
     options.initialHeightRatio = 0.7;
     options.minHeightRatio = 0.5;
     options.maxHeightRatio = 0.95;
-    VelmoraDialog::showPageSheet<bool>(this,
+    VelmoraDialog::showPageSheet<bool>(
+        this,
         [self](QWidget *parent, DialogCloser<bool>) -> QWidget * {
             if (!self)
                 return nullptr;
@@ -1152,7 +1295,8 @@ void GraphDataSelectorMobileLayout::showEditBottomSheet()
             self->rebuildSheet();
             return host;
         },
-        options, [self](std::optional<bool>) {
+        options,
+        [self](std::optional<bool>) {
             if (self)
                 self->m_sheet = nullptr;
         });
@@ -1182,21 +1326,26 @@ void GraphDataSelectorMobileLayout::rebuildSheet()
         rows.push_back(nameField(v, report, m_sheet));
     if (!composite) {
         const QueryableMetricsSource &s = m_services.metrics();
-        const auto options = withCustomMetrics(catalogueMetricOptions(s.isInitialized(), s.availableMetrics(),
-                                                   s.allMetrics(), m_in.configuration.xAxisType),
-            m_services.customMetrics());
+        const auto options
+            = withCustomMetrics(catalogueMetricOptions(s.isInitialized(), s.availableMetrics(),
+                                    s.allMetrics(), m_in.configuration.xAxisType),
+                m_services.customMetrics());
         GraphEditorServices services = m_services;
-        rows.push_back(metricPicker(options, v.metric, [self, v, services](const VelmoraQuerableMetric &m) {
-            if (!self)
-                return;
-            uint32_t color = v.colorArgb;
-            if (!v.overrideThemeColor)
-                if (const auto c = services.colorForMetric(self, m.variable))
-                    color = c->rgba();
-            self->updateVariable(v.copyWith({.colorArgb = color, .metric = m.variable}));
-        }, m_sheet, true));
-        rows.push_back(calcDropdown(v, m_in.configuration.xAxisType, report, QStringLiteral("Calculation Type"),
-            QStringLiteral("Select calculation type"), m_sheet));
+        rows.push_back(metricPicker(
+            options, v.metric,
+            [self, v, services](const VelmoraQuerableMetric &m) {
+                if (!self)
+                    return;
+                uint32_t color = v.colorArgb;
+                if (!v.overrideThemeColor)
+                    if (const auto c = services.colorForMetric(self, m.variable))
+                        color = c->rgba();
+                self->updateVariable(v.copyWith({.colorArgb = color, .metric = m.variable}));
+            },
+            m_sheet, true));
+        rows.push_back(calcDropdown(v, m_in.configuration.xAxisType, report,
+            QStringLiteral("Calculation Type"), QStringLiteral("Select calculation type"),
+            m_sheet));
     }
     if (box && !child) {
         rows.push_back(graphTypeDropdown(v, report, m_sheet));
@@ -1205,7 +1354,13 @@ void GraphDataSelectorMobileLayout::rebuildSheet()
     }
     if (box && !composite) {
         auto onColor = m_onColorPressed;
-        auto *color = new VelmoraButton(QStringLiteral("Color"), [onColor] { if (onColor) onColor(); }, m_sheet);
+        auto *color = new VelmoraButton(
+            QStringLiteral("Color"),
+            [onColor] {
+                if (onColor)
+                    onColor();
+            },
+            m_sheet);
         color->setBackgroundColor(QColor::fromRgba(v.colorArgb));
         rows.push_back(color);
     }
@@ -1213,28 +1368,44 @@ void GraphDataSelectorMobileLayout::rebuildSheet()
     if (!child && !composite) {
         std::vector<QWidget *> checks;
         for (const OverlaySwitch &s : availableOverlaySwitches(v.type, m_in.coordinatesType))
-            checks.push_back(new VelmoraCheckbox(v.*(s.field), [v, report, f = s.field](bool on) {
-                VelmoraVariable n = v;
-                n.*f = on;
-                report(n);
-            }, s.label));
-        col->addWidget(new CollapsibleSection(QStringLiteral("Visualizations"), checks, m_expanded[0],
-            [self] { if (self) self->toggleSection(0); }, m_sheet));
+            checks.push_back(new VelmoraCheckbox(
+                v.*(s.field),
+                [v, report, f = s.field](bool on) {
+                    VelmoraVariable n = v;
+                    n.*f = on;
+                    report(n);
+                },
+                s.label));
+        col->addWidget(new CollapsibleSection(
+            QStringLiteral("Visualizations"), checks, m_expanded[0],
+            [self] {
+                if (self)
+                    self->toggleSection(0);
+            },
+            m_sheet));
     }
     if (!child && supportsParentOnlyOverlays(v.type)) {
         if (!limitEditor)
-            limitEditor = new GraphLimitEditorMobile(v.limits, [self](const std::vector<GraphLimit> &limits) {
-                if (self)
-                    self->updateVariable(self->m_sheetVariable.copyWith({.limits = limits}));
-            }, m_services);
+            limitEditor = new GraphLimitEditorMobile(
+                v.limits,
+                [self](const std::vector<GraphLimit> &limits) {
+                    if (self)
+                        self->updateVariable(self->m_sheetVariable.copyWith({.limits = limits}));
+                },
+                m_services);
         else
             limitEditor->setLimits(v.limits);
         // Kept while its section is closed, so a value edit still waiting survives.
         std::vector<QWidget *> extra;
         if (m_expanded[1])
             extra.push_back(limitEditor);
-        col->addWidget(new CollapsibleSection(QStringLiteral("Extra visualizations"), extra,
-            m_expanded[1], [self] { if (self) self->toggleSection(1); }, m_sheet));
+        col->addWidget(new CollapsibleSection(
+            QStringLiteral("Extra visualizations"), extra, m_expanded[1],
+            [self] {
+                if (self)
+                    self->toggleSection(1);
+            },
+            m_sheet));
         if (!m_expanded[1]) {
             limitEditor->setParent(m_sheet);
             limitEditor->hide();
@@ -1250,9 +1421,11 @@ void GraphDataSelectorMobileLayout::rebuildSheet()
                 n.filters.clear();
                 report(n);
             })));
-        own.push_back(new FilterInput(v.filters, [v, report](const std::vector<VelmoraFilter> &f) {
-            report(v.copyWith({.filters = f}));
-        }, m_services.filters));
+        own.push_back(new FilterInput(
+            v.filters,
+            [v, report](
+                const std::vector<VelmoraFilter> &f) { report(v.copyWith({.filters = f})); },
+            m_services.filters));
         if (!v.timeRange) {
             const auto graphRange = m_in.graphTimeRange;
             const Clock *clock = &m_services.clockOrSystem();
@@ -1263,25 +1436,36 @@ void GraphDataSelectorMobileLayout::rebuildSheet()
             }));
         } else {
             auto cb = m_cb;
-            own.push_back(new FormRow(new QLabel(QStringLiteral("Metric specific time range")), nullptr,
-                new VelmoraIconButton(graphGlyph::close, [self, cb] {
-                    if (cb.onClearTimeRange)
-                        cb.onClearTimeRange();
-                    if (!self)
-                        return;
-                    VelmoraVariable n = self->m_sheetVariable;
-                    n.timeRange.reset();
-                    self->m_sheetVariable = n;
-                    self->m_local = n;
-                    self->rebuildSheet();
-                }, QStringLiteral("Clear metric specific time range"))));
-            own.push_back(new VelmoraWidgetTimeRangePickerWithSettings(*v.timeRange,
-                [v, report](const VelmoraTimeRange &r) { report(v.copyWith({.timeRange = r})); }, true));
+            own.push_back(
+                new FormRow(new QLabel(QStringLiteral("Metric specific time range")), nullptr,
+                    new VelmoraIconButton(
+                        glyph::x,
+                        [self, cb] {
+                            if (cb.onClearTimeRange)
+                                cb.onClearTimeRange();
+                            if (!self)
+                                return;
+                            VelmoraVariable n = self->m_sheetVariable;
+                            n.timeRange.reset();
+                            self->m_sheetVariable = n;
+                            self->m_local = n;
+                            self->rebuildSheet();
+                        },
+                        QStringLiteral("Clear metric specific time range"))));
+            own.push_back(new VelmoraWidgetTimeRangePickerWithSettings(
+                *v.timeRange,
+                [v, report](const VelmoraTimeRange &r) { report(v.copyWith({.timeRange = r})); },
+                true));
         }
         if (!v.filters.empty())
             own.push_back(filterChips(v, report, nullptr));
-        col->addWidget(new CollapsibleSection(QStringLiteral("Metric specific Settings"), own, m_expanded[2],
-            [self] { if (self) self->toggleSection(2); }, m_sheet));
+        col->addWidget(new CollapsibleSection(
+            QStringLiteral("Metric specific Settings"), own, m_expanded[2],
+            [self] {
+                if (self)
+                    self->toggleSection(2);
+            },
+            m_sheet));
     }
     col->addStretch(1);
 }

@@ -7,6 +7,7 @@
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/utils/kit_form.h"
@@ -34,14 +35,15 @@ VelmoraDropdownButton<LimitType> *makeTypeDropdown(std::optional<LimitType> valu
     std::function<void(const LimitType &)> onChanged, const QString &placeholder, double width,
     QWidget *parent)
 {
-    auto *d = new VelmoraDropdownButton<LimitType>(value, std::move(onChanged), kLimitTypes,
-        placeholder, parent);
+    auto *d = new VelmoraDropdownButton<LimitType>(
+        value, std::move(onChanged), kLimitTypes, placeholder, parent);
     d->setItemLabel(limitTypeName);
     d->setFieldWidth(width);
     return d;
 }
 
-VelmoraButton *makeColorButton(const QColor &color, std::function<void()> onPressed, QWidget *parent)
+VelmoraButton *makeColorButton(
+    const QColor &color, std::function<void()> onPressed, QWidget *parent)
 {
     auto *b = new VelmoraButton(QStringLiteral("Color"), std::move(onPressed), parent);
     b->setBackgroundColor(color);
@@ -57,8 +59,9 @@ int indexOfId(const std::vector<GraphLimit> &limits, const QString &id)
     return -1;
 }
 
-VelmoraDenseTextField *makeValueField(const QString &text, std::function<void(const QString &)> onChanged,
-    QWidget *parent, std::optional<double> width = std::nullopt, const QString &error = {})
+VelmoraDenseTextField *makeValueField(const QString &text,
+    std::function<void(const QString &)> onChanged, QWidget *parent,
+    std::optional<double> width = std::nullopt, const QString &error = {})
 {
     TextInputOptions o;
     o.label = QStringLiteral("Value");
@@ -107,7 +110,8 @@ std::optional<QString> LimitValueEdits::take(const QString &limitId)
     return t;
 }
 
-std::optional<std::vector<GraphLimit>> LimitValueEdits::takeAll(const std::vector<GraphLimit> &limits)
+std::optional<std::vector<GraphLimit>> LimitValueEdits::takeAll(
+    const std::vector<GraphLimit> &limits)
 {
     for (auto &[id, d] : m_debouncers)
         d->cancel();
@@ -168,7 +172,8 @@ GraphLimitEditor::GraphLimitEditor(std::vector<GraphLimit> limits, LimitsChanged
     setObjectName(QStringLiteral("graph_limit_editor"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_follower = new KitFormFollower(this, [this](bool) { rebuild(); }, KitFormFollower::Limit::shell850);
+    m_follower = new KitFormFollower(
+        this, [this](bool) { rebuild(); }, KitFormFollower::Limit::shell850);
     rebuild();
 }
 
@@ -321,7 +326,8 @@ void GraphLimitEditor::openLimitColorDialog(size_t position)
     if (position >= m_limits.size())
         return;
     QPointer<GraphLimitEditor> self = this;
-    showGraphColorDialog(this, QColor::fromRgba(m_limits[position].colorArgb()),
+    showGraphColorDialog(
+        this, QColor::fromRgba(m_limits[position].colorArgb()),
         [self, position](const QColor &c) {
             if (self)
                 self->holdColor(position, c);
@@ -347,13 +353,15 @@ void GraphLimitEditor::openEditDialog(size_t position)
     auto content = [self, limit, position](QWidget *parent, DialogCloser<bool>) -> QWidget * {
         auto *box = new QWidget(parent);
         auto *col = new QVBoxLayout(box);
-        col->addWidget(makeValueField(limitValueText(limit.value()),
+        col->addWidget(makeValueField(
+            limitValueText(limit.value()),
             [self, position](const QString &t) {
                 if (self)
                     self->updateLimitValue(position, t);
             },
             box));
-        col->addWidget(makeTypeDropdown(limit.type(),
+        col->addWidget(makeTypeDropdown(
+            limit.type(),
             [self, position](const LimitType &t) {
                 if (self)
                     self->updateLimitType(position, t);
@@ -364,8 +372,8 @@ void GraphLimitEditor::openEditDialog(size_t position)
         picker->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog
             | QColorDialog::ShowAlphaChannel);
         picker->setCurrentColor(QColor::fromRgba(limit.colorArgb()));
-        QObject::connect(picker, &QColorDialog::currentColorChanged, box,
-            [self, position](const QColor &c) {
+        QObject::connect(
+            picker, &QColorDialog::currentColorChanged, box, [self, position](const QColor &c) {
                 if (self)
                     self->holdColor(position, c);
             });
@@ -373,8 +381,10 @@ void GraphLimitEditor::openEditDialog(size_t position)
         return box;
     };
     VelmoraDialog::show<bool>(this, content, options,
-        {VelmoraDialogAction<bool> {QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
-            VelmoraDialogAction<bool> {QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
+        {VelmoraDialogAction<bool> {
+             QStringLiteral("Cancel"), false, VelmoraDialogActionStyle::cancel},
+            VelmoraDialogAction<bool> {
+                QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
         [self](std::optional<bool> saved) {
             if (!self)
                 return;
@@ -414,8 +424,8 @@ void GraphLimitEditor::rebuild()
     m_column->addWidget(m_content);
     if (isNarrowForm()) {
         const QString label = QStringLiteral("Extra visualizations (%1)").arg(m_limits.size());
-        auto *button = new VelmoraOutlinedIconButton(graphGlyph::plus, label,
-            [this] { showMobileBottomSheet(); }, m_content);
+        auto *button = new VelmoraOutlinedIconButton(
+            glyph::plus, label, [this] { showMobileBottomSheet(); }, m_content);
         button->setObjectName(QStringLiteral("limit_sheet_button"));
         button->setTooltipText(label);
         col->addWidget(button, 0, Qt::AlignLeft);
@@ -441,17 +451,20 @@ void GraphLimitEditor::buildWide(QVBoxLayout *into)
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(6);
         const QString shown = m_edits.pendingText(l.id()).value_or(limitValueText(l.value()));
-        auto *field = makeValueField(shown, [this, i](const QString &t) { updateLimitValue(i, t); },
-            row, 100);
+        auto *field = makeValueField(
+            shown, [this, i](const QString &t) { updateLimitValue(i, t); }, row, 100);
         field->setObjectName(QStringLiteral("limit_value_field"));
         field->setMaximumWidth(100);
         m_rowFields.emplace_back(l.id(), field);
         h->addWidget(field);
-        h->addWidget(makeTypeDropdown(l.type(), [this, i](const LimitType &t) { updateLimitType(i, t); },
+        h->addWidget(makeTypeDropdown(
+            l.type(), [this, i](const LimitType &t) { updateLimitType(i, t); },
             QStringLiteral("type"), 120, row));
-        h->addWidget(makeColorButton(QColor::fromRgba(l.colorArgb()), [this, i] { openLimitColorDialog(i); }, row));
-        auto *remove = new VelmoraIconButton(graphGlyph::trash, [this, i] { removeLimit(i); },
-            QStringLiteral("Remove visualization"), 16, row);
+        h->addWidget(makeColorButton(
+            QColor::fromRgba(l.colorArgb()), [this, i] { openLimitColorDialog(i); }, row));
+        auto *remove = new VelmoraIconButton(
+            glyph::trash2, [this, i] { removeLimit(i); }, QStringLiteral("Remove visualization"),
+            16, row);
         remove->setObjectName(QStringLiteral("remove_limit"));
         h->addWidget(remove);
         wrap->addWidget(row);
@@ -470,17 +483,22 @@ void GraphLimitEditor::buildWide(QVBoxLayout *into)
     m_newField->setMaximumWidth(100);
     m_newField->setText(m_draft.value);
     // The red outline is the only sign of the error here; no message text.
-    const QColor outline = !m_draft.error.isEmpty() ? QColor(0xE5, 0x39, 0x35) : QColor::fromRgba(0xFFBDBDBDu);
-    m_newField->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; font-size: 14px; }"
-                                             "QLineEdit:focus { border: 2px solid %2; }")
-                                  .arg(outline.name(), !m_draft.error.isEmpty() ? outline.name() : QStringLiteral("#2196F3")));
+    const QColor outline
+        = !m_draft.error.isEmpty() ? QColor(0xE5, 0x39, 0x35) : QColor::fromRgba(0xFFBDBDBDu);
+    m_newField->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; font-size: 14px; }"
+                       "QLineEdit:focus { border: 2px solid %2; }")
+            .arg(outline.name(),
+                !m_draft.error.isEmpty() ? outline.name() : QStringLiteral("#2196F3")));
     m_newField->setProperty("hasError", !m_draft.error.isEmpty());
     h->addWidget(m_newField);
-    h->addWidget(makeTypeDropdown(m_draft.type, [this](const LimitType &t) { setNewType(t); },
-        QStringLiteral("Type"), 120, next));
-    h->addWidget(makeColorButton(m_draft.color, [this] { openNewLimitColorDialog(); }, next));
-    auto *add = new VelmoraIconButton(graphGlyph::plus, [this] { addLimit(); },
-        QStringLiteral("Add Visualization"), 16, next);
+    h->addWidget(makeTypeDropdown(
+        m_draft.type, [this](const LimitType &t) { setNewType(t); }, QStringLiteral("Type"), 120,
+        next));
+    h->addWidget(makeColorButton(
+        m_draft.color, [this] { openNewLimitColorDialog(); }, next));
+    auto *add = new VelmoraIconButton(
+        glyph::plus, [this] { addLimit(); }, QStringLiteral("Add Visualization"), 16, next);
     add->setObjectName(QStringLiteral("add_limit"));
     h->addWidget(add);
     wrap->addWidget(next);
@@ -494,7 +512,8 @@ void GraphLimitEditor::showMobileBottomSheet()
     options.title = QStringLiteral("Extra Visualizations");
     options.initialHeightRatio = 0.9;
     options.maxHeightRatio = 0.9;
-    VelmoraDialog::showPageSheet<bool>(this,
+    VelmoraDialog::showPageSheet<bool>(
+        this,
         [self](QWidget *parent, DialogCloser<bool>) -> QWidget * {
             if (!self)
                 return nullptr;
@@ -505,7 +524,8 @@ void GraphLimitEditor::showMobileBottomSheet()
             self->refreshSheet();
             return host;
         },
-        options, [self](std::optional<bool>) {
+        options,
+        [self](std::optional<bool>) {
             if (self)
                 self->m_sheetHost = nullptr;
         });
@@ -525,17 +545,20 @@ QWidget *GraphLimitEditor::buildSheetContent(QWidget *parent)
     auto *col = new QVBoxLayout(box);
     col->addWidget(makeSectionTitle(QStringLiteral("Add New Visualization"), box, false));
     auto *line = new QHBoxLayout();
-    auto *field = makeValueField(m_draft.value, [this](const QString &t) { setNewValueText(t); }, box,
-        std::nullopt, m_draft.error);
+    auto *field = makeValueField(
+        m_draft.value, [this](const QString &t) { setNewValueText(t); }, box, std::nullopt,
+        m_draft.error);
     field->setObjectName(QStringLiteral("sheet_new_limit_value"));
     line->addWidget(field, 1);
-    line->addWidget(makeTypeDropdown(m_draft.type, [this](const LimitType &t) { setNewType(t); },
-        QStringLiteral("Type"), 140, box));
+    line->addWidget(makeTypeDropdown(
+        m_draft.type, [this](const LimitType &t) { setNewType(t); }, QStringLiteral("Type"), 140,
+        box));
     col->addLayout(line);
     auto *buttons = new QHBoxLayout();
-    buttons->addWidget(makeColorButton(m_draft.color, [this] { openNewLimitColorDialog(); }, box));
-    auto *add = new VelmoraTextIconButton(graphGlyph::plus, QStringLiteral("Add Visualization"),
-        [this] { addLimit(); }, box);
+    buttons->addWidget(makeColorButton(
+        m_draft.color, [this] { openNewLimitColorDialog(); }, box));
+    auto *add = new VelmoraTextIconButton(
+        glyph::plus, QStringLiteral("Add Visualization"), [this] { addLimit(); }, box);
     add->setObjectName(QStringLiteral("sheet_add_limit"));
     buttons->addWidget(add);
     col->addLayout(buttons);
@@ -556,10 +579,10 @@ QWidget *GraphLimitEditor::buildSheetContent(QWidget *parent)
         texts->addWidget(title);
         texts->addWidget(new QLabel(QStringLiteral("Type: ") + limitTypeName(l.type()), tile));
         h->addLayout(texts, 1);
-        h->addWidget(new VelmoraIconButton(graphGlyph::edit, [this, i] { openEditDialog(i); },
-            QStringLiteral("Edit"), 16, tile));
-        h->addWidget(new VelmoraIconButton(graphGlyph::trash, [this, i] { removeLimit(i); },
-            QStringLiteral("Remove"), 16, tile));
+        h->addWidget(new VelmoraIconButton(
+            glyph::pencil, [this, i] { openEditDialog(i); }, QStringLiteral("Edit"), 16, tile));
+        h->addWidget(new VelmoraIconButton(
+            glyph::trash2, [this, i] { removeLimit(i); }, QStringLiteral("Remove"), 16, tile));
         col->addWidget(tile);
     }
     col->addStretch(1);
@@ -759,25 +782,29 @@ void GraphLimitEditorMobile::rebuild()
                                .arg(QColor::fromRgba(l.colorArgb()).name(QColor::HexArgb)));
         h->addWidget(dot);
         h->addWidget(new QLabel(limitTypeName(l.type()), trailing));
-        auto *edit = new VelmoraIconButton(open ? graphGlyph::check : graphGlyph::edit,
-            [this, i] { toggleRow(i); }, QStringLiteral("Edit"), 16, trailing);
+        auto *edit = new VelmoraIconButton(
+            open ? glyph::check : glyph::pencil, [this, i] { toggleRow(i); },
+            QStringLiteral("Edit"), 16, trailing);
         edit->setObjectName(QStringLiteral("toggle_limit_row"));
         h->addWidget(edit);
-        auto *remove = new VelmoraIconButton(graphGlyph::trash, [this, i] { removeLimit(i); },
-            QStringLiteral("Remove"), 16, trailing);
+        auto *remove = new VelmoraIconButton(
+            glyph::trash2, [this, i] { removeLimit(i); }, QStringLiteral("Remove"), 16, trailing);
         remove->setObjectName(QStringLiteral("remove_limit"));
         h->addWidget(remove);
         auto *title = new QLabel(limitValueText(l.value()), this);
         title->setObjectName(QStringLiteral("limit_row_title"));
         m_column->addWidget(new FormRow(title, nullptr, trailing, {}, this));
         if (open) {
-            auto *field = makeValueField(rowText(l.id()).value_or(limitValueText(l.value())),
+            auto *field = makeValueField(
+                rowText(l.id()).value_or(limitValueText(l.value())),
                 [this, i](const QString &t) { updateLimitValue(i, t); }, this);
             field->setObjectName(QStringLiteral("limit_row_value"));
             m_openField = field;
-            auto *type = makeTypeDropdown(l.type(), [this, i](const LimitType &t) { updateLimitType(i, t); },
+            auto *type = makeTypeDropdown(
+                l.type(), [this, i](const LimitType &t) { updateLimitType(i, t); },
                 QStringLiteral("Type"), std::numeric_limits<double>::infinity(), this);
-            auto *color = makeColorButton(QColor::fromRgba(l.colorArgb()), [this, i] { openLimitColorDialog(i); }, this);
+            auto *color = makeColorButton(
+                QColor::fromRgba(l.colorArgb()), [this, i] { openLimitColorDialog(i); }, this);
             m_column->addWidget(new IosSettingsSection({}, {}, {field, type, color}, this));
         }
     }
@@ -789,13 +816,16 @@ void GraphLimitEditorMobile::rebuild()
     m_newField = new VelmoraDenseTextField(o, this);
     m_newField->setObjectName(QStringLiteral("new_limit_value"));
     m_newField->setText(m_draft.value);
-    auto *type = makeTypeDropdown(m_draft.type, [this](const LimitType &t) { setNewType(t); },
-        QStringLiteral("Type"), std::numeric_limits<double>::infinity(), this);
-    auto *color = makeColorButton(m_draft.color, [this] { openNewLimitColorDialog(); }, this);
-    auto *add = new VelmoraButton(QStringLiteral("Add Visualization"), [this] { addLimit(); }, this);
+    auto *type = makeTypeDropdown(
+        m_draft.type, [this](const LimitType &t) { setNewType(t); }, QStringLiteral("Type"),
+        std::numeric_limits<double>::infinity(), this);
+    auto *color = makeColorButton(
+        m_draft.color, [this] { openNewLimitColorDialog(); }, this);
+    auto *add = new VelmoraButton(
+        QStringLiteral("Add Visualization"), [this] { addLimit(); }, this);
     add->setObjectName(QStringLiteral("add_limit"));
-    m_column->addWidget(new IosSettingsSection(QStringLiteral("Add New Visualization"), {},
-        {m_newField, type, color, add}, this));
+    m_column->addWidget(new IosSettingsSection(
+        QStringLiteral("Add New Visualization"), {}, {m_newField, type, color, add}, this));
 }
 
 } // namespace velmora
