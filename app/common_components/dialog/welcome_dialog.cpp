@@ -225,7 +225,7 @@ void WelcomeDialog::rebuild()
             end->setParent(row);
             line->addWidget(end);
         } else {
-            auto *chevron = new QLabel(lucideGlyph(kChevronGlyph), row);
+            auto *chevron = new QLabel(lucideGlyph(glyph::chevronRight), row);
             chevron->setFont(lucideFont(16));
             chevron->setStyleSheet(
                 QStringLiteral("color: %1; font-family: \"%2\";")
@@ -244,21 +244,21 @@ void WelcomeDialog::rebuild()
             + QStringLiteral(" background: %1; border-radius: 6px; padding: 2px 8px;")
                   .arg(cssColor(withAlpha(green, 0.12))));
         compactRow(
-            kSignedInGlyph, QStringLiteral("Signed in"), user->email, [this] { openSettings(); },
-            badge, green);
+            glyph::circleCheck, QStringLiteral("Signed in"), user->email,
+            [this] { openSettings(); }, badge, green);
     } else {
-        compactRow(kSignInGlyph, QStringLiteral("Sign in or register"),
+        compactRow(glyph::user, QStringLiteral("Sign in or register"),
             QStringLiteral("Required for integrations & cloud sync"), [this] { openSignIn(); });
     }
-    compactRow(kIntegrationGlyph, QStringLiteral("Add integration"),
+    compactRow(glyph::blocks, QStringLiteral("Add integration"),
         QStringLiteral("Connect Polar, Oura, Garmin and more"), [this] { openIntegrations(); });
     divider();
     sectionLabel(QStringLiteral("DASHBOARD"));
-    compactRow(kSettingsGlyph, QStringLiteral("Settings"),
+    compactRow(glyph::settings, QStringLiteral("Settings"),
         QStringLiteral("Profile, training zones & preferences"), [this] { openSettings(); });
-    compactRow(kAddWidgetGlyph, QStringLiteral("Add widget"),
+    compactRow(glyph::plus, QStringLiteral("Add widget"),
         QStringLiteral("Build your personal analytics dashboard"), [this] { openAddWidget(); });
-    compactRow(kOnboardingGlyph, QStringLiteral("Open onboarding"),
+    compactRow(glyph::flag, QStringLiteral("Open onboarding"),
         QStringLiteral("Walk through setup again anytime"), [this] { openOnboarding(); });
     column->addStretch(1);
     scroll->setWidget(body);
