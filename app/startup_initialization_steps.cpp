@@ -92,8 +92,6 @@ RegistryWrites StartupInitializationSteps::openRelationalDatabase()
     settings.directories = m_directories;
     settings.repository = m_settingsRepository;
     settings.athleteProfile = m_athleteProfile;
-    // The athlete profile is read here too, so no view waits for its file later.
-    readAthleteProfile(settings);
 
     std::shared_ptr<VelmoraDatabase> database;
     QString directoryError;

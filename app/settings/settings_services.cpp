@@ -27,15 +27,6 @@ std::shared_ptr<AbstractAthleteSettingsRepository> athleteProfileStore(
 
 } // namespace
 
-void readAthleteProfile(SettingsServiceDependencies &deps)
-{
-    if (!deps.directories)
-        deps.directories = std::make_shared<VelmoraDirectories>(deps.preferences,
-            deps.iCloud ? *deps.iCloud : ICloudService::instance(), deps.documentsFolder);
-    deps.athleteProfile = athleteProfileStore(deps, deps.directories->settingsDirectory());
-    deps.storedAthleteProfile = deps.athleteProfile->loadAthleteSettings();
-}
-
 void registerSettingsServices(ServiceRegistry &registry, const SettingsServiceDependencies &deps)
 {
     const ICloudService &iCloud = deps.iCloud ? *deps.iCloud : ICloudService::instance();
@@ -51,8 +42,6 @@ void registerSettingsServices(ServiceRegistry &registry, const SettingsServiceDe
     const QString settingsDirectory = directories->settingsDirectory();
     auto holder = registry.put(std::make_shared<AthleteSettingsNotifier>(
         AthleteSettings::defaultSettings(), athleteProfileStore(deps, settingsDirectory)));
-    if (deps.storedAthleteProfile)
-        holder->adoptStored(*deps.storedAthleteProfile);
     registry.lazyPut<AbstractAthleteSettingsRepository>(
         [holder] { return std::make_shared<AthleteSettingsHolderRepository>(holder); });
     registry.lazyPut<SaveAthleteSettingsUseCase>(

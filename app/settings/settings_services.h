@@ -2,8 +2,6 @@
 
 #include "common/storage/preferences_store.h"
 #include "core/types/clock.h"
-#include "core/types/result.h"
-#include "features/settings/models/athlete_settings.h"
 #include "settings/settings_notifier.h"
 #include "settings/velmora_directories.h"
 
@@ -11,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace velmora {
 
@@ -36,15 +33,7 @@ struct SettingsServiceDependencies
     std::shared_ptr<AbstractSettingsRepository> repository;
     /// The athlete profile's store; its file in the settings directory when null.
     std::shared_ptr<AbstractAthleteSettingsRepository> athleteProfile;
-    /// What that store held, read beforehand off the interface thread (readAthleteProfile):
-    /// the holder then starts loaded. Without it the holder loads on a worker at its first read.
-    std::optional<Result<AthleteSettings>> storedAthleteProfile;
 };
-
-/// Makes the athlete profile's store of dependencies (its file in the settings directory
-/// unless one is given; the directories are made when missing) and reads it; the answer goes
-/// into the dependencies. Blocking: start-up calls it on a worker.
-void readAthleteProfile(SettingsServiceDependencies &dependencies);
 
 /// Registers the settings area's services: VelmoraDirectories, the settings repository
 /// (AbstractSettingsRepository, eager, loaded at once), and, bound to the configuration

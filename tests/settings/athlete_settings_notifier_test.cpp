@@ -258,25 +258,28 @@ TEST_F(AthleteSettingsWiringTest, every_writer_goes_through_the_one_holder_so_no
     EXPECT_EQ(holder->settings().ftp, 333);
 }
 
-TEST_F(AthleteSettingsWiringTest, a_profile_read_beforehand_is_held_loaded_from_registration)
+TEST_F(AthleteSettingsWiringTest,
+    the_registered_holder_answers_a_first_read_at_once_and_loads_behind_it)
 {
-    // What start-up does on its worker: read the file, then register over the answer.
     const QString folder = path("Documents/beta-velmora");
     AthleteSettings stored = AthleteSettings::defaultSettings();
     stored.maxHeartRate = 187;
     ASSERT_TRUE(FileAthleteSettingsRepository(folder).saveAthleteSettings(stored).isSuccess());
-    SettingsServiceDependencies early = deps;
-    readAthleteProfile(early);
-    ASSERT_TRUE(early.storedAthleteProfile.has_value());
     ServiceRegistry fresh;
-    registerSettingsServices(fresh, early);
+    registerSettingsServices(fresh, deps);
     auto holder = fresh.find<AthleteSettingsNotifier>();
-    EXPECT_TRUE(holder->isLoaded());
+    // The onboarding gate's read at the end of start-up: the defaults now, the file on a worker.
+    EXPECT_EQ(holder->settings().maxHeartRate, 180);
+    EXPECT_FALSE(holder->isLoaded());
+    QElapsedTimer waited;
+    waited.start();
+    while (!holder->isLoaded() && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(holder->isLoaded());
     EXPECT_EQ(holder->settings().maxHeartRate, 187);
-    // Nothing is left to read: no load is started behind the first read.
-    QCoreApplication::processEvents();
     BackgroundWork::instance().drain();
-    EXPECT_EQ(holder->settings().maxHeartRate, 187);
 }
 
 TEST_F(AthleteSettingsWiringTest, the_use_case_reports_failures_with_its_message)

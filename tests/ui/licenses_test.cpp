@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace velmora {
 namespace {
 
@@ -68,14 +70,14 @@ TEST_F(
     QList<bool> outcomes;
     QObject::connect(
         &page, &LicensesPage::licensesExported, &page, [&](bool written) { outcomes << written; });
-    const auto nextOutcome = [&] {
+    const auto outcomeOf = [&](const std::function<void()> &exportNow) {
         const qsizetype before = outcomes.size();
+        exportNow();
         EXPECT_TRUE(test::waitUntil([&] { return outcomes.size() > before; }));
         return outcomes.size() > before && outcomes.back();
     };
     setFileChooser([](QWidget *, const FileChoice &, FileChoiceDone done) { done({}); });
-    page.exportLicensesToFile();
-    EXPECT_FALSE(nextOutcome());
+    EXPECT_FALSE(outcomeOf([&] { page.exportLicensesToFile(); }));
     EXPECT_FALSE(QFile::exists(path("licenses.txt")));
 
     QFile old(path("licenses.txt"));
@@ -87,15 +89,13 @@ TEST_F(
         asked = choice;
         done({path()});
     });
-    QTest::mouseClick(page.exportButton(), Qt::LeftButton);
-    EXPECT_TRUE(nextOutcome());
+    EXPECT_TRUE(outcomeOf([&] { QTest::mouseClick(page.exportButton(), Qt::LeftButton); }));
     EXPECT_EQ(asked.kind, FileChoice::Kind::folder);
     const QString first = readText(path("licenses.txt"));
     EXPECT_TRUE(first.startsWith("Package: Qt 6\n" + QString(40, QChar(0x2500)) + "\n"));
     EXPECT_FALSE(first.contains("stale"));
     EXPECT_TRUE(first.contains("Package: Lucide (icon font)"));
-    page.exportLicensesToFile();
-    ASSERT_TRUE(nextOutcome());
+    ASSERT_TRUE(outcomeOf([&] { page.exportLicensesToFile(); }));
     EXPECT_EQ(readText(path("licenses.txt")), first);
     EXPECT_EQ(first, buildLicensesText(collectLicenseEntries()));
     setFileChooser({});

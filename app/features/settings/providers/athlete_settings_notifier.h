@@ -16,8 +16,8 @@ namespace velmora {
 
 /// The one application-wide holder of the athlete profile. Every change goes through it and is
 /// applied to the profile it holds, so no screen or import can revert another's edits with a
-/// stale copy. Loads the stored profile once: start-up reads it on a worker and hands it over
-/// (adoptStored); a holder that has not loaded starts its load on a worker at the first read.
+/// stale copy. Loads the stored profile once, on a worker: the first read starts the load (the
+/// onboarding gate's, at the end of start-up), and workers may load it first (initialize).
 /// Reading the held profile never waits on the store: loads and saves keep a lock of their own.
 class AthleteSettingsNotifier : public QObject,
                                 public std::enable_shared_from_this<AthleteSettingsNotifier>
@@ -42,9 +42,6 @@ public:
     /// Loads the stored profile unless it is loaded; waits for a load or save under way. Called
     /// from workers.
     void initialize();
-    /// Takes what the store held, read beforehand off the interface thread, as the loaded
-    /// profile; nothing when a profile is loaded already.
-    void adoptStored(const Result<AthleteSettings> &stored);
     /// Replaces the profile when it differs, tells the listeners, then saves it. A failed save
     /// is returned; the held profile is already the new one.
     VoidResult updateSettings(const AthleteSettings &settings);
@@ -58,6 +55,7 @@ Q_SIGNALS:
 private:
     void load();
     void startLoadOnWorker();
+    void adoptStored(const Result<AthleteSettings> &stored);
 
     std::shared_ptr<AbstractAthleteSettingsRepository> m_store;
     Logger &m_logger;
