@@ -59,7 +59,8 @@ StartupInitializationSteps::StartupInitializationSteps(StartupStores stores)
                                            : std::make_shared<KeychainSecureStorage>(
                                                namespacedStorageName(QStringLiteral("velmora")))),
       m_documentsFolder(
-          stores.documentsFolder ? std::move(stores.documentsFolder) : standardDocumentsFolder)
+          stores.documentsFolder ? std::move(stores.documentsFolder) : standardDocumentsFolder),
+      m_athleteProfile(std::move(stores.athleteProfile))
 {
     // Making these opens nothing; the worker steps read them.
     m_directories = std::make_shared<VelmoraDirectories>(
@@ -91,6 +92,7 @@ RegistryWrites StartupInitializationSteps::openRelationalDatabase()
     settings.documentsFolder = m_documentsFolder;
     settings.directories = m_directories;
     settings.repository = m_settingsRepository;
+    settings.athleteProfile = m_athleteProfile;
 
     std::shared_ptr<VelmoraDatabase> database;
     QString directoryError;

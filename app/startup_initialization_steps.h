@@ -9,6 +9,7 @@
 
 namespace velmora {
 
+class AbstractAthleteSettingsRepository;
 class FileSettingsRepository;
 class PreferencesStore;
 class SecureStorage;
@@ -22,6 +23,8 @@ struct StartupStores
     std::shared_ptr<PreferencesStore> preferences; // the platform's settings store when null
     std::shared_ptr<SecureStorage> secureStorage; // the keychain when null
     std::function<QString()> documentsFolder; // the user's documents folder when empty
+    /// The athlete profile's store; its file in the settings folder when null.
+    std::shared_ptr<AbstractAthleteSettingsRepository> athleteProfile;
 };
 
 /// The initialisation steps of the subsystems built so far; the others keep their defaults,
@@ -55,6 +58,7 @@ private:
     std::shared_ptr<PreferencesStore> m_preferences;
     std::shared_ptr<SecureStorage> m_secureStorage;
     std::function<QString()> m_documentsFolder;
+    std::shared_ptr<AbstractAthleteSettingsRepository> m_athleteProfile;
     std::shared_ptr<VelmoraDirectories> m_directories;
     std::shared_ptr<FileSettingsRepository> m_settingsRepository;
     std::shared_ptr<VelmoraDatabase> m_openedDatabase; // for the checks that need both stores

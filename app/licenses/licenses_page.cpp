@@ -1,16 +1,19 @@
 #include "licenses/licenses_page.h"
 
+#include "common/run_in_background.h"
 #include "licenses/license_registry.h"
 #include "logger.h"
 #include "navigation/navigation_texts.h"
 #include "navigation/velmora_destination.h"
+#include "ui_library/dialog/velmora_file_chooser.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/width_classes.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QToolButton>
@@ -83,8 +86,6 @@ LicensesPage::LicensesPage(UiLanguage *language, QWidget *parent)
     : QWidget(parent), m_language(language)
 {
     setObjectName(QStringLiteral("LicensesPage"));
-    m_folderPicker
-        = [](QWidget *owner) { return QFileDialog::getExistingDirectory(owner, QString()); };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -142,23 +143,36 @@ void LicensesPage::resizeEvent(QResizeEvent *event)
     m_titleBar->setVisible(!isShellMobileSize(this));
 }
 
-bool LicensesPage::exportLicensesToFile()
+void LicensesPage::exportLicensesToFile()
 {
-    const auto entries = collectLicenseEntries();
-    const QString folder = m_folderPicker ? m_folderPicker(this) : QString();
-    if (folder.isEmpty())
-        return false;
-    QSaveFile file(QDir(folder).filePath(QStringLiteral("licenses.txt")));
-    if (!file.open(QIODevice::WriteOnly)) {
-        getLogger("shell").error(QStringLiteral("Licence export failed"), file.errorString());
-        return false;
-    }
-    file.write(buildLicensesText(entries).toUtf8());
-    if (!file.commit()) {
-        getLogger("shell").error(QStringLiteral("Licence export failed"), file.errorString());
-        return false;
-    }
-    return true;
+    FileChoice choice;
+    choice.kind = FileChoice::Kind::folder;
+    QPointer<LicensesPage> self(this);
+    chooseFile(this, choice, [self](std::optional<QString> folder) {
+        if (!self)
+            return;
+        if (!folder)
+            Q_EMIT self->licensesExported(false);
+        else
+            self->writeLicensesInto(*folder);
+    });
+}
+
+void LicensesPage::writeLicensesInto(const QString &folder)
+{
+    runInBackground(
+        this,
+        [folder] {
+            QSaveFile file(QDir(folder).filePath(QStringLiteral("licenses.txt")));
+            const bool written = file.open(QIODevice::WriteOnly)
+                && file.write(buildLicensesText(collectLicenseEntries()).toUtf8()) >= 0
+                && file.commit();
+            if (!written)
+                getLogger("shell").error(
+                    QStringLiteral("Licence export failed"), file.errorString());
+            return written;
+        },
+        [this](bool written) { Q_EMIT licensesExported(written); });
 }
 
 } // namespace velmora

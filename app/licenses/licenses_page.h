@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QToolButton;
 class QVBoxLayout;
 
@@ -32,19 +30,19 @@ class LicensesPage : public QWidget
 {
     Q_OBJECT
 public:
-    /// Asks for a folder; an empty answer means the user cancelled.
-    using FolderPicker = std::function<QString(QWidget *parent)>;
-
     explicit LicensesPage(UiLanguage *language = nullptr, QWidget *parent = nullptr);
 
-    void setFolderPicker(FolderPicker picker) { m_folderPicker = std::move(picker); }
-    /// Asks for a folder and writes licenses.txt there, replacing an older one. False when the
-    /// user cancelled or the file could not be written (logged).
-    bool exportLicensesToFile();
+    /// Asks for a folder (the kit's file chooser) and writes licenses.txt there on a worker,
+    /// replacing an older one; licensesExported tells how it ended.
+    void exportLicensesToFile();
 
     QToolButton *exportButton() const { return m_exportButton; }
     LicenseRegistryWidget *registryWidget() const { return m_registry; }
     QString introText() const;
+
+Q_SIGNALS:
+    /// False when the user cancelled or the file could not be written (logged).
+    void licensesExported(bool written);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -52,8 +50,9 @@ protected:
 private:
     void retranslate();
 
+    void writeLicensesInto(const QString &folder);
+
     UiLanguage *m_language;
-    FolderPicker m_folderPicker;
     QWidget *m_titleBar;
     QToolButton *m_exportButton;
     QWidget *m_intro;

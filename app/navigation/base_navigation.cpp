@@ -16,6 +16,7 @@
 #include "navigation/navigation_texts.h"
 #include "navigation/placeholder_page.h"
 #include "navigation/velmora_destination.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 
@@ -272,7 +273,7 @@ void BaseNavigation::retranslate()
     m_title->setText(title);
     m_sidebar->retranslate(lang);
     m_accountButton->setToolTip(navigationText(u"signIn", lang));
-    m_accountButton->setIcon(lucideIcon(glyph::account, 20, getRed(this)));
+    m_accountButton->setIcon(lucideIcon(glyph::user, 20, getRed(this)));
     m_addButton->setIcon(lucideIcon(glyph::plus, 20, palette().color(QPalette::Base)));
 }
 

@@ -4,6 +4,7 @@
 #include "navigation/navigation_texts.h"
 #include "navigation/sidebar_styles.h"
 #include "navigation/sub_navigation_popup.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/kit_form.h"
@@ -197,11 +198,11 @@ QWidget *DesktopSidebarNavigation::buildFooter()
 void DesktopSidebarNavigation::refreshAccount()
 {
     const QColor colour = m_signedIn ? getGreen(this) : getRed(this);
-    m_collapsedAccountIcon->setPixmap(lucideIcon(glyph::account, 20, colour).pixmap(20, 20));
+    m_collapsedAccountIcon->setPixmap(lucideIcon(glyph::user, 20, colour).pixmap(20, 20));
     m_collapsedAccountIcon->setToolTip(m_signedIn ? QStringLiteral("Signed in as ")
                 + (m_email.isEmpty() ? QStringLiteral("user") : m_email)
                                                   : QStringLiteral("Not signed in"));
-    m_accountIcon->setPixmap(lucideIcon(glyph::account, 16, colour).pixmap(16, 16));
+    m_accountIcon->setPixmap(lucideIcon(glyph::user, 16, colour).pixmap(16, 16));
     m_accountStatus->setText(m_signedIn
             ? (m_email.isEmpty() ? QStringLiteral("Signed in") : m_email)
             : QStringLiteral("Not signed in"));

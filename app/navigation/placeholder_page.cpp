@@ -3,6 +3,7 @@
 #include "common_components/window/velmora_navigator.h"
 #include "navigation/navigation_texts.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -51,7 +52,7 @@ QWidget *createPoppablePlaceholder(const QString &titleKey, UiLanguage *language
     page->setAttribute(Qt::WA_StyledBackground);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(8, 8, 8, 0);
-    auto *back = new VelmoraIconButton(0xE048, {}, QStringLiteral("Back"), 20, page);
+    auto *back = new VelmoraIconButton(glyph::arrowLeft, {}, QStringLiteral("Back"), 20, page);
     back->setObjectName(QStringLiteral("placeholder_back"));
     back->setOnPressed([back] { MobileNavigationHelper::pop(back); });
     column->addWidget(back, 0, Qt::AlignLeft);

@@ -2,6 +2,7 @@
 
 #include "navigation/sidebar_geometry.h"
 #include "navigation/velmora_destination.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/ui_fonts.h"
 
 #include <QEasingCurve>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int mainPx = 56;
 constexpr int itemPx = 40;
-constexpr char32_t closeGlyph = 0xE1B2; // "x" of the icon font
 
 } // namespace
 
@@ -59,7 +59,7 @@ void SpeedDialFab::toggle()
     m_animation->setEndValue(m_open ? 1.0 : 0.0);
     m_animation->start();
     m_main->setIcon(
-        lucideIcon(m_open ? closeGlyph : glyph::plus, 20, palette().color(QPalette::Base)));
+        lucideIcon(m_open ? glyph::x : glyph::plus, 20, palette().color(QPalette::Base)));
 }
 
 void SpeedDialFab::resizeEvent(QResizeEvent *event)

@@ -13,11 +13,12 @@
 #include "navigation/app_initialization.h"
 #include "navigation/base_navigation.h"
 #include "navigation/dashboard_refresh_target.h"
-#include "navigation/main_navigation_controller.h"
 #include "navigation/desktop_sidebar_navigation.h"
+#include "navigation/main_navigation_controller.h"
 #include "navigation/navigation_pages.h"
 #include "navigation/navigation_texts.h"
 #include "navigation/velmora_destination.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
@@ -40,7 +41,7 @@ QWidget *createAppLoadingPlaceholder(UiLanguage *language, QWidget *parent)
     auto *icon = new QLabel(page);
     icon->setAlignment(Qt::AlignCenter);
     icon->setFont(lucideFont(48));
-    icon->setText(lucideGlyph(glyph::bicycle));
+    icon->setText(lucideGlyph(glyph::bike));
     auto *text = new QLabel(page);
     text->setObjectName(QStringLiteral("loading_text"));
     text->setAlignment(Qt::AlignCenter);
@@ -154,8 +155,8 @@ void VelmoraApp::showContent()
     // The gate decides again on every change of the athlete profile (its load, the wizard's
     // completion); the holder may tell from a worker, so the call is queued here.
     if (auto profile = m_registry.tryFind<AthleteSettingsNotifier>())
-        connect(profile.get(), &AthleteSettingsNotifier::changed, this, &VelmoraApp::applyOnboardingGate,
-            Qt::QueuedConnection);
+        connect(profile.get(), &AthleteSettingsNotifier::changed, this,
+            &VelmoraApp::applyOnboardingGate, Qt::QueuedConnection);
 }
 
 void VelmoraApp::applyOnboardingGate()
@@ -163,7 +164,8 @@ void VelmoraApp::applyOnboardingGate()
     auto *layout = static_cast<QVBoxLayout *>(m_themeProvider->layout());
     const bool required = m_steps->isOnboardingRequired(m_registry);
     if (required && !m_onboarding) {
-        QWidget *onboarding = m_steps->createOnboardingScreen(m_registry, m_language, m_themeProvider);
+        QWidget *onboarding
+            = m_steps->createOnboardingScreen(m_registry, m_language, m_themeProvider);
         if (!onboarding)
             return;
         if (m_notifications) {

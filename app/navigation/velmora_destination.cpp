@@ -1,20 +1,22 @@
 #include "navigation/velmora_destination.h"
 
+#include "ui_library/icon/glyphs.h"
+
 namespace velmora {
 
 const std::vector<VelmoraDestination> &destinations()
 {
     static const std::vector<VelmoraDestination> table {
-        {QStringLiteral("Home"), glyph::home, {}},
-        {QStringLiteral("Explore"), glyph::explore,
-            {{QStringLiteral("Sessions"), glyph::bicycle, {}},
-                {QStringLiteral("Sleep"), glyph::sleep, {}},
-                {QStringLiteral("Metrics"), glyph::explore, {}}}},
-        {QStringLiteral("Planning"), glyph::planning, {}},
-        {QStringLiteral("Integrations"), glyph::integrations, {}},
+        {QStringLiteral("Home"), glyph::house, {}},
+        {QStringLiteral("Explore"), glyph::chartBar,
+            {{QStringLiteral("Sessions"), glyph::bike, {}},
+                {QStringLiteral("Sleep"), glyph::moon, {}},
+                {QStringLiteral("Metrics"), glyph::chartBar, {}}}},
+        {QStringLiteral("Planning"), glyph::calendar, {}},
+        {QStringLiteral("Integrations"), glyph::blocks, {}},
         {QStringLiteral("Settings"), glyph::settings,
             {{QStringLiteral("General"), glyph::settings, {}},
-                {QStringLiteral("Custom Metrics"), glyph::explore, {}},
+                {QStringLiteral("Custom Metrics"), glyph::chartBar, {}},
                 {QStringLiteral("Tags"), glyph::tag, {}},
                 {QStringLiteral("Custom Scripts"), glyph::code, {}}}},
     };
@@ -24,10 +26,10 @@ const std::vector<VelmoraDestination> &destinations()
 std::vector<VelmoraDestination> getMobileDestinations(bool aiFeaturesEnabled)
 {
     std::vector<VelmoraDestination> tabs;
-    tabs.push_back({QStringLiteral("Home"), glyph::home, {}});
+    tabs.push_back({QStringLiteral("Home"), glyph::house, {}});
     if (aiFeaturesEnabled)
-        tabs.push_back({QStringLiteral("Assistant"), glyph::assistant, {}});
-    tabs.push_back({QStringLiteral("Integrations"), glyph::integrations, {}});
+        tabs.push_back({QStringLiteral("Assistant"), glyph::sparkles, {}});
+    tabs.push_back({QStringLiteral("Integrations"), glyph::blocks, {}});
     tabs.push_back({QStringLiteral("Settings"), glyph::settings, {}});
     return tabs;
 }

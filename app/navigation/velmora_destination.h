@@ -22,31 +22,6 @@ inline constexpr int assistant = 10;
 inline constexpr int fixedPageCount = 10;
 } // namespace page
 
-/// Glyphs of the icon font, by code point; bicycle and plus stand in for the toolkit icons.
-namespace glyph {
-inline constexpr char32_t home = 0xE0F5;
-inline constexpr char32_t explore = 0xE2A2;
-inline constexpr char32_t bicycle = 0xE1D2;
-inline constexpr char32_t sleep = 0xE11E;
-inline constexpr char32_t planning = 0xE063;
-inline constexpr char32_t integrations = 0xE4FA;
-inline constexpr char32_t settings = 0xE154;
-inline constexpr char32_t tag = 0xE17F;
-inline constexpr char32_t code = 0xE093;
-inline constexpr char32_t assistant = 0xE412;
-inline constexpr char32_t account = 0xE19F;
-inline constexpr char32_t save = 0xE5EF;
-inline constexpr char32_t edit = 0xE1F9;
-inline constexpr char32_t remove = 0xE18E;
-inline constexpr char32_t help = 0xE0F9;
-inline constexpr char32_t palette = 0xE09A;
-inline constexpr char32_t signOut = 0xE10E;
-inline constexpr char32_t chevronRight = 0xE06F;
-inline constexpr char32_t panelLeft = 0xE12A;
-inline constexpr char32_t download = 0xE0B2;
-inline constexpr char32_t plus = 0xE13D;
-} // namespace glyph
-
 /// One entry of the navigation: caption (English only), glyph and nested entries of a group.
 struct VelmoraDestination
 {

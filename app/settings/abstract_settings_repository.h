@@ -13,11 +13,9 @@ public:
     /// The stored record, or the defaults when there is none or it cannot be read.
     virtual SettingsModel loadSettings() = 0;
     /// A failure means nothing was stored: the caller must say so. The one exception has the
-    /// kind passwordNotSavedKind(): secure storage refused the password and everything else
+    /// kind FailureKind::passwordNotSaved: secure storage refused the password and everything else
     /// was stored; loadSettings() then gives the record as stored.
     virtual VoidResult saveSettings(const SettingsModel &settings) = 0;
-
-    static constexpr FailureKind passwordNotSavedKind() { return FailureKind::passwordNotSaved; }
 };
 
 } // namespace velmora

@@ -63,8 +63,8 @@ SettingsModel FileSettingsRepository::loadSettings()
     } else {
         const auto secret = m_secureStorage->read(passwordKey());
         if (secret.isFailure()) {
-            const QString line =
-                QStringLiteral("Could not read the HTTP API password from secure storage: ")
+            const QString line
+                = QStringLiteral("Could not read the HTTP API password from secure storage: ")
                 + secret.error().message;
             // Without a user name no password is used: a desktop without a keychain is no fault.
             if (settings.httpServer.username)
@@ -75,8 +75,7 @@ SettingsModel FileSettingsRepository::loadSettings()
             settings.httpServer.passwordUnreadable = true;
         } else {
             settings.httpServer.password = secret.value();
-            m_storedPassword =
-                secret.value() ? StoredPassword::present : StoredPassword::absent;
+            m_storedPassword = secret.value() ? StoredPassword::present : StoredPassword::absent;
         }
     }
     m_cache = settings;
@@ -137,8 +136,8 @@ VoidResult FileSettingsRepository::saveLocked(const SettingsModel &input)
         stored.httpServer.password = after == StoredPassword::present && m_cache
             ? m_cache->httpServer.password
             : std::nullopt;
-    stored.httpServer.passwordUnreadable =
-        !stored.httpServer.password && after == StoredPassword::unknown;
+    stored.httpServer.passwordUnreadable
+        = !stored.httpServer.password && after == StoredPassword::unknown;
 
     if (auto written = m_preferences->setString(settingsKey(), stored.toJson());
         written.isFailure())
@@ -147,12 +146,12 @@ VoidResult FileSettingsRepository::saveLocked(const SettingsModel &input)
     m_clearPasswordInText = false;
     m_cache = stored;
     if (passwordRefused) {
-        const QString message =
-            QStringLiteral("The HTTP API password was not saved because the keychain cannot "
-                           "store it (%1); the other settings were saved")
-                .arg(*passwordRefused);
+        const QString message
+            = QStringLiteral("The HTTP API password was not saved because the keychain cannot "
+                             "store it (%1); the other settings were saved")
+                  .arg(*passwordRefused);
         m_logger.error(QStringLiteral("Error saving settings: ") + message);
-        return VoidResult::failure(message, passwordNotSavedKind());
+        return VoidResult::failure(message, FailureKind::passwordNotSaved);
     }
     return {};
 }

@@ -97,8 +97,7 @@ VoidResult SettingsNotifier::applySaved(
     const SettingsModel &normalized, VoidResult saved, SettingsContext *context)
 {
     // A refused password leaves the rest stored: the holder follows what was stored.
-    const bool partlySaved
-        = saved.isFailure() && saved.error().is(AbstractSettingsRepository::passwordNotSavedKind());
+    const bool partlySaved = saved.isFailure() && saved.error().is(FailureKind::passwordNotSaved);
     if (saved.isFailure() && !partlySaved) {
         report(context, QStringLiteral("Error"),
             QStringLiteral("Failed to save settings: ") + saved.error().message,

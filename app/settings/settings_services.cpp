@@ -13,10 +13,23 @@
 
 namespace velmora {
 
+namespace {
+
+std::shared_ptr<AbstractAthleteSettingsRepository> athleteProfileStore(
+    const SettingsServiceDependencies &deps, const QString &settingsDirectory)
+{
+    if (deps.athleteProfile)
+        return deps.athleteProfile;
+    const Clock &clock = deps.clock ? *deps.clock : Clock::system();
+    return std::make_shared<FileAthleteSettingsRepository>(
+        settingsDirectory, clock, deps.athleteSettingsWithoutDisk);
+}
+
+} // namespace
+
 void registerSettingsServices(ServiceRegistry &registry, const SettingsServiceDependencies &deps)
 {
     const ICloudService &iCloud = deps.iCloud ? *deps.iCloud : ICloudService::instance();
-    const Clock &clock = deps.clock ? *deps.clock : Clock::system();
     auto directories = registry.put(deps.directories
             ? deps.directories
             : std::make_shared<VelmoraDirectories>(deps.preferences, iCloud, deps.documentsFolder));
@@ -27,10 +40,8 @@ void registerSettingsServices(ServiceRegistry &registry, const SettingsServiceDe
 
     // Bound once: a change of storage location takes effect at the next start.
     const QString settingsDirectory = directories->settingsDirectory();
-    auto holder
-        = registry.put(std::make_shared<AthleteSettingsNotifier>(AthleteSettings::defaultSettings(),
-            std::make_shared<FileAthleteSettingsRepository>(
-                settingsDirectory, clock, deps.athleteSettingsWithoutDisk)));
+    auto holder = registry.put(std::make_shared<AthleteSettingsNotifier>(
+        AthleteSettings::defaultSettings(), athleteProfileStore(deps, settingsDirectory)));
     registry.lazyPut<AbstractAthleteSettingsRepository>(
         [holder] { return std::make_shared<AthleteSettingsHolderRepository>(holder); });
     registry.lazyPut<SaveAthleteSettingsUseCase>(
@@ -49,8 +60,8 @@ Result<std::shared_ptr<SettingsNotifier>> loadSettingsNotifier(
     QElapsedTimer stopwatch;
     stopwatch.start();
     const auto logTime = [&] {
-        getLogger("settings").info(
-            QStringLiteral("Time taken to load settings: %1ms").arg(stopwatch.elapsed()));
+        getLogger("settings")
+            .info(QStringLiteral("Time taken to load settings: %1ms").arg(stopwatch.elapsed()));
     };
     auto repository = registry.tryFind<AbstractSettingsRepository>();
     auto directories = registry.tryFind<VelmoraDirectories>();

@@ -12,6 +12,7 @@
 
 namespace velmora {
 
+class AbstractAthleteSettingsRepository;
 class ICloudService;
 class ServiceRegistry;
 
@@ -30,6 +31,8 @@ struct SettingsServiceDependencies
     /// the stores above when null.
     std::shared_ptr<VelmoraDirectories> directories;
     std::shared_ptr<AbstractSettingsRepository> repository;
+    /// The athlete profile's store; its file in the settings directory when null.
+    std::shared_ptr<AbstractAthleteSettingsRepository> athleteProfile;
 };
 
 /// Registers the settings area's services: VelmoraDirectories, the settings repository

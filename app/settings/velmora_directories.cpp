@@ -14,8 +14,8 @@ namespace {
 
 Failure noDocumentsFolder()
 {
-    return Failure(QStringLiteral("Failed to get application documents directory"),
-        FailureKind::noDocuments);
+    return Failure(
+        QStringLiteral("Failed to get application documents directory"), FailureKind::noDocuments);
 }
 
 bool makeDirectory(const QString &path)
@@ -67,7 +67,7 @@ Result<QString> VelmoraDirectories::customDirectory(const QString &path) const
         m_logger.error(QStringLiteral("Failed to access custom directory"),
             QStringLiteral("cannot create or write ") + path);
         return Failure(QStringLiteral("Failed to access custom directory: ") + path,
-            kCustomDirectoryUnreachable);
+            FailureKind::customDirectoryUnreachable);
     }
     return joinDirectory(path, velmoraStorageDirectoryName());
 }
@@ -106,8 +106,7 @@ Result<QString> VelmoraDirectories::resolveICloudSettingsDirectory() const
         return Failure(QStringLiteral("iCloud path unavailable: ") + path.error().message,
             FailureKind::icloudUnavailable);
     if (!path.value() || path.value()->isEmpty())
-        return Failure(
-            QStringLiteral("iCloud is not available"), FailureKind::icloudUnavailable);
+        return Failure(QStringLiteral("iCloud is not available"), FailureKind::icloudUnavailable);
     const QString directory = joinDirectory(*path.value(), velmoraStorageDirectoryName());
     if (!makeDirectory(directory))
         return Failure(QStringLiteral("Failed to create iCloud directory: ") + directory,
@@ -164,7 +163,7 @@ Result<QString> VelmoraDirectories::holderAppDirectory(const SettingsModel &sett
         && !settings.customDirectoryPath->isEmpty()) {
         if (!makeDirectory(*settings.customDirectoryPath))
             return Failure(QStringLiteral("Cannot create ") + *settings.customDirectoryPath,
-                kCustomDirectoryUnreachable);
+                FailureKind::customDirectoryUnreachable);
         return *settings.customDirectoryPath;
     }
     auto documents = documentsFolder();
@@ -177,21 +176,22 @@ QString getVelmoraAppDirectory(ServiceRegistry &registry)
 {
     auto directories = registry.tryFind<VelmoraDirectories>();
     if (!directories) {
-        getLogger("settings").error(QStringLiteral("Error in getVelmoraAppDirectory"),
-            QStringLiteral("no directories registered"));
+        getLogger("settings")
+            .error(QStringLiteral("Error in getVelmoraAppDirectory"),
+                QStringLiteral("no directories registered"));
         return {};
     }
     return directories->appDirectory();
 }
-
 
 QString getVelmoraSettingsDirectory(
     ServiceRegistry &registry, const std::optional<SettingsModel> &settings)
 {
     auto directories = registry.tryFind<VelmoraDirectories>();
     if (!directories) {
-        getLogger("settings").error(QStringLiteral("Error in getVelmoraSettingsDirectory"),
-            QStringLiteral("no directories registered"));
+        getLogger("settings")
+            .error(QStringLiteral("Error in getVelmoraSettingsDirectory"),
+                QStringLiteral("no directories registered"));
         return {};
     }
     return directories->settingsDirectory(settings);

@@ -16,9 +16,6 @@ namespace velmora {
 class ICloudService;
 class ServiceRegistry;
 
-/// Failure kind of a custom folder that cannot be created or written.
-inline constexpr FailureKind kCustomDirectoryUnreachable = FailureKind::customDirectoryUnreachable;
-
 /// The user's documents folder (QStandardPaths::DocumentsLocation), or the empty text.
 QString standardDocumentsFolder();
 

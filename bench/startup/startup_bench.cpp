@@ -4,23 +4,31 @@
 // (default 10000 ms); VELMORA_BENCH_SAMPLE_STORE_GB the store's size (default 3, 0 for none).
 // The filled store is kept in VELMORA_BENCH_STARTUP_DIR (default /var/tmp/velmora-bench-startup)
 // so later runs skip the filling.
+// A second run starts over an athlete profile file that answers late (a network drive;
+// VELMORA_BENCH_PROFILE_DELAY_MS per read or write, default 400 ms) and opens the settings page
+// once the window is ready: the interface thread must not wait on that file, neither at
+// start-up nor while the page opens.
 
 #include "common/background_work.h"
 #include "common/storage/in_memory_stores.h"
 #include "common/storage/preferences_store.h"
 #include "core/registry/service_registry.h"
 #include "data/duckdb/duckdb_service.h"
+#include "features/settings/athlete/athlete_settings_view.h"
+#include "features/settings/controllers/athlete_settings_controller.h"
+#include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "navigation/main_navigation_controller.h"
 #include "navigation/velmora_app.h"
 #include "startup_initialization_steps.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -28,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace velmora {
 namespace {
@@ -54,7 +63,8 @@ QString startupDirectory()
 
 QString findSampleStore(const QString &documents)
 {
-    QDirIterator it(documents, {QStringLiteral("*.duckdb")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(
+        documents, {QStringLiteral("*.duckdb")}, QDir::Files, QDirIterator::Subdirectories);
     return it.hasNext() ? it.next() : QString();
 }
 
@@ -86,9 +96,9 @@ bool fillSampleStore(const QString &documents, double gigabytes)
         return false;
     const auto filled = service.executeWithConnection([&](DuckDBConnection &c) -> VoidResult {
         // Columns computed on read (their expression shows as the default) take no values.
-        auto columns = c.query(QStringLiteral(
-            "SELECT column_name, data_type FROM duckdb_columns() "
-            "WHERE table_name = 'training_samples' AND column_default IS NULL ORDER BY column_index"));
+        auto columns = c.query(QStringLiteral("SELECT column_name, data_type FROM duckdb_columns() "
+                                              "WHERE table_name = 'training_samples' AND "
+                                              "column_default IS NULL ORDER BY column_index"));
         if (columns.isFailure())
             return columns.error();
         QStringList names, exprs;
@@ -258,8 +268,8 @@ void BM_StartupWithSlowKeychain(benchmark::State &state)
     const double gigabytes = sampleStoreGigabytes();
     QTemporaryDir scratch;
     const QString documents = gigabytes > 0 ? startupDirectory() : scratch.path();
-    const QString filledMarker = QDir(documents).filePath(
-        QStringLiteral("filled-%1GB").arg(gigabytes));
+    const QString filledMarker
+        = QDir(documents).filePath(QStringLiteral("filled-%1GB").arg(gigabytes));
     if (gigabytes > 0 && !QFile::exists(filledMarker)) {
         QDir(documents).removeRecursively();
         QDir().mkpath(documents);
@@ -292,6 +302,143 @@ void BM_StartupWithSlowKeychain(benchmark::State &state)
     state.counters["data_ready_ms"] = double(ready);
 }
 BENCHMARK(BM_StartupWithSlowKeychain)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+int profileDelayMs()
+{
+    bool ok = false;
+    const int delay = qEnvironmentVariableIntValue("VELMORA_BENCH_PROFILE_DELAY_MS", &ok);
+    return ok && delay >= 0 ? delay : 400;
+}
+
+/// An athlete profile file on a slow drive: every read and write takes its time.
+class SlowAthleteProfile final : public AbstractAthleteSettingsRepository
+{
+public:
+    explicit SlowAthleteProfile(int delayMs) : m_delayMs(delayMs)
+    {
+        AthleteSettingsChanges changes;
+        changes.maxHeartRate = int64_t(187);
+        changes.onboardingCompleted = true;
+        m_profile = AthleteSettings::defaultSettings().copyWith(changes);
+    }
+    Result<AthleteSettings> loadAthleteSettings() override
+    {
+        QThread::msleep(m_delayMs);
+        std::lock_guard lock(m_mutex);
+        return m_profile;
+    }
+    VoidResult saveAthleteSettings(const AthleteSettings &settings) override
+    {
+        QThread::msleep(m_delayMs);
+        std::lock_guard lock(m_mutex);
+        m_profile = settings;
+        return {};
+    }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
+
+private:
+    int m_delayMs;
+    std::mutex m_mutex;
+    AthleteSettings m_profile;
+};
+
+struct SettingsOpenRun
+{
+    qint64 startupLoopGapMs = 0, openLoopGapMs = 0, profileShownMs = 0;
+    bool shown = false;
+};
+
+/// Starts the window over a slow profile file, then opens the settings page and waits until the
+/// athlete card shows the stored profile.
+SettingsOpenRun openSettingsAfterStartup(int delayMs)
+{
+    QTemporaryDir documents;
+    ServiceRegistry registry;
+    StartupStores stores;
+    stores.preferences = std::make_shared<InMemoryPreferencesStore>();
+    stores.secureStorage = std::make_shared<InMemorySecureStorage>();
+    stores.documentsFolder = [path = documents.path()] { return path; };
+    stores.athleteProfile = std::make_shared<SlowAthleteProfile>(delayMs);
+
+    SettingsOpenRun run;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        auto app = std::make_unique<VelmoraApp>(
+            std::make_shared<StartupInitializationSteps>(stores), registry);
+        app->resize(1600, 1000);
+        StartupProbe startup(clock);
+        startup.watch(app.get());
+        app->show();
+        QEventLoop loop;
+        QObject::connect(app.get(), &VelmoraApp::initialized, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        if (!app->isInitialized())
+            loop.exec();
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+        startup.stop();
+        run.startupLoopGapMs = startup.maxLoopGapMs;
+
+        StartupProbe opening(clock);
+        opening.watch(app.get());
+        const qint64 openedAt = clock.elapsed();
+        if (app->navigationController())
+            app->navigationController()->handleScreenChanged(6);
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            auto *view = app->findChild<AthleteSettingsView *>();
+            auto controller = registry.tryFind<AthleteSettingsController>();
+            if (view && view->isVisible() && controller && controller->settings()
+                && controller->settings()->maxHeartRate == 187) {
+                run.shown = true;
+                loop.quit();
+            }
+        });
+        poll.start();
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        poll.stop();
+        run.profileShownMs = clock.elapsed() - openedAt;
+        opening.stop();
+        run.openLoopGapMs = opening.maxLoopGapMs;
+        app.reset();
+    }
+    BackgroundWork::instance().drain();
+    registry.clear();
+    return run;
+}
+
+void BM_SettingsPageAfterStartupWithSlowProfileFile(benchmark::State &state)
+{
+    const int delayMs = profileDelayMs();
+    qint64 startupGap = 0, openGap = 0, shown = 0;
+    for (auto _ : state) {
+        const SettingsOpenRun run = openSettingsAfterStartup(delayMs);
+        if (!run.shown)
+            state.SkipWithError("the athlete card did not show the stored profile within 30 s");
+        state.SetIterationTime(double(run.profileShownMs) / 1000.0);
+        startupGap = std::max(startupGap, run.startupLoopGapMs);
+        openGap = std::max(openGap, run.openLoopGapMs);
+        shown = std::max(shown, run.profileShownMs);
+    }
+    state.counters["profile_delay_ms"] = delayMs;
+    state.counters["startup_max_loop_gap_ms"] = double(startupGap);
+    state.counters["open_max_loop_gap_ms"] = double(openGap);
+    state.counters["profile_shown_ms"] = double(shown);
+}
+BENCHMARK(BM_SettingsPageAfterStartupWithSlowProfileFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -131,7 +131,7 @@ TEST_F(DatabaseTest, a_refused_row_writes_nothing_and_reaches_no_sql)
     const Companion companion(DB::devices(), {{"manufacturer", "M"}});
     auto inserted = db->insert(companion);
     ASSERT_FALSE(inserted);
-    EXPECT_EQ(inserted.error().kind, kInvalidRowDataKind);
+    EXPECT_EQ(inserted.error().kind, FailureKind::invalidRowData);
     EXPECT_EQ(count("devices"), 0);
 
     // A batch in a transaction: the first invalid row stops it and nothing stays.

@@ -143,7 +143,7 @@ TEST_F(DatabaseTest, a_batch_with_one_refused_or_failing_row_writes_none)
         = {tagType("a"), Companion(DB::abstractTags(), {{"id", "b"}})};
     auto first = db->insertBatch(refused);
     ASSERT_FALSE(first);
-    EXPECT_EQ(first.error().kind, kInvalidRowDataKind);
+    EXPECT_EQ(first.error().kind, FailureKind::invalidRowData);
     const std::vector<Companion> duplicate = {tagType("a"), tagType("b"), tagType("a")};
     EXPECT_FALSE(db->insertBatch(duplicate));
     EXPECT_EQ(count("abstract_tags"), 0);

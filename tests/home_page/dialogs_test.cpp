@@ -4,6 +4,7 @@
 #include "features/home/views/dialogs/premade_picker.h"
 #include "features/home/views/import_export/export_dialogs.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/dialog/velmora_file_chooser.h"
 #include "ui_library/input/velmora_text_fields.h"
 
 #include "core/types/json.h"
@@ -200,8 +201,7 @@ TEST_F(DashboardDialogs, ImportShowsBadJsonAndImportsNothing)
     // Typing clears the message; a cancelled file choice says so.
     content->setJsonText("{}");
     EXPECT_EQ(content->errorText(), "");
-    auto pickers = DashboardFilePickers::current();
-    DashboardFilePickers::current().openPath = [](QWidget *) { return std::nullopt; };
+    setFileChooser([](QWidget *, const FileChoice &, FileChoiceDone done) { done({}); });
     content->selectFile();
     EXPECT_EQ(content->errorText(), "No file received");
     // A file that is not UTF-8 is refused.
@@ -209,11 +209,11 @@ TEST_F(DashboardDialogs, ImportShowsBadJsonAndImportsNothing)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("{\"\xff\": []}");
     bad.close();
-    DashboardFilePickers::current().openPath
-        = [this](QWidget *) { return std::optional<QString>(path("bad.json")); };
+    setFileChooser(
+        [this](QWidget *, const FileChoice &, FileChoiceDone done) { done({path("bad.json")}); });
     content->selectFile();
     ASSERT_TRUE(waitUntil([&] { return content->errorText().startsWith("Error reading file: "); }));
-    DashboardFilePickers::current() = pickers;
+    setFileChooser({});
     content->setPreview(true);
     content->setJsonText("  ");
     EXPECT_EQ(content->previewText(), "{}");
@@ -271,12 +271,11 @@ TEST_F(DashboardDialogs, ExportCopiesAndSavesTheDocument)
     EXPECT_EQ(toaster->message(), "Dashboard \"Running\" configuration copied to clipboard");
     EXPECT_NE(overlay(), nullptr) << "the dashboard export stays open";
 
-    auto pickers = DashboardFilePickers::current();
     QString suggested;
-    DashboardFilePickers::current().savePath = [&](QWidget *, const QString &s, const QString &) {
-        suggested = s;
-        return std::optional<QString>(path("out/running.json"));
-    };
+    setFileChooser([&](QWidget *, const FileChoice &choice, FileChoiceDone done) {
+        suggested = choice.suggestedName;
+        done({path("out/running.json")});
+    });
     content->saveToFile();
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(path("out/running.json")); }));
     EXPECT_EQ(suggested, "running_dashboard.json");
@@ -286,15 +285,15 @@ TEST_F(DashboardDialogs, ExportCopiesAndSavesTheDocument)
     ASSERT_TRUE(back);
     EXPECT_EQ(back.value()[0].second, controller->currentDashboardWidgets());
     // A path that cannot be written is shown under the document.
-    DashboardFilePickers::current().savePath = [&](QWidget *, const QString &, const QString &) {
-        return std::optional<QString>(path("bad.json/inside/x.json"));
-    };
+    setFileChooser([&](QWidget *, const FileChoice &, FileChoiceDone done) {
+        done({path("bad.json/inside/x.json")});
+    });
     QFile blocker(path("bad.json"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     content->saveToFile();
     ASSERT_TRUE(waitUntil([&] { return content->errorText().startsWith("Error saving file: "); }));
-    DashboardFilePickers::current() = pickers;
+    setFileChooser({});
 }
 
 TEST_F(DashboardDialogs, ConfigurationLocationShowsTheDashboardsFolder)

@@ -18,13 +18,14 @@ class ScriptedHealthStore final : public HealthDataReader
 {
 public:
     Result<std::vector<HealthDataPoint>> getHealthDataFromTypes(
-        const std::vector<HealthDataType> &types, const DateTime &start, const DateTime &end) override
+        const std::vector<HealthDataType> &types, const DateTime &start,
+        const DateTime &end) override
     {
         ++reads;
         if (failOnRead == reads || (failBefore && start.isBefore(*failBefore)))
             return Failure(QStringLiteral("store locked"));
         if (unavailable)
-            return Failure(QStringLiteral("not implemented"), kHealthStoreNotAvailable);
+            return Failure(QStringLiteral("not implemented"), FailureKind::unavailable);
         std::vector<HealthDataPoint> out;
         for (const HealthDataPoint &p : points)
             if (!p.dateFrom.isBefore(start) && p.dateFrom.isBefore(end)
@@ -51,14 +52,16 @@ public:
     {
         return std::vector<HealthKitLocation>();
     }
-    Result<std::optional<HealthKitWorkoutDeviceInfo>> fetchWorkoutDeviceInfo(const QString &) override
+    Result<std::optional<HealthKitWorkoutDeviceInfo>> fetchWorkoutDeviceInfo(
+        const QString &) override
     {
         return std::optional<HealthKitWorkoutDeviceInfo>();
     }
 };
 
-inline HealthDataPoint healthPoint(HealthDataType type, const QString &uuid, const DateTime &from, const DateTime &to,
-    Value value = Value(1.0), const QString &source = QStringLiteral("com.apple.health.watch"))
+inline HealthDataPoint healthPoint(HealthDataType type, const QString &uuid, const DateTime &from,
+    const DateTime &to, Value value = Value(1.0),
+    const QString &source = QStringLiteral("com.apple.health.watch"))
 {
     HealthDataPoint p;
     p.type = type;
@@ -85,14 +88,16 @@ protected:
     /// Makes every insert of the row with this id fail, as a row the store refuses.
     void refuseRow(const QString &table, const QString &id)
     {
-        auto r = db->execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %2 WHEN NEW.id = '%3' "
-                                            "BEGIN SELECT RAISE(ABORT, 'refused row'); END")
-                                 .arg(table, table, id));
+        auto r = db->execute(
+            QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %2 WHEN NEW.id = '%3' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused row'); END")
+                .arg(table, table, id));
         ASSERT_TRUE(r.isSuccess()) << r.error().message.toStdString();
     }
     QStringList ids(const QString &table)
     {
-        auto r = db->select(QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" ORDER BY id"));
+        auto r = db->select(
+            QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" ORDER BY id"));
         QStringList out;
         if (r.isSuccess())
             for (const ValueMap &row : r.value())

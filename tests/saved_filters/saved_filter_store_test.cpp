@@ -48,7 +48,8 @@ protected:
     }
     QStringList asideFiles() const
     {
-        return QDir(path()).entryList({QStringLiteral("saved_filters.json.corrupt-*")}, QDir::Files);
+        return QDir(path()).entryList(
+            {QStringLiteral("saved_filters.json.corrupt-*")}, QDir::Files);
     }
     QByteArray asideBytes() const
     {
@@ -75,7 +76,9 @@ TEST_F(SavedFilterStore, WithoutAFileReadsEmptyDeleteCreatesNothingAndSaveCreate
     EXPECT_FALSE(QFile::exists(file()));
 
     FileVelmoraFilterRepository nested(path(QStringLiteral("a/b")), logger);
-    ASSERT_TRUE(nested.saveFilter(QStringLiteral("Hard days"), {filterOf("hr", C::moreThan, {"150"}, "f1")}).isSuccess());
+    ASSERT_TRUE(
+        nested.saveFilter(QStringLiteral("Hard days"), {filterOf("hr", C::moreThan, {"150"}, "f1")})
+            .isSuccess());
     QFile written(path(QStringLiteral("a/b/saved_filters.json")));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray text = written.readAll();
@@ -89,7 +92,8 @@ TEST_F(SavedFilterStore, WithoutAFileReadsEmptyDeleteCreatesNothingAndSaveCreate
     const auto read = nested.getFilters();
     ASSERT_EQ(read.size(), size_t(1));
     EXPECT_EQ(read[0].name(), QStringLiteral("Hard days"));
-    EXPECT_EQ(read[0].filters(), std::vector<VelmoraFilter>({filterOf("hr", C::moreThan, {"150"}, "f1")}));
+    EXPECT_EQ(read[0].filters(),
+        std::vector<VelmoraFilter>({filterOf("hr", C::moreThan, {"150"}, "f1")}));
     // A time-based id: version nibble 1.
     EXPECT_EQ(read[0].id().size(), 36);
     EXPECT_EQ(read[0].id().at(14), QLatin1Char('1'));
@@ -97,8 +101,13 @@ TEST_F(SavedFilterStore, WithoutAFileReadsEmptyDeleteCreatesNothingAndSaveCreate
 
 TEST_F(SavedFilterStore, SameNameTwiceGivesTwoEntriesInSaveOrder)
 {
-    ASSERT_TRUE(store.saveFilter(QStringLiteral("Runs"), {filterOf("training.type", C::equal, {"run"})}).isSuccess());
-    ASSERT_TRUE(store.saveFilter(QStringLiteral("Runs"), {filterOf("training.type", C::equal, {"trail run"})}).isSuccess());
+    ASSERT_TRUE(
+        store.saveFilter(QStringLiteral("Runs"), {filterOf("training.type", C::equal, {"run"})})
+            .isSuccess());
+    ASSERT_TRUE(store
+                    .saveFilter(QStringLiteral("Runs"),
+                        {filterOf("training.type", C::equal, {"trail run"})})
+                    .isSuccess());
     const auto read = store.getFilters();
     ASSERT_EQ(read.size(), size_t(2));
     EXPECT_NE(read[0].id(), read[1].id());
@@ -117,14 +126,16 @@ TEST_F(SavedFilterStore, ZeroFiltersAreAnEmptyArray)
 
 TEST_F(SavedFilterStore, VersionKeysOfReadEntriesSurviveSavesAndDeletes)
 {
-    writeBytes(R"([{"id":"old","name":"Kept","filters":[],"fileVersion":"3","updatedAt":"2024-03-01T10:00:00.000Z","createdAt":"2024-01-01T08:00:00.000Z"},)"
-               R"({"id":"gone","name":"Gone","filters":[]}])");
+    writeBytes(
+        R"([{"id":"old","name":"Kept","filters":[],"fileVersion":"3","updatedAt":"2024-03-01T10:00:00.000Z","createdAt":"2024-01-01T08:00:00.000Z"},)"
+        R"({"id":"gone","name":"Gone","filters":[]}])");
     ASSERT_TRUE(store.saveFilter(QStringLiteral("New"), {}).isSuccess());
     ASSERT_TRUE(store.deleteFilter(QStringLiteral("gone")).isSuccess());
     const ValueList entries = parsedFile();
     ASSERT_EQ(entries.size(), size_t(2));
     const ValueMap kept = entries[0].toMap();
-    EXPECT_EQ(kept.keys(), QStringList({"id", "name", "filters", "fileVersion", "updatedAt", "createdAt"}));
+    EXPECT_EQ(kept.keys(),
+        QStringList({"id", "name", "filters", "fileVersion", "updatedAt", "createdAt"}));
     EXPECT_EQ(kept.value(u"fileVersion").toString(), QStringLiteral("3"));
     EXPECT_EQ(DateTime::tryParse(kept.value(u"updatedAt").toString()),
         DateTime::tryParse(QStringLiteral("2024-03-01T10:00:00.000Z")));
@@ -135,7 +146,8 @@ TEST_F(SavedFilterStore, VersionKeysOfReadEntriesSurviveSavesAndDeletes)
 
 TEST_F(SavedFilterStore, DeletingAnAbsentIdRewritesTheSameEntries)
 {
-    ASSERT_TRUE(store.saveFilter(QStringLiteral("A"), {filterOf("hr", C::lessThan, {"120"})}).isSuccess());
+    ASSERT_TRUE(
+        store.saveFilter(QStringLiteral("A"), {filterOf("hr", C::lessThan, {"120"})}).isSuccess());
     const QByteArray before = bytes();
     QFile::remove(file());
     writeBytes(before);
@@ -166,7 +178,8 @@ TEST_F(SavedFilterStore, AnUnreadableFileReadsEmptyIsKeptAsideOnSaveAndNothingRe
         writeBytes(content);
         EXPECT_TRUE(store.getFilters().empty()) << content.constData();
         EXPECT_EQ(bytes(), content) << "reading changes nothing";
-        ASSERT_TRUE(store.saveFilter(QStringLiteral("fresh"), {}).isSuccess()) << content.constData();
+        ASSERT_TRUE(store.saveFilter(QStringLiteral("fresh"), {}).isSuccess())
+            << content.constData();
         EXPECT_EQ(asideBytes(), content) << content.constData();
         const auto read = store.getFilters();
         ASSERT_EQ(read.size(), size_t(1)) << content.constData();
@@ -205,7 +218,8 @@ TEST_F(SavedFilterStore, SavesFromManyThreadsAllLand)
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([this, t] {
             for (int i = 0; i < each; ++i)
-                ASSERT_TRUE(store.saveFilter(QStringLiteral("%1-%2").arg(t).arg(i), {}).isSuccess());
+                ASSERT_TRUE(
+                    store.saveFilter(QStringLiteral("%1-%2").arg(t).arg(i), {}).isSuccess());
         });
     for (auto &thread : pool)
         thread.join();
@@ -222,34 +236,41 @@ TEST_F(SavedFilterStore, UseCasesAnswerAndLogTheirOutcome)
     auto shared = std::make_shared<FileVelmoraFilterRepository>(path(), logger);
     SaveFilterUseCase save(shared, logger);
     DeleteFilterUseCase remove(shared, logger);
-    ASSERT_TRUE(save.call({QStringLiteral("Long"), {filterOf("training.duration", C::moreThan, {"3600"})}}).isSuccess());
+    ASSERT_TRUE(
+        save.call({QStringLiteral("Long"), {filterOf("training.duration", C::moreThan, {"3600"})}})
+            .isSuccess());
     EXPECT_TRUE(logger.contains(QStringLiteral("SaveFilterUseCase: Saved filter to local: Long")));
     const QString id = shared->getFilters().at(0).id();
     ASSERT_TRUE(remove.call({id}).isSuccess());
-    EXPECT_TRUE(logger.contains(QStringLiteral("DeleteFilterUseCase: Deleted filter from local: ") + id));
+    EXPECT_TRUE(
+        logger.contains(QStringLiteral("DeleteFilterUseCase: Deleted filter from local: ") + id));
     EXPECT_TRUE(shared->getFilters().empty());
 
     // A settings directory that is a file: the write fails for every user, root included.
     QFile blocker(path(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    auto blocked = std::make_shared<FileVelmoraFilterRepository>(path(QStringLiteral("blocker")), logger);
+    auto blocked
+        = std::make_shared<FileVelmoraFilterRepository>(path(QStringLiteral("blocker")), logger);
     const VoidResult failed = SaveFilterUseCase(blocked, logger).call({QStringLiteral("Nope"), {}});
     ASSERT_TRUE(failed.isFailure());
-    EXPECT_TRUE(failed.error().message.startsWith(QStringLiteral("Failed to save filter: "))) << failed.error().message.toStdString();
-    EXPECT_EQ(failed.error().kind, kSaveFilterFailure);
+    EXPECT_TRUE(failed.error().message.startsWith(QStringLiteral("Failed to save filter: ")))
+        << failed.error().message.toStdString();
+    EXPECT_EQ(failed.error().kind, FailureKind::saveFilterFailure);
     EXPECT_TRUE(logger.contains(QStringLiteral("SaveFilterUseCase: Failed to save filter Nope")));
 
     QDir().mkpath(path(QStringLiteral("ro")));
-    auto unreadable = std::make_shared<FileVelmoraFilterRepository>(path(QStringLiteral("ro")), logger,
-        [](const QString &) -> Result<QString> { return Failure(QStringLiteral("no")); });
+    auto unreadable = std::make_shared<FileVelmoraFilterRepository>(path(QStringLiteral("ro")),
+        logger, [](const QString &) -> Result<QString> { return Failure(QStringLiteral("no")); });
     QFile broken(path(QStringLiteral("ro/saved_filters.json")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("oops");
     broken.close();
-    const VoidResult deleteFailed = DeleteFilterUseCase(unreadable, logger).call({QStringLiteral("id")});
+    const VoidResult deleteFailed
+        = DeleteFilterUseCase(unreadable, logger).call({QStringLiteral("id")});
     ASSERT_TRUE(deleteFailed.isFailure());
-    EXPECT_TRUE(deleteFailed.error().message.startsWith(QStringLiteral("Failed to delete filter: ")));
+    EXPECT_TRUE(
+        deleteFailed.error().message.startsWith(QStringLiteral("Failed to delete filter: ")));
     EXPECT_TRUE(logger.contains(QStringLiteral("DeleteFilterUseCase: Failed to delete filter id")));
 }
 
@@ -262,10 +283,14 @@ TEST_F(SavedFilterStore, WrittenEntriesPassTheStorageMergeUnchanged)
     QDir().mkpath(local);
     QFile seeded(local + QStringLiteral("/saved_filters.json"));
     ASSERT_TRUE(seeded.open(QIODevice::WriteOnly));
-    seeded.write(R"([{"id":"v","name":"Versioned","filters":[],"fileVersion":"2","updatedAt":"2024-03-01T10:00:00.000Z"}])");
+    seeded.write(
+        R"([{"id":"v","name":"Versioned","filters":[],"fileVersion":"2","updatedAt":"2024-03-01T10:00:00.000Z"}])");
     seeded.close();
-    ASSERT_TRUE(localStore.saveFilter(QStringLiteral("Trail"),
-        {filterOf("training.type", C::equal, {"Trail Run", "Road"}), filterOf("hr", C::moreThan, {"150"})}).isSuccess());
+    ASSERT_TRUE(localStore
+                    .saveFilter(QStringLiteral("Trail"),
+                        {filterOf("training.type", C::equal, {"Trail Run", "Road"}),
+                            filterOf("hr", C::moreThan, {"150"})})
+                    .isSuccess());
     const auto before = localStore.getFilters();
 
     StorageTransitionConfigMergeService merge;
@@ -295,7 +320,8 @@ TEST_F(FilterRegistration, StoreAndUseCasesAreBuiltOnFirstLookupAroundOneStore)
 {
     ServiceRegistry registry;
     const QString documents = path(QStringLiteral("Documents"));
-    registry.put(std::make_shared<VelmoraDirectories>(prefs, iCloud, [documents] { return documents; }, logger));
+    registry.put(std::make_shared<VelmoraDirectories>(
+        prefs, iCloud, [documents] { return documents; }, logger));
     registerFilterServices(registry);
     ASSERT_TRUE(registry.isRegistered<AbstractVelmoraFilterRepository>());
     ASSERT_TRUE(registry.isRegistered<SyncFiltersUseCase>());

@@ -1,5 +1,6 @@
 #include "support/loopback_tile_server.h"
 #include "support/temp_dir.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/slippy_map/slippy_map_widget.h"
 #include "ui_library/slippy_map/tile_cache.h"
 #include "ui_library/slippy_map/tile_loader.h"
@@ -343,8 +344,8 @@ TEST(MapControls, a_button_without_callback_is_dimmed_and_inert)
     loadUiFonts();
     int calls = 0;
     MapControlButton active(
-        mapGlyph::plus, [&] { ++calls; }, "Zoom in");
-    MapControlButton inert(mapGlyph::plus, nullptr, "Zoom in");
+        glyph::plus, [&] { ++calls; }, "Zoom in");
+    MapControlButton inert(glyph::plus, nullptr, "Zoom in");
     active.show();
     inert.show();
     EXPECT_DOUBLE_EQ(active.iconAlpha(), 0.9);

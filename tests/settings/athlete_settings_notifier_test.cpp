@@ -1,3 +1,4 @@
+#include "common/background_work.h"
 #include "common/storage/in_memory_stores.h"
 #include "core/registry/service_registry.h"
 #include "features/settings/data/repositories/athlete_settings_holder_repository.h"
@@ -13,6 +14,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -24,6 +33,7 @@ public:
     Result<AthleteSettings> loadAthleteSettings() override
     {
         ++loads;
+        loadThread = QThread::currentThread();
         if (failLoad)
             return Failure(QStringLiteral("corrupt file"), FailureKind::corrupt);
         return stored;
@@ -45,8 +55,9 @@ public:
 
     AthleteSettings stored = AthleteSettings::defaultSettings();
     bool failLoad = false;
-    int loads = 0;
+    std::atomic<int> loads = 0;
     int saves = 0;
+    QThread *loadThread = nullptr;
 };
 
 class AthleteHolderTest : public ::testing::Test
@@ -65,16 +76,34 @@ protected:
 
 TEST_F(AthleteHolderTest, reading_before_the_load_schedules_exactly_one_load)
 {
-    (void)holder.settings();
-    (void)holder.settings();
-    (void)holder.settings();
+    // Shared, as the registry holds it: the load runs on a worker, never in the reading thread.
+    auto shared = std::make_shared<AthleteSettingsNotifier>(
+        AthleteSettings::defaultSettings(), store, logger);
+    std::atomic<int> sharedNotified {0};
+    QObject::connect(
+        shared.get(), &AthleteSettingsNotifier::changed, shared.get(), [&] { ++sharedNotified; },
+        Qt::DirectConnection);
+    (void)shared->settings();
+    (void)shared->settings();
+    (void)shared->settings();
     EXPECT_EQ(store->loads, 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!shared->isLoaded() && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(shared->isLoaded());
+    BackgroundWork::instance().drain();
+    EXPECT_EQ(store->loads, 1);
+    EXPECT_NE(store->loadThread, QThread::currentThread());
+    EXPECT_EQ(sharedNotified, 2); // start and end of the load
+    shared->initialize();
+    EXPECT_EQ(store->loads, 1);
+    // A holder nobody shares is loaded by its owner.
+    (void)holder.settings();
     QCoreApplication::processEvents();
-    EXPECT_EQ(store->loads, 1);
-    EXPECT_TRUE(holder.isLoaded());
-    EXPECT_EQ(notified, 2); // start and end of the load
-    holder.initialize();
-    EXPECT_EQ(store->loads, 1);
+    EXPECT_FALSE(holder.isLoaded());
 }
 
 TEST_F(AthleteHolderTest, a_failed_load_keeps_the_profile_counts_as_loaded_and_is_reported)
@@ -101,6 +130,64 @@ TEST_F(AthleteHolderTest, the_very_same_profile_is_neither_announced_nor_saved)
     EXPECT_TRUE(holder.updateSettings(changed).isSuccess());
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(store->saves, 1);
+}
+
+/// A store whose save waits until it is released, as a file on a hung drive does.
+class HangingSaveStore final : public AbstractAthleteSettingsRepository
+{
+public:
+    Result<AthleteSettings> loadAthleteSettings() override
+    {
+        return AthleteSettings::defaultSettings();
+    }
+    VoidResult saveAthleteSettings(const AthleteSettings &) override
+    {
+        std::unique_lock lock(mutex);
+        saving = true;
+        wake.notify_all();
+        wake.wait(lock, [this] { return released; });
+        return {};
+    }
+    VoidResult updatePowerZonesFromGarmin(const ZoneSets<PowerZone> &, int64_t) override
+    {
+        return {};
+    }
+    VoidResult updateHeartRateZonesFromGarmin(const ZoneList<HeartRateZone> &, int64_t) override
+    {
+        return {};
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        wake.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool saving = false;
+    bool released = false;
+};
+
+TEST(AthleteHolderLocks, a_read_during_a_hung_save_answers_with_the_new_profile_at_once)
+{
+    auto store = std::make_shared<HangingSaveStore>();
+    AthleteSettingsNotifier holder(AthleteSettings::defaultSettings(), store);
+    holder.initialize();
+    AthleteSettings changed = holder.settings();
+    changed.ftp = 321;
+    std::thread saver([&] { (void)holder.updateSettings(changed); });
+    {
+        std::unique_lock lock(store->mutex);
+        store->wake.wait(lock, [&] { return store->saving; });
+    }
+    // The read runs beside the save; waiting for it would mean waiting for the file.
+    auto read = std::async(std::launch::async, [&] { return holder.settings().ftp; });
+    const bool answered = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    store->release();
+    saver.join();
+    ASSERT_TRUE(answered) << "the read waited for the save";
+    EXPECT_EQ(read.get(), 321);
 }
 
 class AthleteSettingsWiringTest : public test::TempDirTest
@@ -169,6 +256,30 @@ TEST_F(AthleteSettingsWiringTest, every_writer_goes_through_the_one_holder_so_no
     next.ftp = 333;
     ASSERT_TRUE(repository->saveAthleteSettings(next).isSuccess());
     EXPECT_EQ(holder->settings().ftp, 333);
+}
+
+TEST_F(AthleteSettingsWiringTest,
+    the_registered_holder_answers_a_first_read_at_once_and_loads_behind_it)
+{
+    const QString folder = path("Documents/beta-velmora");
+    AthleteSettings stored = AthleteSettings::defaultSettings();
+    stored.maxHeartRate = 187;
+    ASSERT_TRUE(FileAthleteSettingsRepository(folder).saveAthleteSettings(stored).isSuccess());
+    ServiceRegistry fresh;
+    registerSettingsServices(fresh, deps);
+    auto holder = fresh.find<AthleteSettingsNotifier>();
+    // The onboarding gate's read at the end of start-up: the defaults now, the file on a worker.
+    EXPECT_EQ(holder->settings().maxHeartRate, 180);
+    EXPECT_FALSE(holder->isLoaded());
+    QElapsedTimer waited;
+    waited.start();
+    while (!holder->isLoaded() && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(holder->isLoaded());
+    EXPECT_EQ(holder->settings().maxHeartRate, 187);
+    BackgroundWork::instance().drain();
 }
 
 TEST_F(AthleteSettingsWiringTest, the_use_case_reports_failures_with_its_message)

@@ -270,7 +270,7 @@ TEST_F(NoKeychainTest, a_password_is_refused_by_name_and_the_other_settings_are_
     changed.httpServer.password = QStringLiteral("pw-123");
     const auto saved = repo.saveSettings(changed);
     ASSERT_TRUE(saved.isFailure());
-    EXPECT_TRUE(saved.error().is(AbstractSettingsRepository::passwordNotSavedKind()));
+    EXPECT_TRUE(saved.error().is(FailureKind::passwordNotSaved));
     EXPECT_TRUE(saved.error().message.contains("keychain")) << saved.error().message.toStdString();
     EXPECT_TRUE(stored().contains(R"("port":19005)"));
     EXPECT_TRUE(stored().contains(R"("username":"athlete")"));
@@ -318,7 +318,8 @@ TEST(KeychainSettingsTest, a_desktop_without_a_keychain_starts_without_errors)
     const auto probe = secrets->read(QStringLiteral("velmora-settings-test-probe"));
     if (probe.isSuccess())
         GTEST_SKIP() << "a keychain service answers on this machine";
-    EXPECT_TRUE(probe.error().message.contains("Secret Service")) << probe.error().message.toStdString();
+    EXPECT_TRUE(probe.error().message.contains("Secret Service"))
+        << probe.error().message.toStdString();
     auto prefs = std::make_shared<InMemoryPreferencesStore>();
     test::RecordingLogger logger;
     FileSettingsRepository repository(prefs, secrets, logger);

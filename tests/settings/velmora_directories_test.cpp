@@ -128,7 +128,7 @@ TEST_F(DirectoriesTest, an_unreachable_custom_folder_is_reported_not_swapped_for
     storeSettings(s);
     const auto app = directories().resolveAppDirectory();
     ASSERT_TRUE(app.isFailure());
-    EXPECT_EQ(app.error().kind, kCustomDirectoryUnreachable);
+    EXPECT_EQ(app.error().kind, FailureKind::customDirectoryUnreachable);
     EXPECT_TRUE(app.error().message.startsWith("Failed to access custom directory"));
     EXPECT_TRUE(logger.contains("Failed to access custom directory"));
     EXPECT_EQ(directories().appDirectory(), QString()); // no folder: the database opener says so
@@ -180,7 +180,8 @@ TEST_F(DirectoriesTest, a_refused_password_leaves_the_holder_on_what_was_stored)
     secrets->setFailReads(true);
     secrets->setFailWrites(true);
     auto repository = std::make_shared<FileSettingsRepository>(prefs, secrets, logger);
-    SettingsNotifier holder(repository->loadSettings(), repository, dirs, {}, Clock::system(), logger);
+    SettingsNotifier holder(
+        repository->loadSettings(), repository, dirs, {}, Clock::system(), logger);
     SettingsModel changed = holder.settings();
     changed.httpServer.port = 19007;
     changed.httpServer.username = QStringLiteral("athlete");

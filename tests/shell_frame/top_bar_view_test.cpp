@@ -1,11 +1,12 @@
+#include "common_components/tabs/window_tab_bar_widget.h"
 #include "common_components/top_bar/desktop_window_top_bar.h"
 #include "common_components/top_bar/desktop_window_top_bar_sync_status.h"
 #include "common_components/window/velmora_window_manager_controller.h"
-#include "common_components/tabs/window_tab_bar_widget.h"
 #include "integrations/integrations.h"
 #include "integrations/sync_loading_controller.h"
 #include "support/wait_until.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
 
@@ -106,7 +107,7 @@ TEST_P(TopBarTest, the_sidebar_offset_moves_between_56_and_250_over_time)
     EXPECT_EQ(bar->firstRowLayout().leftDragArea.left(), 56);
     EXPECT_EQ(actions->geometry().left(), 64);
     ASSERT_NE(bar->sidebarToggle(), nullptr);
-    EXPECT_EQ(bar->sidebarToggle()->glyph(), DesktopWindowTopBar::kExpandGlyph);
+    EXPECT_EQ(bar->sidebarToggle()->glyph(), glyph::panelLeftOpen);
     EXPECT_EQ(bar->sidebarToggle()->toolTip(), "Expand sidebar");
     EXPECT_EQ(bar->sidebarToggle()->geometry().left(), 13);
     grabTo(bar, QStringLiteral("top_bar_collapsed_") + theme_());
@@ -114,7 +115,7 @@ TEST_P(TopBarTest, the_sidebar_offset_moves_between_56_and_250_over_time)
     QTest::mouseClick(bar->sidebarToggle(), Qt::LeftButton);
     EXPECT_EQ(toggles, 1) << "the button runs the owner's toggle";
     bar->setSidebarExpanded(true);
-    EXPECT_EQ(bar->sidebarToggle()->glyph(), DesktopWindowTopBar::kCollapseGlyph);
+    EXPECT_EQ(bar->sidebarToggle()->glyph(), glyph::panelLeftClose);
     EXPECT_EQ(bar->sidebarToggle()->toolTip(), "Collapse sidebar");
     EXPECT_EQ(bar->leftOffset(), 56) << "the offset moves over time, not at once";
     ASSERT_TRUE(waitUntil([&] { return bar->leftOffset() == 250; }));
@@ -164,13 +165,13 @@ TEST_P(TopBarTest, the_theme_button_flips_the_theme_controller)
 {
     theme->setDarkMode(false);
     DesktopWindowTopBar *bar = start({});
-    EXPECT_EQ(bar->themeButton()->glyph(), DesktopWindowTopBar::kLightThemeGlyph);
+    EXPECT_EQ(bar->themeButton()->glyph(), glyph::moon);
     QTest::mouseClick(bar->themeButton(), Qt::LeftButton);
     EXPECT_TRUE(theme->isDarkMode());
-    EXPECT_EQ(bar->themeButton()->glyph(), DesktopWindowTopBar::kDarkThemeGlyph);
+    EXPECT_EQ(bar->themeButton()->glyph(), glyph::sun);
     QTest::mouseClick(bar->themeButton(), Qt::LeftButton);
     EXPECT_FALSE(theme->isDarkMode());
-    EXPECT_EQ(bar->themeButton()->glyph(), DesktopWindowTopBar::kLightThemeGlyph);
+    EXPECT_EQ(bar->themeButton()->glyph(), glyph::moon);
     EXPECT_EQ(bar->helpButton()->toolTip(), "Help & Getting Started");
 }
 
@@ -205,7 +206,8 @@ TEST_P(TopBarTest, the_sync_indicator_shows_only_while_a_sync_runs_and_its_panel
 
     // The panel follows the state while it is open.
     sync->setSyncStatus(garmin.name(), QStringLiteral("Downloading files"));
-    sync->updateSyncProgress(garmin.name(), DomainType::training, 3, SyncDataTypeStatus::inProgress, 10);
+    sync->updateSyncProgress(
+        garmin.name(), DomainType::training, 3, SyncDataTypeStatus::inProgress, 10);
     sync->updateSyncProgress(garmin.name(), DomainType::sleep, 0, SyncDataTypeStatus::failed);
     sync->updateSyncProgress(garmin.name(), DomainType::stress, 2, SyncDataTypeStatus::failed);
     sync->startSync(oura);
@@ -217,7 +219,8 @@ TEST_P(TopBarTest, the_sync_indicator_shows_only_while_a_sync_runs_and_its_panel
     grabTo(indicator->panel(), QStringLiteral("sync_panel_") + theme_());
 
     sync->finishSync(garmin);
-    EXPECT_EQ(indicator->panel()->texts(), (QStringList {"Sync in Progress", "oura", "Starting sync..."}));
+    EXPECT_EQ(indicator->panel()->texts(),
+        (QStringList {"Sync in Progress", "oura", "Starting sync..."}));
     EXPECT_TRUE(indicator->isVisible());
     sync->finishSync(oura);
     EXPECT_EQ(indicator->panel(), nullptr) << "the last sync ending closes the panel at once";
@@ -246,8 +249,8 @@ TEST_P(TopBarTest, reports_from_a_worker_arrive_on_the_interface_thread)
     DesktopWindowTopBar *bar = start({});
     std::thread worker([this] {
         sync->startSync(IntervalsIntegration());
-        sync->updateSyncProgress(QStringLiteral("intervals"), DomainType::activity, 4,
-            SyncDataTypeStatus::completed);
+        sync->updateSyncProgress(
+            QStringLiteral("intervals"), DomainType::activity, 4, SyncDataTypeStatus::completed);
     });
     worker.join();
     EXPECT_FALSE(sync->isSyncing()) << "published on the controller's own thread";

@@ -261,7 +261,7 @@ TEST_F(SleepStoreTest, a_failed_sample_write_restores_a_stored_night_and_leaves_
         sink->fail = true;
         auto refused = c.first(stores());
         ASSERT_TRUE(refused.isFailure());
-        EXPECT_EQ(refused.error().kind, kSleepSaveExceptionKind);
+        EXPECT_EQ(refused.error().kind, FailureKind::sleepSaveException);
         EXPECT_EQ(refused.error().message, c.message);
         EXPECT_EQ(count(c.table), 0);
 

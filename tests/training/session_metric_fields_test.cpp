@@ -3,13 +3,14 @@
 // in equality and hash exactly where the table says. The cases walk the table itself, so a
 // figure added to it is checked without a new test.
 #include "data/database/velmora_database.h"
-#include "features/training/model/training_session_rows.h"
 #include "features/training/model/metric_fields.h"
 #include "features/training/model/training_session.h"
+#include "features/training/model/training_session_rows.h"
 
 #include <QSet>
 
 #include <limits>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -20,42 +21,108 @@ using namespace training_fields;
 
 constexpr int64_t kStart = 1767254400; // 2026-01-01 08:00 UTC
 
-DateTime at(int64_t s) { return DateTime::fromSecondsSinceEpoch(s, true); }
+DateTime at(int64_t s)
+{
+    return DateTime::fromSecondsSinceEpoch(s, true);
+}
 
 // A value of the field's type that no record holds by default; whole seconds so the rows
 // (Unix seconds) hold it exactly.
-void setDistinct(DateTime &v, int n) { v = at(kStart + 5000 + n); }
-void setDistinct(Duration &v, int n) { v = Duration::seconds(7000 + n); }
-void setDistinct(double &v, int n) { v = 0.5 + n; }
-void setDistinct(int64_t &v, int n) { v = 9000 + n; }
-void setDistinct(QString &v, int n) { v = QStringLiteral("value %1").arg(n); }
+void setDistinct(DateTime &v, int n)
+{
+    v = at(kStart + 5000 + n);
+}
+void setDistinct(Duration &v, int n)
+{
+    v = Duration::seconds(7000 + n);
+}
+void setDistinct(double &v, int n)
+{
+    v = 0.5 + n;
+}
+void setDistinct(int64_t &v, int n)
+{
+    v = 9000 + n;
+}
+void setDistinct(QString &v, int n)
+{
+    v = QStringLiteral("value %1").arg(n);
+}
 
 // The encodings the map forms and the rows promise, spelled out independently of the writers.
-Value mapValue(const DateTime &v) { return Value(int64_t(v.millisecondsSinceEpoch())); }
-Value mapValue(const Duration &v) { return Value(int64_t(v.inSeconds())); }
-Value mapValue(double v) { return Value(v); }
-Value mapValue(int64_t v) { return Value(v); }
-Value mapValue(const QString &v) { return Value(v); }
+Value mapValue(const DateTime &v)
+{
+    return Value(int64_t(v.millisecondsSinceEpoch()));
+}
+Value mapValue(const Duration &v)
+{
+    return Value(int64_t(v.inSeconds()));
+}
+Value mapValue(double v)
+{
+    return Value(v);
+}
+Value mapValue(int64_t v)
+{
+    return Value(v);
+}
+Value mapValue(const QString &v)
+{
+    return Value(v);
+}
 
-Value rowValue(const DateTime &v) { return Value(int64_t(v.secondsSinceEpoch())); }
-Value rowValue(const Duration &v) { return Value(int64_t(v.inSeconds())); }
-Value rowValue(double v) { return Value(v); }
-Value rowValue(int64_t v) { return Value(v); }
-Value rowValue(const QString &v) { return Value(v); }
+Value rowValue(const DateTime &v)
+{
+    return Value(int64_t(v.secondsSinceEpoch()));
+}
+Value rowValue(const Duration &v)
+{
+    return Value(int64_t(v.inSeconds()));
+}
+Value rowValue(double v)
+{
+    return Value(v);
+}
+Value rowValue(int64_t v)
+{
+    return Value(v);
+}
+Value rowValue(const QString &v)
+{
+    return Value(v);
+}
 
-ColumnKind storedKind(const DateTime &) { return ColumnKind::DateTime; }
-ColumnKind storedKind(const Duration &) { return ColumnKind::Integer; }
-ColumnKind storedKind(double) { return ColumnKind::Real; }
-ColumnKind storedKind(int64_t) { return ColumnKind::Integer; }
-ColumnKind storedKind(const QString &) { return ColumnKind::Text; }
+ColumnKind storedKind(const DateTime &)
+{
+    return ColumnKind::DateTime;
+}
+ColumnKind storedKind(const Duration &)
+{
+    return ColumnKind::Integer;
+}
+ColumnKind storedKind(double)
+{
+    return ColumnKind::Real;
+}
+ColumnKind storedKind(int64_t)
+{
+    return ColumnKind::Integer;
+}
+ColumnKind storedKind(const QString &)
+{
+    return ColumnKind::Text;
+}
 
-QString text(std::u16string_view s) { return textView(s).toString(); }
+QString text(std::u16string_view s)
+{
+    return textView(s).toString();
+}
 
 // One session with one segment holding one lap; each record kind below picks its record in it.
 TrainingSession holder()
 {
-    TrainingSession s("s1", "running", "fit", DateTime::fromLocalDate(QDate(2026, 1, 1)), at(kStart),
-        at(kStart + 60), Duration::seconds(60));
+    TrainingSession s("s1", "running", "fit", DateTime::fromLocalDate(QDate(2026, 1, 1)),
+        at(kStart), at(kStart + 60), Duration::seconds(60));
     TrainingSubSession segment("g1", at(kStart), at(kStart + 60), Duration::seconds(60));
     segment.sessionId = s.id;
     Lap lap("l1", at(kStart), at(kStart + 60), Duration::seconds(60));
@@ -71,8 +138,7 @@ struct SessionKind
     using Record = TrainingSession;
     static constexpr RecordKind kKind = kSessionRecord;
     static constexpr bool kSessionKeys = true;
-    template<typename S>
-    static auto &pick(S &s) { return s; }
+    template<typename S> static auto &pick(S &s) { return s; }
     static ValueMap plainMap(const TrainingSession &s) { return s.toMap(); }
     static ValueMap prefixedMap(const TrainingSession &s) { return s.toMapDomainPrefixed(); }
     static QString prefix() { return QStringLiteral("fit.training."); }
@@ -89,8 +155,7 @@ struct SubSessionKind
     using Record = TrainingSubSession;
     static constexpr RecordKind kKind = kSubSessionRecord;
     static constexpr bool kSessionKeys = false;
-    template<typename S>
-    static auto &pick(S &s) { return s.sessions[0]; }
+    template<typename S> static auto &pick(S &s) { return s.sessions[0]; }
     static ValueMap plainMap(const TrainingSession &s) { return s.sessions[0].toMap(); }
     static ValueMap prefixedMap(const TrainingSession &s)
     {
@@ -98,7 +163,10 @@ struct SubSessionKind
     }
     static QString prefix() { return QStringLiteral("training."); }
     static Result<Record> fromMap(const ValueMap &map) { return TrainingSubSession::fromMap(map); }
-    static ValueMap columns(const TrainingSession &s) { return subSessionColumns(s.sessions[0], s.id); }
+    static ValueMap columns(const TrainingSession &s)
+    {
+        return subSessionColumns(s.sessions[0], s.id);
+    }
     static Record fromColumns(const ValueMap &row) { return subSessionFromColumns(row); }
     static const TableDescriptor &table() { return VelmoraDatabase::trainingSessionSessions(); }
     static QSet<QString> unwritten() { return {}; }
@@ -109,8 +177,7 @@ struct LapKind
     using Record = Lap;
     static constexpr RecordKind kKind = kLapRecord;
     static constexpr bool kSessionKeys = false;
-    template<typename S>
-    static auto &pick(S &s) { return s.sessions[0].laps[0]; }
+    template<typename S> static auto &pick(S &s) { return s.sessions[0].laps[0]; }
     static ValueMap plainMap(const TrainingSession &s) { return s.sessions[0].laps[0].toMap(); }
     static ValueMap prefixedMap(const TrainingSession &s)
     {
@@ -118,14 +185,16 @@ struct LapKind
     }
     static QString prefix() { return QStringLiteral("training."); }
     static Result<Record> fromMap(const ValueMap &map) { return Lap::fromMap(map); }
-    static ValueMap columns(const TrainingSession &s) { return lapColumns(s.sessions[0].laps[0], s.id); }
+    static ValueMap columns(const TrainingSession &s)
+    {
+        return lapColumns(s.sessions[0].laps[0], s.id);
+    }
     static Record fromColumns(const ValueMap &row) { return lapFromColumns(row); }
     static const TableDescriptor &table() { return VelmoraDatabase::trainingSessionLaps(); }
     static QSet<QString> unwritten() { return {}; }
 };
 
-template<typename K>
-class MetricFieldTableTest : public ::testing::Test
+template<typename K> class MetricFieldTableTest : public ::testing::Test
 {
 };
 
@@ -156,7 +225,8 @@ TYPED_TEST(MetricFieldTableTest, EveryFigureIsWrittenInBothMapFormsAndReadBackFr
         EXPECT_EQ(prefixed.value(K::prefix() + text(f.key)), mapValue(value)) << key.toStdString();
 
         auto back = K::fromMap(plain);
-        ASSERT_TRUE(back.isSuccess()) << key.toStdString() << ": " << back.error().message.toStdString();
+        ASSERT_TRUE(back.isSuccess())
+            << key.toStdString() << ": " << back.error().message.toStdString();
         EXPECT_TRUE(back.value().*f.member == value) << key.toStdString();
         EXPECT_EQ(back.value().toMap(), plain) << key.toStdString();
     });
@@ -171,7 +241,7 @@ TYPED_TEST(MetricFieldTableTest, PlainMapReadingNamesTheFigureThatIsMissingOrMis
     forEachMetric<R>([&](const auto &f) {
         const QString key = text(f.mapKey(K::kSessionKeys));
         ValueMap mistyped = plain;
-        mistyped.insert(key, Value(ValueList{Value(1)}));
+        mistyped.insert(key, Value(ValueList {Value(1)}));
         auto wrong = K::fromMap(mistyped);
         ASSERT_TRUE(wrong.isFailure()) << key.toStdString();
         EXPECT_TRUE(wrong.error().message.contains(QLatin1Char('"') + key + QLatin1Char('"')))
@@ -182,7 +252,8 @@ TYPED_TEST(MetricFieldTableTest, PlainMapReadingNamesTheFigureThatIsMissingOrMis
         auto missing = K::fromMap(without);
         if (f.options.required) {
             ASSERT_TRUE(missing.isFailure()) << key.toStdString();
-            EXPECT_EQ(missing.error().message, QStringLiteral("Type error: \"%1\" is required").arg(key));
+            EXPECT_EQ(
+                missing.error().message, QStringLiteral("Type error: \"%1\" is required").arg(key));
         } else {
             // An absent figure keeps the record's default.
             ASSERT_TRUE(missing.isSuccess()) << key.toStdString();
@@ -209,7 +280,8 @@ TYPED_TEST(MetricFieldTableTest, EveryStoredFigureIsAColumnOfItsTableAndReadsBac
             return;
         }
         const int index = table.indexOfColumn(column);
-        ASSERT_GE(index, 0) << column.toStdString() << " is not a column of " << table.sqlName().toStdString();
+        ASSERT_GE(index, 0) << column.toStdString() << " is not a column of "
+                            << table.sqlName().toStdString();
         EXPECT_EQ(table.column(index).kind, storedKind(value)) << column.toStdString();
         EXPECT_EQ(row.value(column), rowValue(value)) << column.toStdString();
         EXPECT_TRUE(K::fromColumns(row).*f.member == value) << column.toStdString();
@@ -252,6 +324,29 @@ TYPED_TEST(MetricFieldTableTest, EqualityAndHashCompareExactlyTheFiguresTheTable
             EXPECT_EQ(record.hash(), original.hash()) << key;
         }
     });
+}
+
+TEST(MetricFieldTableTest, EachRowHasItsOwnMemberKeyAndColumn)
+{
+    // With as many rows as SummaryMetrics has members (checked where the table is), distinct
+    // rows reach every member: a row copied over another would leave one figure unstored.
+    QSet<QString> keys, columns;
+    int rows = 0, stored = 0, clashes = 0;
+    forEachMetric<SummaryMetrics>([&](const auto &a) {
+        ++rows;
+        keys.insert(text(a.key));
+        if (!a.column.empty()) {
+            ++stored;
+            columns.insert(text(a.column));
+        }
+        forEachMetric<SummaryMetrics>([&](const auto &b) {
+            if constexpr (std::is_same_v<decltype(a.member), decltype(b.member)>)
+                clashes += (a.member == b.member && a.key != b.key) ? 1 : 0;
+        });
+    });
+    EXPECT_EQ(clashes, 0);
+    EXPECT_EQ(keys.size(), rows);
+    EXPECT_EQ(columns.size(), stored);
 }
 
 TEST(MetricFieldTableTest, ARealThatIsNotANumberEqualsNoCopy)

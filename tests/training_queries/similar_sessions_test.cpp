@@ -16,7 +16,7 @@ std::vector<GeoPosition> line(int n)
 {
     std::vector<GeoPosition> points;
     for (int i = 0; i < n; ++i)
-        points.push_back(GeoPosition{double(i), 0.0});
+        points.push_back(GeoPosition {double(i), 0.0});
     return points;
 }
 
@@ -85,13 +85,17 @@ TEST(SessionSimilarityScorer, FactorScoresAndWeights)
         {"other sport", summary("cycling", 3600, 10000, 150), false, 3.0 / 5.0},
         {"empty type", summary("", 3600, 10000, 150), false, 4.0 / 5.0},
         // At the tolerance a factor still scores e^-1; beyond it 0.
-        {"duration at tolerance", summary("running", 4680, 10000, 150), false, (2 + std::exp(-1.0) + 1.5 + 0.5) / 5},
-        {"duration beyond tolerance", summary("running", 4681, 10000, 150), false, (2 + 0 + 1.5 + 0.5) / 5},
-        {"distance at tolerance", summary("running", 3600, 12000, 150), false, (2 + 1 + 1.5 * std::exp(-1.0) + 0.5) / 5},
+        {"duration at tolerance", summary("running", 4680, 10000, 150), false,
+            (2 + std::exp(-1.0) + 1.5 + 0.5) / 5},
+        {"duration beyond tolerance", summary("running", 4681, 10000, 150), false,
+            (2 + 0 + 1.5 + 0.5) / 5},
+        {"distance at tolerance", summary("running", 3600, 12000, 150), false,
+            (2 + 1 + 1.5 * std::exp(-1.0) + 0.5) / 5},
     };
     for (const Case &c : cases) {
-        const auto score = c.withRoutes ? scorer.calculateSimilarity(target, route, c.candidate, route)
-                                        : scorer.calculateSimilarity(target, {}, c.candidate, {});
+        const auto score = c.withRoutes
+            ? scorer.calculateSimilarity(target, route, c.candidate, route)
+            : scorer.calculateSimilarity(target, {}, c.candidate, {});
         EXPECT_NEAR(score.overallScore, c.overall, 1e-9) << c.name;
         EXPECT_EQ(score.hasRouteData, c.withRoutes) << c.name;
         EXPECT_EQ(score.routeWeight, 1.5) << c.name;
@@ -112,14 +116,25 @@ TEST(SessionSimilarityScorer, RouteScoreIsOneSidedMeanNearestDistance)
 
 TEST(SessionSimilarityScore, MapHasTwelveKeysInOrderAndTextHasFixedDecimals)
 {
-    SessionSimilarityScore s{.overallScore = 0.98765, .typeScore = 1, .durationScore = 0.5, .distanceScore = 0.25,
-        .hrScore = 0.125, .routeScore = 0, .hasRouteData = false, .typeWeight = 2, .durationWeight = 1,
-        .distanceWeight = 1.5, .hrWeight = 0.5, .routeWeight = 1.5};
+    SessionSimilarityScore s {.overallScore = 0.98765,
+        .typeScore = 1,
+        .durationScore = 0.5,
+        .distanceScore = 0.25,
+        .hrScore = 0.125,
+        .routeScore = 0,
+        .hasRouteData = false,
+        .typeWeight = 2,
+        .durationWeight = 1,
+        .distanceWeight = 1.5,
+        .hrWeight = 0.5,
+        .routeWeight = 1.5};
     EXPECT_EQ(s.toMap().keys(),
-        QStringList({"overallScore", "typeScore", "durationScore", "distanceScore", "hrScore", "routeScore",
-            "hasRouteData", "typeWeight", "durationWeight", "distanceWeight", "hrWeight", "routeWeight"}));
-    EXPECT_EQ(s.toString(), QStringLiteral("SessionSimilarityScore(overall: 0.988, type: 1.00, duration: 0.50, "
-                                           "distance: 0.25, hr: 0.13, route: 0.00)"));
+        QStringList({"overallScore", "typeScore", "durationScore", "distanceScore", "hrScore",
+            "routeScore", "hasRouteData", "typeWeight", "durationWeight", "distanceWeight",
+            "hrWeight", "routeWeight"}));
+    EXPECT_EQ(s.toString(),
+        QStringLiteral("SessionSimilarityScore(overall: 0.988, type: 1.00, duration: 0.50, "
+                       "distance: 0.25, hr: 0.13, route: 0.00)"));
 }
 
 class SimilarSessionsTest : public route_test::RouteSessionsTest
@@ -129,7 +144,7 @@ protected:
     {
         auto r = getSimilarSessions(*m_db, m_samples.get(), id);
         EXPECT_TRUE(r.isSuccess()) << (r.isFailure() ? r.error().message.toStdString() : "");
-        return r.isSuccess() ? r.value() : SimilarSessionsResult{};
+        return r.isSuccess() ? r.value() : SimilarSessionsResult {};
     }
     static QStringList idsOf(const SimilarSessionsResult &r)
     {
@@ -145,11 +160,12 @@ TEST_F(SimilarSessionsTest, StoreThinnedRouteEqualsInMemorySampling)
 {
     const std::vector<int> counts = {1, 19, 20, 21, 40, 164, 1001, 3599};
     for (int n : counts)
-        store(SessionSpec{.id = QStringLiteral("n%1").arg(n), .positionCount = n, .lapCount = 3});
+        store(SessionSpec {.id = QStringLiteral("n%1").arg(n), .positionCount = n, .lapCount = 3});
     QStringList ids;
     for (int n : counts)
         ids << QStringLiteral("n%1").arg(n);
-    auto thinned = readSampledRoutePositions(*m_samples, ids, SessionSimilarityScorer::kRouteSampleCount);
+    auto thinned
+        = readSampledRoutePositions(*m_samples, ids, SessionSimilarityScorer::kRouteSampleCount);
     ASSERT_TRUE(thinned.isSuccess()) << thinned.error().message.toStdString();
     for (int n : counts) {
         const QString id = QStringLiteral("n%1").arg(n);
@@ -168,7 +184,7 @@ TEST_F(SimilarSessionsTest, StoreThinnedRouteEqualsInMemorySampling)
 
 TEST_F(SimilarSessionsTest, PreFilterKeepsCandidatesInsideTheDistanceAndDurationWindow)
 {
-    store(SessionSpec{.id = "target"});
+    store(SessionSpec {.id = "target"});
     struct Case
     {
         const char *id;
@@ -186,7 +202,9 @@ TEST_F(SimilarSessionsTest, PreFilterKeepsCandidatesInsideTheDistanceAndDuration
         {"31pct_shorter", 10000, 2484, false},
     };
     for (const Case &c : cases)
-        store(SessionSpec{.id = c.id, .startSec = route_test::kDayStart + 86400, .durationSec = c.durationSec,
+        store(SessionSpec {.id = c.id,
+            .startSec = route_test::kDayStart + 86400,
+            .durationSec = c.durationSec,
             .distanceM = c.distanceM});
     const SimilarSessionsResult r = similarTo("target");
     for (const Case &c : cases)
@@ -197,10 +215,12 @@ TEST_F(SimilarSessionsTest, PreFilterKeepsCandidatesInsideTheDistanceAndDuration
 
 TEST_F(SimilarSessionsTest, OnlyOtherSessionsOfTheSameTypeWithPositionsAreCandidates)
 {
-    store(SessionSpec{.id = "target"});
-    store(SessionSpec{.id = "twin", .startSec = route_test::kDayStart + 86400});
-    store(SessionSpec{.id = "no_gps", .startSec = route_test::kDayStart + 2 * 86400, .positionCount = 0});
-    store(SessionSpec{.id = "ride", .type = "cycling", .startSec = route_test::kDayStart + 3 * 86400});
+    store(SessionSpec {.id = "target"});
+    store(SessionSpec {.id = "twin", .startSec = route_test::kDayStart + 86400});
+    store(SessionSpec {
+        .id = "no_gps", .startSec = route_test::kDayStart + 2 * 86400, .positionCount = 0});
+    store(SessionSpec {
+        .id = "ride", .type = "cycling", .startSec = route_test::kDayStart + 3 * 86400});
     const SimilarSessionsResult r = similarTo("target");
     EXPECT_EQ(idsOf(r), QStringList({"twin"}));
     ASSERT_EQ(r.scores.size(), 1u);
@@ -209,9 +229,10 @@ TEST_F(SimilarSessionsTest, OnlyOtherSessionsOfTheSameTypeWithPositionsAreCandid
 
 TEST_F(SimilarSessionsTest, TargetWithoutPositionsIsScoredWithoutRoute)
 {
-    store(SessionSpec{.id = "target", .positionCount = 0});
+    store(SessionSpec {.id = "target", .positionCount = 0});
     // The candidate's route is elsewhere: without target positions it cannot count.
-    store(SessionSpec{.id = "twin", .startSec = route_test::kDayStart + 86400, .startLatitude = 10});
+    store(
+        SessionSpec {.id = "twin", .startSec = route_test::kDayStart + 86400, .startLatitude = 10});
     const SimilarSessionsResult r = similarTo("target");
     ASSERT_EQ(r.scores.count("twin"), 1u);
     EXPECT_NEAR(r.scores.at("twin"), 1.0, 1e-9);
@@ -219,13 +240,19 @@ TEST_F(SimilarSessionsTest, TargetWithoutPositionsIsScoredWithoutRoute)
 
 TEST_F(SimilarSessionsTest, ThresholdRanksTiesByLaterStartAndCapsAtTwenty)
 {
-    store(SessionSpec{.id = "target", .distanceM = 2000});
+    store(SessionSpec {.id = "target", .distanceM = 2000});
     for (int i = 0; i < 25; ++i)
-        store(SessionSpec{.id = QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0')),
-            .startSec = route_test::kDayStart + (i + 1) * 86400, .distanceM = 2000});
+        store(SessionSpec {.id = QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0')),
+            .startSec = route_test::kDayStart + (i + 1) * 86400,
+            .distanceM = 2000});
     // Inside the pre-filter but far off on every factor but the sport: below the threshold.
-    store(SessionSpec{.id = "far", .startSec = route_test::kDayStart + 40 * 86400, .durationSec = 4680,
-        .distanceM = 2999, .hrAverage = 1, .startLatitude = 61.0, .startLongitude = 26.0});
+    store(SessionSpec {.id = "far",
+        .startSec = route_test::kDayStart + 40 * 86400,
+        .durationSec = 4680,
+        .distanceM = 2999,
+        .hrAverage = 1,
+        .startLatitude = 61.0,
+        .startLongitude = 26.0});
     const SimilarSessionsResult r = similarTo("target");
     EXPECT_EQ(r.scores.size(), 26u);
     ASSERT_EQ(r.sessions.size(), 20u);
@@ -239,15 +266,19 @@ TEST_F(SimilarSessionsTest, ThresholdRanksTiesByLaterStartAndCapsAtTwenty)
 
 TEST_F(SimilarSessionsTest, ResultsCarryTheirTags)
 {
-    store(SessionSpec{.id = "target"});
-    store(SessionSpec{.id = "twin", .startSec = route_test::kDayStart + 86400});
-    ASSERT_TRUE(m_db->execute("INSERT INTO abstract_tags (id, tag_type_code, custom_name, integration, color) "
-                              "VALUES ('a1', 'race', 'Race day', 'velmora', '#ff0000')")
-                    .isSuccess());
-    ASSERT_TRUE(m_db->execute("INSERT INTO tags (id, abstract_tag_id, start_time, end_time, start_day, end_day, "
-                              "session_id, comment, integration) VALUES ('t1', 'a1', 1, 2, 0, 0, 'twin', "
-                              "'windy', 'velmora')")
-                    .isSuccess());
+    store(SessionSpec {.id = "target"});
+    store(SessionSpec {.id = "twin", .startSec = route_test::kDayStart + 86400});
+    ASSERT_TRUE(
+        m_db->execute(
+                "INSERT INTO abstract_tags (id, tag_type_code, custom_name, integration, color) "
+                "VALUES ('a1', 'race', 'Race day', 'velmora', '#ff0000')")
+            .isSuccess());
+    ASSERT_TRUE(
+        m_db->execute(
+                "INSERT INTO tags (id, abstract_tag_id, start_time, end_time, start_day, end_day, "
+                "session_id, comment, integration) VALUES ('t1', 'a1', 1, 2, 0, 0, 'twin', "
+                "'windy', 'velmora')")
+            .isSuccess());
     const SimilarSessionsResult r = similarTo("target");
     ASSERT_EQ(r.sessions.size(), 1u);
     ASSERT_EQ(r.sessions[0].tags.size(), 1u);
@@ -260,7 +291,7 @@ TEST_F(SimilarSessionsTest, UnknownSessionFailsWithArgumentError)
     auto r = getSimilarSessions(*m_db, m_samples.get(), "missing");
     ASSERT_TRUE(r.isFailure());
     EXPECT_EQ(r.error().message, QStringLiteral("Session with ID missing not found"));
-    EXPECT_EQ(r.error().kind, FailureKind::argument);
+    EXPECT_EQ(r.error().kind, FailureKind::invalidArgument);
 }
 
 } // namespace

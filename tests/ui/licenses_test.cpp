@@ -1,10 +1,14 @@
 #include "licenses/license_registry.h"
 #include "licenses/licenses_page.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
+#include "ui_library/dialog/velmora_file_chooser.h"
 
 #include <QFile>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -62,23 +66,39 @@ TEST_F(
     page.registryWidget()->setEntryExpanded(0, true);
     EXPECT_TRUE(page.registryWidget()->entryText(0).contains("Qt"));
 
-    page.setFolderPicker([](QWidget *) { return QString(); });
-    EXPECT_FALSE(page.exportLicensesToFile());
+    // The answers of the export, in order; the file is written on a worker.
+    QList<bool> outcomes;
+    QObject::connect(
+        &page, &LicensesPage::licensesExported, &page, [&](bool written) { outcomes << written; });
+    const auto outcomeOf = [&](const std::function<void()> &exportNow) {
+        const qsizetype before = outcomes.size();
+        exportNow();
+        EXPECT_TRUE(test::waitUntil([&] { return outcomes.size() > before; }));
+        return outcomes.size() > before && outcomes.back();
+    };
+    setFileChooser([](QWidget *, const FileChoice &, FileChoiceDone done) { done({}); });
+    EXPECT_FALSE(outcomeOf([&] { page.exportLicensesToFile(); }));
     EXPECT_FALSE(QFile::exists(path("licenses.txt")));
 
     QFile old(path("licenses.txt"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("stale content that is longer than nothing");
     old.close();
-    page.setFolderPicker([this](QWidget *) { return path(); });
-    QTest::mouseClick(page.exportButton(), Qt::LeftButton);
+    FileChoice asked;
+    setFileChooser([&](QWidget *, const FileChoice &choice, FileChoiceDone done) {
+        asked = choice;
+        done({path()});
+    });
+    EXPECT_TRUE(outcomeOf([&] { QTest::mouseClick(page.exportButton(), Qt::LeftButton); }));
+    EXPECT_EQ(asked.kind, FileChoice::Kind::folder);
     const QString first = readText(path("licenses.txt"));
     EXPECT_TRUE(first.startsWith("Package: Qt 6\n" + QString(40, QChar(0x2500)) + "\n"));
     EXPECT_FALSE(first.contains("stale"));
     EXPECT_TRUE(first.contains("Package: Lucide (icon font)"));
-    ASSERT_TRUE(page.exportLicensesToFile());
+    ASSERT_TRUE(outcomeOf([&] { page.exportLicensesToFile(); }));
     EXPECT_EQ(readText(path("licenses.txt")), first);
     EXPECT_EQ(first, buildLicensesText(collectLicenseEntries()));
+    setFileChooser({});
 }
 
 } // namespace

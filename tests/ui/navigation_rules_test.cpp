@@ -1,6 +1,7 @@
 #include "navigation/main_navigation_controller.h"
 #include "navigation/sidebar_geometry.h"
 #include "navigation/velmora_destination.h"
+#include "ui_library/icon/glyphs.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,7 +19,7 @@ TEST(NavigationRules, destination_and_sub_destination_pages)
     EXPECT_EQ(destinationToPage(7), 7);
     EXPECT_EQ(subDestinationPage(1, 2), page::metrics);
     EXPECT_EQ(subDestinationPage(4, 2), page::tags);
-    EXPECT_EQ(destinations().at(1).subDestinations.at(0).icon, glyph::bicycle);
+    EXPECT_EQ(destinations().at(1).subDestinations.at(0).icon, glyph::bike);
 }
 
 TEST(NavigationRules, compact_tabs_and_their_inverse)

@@ -43,7 +43,7 @@ TEST(ContextMenuRules, PresentationByWidthAndThePositionErrors)
         } else {
             ASSERT_TRUE(r.isFailure());
             EXPECT_EQ(r.error().message, c.error);
-            EXPECT_EQ(r.error().kind, FailureKind::argument);
+            EXPECT_EQ(r.error().kind, FailureKind::invalidArgument);
         }
     }
 }
@@ -199,8 +199,8 @@ TEST_P(ContextMenuTest, MissingPositionFailsOnlyWhereItIsRead)
     }
 
     MenuRun anchored;
-    showVelmoraContextMenu(anchor, {entry("Edit", anchored)}, std::nullopt, anchored.callback(),
-        Mobile::anchored);
+    showVelmoraContextMenu(
+        anchor, {entry("Edit", anchored)}, std::nullopt, anchored.callback(), Mobile::anchored);
     QApplication::processEvents();
     EXPECT_EQ(overlay(), nullptr);
     ASSERT_EQ(anchored.completions, 1);
@@ -244,7 +244,8 @@ TEST_P(ContextMenuTest, SubMenusOpenTheirItemsAndNeverRunTheParentAction)
         click(row(0, 0));
         EXPECT_TRUE(run.events.isEmpty());
         ASSERT_NE(find<QWidget>("VelmoraContextMenu_1"), nullptr);
-        EXPECT_GT(find<QWidget>("VelmoraContextMenu_1")->x(), find<QWidget>("VelmoraContextMenu_0")->x());
+        EXPECT_GT(
+            find<QWidget>("VelmoraContextMenu_1")->x(), find<QWidget>("VelmoraContextMenu_0")->x());
         click(row(1, 1));
     }
     EXPECT_TRUE(run.events.contains(mobile() ? "tap after close:Down" : "tap while open:Down"));
@@ -270,8 +271,8 @@ TEST_P(ContextMenuTest, NarrowFormsActionSheetAndFrostedAnchoredMenu)
     MenuRun run;
     VelmoraMenuItem parent = entry("Move", run);
     parent.subItems = {entry("Up", run)};
-    showVelmoraContextMenu(anchor, {entry("Edit", run), parent}, std::nullopt, run.callback(),
-        Mobile::actionSheet);
+    showVelmoraContextMenu(
+        anchor, {entry("Edit", run), parent}, std::nullopt, run.callback(), Mobile::actionSheet);
     EXPECT_NE(find<QWidget>("VelmoraActionSheet"), nullptr);
     EXPECT_EQ(find<QWidget>("action_sheet_row_1")->findChild<QLabel *>("menu_label")->text(), "Up");
     EXPECT_EQ(find<QWidget>("action_sheet_row_2"), nullptr);

@@ -1,5 +1,6 @@
 #include "common_components/card/platform_cards.h"
 
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
@@ -32,7 +33,7 @@ IntegrationConnectionStatusCard::IntegrationConnectionStatusCard(
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
     const bool connected = m_options.connected;
-    auto *icon = new VelmoraGlyph(connected ? 0xE226 : 0xE076, 24,
+    auto *icon = new VelmoraGlyph(connected ? glyph::circleCheck : glyph::circle, 24,
         connected ? getGreen(parent) : QColor::fromRgba(0xFF9E9E9E), this);
     icon->setObjectName(QStringLiteral("status_icon"));
     row->addWidget(icon);

@@ -9,6 +9,7 @@
 #include "features/tags/views/similar_sessions_flow.h"
 #include "ui_library/color/color_mappings.h"
 #include "ui_library/common/models/query_row_helpers.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/utils/width_classes.h"
 #include "ui_library/widgets/velmora_color_dot.h"
@@ -22,13 +23,10 @@ namespace velmora {
 
 namespace {
 
-constexpr char32_t kSimilarGlyph = 0xE151; // search
-constexpr char32_t kDetailsGlyph = 0xE0F9; // info
-
 VelmoraMenuItem showDetailsItem(const QString &sessionId, std::function<void(const QString &)> open)
 {
     VelmoraMenuItem item;
-    item.icon = kDetailsGlyph;
+    item.icon = glyph::info;
     item.label = QStringLiteral("Show details");
     item.onTap = [sessionId, open] {
         if (open && !sessionId.isEmpty())
@@ -36,10 +34,6 @@ VelmoraMenuItem showDetailsItem(const QString &sessionId, std::function<void(con
     };
     return item;
 }
-constexpr char32_t kTagGlyph = 0xE17F; // tag
-constexpr char32_t kRemoveTagGlyph = 0xE1B2; // x
-constexpr char32_t kDeleteGlyph = 0xE18E; // trash-2
-constexpr char32_t kChevronGlyph = 0xE06F; // chevron-right
 
 std::function<QWidget *(QWidget *)> dot(const QString &colorText)
 {
@@ -86,7 +80,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
         items.push_back(showDetailsItem(sessionId, services.openSessionDetails));
 
     VelmoraMenuItem similar;
-    similar.icon = kSimilarGlyph;
+    similar.icon = glyph::search;
     similar.label = services.findSimilarLabel ? services.findSimilarLabel()
                                               : dataTableFindSimilarLabel(QLocale().name().left(2));
     similar.onTap = [ctx, row, sessionId, sessionTags, tagServices] {
@@ -106,7 +100,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
     items.push_back(similar);
 
     VelmoraMenuItem dialog;
-    dialog.icon = kTagGlyph;
+    dialog.icon = glyph::tag;
     dialog.label = narrow ? QStringLiteral("Tag session") : QStringLiteral("Open tag dialog...");
     dialog.onTap = [ctx, row, sessionId, tagServices, onTagsChanged] {
         if (!ctx)
@@ -152,7 +146,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
         items.push_back(dialog);
         if (!quick.empty()) {
             VelmoraMenuItem add;
-            add.icon = kTagGlyph;
+            add.icon = glyph::tag;
             add.label = QStringLiteral("Quick add tag");
             add.subItems = quick;
             add.trailing = chevron();
@@ -161,7 +155,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
         }
     } else {
         VelmoraMenuItem add;
-        add.icon = kTagGlyph;
+        add.icon = glyph::tag;
         add.label = QStringLiteral("Add tag");
         add.subItems.push_back(dialog);
         for (auto &q : quick)
@@ -173,7 +167,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
 
     if (!sessionTags.empty()) {
         VelmoraMenuItem remove;
-        remove.icon = kRemoveTagGlyph;
+        remove.icon = glyph::x;
         remove.label = QStringLiteral("Remove tag");
         remove.trailing = chevron();
         remove.submenuMaxHeight = 300;
@@ -206,7 +200,7 @@ std::vector<VelmoraMenuItem> buildTrainingRowMenuItems(QWidget *context, const V
     }
     if (onDelete) {
         VelmoraMenuItem del;
-        del.icon = kDeleteGlyph;
+        del.icon = glyph::trash2;
         del.label = QStringLiteral("Remove session");
         del.labelColor = QColor(0xFFF44336u);
         del.iconColor = QColor(0xFFF44336u);

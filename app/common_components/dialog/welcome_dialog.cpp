@@ -6,6 +6,7 @@
 #include "settings/settings_notifier.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/kit_form.h"
@@ -25,19 +26,17 @@ namespace velmora {
 
 namespace {
 
-constexpr char32_t kBackGlyph = 0xE048;
-
 QLabel *text(const QString &value, const QColor &color, int pixelSize, int weight, QWidget *parent,
     double letterSpacing = 0)
 {
     auto *label = new QLabel(value, parent);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;%4")
-                             .arg(cssColor(color))
-                             .arg(pixelSize)
-                             .arg(weight)
-                             .arg(letterSpacing != 0
-                                     ? QStringLiteral(" letter-spacing: %1px;").arg(letterSpacing)
-                                     : QString()));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: %2px; font-weight: %3;%4")
+            .arg(cssColor(color))
+            .arg(pixelSize)
+            .arg(weight)
+            .arg(letterSpacing != 0 ? QStringLiteral(" letter-spacing: %1px;").arg(letterSpacing)
+                                    : QString()));
     return label;
 }
 
@@ -118,9 +117,8 @@ private:
 
 WelcomeDialog::WelcomeDialog(
     std::shared_ptr<const DesktopWindowTopBarServices> services, Close close, QWidget *parent)
-    : QWidget(parent),
-      m_services(services ? std::move(services)
-                          : std::make_shared<const DesktopWindowTopBarServices>()),
+    : QWidget(parent), m_services(services ? std::move(services)
+                                           : std::make_shared<const DesktopWindowTopBarServices>()),
       m_close(std::move(close)), m_settings(m_services->welcome.settings)
 {
     setObjectName(QStringLiteral("WelcomeDialog"));
@@ -136,8 +134,8 @@ WelcomeDialog::~WelcomeDialog()
     markSeen();
 }
 
-void WelcomeDialog::show(
-    QWidget *context, std::shared_ptr<const DesktopWindowTopBarServices> services, bool useBottomSheet)
+void WelcomeDialog::show(QWidget *context,
+    std::shared_ptr<const DesktopWindowTopBarServices> services, bool useBottomSheet)
 {
     VelmoraDialogOptions options;
     options.useBottomSheet = useBottomSheet;
@@ -148,7 +146,7 @@ void WelcomeDialog::show(
             return new WelcomeDialog(
                 services, [closer] { closer(std::nullopt); }, parent);
         },
-        options, {}, [](std::optional<bool>) { });
+        options, {}, [](std::optional<bool>) {});
 }
 
 void WelcomeDialog::markSeen()
@@ -192,13 +190,13 @@ void WelcomeDialog::rebuild()
     column->setSpacing(6);
 
     column->addWidget(text(QStringLiteral("Help & Getting Started"), s.onSurface, 17, 700, body));
-    column->addWidget(text(QStringLiteral("Quick start guide"), withAlpha(s.onSurface, 0.6), 12,
-        400, body));
+    column->addWidget(
+        text(QStringLiteral("Quick start guide"), withAlpha(s.onSurface, 0.6), 12, 400, body));
     const auto divider = [&] {
         auto *line = new QFrame(body);
         line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: %1;")
-                                .arg(cssColor(withAlpha(s.onSurface, 0.12))));
+        line->setStyleSheet(
+            QStringLiteral("background: %1;").arg(cssColor(withAlpha(s.onSurface, 0.12))));
         column->addSpacing(6);
         column->addWidget(line);
         column->addSpacing(6);
@@ -227,11 +225,11 @@ void WelcomeDialog::rebuild()
             end->setParent(row);
             line->addWidget(end);
         } else {
-            auto *chevron = new QLabel(lucideGlyph(kChevronGlyph), row);
+            auto *chevron = new QLabel(lucideGlyph(glyph::chevronRight), row);
             chevron->setFont(lucideFont(16));
-            chevron->setStyleSheet(QStringLiteral("color: %1; font-family: \"%2\";")
-                                       .arg(cssColor(withAlpha(s.onSurface, 0.3)),
-                                           lucideFont(16).family()));
+            chevron->setStyleSheet(
+                QStringLiteral("color: %1; font-family: \"%2\";")
+                    .arg(cssColor(withAlpha(s.onSurface, 0.3)), lucideFont(16).family()));
             line->addWidget(chevron);
         }
         column->addWidget(row);
@@ -245,21 +243,22 @@ void WelcomeDialog::rebuild()
         badge->setStyleSheet(badge->styleSheet()
             + QStringLiteral(" background: %1; border-radius: 6px; padding: 2px 8px;")
                   .arg(cssColor(withAlpha(green, 0.12))));
-        compactRow(kSignedInGlyph, QStringLiteral("Signed in"), user->email,
+        compactRow(
+            glyph::circleCheck, QStringLiteral("Signed in"), user->email,
             [this] { openSettings(); }, badge, green);
     } else {
-        compactRow(kSignInGlyph, QStringLiteral("Sign in or register"),
+        compactRow(glyph::user, QStringLiteral("Sign in or register"),
             QStringLiteral("Required for integrations & cloud sync"), [this] { openSignIn(); });
     }
-    compactRow(kIntegrationGlyph, QStringLiteral("Add integration"),
+    compactRow(glyph::blocks, QStringLiteral("Add integration"),
         QStringLiteral("Connect Polar, Oura, Garmin and more"), [this] { openIntegrations(); });
     divider();
     sectionLabel(QStringLiteral("DASHBOARD"));
-    compactRow(kSettingsGlyph, QStringLiteral("Settings"),
+    compactRow(glyph::settings, QStringLiteral("Settings"),
         QStringLiteral("Profile, training zones & preferences"), [this] { openSettings(); });
-    compactRow(kAddWidgetGlyph, QStringLiteral("Add widget"),
+    compactRow(glyph::plus, QStringLiteral("Add widget"),
         QStringLiteral("Build your personal analytics dashboard"), [this] { openAddWidget(); });
-    compactRow(kOnboardingGlyph, QStringLiteral("Open onboarding"),
+    compactRow(glyph::flag, QStringLiteral("Open onboarding"),
         QStringLiteral("Walk through setup again anytime"), [this] { openOnboarding(); });
     column->addStretch(1);
     scroll->setWidget(body);
@@ -319,7 +318,7 @@ void pushFramedPage(const std::shared_ptr<const DesktopWindowTopBarServices> &se
     header->setFixedHeight(44);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(8, 0, 8, 0);
-    auto *back = new VelmoraIconButton(kBackGlyph, {}, QStringLiteral("Back"), 20, header);
+    auto *back = new VelmoraIconButton(glyph::arrowLeft, {}, QStringLiteral("Back"), 20, header);
     back->setObjectName(QStringLiteral("framed_page_back"));
     back->setOnPressed([back] { MobileNavigationHelper::pop(back); });
     row->addWidget(back);
@@ -360,8 +359,8 @@ void WelcomeDialog::openIntegrations()
 void WelcomeDialog::openSignIn()
 {
     auto services = m_services;
-    QWidget *context = services->welcome.navigatorContext ? services->welcome.navigatorContext()
-                                                          : nullptr;
+    QWidget *context
+        = services->welcome.navigatorContext ? services->welcome.navigatorContext() : nullptr;
     if (m_close)
         m_close();
     if (services->welcome.openSignIn)
@@ -371,9 +370,8 @@ void WelcomeDialog::openSignIn()
 void WelcomeDialog::openAddWidget()
 {
     auto services = m_services;
-    QPointer<QWidget> context = services->welcome.navigatorContext
-        ? services->welcome.navigatorContext()
-        : nullptr;
+    QPointer<QWidget> context
+        = services->welcome.navigatorContext ? services->welcome.navigatorContext() : nullptr;
     const auto open = services->welcome.openAddWidgetDialog;
     if (m_close)
         m_close();
@@ -401,8 +399,8 @@ void WelcomeDialog::openOnboarding()
         seen.hasSeenWelcomeDialog = true;
         settings->updateSettings(seen);
     }
-    QWidget *host = services->welcome.navigatorContext ? services->welcome.navigatorContext()
-                                                       : nullptr;
+    QWidget *host
+        = services->welcome.navigatorContext ? services->welcome.navigatorContext() : nullptr;
     if (!host)
         return;
     QWidget *screen = services->welcome.onboardingScreen

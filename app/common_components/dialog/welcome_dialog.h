@@ -57,14 +57,6 @@ public:
     QWidget *row(const QString &title) const;
     bool showsSignedIn() const { return m_signedIn; }
 
-    static constexpr char32_t kSignInGlyph = 0xE19F;
-    static constexpr char32_t kSignedInGlyph = 0xE226;
-    static constexpr char32_t kIntegrationGlyph = 0xE4FA;
-    static constexpr char32_t kSettingsGlyph = 0xE154;
-    static constexpr char32_t kAddWidgetGlyph = 0xE13D;
-    static constexpr char32_t kOnboardingGlyph = 0xE0D1;
-    static constexpr char32_t kChevronGlyph = 0xE06F;
-
 protected:
     void changeEvent(QEvent *event) override;
 

@@ -5,11 +5,12 @@
 #include "common_components/filter/filter_suggestion_list.h"
 #include "common_components/input/queryable_metrics_dropdown.h"
 #include "ui_library/button/velmora_buttons.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
-#include "ui_library/input/velmora_text_fields.h"
-#include "ui_library/utils/width_classes.h"
 #include "ui_library/common/models/uuid_text.h"
+#include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "ui_library/icon/glyphs.h"
+#include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/utils/kit_form.h"
+#include "ui_library/utils/width_classes.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -23,15 +24,12 @@ namespace velmora {
 namespace {
 
 using C = QuerableItemFilterComparison;
-
-constexpr char32_t kPlusGlyph = 0xE13D;
-constexpr char32_t kCheckGlyph = 0xE06C;
 constexpr int kSpacingPx = 8;
 constexpr int kComparisonWidthPx = 70;
 constexpr int kSuggestionsMaxHeightPx = 240;
 
-const std::vector<C> kComparisons {C::lessThan, C::moreThan, C::equal, C::notEqual,
-    C::lessThanOrEqual, C::moreThanOrEqual};
+const std::vector<C> kComparisons {
+    C::lessThan, C::moreThan, C::equal, C::notEqual, C::lessThanOrEqual, C::moreThanOrEqual};
 
 bool isEnter(int key)
 {
@@ -47,10 +45,12 @@ FilterEditorVisual::FilterEditorVisual(std::function<void(const VelmoraFilter &)
       m_maxWidth(maxWidth), m_services(std::move(services)), m_suggestionRequests(new QObject(this))
 {
     setObjectName(QStringLiteral("FilterEditorVisual"));
-    m_comparisonBox = new VelmoraDropdownButton<C>(m_comparison,
-        [this](const C &c) { handleComparisonSelected(c); }, kComparisons, QString(), this);
+    m_comparisonBox = new VelmoraDropdownButton<C>(
+        m_comparison, [this](const C &c) { handleComparisonSelected(c); }, kComparisons, QString(),
+        this);
     m_comparisonBox->setObjectName(QStringLiteral("filter_visual_comparison"));
-    m_comparisonBox->setItemLabel([](const C &c) { return getQuerableItemFilterComparisonString(c); });
+    m_comparisonBox->setItemLabel(
+        [](const C &c) { return getQuerableItemFilterComparisonString(c); });
     m_comparisonBox->setFieldWidth(kComparisonWidthPx);
 
     m_valueBox = new QWidget(this);
@@ -60,8 +60,8 @@ FilterEditorVisual::FilterEditorVisual(std::function<void(const VelmoraFilter &)
     auto *valueLayout = new QVBoxLayout(m_valueBox);
     valueLayout->setContentsMargins(0, 0, 0, 0);
 
-    m_addButton = new VelmoraIconButton(kPlusGlyph, [this] { validateAndCreateFilter(); },
-        QStringLiteral("Add filter"), 16, this);
+    m_addButton = new VelmoraIconButton(
+        glyph::plus, [this] { validateAndCreateFilter(); }, QStringLiteral("Add filter"), 16, this);
     m_addButton->setObjectName(QStringLiteral("filter_visual_add"));
     m_addPresence = new AnimatedPresence(m_addButton, this);
 
@@ -78,10 +78,13 @@ FilterEditorVisual::FilterEditorVisual(std::function<void(const VelmoraFilter &)
 
     // Formed anew whenever the window crosses the shell's width limit.
     m_mobile = isShellMobileSize(this);
-    new KitFormFollower(this, [this](bool mobile) {
-        m_mobile = mobile;
-        buildForm();
-    }, KitFormFollower::Limit::shell850);
+    new KitFormFollower(
+        this,
+        [this](bool mobile) {
+            m_mobile = mobile;
+            buildForm();
+        },
+        KitFormFollower::Limit::shell850);
     buildForm();
     populateFromFilter(m_filter);
 }
@@ -285,14 +288,16 @@ void FilterEditorVisual::loadSuggestions(const QString &variable)
         refreshList();
         return;
     }
-    runInBackground(m_suggestionRequests,
+    runInBackground(
+        m_suggestionRequests,
         [lookup = m_services.valueSuggestions, variable] { return lookup(variable); },
         [this, variable](Result<QStringList> values) {
             // An answer for a metric no longer chosen is dropped.
             if (!m_metric || m_metric->variable != variable)
                 return;
             m_loading = false;
-            m_suggestions = values ? loadedValueSuggestions(values.value()) : ValueSuggestionPage {};
+            m_suggestions
+                = values ? loadedValueSuggestions(values.value()) : ValueSuggestionPage {};
             m_highlight = -1;
             refreshList();
         });
@@ -375,8 +380,9 @@ void FilterEditorVisual::refreshControls()
 {
     m_comparisonBox->setValue(m_comparison);
     m_comparisonBox->setDropdownEnabled(m_metric.has_value());
-    m_addButton->setTooltipText(m_filter ? QStringLiteral("Update filter") : QStringLiteral("Add filter"));
-    m_addButton->setGlyph(m_filter ? kCheckGlyph : kPlusGlyph);
+    m_addButton->setTooltipText(
+        m_filter ? QStringLiteral("Update filter") : QStringLiteral("Add filter"));
+    m_addButton->setGlyph(m_filter ? glyph::check : glyph::plus);
     m_addPresence->setPresent(canAddFilter());
     refreshList();
 }
@@ -400,10 +406,13 @@ bool FilterEditorVisual::eventFilter(QObject *watched, QEvent *event)
             // After the press that moved the focus has been handled, so a press on a
             // suggestion can take the focus back first.
             QPointer<FilterEditorVisual> self = this;
-            QMetaObject::invokeMethod(this, [self] {
-                if (self)
-                    self->refreshList();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (self)
+                        self->refreshList();
+                },
+                Qt::QueuedConnection);
         }
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);

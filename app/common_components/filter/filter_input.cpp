@@ -12,11 +12,12 @@
 #include "core/metric_query/queryable_metric_catalogue.h"
 #include "features/filter/dialogs/saved_filter_dialogs.h"
 #include "ui_library/button/velmora_buttons.h"
-#include "ui_library/context_menu/velmora_context_menu.h"
-#include "ui_library/input/velmora_text_fields.h"
-#include "ui_library/utils/width_classes.h"
 #include "ui_library/common/models/uuid_text.h"
+#include "ui_library/context_menu/velmora_context_menu.h"
+#include "ui_library/icon/glyphs.h"
+#include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/utils/kit_form.h"
+#include "ui_library/utils/width_classes.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -29,13 +30,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kVisualModeGlyph = 0xE29A; // sliders
-constexpr char32_t kTextModeGlyph = 0xE198; // type
-constexpr char32_t kSaveGlyph = 0xE06C; // check
-constexpr char32_t kMenuGlyph = 0xE0B7;
-constexpr char32_t kSaveNamedGlyph = 0xE23D;
-constexpr char32_t kSavedListGlyph = 0xE106;
 constexpr int kSpacingPx = 8;
 constexpr int kSuggestionsMaxWidthPx = 400;
 constexpr int kSuggestionsMaxHeightPx = 240;
@@ -50,9 +44,9 @@ bool isEnter(int key)
 FilterInput::FilterInput(std::vector<VelmoraFilter> filters,
     std::function<void(const std::vector<VelmoraFilter> &)> onFiltersChanged,
     FilterEditorServices services, QWidget *parent)
-    : QWidget(parent), m_filters(std::move(filters)), m_onFiltersChanged(std::move(onFiltersChanged)),
-      m_services(std::move(services)), m_variables(allQueryableVariables()),
-      m_valueRequests(new QObject(this))
+    : QWidget(parent), m_filters(std::move(filters)),
+      m_onFiltersChanged(std::move(onFiltersChanged)), m_services(std::move(services)),
+      m_variables(allQueryableVariables()), m_valueRequests(new QObject(this))
 {
     setObjectName(QStringLiteral("FilterInput"));
     auto *column = new QVBoxLayout(this);
@@ -64,10 +58,13 @@ FilterInput::FilterInput(std::vector<VelmoraFilter> filters,
     column->addWidget(m_chipArea);
     // Formed anew whenever the window crosses the shell's width limit.
     m_mobile = isShellMobileSize(this);
-    new KitFormFollower(this, [this](bool mobile) {
-        m_mobile = mobile;
-        buildContent();
-    }, KitFormFollower::Limit::shell850);
+    new KitFormFollower(
+        this,
+        [this](bool mobile) {
+            m_mobile = mobile;
+            buildContent();
+        },
+        KitFormFollower::Limit::shell850);
     buildContent();
     refreshChips();
 }
@@ -99,9 +96,10 @@ void FilterInput::buildContent()
     layout->setSpacing(kSpacingPx);
     static_cast<QBoxLayout *>(this->layout())->insertWidget(0, m_controls);
 
-    m_modeSwitch = new VelmoraIconButton(m_textMode ? kVisualModeGlyph : kTextModeGlyph,
-        [this] { toggleMode(); },
-        m_textMode ? QStringLiteral("Switch to visual mode") : QStringLiteral("Switch to text mode"),
+    m_modeSwitch = new VelmoraIconButton(
+        m_textMode ? glyph::slidersHorizontal : glyph::type, [this] { toggleMode(); },
+        m_textMode ? QStringLiteral("Switch to visual mode")
+                   : QStringLiteral("Switch to text mode"),
         16, m_controls);
     m_modeSwitch->setObjectName(QStringLiteral("filter_input_mode"));
     if (m_textMode)
@@ -131,7 +129,8 @@ void FilterInput::buildTextMode(QBoxLayout *into)
     m_field->editor()->installEventFilter(this);
     boxLayout->addWidget(m_field, 0, Qt::AlignLeft | Qt::AlignTop);
 
-    m_saveButton = new VelmoraIconButton(kSaveGlyph, [this] { selectText(); }, QStringLiteral("Save filter"), 16);
+    m_saveButton = new VelmoraIconButton(
+        glyph::check, [this] { selectText(); }, QStringLiteral("Save filter"), 16);
     m_saveButton->setObjectName(QStringLiteral("filter_input_save"));
     m_savePresence = new AnimatedPresence(m_saveButton, m_controls);
     m_help = new VelmoraHelpIcon(filterSyntaxHelpText(), m_controls);
@@ -156,7 +155,8 @@ void FilterInput::buildTextMode(QBoxLayout *into)
         into->addLayout(bottom);
         return;
     }
-    m_menuButton = new VelmoraIconButton(kMenuGlyph, [this] { showFilterContextMenu(); },
+    m_menuButton = new VelmoraIconButton(
+        glyph::ellipsisVertical, [this] { showFilterContextMenu(); },
         QStringLiteral("Saved filters"), 16, m_controls);
     m_menuButton->setObjectName(QStringLiteral("filter_input_menu"));
     auto *row = new QHBoxLayout;
@@ -175,8 +175,9 @@ void FilterInput::buildVisualMode(QBoxLayout *into)
     top->addStretch(1);
     top->addWidget(m_modeSwitch);
     into->addLayout(top);
-    m_visual = new FilterEditorVisual([this](const VelmoraFilter &f) { handleVisualFilterCreated(f); },
-        m_editing, visualWidth(), m_services, m_controls);
+    m_visual
+        = new FilterEditorVisual([this](const VelmoraFilter &f) { handleVisualFilterCreated(f); },
+            m_editing, visualWidth(), m_services, m_controls);
     // Full width on mobile; on desktop no wider than its maximum.
     if (m_mobile)
         into->addWidget(m_visual);
@@ -253,8 +254,8 @@ void FilterInput::fetchValueSuggestions(const QString &metric)
     m_fetchedValues.reset();
     if (!m_services.valueSuggestions)
         return;
-    runInBackground(m_valueRequests,
-        [lookup = m_services.valueSuggestions, metric] { return lookup(metric); },
+    runInBackground(
+        m_valueRequests, [lookup = m_services.valueSuggestions, metric] { return lookup(metric); },
         [this, metric](Result<QStringList> values) {
             // An answer for an older text or another metric is dropped.
             const TextSuggestionSource now = textSuggestionSource(m_text);
@@ -289,7 +290,8 @@ void FilterInput::chooseSuggestion(int row)
 
 void FilterInput::onEnterPressed()
 {
-    const std::optional<QString> highlighted = m_highlight >= 0 && m_highlight < m_suggestions.size()
+    const std::optional<QString> highlighted
+        = m_highlight >= 0 && m_highlight < m_suggestions.size()
         ? std::optional<QString>(m_suggestions[m_highlight])
         : std::nullopt;
     const EnterAction action = enterAction(m_text, highlighted);
@@ -407,14 +409,14 @@ void FilterInput::showFilterContextMenu()
 {
     std::vector<VelmoraMenuItem> items;
     VelmoraMenuItem save;
-    save.icon = kSaveNamedGlyph;
+    save.icon = glyph::bookmarkPlus;
     save.label = QStringLiteral("Save as named filter");
     save.onTap = [self = QPointer<FilterInput>(this)] {
         if (self)
             self->saveCurrentFilterAsSavedFilter();
     };
     VelmoraMenuItem show;
-    show.icon = kSavedListGlyph;
+    show.icon = glyph::list;
     show.label = QStringLiteral("Show saved filters");
     show.onTap = [self = QPointer<FilterInput>(this)] {
         if (self)
@@ -424,8 +426,9 @@ void FilterInput::showFilterContextMenu()
     items.push_back(std::move(show));
     // At the editor's right edge, spanning its height.
     const QPoint topRight = mapTo(window(), QPoint(width(), 0));
-    showVelmoraContextMenu(this, std::move(items), QRect(topRight, QSize(0, height())),
-        [](VoidResult) {}, std::nullopt, true);
+    showVelmoraContextMenu(
+        this, std::move(items), QRect(topRight, QSize(0, height())), [](VoidResult) {},
+        std::nullopt, true);
 }
 
 void FilterInput::saveCurrentFilterAsSavedFilter()
@@ -450,7 +453,8 @@ void FilterInput::refreshControls()
 {
     if (m_savePresence) {
         m_savePresence->setPresent(isValidFilter(m_text));
-        m_saveButton->setTooltipText(m_editing ? QStringLiteral("Update filter") : QStringLiteral("Save filter"));
+        m_saveButton->setTooltipText(
+            m_editing ? QStringLiteral("Update filter") : QStringLiteral("Save filter"));
     }
     refreshList();
 }
@@ -479,7 +483,8 @@ void FilterInput::refreshChips()
         } else {
             const QString id = filter.id();
             QPointer<FilterInput> self = this;
-            chip = new VelmoraFilterChip(filter,
+            chip = new VelmoraFilterChip(
+                filter,
                 [self, id] {
                     if (self)
                         self->removeFilter(id);
@@ -516,10 +521,13 @@ bool FilterInput::eventFilter(QObject *watched, QEvent *event)
     if (m_field && watched == m_field->editor()) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             QPointer<FilterInput> self = this;
-            QMetaObject::invokeMethod(this, [self] {
-                if (self)
-                    self->refreshList();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (self)
+                        self->refreshList();
+                },
+                Qt::QueuedConnection);
         }
         // Presses and their repeats; releases pass on.
         if (event->type() == QEvent::KeyPress) {

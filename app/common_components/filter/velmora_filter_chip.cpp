@@ -3,6 +3,7 @@
 #include "ui_library/button/button_geometry.h"
 #include "ui_library/color/color_mappings.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 
@@ -20,11 +21,10 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kEditGlyph = 0xE1F9;
 constexpr int kGlyphPx = 12;
 
-QVariantAnimation *makeAnimation(QObject *parent, int ms, QEasingCurve::Type curve, double from, double to)
+QVariantAnimation *makeAnimation(
+    QObject *parent, int ms, QEasingCurve::Type curve, double from, double to)
 {
     auto *a = new QVariantAnimation(parent);
     a->setDuration(ms);
@@ -120,8 +120,8 @@ FilterChipGeometry VelmoraFilterChip::geometryFor(int width) const
 
 QSize VelmoraFilterChip::sizeHint() const
 {
-    const int natural = filterChipNaturalWidth(QFontMetrics(labelFont()).horizontalAdvance(m_label) + 1,
-        hasEditButton());
+    const int natural = filterChipNaturalWidth(
+        QFontMetrics(labelFont()).horizontalAdvance(m_label) + 1, hasEditButton());
     // Within a narrow owner the label wraps and the chip grows in height instead.
     const int width = std::min(natural, maximumWidth());
     return QSize(width, heightForWidth(width));
@@ -252,8 +252,8 @@ void VelmoraFilterChip::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     scaleAboutCentre(p, QRectF(rect()), s);
 
-    const QRectF pill = QRectF(rect()).adjusted(kFilterChipInsetXPx + 0.5, kFilterChipInsetYPx + 0.5,
-        -kFilterChipInsetXPx - 0.5, -kFilterChipInsetYPx - 0.5);
+    const QRectF pill = QRectF(rect()).adjusted(kFilterChipInsetXPx + 0.5,
+        kFilterChipInsetYPx + 0.5, -kFilterChipInsetXPx - 0.5, -kFilterChipInsetYPx - 0.5);
     const double radius = std::min(pill.height() / 2, 14.0);
     if (hover > 0) {
         p.setPen(Qt::NoPen);
@@ -266,7 +266,8 @@ void VelmoraFilterChip::paintEvent(QPaintEvent *)
 
     p.setFont(labelFont());
     p.setPen(labelColor());
-    p.drawText(g.label, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere, m_label);
+    p.drawText(g.label, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere,
+        m_label);
 
     const QColor glyphColor = theme.scheme.onSurface;
     p.setFont(lucideFont(kGlyphPx));
@@ -281,8 +282,8 @@ void VelmoraFilterChip::paintEvent(QPaintEvent *)
         p.drawText(r, Qt::AlignCenter, lucideGlyph(glyph));
     };
     if (hasEditButton())
-        drawButton(g.edit, kEditGlyph);
-    drawButton(g.remove, kitGlyph::close);
+        drawButton(g.edit, glyph::pencil);
+    drawButton(g.remove, glyph::x);
 }
 
 VelmoraTextFilterChip::VelmoraTextFilterChip(
@@ -305,7 +306,8 @@ void VelmoraTextFilterChip::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
-    m_animation->setDirection(selected ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    m_animation->setDirection(
+        selected ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     if (m_animation->state() != QAbstractAnimation::Running)
         m_animation->start();
     updateGeometry();

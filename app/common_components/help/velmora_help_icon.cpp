@@ -1,6 +1,7 @@
 #include "common_components/help/velmora_help_icon.h"
 
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/kit_form.h"
 #include "ui_library/utils/width_classes.h"
@@ -13,10 +14,8 @@ namespace velmora {
 
 namespace {
 
-constexpr char32_t kHelpGlyph = 0xE0F9;
-
-void messageBoxAlert(QWidget *parent, const QString &title, const QString &message,
-    const QString &closeLabel)
+void messageBoxAlert(
+    QWidget *parent, const QString &title, const QString &message, const QString &closeLabel)
 {
     // The kit's alert; nothing waits on it.
     VelmoraDialog::alert<bool>(parent, title, message,
@@ -43,7 +42,8 @@ QString filterSyntaxHelpText()
         QStringLiteral("- For multiple values: field = value1,value2,value3"),
         QStringLiteral("- Comparison operators: =, !=, <, >"),
         QStringLiteral("- Multiple values only work with = and != operators"),
-        QStringLiteral("- When adding multiple values the filter is applied as an OR between the values"),
+        QStringLiteral(
+            "- When adding multiple values the filter is applied as an OR between the values"),
         QStringLiteral("- You can add multiple filters to create AND statements")}
         .join(u'\n');
 }
@@ -99,7 +99,7 @@ void VelmoraHelpIcon::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setPen(kitTheme(this).scheme.onSurface);
     p.setFont(lucideFont(glyphSize()));
-    p.drawText(QRect(8, 0, glyphSize(), glyphSize()), Qt::AlignCenter, lucideGlyph(kHelpGlyph));
+    p.drawText(QRect(8, 0, glyphSize(), glyphSize()), Qt::AlignCenter, lucideGlyph(glyph::info));
 }
 
 void VelmoraHelpIcon::mouseReleaseEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #include "common_components/icons/sport_type_icon.h"
 
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/ui_fonts.h"
 
 #include <QPainter>
@@ -46,25 +47,25 @@ char32_t SportTypeIcon::glyphFor(WorkoutType sport)
     switch (sport) {
     case WorkoutType::swim:
     case WorkoutType::rowing:
-        return 0xE283;
+        return glyph::waves;
     case WorkoutType::bike:
-        return 0xE1D2;
+        return glyph::bike;
     case WorkoutType::run:
-        return 0xE1B4;
+        return glyph::zap;
     case WorkoutType::xTrain:
-        return 0xE180;
+        return glyph::target;
     case WorkoutType::mtb:
-        return 0xE231;
+        return glyph::mountain;
     case WorkoutType::strength:
-        return 0xE3A1;
+        return glyph::dumbbell;
     case WorkoutType::xcSki:
-        return 0xE165;
+        return glyph::snowflake;
     case WorkoutType::walk:
-        return 0xE3B9;
+        return glyph::footprints;
     case WorkoutType::other:
         break;
     }
-    return 0xE038;
+    return glyph::activity;
 }
 
 QSize SportTypeIcon::sizeHint() const

@@ -3,6 +3,7 @@
 #include "common_components/input/queryable_metrics_dropdown.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/loading_indicator/velmora_progress_indicator.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
@@ -12,15 +13,14 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
 namespace velmora {
 
 namespace {
-constexpr char32_t kLockGlyph = 0xE10B;
 constexpr int kChipPaddingX = 10;
 constexpr int kChipHeight = 28;
 
@@ -103,9 +103,10 @@ int WrapLayout::place(const QRect &rect, bool apply) const
     return y + lineHeight - rect.y();
 }
 
-ColumnChip::ColumnChip(QString label, std::function<void()> onRemove, bool isRequired, QWidget *parent)
-    : QWidget(parent), m_label(std::move(label)), m_onRemove(std::move(onRemove)), m_required(isRequired),
-      m_entry(makeAnimation(this, kChipEntryMs, QEasingCurve::OutBack)),
+ColumnChip::ColumnChip(
+    QString label, std::function<void()> onRemove, bool isRequired, QWidget *parent)
+    : QWidget(parent), m_label(std::move(label)), m_onRemove(std::move(onRemove)),
+      m_required(isRequired), m_entry(makeAnimation(this, kChipEntryMs, QEasingCurve::OutBack)),
       m_exit(makeAnimation(this, kChipExitMs, QEasingCurve::InBack)),
       m_hover(makeAnimation(this, kChipHoverMs, QEasingCurve::OutCubic))
 {
@@ -115,10 +116,12 @@ ColumnChip::ColumnChip(QString label, std::function<void()> onRemove, bool isReq
     f.setWeight(QFont::Medium);
     setFont(f);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kChipPaddingX + QFontMetrics(f).horizontalAdvance(m_label) + 4, 0, 6, 0);
+    row->setContentsMargins(
+        kChipPaddingX + QFontMetrics(f).horizontalAdvance(m_label) + 4, 0, 6, 0);
     row->setSpacing(0);
     if (m_onRemove) {
-        m_remove = new VelmoraIconButton(kitGlyph::close, [this] { startExit(); }, QString(), 10, this);
+        m_remove = new VelmoraIconButton(
+            glyph::x, [this] { startExit(); }, QString(), 10, this);
         m_remove->setObjectName(QStringLiteral("column_chip_remove"));
         m_remove->setBorderless(true);
         row->addWidget(m_remove, 0, Qt::AlignVCenter);
@@ -126,7 +129,8 @@ ColumnChip::ColumnChip(QString label, std::function<void()> onRemove, bool isReq
         auto *marker = new QLabel(this);
         marker->setObjectName(QStringLiteral("column_chip_required"));
         marker->setToolTip(QStringLiteral("Required column"));
-        marker->setPixmap(lucideIcon(kLockGlyph, 10, kitThemeOf(this).mutedForeground).pixmap(10, 10));
+        marker->setPixmap(
+            lucideIcon(glyph::lock, 10, kitThemeOf(this).mutedForeground).pixmap(10, 10));
         m_marker = marker;
         row->addWidget(marker, 0, Qt::AlignVCenter);
     }
@@ -142,7 +146,8 @@ ColumnChip::ColumnChip(QString label, std::function<void()> onRemove, bool isReq
 QSize ColumnChip::sizeHint() const
 {
     const int extra = m_remove || m_marker ? 4 + 18 : 0;
-    return QSize(kChipPaddingX * 2 + QFontMetrics(font()).horizontalAdvance(m_label) + extra, kChipHeight);
+    return QSize(
+        kChipPaddingX * 2 + QFontMetrics(font()).horizontalAdvance(m_label) + extra, kChipHeight);
 }
 
 double ColumnChip::scale() const
@@ -202,17 +207,20 @@ void ColumnChip::paintEvent(QPaintEvent *)
     } else {
         p.setBrush(Qt::NoBrush);
     }
-    const QColor border = QColor::fromRgbF(kit.border.redF() + (theme.scheme.primary.redF() - kit.border.redF()) * hover,
+    const QColor border = QColor::fromRgbF(
+        kit.border.redF() + (theme.scheme.primary.redF() - kit.border.redF()) * hover,
         kit.border.greenF() + (theme.scheme.primary.greenF() - kit.border.greenF()) * hover,
         kit.border.blueF() + (theme.scheme.primary.blueF() - kit.border.blueF()) * hover);
     p.setPen(QPen(border, 1));
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     p.setPen(theme.scheme.onSurface);
-    p.drawText(QRectF(kChipPaddingX, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    p.drawText(
+        QRectF(kChipPaddingX, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
 }
 
-IntegrationAwareColumnSelector::IntegrationAwareColumnSelector(DomainType domainType, QStringList selectedColumns,
-    std::function<void(const QStringList &)> onColumnsChanged, QStringList requiredColumns, QWidget *parent)
+IntegrationAwareColumnSelector::IntegrationAwareColumnSelector(DomainType domainType,
+    QStringList selectedColumns, std::function<void(const QStringList &)> onColumnsChanged,
+    QStringList requiredColumns, QWidget *parent)
     : QWidget(parent), m_domain(domainType), m_selected(std::move(selectedColumns)),
       m_onChanged(std::move(onColumnsChanged)), m_required(std::move(requiredColumns))
 {
@@ -225,10 +233,13 @@ IntegrationAwareColumnSelector::IntegrationAwareColumnSelector(DomainType domain
     layout->addWidget(m_loading, 0, Qt::AlignCenter);
     // The integration list is a result that is already complete; it arrives after this frame.
     QPointer<IntegrationAwareColumnSelector> self = this;
-    QMetaObject::invokeMethod(this, [self] {
-        if (self)
-            self->build(columnSelectorIntegrations());
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->build(columnSelectorIntegrations());
+        },
+        Qt::QueuedConnection);
 }
 
 std::vector<ColumnChip *> IntegrationAwareColumnSelector::chips() const

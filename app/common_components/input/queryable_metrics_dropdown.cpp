@@ -6,6 +6,7 @@
 #include "ui_library/dialog/dialog_geometry.h"
 #include "ui_library/dialog/modal_overlay.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/snackbar/toast_timer.h"
 #include "ui_library/theme/theme_style.h"
@@ -33,9 +34,14 @@ namespace velmora {
 
 namespace {
 
-constexpr char32_t kSearchGlyph = 0xE151;
-
-enum Role { KindRole = Qt::UserRole + 1, DividerRole, ColorRole, SelectedRole, HighlightRole, DescriptionRole };
+enum Role {
+    KindRole = Qt::UserRole + 1,
+    DividerRole,
+    ColorRole,
+    SelectedRole,
+    HighlightRole,
+    DescriptionRole
+};
 
 QString localized(const LocalizedText &text)
 {
@@ -66,7 +72,7 @@ QWidget *makeEmptyState(QWidget *parent, QLabel *&title, QLabel *&message)
     layout->setSpacing(6);
     layout->addStretch(1);
     auto *icon = new QLabel(box);
-    icon->setPixmap(lucideIcon(kSearchGlyph, 28, theme.iconColor).pixmap(28, 28));
+    icon->setPixmap(lucideIcon(glyph::search, 28, theme.iconColor).pixmap(28, 28));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     title = new QLabel(box);
@@ -114,7 +120,7 @@ QListView *makeListView(QWidget *parent, const QString &name)
 class MetricListModel : public QAbstractListModel
 {
 public:
-    explicit MetricListModel(QObject *parent) : QAbstractListModel(parent) {}
+    explicit MetricListModel(QObject *parent) : QAbstractListModel(parent) { }
 
     void setContent(const MetricList *filtered, std::vector<MetricListRow> rows,
         std::optional<QString> selected, Brightness brightness)
@@ -145,8 +151,8 @@ public:
         if (!index.isValid() || index.row() >= rowCount())
             return {};
         const MetricListRow &row = m_rows[size_t(index.row())];
-        const VelmoraQuerableMetric *metric =
-            row.kind == MetricRowKind::metric ? &(*m_filtered)[size_t(row.metric)] : nullptr;
+        const VelmoraQuerableMetric *metric
+            = row.kind == MetricRowKind::metric ? &(*m_filtered)[size_t(row.metric)] : nullptr;
         switch (role) {
         case Qt::DisplayRole:
             if (row.kind == MetricRowKind::allSourcesHeader)
@@ -197,7 +203,8 @@ public:
         return index.data(Qt::SizeHintRole).toSize();
     }
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(
+        QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -220,7 +227,8 @@ public:
             p->setPen(index.data(ColorRole).value<QColor>());
             const QRect text = r.adjusted(12, 0, -12, 0);
             p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+                QFontMetrics(font).elidedText(
+                    index.data().toString(), Qt::ElideRight, text.width()));
         } else {
             QRect area = r.adjusted(12, 0, -12, 0);
             if (index.data(DividerRole).toBool()) {
@@ -233,7 +241,8 @@ public:
             p->setFont(font);
             p->setPen(m_kit.foreground);
             if (kind == MetricRowKind::allSourcesHeader) {
-                p->drawText(area.adjusted(0, 6, 0, 0), Qt::AlignTop | Qt::AlignLeft, index.data().toString());
+                p->drawText(area.adjusted(0, 6, 0, 0), Qt::AlignTop | Qt::AlignLeft,
+                    index.data().toString());
                 QFont small = option.font;
                 small.setPixelSize(11);
                 p->setFont(small);
@@ -254,8 +263,10 @@ private:
 
 } // namespace
 
-QuerableMetricsDropdown2::QuerableMetricsDropdown2(QuerableMetricsDropdownOptions options, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_scrollTimer(std::make_unique<QtToastTimer>())
+QuerableMetricsDropdown2::QuerableMetricsDropdown2(
+    QuerableMetricsDropdownOptions options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)),
+      m_scrollTimer(std::make_unique<QtToastTimer>())
 {
     setObjectName(QStringLiteral("QuerableMetricsDropdown2"));
     auto *layout = new QVBoxLayout(this);
@@ -287,7 +298,8 @@ QuerableMetricsDropdown2::QuerableMetricsDropdown2(QuerableMetricsDropdownOption
         m_trigger->setFixedWidth(int(width));
     else
         m_trigger->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setSizePolicy(std::isfinite(width) ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(
+        std::isfinite(width) ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     updateFilteredItems(QString());
     attachSource();
@@ -341,7 +353,8 @@ void QuerableMetricsDropdown2::attachSource()
         return;
     detachSource();
     m_attached = wanted;
-    connect(wanted, &QueryableMetricsSource::changed, this, &QuerableMetricsDropdown2::handleSourceChange);
+    connect(wanted, &QueryableMetricsSource::changed, this,
+        &QuerableMetricsDropdown2::handleSourceChange);
     updateFilteredItems(m_rememberedQuery);
 }
 
@@ -362,7 +375,8 @@ void QuerableMetricsDropdown2::handleSourceChange()
 void QuerableMetricsDropdown2::updateFilteredItems(const QString &query)
 {
     m_rememberedQuery = query;
-    m_filtered = filterMetrics(resolveMetricsOnOffer(m_options.metrics, m_attached.data()), query, true);
+    m_filtered
+        = filterMetrics(resolveMetricsOnOffer(m_options.metrics, m_attached.data()), query, true);
     m_highlight.reset();
     if (m_sidePanel)
         m_sidePanel->clear();
@@ -413,12 +427,14 @@ void QuerableMetricsDropdown2::refreshTrigger()
                              " background: %2; }")
                   .arg(cssColor(kit.border), cssColor(kit.background))
             : QStringLiteral("#metric_picker_trigger { %1 }").arg(m_options.decoration));
-    m_triggerText->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(cssColor(colour)));
+    m_triggerText->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 13px;").arg(cssColor(colour)));
     const int available = std::max(0, m_triggerText->width());
-    m_triggerText->setText(m_triggerText->fontMetrics().elidedText(text, Qt::ElideRight,
-        available > 0 ? available : 10000));
+    m_triggerText->setText(m_triggerText->fontMetrics().elidedText(
+        text, Qt::ElideRight, available > 0 ? available : 10000));
     const int icon = triggerIconSize(m_mobile);
-    m_triggerIcon->setPixmap(lucideIcon(kitGlyph::chevronDown, icon, theme.iconColor).pixmap(icon, icon));
+    m_triggerIcon->setPixmap(
+        lucideIcon(glyph::chevronDown, icon, theme.iconColor).pixmap(icon, icon));
 }
 
 void QuerableMetricsDropdown2::updateForm()
@@ -445,12 +461,14 @@ bool QuerableMetricsDropdown2::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_trigger) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *e = static_cast<QMouseEvent *>(event);
-            if (e->button() == Qt::LeftButton && m_trigger->rect().contains(e->position().toPoint()))
+            if (e->button() == Qt::LeftButton
+                && m_trigger->rect().contains(e->position().toPoint()))
                 tapTrigger();
             return true;
         }
         if (event->type() == QEvent::Resize)
-            QMetaObject::invokeMethod(this, [this] { refreshTrigger(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { refreshTrigger(); }, Qt::QueuedConnection);
         return false;
     }
     if (watched == window() && event->type() == QEvent::Resize) {
@@ -467,9 +485,11 @@ bool QuerableMetricsDropdown2::eventFilter(QObject *watched, QEvent *event)
         if (key->isAutoRepeat())
             return true;
         if (arrow) {
-            setHighlight(moveHighlight(m_highlight, int(m_metricRows.size()), key->key() == Qt::Key_Down));
+            setHighlight(
+                moveHighlight(m_highlight, int(m_metricRows.size()), key->key() == Qt::Key_Down));
         } else if (m_highlight) {
-            selectMetric(m_filtered[size_t(m_rows[size_t(m_metricRows[size_t(*m_highlight)])].metric)]);
+            selectMetric(
+                m_filtered[size_t(m_rows[size_t(m_metricRows[size_t(*m_highlight)])].metric)]);
         }
         return true;
     }
@@ -495,7 +515,9 @@ bool QuerableMetricsDropdown2::isPopoverOpen() const
 
 QWidget *QuerableMetricsDropdown2::popover() const
 {
-    return isPopoverOpen() ? m_popover->findChild<QWidget *>(QStringLiteral("metric_picker_popover")) : nullptr;
+    return isPopoverOpen()
+        ? m_popover->findChild<QWidget *>(QStringLiteral("metric_picker_popover"))
+        : nullptr;
 }
 
 QString QuerableMetricsDropdown2::sidePanelText() const
@@ -536,9 +558,10 @@ void QuerableMetricsDropdown2::buildPopover()
     overlay->setOnClosed([this] { handlePopoverClosed(); });
 
     auto *panel = new ModalPanel(QStringLiteral("metric_picker_popover"), overlay);
-    panel->setStyleSheet(QStringLiteral("#metric_picker_popover { background: %1; border: 1px solid %2;"
-                                        " border-radius: 8px; }")
-                             .arg(cssColor(kit.popover), cssColor(kit.border)));
+    panel->setStyleSheet(
+        QStringLiteral("#metric_picker_popover { background: %1; border: 1px solid %2;"
+                       " border-radius: 8px; }")
+            .arg(cssColor(kit.popover), cssColor(kit.border)));
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
@@ -559,7 +582,7 @@ void QuerableMetricsDropdown2::buildPopover()
     m_searchField->setObjectName(QStringLiteral("metric_picker_search"));
     if (m_searchField->lineEdit())
         m_searchField->lineEdit()->addAction(
-            lucideIcon(kSearchGlyph, 14, theme.iconColor), QLineEdit::LeadingPosition);
+            lucideIcon(glyph::search, 14, theme.iconColor), QLineEdit::LeadingPosition);
     m_searchField->editor()->installEventFilter(this);
     column->addWidget(m_searchField);
 
@@ -585,7 +608,8 @@ void QuerableMetricsDropdown2::buildPopover()
         m_sidePanel->setFixedWidth(kPopoverSidePanelWidthPx - 12);
         m_sidePanel->setWordWrap(true);
         m_sidePanel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        m_sidePanel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(kit.mutedForeground)));
+        m_sidePanel->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(kit.mutedForeground)));
         row->addWidget(m_sidePanel);
         connect(m_list, &QListView::entered, this, [this](const QModelIndex &index) {
             for (size_t i = 0; i < m_metricRows.size(); ++i)
@@ -593,9 +617,8 @@ void QuerableMetricsDropdown2::buildPopover()
                     setHighlight(int(i));
         });
     }
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-        selectFromDisplayRow(index.row());
-    });
+    connect(m_list, &QListView::clicked, this,
+        [this](const QModelIndex &index) { selectFromDisplayRow(index.row()); });
 
     QPointer<QWidget> trigger = m_trigger;
     overlay->addPanel(panel, [trigger, mobile, this](QSize window, QWidget *) {
@@ -603,7 +626,9 @@ void QuerableMetricsDropdown2::buildPopover()
         for (const auto &r : m_rows)
             content += rowHeight(r);
         const QSize wanted(popoverWidth(mobile), popoverHeight(content));
-        const QPoint below = trigger ? trigger->mapTo(trigger->window(), QPoint(0, trigger->height() + 4)) : QPoint();
+        const QPoint below = trigger
+            ? trigger->mapTo(trigger->window(), QPoint(0, trigger->height() + 4))
+            : QPoint();
         return anchoredPanelRect(window, below, wanted);
     });
 }
@@ -626,17 +651,20 @@ void QuerableMetricsDropdown2::handlePopoverClosed()
 void QuerableMetricsDropdown2::scheduleOpeningScroll()
 {
     // After the frame that shows the list, then the short wait, as the list settles first.
-    QMetaObject::invokeMethod(this, [this] {
-        if (!isPopoverOpen())
-            return;
-        m_scrollTimer->start(kScrollWaitMs, [this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
             if (!isPopoverOpen())
                 return;
-            m_pendingScroll = true;
-            if (m_list && m_list->isVisible())
-                applyOpeningScroll();
-        });
-    }, Qt::QueuedConnection);
+            m_scrollTimer->start(kScrollWaitMs, [this] {
+                if (!isPopoverOpen())
+                    return;
+                m_pendingScroll = true;
+                if (m_list && m_list->isVisible())
+                    applyOpeningScroll();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void QuerableMetricsDropdown2::applyOpeningScroll()
@@ -691,18 +719,20 @@ void QuerableMetricsDropdown2::openSheet()
     connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     auto *panel = new ModalPanel(QStringLiteral("metric_picker_sheet"), overlay);
     const AppTheme theme = appThemeOf(this);
-    panel->setStyleSheet(QStringLiteral("#metric_picker_sheet { background: %1; border: 1px solid %2;"
-                                        " border-bottom: none; border-top-left-radius: 16px;"
-                                        " border-top-right-radius: 16px; }")
-                             .arg(cssColor(theme.scheme.surfaceContainerLow), cssColor(kitThemeOf(this).border)));
+    panel->setStyleSheet(
+        QStringLiteral("#metric_picker_sheet { background: %1; border: 1px solid %2;"
+                       " border-bottom: none; border-top-left-radius: 16px;"
+                       " border-top-right-radius: 16px; }")
+            .arg(cssColor(theme.scheme.surfaceContainerLow), cssColor(kitThemeOf(this).border)));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(16, 10, 16, 16);
     layout->setSpacing(8);
     layout->addWidget(makeDragHandle(panel), 0, Qt::AlignHCenter);
     QPointer<ModalOverlay> sheet = overlay;
     auto onSelected = m_options.onMetricSelected;
-    auto *content = new MobileBottomSheetContent(m_options.label,
-        resolveMetricsOnOffer(m_options.metrics, m_attached.data()), m_options.selectedMetric,
+    auto *content = new MobileBottomSheetContent(
+        m_options.label, resolveMetricsOnOffer(m_options.metrics, m_attached.data()),
+        m_options.selectedMetric,
         [sheet, onSelected](const VelmoraQuerableMetric &metric) {
             const VelmoraQuerableMetric picked = metric;
             if (sheet)
@@ -713,7 +743,8 @@ void QuerableMetricsDropdown2::openSheet()
         m_searchText, pickerTexts(), panel);
     layout->addWidget(content, 1);
     overlay->addPanel(panel, [](QSize window, QWidget *sheetPanel) {
-        return bottomSheetRect(window, sheetPanel->sizeHint().height(), sheetMaxHeight(window.height()));
+        return bottomSheetRect(
+            window, sheetPanel->sizeHint().height(), sheetMaxHeight(window.height()));
     });
     overlay->open();
     content->searchField()->editor()->setFocus();
@@ -724,8 +755,9 @@ void QuerableMetricsDropdown2::openSheet()
 class SheetListModel : public QAbstractListModel
 {
 public:
-    explicit SheetListModel(QObject *parent) : QAbstractListModel(parent) {}
-    void setContent(const MetricList *metrics, std::optional<QString> selected, Brightness brightness)
+    explicit SheetListModel(QObject *parent) : QAbstractListModel(parent) { }
+    void setContent(
+        const MetricList *metrics, std::optional<QString> selected, Brightness brightness)
     {
         beginResetModel();
         m_metrics = metrics;
@@ -783,7 +815,8 @@ public:
         return QSize(0, std::max(kSheetRowMinHeightPx, height + 12));
     }
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(
+        QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -799,7 +832,8 @@ public:
         p->setFont(name);
         p->setPen(index.data(ColorRole).value<QColor>());
         const int nameHeight = QFontMetrics(name).height();
-        p->drawText(QRect(text.left(), text.top(), text.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        p->drawText(QRect(text.left(), text.top(), text.width(), nameHeight),
+            Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(name).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
         const QString description = index.data(DescriptionRole).toString();
         if (!description.isEmpty()) {
@@ -809,10 +843,11 @@ public:
             p->setPen(m_kit.mutedForeground);
             const int h = descriptionHeight(option, description, text.width());
             p->drawText(QRect(text.left(), text.top() + nameHeight + 2, text.width(), h),
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, clipped(option, description, text.width()));
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                clipped(option, description, text.width()));
         }
         if (selected)
-            lucideIcon(kitGlyph::check, 18, m_theme.scheme.primary)
+            lucideIcon(glyph::check, 18, m_theme.scheme.primary)
                 .paint(p, QRect(r.right() - 30, r.center().y() - 9, 18, 18));
         p->restore();
     }
@@ -893,7 +928,8 @@ MobileBottomSheetContent::MobileBottomSheetContent(QString title, MetricList met
     m_model = new SheetListModel(m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SheetRowDelegate(appThemeOf(this), kitThemeOf(this), m_list));
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { tapRow(index.row()); });
+    connect(m_list, &QListView::clicked, this,
+        [this](const QModelIndex &index) { tapRow(index.row()); });
     m_listOrEmpty->addWidget(m_list);
     m_listOrEmpty->addWidget(makeEmptyState(m_listOrEmpty, m_emptyTitle, m_emptyMessage));
     layout->addWidget(m_listOrEmpty, 1);

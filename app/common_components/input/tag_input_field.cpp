@@ -4,6 +4,7 @@
 #include "features/tags/tag_controller.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/tags/tag_chip_squared.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/utils/width_classes.h"
@@ -22,10 +23,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kAddGlyph = 0xE13D;
-constexpr char32_t kSaveGlyph = 0xE06C;
-constexpr char32_t kCancelGlyph = 0xE1B2;
 constexpr int kAnimationMs = 200;
 constexpr int kPanelWidthPx = 300;
 constexpr int kPanelMaxHeightPx = 200;
@@ -70,8 +67,8 @@ bool TagSuggestionPanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *release = static_cast<QMouseEvent *>(event);
         auto *chip = qobject_cast<QWidget *>(watched);
-        if (chip && release->button() == Qt::LeftButton && chip->rect().contains(release->position().toPoint())
-            && m_onChosen) {
+        if (chip && release->button() == Qt::LeftButton
+            && chip->rect().contains(release->position().toPoint()) && m_onChosen) {
             const QString name = chip->property("tagName").toString();
             auto chosen = m_onChosen;
             chosen(name);
@@ -95,10 +92,11 @@ void TagSuggestionPanel::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5), 8, 8);
 }
 
-TagInputField::TagInputField(TagController *controller, std::function<void(const QString &)> onTagAdded,
-    double expandedWidth, std::optional<char32_t> icon, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_onTagAdded(std::move(onTagAdded)), m_expandedWidth(expandedWidth),
-      m_animation(new QVariantAnimation(this))
+TagInputField::TagInputField(TagController *controller,
+    std::function<void(const QString &)> onTagAdded, double expandedWidth,
+    std::optional<char32_t> icon, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_onTagAdded(std::move(onTagAdded)),
+      m_expandedWidth(expandedWidth), m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("tag_input_field"));
     m_animation->setStartValue(0.0);
@@ -117,22 +115,26 @@ TagInputField::TagInputField(TagController *controller, std::function<void(const
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::PlaceholderText, theme.iconColor);
     m_field->setPalette(palette);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 12px; }"));
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 12px; }"));
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, [this] { onTextChanged(); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(); });
     m_fieldFade = new QGraphicsOpacityEffect(m_field);
     m_field->setGraphicsEffect(m_fieldFade);
 
-    m_saveButton = new VelmoraIconButton(kSaveGlyph, [this] { submit(); }, QStringLiteral("Save tag"), 14, this);
+    m_saveButton = new VelmoraIconButton(
+        glyph::check, [this] { submit(); }, QStringLiteral("Save tag"), 14, this);
     m_saveButton->setObjectName(QStringLiteral("tag_input_save"));
     m_saveFade = new QGraphicsOpacityEffect(m_saveButton);
     m_saveButton->setGraphicsEffect(m_saveFade);
-    m_cancelButton = new VelmoraIconButton(kCancelGlyph, [this] { collapse(); }, QStringLiteral("Cancel"), 14, this);
+    m_cancelButton = new VelmoraIconButton(
+        glyph::x, [this] { collapse(); }, QStringLiteral("Cancel"), 14, this);
     m_cancelButton->setObjectName(QStringLiteral("tag_input_cancel"));
     m_cancelFade = new QGraphicsOpacityEffect(m_cancelButton);
     m_cancelButton->setGraphicsEffect(m_cancelFade);
-    m_addButton = new VelmoraIconButton(icon.value_or(kAddGlyph), [this] { expand(); }, QStringLiteral("Add tag"), 14, this);
+    m_addButton = new VelmoraIconButton(
+        icon.value_or(glyph::plus), [this] { expand(); }, QStringLiteral("Add tag"), 14, this);
     m_addButton->setObjectName(QStringLiteral("tag_input_add"));
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -193,7 +195,8 @@ void TagInputField::applyGeometry()
     m_cancelFade->setOpacity(t);
     int x = 0;
     if (open) {
-        const int field = int(tagInputFieldWidth(m_expandedWidth * t, double(width()), true, button));
+        const int field
+            = int(tagInputFieldWidth(m_expandedWidth * t, double(width()), true, button));
         m_field->setGeometry(0, 0, field, b);
         x = field + 4;
         m_saveButton->setGeometry(x, 0, b, b);
@@ -259,7 +262,8 @@ void TagInputField::onTextChanged()
     if (!m_expanded || !isVisible())
         return;
     const QString text = m_field->text();
-    m_suggestions = m_controller ? m_controller->getAbstractTagSuggestions(text) : std::vector<AbstractTag>{};
+    m_suggestions = m_controller ? m_controller->getAbstractTagSuggestions(text)
+                                 : std::vector<AbstractTag> {};
     if (!m_suggestions.empty() && !text.isEmpty())
         showSuggestions();
     else
@@ -270,10 +274,14 @@ void TagInputField::showSuggestions()
 {
     hideSuggestions();
     QWidget *top = window();
-    auto *panel = new TagSuggestionPanel(m_suggestions, [this](const QString &name) {
-        // The panel goes away inside; let its event finish first.
-        QMetaObject::invokeMethod(this, [this, name] { selectSuggestion(name); }, Qt::QueuedConnection);
-    }, top);
+    auto *panel = new TagSuggestionPanel(
+        m_suggestions,
+        [this](const QString &name) {
+            // The panel goes away inside; let its event finish first.
+            QMetaObject::invokeMethod(
+                this, [this, name] { selectSuggestion(name); }, Qt::QueuedConnection);
+        },
+        top);
     panel->move(m_field->mapTo(top, QPoint(0, kPanelOffsetPx)));
     panel->show();
     panel->raise();

@@ -2,6 +2,7 @@
 
 #include "common_components/notifications/notification_geometry.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
@@ -16,7 +17,6 @@
 namespace velmora {
 
 namespace {
-constexpr char32_t kCloseGlyph = 0xE1B2;
 }
 
 NotificationCard::NotificationCard(
@@ -42,10 +42,13 @@ NotificationCard::NotificationCard(
     m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500;"));
     QPointer<NotificationController> owner(controller);
     const QString id = item.id;
-    m_close = new VelmoraIconButton(kCloseGlyph, [owner, id] {
-        if (owner)
-            owner->dismiss(id);
-    }, QString(), 16, this);
+    m_close = new VelmoraIconButton(
+        glyph::x,
+        [owner, id] {
+            if (owner)
+                owner->dismiss(id);
+        },
+        QString(), 16, this);
     m_close->setObjectName(QStringLiteral("notification_close"));
     header->addWidget(icon);
     header->addWidget(m_title, 1);
@@ -65,10 +68,13 @@ NotificationCard::NotificationCard(
     buttons->addStretch(1);
     for (const NotificationAction &action : item.actions) {
         auto run = action.onPressed;
-        auto *button = new VelmoraTextButton(action.label, [run] {
-            if (run)
-                run();
-        }, this);
+        auto *button = new VelmoraTextButton(
+            action.label,
+            [run] {
+                if (run)
+                    run();
+            },
+            this);
         m_actions.push_back(button);
         buttons->addWidget(button);
     }

@@ -1,5 +1,7 @@
 #include "common_components/notifications/notification_geometry.h"
 
+#include "ui_library/icon/glyphs.h"
+
 #include <algorithm>
 
 namespace velmora {
@@ -7,26 +9,27 @@ namespace velmora {
 QRect notificationStackRect(QSize host, QSize stack)
 {
     const int width = std::min(stack.width(), std::max(0, host.width() - 2 * kNotificationEdgePx));
-    const int height = std::min(stack.height(), std::max(0, host.height() - 2 * kNotificationEdgePx));
-    return {host.width() - kNotificationEdgePx - width, host.height() - kNotificationEdgePx - height,
-        width, height};
+    const int height
+        = std::min(stack.height(), std::max(0, host.height() - 2 * kNotificationEdgePx));
+    return {host.width() - kNotificationEdgePx - width,
+        host.height() - kNotificationEdgePx - height, width, height};
 }
 
 char32_t notificationGlyph(NotificationType kind)
 {
     switch (kind) {
     case NotificationType::information:
-        return 0xE0F9; // info
+        return glyph::info; // info
     case NotificationType::success:
-        return 0xE226; // check in a circle
+        return glyph::circleCheck; // check in a circle
     case NotificationType::warning:
-        return 0xE193; // warning triangle
+        return glyph::triangleAlert; // warning triangle
     case NotificationType::error:
-        return 0xE077; // alert in a circle
+        return glyph::circleAlert; // alert in a circle
     case NotificationType::update:
         break;
     }
-    return 0xE145; // refresh
+    return glyph::refreshCw; // refresh
 }
 
 QColor notificationColor(NotificationType kind, const QColor &primary)

@@ -3,6 +3,7 @@
 #include "common/run_in_background.h"
 #include "logger.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
@@ -56,8 +57,8 @@ QString ensureDirectory(const QString &path)
 
 } // namespace
 
-VelmoraClickablePath::VelmoraClickablePath(const QString &label, const QString &path,
-    PathType kind, PathStyle style, char32_t icon, QWidget *parent)
+VelmoraClickablePath::VelmoraClickablePath(const QString &label, const QString &path, PathType kind,
+    PathStyle style, char32_t icon, QWidget *parent)
     : QWidget(parent), m_label(label), m_path(path), m_kind(kind), m_style(style), m_icon(icon),
       m_opener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
@@ -76,7 +77,8 @@ void VelmoraClickablePath::buildCardStyle(char32_t icon)
     const ColorScheme &s = theme.scheme;
     const QColor fill = withAlpha(
         s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface, 0.5);
-    const QColor outline = withAlpha(theme.outlineColor.isValid() ? theme.outlineColor : s.onSurface, 0.3);
+    const QColor outline
+        = withAlpha(theme.outlineColor.isValid() ? theme.outlineColor : s.onSurface, 0.3);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#VelmoraClickablePath { background: %1; border: 1px solid %2; "
                                  "border-radius: 4px; }")
@@ -93,15 +95,16 @@ void VelmoraClickablePath::buildCardStyle(char32_t icon)
                              .arg(cssColor(s.primary))
                              .arg(int(theme.labelSmall.sizePt + 2)));
     first->addWidget(title, 1);
-    first->addWidget(glyphLabel(kOpenGlyph, 12, withAlpha(s.primary, 0.7), this));
+    first->addWidget(glyphLabel(glyph::github, 12, withAlpha(s.primary, 0.7), this));
     column->addLayout(first);
     auto *path = new QLabel(m_path, this);
     path->setObjectName(QStringLiteral("clickable_path_path"));
     path->setWordWrap(true);
-    path->setStyleSheet(QStringLiteral("color: %1; font-family: \"JetBrainsMono\"; font-size: %2px; "
-                                       "text-decoration: underline;")
-                            .arg(cssColor(s.primary))
-                            .arg(int(theme.bodySmall.sizePt)));
+    path->setStyleSheet(
+        QStringLiteral("color: %1; font-family: \"JetBrainsMono\"; font-size: %2px; "
+                       "text-decoration: underline;")
+            .arg(cssColor(s.primary))
+            .arg(int(theme.bodySmall.sizePt)));
     // At most two lines; a longer path is cut with an ellipsis.
     const QFontMetrics metrics(path->font());
     path->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
@@ -184,13 +187,14 @@ void VelmoraClickablePath::showContextMenu(QPoint globalPosition)
     const QPointer<VelmoraClickablePath> self(this);
     std::vector<VelmoraMenuItem> items;
     VelmoraMenuItem copy;
-    copy.icon = kCopyGlyph;
+    copy.icon = glyph::copy;
     copy.label = QStringLiteral("Copy to clipboard");
     copy.onTap = [self] {
         if (!self)
             return;
         QGuiApplication::clipboard()->setText(self->m_path);
-        showVelmoraSuccessSnackbar(self, QStringLiteral("Copied"), QStringLiteral("Path copied to clipboard"));
+        showVelmoraSuccessSnackbar(
+            self, QStringLiteral("Copied"), QStringLiteral("Path copied to clipboard"));
     };
     items.push_back(copy);
     VelmoraMenuItem open;
@@ -201,7 +205,7 @@ void VelmoraClickablePath::showContextMenu(QPoint globalPosition)
             self->openFileLocation();
     };
     items.push_back(open);
-    showComponentKitMenu(this, items, square, [](VoidResult) { });
+    showComponentKitMenu(this, items, square, [](VoidResult) {});
 }
 
 } // namespace velmora

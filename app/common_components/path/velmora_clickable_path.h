@@ -21,17 +21,14 @@ public:
     /// The desktop's opener: true when it could start showing the folder.
     using Opener = std::function<bool(const QUrl &url)>;
 
-    VelmoraClickablePath(const QString &label, const QString &path, PathType kind,
-        PathStyle style, char32_t icon, QWidget *parent = nullptr);
+    VelmoraClickablePath(const QString &label, const QString &path, PathType kind, PathStyle style,
+        char32_t icon, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     QString path() const { return m_path; }
     PathStyle pathStyle() const { return m_style; }
     /// Tests put a stand-in for the desktop's opener here.
     void setOpener(Opener opener) { m_opener = std::move(opener); }
-
-    static constexpr char32_t kOpenGlyph = 0xE0E6;
-    static constexpr char32_t kCopyGlyph = 0xE09E;
 
 Q_SIGNALS:
     /// The opening has ended: the folder was handed to the opener, or it failed.

@@ -1,5 +1,6 @@
 #include "common_components/sidebar/f_sidebar.h"
 
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/kit_form.h"
 
@@ -18,8 +19,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t chevronRightGlyph = 0xE06F;
 // The row's corners and the gap under each sub-entry are fixed, whatever a style says.
 constexpr double rowRadiusPx = 6;
 constexpr int subEntryGapPx = 2;
@@ -276,7 +275,7 @@ FSidebarItem::FSidebarItem(Options options, QWidget *parent)
         m_label = new QWidget(m_row);
     m_icon->setParent(m_row);
     m_label->setParent(m_row);
-    m_arrow = new FSidebarIcon(chevronRightGlyph, m_row);
+    m_arrow = new FSidebarIcon(glyph::chevronRight, m_row);
     rowLayout->addWidget(m_icon, 0, Qt::AlignVCenter);
     rowLayout->addSpacing(12);
     rowLayout->addWidget(m_label, 1);

@@ -4,6 +4,7 @@
 #include "ui_library/button/button_geometry.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/utils/width_classes.h"
 
@@ -21,7 +22,6 @@
 namespace velmora {
 
 namespace {
-constexpr char32_t kCloseGlyph = 0xE1B2;
 // A few pixels the label's drawing may take beyond the text's advance (the last glyph's
 // overhang), so that it is never cut.
 constexpr int kTitleSlackPx = 3;
@@ -47,7 +47,7 @@ WindowTabView::WindowTabView(const QString &id, const QString &title, TabLook lo
     row->addWidget(m_title, 1);
     QPointer<WindowTabView> self(this);
     m_close = new VelmoraIconButton(
-        kCloseGlyph,
+        glyph::x,
         [self] {
             if (self)
                 self->m_controller->removeTab(self->m_id);

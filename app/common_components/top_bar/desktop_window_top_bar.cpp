@@ -3,6 +3,7 @@
 #include "common_components/tabs/window_tab_bar_widget.h"
 #include "common_components/top_bar/desktop_window_top_bar_sync_status.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/kit_form.h"
@@ -58,15 +59,16 @@ void TopBarSearchBox::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     QPainterPath path;
     path.addRoundedRect(box, 6, 6);
-    p.fillPath(path, theme.scheme.surfaceContainerHigh.isValid() ? theme.scheme.surfaceContainerHigh
-                                                                 : theme.scheme.surface);
+    p.fillPath(path,
+        theme.scheme.surfaceContainerHigh.isValid() ? theme.scheme.surfaceContainerHigh
+                                                    : theme.scheme.surface);
     p.setPen(QPen(focused ? theme.scheme.primary : withAlpha(onSurface, 0.2), border));
     p.drawPath(path);
     const QColor hint = withAlpha(onSurface, 0.6);
     p.setPen(hint);
     p.setFont(lucideFont(16));
     const QRectF glyph(8, (height() - 16) / 2.0, 16, 16);
-    p.drawText(glyph, Qt::AlignCenter, lucideGlyph(DesktopWindowTopBar::kSearchGlyph));
+    p.drawText(glyph, Qt::AlignCenter, lucideGlyph(glyph::command));
     QFont font(theme.fontFamily);
     font.setPixelSize(12);
     p.setFont(font);
@@ -111,8 +113,8 @@ void TopBarSearchBox::keyPressEvent(QKeyEvent *event)
 DesktopWindowTopBar::DesktopWindowTopBar(DesktopWindowTopBarInputs inputs,
     std::shared_ptr<const DesktopWindowTopBarServices> services, QWidget *parent)
     : QWidget(parent), m_inputs(std::move(inputs)),
-      m_services(services ? std::move(services)
-                          : std::make_shared<const DesktopWindowTopBarServices>()),
+      m_services(
+          services ? std::move(services) : std::make_shared<const DesktopWindowTopBarServices>()),
       m_offset(topBarLeftOffset(bool(m_inputs.onToggleSidebar), m_inputs.isSidebarExpanded))
 {
     setObjectName(QStringLiteral("DesktopWindowTopBar"));
@@ -135,10 +137,11 @@ DesktopWindowTopBar::DesktopWindowTopBar(DesktopWindowTopBarInputs inputs,
     m_sync = new DesktopWindowTopBarSyncStatus(m_services->sync, m_firstRow);
     m_sync->installEventFilter(this);
     m_help = new VelmoraIconButton(
-        kHelpGlyph, [this] { openHelp(); }, QStringLiteral("Help & Getting Started"), 16, m_firstRow);
+        glyph::info, [this] { openHelp(); }, QStringLiteral("Help & Getting Started"), 16,
+        m_firstRow);
     m_help->setObjectName(QStringLiteral("top_bar_help"));
     m_theme = new VelmoraIconButton(
-        kDarkThemeGlyph,
+        glyph::sun,
         [this] {
             if (m_services->theme)
                 m_services->theme->toggleTheme();
@@ -156,7 +159,7 @@ DesktopWindowTopBar::DesktopWindowTopBar(DesktopWindowTopBarInputs inputs,
     m_secondRow->installEventFilter(this);
     column->addWidget(m_secondRow);
     m_sidebarButton = new VelmoraIconButton(
-        kExpandGlyph,
+        glyph::panelLeftOpen,
         [this] {
             if (m_inputs.onToggleSidebar)
                 m_inputs.onToggleSidebar();
@@ -243,7 +246,7 @@ void DesktopWindowTopBar::refreshSidebarButton()
 {
     const bool expanded = m_inputs.isSidebarExpanded;
     m_sidebarButton->setVisible(bool(m_inputs.onToggleSidebar));
-    m_sidebarButton->setGlyph(expanded ? kCollapseGlyph : kExpandGlyph);
+    m_sidebarButton->setGlyph(expanded ? glyph::panelLeftClose : glyph::panelLeftOpen);
     m_sidebarButton->setTooltipText(
         expanded ? QStringLiteral("Collapse sidebar") : QStringLiteral("Expand sidebar"));
 }
@@ -251,7 +254,7 @@ void DesktopWindowTopBar::refreshSidebarButton()
 void DesktopWindowTopBar::refreshThemeButton()
 {
     const bool dark = m_services->theme ? m_services->theme->isDarkMode() : true;
-    m_theme->setGlyph(dark ? kDarkThemeGlyph : kLightThemeGlyph);
+    m_theme->setGlyph(dark ? glyph::sun : glyph::moon);
 }
 
 void DesktopWindowTopBar::openHelp()
@@ -281,8 +284,8 @@ void DesktopWindowTopBar::layoutRows()
     m_search->raise();
     m_sync->raise();
 
-    const TopBarSecondRowLayout second = topBarSecondRowLayout(width, m_offset,
-        bool(m_inputs.onToggleSidebar), QSizeF(m_sidebarButton->sizeHint()));
+    const TopBarSecondRowLayout second = topBarSecondRowLayout(
+        width, m_offset, bool(m_inputs.onToggleSidebar), QSizeF(m_sidebarButton->sizeHint()));
     if (m_inputs.onToggleSidebar)
         m_sidebarButton->setGeometry(toRect(second.sidebarButton));
     if (m_pageActions)

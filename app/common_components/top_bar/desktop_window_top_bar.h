@@ -105,13 +105,6 @@ public:
     /// Null when there is no window manager.
     WindowTabBarWidget *tabBar() const { return m_tabs; }
 
-    static constexpr char32_t kSearchGlyph = 0xE09A;
-    static constexpr char32_t kHelpGlyph = 0xE0F9;
-    static constexpr char32_t kDarkThemeGlyph = 0xE178;
-    static constexpr char32_t kLightThemeGlyph = 0xE11E;
-    static constexpr char32_t kCollapseGlyph = 0xE21C;
-    static constexpr char32_t kExpandGlyph = 0xE21D;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -144,8 +137,8 @@ class WindowButtonScaffold : public QWidget
 {
     Q_OBJECT
 public:
-    WindowButtonScaffold(QWidget *child, std::shared_ptr<const DesktopWindowTopBarServices> services,
-        QWidget *parent = nullptr);
+    WindowButtonScaffold(QWidget *child,
+        std::shared_ptr<const DesktopWindowTopBarServices> services, QWidget *parent = nullptr);
     DesktopWindowTopBar *topBar() const { return m_topBar; }
     QWidget *child() const { return m_child; }
 

@@ -4,6 +4,7 @@
 #include "common_components/window/velmora_window_manager_controller.h"
 #include "core/registry/service_registry.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/utils/width_classes.h"
 
 #include <QEvent>
@@ -15,8 +16,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kBackArrow = 0xE048;
 
 /// A page that covers its host and follows the host's size.
 class PushedPage : public QWidget
@@ -58,7 +57,7 @@ private:
         row->setContentsMargins(8, 0, 8, 0);
         QPointer<PushedPage> self(this);
         auto *back = new VelmoraIconButton(
-            kBackArrow,
+            glyph::arrowLeft,
             [self] {
                 if (self)
                     self->deleteLater();

@@ -4,6 +4,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/ui_fonts.h"
 
@@ -22,14 +23,6 @@
 namespace velmora {
 
 namespace {
-
-namespace windowGlyph {
-constexpr char32_t window = 0xE426;
-constexpr char32_t hide = 0xE0BB;
-constexpr char32_t close = 0xE1B2;
-constexpr char32_t dragIndicator = 0xE0EA;
-constexpr char32_t grip = 0xE1C5;
-} // namespace windowGlyph
 
 QString closeTooltip()
 {
@@ -164,7 +157,7 @@ void VelmoraResizableWindow::toggleSnapMenu()
     QPointer<VelmoraResizableWindow> self(this);
     for (SnapPosition position : kSnapPositions) {
         VelmoraMenuItem item;
-        item.icon = windowGlyph::window;
+        item.icon = glyph::appWindow;
         item.label = snapPositionLabel(position);
         item.onTap = [self, position] {
             if (self && self->m_callbacks.onSnap)
@@ -180,8 +173,8 @@ void VelmoraResizableWindow::toggleSnapMenu()
     });
 }
 
-void drawFloatingWindowFrame(QPainter &p, const QRectF &box, const WindowFrameStyle &style,
-    const ComponentKitTheme &kit)
+void drawFloatingWindowFrame(
+    QPainter &p, const QRectF &box, const WindowFrameStyle &style, const ComponentKitTheme &kit)
 {
     const double radius = kit.radiusPx;
     const double half = style.borderWidth / 2;
@@ -189,15 +182,16 @@ void drawFloatingWindowFrame(QPainter &p, const QRectF &box, const WindowFrameSt
     QPainterPath path;
     path.addRoundedRect(frame, radius, radius);
     p.fillPath(path, kit.background);
-    const QColor shadow = style.shadowColour == WindowFrameStyle::Colour::primary ? kit.primary
-                                                                                  : QColor(Qt::black);
+    const QColor shadow
+        = style.shadowColour == WindowFrameStyle::Colour::primary ? kit.primary : QColor(Qt::black);
     const int rings = int(style.shadowSpread + style.shadowBlur / 4);
     for (int i = 1; i <= rings; ++i) {
         const double inset = style.borderWidth + i - 0.5;
         p.setPen(QPen(withAlpha(shadow, style.shadowAlpha * (1.0 - double(i) / (rings + 1))), 1));
         p.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius, radius);
     }
-    QColor border = style.borderColour == WindowFrameStyle::Colour::primary ? kit.primary : kit.border;
+    QColor border
+        = style.borderColour == WindowFrameStyle::Colour::primary ? kit.primary : kit.border;
     p.setPen(QPen(withAlpha(border, style.borderAlpha), style.borderWidth));
     p.drawPath(path);
 }
@@ -241,7 +235,10 @@ void VelmoraResizableWindow::paintFloatingFrame(QPainter &p)
                             .arg(style.shadowAlpha)
                             .arg(rings)
                             .arg(kit.background.rgba())
-                            .arg(QStringLiteral("%1_%2_%3").arg(kit.primary.rgba()).arg(kit.border.rgba()).arg(kit.radiusPx))
+                            .arg(QStringLiteral("%1_%2_%3")
+                                     .arg(kit.primary.rgba())
+                                     .arg(kit.border.rgba())
+                                     .arg(kit.radiusPx))
                             .arg(dpr);
     if (key != m_framePatchKey || m_framePatch.isNull()) {
         const int side = 2 * k + 1;
@@ -285,8 +282,8 @@ void VelmoraResizableWindow::placeHandles()
         return;
     const auto rects = resizeHandleRects(width(), height());
     for (size_t i = 0; i < rects.size() && i < m_handles.size(); ++i) {
-        m_handles[i]->setGeometry(QRectF(rects[i].x, rects[i].y, rects[i].width, rects[i].height)
-                                      .toAlignedRect());
+        m_handles[i]->setGeometry(
+            QRectF(rects[i].x, rects[i].y, rects[i].width, rects[i].height).toAlignedRect());
         m_handles[i]->raise();
     }
 }
@@ -323,7 +320,7 @@ WindowTitleBar::WindowTitleBar(VelmoraResizableWindow *window) : QWidget(window)
     font.setWeight(QFont::DemiBold);
     m_title->setFont(font);
     row->addWidget(m_title, 1);
-    m_indicator = new VelmoraGlyph(windowGlyph::dragIndicator, 16, std::nullopt, this);
+    m_indicator = new VelmoraGlyph(glyph::gripHorizontal, 16, std::nullopt, this);
     m_indicator->setObjectName(QStringLiteral("window_drag_indicator"));
     m_indicator->hide();
     row->addWidget(m_indicator);
@@ -332,7 +329,7 @@ WindowTitleBar::WindowTitleBar(VelmoraResizableWindow *window) : QWidget(window)
     const auto &callbacks = window->callbacks();
     QPointer<VelmoraResizableWindow> owner(window);
     window->m_snapButton = new VelmoraIconButton(
-        windowGlyph::window,
+        glyph::appWindow,
         [owner] {
             if (owner)
                 owner->toggleSnapMenu();
@@ -343,7 +340,7 @@ WindowTitleBar::WindowTitleBar(VelmoraResizableWindow *window) : QWidget(window)
     row->addSpacing(8);
     if (callbacks.onHideToTab) {
         window->m_hideButton = new VelmoraIconButton(
-            windowGlyph::hide,
+            glyph::eyeOff,
             [owner] {
                 if (owner && owner->callbacks().onHideToTab)
                     owner->callbacks().onHideToTab();
@@ -355,7 +352,7 @@ WindowTitleBar::WindowTitleBar(VelmoraResizableWindow *window) : QWidget(window)
     }
     if (callbacks.onClose) {
         window->m_closeButton = new VelmoraIconButton(
-            windowGlyph::close,
+            glyph::x,
             [owner] {
                 if (owner && owner->callbacks().onClose)
                     owner->callbacks().onClose();
@@ -449,13 +446,21 @@ WindowResizeHandle::WindowResizeHandle(
     setObjectName(QStringLiteral("window_resize_handle"));
     switch (direction) {
     case ResizeDirection::left:
-    case ResizeDirection::right: setCursor(Qt::SizeHorCursor); break;
+    case ResizeDirection::right:
+        setCursor(Qt::SizeHorCursor);
+        break;
     case ResizeDirection::top:
-    case ResizeDirection::bottom: setCursor(Qt::SizeVerCursor); break;
+    case ResizeDirection::bottom:
+        setCursor(Qt::SizeVerCursor);
+        break;
     case ResizeDirection::topLeft:
-    case ResizeDirection::bottomRight: setCursor(Qt::SizeFDiagCursor); break;
+    case ResizeDirection::bottomRight:
+        setCursor(Qt::SizeFDiagCursor);
+        break;
     case ResizeDirection::topRight:
-    case ResizeDirection::bottomLeft: setCursor(Qt::SizeBDiagCursor); break;
+    case ResizeDirection::bottomLeft:
+        setCursor(Qt::SizeBDiagCursor);
+        break;
     }
 }
 
@@ -467,7 +472,7 @@ void WindowResizeHandle::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(lucideFont(12));
     p.setPen(withAlpha(kitThemeOf(this).mutedForeground, 0.8));
-    p.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&windowGlyph::grip, 1));
+    p.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&glyph::moveDiagonal2, 1));
 }
 
 void WindowResizeHandle::mousePressEvent(QMouseEvent *event)

@@ -121,7 +121,7 @@ Result<QueryRows> combineDays(std::vector<SourcedRow> rows)
     std::unordered_map<int64_t, size_t> dayIndex;
     std::vector<DayMerge> days;
     std::vector<QHash<QString, bool>> seenSources; // which sources contributed to a day
-    std::vector<std::pair<bool, size_t>> order;    // (is sample point, index)
+    std::vector<std::pair<bool, size_t>> order; // (is sample point, index)
     QueryRows points;
     QHash<QString, MergeRule> rules; // keys repeat on every day: look each metric up once
     for (SourcedRow &sourced : rows) {
@@ -174,9 +174,9 @@ Result<QueryRows> combineDays(std::vector<SourcedRow> rows)
 
 bool activityQueryNeedsSamples(const QStringList &variables)
 {
-    static const char *fragments[] = {"activity.hr_samples", "activity.hr_", "activity.step_samples",
-        "activity.steps", "activity.met_samples", "activity.met", "activity.activity_class",
-        "activity.zone_index", "activity.zone_duration"};
+    static const char *fragments[] = {"activity.hr_samples", "activity.hr_",
+        "activity.step_samples", "activity.steps", "activity.met_samples", "activity.met",
+        "activity.activity_class", "activity.zone_index", "activity.zone_duration"};
     for (const QString &v : variables)
         for (const char *f : fragments)
             if (v.contains(QLatin1String(f)))
@@ -243,7 +243,7 @@ QueryRows queryWellnessMetrics(const MetricQueryReaders &readers, const QStringL
         }
         if (!r) {
             getLogger("query").warning(QStringLiteral("Could not compute readiness for %1: %2")
-                                    .arg(day.toIso8601String(), r.error().message));
+                                           .arg(day.toIso8601String(), r.error().message));
             continue;
         }
         const ReadinessResult &s = r.value();
@@ -272,7 +272,7 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
     const DateTime &start, const DateTime &end, const MetricQueryOptions &options)
 {
     if (options.limit && *options.limit < 0)
-        return Failure(QStringLiteral("limit must not be negative"), FailureKind::argument);
+        return Failure(QStringLiteral("limit must not be negative"), FailureKind::invalidArgument);
     const QStringList integrations = extractIntegrationsFromFilters(options.filters);
     std::vector<VelmoraFilter> rowFilters;
     std::vector<VelmoraFilter> tagFilters;
@@ -289,7 +289,8 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
             domains << d;
     }
     if (!missingCustom.isEmpty())
-        getLogger("query").warning(QStringLiteral("velmoraMetricQuery: no CustomMetric defined for id(s): ")
+        getLogger("query").warning(
+            QStringLiteral("velmoraMetricQuery: no CustomMetric defined for id(s): ")
             + missingCustom.join(QStringLiteral(", ")) + QStringLiteral(" — skipping those names"));
 
     // Readers only ever see catalogue names; anything else is dropped here.
@@ -346,8 +347,10 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
         if (r.isFailure())
             return r.error();
     }
-    if (domains.contains(QLatin1String("activity")) && integrations.contains(QLatin1String("apple_health"))) {
-        if (auto r = read(readers.appleHealth, QStringLiteral("apple_health"), false); r.isFailure())
+    if (domains.contains(QLatin1String("activity"))
+        && integrations.contains(QLatin1String("apple_health"))) {
+        if (auto r = read(readers.appleHealth, QStringLiteral("apple_health"), false);
+            r.isFailure())
             return r.error();
     }
 
@@ -426,7 +429,8 @@ Result<QueryRows> velmoraMetricQuery(const MetricQueryReaders &readers, QStringL
         result = std::move(rolled.value());
     }
     if (options.orderBy)
-        orderMapsBy(*options.orderBy, options.orderDirection.value_or(OrderType::descending), result);
+        orderMapsBy(
+            *options.orderBy, options.orderDirection.value_or(OrderType::descending), result);
     if (options.limit && qsizetype(result.size()) > *options.limit)
         result.resize(size_t(*options.limit));
     return result;

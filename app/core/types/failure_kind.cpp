@@ -17,14 +17,8 @@ QString failureKindName(FailureKind kind)
         return QStringLiteral("validation");
     case FailureKind::type:
         return QStringLiteral("type");
-    case FailureKind::typeError:
-        return QStringLiteral("type_error");
     case FailureKind::parse:
         return QStringLiteral("parse");
-    case FailureKind::read:
-        return QStringLiteral("read");
-    case FailureKind::argument:
-        return QStringLiteral("argument");
     case FailureKind::invalidArgument:
         return QStringLiteral("invalid_argument");
     case FailureKind::unreadable:
@@ -123,8 +117,6 @@ QString failureKindName(FailureKind kind)
         return QStringLiteral("auth");
     case FailureKind::signedOut:
         return QStringLiteral("signed_out");
-    case FailureKind::notAvailable:
-        return QStringLiteral("notAvailable");
     case FailureKind::dataFetchFailure:
         return QStringLiteral("DataFetchFailure");
     case FailureKind::databaseSaveFailure:

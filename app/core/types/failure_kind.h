@@ -6,7 +6,8 @@
 
 namespace velmora {
 
-/// Why an operation failed, for callers that branch on it. Peers' own codes (a backend's
+/// Why an operation failed, for callers that branch on it; one enumerator per cause (no two
+/// names for one kind of failure). Peers' own codes (a backend's
 /// "errorCode", a channel's error code, an HTTP error name) travel beside it in `Failure::code`.
 enum class FailureKind : std::uint8_t {
     none,
@@ -16,10 +17,7 @@ enum class FailureKind : std::uint8_t {
     state,
     validation,
     type,
-    typeError,
     parse,
-    read,
-    argument,
     invalidArgument,
     unreadable,
     notFound,
@@ -74,7 +72,6 @@ enum class FailureKind : std::uint8_t {
     auth,
     signedOut,
     // Named failures of the sync and save steps
-    notAvailable,
     dataFetchFailure,
     databaseSaveFailure,
     sleepSaveException,

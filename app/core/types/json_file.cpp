@@ -22,17 +22,21 @@ Result<Value> readJsonFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        return Result<Value>::failure(QStringLiteral("File not found: ") + path, kJsonFileNotFound);
+        return Result<Value>::failure(
+            QStringLiteral("File not found: ") + path, FailureKind::notFound);
     if (!file.open(QIODevice::ReadOnly))
         return Result<Value>::failure(
-            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), kJsonFileUnreadable);
+            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()),
+            FailureKind::unreadable);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Result<Value>::failure(
-            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()), kJsonFileUnreadable);
+            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()),
+            FailureKind::unreadable);
     auto parsed = parseJson(QByteArrayView(bytes));
     if (parsed.isFailure())
-        return Result<Value>::failure(QStringLiteral("Invalid JSON in ") + path, kJsonFileCorrupt);
+        return Result<Value>::failure(
+            QStringLiteral("Invalid JSON in ") + path, FailureKind::corrupt);
     return parsed;
 }
 
@@ -40,8 +44,8 @@ VoidResult writeFileAtomically(const QString &path, const QByteArray &content)
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
-        return VoidResult::failure(QStringLiteral("Cannot create folder ") + info.absolutePath(),
-                                   FailureKind::io);
+        return VoidResult::failure(
+            QStringLiteral("Cannot create folder ") + info.absolutePath(), FailureKind::io);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return VoidResult::failure(
@@ -55,8 +59,8 @@ VoidResult writeFileAtomically(const QString &path, const QByteArray &content)
         std::lock_guard lock(g_hookMutex);
         if (g_faultHook && !g_faultHook(path)) {
             file.cancelWriting();
-            return VoidResult::failure(QStringLiteral("Write interrupted: ") + path,
-                                       FailureKind::io);
+            return VoidResult::failure(
+                QStringLiteral("Write interrupted: ") + path, FailureKind::io);
         }
     }
     if (!file.commit())
@@ -77,8 +81,8 @@ Result<QString> keepFileAside(const QString &path)
     for (int i = 1; QFile::exists(target); ++i)
         target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(i);
     if (!QFile::rename(path, target))
-        return Result<QString>::failure(QStringLiteral("Cannot move aside ") + path,
-                                        FailureKind::io);
+        return Result<QString>::failure(
+            QStringLiteral("Cannot move aside ") + path, FailureKind::io);
     return target;
 }
 

@@ -10,12 +10,8 @@
 
 namespace velmora {
 
-/// Failure kinds of readJsonFile. A caller that gets "unreadable" or "corrupt" must not write
-/// defaults over the file: the user's data is still in it.
-inline constexpr FailureKind kJsonFileNotFound = FailureKind::notFound;
-inline constexpr FailureKind kJsonFileUnreadable = FailureKind::unreadable;
-inline constexpr FailureKind kJsonFileCorrupt = FailureKind::corrupt;
-
+/// Fails as FailureKind::notFound, unreadable or corrupt. A caller that gets unreadable or
+/// corrupt must not write defaults over the file: the user's data is still in it.
 Result<Value> readJsonFile(const QString &path);
 
 /// Writes through a temporary file in the same folder and a rename, so a crash leaves either

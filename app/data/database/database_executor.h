@@ -56,8 +56,8 @@ public:
     /// succeeds, rolled back as a whole when it fails or throws.
     virtual VoidResult transaction(const std::function<VoidResult(DatabaseExecutor &)> &work) = 0;
 
-    /// Validates, then inserts; the new row's rowid. Refused rows fail with kInvalidRowDataKind
-    /// before any SQL runs.
+    /// Validates, then inserts; the new row's rowid. Refused rows fail with
+    /// FailureKind::invalidRowData before any SQL runs.
     Result<int64_t> insert(const TableRow &row, InsertMode mode = InsertMode::Plain);
     Result<int64_t> insert(const Companion &companion, InsertMode mode = InsertMode::Plain);
     /// Insert; on a conflict of the primary key the present columns of the existing row are

@@ -369,7 +369,7 @@ Failure invalidRowDataError(const QString &rowText, const RowValidationReport &r
         + QStringLiteral(" cannot be used for that because: \n");
     for (const auto &f : report.failures())
         text += QStringLiteral("• ") + f.fieldName + QStringLiteral(": ") + f.message + u'\n';
-    return Failure(text, kInvalidRowDataKind);
+    return Failure(text, FailureKind::invalidRowData);
 }
 
 } // namespace velmora

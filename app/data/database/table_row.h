@@ -122,7 +122,6 @@ RowValidationReport validateRow(const Companion &companion, bool forInsert);
 
 /// The error a refused write fails with: "Sorry, <row> cannot be used for that because: ...".
 Failure invalidRowDataError(const QString &rowText, const RowValidationReport &report);
-inline constexpr FailureKind kInvalidRowDataKind = FailureKind::invalidRowData;
 
 /// Text of one field value as the row text forms write it.
 QString columnValueText(const Value &value, ColumnKind kind);

@@ -14,49 +14,46 @@
 #include "features/tags/views/tag_screen_rules.h"
 #include "l10n/texts/date_menu_texts.h"
 #include "logger.h"
+#include "ui_library/icon/glyphs.h"
 
 #include <QPointer>
 
 namespace velmora {
 
-namespace {
-// Glyphs of the line-icon font.
-constexpr char32_t kCalendarGlyph = 0xE063, kActivityGlyph = 0xE038, kSleepGlyph = 0xE2C1,
-                   kTagGlyph = 0xE17F;
-} // namespace
-
-std::vector<GraphMenuItem> defaultDateMenuItems(
-    const DateTime &date, const DateMenuDay &day, const QString &dateFormat, const DateMenuActions &actions)
+std::vector<GraphMenuItem> defaultDateMenuItems(const DateTime &date, const DateMenuDay &day,
+    const QString &dateFormat, const DateMenuActions &actions)
 {
     const AppLocalizations &tr = AppLocalizations::current();
     const VelmoraDateFormatter format {dateFormat};
     std::vector<GraphMenuItem> items;
-    items.push_back({format.format(date), {}, kCalendarGlyph, false});
+    items.push_back({format.format(date), {}, glyph::calendar, false});
     for (const DailyActivity &activity : day.activities) {
-        const QString title = tr.text(l10n::dateMenuActivityTitle).replace(QStringLiteral("{date}"),
-            format.format(activity.date));
-        items.push_back({tr.text(l10n::dateMenuOpenActivity).replace(QStringLiteral("{name}"), activity.integration),
+        const QString title = tr.text(l10n::dateMenuActivityTitle)
+                                  .replace(QStringLiteral("{date}"), format.format(activity.date));
+        items.push_back({tr.text(l10n::dateMenuOpenActivity)
+                             .replace(QStringLiteral("{name}"), activity.integration),
             [open = actions.openActivity, activity, title] {
                 if (open)
                     open(activity, title);
             },
-            kActivityGlyph});
+            glyph::activity});
     }
     for (const Sleep &sleep : day.sleeps) {
         const QString title = sleepDetailsTitleForDate(format.format(sleep.date));
-        items.push_back({tr.text(l10n::dateMenuOpenSleep).replace(QStringLiteral("{name}"), sleep.providerLabel()),
+        items.push_back({tr.text(l10n::dateMenuOpenSleep)
+                             .replace(QStringLiteral("{name}"), sleep.providerLabel()),
             [open = actions.openSleep, sleep, title] {
                 if (open)
                     open(sleep, title);
             },
-            kSleepGlyph});
+            glyph::bed});
     }
     items.push_back({tr.text(l10n::dateMenuAssignTag),
         [tag = actions.assignTag, date] {
             if (tag)
                 tag(date);
         },
-        kTagGlyph});
+        glyph::tag});
     return items;
 }
 
@@ -65,7 +62,8 @@ Result<DateMenuDay> loadDateMenuDay(ServiceRegistry &registry, const DateTime &d
     auto database = registry.tryFind<VelmoraDatabase>();
     if (!database)
         return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
-    Result<std::vector<DailyActivity>> activities = loadActivitiesForDate(registry, date, std::nullopt);
+    Result<std::vector<DailyActivity>> activities
+        = loadActivitiesForDate(registry, date, std::nullopt);
     if (activities.isFailure())
         return activities.error();
     // The day's nights as the date lookup finds them (last night's sleep, begun the evening
@@ -80,8 +78,8 @@ Result<DateMenuDay> loadDateMenuDay(ServiceRegistry &registry, const DateTime &d
     return DateMenuDay {std::move(activities.value()), std::move(nights)};
 }
 
-void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime &date, QWidget *context,
-    std::function<void(std::vector<GraphMenuItem>)> done)
+void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime &date,
+    QWidget *context, std::function<void(std::vector<GraphMenuItem>)> done)
 {
     QPointer<QWidget> view(context);
     runInBackground(
@@ -90,14 +88,17 @@ void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime
             if (!view)
                 return;
             if (day.isFailure()) {
-                getLogger().error(QStringLiteral("Could not read the day for its menu"), day.error().message);
+                getLogger().error(
+                    QStringLiteral("Could not read the day for its menu"), day.error().message);
                 return;
             }
             DateMenuActions actions;
-            actions.openActivity = [view, &registry](const DailyActivity &activity, const QString &title) {
-                if (view)
-                    MobileNavigationHelper::to(view, createActivityDetailsView(registry, activity), title);
-            };
+            actions.openActivity
+                = [view, &registry](const DailyActivity &activity, const QString &title) {
+                      if (view)
+                          MobileNavigationHelper::to(
+                              view, createActivityDetailsView(registry, activity), title);
+                  };
             actions.openSleep = [&registry](const Sleep &sleep, const QString &title) {
                 openSleepDetails(registry, sleep, title);
             };
@@ -105,8 +106,8 @@ void getVelmoraContextMenuItemsDefault(ServiceRegistry &registry, const DateTime
                 if (view)
                     AssignTagDialog::show(view, TagScreenServices::fromRegistry(registry), day);
             };
-            done(defaultDateMenuItems(
-                date, day.value(), DateFormatHelper::getSimpleDateFormatWithoutListening(view).pattern, actions));
+            done(defaultDateMenuItems(date, day.value(),
+                DateFormatHelper::getSimpleDateFormatWithoutListening(view).pattern, actions));
         });
 }
 

@@ -42,7 +42,7 @@ Result<Device> Device::fromMap(const ValueMap &map)
     auto typeError = [](const char *key, const char *kind) {
         return Failure(QStringLiteral("Device map: \"%1\" must hold %2")
                            .arg(QString::fromUtf8(key), QString::fromUtf8(kind)),
-            FailureKind::typeError);
+            FailureKind::type);
     };
     if (!map.value(u"id").isInt())
         return typeError("id", "an integer");

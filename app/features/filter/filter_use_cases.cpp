@@ -2,7 +2,8 @@
 
 namespace velmora {
 
-SaveFilterUseCase::SaveFilterUseCase(std::shared_ptr<AbstractVelmoraFilterRepository> repository, Logger &logger)
+SaveFilterUseCase::SaveFilterUseCase(
+    std::shared_ptr<AbstractVelmoraFilterRepository> repository, Logger &logger)
     : m_repository(std::move(repository)), m_log(logger)
 {
 }
@@ -14,13 +15,15 @@ VoidResult SaveFilterUseCase::call(const SaveFilterParams &params) const
         m_log.error(QStringLiteral("SaveFilterUseCase: Failed to save filter ") + params.name,
             saved.error().message);
         return VoidResult::failure(
-            QStringLiteral("Failed to save filter: ") + saved.error().message, kSaveFilterFailure);
+            QStringLiteral("Failed to save filter: ") + saved.error().message,
+            FailureKind::saveFilterFailure);
     }
     m_log.debug(QStringLiteral("SaveFilterUseCase: Saved filter to local: ") + params.name);
     return {};
 }
 
-DeleteFilterUseCase::DeleteFilterUseCase(std::shared_ptr<AbstractVelmoraFilterRepository> repository, Logger &logger)
+DeleteFilterUseCase::DeleteFilterUseCase(
+    std::shared_ptr<AbstractVelmoraFilterRepository> repository, Logger &logger)
     : m_repository(std::move(repository)), m_log(logger)
 {
 }
@@ -32,7 +35,8 @@ VoidResult DeleteFilterUseCase::call(const DeleteFilterParams &params) const
         m_log.error(QStringLiteral("DeleteFilterUseCase: Failed to delete filter ") + params.id,
             deleted.error().message);
         return VoidResult::failure(
-            QStringLiteral("Failed to delete filter: ") + deleted.error().message, kDeleteFilterFailure);
+            QStringLiteral("Failed to delete filter: ") + deleted.error().message,
+            FailureKind::deleteFilterFailure);
     }
     m_log.debug(QStringLiteral("DeleteFilterUseCase: Deleted filter from local: ") + params.id);
     return {};

@@ -18,10 +18,6 @@ struct DeleteFilterParams
     QString id;
 };
 
-/// Failure kinds of the two use cases; the message says what went wrong.
-inline constexpr FailureKind kSaveFilterFailure = FailureKind::saveFilterFailure;
-inline constexpr FailureKind kDeleteFilterFailure = FailureKind::deleteFilterFailure;
-
 /// Saves a named filter list; a store failure is logged and answered as "Failed to save filter:
 /// <error>". Plain synchronous call for workers.
 class SaveFilterUseCase
@@ -30,7 +26,10 @@ public:
     explicit SaveFilterUseCase(std::shared_ptr<AbstractVelmoraFilterRepository> repository,
         Logger &logger = getLogger("filters"));
     VoidResult call(const SaveFilterParams &params) const;
-    const std::shared_ptr<AbstractVelmoraFilterRepository> &repository() const { return m_repository; }
+    const std::shared_ptr<AbstractVelmoraFilterRepository> &repository() const
+    {
+        return m_repository;
+    }
 
 private:
     std::shared_ptr<AbstractVelmoraFilterRepository> m_repository;
@@ -44,7 +43,10 @@ public:
     explicit DeleteFilterUseCase(std::shared_ptr<AbstractVelmoraFilterRepository> repository,
         Logger &logger = getLogger("filters"));
     VoidResult call(const DeleteFilterParams &params) const;
-    const std::shared_ptr<AbstractVelmoraFilterRepository> &repository() const { return m_repository; }
+    const std::shared_ptr<AbstractVelmoraFilterRepository> &repository() const
+    {
+        return m_repository;
+    }
 
 private:
     std::shared_ptr<AbstractVelmoraFilterRepository> m_repository;

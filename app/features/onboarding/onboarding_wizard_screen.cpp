@@ -1,5 +1,6 @@
 #include "features/onboarding/onboarding_wizard_screen.h"
 
+#include "common_components/top_bar/desktop_window_top_bar.h"
 #include "features/onboarding/onboarding_controller.h"
 #include "features/onboarding/onboarding_geometry.h"
 #include "features/onboarding/onboarding_rules.h"
@@ -7,8 +8,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/onboarding_texts.h"
 #include "navigation/navigation_texts.h"
-#include "common_components/top_bar/desktop_window_top_bar.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/utils/kit_form.h"
 
 #include <QEasingCurve>
@@ -16,8 +17,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -25,17 +26,19 @@ namespace velmora {
 namespace {
 
 constexpr int kContentMaxWidthPx = 640;
-constexpr int kBackGlyph = 0xE048;
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 } // namespace
 
-OnboardingProgressIndicator::OnboardingProgressIndicator(int currentStep, int totalSteps, QWidget *parent)
+OnboardingProgressIndicator::OnboardingProgressIndicator(
+    int currentStep, int totalSteps, QWidget *parent)
     : QWidget(parent), m_currentStep(currentStep), m_totalSteps(totalSteps),
       m_previousShown(onboardingProgressStep(currentStep)), m_animation(new QVariantAnimation(this))
 {
@@ -96,14 +99,18 @@ void OnboardingProgressIndicator::paintEvent(QPaintEvent *)
     p.drawText(labelRect, Qt::AlignRight | Qt::AlignVCenter, countText());
 
     const int count = m_totalSteps - 1;
-    const auto rects = progressSegmentRects(width(), kProgressLabelHeightPx + kProgressGapPx, count);
+    const auto rects
+        = progressSegmentRects(width(), kProgressLabelHeightPx + kProgressGapPx, count);
     // The dark theme's container roles equal its page colour; the outline colour stands in there.
-    const QColor rest = theme.scheme.brightness == Brightness::Dark ? theme.outlineColor
-                                                                     : theme.scheme.surfaceContainerHighest;
-    const auto colourAt = [&](int shown, int i) { return i <= shown - 1 ? theme.scheme.primary : rest; };
+    const QColor rest = theme.scheme.brightness == Brightness::Dark
+        ? theme.outlineColor
+        : theme.scheme.surfaceContainerHighest;
+    const auto colourAt
+        = [&](int shown, int i) { return i <= shown - 1 ? theme.scheme.primary : rest; };
     for (int i = 0; i < count; ++i) {
         const QRectF r = rects[size_t(i)];
-        const QColor colour = mix(colourAt(m_previousShown, i), colourAt(shownStep(), i), m_progress);
+        const QColor colour
+            = mix(colourAt(m_previousShown, i), colourAt(shownStep(), i), m_progress);
         const bool current = i == shownStep() - 1;
         const bool wasCurrent = i == m_previousShown - 1;
         const double shadow = (current ? m_progress : 0.0) + (wasCurrent ? 1.0 - m_progress : 0.0);
@@ -140,8 +147,9 @@ StepNavigationButtons::StepNavigationButtons(bool isLastStep, std::function<void
     setObjectName(QStringLiteral("StepNavigationButtons"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
-    auto *next = new VelmoraButton(isLastStep ? QStringLiteral("Finish") : QStringLiteral("Continue"),
-        std::move(onNext), this);
+    auto *next
+        = new VelmoraButton(isLastStep ? QStringLiteral("Finish") : QStringLiteral("Continue"),
+            std::move(onNext), this);
     next->setObjectName(QStringLiteral("onboarding_next_button"));
     next->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(next);
@@ -149,8 +157,10 @@ StepNavigationButtons::StepNavigationButtons(bool isLastStep, std::function<void
         column->addWidget(new OnboardingSkipForNowButton(skipText, std::move(onSkip), this));
 }
 
-OnboardingWizardScreen::OnboardingWizardScreen(OnboardingServices services, UiLanguage *language, QWidget *parent)
-    : QWidget(parent), m_controller(new OnboardingController(std::move(services), this)), m_language(language)
+OnboardingWizardScreen::OnboardingWizardScreen(
+    OnboardingServices services, UiLanguage *language, QWidget *parent)
+    : QWidget(parent), m_controller(new OnboardingController(std::move(services), this)),
+      m_language(language)
 {
     setObjectName(QStringLiteral("OnboardingWizardScreen"));
     setAutoFillBackground(true);
@@ -182,7 +192,8 @@ OnboardingWizardScreen::OnboardingWizardScreen(OnboardingServices services, UiLa
     m_header->setObjectName(QStringLiteral("onboarding_header"));
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(0, 0, 0, 8);
-    m_back = new VelmoraIconButton(char32_t(kBackGlyph), [this] { m_controller->previousStep(); }, {}, 16, m_header);
+    m_back = new VelmoraIconButton(
+        char32_t(glyph::arrowLeft), [this] { m_controller->previousStep(); }, {}, 16, m_header);
     m_back->setObjectName(QStringLiteral("onboarding_back_button"));
     m_progress = new OnboardingProgressIndicator(0, OnboardingController::totalSteps, m_header);
     headerRow->addWidget(m_back);
@@ -222,13 +233,20 @@ void OnboardingWizardScreen::showStep()
 QWidget *OnboardingWizardScreen::buildStep(int index, const AppLocalizations &texts)
 {
     switch (index) {
-    case 1: return new ValuePropositionStep(m_controller, texts, this);
-    case 2: return new SignInStep(m_controller, texts, this);
-    case 3: return new IntegrationsStep(m_controller, texts, this);
-    case 4: return new TrainingZonesStep(m_controller, texts, this);
-    case 5: return new DashboardTemplateStep(m_controller, texts, this);
-    case 6: return new AiIntroStep(m_controller, texts, this);
-    default: return new WelcomeStep(m_controller, texts, this);
+    case 1:
+        return new ValuePropositionStep(m_controller, texts, this);
+    case 2:
+        return new SignInStep(m_controller, texts, this);
+    case 3:
+        return new IntegrationsStep(m_controller, texts, this);
+    case 4:
+        return new TrainingZonesStep(m_controller, texts, this);
+    case 5:
+        return new DashboardTemplateStep(m_controller, texts, this);
+    case 6:
+        return new AiIntroStep(m_controller, texts, this);
+    default:
+        return new WelcomeStep(m_controller, texts, this);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "common/storage/preferences_store.h"
 #include "config.h"
-#include "core/types/json.h"
 #include "core/registry/service_registry.h"
+#include "core/types/json.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
 #include "data/duckdb/sleep/sleep_samples_repository.h"
@@ -41,13 +41,15 @@ QString dayMonth(const DateTime &t)
 std::vector<HealthDataType> defaultAppleHealthDataTypes()
 {
     using T = HealthDataType;
-    std::vector<T> types {T::sleepAsleep, T::sleepAwake, T::sleepDeep, T::sleepLight, T::sleepRem, T::sleepInBed,
-        T::sleepUnknown, T::sleepSession, T::sleepAwakeInBed, T::sleepOutOfBed, T::workout, T::heartRate,
-        T::restingHeartRate, T::heartRateVariabilitySdnn, T::respiratoryRate, T::bloodOxygen, T::steps,
-        T::activeEnergyBurned, T::basalEnergyBurned, T::distanceWalkingRunning, T::flightsClimbed};
+    std::vector<T> types {T::sleepAsleep, T::sleepAwake, T::sleepDeep, T::sleepLight, T::sleepRem,
+        T::sleepInBed, T::sleepUnknown, T::sleepSession, T::sleepAwakeInBed, T::sleepOutOfBed,
+        T::workout, T::heartRate, T::restingHeartRate, T::heartRateVariabilitySdnn,
+        T::respiratoryRate, T::bloodOxygen, T::steps, T::activeEnergyBurned, T::basalEnergyBurned,
+        T::distanceWalkingRunning, T::flightsClimbed};
     // These four carry no stage of their own; a stored selection may still ask for them.
     std::erase_if(types, [](T t) {
-        return t == T::sleepUnknown || t == T::sleepSession || t == T::sleepAwakeInBed || t == T::sleepOutOfBed;
+        return t == T::sleepUnknown || t == T::sleepSession || t == T::sleepAwakeInBed
+            || t == T::sleepOutOfBed;
     });
     return types;
 }
@@ -55,11 +57,13 @@ std::vector<HealthDataType> defaultAppleHealthDataTypes()
 std::vector<HealthDataType> getAppleHealthDataTypes(PreferencesStore &preferences)
 {
     Logger &log = getLogger("integrations");
-    auto stored = preferences.getString(namespacedStorageName(QStringLiteral("apple_health_selected_data_types")));
+    auto stored = preferences.getString(
+        namespacedStorageName(QStringLiteral("apple_health_selected_data_types")));
     if (stored.isSuccess() && !stored.value())
         return defaultAppleHealthDataTypes();
     auto useDefaults = [&](const QString &error) {
-        log.warning(QStringLiteral("Failed to load user-selected data types, using defaults: ") + error);
+        log.warning(
+            QStringLiteral("Failed to load user-selected data types, using defaults: ") + error);
         return defaultAppleHealthDataTypes();
     };
     if (stored.isFailure())
@@ -114,7 +118,8 @@ ProviderSync appleHealthBaseSyncNew(AppleHealthSyncServices s)
         SyncAppleHealthWorkoutUseCase workout(s.database, s.registry, s.workoutClient);
         SyncAppleHealthVitalsUseCase vitals(s.database);
         const std::unique_ptr<HealthDataReader> reader = s.makeReader();
-        SyncAppleHealthOrchestratorUseCase orchestrator(*reader, s.workoutClient, devices, sleep, activity, workout, vitals);
+        SyncAppleHealthOrchestratorUseCase orchestrator(
+            *reader, s.workoutClient, devices, sleep, activity, workout, vitals);
 
         // A run writes hundreds of nights and workouts: one checkpoint at its end, not one each.
         std::optional<DuckDBService::CheckpointDeferral> deferral;
@@ -127,7 +132,8 @@ ProviderSync appleHealthBaseSyncNew(AppleHealthSyncServices s)
         for (const DateTimeRange &chunk : chunks) {
             ++number;
             // Nights and their vitals from noon to noon; the newest window up to the range end.
-            const DateTimeRange nights {chunk.start.subtract(halfDay), number == 1 ? chunk.end : chunk.end.subtract(halfDay)};
+            const DateTimeRange nights {chunk.start.subtract(halfDay),
+                number == 1 ? chunk.end : chunk.end.subtract(halfDay)};
             run.status(QStringLiteral("Syncing chunk %1/%2 (%3 - %4)")
                            .arg(number)
                            .arg(total)
@@ -143,24 +149,30 @@ ProviderSync appleHealthBaseSyncNew(AppleHealthSyncServices s)
                     run.progress(domainOfKey(key), step, stepStatus, totalCount);
                 },
                 nights});
-            if (result.isFailure() && result.error().is(kHealthStoreNotAvailable)) {
-                log.info(QStringLiteral("Apple Health is not available on this machine; nothing to sync"));
+            if (result.isFailure() && result.error().is(FailureKind::unavailable)) {
+                log.info(QStringLiteral(
+                    "Apple Health is not available on this machine; nothing to sync"));
                 break;
             }
             if (result.isFailure()) {
-                log.error(QStringLiteral("Chunk %1/%2 failed: %3").arg(number).arg(total).arg(result.error().message));
+                log.error(QStringLiteral("Chunk %1/%2 failed: %3")
+                              .arg(number)
+                              .arg(total)
+                              .arg(result.error().message));
                 log.error(QStringLiteral("Apple Health sync failed"), result.error().message);
                 run.progress(DomainType::sleep, 0, SyncDataTypeStatus::failed);
                 return SyncError {result.error().message, std::nullopt};
             }
-            for (auto it = result.value().recordsByType.begin(); it != result.value().recordsByType.end(); ++it)
+            for (auto it = result.value().recordsByType.begin();
+                 it != result.value().recordsByType.end(); ++it)
                 totals[it.key()] += it.value();
             log.debug(QStringLiteral("Chunk %1/%2 completed: %3 records synced")
                           .arg(number)
                           .arg(total)
                           .arg(result.value().getTotalCount()));
         }
-        for (DomainType domain : {DomainType::sleep, DomainType::activity, DomainType::training, DomainType::sensing}) {
+        for (DomainType domain :
+            {DomainType::sleep, DomainType::activity, DomainType::training, DomainType::sensing}) {
             int sum = 0;
             for (auto it = totals.begin(); it != totals.end(); ++it)
                 if (domainOfKey(it.key()) == domain)

@@ -1,5 +1,6 @@
 #include "ui_library/color/color_mappings.h"
 
+#include "ui_library/icon/glyphs.h"
 
 #include <array>
 #include <cstdlib>
@@ -45,14 +46,15 @@ struct SportGroup
 const std::array<SportGroup, 8> &sportGroups()
 {
     static const std::array<SportGroup, 8> groups {{
-        {{"running", "run", "trail_running", "track_running"}, 0xFF1E88E5, 0xE3B9},
-        {{"cycling", "bike", "biking", "mountain_biking", "indoor_cycling"}, 0xFF43A047, 0xE1D2},
-        {{"swimming", "swim", "open_water_swimming"}, 0xFF00ACC1, 0xE283},
-        {{"walking", "walk", "hiking"}, 0xFFFB8C00, 0xE231},
-        {{"strength", "weight", "gym", "functional_fitness"}, 0xFFE53935, 0xE3A1},
-        {{"yoga", "pilates"}, 0xFFD81B60, 0xE2D3},
-        {{"skiing", "ski", "cross_country_skiing"}, 0xFF8E24AA, 0xE231},
-        {{"climbing", "climb"}, 0xFF6D4C41, 0xE231},
+        {{"running", "run", "trail_running", "track_running"}, 0xFF1E88E5, glyph::footprints},
+        {{"cycling", "bike", "biking", "mountain_biking", "indoor_cycling"}, 0xFF43A047,
+            glyph::bike},
+        {{"swimming", "swim", "open_water_swimming"}, 0xFF00ACC1, glyph::waves},
+        {{"walking", "walk", "hiking"}, 0xFFFB8C00, glyph::mountain},
+        {{"strength", "weight", "gym", "functional_fitness"}, 0xFFE53935, glyph::dumbbell},
+        {{"yoga", "pilates"}, 0xFFD81B60, glyph::flower},
+        {{"skiing", "ski", "cross_country_skiing"}, 0xFF8E24AA, glyph::mountain},
+        {{"climbing", "climb"}, 0xFF6D4C41, glyph::mountain},
     }};
     return groups;
 }
@@ -173,7 +175,7 @@ QColor getSportColor(const QString &sport)
 char32_t getSportIcon(const QString &sport)
 {
     const SportGroup *group = sportGroupOf(sport);
-    return group ? group->icon : char32_t(0xE038);
+    return group ? group->icon : glyph::activity;
 }
 
 } // namespace velmora

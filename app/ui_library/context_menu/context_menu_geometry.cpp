@@ -6,14 +6,14 @@
 
 namespace velmora {
 
-Result<MenuPresentation> chooseMenuPresentation(bool mobile,
-    std::optional<VelmoraMobileMenuPresentation> mobilePresentation, bool hasPosition)
+Result<MenuPresentation> chooseMenuPresentation(
+    bool mobile, std::optional<VelmoraMobileMenuPresentation> mobilePresentation, bool hasPosition)
 {
     if (!mobile) {
         if (!hasPosition)
             return Result<MenuPresentation>::failure(
                 QStringLiteral("position is required for desktop context menu"),
-                FailureKind::argument);
+                FailureKind::invalidArgument);
         return MenuPresentation::desktop;
     }
     switch (mobilePresentation.value_or(VelmoraMobileMenuPresentation::bottomSheet)) {
@@ -21,7 +21,7 @@ Result<MenuPresentation> chooseMenuPresentation(bool mobile,
         if (!hasPosition)
             return Result<MenuPresentation>::failure(
                 QStringLiteral("position is required for anchored mobile context menu"),
-                FailureKind::argument);
+                FailureKind::invalidArgument);
         return MenuPresentation::anchored;
     case VelmoraMobileMenuPresentation::actionSheet:
         return MenuPresentation::actionSheet;

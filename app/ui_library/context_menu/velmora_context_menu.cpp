@@ -4,6 +4,7 @@
 #include "ui_library/dialog/dialog_geometry.h"
 #include "ui_library/dialog/modal_overlay.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/width_classes.h"
@@ -59,10 +60,11 @@ QString menuRowRules(const MenuLook &look)
 {
     QColor faded = look.text;
     faded.setAlphaF(0.4);
-    return QStringLiteral("QFrame[menuRow=\"true\"] { background: transparent; border-radius: 6px; }"
-                          " QFrame[menuRow=\"true\"]:hover { background: %1; }"
-                          " QLabel[menuTone=\"normal\"] { color: %2; font-size: %4px; font-weight: %5; }"
-                          " QLabel[menuTone=\"disabled\"] { color: %3; font-size: %4px; font-weight: %5; }")
+    return QStringLiteral(
+        "QFrame[menuRow=\"true\"] { background: transparent; border-radius: 6px; }"
+        " QFrame[menuRow=\"true\"]:hover { background: %1; }"
+        " QLabel[menuTone=\"normal\"] { color: %2; font-size: %4px; font-weight: %5; }"
+        " QLabel[menuTone=\"disabled\"] { color: %3; font-size: %4px; font-weight: %5; }")
         .arg(cssColor(look.hover), cssColor(look.text), cssColor(faded))
         .arg(look.labelPx)
         .arg(look.labelWeight);
@@ -111,7 +113,8 @@ TapRow *makeMenuRow(const VelmoraMenuItem &item, const MenuLook &look, int iconP
 
 void finishLater(const ContextMenuDone &done, VoidResult result)
 {
-    QMetaObject::invokeMethod(qApp, [done, result] { done(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [done, result] { done(result); }, Qt::QueuedConnection);
 }
 
 ModalOverlay *openMenuOverlay(QWidget *context, QColor scrim, const ContextMenuDone &done)
@@ -119,7 +122,8 @@ ModalOverlay *openMenuOverlay(QWidget *context, QColor scrim, const ContextMenuD
     auto *overlay = new ModalOverlay(context, scrim, true);
     overlay->setObjectName(QStringLiteral("VelmoraMenuOverlay"));
     overlay->setOnClosed([done] { done(VoidResult::success()); });
-    QObject::connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
+    QObject::connect(
+        overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     return overlay;
 }
 
@@ -138,10 +142,10 @@ void styleMenuPanel(ModalPanel *panel, const CascadeState &state)
 {
     const MenuLook &look = state.look;
     if (!state.frosted) {
-        panel->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
-                                            " border-radius: 8px; }")
-                                 .arg(panel->objectName(), cssColor(look.background),
-                                     cssColor(look.border))
+        panel->setStyleSheet(
+            QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
+                           " border-radius: 8px; }")
+                .arg(panel->objectName(), cssColor(look.background), cssColor(look.border))
             + menuRowRules(look));
     } else {
         // The frosted look follows the theme's brightness.
@@ -178,8 +182,8 @@ void openCascade(ModalOverlay *overlay, const std::shared_ptr<CascadeState> &sta
     state->levels.push_back(panel);
     const QRect rowRect(row->mapTo(overlay, QPoint(0, 0)), row->size());
     overlay->addPanel(panel, [rowRect](QSize window, QWidget *p) {
-        return cascadeRect(window, rowRect, QSize(std::max(kMenuMinWidthPx, p->sizeHint().width()),
-                                                  p->sizeHint().height()));
+        return cascadeRect(window, rowRect,
+            QSize(std::max(kMenuMinWidthPx, p->sizeHint().width()), p->sizeHint().height()));
     });
 }
 
@@ -357,7 +361,7 @@ private:
         m_opacity->setOpacity(f.childOpacity);
         setProperty("expansion", v);
         if (m_chevron) {
-            QPixmap chevron = lucideIcon(kitGlyph::chevronDown, 16, m_look.icon).pixmap(16, 16);
+            QPixmap chevron = lucideIcon(glyph::chevronDown, 16, m_look.icon).pixmap(16, 16);
             QTransform turn;
             turn.rotateRadians(f.chevronRadians);
             m_chevron->setPixmap(chevron.transformed(turn, Qt::SmoothTransformation));
@@ -380,17 +384,19 @@ void showBottomSheetMenu(QWidget *context, std::shared_ptr<const Items> items, C
     const AppTheme theme = appThemeOf(context);
     auto *sheet = new ModalPanel(QStringLiteral("VelmoraMenuSheet"), overlay);
     sheet->setProperty("presentation", "bottomSheet");
-    sheet->setStyleSheet(QStringLiteral("#VelmoraMenuSheet { background: %1; border: 1px solid %2;"
-                                        " border-bottom: none;"
-                                        " border-top-left-radius: 16px; border-top-right-radius: 16px; }")
-                             .arg(cssColor(theme.scheme.surfaceContainerLow), cssColor(look.border))
+    sheet->setStyleSheet(
+        QStringLiteral("#VelmoraMenuSheet { background: %1; border: 1px solid %2;"
+                       " border-bottom: none;"
+                       " border-top-left-radius: 16px; border-top-right-radius: 16px; }")
+            .arg(cssColor(theme.scheme.surfaceContainerLow), cssColor(look.border))
         + menuRowRules(look));
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(0, 10, 0, 16);
     outer->addWidget(makeDragHandle(sheet), 0, Qt::AlignHCenter);
     auto *scroll = new QScrollArea(sheet);
     scroll->setObjectName(QStringLiteral("menu_sheet_scroll"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -406,7 +412,8 @@ void showBottomSheetMenu(QWidget *context, std::shared_ptr<const Items> items, C
         for (size_t i = 0; i < list.size(); ++i) {
             const VelmoraMenuItem &item = list[i];
             if (item.hasSubItems()) {
-                into->addWidget(new ExpandableMenuSection(item, depth, look, fill, into->parentWidget()));
+                into->addWidget(
+                    new ExpandableMenuSection(item, depth, look, fill, into->parentWidget()));
                 continue;
             }
             TapRow *row = makeMenuRow(item, look, 20, kMenuIndentPx * depth, 48,
@@ -426,8 +433,8 @@ void showBottomSheetMenu(QWidget *context, std::shared_ptr<const Items> items, C
         if (item.hasSubItems()) {
             rowWidget = new ExpandableMenuSection(item, 0, look, fill, column);
         } else {
-            TapRow *row = makeMenuRow(item, look, 20, 0, 48, column,
-                QStringLiteral("menu_row_0_%1").arg(i));
+            TapRow *row = makeMenuRow(
+                item, look, 20, 0, 48, column, QStringLiteral("menu_row_0_%1").arg(i));
             QObject::connect(row, &TapRow::tapped, overlay, [overlay, items, &item] {
                 overlay->closeOverlay();
                 if (item.onTap)
@@ -466,12 +473,13 @@ void showBottomSheetMenu(QWidget *context, std::shared_ptr<const Items> items, C
     rows->setDuration(kMenuEntranceMs);
     rows->setStartValue(0.0);
     rows->setEndValue(1.0);
-    QObject::connect(rows, &QVariantAnimation::valueChanged, sheet, [animated, sheet](const QVariant &v) {
-        const double t = v.toDouble();
-        sheet->setProperty("entrance", t);
-        for (size_t i = 0; i < animated.size(); ++i)
-            animated[i]->setFrame(menuItemValue(int(i), t));
-    });
+    QObject::connect(
+        rows, &QVariantAnimation::valueChanged, sheet, [animated, sheet](const QVariant &v) {
+            const double t = v.toDouble();
+            sheet->setProperty("entrance", t);
+            for (size_t i = 0; i < animated.size(); ++i)
+                animated[i]->setFrame(menuItemValue(int(i), t));
+        });
     overlay->open();
     entrance->start(QAbstractAnimation::DeleteWhenStopped);
     rows->start(QAbstractAnimation::DeleteWhenStopped);
@@ -486,8 +494,8 @@ void showActionSheet(QWidget *context, std::shared_ptr<const Items> items, Conte
     const AppTheme theme = appThemeOf(context);
     auto *sheet = new ModalPanel(QStringLiteral("VelmoraActionSheet"), overlay);
     sheet->setProperty("presentation", "actionSheet");
-    sheet->setStyleSheet(QStringLiteral("#VelmoraActionSheet { background: transparent; }")
-        + menuRowRules(look));
+    sheet->setStyleSheet(
+        QStringLiteral("#VelmoraActionSheet { background: transparent; }") + menuRowRules(look));
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(8, 8, 8, 8);
     outer->setSpacing(8);
@@ -496,7 +504,8 @@ void showActionSheet(QWidget *context, std::shared_ptr<const Items> items, Conte
     auto *group = new QFrame(sheet);
     group->setObjectName(QStringLiteral("action_sheet_group"));
     group->setAttribute(Qt::WA_StyledBackground);
-    group->setStyleSheet(groupStyle.arg(group->objectName(), cssColor(theme.scheme.surfaceContainerHigh), cssColor(look.border)));
+    group->setStyleSheet(groupStyle.arg(
+        group->objectName(), cssColor(theme.scheme.surfaceContainerHigh), cssColor(look.border)));
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->setSpacing(0);
@@ -506,8 +515,8 @@ void showActionSheet(QWidget *context, std::shared_ptr<const Items> items, Conte
     const std::vector<const VelmoraMenuItem *> entries = actionSheetEntries(*items);
     for (size_t i = 0; i < entries.size(); ++i) {
         const VelmoraMenuItem *entry = entries[i];
-        TapRow *row = makeMenuRow(*entry, sheetLook, 20, 8, 52, group,
-            QStringLiteral("action_sheet_row_%1").arg(i));
+        TapRow *row = makeMenuRow(
+            *entry, sheetLook, 20, 8, 52, group, QStringLiteral("action_sheet_row_%1").arg(i));
         row->layout()->setAlignment(Qt::AlignCenter);
         QObject::connect(row, &TapRow::tapped, overlay, [overlay, items, entry] {
             overlay->closeOverlay();
@@ -520,7 +529,8 @@ void showActionSheet(QWidget *context, std::shared_ptr<const Items> items, Conte
     auto *cancel = new TapRow(sheet);
     cancel->setObjectName(QStringLiteral("action_sheet_cancel"));
     cancel->setMinimumHeight(52);
-    cancel->setStyleSheet(groupStyle.arg(cancel->objectName(), cssColor(theme.scheme.surfaceContainerHigh), cssColor(look.border)));
+    cancel->setStyleSheet(groupStyle.arg(
+        cancel->objectName(), cssColor(theme.scheme.surfaceContainerHigh), cssColor(look.border)));
     auto *cancelLayout = new QHBoxLayout(cancel);
     auto *cancelLabel = new QLabel(QStringLiteral("Cancel"), cancel);
     cancelLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 600;")

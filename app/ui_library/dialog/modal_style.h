@@ -17,22 +17,12 @@ ComponentKitTheme kitThemeOf(const QWidget *widget);
 
 /// A dialog button in the form of its style: outlined, filled or red filled on the desktop; a
 /// text button (red text when destructive) on narrow windows.
-QPushButton *makeDialogButton(const QString &label, VelmoraDialogActionStyle style, bool mobile,
-    QWidget *parent);
+QPushButton *makeDialogButton(
+    const QString &label, VelmoraDialogActionStyle style, bool mobile, QWidget *parent);
 /// The grey bar at the top of every sheet.
 QWidget *makeDragHandle(QWidget *parent);
 /// A semi-bold title line.
 QLabel *makeTitleLabel(const QString &text, QWidget *parent);
-
-/// Glyphs of the icon font the kit's modals draw.
-namespace kitGlyph {
-inline constexpr char32_t check = 0xE06C;
-inline constexpr char32_t chevronDown = 0xE06D;
-inline constexpr char32_t chevronRight = 0xE06F;
-inline constexpr char32_t chevronUp = 0xE070;
-inline constexpr char32_t close = 0xE1B2;
-inline constexpr char32_t moreVertical = 0xE0B7;
-} // namespace kitGlyph
 
 /// A row that reports a press released inside it; disabled rows report nothing.
 class TapRow : public QFrame

@@ -3,6 +3,7 @@
 #include "ui_library/dialog/dialog_geometry.h"
 #include "ui_library/dialog/modal_overlay.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/width_classes.h"
@@ -312,7 +313,7 @@ void openPageSheet(QWidget *context, ContentFactory content, const VelmoraPageSh
         } else if (options.showCloseButton) {
             auto *close = new QToolButton(header);
             close->setObjectName(QStringLiteral("page_sheet_close"));
-            close->setIcon(lucideIcon(kitGlyph::close, 16, Qt::white));
+            close->setIcon(lucideIcon(glyph::x, 16, Qt::white));
             close->setAutoRaise(true);
             close->setFixedSize(40, 32);
             close->setToolTip(QStringLiteral("Close"));
@@ -447,7 +448,7 @@ void openListPicker(QWidget *context, std::vector<std::function<QWidget *(QWidge
         check->setObjectName(QStringLiteral("picker_check"));
         check->setFixedWidth(24);
         if (selected == i)
-            check->setPixmap(lucideIcon(kitGlyph::check, 18, primary).pixmap(18, 18));
+            check->setPixmap(lucideIcon(glyph::check, 18, primary).pixmap(18, 18));
         // The unchecked rows keep the check's room, so the labels line up.
         QSizePolicy keep = check->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
@@ -521,7 +522,7 @@ void openLabelPicker(QWidget *context, const QString &title, std::vector<QString
         if (selected == i) {
             auto *check = new QLabel(row);
             check->setObjectName(QStringLiteral("picker_check"));
-            check->setPixmap(lucideIcon(kitGlyph::check, 18, theme.scheme.primary).pixmap(18, 18));
+            check->setPixmap(lucideIcon(glyph::check, 18, theme.scheme.primary).pixmap(18, 18));
             rowLayout->addWidget(check);
         }
         QObject::connect(row, &TapRow::tapped, overlay, [overlay, onChosen, i] {

@@ -1,6 +1,7 @@
 #include "ui_library/form/settings_forms.h"
 
 #include "ui_library/form/form_geometry.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
@@ -18,7 +19,6 @@
 namespace velmora {
 
 namespace {
-constexpr char32_t kChevronRight = 0xE06F;
 
 IosGroupColors groupColors(const QWidget *w)
 {
@@ -52,10 +52,10 @@ void VelmoraSwitch::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? getGreen(theme.scheme.brightness)
-                           : QColor::fromRgba(theme.scheme.brightness == Brightness::Dark
-                                     ? 0xFF39393D
-                                     : 0xFFE9E9EA));
+    p.setBrush(isChecked()
+            ? getGreen(theme.scheme.brightness)
+            : QColor::fromRgba(
+                theme.scheme.brightness == Brightness::Dark ? 0xFF39393D : 0xFFE9E9EA));
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const double d = track.height() - 4;
     const double x = isChecked() ? track.right() - 2 - d : track.left() + 2;
@@ -97,7 +97,8 @@ void FormRow::paintEvent(QPaintEvent *)
 
 void FormRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (m_onTap && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint()))
         m_onTap();
     QWidget::mouseReleaseEvent(event);
 }
@@ -144,7 +145,7 @@ IosSettingsListTile::IosSettingsListTile(IosSettingsListTileOptions options, QWi
             row->addWidget(m_trailing);
             row->addSpacing(8 - row->spacing());
         }
-        m_chevron = new VelmoraGlyph(kChevronRight, 16, std::nullopt, this);
+        m_chevron = new VelmoraGlyph(glyph::chevronRight, 16, std::nullopt, this);
         row->addWidget(m_chevron);
         break;
     case IosSettingsListTileType::toggle:
@@ -207,8 +208,8 @@ void IosSettingsListTile::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-IosSettingsSection::IosSettingsSection(const QString &header, const QString &footer,
-    std::vector<QWidget *> children, QWidget *parent)
+IosSettingsSection::IosSettingsSection(
+    const QString &header, const QString &footer, std::vector<QWidget *> children, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -261,8 +262,9 @@ void IosSettingsSection::restyle()
     if (!brightnessChanged(this))
         return;
     const IosGroupColors c = groupColors(this);
-    m_group->setStyleSheet(QStringLiteral("QWidget#section_group { background: %1; border-radius: 10px; }"
-                                          "QWidget#section_separator { background: %2; }")
+    m_group->setStyleSheet(
+        QStringLiteral("QWidget#section_group { background: %1; border-radius: 10px; }"
+                       "QWidget#section_separator { background: %2; }")
             .arg(cssColor(c.groupBackground), cssColor(c.separator)));
     const QString secondary = cssColor(c.secondaryText);
     if (m_header)
@@ -327,7 +329,7 @@ void IosSettingsScrollView::restyle()
         "QScrollBar:vertical { width: 3px; background: transparent; margin: 3px 0 3px 0; }"
         "QScrollBar::handle:vertical { background: %2; border-radius: 1.5px; min-height: 18px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
-            .arg(cssColor(c.pageBackground), cssColor(c.secondaryText)));
+                      .arg(cssColor(c.pageBackground), cssColor(c.secondaryText)));
     setProperty("kitRestyling", false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui_library/button/button_geometry.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
@@ -15,8 +16,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QStyle>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -25,9 +26,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kSaveGlyph = 0xE14D;
-constexpr char32_t kEditGlyph = 0xE1F9;
 
 /// One filter on the application: a press outside the focused kit field takes the focus away,
 /// as a tap outside a field does on a touch screen.
@@ -203,8 +201,8 @@ void KitTextInput::reform()
         e->setStyleSheet(QStringLiteral("* { border: none; background: transparent; padding: 0;"
                                         " font-size: %1px; }"
                                         " *[kitNarrow=\"true\"] { font-size: %2px; }")
-                .arg(textInputMetrics(m_kind, false, multi).textPx)
-                .arg(textInputMetrics(m_kind, true, multi).textPx));
+                             .arg(textInputMetrics(m_kind, false, multi).textPx)
+                             .arg(textInputMetrics(m_kind, true, multi).textPx));
     }
     const bool narrow = isNarrowForm();
     if (e->property("kitNarrow").toBool() != narrow || !e->property("kitNarrow").isValid()) {
@@ -220,8 +218,10 @@ void KitTextInput::reform()
 void KitTextInput::updatePlaceholder()
 {
     // The hint shows once the label has floated onto the border, never under the label.
-    const bool labelInside = !m_options.label.isEmpty() && !editor()->hasFocus() && text().isEmpty();
-    QString placeholder = m_kind == TextInputKind::date ? QStringLiteral("dd/mm/yyyy") : m_options.hint;
+    const bool labelInside
+        = !m_options.label.isEmpty() && !editor()->hasFocus() && text().isEmpty();
+    QString placeholder
+        = m_kind == TextInputKind::date ? QStringLiteral("dd/mm/yyyy") : m_options.hint;
     if (labelInside)
         placeholder.clear();
     if (m_line)
@@ -365,8 +365,9 @@ void KitTextInput::paintEvent(QPaintEvent *)
     const bool focused = editor()->hasFocus();
     const QColor border = currentBorderColor();
     const int borderWidth = focused ? 2 : 1;
-    const QRectF frame = QRectF(frameRect()).adjusted(
-        borderWidth / 2.0, borderWidth / 2.0, -borderWidth / 2.0, -borderWidth / 2.0);
+    const QRectF frame = QRectF(frameRect())
+                             .adjusted(borderWidth / 2.0, borderWidth / 2.0, -borderWidth / 2.0,
+                                 -borderWidth / 2.0);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -425,22 +426,28 @@ void KitTextInput::paintEvent(QPaintEvent *)
 }
 
 VelmoraDenseTextField::VelmoraDenseTextField(TextInputOptions options, QWidget *parent)
-    : KitTextInput(TextInputKind::dense, [&] {
-          options.enabled = true;
-          return std::move(options);
-      }(), parent)
+    : KitTextInput(
+        TextInputKind::dense,
+        [&] {
+            options.enabled = true;
+            return std::move(options);
+        }(),
+        parent)
 {
 }
 
 VelmoraDateTextField::VelmoraDateTextField(TextInputOptions options, QWidget *parent)
-    : KitTextInput(TextInputKind::date, [&] {
-          options.enabled = true;
-          options.minLines.reset();
-          options.maxLines = 1;
-          options.errorText.clear();
-          options.filters = {dateCharactersFilter(), maxLengthFilter(20)};
-          return std::move(options);
-      }(), parent)
+    : KitTextInput(
+        TextInputKind::date,
+        [&] {
+            options.enabled = true;
+            options.minLines.reset();
+            options.maxLines = 1;
+            options.errorText.clear();
+            options.filters = {dateCharactersFilter(), maxLengthFilter(20)};
+            return std::move(options);
+        }(),
+        parent)
 {
 }
 
@@ -462,7 +469,8 @@ VelmoraTextFieldWithSave::VelmoraTextFieldWithSave(const QString &initialValue,
     options.enterSubmits = submitSaves;
     m_field = new VelmoraDenseTextField(std::move(options), this);
     m_field->setText(initialValue);
-    m_save = new VelmoraIconButton(kSaveGlyph, [this] { save(); }, QStringLiteral("Save"), 16, this);
+    m_save = new VelmoraIconButton(
+        glyph::save, [this] { save(); }, QStringLiteral("Save"), 16, this);
     m_save->setObjectName(QStringLiteral("save_button"));
     m_save->hide();
     auto *row = new QHBoxLayout(this);
@@ -543,11 +551,11 @@ VelmoraSaveableTextField::VelmoraSaveableTextField(const QString &initialValue,
     column->addWidget(title);
     column->addWidget(value);
     displayRow->addLayout(column, 1);
-    auto *icon = new VelmoraGlyph(kEditGlyph, 18, std::nullopt, m_display);
+    auto *icon = new VelmoraGlyph(glyph::pencil, 18, std::nullopt, m_display);
     m_editIcon = icon;
     displayRow->addWidget(icon);
     m_editButton = new VelmoraIconButton(
-        kEditGlyph, [this] { toggleEditMode(); }, QStringLiteral("Edit"), 18, m_display);
+        glyph::pencil, [this] { toggleEditMode(); }, QStringLiteral("Edit"), 18, m_display);
     m_editButton->setObjectName(QStringLiteral("edit_button"));
     m_editButton->hide();
     displayRow->addWidget(m_editButton);
@@ -565,7 +573,7 @@ VelmoraSaveableTextField::VelmoraSaveableTextField(const QString &initialValue,
     options.onSubmitted = [this](const QString &) { saveChanges(); };
     m_field = new VelmoraDenseTextField(std::move(options), m_editor);
     m_saveButton = new VelmoraIconButton(
-        kSaveGlyph, [this] { saveChanges(); }, QStringLiteral("Save"), 18, m_editor);
+        glyph::save, [this] { saveChanges(); }, QStringLiteral("Save"), 18, m_editor);
     m_saveButton->setObjectName(QStringLiteral("save_button"));
     editRow->addWidget(m_field, 1);
     editRow->addWidget(m_saveButton);
@@ -590,7 +598,7 @@ void VelmoraSaveableTextField::syncDisplay()
     const QFontMetrics fm(value->font());
     value->setText(fm.elidedText(shownText(), Qt::ElideRight, std::max(40, width() - 60)));
     value->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;")
-            .arg(cssColor(withAlpha(kitTheme(this).scheme.onSurface, 0.6))));
+                             .arg(cssColor(withAlpha(kitTheme(this).scheme.onSurface, 0.6))));
     // The resting edit glyph is practically invisible on a wide window.
     const bool narrow = m_follower && m_follower->isMobile();
     static_cast<VelmoraGlyph *>(m_editIcon)->setGlyphSize(narrow ? 18 : 1);

@@ -1,6 +1,7 @@
 #include "ui_library/tags/tag_chip_squared.h"
 
 #include "ui_library/button/button_geometry.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/tags/tag_chip_geometry.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/kit_form.h"
@@ -11,7 +12,6 @@
 namespace velmora {
 
 namespace {
-constexpr char32_t kCloseGlyph = 0xE1B2; // x
 }
 
 TagChipSquared::TagChipSquared(const QString &colorText, const QString &label, double scale,
@@ -70,7 +70,7 @@ void TagChipSquared::paintEvent(QPaintEvent *)
     if (m_onRemove) {
         p.setPen(withAlpha(onSurface, 0.7));
         p.setFont(lucideFont(int(m.removeIcon)));
-        p.drawText(removeRect(), Qt::AlignCenter, lucideGlyph(kCloseGlyph));
+        p.drawText(removeRect(), Qt::AlignCenter, lucideGlyph(glyph::x));
     }
 }
 
@@ -82,8 +82,7 @@ void TagChipSquared::mouseMoveEvent(QMouseEvent *event)
 
 void TagChipSquared::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_onRemove && event->button() == Qt::LeftButton
-        && removeRect().contains(event->position()))
+    if (m_onRemove && event->button() == Qt::LeftButton && removeRect().contains(event->position()))
         m_onRemove();
     QWidget::mouseReleaseEvent(event);
 }

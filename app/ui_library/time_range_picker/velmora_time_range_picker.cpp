@@ -3,6 +3,7 @@
 #include "ui_library/dialog/dialog_geometry.h"
 #include "ui_library/dialog/modal_overlay.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/time_range_picker/time_range_picker_rules.h"
@@ -33,9 +34,11 @@ class RangeCalendar final : public QWidget
 {
 public:
     RangeCalendar(const DateTimeRange &preset, const QColor &highlight,
-        std::function<void(std::optional<QDate>, std::optional<QDate>)> onSelection, QWidget *parent)
-        : QWidget(parent), m_start(preset.start.toLocal().date()), m_end(preset.end.toLocal().date()),
-          m_highlight(highlight), m_onSelection(std::move(onSelection))
+        std::function<void(std::optional<QDate>, std::optional<QDate>)> onSelection,
+        QWidget *parent)
+        : QWidget(parent), m_start(preset.start.toLocal().date()),
+          m_end(preset.end.toLocal().date()), m_highlight(highlight),
+          m_onSelection(std::move(onSelection))
     {
         setObjectName(QStringLiteral("range_calendar"));
         auto *layout = new QHBoxLayout(this);
@@ -193,8 +196,9 @@ void VelmoraTimeRangePicker::buildCompact()
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("time_range_box"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#time_range_box { border: 1px solid %1; border-radius: 8px; }")
-                           .arg(cssColor(kit.border)));
+    box->setStyleSheet(
+        QStringLiteral("#time_range_box { border: 1px solid %1; border-radius: 8px; }")
+            .arg(cssColor(kit.border)));
     outer->addWidget(box);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(6, 4, 4, 4);
@@ -217,10 +221,10 @@ void VelmoraTimeRangePicker::buildCompact()
     typed->addWidget(new QLabel(QStringLiteral("-"), m_typedRow));
     typed->addWidget(m_endField, 1);
     const QColor icon = kit.foreground;
-    m_saveButton = makeIconButton(kitGlyph::check, QStringLiteral("Save changes"),
+    m_saveButton = makeIconButton(glyph::check, QStringLiteral("Save changes"),
         QStringLiteral("save_typed_dates"), icon, m_typedRow);
-    m_cancelButton = makeIconButton(kitGlyph::close, QStringLiteral("Cancel"),
-        QStringLiteral("cancel_typed_dates"), icon, m_typedRow);
+    m_cancelButton = makeIconButton(
+        glyph::x, QStringLiteral("Cancel"), QStringLiteral("cancel_typed_dates"), icon, m_typedRow);
     typed->addWidget(m_saveButton);
     typed->addWidget(m_cancelButton);
     m_saveButton->hide();
@@ -232,12 +236,13 @@ void VelmoraTimeRangePicker::buildCompact()
     row->setSpacing(2);
     m_dateButton = new QPushButton(box);
     m_dateButton->setObjectName(QStringLiteral("date_button"));
-    m_dateButton->setStyleSheet(QStringLiteral("text-align: left; color: %1;").arg(cssColor(kit.foreground)));
+    m_dateButton->setStyleSheet(
+        QStringLiteral("text-align: left; color: %1;").arg(cssColor(kit.foreground)));
     connect(m_dateButton, &QPushButton::clicked, this, &VelmoraTimeRangePicker::openCalendar);
     row->addWidget(m_dateButton, 1);
-    m_arrowButton = makeIconButton(kitGlyph::chevronDown, QStringLiteral("Type dates"),
+    m_arrowButton = makeIconButton(glyph::chevronDown, QStringLiteral("Type dates"),
         QStringLiteral("typed_row_toggle"), icon, box);
-    m_moreButton = makeIconButton(kitGlyph::moreVertical, QStringLiteral("Quick selections"),
+    m_moreButton = makeIconButton(glyph::ellipsisVertical, QStringLiteral("Quick selections"),
         QStringLiteral("quick_options_button"), icon, box);
     row->addWidget(m_arrowButton);
     row->addWidget(m_moreButton);
@@ -281,9 +286,8 @@ void VelmoraTimeRangePicker::buildCompact()
         typedChanged();
         m_endField->clearFocus();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this] {
-        m_state->setEditing(m_startField->hasFocus() || m_endField->hasFocus());
-    });
+    connect(qApp, &QApplication::focusChanged, this,
+        [this] { m_state->setEditing(m_startField->hasFocus() || m_endField->hasFocus()); });
 }
 
 void VelmoraTimeRangePicker::typedChanged()
@@ -295,8 +299,8 @@ void VelmoraTimeRangePicker::showTypedRow(bool open, bool animate)
 {
     if (!m_typedRow)
         return;
-    m_arrowButton->setIcon(lucideIcon(open ? kitGlyph::chevronUp : kitGlyph::chevronDown, 16,
-        kitThemeOf(this).foreground));
+    m_arrowButton->setIcon(
+        lucideIcon(open ? glyph::chevronUp : glyph::chevronDown, 16, kitThemeOf(this).foreground));
     const bool allowed = open && !m_mobile;
     const int full = m_typedRow->sizeHint().height();
     if (!animate) {
@@ -323,7 +327,8 @@ void VelmoraTimeRangePicker::setTimeRange(const VelmoraTimeRange &range)
 void VelmoraTimeRangePicker::updateDateButton()
 {
     const VelmoraTimeRange &range = m_state->timeRange();
-    const QString label = formatDateRangeLabel(range.toDateTimeRange(false, m_state->clock()), dateFormat());
+    const QString label
+        = formatDateRangeLabel(range.toDateTimeRange(false, m_state->clock()), dateFormat());
     m_dateButton->setProperty("rangeKey", dateButtonKey(range));
     m_dateButton->setProperty("fullLabel", label);
     m_dateButton->setToolTip(label);
@@ -395,17 +400,18 @@ void VelmoraTimeRangePicker::openCalendar()
     overlay->setObjectName(QStringLiteral("time_range_calendar_layer"));
     m_calendar = overlay;
     auto *panel = new ModalPanel(QStringLiteral("time_range_calendar"), overlay);
-    panel->setStyleSheet(QStringLiteral("#time_range_calendar { background: %1; border: 1px solid %2;"
-                                        " border-radius: 8px; }")
-                             .arg(cssColor(kit.popover), cssColor(kit.border)));
+    panel->setStyleSheet(
+        QStringLiteral("#time_range_calendar { background: %1; border: 1px solid %2;"
+                       " border-radius: 8px; }")
+            .arg(cssColor(kit.popover), cssColor(kit.border)));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(12, 12, 12, 12);
     if (m_config.compact)
         layout->addWidget(makeSelect(panel));
     QColor highlight = kit.primary;
     highlight.setAlphaF(0.25);
-    layout->addWidget(new RangeCalendar(m_state->timeRange().toDateTimeRange(false, m_state->clock()),
-        highlight,
+    layout->addWidget(new RangeCalendar(
+        m_state->timeRange().toDateTimeRange(false, m_state->clock()), highlight,
         [this](std::optional<QDate> start, std::optional<QDate> end) {
             const auto at = [](std::optional<QDate> d) -> std::optional<DateTime> {
                 if (!d)
@@ -417,8 +423,9 @@ void VelmoraTimeRangePicker::openCalendar()
         panel));
     QPointer<QWidget> anchor = m_dateButton;
     overlay->addPanel(panel, [anchor, overlay](QSize window, QWidget *p) {
-        const QPoint below = anchor ? anchor->mapTo(overlay->parentWidget(), QPoint(0, anchor->height() + 4))
-                                    : QPoint(0, 0);
+        const QPoint below = anchor
+            ? anchor->mapTo(overlay->parentWidget(), QPoint(0, anchor->height() + 4))
+            : QPoint(0, 0);
         return anchoredPanelRect(window, below, p->sizeHint());
     });
     connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
@@ -447,9 +454,10 @@ void VelmoraTimeRangePicker::toggleQuickOptions()
     overlay->setObjectName(QStringLiteral("time_range_quick_layer"));
     m_quickOptions = overlay;
     auto *panel = new ModalPanel(QStringLiteral("time_range_quick_options"), overlay);
-    panel->setStyleSheet(QStringLiteral("#time_range_quick_options { background: %1; border: 1px solid %2;"
-                                        " border-radius: 8px; }")
-                             .arg(cssColor(kit.popover), cssColor(kit.border)));
+    panel->setStyleSheet(
+        QStringLiteral("#time_range_quick_options { background: %1; border: 1px solid %2;"
+                       " border-radius: 8px; }")
+            .arg(cssColor(kit.popover), cssColor(kit.border)));
     panel->setFixedWidth(280);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -17,6 +17,7 @@
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 
 #include <QEasingCurve>
@@ -335,28 +336,28 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
     wrap->addWidget(pos);
     auto cb = m_cb;
     wrap->addWidget(new VelmoraIconButton(
-        graphGlyph::arrowUp,
+        glyph::arrowUp,
         [cb] {
             if (cb.onMoveUp)
                 cb.onMoveUp();
         },
         QStringLiteral("Move up"), 16, primary));
     wrap->addWidget(new VelmoraIconButton(
-        graphGlyph::arrowDown,
+        glyph::arrowDown,
         [cb] {
             if (cb.onMoveDown)
                 cb.onMoveDown();
         },
         QStringLiteral("Move down"), 16, primary));
     wrap->addWidget(new VelmoraIconButton(
-        graphGlyph::copy,
+        glyph::copy,
         [cb, v] {
             if (cb.onCopy)
                 cb.onCopy(v);
         },
         QStringLiteral("Copy metric"), 16, primary));
     wrap->addWidget(new VelmoraIconButton(
-        graphGlyph::trash,
+        glyph::trash2,
         [cb, v] {
             if (cb.onRemove)
                 cb.onRemove(v);
@@ -384,7 +385,7 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
             },
             primary));
     auto *toggle = new VelmoraIconButton(
-        m_detailsShown ? graphGlyph::chevronUp : graphGlyph::chevronDown,
+        m_detailsShown ? glyph::chevronUp : glyph::chevronDown,
         [self] {
             if (self)
                 self->toggleDetails();
@@ -424,7 +425,7 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
         std::vector<QWidget *> display;
         const int count = visualizationCount(v, m_in.coordinatesType);
         auto *vis = new VelmoraOutlinedIconButton(
-            graphGlyph::activity,
+            glyph::activity,
             count >= 1 ? QStringLiteral("Visualizations (%1)").arg(count)
                        : QStringLiteral("Visualizations"),
             [self] {
@@ -438,7 +439,7 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
         if (supportsParentOnlyOverlays(v.type)) {
             const size_t n = m_in.limits.size();
             auto *extra = new VelmoraOutlinedIconButton(
-                graphGlyph::plus,
+                glyph::plus,
                 n >= 1 ? QStringLiteral("Extra Visualizations (%1)").arg(n)
                        : QStringLiteral("Extra Visualizations"),
                 [self] {
@@ -456,7 +457,7 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
     std::vector<QWidget *> data;
     if (!composite) {
         auto *time = new VelmoraIconButton(
-            graphGlyph::calendar,
+            glyph::calendar,
             [self] {
                 if (self)
                     self->pressTimeRangeButton();
@@ -477,7 +478,7 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
             true, details));
     if (!composite) {
         auto *filter = new VelmoraIconButton(
-            graphGlyph::filter,
+            glyph::funnel,
             [self] {
                 if (self)
                     self->toggleFilterPopover();
@@ -529,7 +530,7 @@ void GraphDataSelector::buildChildren(QVBoxLayout *into)
         h->addWidget(title);
         if (canAddChild(p)) {
             auto *add = new VelmoraIconButton(
-                graphGlyph::plus,
+                glyph::plus,
                 [self] {
                     if (self)
                         self->addChild();

@@ -16,6 +16,7 @@
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 
 #include <QEasingCurve>
@@ -163,8 +164,7 @@ QWidget *filterPopoverContent(const VelmoraVariable &v, const Report &report,
     col->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout();
     head->addWidget(makeSectionTitle(QStringLiteral("Metric specific Filters"), box, false), 1);
-    head->addWidget(
-        new VelmoraIconButton(graphGlyph::close, close, QStringLiteral("Close"), 16, box));
+    head->addWidget(new VelmoraIconButton(glyph::x, close, QStringLiteral("Close"), 16, box));
     col->addLayout(head);
     // Each change goes out at once; the popover's "Apply" only closes.
     auto *input = new FilterInput(

@@ -17,6 +17,7 @@
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 
 #include <QEasingCurve>
@@ -89,21 +90,21 @@ void GraphDataSelectorMobileLayout::rebuildRow()
     const VelmoraVariable local = m_local;
     h->addWidget(new QLabel(QString::number(m_local.position + 1), line));
     h->addWidget(new VelmoraIconButton(
-        graphGlyph::arrowUp,
+        glyph::arrowUp,
         [cb] {
             if (cb.onMoveUp)
                 cb.onMoveUp();
         },
         QStringLiteral("Move up"), 16, line));
     h->addWidget(new VelmoraIconButton(
-        graphGlyph::arrowDown,
+        glyph::arrowDown,
         [cb] {
             if (cb.onMoveDown)
                 cb.onMoveDown();
         },
         QStringLiteral("Move down"), 16, line));
     h->addWidget(new VelmoraIconButton(
-        graphGlyph::trash,
+        glyph::trash2,
         [cb, local] {
             if (cb.onRemove)
                 cb.onRemove(local);
@@ -114,7 +115,7 @@ void GraphDataSelectorMobileLayout::rebuildRow()
     h->addWidget(name, 1);
     QPointer<GraphDataSelectorMobileLayout> self = this;
     auto *edit = new VelmoraIconButton(
-        graphGlyph::edit,
+        glyph::pencil,
         [self] {
             if (self)
                 self->showEditBottomSheet();
@@ -291,7 +292,7 @@ void GraphDataSelectorMobileLayout::rebuildSheet()
             own.push_back(
                 new FormRow(new QLabel(QStringLiteral("Metric specific time range")), nullptr,
                     new VelmoraIconButton(
-                        graphGlyph::close,
+                        glyph::x,
                         [self, cb] {
                             if (cb.onClearTimeRange)
                                 cb.onClearTimeRange();

@@ -21,26 +21,6 @@ class ModalOverlay;
 class QueryableMetricsSource;
 class ServiceRegistry;
 
-namespace graphGlyph {
-inline constexpr char32_t plus = 0xE13D;
-inline constexpr char32_t trash = 0xE18E;
-inline constexpr char32_t copy = 0xE09E;
-inline constexpr char32_t arrowUp = 0xE04A;
-inline constexpr char32_t arrowDown = 0xE042;
-inline constexpr char32_t close = 0xE1B2;
-inline constexpr char32_t chevronDown = 0xE06D;
-inline constexpr char32_t chevronUp = 0xE070;
-inline constexpr char32_t edit = 0xE1F9;
-inline constexpr char32_t filter = 0xE0DC;
-inline constexpr char32_t calendar = 0xE063;
-inline constexpr char32_t maximize = 0xE112;
-inline constexpr char32_t eye = 0xE0BA;
-inline constexpr char32_t eyeOff = 0xE0BB;
-inline constexpr char32_t activity = 0xE038;
-inline constexpr char32_t dashboard = 0xE0D1;
-inline constexpr char32_t check = 0xE06C;
-} // namespace graphGlyph
-
 /// What the graph editors reach outside themselves; hosts build it once, tests hand in
 /// stand-ins.
 struct GraphEditorServices
@@ -66,7 +46,10 @@ struct GraphEditorServices
     TimerFactory timerFactory() const { return timers ? timers : interfaceThreadTimers(); }
     QueryableMetricsSource &metrics() const;
     std::optional<QColor> colorForMetric(const QWidget *context, const QString &metric) const;
-    QStringList customMetrics() const { return customMetricNames ? customMetricNames() : QStringList(); }
+    QStringList customMetrics() const
+    {
+        return customMetricNames ? customMetricNames() : QStringList();
+    }
 };
 
 /// The kit's "Select a color" dialog around a colour picker with hue, saturation, value and
@@ -87,7 +70,7 @@ void clearLayout(QLayout *layout);
 /// An upper-case section title in the small muted style.
 QLabel *makeSectionTitle(const QString &text, QWidget *parent, bool upperCase = true);
 /// A swatch of a colour, framed in the divider colour; a tap calls onTap.
-QWidget *makeColorSwatch(const QColor &color, const QString &tooltip, std::function<void()> onTap,
-    QWidget *parent);
+QWidget *makeColorSwatch(
+    const QColor &color, const QString &tooltip, std::function<void()> onTap, QWidget *parent);
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/utils/kit_form.h"
@@ -285,7 +286,7 @@ void GraphLimitEditor::rebuild()
     if (isNarrowForm()) {
         const QString label = QStringLiteral("Extra visualizations (%1)").arg(m_limits.size());
         auto *button = new VelmoraOutlinedIconButton(
-            graphGlyph::plus, label, [this] { showMobileBottomSheet(); }, m_content);
+            glyph::plus, label, [this] { showMobileBottomSheet(); }, m_content);
         button->setObjectName(QStringLiteral("limit_sheet_button"));
         button->setTooltipText(label);
         col->addWidget(button, 0, Qt::AlignLeft);
@@ -323,8 +324,8 @@ void GraphLimitEditor::buildWide(QVBoxLayout *into)
         h->addWidget(makeColorButton(
             QColor::fromRgba(l.colorArgb()), [this, i] { openLimitColorDialog(i); }, row));
         auto *remove = new VelmoraIconButton(
-            graphGlyph::trash, [this, i] { removeLimit(i); },
-            QStringLiteral("Remove visualization"), 16, row);
+            glyph::trash2, [this, i] { removeLimit(i); }, QStringLiteral("Remove visualization"),
+            16, row);
         remove->setObjectName(QStringLiteral("remove_limit"));
         h->addWidget(remove);
         wrap->addWidget(row);
@@ -358,7 +359,7 @@ void GraphLimitEditor::buildWide(QVBoxLayout *into)
     h->addWidget(makeColorButton(
         m_draft.color, [this] { openNewLimitColorDialog(); }, next));
     auto *add = new VelmoraIconButton(
-        graphGlyph::plus, [this] { addLimit(); }, QStringLiteral("Add Visualization"), 16, next);
+        glyph::plus, [this] { addLimit(); }, QStringLiteral("Add Visualization"), 16, next);
     add->setObjectName(QStringLiteral("add_limit"));
     h->addWidget(add);
     wrap->addWidget(next);
@@ -418,7 +419,7 @@ QWidget *GraphLimitEditor::buildSheetContent(QWidget *parent)
     buttons->addWidget(makeColorButton(
         m_draft.color, [this] { openNewLimitColorDialog(); }, box));
     auto *add = new VelmoraTextIconButton(
-        graphGlyph::plus, QStringLiteral("Add Visualization"), [this] { addLimit(); }, box);
+        glyph::plus, QStringLiteral("Add Visualization"), [this] { addLimit(); }, box);
     add->setObjectName(QStringLiteral("sheet_add_limit"));
     buttons->addWidget(add);
     col->addLayout(buttons);
@@ -440,9 +441,9 @@ QWidget *GraphLimitEditor::buildSheetContent(QWidget *parent)
         texts->addWidget(new QLabel(QStringLiteral("Type: ") + limitTypeName(l.type()), tile));
         h->addLayout(texts, 1);
         h->addWidget(new VelmoraIconButton(
-            graphGlyph::edit, [this, i] { openEditDialog(i); }, QStringLiteral("Edit"), 16, tile));
+            glyph::pencil, [this, i] { openEditDialog(i); }, QStringLiteral("Edit"), 16, tile));
         h->addWidget(new VelmoraIconButton(
-            graphGlyph::trash, [this, i] { removeLimit(i); }, QStringLiteral("Remove"), 16, tile));
+            glyph::trash2, [this, i] { removeLimit(i); }, QStringLiteral("Remove"), 16, tile));
         col->addWidget(tile);
     }
     col->addStretch(1);

@@ -8,6 +8,7 @@
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/utils/kit_form.h"
@@ -216,13 +217,12 @@ void GraphLimitEditorMobile::rebuild()
         h->addWidget(dot);
         h->addWidget(new QLabel(limitTypeName(l.type()), trailing));
         auto *edit = new VelmoraIconButton(
-            open ? graphGlyph::check : graphGlyph::edit, [this, i] { toggleRow(i); },
+            open ? glyph::check : glyph::pencil, [this, i] { toggleRow(i); },
             QStringLiteral("Edit"), 16, trailing);
         edit->setObjectName(QStringLiteral("toggle_limit_row"));
         h->addWidget(edit);
         auto *remove = new VelmoraIconButton(
-            graphGlyph::trash, [this, i] { removeLimit(i); }, QStringLiteral("Remove"), 16,
-            trailing);
+            glyph::trash2, [this, i] { removeLimit(i); }, QStringLiteral("Remove"), 16, trailing);
         remove->setObjectName(QStringLiteral("remove_limit"));
         h->addWidget(remove);
         auto *title = new QLabel(limitValueText(l.value()), this);

@@ -17,6 +17,7 @@
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 
 #include <QEasingCurve>
@@ -186,14 +187,14 @@ void GraphVariableSelectorCompact::rebuild()
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(new QLabel(QString::number(v.position + 1), m_header));
     h->addWidget(new VelmoraIconButton(
-        graphGlyph::arrowUp,
+        glyph::arrowUp,
         [cb] {
             if (cb.onMoveUp)
                 cb.onMoveUp();
         },
         QStringLiteral("Move up"), 16, m_header));
     h->addWidget(new VelmoraIconButton(
-        graphGlyph::arrowDown,
+        glyph::arrowDown,
         [cb] {
             if (cb.onMoveDown)
                 cb.onMoveDown();
@@ -211,21 +212,21 @@ void GraphVariableSelectorCompact::rebuild()
             },
             m_header));
     h->addWidget(new VelmoraIconButton(
-        graphGlyph::copy,
+        glyph::copy,
         [cb, v] {
             if (cb.onCopy)
                 cb.onCopy(v);
         },
         QStringLiteral("Copy metric"), 16, m_header));
     h->addWidget(new VelmoraIconButton(
-        graphGlyph::trash,
+        glyph::trash2,
         [cb, v] {
             if (cb.onRemove)
                 cb.onRemove(v);
         },
         QStringLiteral("Remove metric"), 16, m_header));
     auto *toggle = new VelmoraIconButton(
-        m_collapsed ? graphGlyph::chevronDown : graphGlyph::chevronUp,
+        m_collapsed ? glyph::chevronDown : glyph::chevronUp,
         [self] {
             if (self)
                 self->toggleCollapse();
@@ -278,7 +279,7 @@ void GraphVariableSelectorCompact::rebuild()
                     self->openColorDialog();
             },
             m_form);
-        color->setGlyph(graphGlyph::edit);
+        color->setGlyph(glyph::pencil);
         color->setBackgroundColor(m_shownColor);
         color->setObjectName(QStringLiteral("color_button"));
         rows.push_back(color);
@@ -319,7 +320,7 @@ void GraphVariableSelectorCompact::rebuild()
                 m_form));
         } else {
             auto *clear = new VelmoraIconButton(
-                graphGlyph::close,
+                glyph::x,
                 [cb] {
                     if (cb.onClearTimeRange)
                         cb.onClearTimeRange();

@@ -15,11 +15,12 @@
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/utils/kit_form.h"
-#include "ui_library/widgets/graph/multi_type_graph_widget.h"
 #include "ui_library/utils/width_classes.h"
+#include "ui_library/widgets/graph/multi_type_graph_widget.h"
 #include "utils/query_row_stats.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,8 @@ namespace velmora {
 
 namespace {
 
-const QString kNoMetrics = QStringLiteral("No metrics to display. Select a timerange and metrics to display graph.");
+const QString kNoMetrics
+    = QStringLiteral("No metrics to display. Select a timerange and metrics to display graph.");
 
 std::vector<XAxisType> xAxisChoices(CoordinatesType coords)
 {
@@ -39,10 +41,11 @@ std::vector<XAxisType> xAxisChoices(CoordinatesType coords)
     return allXAxisTypes();
 }
 
-QWidget *xAxisDropdown(GraphFrameActions actions, const GraphConfiguration &c, double width, QWidget *parent)
+QWidget *xAxisDropdown(
+    GraphFrameActions actions, const GraphConfiguration &c, double width, QWidget *parent)
 {
-    auto *d = new VelmoraDropdownButton<XAxisType>(c.xAxisType,
-        [actions](const XAxisType &t) mutable { actions.change({.xAxisType = t}); },
+    auto *d = new VelmoraDropdownButton<XAxisType>(
+        c.xAxisType, [actions](const XAxisType &t) mutable { actions.change({.xAxisType = t}); },
         xAxisChoices(c.coordinatesType), QStringLiteral("x-axis-type"), parent);
     d->setItemLabel([](const XAxisType &t) { return enumName(t); });
     d->setLabel(QStringLiteral("X-axis-type"));
@@ -51,7 +54,8 @@ QWidget *xAxisDropdown(GraphFrameActions actions, const GraphConfiguration &c, d
     return d;
 }
 
-QWidget *categoryDropdown(GraphFrameActions actions, const GraphConfiguration &c, double width, QWidget *parent)
+QWidget *categoryDropdown(
+    GraphFrameActions actions, const GraphConfiguration &c, double width, QWidget *parent)
 {
     std::vector<QString> columns;
     for (const QString &col : categoryColumns())
@@ -59,8 +63,8 @@ QWidget *categoryDropdown(GraphFrameActions actions, const GraphConfiguration &c
     std::optional<QString> value;
     if (c.xAxis && std::find(columns.begin(), columns.end(), *c.xAxis) != columns.end())
         value = *c.xAxis;
-    auto *d = new VelmoraDropdownButton<QString>(value,
-        [actions](const QString &col) mutable { actions.change({.xAxis = col}); }, columns,
+    auto *d = new VelmoraDropdownButton<QString>(
+        value, [actions](const QString &col) mutable { actions.change({.xAxis = col}); }, columns,
         QStringLiteral("Category"), parent);
     d->setLabel(QStringLiteral("Category"));
     d->setFieldWidth(width);
@@ -68,8 +72,8 @@ QWidget *categoryDropdown(GraphFrameActions actions, const GraphConfiguration &c
     return d;
 }
 
-QWidget *checkbox(const QString &label, bool value, std::function<void(bool)> onChanged, QWidget *parent,
-    const QString &tooltip = {})
+QWidget *checkbox(const QString &label, bool value, std::function<void(bool)> onChanged,
+    QWidget *parent, const QString &tooltip = {})
 {
     auto *c = new VelmoraCheckbox(value, std::move(onChanged), label, parent);
     if (!tooltip.isEmpty())
@@ -83,22 +87,25 @@ QWidget *filterChipsRow(const DataGraphInputs &in, GraphFrameActions actions, QW
     box->setObjectName(QStringLiteral("graph_filter_chips"));
     auto *wrap = new WrapLayout(box, 6);
     for (const VelmoraFilter &f : in.graphConfiguration.filters)
-        wrap->addWidget(new VelmoraFilterChip(f, [actions, f]() mutable { actions.removeFilterChip(f); }, {}, box));
+        wrap->addWidget(new VelmoraFilterChip(
+            f, [actions, f]() mutable { actions.removeFilterChip(f); }, {}, box));
     return box;
 }
 
-QWidget *filterEditorPanel(GraphWithControlButtonsController *controller, const DataGraphCallbacks &cb,
-    const FilterEditorServices &services, std::function<void()> close, QWidget *parent)
+QWidget *filterEditorPanel(GraphWithControlButtonsController *controller,
+    const DataGraphCallbacks &cb, const FilterEditorServices &services, std::function<void()> close,
+    QWidget *parent)
 {
     auto *box = new QWidget(parent);
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout();
     head->addWidget(makeSectionTitle(QStringLiteral("Graph-specific Filters"), box, false), 1);
-    head->addWidget(new VelmoraIconButton(graphGlyph::close, close, QStringLiteral("Close"), 16, box));
+    head->addWidget(new VelmoraIconButton(glyph::x, close, QStringLiteral("Close"), 16, box));
     col->addLayout(head);
     QPointer<GraphWithControlButtonsController> c = controller;
-    auto *input = new FilterInput(controller->workingFilters(),
+    auto *input = new FilterInput(
+        controller->workingFilters(),
         [c](const std::vector<VelmoraFilter> &filters) {
             if (c)
                 c->onFiltersChanged(filters);
@@ -109,17 +116,23 @@ QWidget *filterEditorPanel(GraphWithControlButtonsController *controller, const 
     auto *buttons = new QHBoxLayout();
     buttons->addStretch(1);
     auto onClear = cb.onClearGraphFilters;
-    buttons->addWidget(new VelmoraTextButton(QStringLiteral("Use Global Filters"), [onClear, close] {
-        if (onClear)
-            onClear();
-        close();
-    }, box));
+    buttons->addWidget(new VelmoraTextButton(
+        QStringLiteral("Use Global Filters"),
+        [onClear, close] {
+            if (onClear)
+                onClear();
+            close();
+        },
+        box));
     auto onApply = cb.onGraphFiltersChanged;
-    buttons->addWidget(new VelmoraButton(QStringLiteral("Apply"), [c, onApply, close] {
-        if (c && onApply)
-            onApply(c->workingFilters());
-        close();
-    }, box));
+    buttons->addWidget(new VelmoraButton(
+        QStringLiteral("Apply"),
+        [c, onApply, close] {
+            if (c && onApply)
+                onApply(c->workingFilters());
+            close();
+        },
+        box));
     col->addLayout(buttons);
     return box;
 }
@@ -139,8 +152,10 @@ GraphVariableListCallbacks listCallbacks(GraphFrameActions actions, const DataGr
 {
     GraphVariableListCallbacks lc;
     lc.onVariablesChanged = cb.onMetricsChanged;
-    lc.onMoveVariableUp = [actions](const VelmoraVariable &v) mutable { actions.moveMetric(v, true); };
-    lc.onMoveVariableDown = [actions](const VelmoraVariable &v) mutable { actions.moveMetric(v, false); };
+    lc.onMoveVariableUp
+        = [actions](const VelmoraVariable &v) mutable { actions.moveMetric(v, true); };
+    lc.onMoveVariableDown
+        = [actions](const VelmoraVariable &v) mutable { actions.moveMetric(v, false); };
     lc.onCopyVariable = [actions](const VelmoraVariable &v) mutable { actions.copyMetric(v); };
     lc.onClearVariableTimeRange = cb.onClearVariableTimeRange;
     return lc;
@@ -168,8 +183,9 @@ QWidget *makeGraphFrameChart(const DataGraphInputs &in, QWidget *parent)
     QWidget *chart;
     if (!in.variablesWithData.empty()) {
         // The metrics page's frames animate their series and turn their date labels.
-        chart = new MultiTypeGraphWidget(in.graphConfiguration, in.variablesWithData, {}, std::nullopt,
-            std::nullopt, GraphChartOptions {.animate = true, .rotateLabels = true}, parent);
+        chart = new MultiTypeGraphWidget(in.graphConfiguration, in.variablesWithData, {},
+            std::nullopt, std::nullopt, GraphChartOptions {.animate = true, .rotateLabels = true},
+            parent);
     } else {
         chart = new QWidget(parent);
         chart->setObjectName(QStringLiteral("graph_frame_placeholder"));
@@ -206,7 +222,8 @@ void GraphFrameActions::change(const GraphConfiguration::Changes &changes)
 void GraphFrameActions::addMetric()
 {
     std::vector<VelmoraVariable> out = m_in.graphMetrics;
-    out.push_back(newGraphMetric(m_services.freshKey(), int64_t(out.size()), createRandomColorWithOpacity()));
+    out.push_back(
+        newGraphMetric(m_services.freshKey(), int64_t(out.size()), createRandomColorWithOpacity()));
     if (m_cb.onMetricsChanged)
         m_cb.onMetricsChanged(out);
     if (!m_controller.isVariableListExpanded())
@@ -227,7 +244,8 @@ void GraphFrameActions::copyMetric(const VelmoraVariable &metric)
 
 void GraphFrameActions::moveMetric(const VelmoraVariable &metric, bool up)
 {
-    if (auto moved = moveVariableByKey(m_in.graphMetrics, metric.key, up); moved && m_cb.onMetricsChanged)
+    if (auto moved = moveVariableByKey(m_in.graphMetrics, metric.key, up);
+        moved && m_cb.onMetricsChanged)
         m_cb.onMetricsChanged(*moved);
 }
 
@@ -239,17 +257,21 @@ void GraphFrameActions::copyGraph()
 void GraphFrameActions::useGraphTimeRange()
 {
     if (m_cb.onGraphTimeRangeChanged)
-        m_cb.onGraphTimeRangeChanged(
-            m_in.globalTimeRange ? *m_in.globalTimeRange : lastThirtyDays(m_services.clockOrSystem()));
+        m_cb.onGraphTimeRangeChanged(m_in.globalTimeRange
+                ? *m_in.globalTimeRange
+                : lastThirtyDays(m_services.clockOrSystem()));
 }
 
 void GraphFrameActions::toggleCorrelations()
 {
-    if (!GraphWithControlButtonsController::canShowCorrelations(graphMetricNames(m_in.graphMetrics)))
+    if (!GraphWithControlButtonsController::canShowCorrelations(
+            graphMetricNames(m_in.graphMetrics)))
         return;
     m_controller.toggleCorrelations();
     const auto s = m_controller.getCorrelationState();
-    change({.showCorrelations = s.shown, .correlationMode = s.mode, .selectedCorrelationMetrics = s.metrics});
+    change({.showCorrelations = s.shown,
+        .correlationMode = s.mode,
+        .selectedCorrelationMetrics = s.metrics});
 }
 
 void GraphFrameActions::removeFilterChip(const VelmoraFilter &filter)
@@ -263,10 +285,11 @@ void GraphFrameActions::removeFilterChip(const VelmoraFilter &filter)
 
 // ---- DataGraphWithControlButtons ----
 
-DataGraphWithControlButtons::DataGraphWithControlButtons(DataGraphInputs inputs, DataGraphCallbacks callbacks,
-    GraphWithControlButtonsController *controller, GraphEditorServices services, QWidget *parent)
-    : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)), m_controller(controller),
-      m_services(std::move(services))
+DataGraphWithControlButtons::DataGraphWithControlButtons(DataGraphInputs inputs,
+    DataGraphCallbacks callbacks, GraphWithControlButtonsController *controller,
+    GraphEditorServices services, QWidget *parent)
+    : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)),
+      m_controller(controller), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("data_graph_with_control_buttons"));
     m_column = new QVBoxLayout(this);
@@ -277,7 +300,8 @@ DataGraphWithControlButtons::DataGraphWithControlButtons(DataGraphInputs inputs,
         if (!m_mobile)
             rebuild();
     });
-    m_follower = new KitFormFollower(this, [this](bool) { rebuild(); }, KitFormFollower::Limit::shell850);
+    m_follower = new KitFormFollower(
+        this, [this](bool) { rebuild(); }, KitFormFollower::Limit::shell850);
     rebuild();
 }
 
@@ -304,10 +328,13 @@ void DataGraphWithControlButtons::scheduleCorrelationReset()
     // After the frame: a configuration the host did not take wins over the working copy.
     QPointer<GraphWithControlButtonsController> c = m_controller;
     const GraphConfiguration configuration = m_in.graphConfiguration;
-    QMetaObject::invokeMethod(this, [c, configuration] {
-        if (c)
-            c->initializeCorrelationState(configuration);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [c, configuration] {
+            if (c)
+                c->initializeCorrelationState(configuration);
+        },
+        Qt::QueuedConnection);
 }
 
 void DataGraphWithControlButtons::rebuild()
@@ -324,7 +351,8 @@ void DataGraphWithControlButtons::rebuild()
     }
     if (narrow) {
         if (!m_mobile) {
-            m_mobile = new DataGraphWithControlButtonsMobile(m_in, m_cb, m_controller, m_services, this);
+            m_mobile
+                = new DataGraphWithControlButtonsMobile(m_in, m_cb, m_controller, m_services, this);
             m_column->addWidget(m_mobile);
         } else {
             m_mobile->setInputs(m_in, m_cb);
@@ -363,56 +391,89 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
     wrap->addWidget(xAxisDropdown(a, c, 140, toolbar));
     if (c.xAxisType == XAxisType::category)
         wrap->addWidget(categoryDropdown(a, c, 280, toolbar));
-    wrap->addWidget(checkbox(QStringLiteral("Y-axis from zero"), c.startYAxisFromZero,
+    wrap->addWidget(checkbox(
+        QStringLiteral("Y-axis from zero"), c.startYAxisFromZero,
         [a](bool on) mutable { a.change({.startYAxisFromZero = on}); }, toolbar));
     if (isDateKindAxis(c.xAxisType))
-        wrap->addWidget(checkbox(QStringLiteral("Period over period comparison"), c.periodOverPeriodComparison,
+        wrap->addWidget(checkbox(
+            QStringLiteral("Period over period comparison"), c.periodOverPeriodComparison,
             [a](bool on) mutable { a.change({.periodOverPeriodComparison = on}); }, toolbar,
-            QStringLiteral("Display data from different years on the same timeline for comparison")));
-    wrap->addWidget(checkbox(QStringLiteral("Show legend"), c.showLegend,
+            QStringLiteral(
+                "Display data from different years on the same timeline for comparison")));
+    wrap->addWidget(checkbox(
+        QStringLiteral("Show legend"), c.showLegend,
         [a](bool on) mutable { a.change({.showLegend = on}); }, toolbar));
     if (isDateKindAxis(c.xAxisType))
-        wrap->addWidget(checkbox(QStringLiteral("Show missing points"), c.showMissingPoints,
+        wrap->addWidget(checkbox(
+            QStringLiteral("Show missing points"), c.showMissingPoints,
             [a](bool on) mutable { a.change({.showMissingPoints = on}); }, toolbar,
             QStringLiteral("Fill missing dates/weeks/months with gaps to show complete timeline")));
     auto onAdd = m_cb.onAddToDashboard;
-    wrap->addWidget(new VelmoraIconButton(graphGlyph::dashboard, [onAdd] { if (onAdd) onAdd(); },
+    wrap->addWidget(new VelmoraIconButton(
+        glyph::flag,
+        [onAdd] {
+            if (onAdd)
+                onAdd();
+        },
         QStringLiteral("Add to dashboard"), 16, toolbar));
     const bool shown = m_controller->correlationsShown();
-    auto *corr = new VelmoraIconButton(shown ? graphGlyph::eyeOff : graphGlyph::activity,
-        [a]() mutable { a.toggleCorrelations(); },
-        shown ? QStringLiteral("Hide correlations") : QStringLiteral("Show correlations"), 16, toolbar);
+    auto *corr = new VelmoraIconButton(
+        shown ? glyph::eyeOff : glyph::activity, [a]() mutable { a.toggleCorrelations(); },
+        shown ? QStringLiteral("Hide correlations") : QStringLiteral("Show correlations"), 16,
+        toolbar);
     corr->setObjectName(QStringLiteral("correlation_button"));
     wrap->addWidget(corr);
-    wrap->addWidget(new VelmoraIconButton(graphGlyph::copy, [a]() mutable { a.copyGraph(); },
-        QStringLiteral("Copy graph"), 16, toolbar));
-    wrap->addWidget(new VelmoraIconButton(graphGlyph::maximize, [self] { if (self) self->openFullScreen(); },
+    wrap->addWidget(new VelmoraIconButton(
+        glyph::copy, [a]() mutable { a.copyGraph(); }, QStringLiteral("Copy graph"), 16, toolbar));
+    wrap->addWidget(new VelmoraIconButton(
+        glyph::maximize,
+        [self] {
+            if (self)
+                self->openFullScreen();
+        },
         QStringLiteral("Open full screen"), 16, toolbar));
     auto onRemove = m_cb.onRemoveGraph;
-    auto *remove = new VelmoraIconButton(graphGlyph::trash, [onRemove] { if (onRemove) onRemove(); },
+    auto *remove = new VelmoraIconButton(
+        glyph::trash2,
+        [onRemove] {
+            if (onRemove)
+                onRemove();
+        },
         QStringLiteral("Remove graph"), 16, toolbar);
     remove->setColor(QColor(0xE5, 0x39, 0x35));
     wrap->addWidget(remove);
-    auto *filter = new VelmoraIconButton(c.filters.empty() ? graphGlyph::filter : graphGlyph::check,
-        [self] { if (self) self->toggleFilterPopover(); },
-        c.filters.empty() ? QStringLiteral("Add graph-specific filters") : QStringLiteral("Graph-specific filters active"),
+    auto *filter = new VelmoraIconButton(
+        c.filters.empty() ? glyph::funnel : glyph::check,
+        [self] {
+            if (self)
+                self->toggleFilterPopover();
+        },
+        c.filters.empty() ? QStringLiteral("Add graph-specific filters")
+                          : QStringLiteral("Graph-specific filters active"),
         16, toolbar);
     filter->setObjectName(QStringLiteral("graph_filter_button"));
     m_filterButton = filter;
     wrap->addWidget(filter);
     if (!c.timeRange) {
-        wrap->addWidget(new VelmoraIconButton(graphGlyph::calendar, [a]() mutable { a.useGraphTimeRange(); },
+        wrap->addWidget(new VelmoraIconButton(
+            glyph::calendar, [a]() mutable { a.useGraphTimeRange(); },
             QStringLiteral("Use graph-specific time range"), 16, toolbar));
     } else {
         auto onClear = m_cb.onClearGraphTimeRange;
-        auto *clear = new VelmoraIconButton(graphGlyph::close, [onClear] { if (onClear) onClear(); },
+        auto *clear = new VelmoraIconButton(
+            glyph::x,
+            [onClear] {
+                if (onClear)
+                    onClear();
+            },
             QStringLiteral("Clear graph-specific time range"), 16, toolbar);
         clear->setDestructive(true);
         wrap->addWidget(clear);
     }
     col->addWidget(toolbar);
     if (c.timeRange) {
-        auto *picker = new VelmoraWidgetTimeRangePickerWithSettings(*c.timeRange, m_cb.onGraphTimeRangeChanged, true, inner);
+        auto *picker = new VelmoraWidgetTimeRangePickerWithSettings(
+            *c.timeRange, m_cb.onGraphTimeRangeChanged, true, inner);
         picker->setMaximumWidth(300);
         col->addWidget(picker, 0, Qt::AlignLeft);
     }
@@ -424,12 +485,16 @@ void DataGraphWithControlButtons::buildWide(QVBoxLayout *into)
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(new QLabel(QStringLiteral("Metrics"), header));
-    h->addWidget(new VelmoraIconButton(graphGlyph::plus, [a]() mutable { a.addMetric(); },
-        QStringLiteral("Add metric"), 16, header));
+    h->addWidget(new VelmoraIconButton(
+        glyph::plus, [a]() mutable { a.addMetric(); }, QStringLiteral("Add metric"), 16, header));
     const bool expanded = m_controller->isVariableListExpanded();
     QPointer<GraphWithControlButtonsController> ctl = m_controller;
-    auto *toggle = new VelmoraIconButton(expanded ? graphGlyph::eyeOff : graphGlyph::eye,
-        [ctl] { if (ctl) ctl->toggleVariableList(); },
+    auto *toggle = new VelmoraIconButton(
+        expanded ? glyph::eyeOff : glyph::eye,
+        [ctl] {
+            if (ctl)
+                ctl->toggleVariableList();
+        },
         expanded ? QStringLiteral("Hide metrics") : QStringLiteral("Show metrics"), 16, header);
     toggle->setObjectName(QStringLiteral("metrics_toggle"));
     h->addWidget(toggle);
@@ -483,12 +548,18 @@ void DataGraphWithControlButtons::openFullScreen()
     overlay->setObjectName(QStringLiteral("graph_full_screen"));
     connect(overlay, &ModalOverlay::dismissRequested, overlay, &ModalOverlay::closeOverlay);
     auto *panel = new ModalPanel(QStringLiteral("graph_full_screen_panel"), overlay);
-    panel->setStyleSheet(QStringLiteral("#graph_full_screen_panel { background: %1; border-radius: 12px; }")
-                             .arg(cssColor(theme.scaffoldBackground)));
+    panel->setStyleSheet(
+        QStringLiteral("#graph_full_screen_panel { background: %1; border-radius: 12px; }")
+            .arg(cssColor(theme.scaffoldBackground)));
     auto *col = new QVBoxLayout(panel);
     col->setContentsMargins(16, 16, 16, 16);
     QPointer<ModalOverlay> o = overlay;
-    auto *close = new VelmoraIconButton(graphGlyph::close, [o] { if (o) o->closeOverlay(); },
+    auto *close = new VelmoraIconButton(
+        glyph::x,
+        [o] {
+            if (o)
+                o->closeOverlay();
+        },
         QStringLiteral("Close"), 16, panel);
     col->addWidget(close, 0, Qt::AlignRight);
     col->addSpacing(16);
@@ -505,19 +576,21 @@ void DataGraphWithControlButtons::openFullScreen()
 // ---- DataGraphWithControlButtonsMobile ----
 
 DataGraphWithControlButtonsMobile::DataGraphWithControlButtonsMobile(DataGraphInputs inputs,
-    DataGraphCallbacks callbacks, GraphWithControlButtonsController *controller, GraphEditorServices services,
-    QWidget *parent)
-    : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)), m_controller(controller),
-      m_services(std::move(services))
+    DataGraphCallbacks callbacks, GraphWithControlButtonsController *controller,
+    GraphEditorServices services, QWidget *parent)
+    : QWidget(parent), m_in(std::move(inputs)), m_cb(std::move(callbacks)),
+      m_controller(controller), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("data_graph_with_control_buttons_mobile"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
-    connect(controller, &GraphWithControlButtonsController::correlationStateChanged, this, [this] { rebuild(); });
+    connect(controller, &GraphWithControlButtonsController::correlationStateChanged, this,
+        [this] { rebuild(); });
     rebuild();
 }
 
-void DataGraphWithControlButtonsMobile::setInputs(DataGraphInputs inputs, DataGraphCallbacks callbacks)
+void DataGraphWithControlButtonsMobile::setInputs(
+    DataGraphInputs inputs, DataGraphCallbacks callbacks)
 {
     m_in = std::move(inputs);
     m_cb = std::move(callbacks);
@@ -542,7 +615,8 @@ void DataGraphWithControlButtonsMobile::rebuild()
         col->addWidget(filterChipsRow(m_in, a, inner));
 
     const QColor grey = appThemeOf(this).iconColor;
-    auto iconRow = [&](char32_t glyph, const QString &text, std::function<void()> onTap, std::optional<QColor> color = {}) {
+    auto iconRow = [&](char32_t glyph, const QString &text, std::function<void()> onTap,
+                       std::optional<QColor> color = {}) {
         auto *label = new QLabel(text);
         label->setObjectName(QStringLiteral("settings_row_text"));
         auto *icon = new QLabel(QString::fromUcs4(reinterpret_cast<const char32_t *>(&glyph), 1));
@@ -555,44 +629,68 @@ void DataGraphWithControlButtonsMobile::rebuild()
         h->addWidget(label, 1);
         return new FormRow(lead, nullptr, nullptr, std::move(onTap));
     };
-    col->addWidget(new IosSettingsSection(QStringLiteral("Graph Settings"), {},
+    col->addWidget(new IosSettingsSection(
+        QStringLiteral("Graph Settings"), {},
         [&] {
-            std::vector<QWidget *> rows {xAxisDropdown(a, c, std::numeric_limits<double>::infinity(), nullptr)};
+            std::vector<QWidget *> rows {
+                xAxisDropdown(a, c, std::numeric_limits<double>::infinity(), nullptr)};
             if (c.xAxisType == XAxisType::category)
-                rows.push_back(categoryDropdown(a, c, std::numeric_limits<double>::infinity(), nullptr));
+                rows.push_back(
+                    categoryDropdown(a, c, std::numeric_limits<double>::infinity(), nullptr));
             return rows;
         }(),
         inner));
-    std::vector<QWidget *> display {checkbox(QStringLiteral("Y-axis from zero"), c.startYAxisFromZero,
+    std::vector<QWidget *> display {checkbox(
+        QStringLiteral("Y-axis from zero"), c.startYAxisFromZero,
         [a](bool on) mutable { a.change({.startYAxisFromZero = on}); }, nullptr)};
     if (isDateKindAxis(c.xAxisType))
-        display.push_back(checkbox(QStringLiteral("Period over period"), c.periodOverPeriodComparison,
+        display.push_back(checkbox(
+            QStringLiteral("Period over period"), c.periodOverPeriodComparison,
             [a](bool on) mutable { a.change({.periodOverPeriodComparison = on}); }, nullptr));
-    display.push_back(checkbox(QStringLiteral("Show legend"), c.showLegend,
+    display.push_back(checkbox(
+        QStringLiteral("Show legend"), c.showLegend,
         [a](bool on) mutable { a.change({.showLegend = on}); }, nullptr));
     if (isDateKindAxis(c.xAxisType))
-        display.push_back(checkbox(QStringLiteral("Show missing points"), c.showMissingPoints,
+        display.push_back(checkbox(
+            QStringLiteral("Show missing points"), c.showMissingPoints,
             [a](bool on) mutable { a.change({.showMissingPoints = on}); }, nullptr));
     col->addWidget(new IosSettingsSection(QStringLiteral("Display Options"), {}, display, inner));
     const bool light = appThemeOf(this).scheme.brightness == Brightness::Light;
     auto onAdd = m_cb.onAddToDashboard;
     auto onRemove = m_cb.onRemoveGraph;
     col->addWidget(new IosSettingsSection(QStringLiteral("Advanced"), {},
-        {iconRow(graphGlyph::activity,
-             m_controller->correlationsShown() ? QStringLiteral("Hide correlations") : QStringLiteral("Show correlations"),
+        {iconRow(glyph::activity,
+             m_controller->correlationsShown() ? QStringLiteral("Hide correlations")
+                                               : QStringLiteral("Show correlations"),
              [a]() mutable { a.toggleCorrelations(); }),
-            iconRow(graphGlyph::dashboard, QStringLiteral("Add to dashboard"), [onAdd] { if (onAdd) onAdd(); }),
-            iconRow(graphGlyph::copy, QStringLiteral("Copy graph"), [a]() mutable { a.copyGraph(); }),
-            iconRow(graphGlyph::maximize, QStringLiteral("Open full screen"), [self] { if (self) self->openFullScreen(); }),
-            iconRow(graphGlyph::trash, QStringLiteral("Remove graph"), [onRemove] { if (onRemove) onRemove(); },
+            iconRow(glyph::flag, QStringLiteral("Add to dashboard"),
+                [onAdd] {
+                    if (onAdd)
+                        onAdd();
+                }),
+            iconRow(glyph::copy, QStringLiteral("Copy graph"), [a]() mutable { a.copyGraph(); }),
+            iconRow(glyph::maximize, QStringLiteral("Open full screen"),
+                [self] {
+                    if (self)
+                        self->openFullScreen();
+                }),
+            iconRow(
+                glyph::trash2, QStringLiteral("Remove graph"),
+                [onRemove] {
+                    if (onRemove)
+                        onRemove();
+                },
                 light ? QColor(0xC6, 0x28, 0x28) : QColor(0xEF, 0x53, 0x50))},
         inner));
-    std::vector<QWidget *> specific {iconRow(c.filters.empty() ? graphGlyph::filter : graphGlyph::check,
+    std::vector<QWidget *> specific {iconRow(c.filters.empty() ? glyph::funnel : glyph::check,
         c.filters.empty() ? QStringLiteral("Add graph-specific filters")
                           : QStringLiteral("Graph-specific filters (%1)").arg(c.filters.size()),
-        [self] { if (self) self->showFilterSheet(); })};
+        [self] {
+            if (self)
+                self->showFilterSheet();
+        })};
     if (!c.timeRange) {
-        specific.push_back(iconRow(graphGlyph::calendar, QStringLiteral("Use graph-specific time"),
+        specific.push_back(iconRow(glyph::calendar, QStringLiteral("Use graph-specific time"),
             [a]() mutable { a.useGraphTimeRange(); }));
     } else {
         auto *block = new QWidget();
@@ -600,13 +698,20 @@ void DataGraphWithControlButtonsMobile::rebuild()
         auto *head = new QHBoxLayout();
         head->addWidget(new QLabel(QStringLiteral("Graph-specific time range")), 1);
         auto onClear = m_cb.onClearGraphTimeRange;
-        head->addWidget(new VelmoraIconButton(graphGlyph::close, [onClear] { if (onClear) onClear(); },
+        head->addWidget(new VelmoraIconButton(
+            glyph::x,
+            [onClear] {
+                if (onClear)
+                    onClear();
+            },
             QStringLiteral("Clear graph-specific time range")));
         bcol->addLayout(head);
-        bcol->addWidget(new VelmoraWidgetTimeRangePickerWithSettings(*c.timeRange, m_cb.onGraphTimeRangeChanged, true));
+        bcol->addWidget(new VelmoraWidgetTimeRangePickerWithSettings(
+            *c.timeRange, m_cb.onGraphTimeRangeChanged, true));
         specific.push_back(block);
     }
-    col->addWidget(new IosSettingsSection(QStringLiteral("Graph-specific Settings"), {}, specific, inner));
+    col->addWidget(
+        new IosSettingsSection(QStringLiteral("Graph-specific Settings"), {}, specific, inner));
 
     auto *header = new QWidget();
     auto *h = new QHBoxLayout(header);
@@ -614,12 +719,16 @@ void DataGraphWithControlButtonsMobile::rebuild()
     auto *count = new QLabel(QStringLiteral("Metrics (%1)").arg(m_in.graphMetrics.size()), header);
     count->setObjectName(QStringLiteral("metrics_count"));
     h->addWidget(count, 1);
-    h->addWidget(new VelmoraIconButton(graphGlyph::plus, [a]() mutable { a.addMetric(); },
-        QStringLiteral("Add metric"), 16, header));
+    h->addWidget(new VelmoraIconButton(
+        glyph::plus, [a]() mutable { a.addMetric(); }, QStringLiteral("Add metric"), 16, header));
     const bool expanded = m_controller->isVariableListExpanded();
     QPointer<GraphWithControlButtonsController> ctl = m_controller;
-    h->addWidget(new VelmoraIconButton(expanded ? graphGlyph::eyeOff : graphGlyph::eye,
-        [ctl] { if (ctl) ctl->toggleVariableList(); },
+    h->addWidget(new VelmoraIconButton(
+        expanded ? glyph::eyeOff : glyph::eye,
+        [ctl] {
+            if (ctl)
+                ctl->toggleVariableList();
+        },
         expanded ? QStringLiteral("Hide metrics") : QStringLiteral("Show metrics"), 16, header));
     std::vector<QWidget *> metrics {header};
     if (expanded) {
@@ -643,11 +752,13 @@ void DataGraphWithControlButtonsMobile::showFilterSheet()
     options.initialHeightRatio = 0.7;
     options.minHeightRatio = 0.5;
     options.maxHeightRatio = 0.95;
-    VelmoraDialog::showPageSheet<bool>(this,
+    VelmoraDialog::showPageSheet<bool>(
+        this,
         [self](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             if (!self)
                 return nullptr;
-            auto *w = filterEditorPanel(self->m_controller, self->m_cb, self->m_services.filters,
+            auto *w = filterEditorPanel(
+                self->m_controller, self->m_cb, self->m_services.filters,
                 [close] { close(std::nullopt); }, parent);
             w->setObjectName(QStringLiteral("graph_filter_sheet"));
             self->m_sheet = w;

@@ -12,6 +12,7 @@
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/widgets/graph/data/graph_model_mapping.h"
 
@@ -62,12 +63,14 @@ VelmoraWidgetSpecV2 graphWidgetWithConfiguration(
     data->metrics = queryMetricsFromVelmoraVariables(c.metrics);
     data->filters = c.filters;
     data->timeRange = c.timeRange;
-    return widget.copyWith({.data = WidgetDataPtr(data), .presentation = WidgetPresentationPtr(presentation)});
+    return widget.copyWith(
+        {.data = WidgetDataPtr(data), .presentation = WidgetPresentationPtr(presentation)});
 }
 
 namespace {
 
-bool sameRows(const std::vector<VelmoraVariableWithData> &a, const std::vector<VelmoraVariableWithData> &b)
+bool sameRows(
+    const std::vector<VelmoraVariableWithData> &a, const std::vector<VelmoraVariableWithData> &b)
 {
     if (a.size() != b.size())
         return false;
@@ -101,7 +104,8 @@ GraphWidgetEditor::GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widge
             m_listRows = in.variablesWithData;
             m_list->setInputs(std::move(in));
         };
-        connect(m_controller.get(), &GraphWithDataQueryController::variablesWithDataChanged, this, offerRows);
+        connect(m_controller.get(), &GraphWithDataQueryController::variablesWithDataChanged, this,
+            offerRows);
         connect(m_controller.get(), &GraphWithDataQueryController::fetchFinished, this, offerRows);
     }
     m_column = new QVBoxLayout(this);
@@ -112,7 +116,8 @@ GraphWidgetEditor::GraphWidgetEditor(QString widgetId, VelmoraWidgetSpecV2 widge
 
 std::vector<VelmoraVariableWithData> GraphWidgetEditor::fetchedVariables() const
 {
-    return m_controller ? m_controller->variablesWithData() : std::vector<VelmoraVariableWithData> {};
+    return m_controller ? m_controller->variablesWithData()
+                        : std::vector<VelmoraVariableWithData> {};
 }
 
 GraphVariableListInputs GraphWidgetEditor::listInputs() const
@@ -158,13 +163,15 @@ void GraphWidgetEditor::refreshAfterOwnChange(const GraphConfiguration &previous
     };
     // The settings column shows date-only rows by axis kind and one box per metric when
     // correlations are on; everything else in it is a control that already shows its value.
-    const bool settingsShapeChanged = isDateKindAxis(previous.xAxisType) != isDateKindAxis(now.xAxisType)
+    const bool settingsShapeChanged
+        = isDateKindAxis(previous.xAxisType) != isDateKindAxis(now.xAxisType)
         || previous.showCorrelations != now.showCorrelations
         || (now.showCorrelations
             && (correlationLabels(previous) != correlationLabels(now)
                 || previous.selectedCorrelationMetrics != now.selectedCorrelationMetrics));
     const bool listShapeChanged = previous.metrics.empty() != now.metrics.empty();
-    if (settingsShapeChanged || listShapeChanged || !m_header || (!now.metrics.empty() && !m_list)) {
+    if (settingsShapeChanged || listShapeChanged || !m_header
+        || (!now.metrics.empty() && !m_list)) {
         rebuild();
         return;
     }
@@ -180,18 +187,34 @@ GraphVariableListCallbacks GraphWidgetEditor::listCallbacks()
 {
     QPointer<GraphWidgetEditor> self = this;
     GraphVariableListCallbacks cb;
-    cb.onVariablesChanged = [self](const std::vector<VelmoraVariable> &v) { if (self) self->saveVariables(v); };
-    cb.onMoveVariableUp = [self](const VelmoraVariable &v) { if (self) self->moveMetric(v, true); };
-    cb.onMoveVariableDown = [self](const VelmoraVariable &v) { if (self) self->moveMetric(v, false); };
-    cb.onClearVariableTimeRange = [self](const QString &k) { if (self) self->clearVariableTimeRange(k); };
-    cb.onCopyVariable = [self](const VelmoraVariable &v) { if (self) self->copyVariable(v); };
+    cb.onVariablesChanged = [self](const std::vector<VelmoraVariable> &v) {
+        if (self)
+            self->saveVariables(v);
+    };
+    cb.onMoveVariableUp = [self](const VelmoraVariable &v) {
+        if (self)
+            self->moveMetric(v, true);
+    };
+    cb.onMoveVariableDown = [self](const VelmoraVariable &v) {
+        if (self)
+            self->moveMetric(v, false);
+    };
+    cb.onClearVariableTimeRange = [self](const QString &k) {
+        if (self)
+            self->clearVariableTimeRange(k);
+    };
+    cb.onCopyVariable = [self](const VelmoraVariable &v) {
+        if (self)
+            self->copyVariable(v);
+    };
     return cb;
 }
 
 void GraphWidgetEditor::addMetric()
 {
     std::vector<VelmoraVariable> metrics = m_configuration.metrics;
-    metrics.push_back(newGraphMetric(m_services.freshKey(), int64_t(metrics.size()), createRandomColorWithOpacity()));
+    metrics.push_back(newGraphMetric(
+        m_services.freshKey(), int64_t(metrics.size()), createRandomColorWithOpacity()));
     handleGraphConfigChanged(m_configuration.copyWith({.metrics = metrics}));
 }
 
@@ -219,8 +242,9 @@ void GraphWidgetEditor::copyVariable(const VelmoraVariable &metric)
 {
     std::vector<VelmoraVariable> metrics = m_configuration.metrics;
     GraphEditorServices services = m_services;
-    metrics.push_back(cloneVelmoraVariableWithFreshKeys(metric, [services] { return services.freshKey(); },
-        int64_t(metrics.size()), createRandomColorWithOpacity()));
+    metrics.push_back(cloneVelmoraVariableWithFreshKeys(
+        metric, [services] { return services.freshKey(); }, int64_t(metrics.size()),
+        createRandomColorWithOpacity()));
     handleGraphConfigChanged(m_configuration.copyWith({.metrics = metrics}));
 }
 
@@ -271,16 +295,17 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
     auto *col = new QVBoxLayout(box);
     col->setSpacing(16);
 
-    auto *axis = new VelmoraDropdownButton<XAxisType>(c.xAxisType,
-        [change](const XAxisType &t) { change({.xAxisType = t}); }, allXAxisTypes(), QStringLiteral("Select axis"));
+    auto *axis = new VelmoraDropdownButton<XAxisType>(
+        c.xAxisType, [change](const XAxisType &t) { change({.xAxisType = t}); }, allXAxisTypes(),
+        QStringLiteral("Select axis"));
     axis->setItemLabel([](const XAxisType &t) { return capitalised(enumName(t)); });
     axis->setObjectName(QStringLiteral("editor_x_axis"));
-    col->addWidget(new IosSettingsSection(QStringLiteral("Graph Configuration"), {},
-        {row(QStringLiteral("X-Axis"), axis)}, box));
+    col->addWidget(new IosSettingsSection(
+        QStringLiteral("Graph Configuration"), {}, {row(QStringLiteral("X-Axis"), axis)}, box));
 
     std::vector<QWidget *> display;
-    const std::vector<MobileWidgetHeight> heights {MobileWidgetHeight::compact, MobileWidgetHeight::normal,
-        MobileWidgetHeight::tall};
+    const std::vector<MobileWidgetHeight> heights {
+        MobileWidgetHeight::compact, MobileWidgetHeight::normal, MobileWidgetHeight::tall};
     auto *height = new VelmoraDropdownButton<MobileWidgetHeight>(
         mobileWidgetHeightOf(m_widget.layout().smallScreenHeight),
         [self](const MobileWidgetHeight &h) {
@@ -293,32 +318,40 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
     display.push_back(row(QStringLiteral("Widget Height"), height));
     display.push_back(row(QStringLiteral("Show Legend"),
         new VelmoraCheckbox(c.showLegend, [change](bool on) { change({.showLegend = on}); })));
-    auto *legend = new VelmoraDropdownButton<GraphLegendStyle>(c.legendStyle,
-        [change](const GraphLegendStyle &s) { change({.legendStyle = s}); },
-        {GraphLegendStyle::classic, GraphLegendStyle::compact, GraphLegendStyle::compactPills, GraphLegendStyle::cards},
+    auto *legend = new VelmoraDropdownButton<GraphLegendStyle>(
+        c.legendStyle, [change](const GraphLegendStyle &s) { change({.legendStyle = s}); },
+        {GraphLegendStyle::classic, GraphLegendStyle::compact, GraphLegendStyle::compactPills,
+            GraphLegendStyle::cards},
         QStringLiteral("Legend style"));
     legend->setItemLabel([](const GraphLegendStyle &s) {
         switch (s) {
-        case GraphLegendStyle::classic: return QStringLiteral("Classic");
-        case GraphLegendStyle::compact: return QStringLiteral("Compact");
-        case GraphLegendStyle::compactPills: return QStringLiteral("Compact Pills");
-        case GraphLegendStyle::cards: return QStringLiteral("Cards");
+        case GraphLegendStyle::classic:
+            return QStringLiteral("Classic");
+        case GraphLegendStyle::compact:
+            return QStringLiteral("Compact");
+        case GraphLegendStyle::compactPills:
+            return QStringLiteral("Compact Pills");
+        case GraphLegendStyle::cards:
+            return QStringLiteral("Cards");
         }
         return QString();
     });
     display.push_back(row(QStringLiteral("Legend Style"), legend));
     display.push_back(row(QStringLiteral("Y-Axis from Zero"),
-        new VelmoraCheckbox(c.startYAxisFromZero, [change](bool on) { change({.startYAxisFromZero = on}); })));
+        new VelmoraCheckbox(
+            c.startYAxisFromZero, [change](bool on) { change({.startYAxisFromZero = on}); })));
     if (isDateKindAxis(c.xAxisType)) {
         auto *pop = new VelmoraCheckbox(c.periodOverPeriodComparison,
             [change](bool on) { change({.periodOverPeriodComparison = on}); });
-        pop->setToolTip(QStringLiteral("Display data from different years on the same timeline for comparison"));
+        pop->setToolTip(QStringLiteral(
+            "Display data from different years on the same timeline for comparison"));
         pop->setObjectName(QStringLiteral("period_over_period"));
         display.push_back(row(QStringLiteral("Period over Period Comparison"), pop));
     }
     auto *corr = new VelmoraCheckbox(c.showCorrelations, [change](bool on) {
         // Off keeps the chosen metrics, so switching back on restores them.
-        change({.showCorrelations = on, .correlationMode = on ? CorrelationMode::heatmap : CorrelationMode::none});
+        change({.showCorrelations = on,
+            .correlationMode = on ? CorrelationMode::heatmap : CorrelationMode::none});
     });
     corr->setObjectName(QStringLiteral("show_correlations"));
     display.push_back(row(QStringLiteral("Show Correlations"), corr));
@@ -332,7 +365,8 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
             const QString label = correlationLabel(m);
             if (label.isEmpty())
                 continue;
-            auto *check = new VelmoraCheckbox(c.selectedCorrelationMetrics.contains(label),
+            auto *check = new VelmoraCheckbox(
+                c.selectedCorrelationMetrics.contains(label),
                 [change, self, label](bool on) {
                     if (!self)
                         return;
@@ -351,20 +385,26 @@ QWidget *GraphWidgetEditor::buildSettings(QWidget *parent)
         display.push_back(block);
     }
     if (isDateKindAxis(c.xAxisType)) {
-        auto *tags = new VelmoraCheckbox(c.showTags, [change](bool on) { change({.showTags = on}); });
-        tags->setToolTip(QStringLiteral("Display tag indicators as colored dots at corresponding dates"));
+        auto *tags
+            = new VelmoraCheckbox(c.showTags, [change](bool on) { change({.showTags = on}); });
+        tags->setToolTip(
+            QStringLiteral("Display tag indicators as colored dots at corresponding dates"));
         tags->setObjectName(QStringLiteral("show_tags"));
         display.push_back(row(QStringLiteral("Show Tags"), tags));
     }
     col->addWidget(new IosSettingsSection(QStringLiteral("Display Options"), {}, display, box));
 
-    auto *filters = new FilterInput(c.filters,
-        [change](const std::vector<VelmoraFilter> &f) { change({.filters = f}); }, m_services.filters);
-    col->addWidget(new IosSettingsSection(QStringLiteral("Graph-Specific Filters"), {}, {filters}, box));
-    const VelmoraTimeRange shown = c.timeRange ? *c.timeRange : lastThirtyDays(m_services.clockOrSystem());
-    auto *range = new VelmoraWidgetTimeRangePickerWithSettings(shown,
-        [change](const VelmoraTimeRange &r) { change({.timeRange = r}); }, true);
-    col->addWidget(new IosSettingsSection(QStringLiteral("Graph-Specific Time Range"), {}, {range}, box));
+    auto *filters = new FilterInput(
+        c.filters, [change](const std::vector<VelmoraFilter> &f) { change({.filters = f}); },
+        m_services.filters);
+    col->addWidget(
+        new IosSettingsSection(QStringLiteral("Graph-Specific Filters"), {}, {filters}, box));
+    const VelmoraTimeRange shown
+        = c.timeRange ? *c.timeRange : lastThirtyDays(m_services.clockOrSystem());
+    auto *range = new VelmoraWidgetTimeRangePickerWithSettings(
+        shown, [change](const VelmoraTimeRange &r) { change({.timeRange = r}); }, true);
+    col->addWidget(
+        new IosSettingsSection(QStringLiteral("Graph-Specific Time Range"), {}, {range}, box));
     col->addStretch(1);
     return box;
 }
@@ -379,15 +419,23 @@ QWidget *GraphWidgetEditor::buildMetrics(QWidget *parent)
     m_header = new QLabel(QStringLiteral("METRICS (%1)").arg(m_configuration.metrics.size()), box);
     m_header->setObjectName(QStringLiteral("metrics_header"));
     const bool dark = appThemeOf(this).scheme.brightness == Brightness::Dark;
-    m_header->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(dark ? "#8E8E93" : "#6D6D70"));
+    m_header->setStyleSheet(
+        QStringLiteral("font-size: 13px; color: %1;").arg(dark ? "#8E8E93" : "#6D6D70"));
     head->addWidget(m_header, 1);
-    auto *add = new VelmoraIconButton(graphGlyph::plus, [self] { if (self) self->addMetric(); },
+    auto *add = new VelmoraIconButton(
+        glyph::plus,
+        [self] {
+            if (self)
+                self->addMetric();
+        },
         QStringLiteral("Add metric"), 16, box);
     add->setObjectName(QStringLiteral("add_metric"));
     head->addWidget(add);
     col->addLayout(head);
     if (m_configuration.metrics.empty()) {
-        auto *note = new QLabel(QStringLiteral("No metrics added yet. Click \"Add Metric\" above to get started."), box);
+        auto *note = new QLabel(
+            QStringLiteral("No metrics added yet. Click \"Add Metric\" above to get started."),
+            box);
         note->setObjectName(QStringLiteral("no_metrics_note"));
         note->setStyleSheet(QStringLiteral("color: grey;"));
         note->setWordWrap(true);
@@ -435,7 +483,8 @@ void GraphWidgetEditor::rebuild()
         auto *divider = new QFrame(inner);
         divider->setFixedWidth(1);
         divider->setAttribute(Qt::WA_StyledBackground);
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(appThemeOf(this).outlineColor)));
+        divider->setStyleSheet(
+            QStringLiteral("background: %1;").arg(cssColor(appThemeOf(this).outlineColor)));
         divider->setObjectName(QStringLiteral("editor_column_divider"));
         h->addWidget(divider);
         h->addWidget(buildMetrics(inner), 9);

@@ -14,22 +14,33 @@ namespace velmora {
 
 namespace {
 
-Logger &log() { return getLogger("activity"); }
+Logger &log()
+{
+    return getLogger("activity");
+}
 
 const char *const kDailyIntegers[][2] = {
-    {"activeKilocalories", "activeKilocalories"}, {"bmrKilocalories", "bmrKilocalories"}, {"steps", "steps"},
-    {"stepsGoal", "stepsGoal"}, {"durationInSeconds", "durationInSeconds"},
-    {"activeTimeInSeconds", "activeTimeInSeconds"}, {"startTimeInSeconds", "startTimeInSeconds"},
-    {"startTimeOffsetInSeconds", "startTimeOffsetInSeconds"}, {"floorsClimbed", "floorsClimbed"},
-    {"floorsClimbedGoal", "floorsClimbedGoal"}, {"minHeartRateInBeatsPerMinute", "minHeartRateInBeatsPerMinute"},
+    {"activeKilocalories", "activeKilocalories"},
+    {"bmrKilocalories", "bmrKilocalories"},
+    {"steps", "steps"},
+    {"stepsGoal", "stepsGoal"},
+    {"durationInSeconds", "durationInSeconds"},
+    {"activeTimeInSeconds", "activeTimeInSeconds"},
+    {"startTimeInSeconds", "startTimeInSeconds"},
+    {"startTimeOffsetInSeconds", "startTimeOffsetInSeconds"},
+    {"floorsClimbed", "floorsClimbed"},
+    {"floorsClimbedGoal", "floorsClimbedGoal"},
+    {"minHeartRateInBeatsPerMinute", "minHeartRateInBeatsPerMinute"},
     {"maxHeartRateInBeatsPerMinute", "maxHeartRateInBeatsPerMinute"},
     {"averageHeartRateInBeatsPerMinute", "averageHeartRateInBeatsPerMinute"},
     {"restingHeartRateInBeatsPerMinute", "restingHeartRateInBeatsPerMinute"},
     {"intensityDurationGoalInSeconds", "intensityDurationGoalInSeconds"},
-    {"averageStressLevel", "averageStressLevel"}, {"maxStressLevel", "maxStressLevel"},
+    {"averageStressLevel", "averageStressLevel"},
+    {"maxStressLevel", "maxStressLevel"},
     {"moderateIntensityDurationInSeconds", "moderateIntensityDurationInSeconds"},
     {"vigorousIntensityDurationInSeconds", "vigorousIntensityDurationInSeconds"},
-    {"stressDurationInSeconds", "stressDurationInSeconds"}, {"restStressDurationInSeconds", "restStressDurationInSeconds"},
+    {"stressDurationInSeconds", "stressDurationInSeconds"},
+    {"restStressDurationInSeconds", "restStressDurationInSeconds"},
     {"activityStressDurationInSeconds", "activityStressDurationInSeconds"},
     {"lowStressDurationInSeconds", "lowStressDurationInSeconds"},
     {"mediumStressDurationInSeconds", "mediumStressDurationInSeconds"},
@@ -37,9 +48,11 @@ const char *const kDailyIntegers[][2] = {
 
 Result<DateTime> calendarDate(const ValueMap &s)
 {
-    const QDate d = QDate::fromString(s.value(u"calendarDate").toString(), QStringLiteral("yyyy-MM-dd"));
+    const QDate d
+        = QDate::fromString(s.value(u"calendarDate").toString(), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid())
-        return Failure(QStringLiteral("\"calendarDate\" is missing or unreadable"), FailureKind::format);
+        return Failure(
+            QStringLiteral("\"calendarDate\" is missing or unreadable"), FailureKind::format);
     return DateTime::fromLocalDate(d);
 }
 
@@ -49,7 +62,8 @@ Result<int64_t> integerOr0(const ValueMap &s, const char *key, bool required = f
     if (v.isNull() && !required)
         return int64_t(0);
     if (!v.isInt())
-        return Failure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)), FailureKind::format);
+        return Failure(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)),
+            FailureKind::format);
     return v.toInt();
 }
 
@@ -57,9 +71,11 @@ Result<int64_t> integerOr0(const ValueMap &s, const char *key, bool required = f
 Result<QString> filePath(const QString &fileName)
 {
     static const QRegularExpression kPlain(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    if (!kPlain.match(fileName).hasMatch() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
-        return Failure(QStringLiteral("Refused file name"), FailureKind::argument);
-    return QStringLiteral("/api/garmin/data/") + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
+    if (!kPlain.match(fileName).hasMatch() || fileName == QLatin1String(".")
+        || fileName == QLatin1String(".."))
+        return Failure(QStringLiteral("Refused file name"), FailureKind::invalidArgument);
+    return QStringLiteral("/api/garmin/data/")
+        + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
 }
 
 Result<ValueMap> fetchObject(HttpClient &client, const QString &fileName)
@@ -80,25 +96,28 @@ Result<ValueMap> fetchObject(HttpClient &client, const QString &fileName)
 
 Result<int64_t> defaultGarminDevice(DeviceService &devices)
 {
-    return devices.findOrCreateDevice(QStringLiteral("watch"), QStringLiteral("Garmin"), QStringLiteral("Garmin Device"));
+    return devices.findOrCreateDevice(
+        QStringLiteral("watch"), QStringLiteral("Garmin"), QStringLiteral("Garmin Device"));
 }
 
 } // namespace
 
-Result<TableRow> saveGarminActivitySummaryJson(VelmoraDatabase &database, const ValueMap &s, DeviceService &devices)
+Result<TableRow> saveGarminActivitySummaryJson(
+    VelmoraDatabase &database, const ValueMap &s, DeviceService &devices)
 {
     if (!s.value(u"summaryId").isString())
         return Failure(QStringLiteral("\"summaryId\" is missing"), FailureKind::format);
     auto day = calendarDate(s);
     if (day.isFailure())
         return day.error();
-    ValueMap fields {{QStringLiteral("summaryId"), s.value(u"summaryId").toString()}, {QStringLiteral("day"), day.value()},
-                     {QStringLiteral("activityType"), s.value(u"activityType").toString()},
-                     {QStringLiteral("distanceInMeters"), s.value(u"distanceInMeters").toDouble()},
-                     {QStringLiteral("timeOffsetHeartRateSamples"), QStringLiteral("{}")},
-                     {QStringLiteral("stressQualifier"), s.value(u"stressQualifier").isString()
-                                                             ? s.value(u"stressQualifier").toString()
-                                                             : QStringLiteral("unknown")}};
+    ValueMap fields {{QStringLiteral("summaryId"), s.value(u"summaryId").toString()},
+        {QStringLiteral("day"), day.value()},
+        {QStringLiteral("activityType"), s.value(u"activityType").toString()},
+        {QStringLiteral("distanceInMeters"), s.value(u"distanceInMeters").toDouble()},
+        {QStringLiteral("timeOffsetHeartRateSamples"), QStringLiteral("{}")},
+        {QStringLiteral("stressQualifier"),
+            s.value(u"stressQualifier").isString() ? s.value(u"stressQualifier").toString()
+                                                   : QStringLiteral("unknown")}};
     if (!s.value(u"distanceInMeters").isNull() && !s.value(u"distanceInMeters").isNumber())
         return Failure(QStringLiteral("\"distanceInMeters\" is not a number"), FailureKind::format);
     for (const auto &entry : kDailyIntegers) {
@@ -108,8 +127,9 @@ Result<TableRow> saveGarminActivitySummaryJson(VelmoraDatabase &database, const 
         fields.insert(QString::fromLatin1(entry[0]), v.value());
     }
     const QString name = s.value(u"deviceName").toString();
-    auto device = !name.isEmpty() && name != QLatin1String("unknown") ? devices.getOrCreateGarminDeviceFromName(name)
-                                                                      : defaultGarminDevice(devices);
+    auto device = !name.isEmpty() && name != QLatin1String("unknown")
+        ? devices.getOrCreateGarminDeviceFromName(name)
+        : defaultGarminDevice(devices);
     if (device.isFailure())
         return device.error();
     fields.insert(QStringLiteral("deviceId"), device.value());
@@ -117,7 +137,8 @@ Result<TableRow> saveGarminActivitySummaryJson(VelmoraDatabase &database, const 
     auto w = database.upsert(Companion(table, fields));
     if (w.isFailure())
         return w.error();
-    auto row = database.selectFirst(table, Where::equals({{QStringLiteral("summary_id"), fields.value(u"summaryId")}}));
+    auto row = database.selectFirst(
+        table, Where::equals({{QStringLiteral("summary_id"), fields.value(u"summaryId")}}));
     if (row.isFailure())
         return row.error();
     if (!row.value())
@@ -125,7 +146,8 @@ Result<TableRow> saveGarminActivitySummaryJson(VelmoraDatabase &database, const 
     return *row.value();
 }
 
-Result<TableRow> saveGarminStressEntityFromJson(VelmoraDatabase &database, const ValueMap &s, DeviceService &devices)
+Result<TableRow> saveGarminStressEntityFromJson(
+    VelmoraDatabase &database, const ValueMap &s, DeviceService &devices)
 {
     if (!s.value(u"summaryId").isString())
         return Failure(QStringLiteral("\"summaryId\" is missing"), FailureKind::format);
@@ -142,39 +164,42 @@ Result<TableRow> saveGarminStressEntityFromJson(VelmoraDatabase &database, const
     if (device.isFailure())
         return device.error();
     const TableRow row(VelmoraDatabase::garminStressEntities(),
-                       {s.value(u"summaryId").toString(), day.value(), DateTime::fromSecondsSinceEpoch(start.value()),
-                        offset.value(), toJsonText(s.value(u"timeOffsetStressLevelValues")),
-                        toJsonText(s.value(u"timeOffsetBodyBatteryValues")), device.value()});
+        {s.value(u"summaryId").toString(), day.value(),
+            DateTime::fromSecondsSinceEpoch(start.value()), offset.value(),
+            toJsonText(s.value(u"timeOffsetStressLevelValues")),
+            toJsonText(s.value(u"timeOffsetBodyBatteryValues")), device.value()});
     auto w = database.insert(row, InsertMode::OrReplace);
     if (w.isFailure())
         return w.error();
     return row;
 }
 
-DailySyncReport syncGarminDailyActivities(HttpClient &client, VelmoraDatabase &database, ServiceRegistry &registry,
-                                          const QStringList &fileNames)
+DailySyncReport syncGarminDailyActivities(HttpClient &client, VelmoraDatabase &database,
+    ServiceRegistry &registry, const QStringList &fileNames)
 {
     DailySyncReport report;
     DeviceService devices(database);
     ActivitySamplesRepository samples(registry);
     for (const QString &file : fileNames) {
         auto summary = fetchObject(client, file);
-        Result<TableRow> row = summary.isFailure() ? Result<TableRow>(summary.error())
-                                                   : saveGarminActivitySummaryJson(database, summary.value(), devices);
+        Result<TableRow> row = summary.isFailure()
+            ? Result<TableRow>(summary.error())
+            : saveGarminActivitySummaryJson(database, summary.value(), devices);
         if (row.isFailure()) {
             // One unreadable file does not hold back the files after it; the run reports it.
-            log().error(QStringLiteral("Failed to sync Garmin daily activities"), row.error().message);
+            log().error(
+                QStringLiteral("Failed to sync Garmin daily activities"), row.error().message);
             report.failures << file + QStringLiteral(": ") + row.error().message;
             continue;
         }
         const TableRow &r = row.value();
         const Value &hr = summary.value().value(u"timeOffsetHeartRateSamples");
-        VoidResult s = samples.saveGarminActivitySamples(r.value(u"summaryId").toString(), r.value(u"day").toDateTime(),
-                                                         hr.isMap() ? toJsonText(hr) : QStringLiteral("{}"),
-                                                         r.value(u"startTimeInSeconds").toInt(),
-                                                         r.value(u"startTimeOffsetInSeconds").toInt());
+        VoidResult s = samples.saveGarminActivitySamples(r.value(u"summaryId").toString(),
+            r.value(u"day").toDateTime(), hr.isMap() ? toJsonText(hr) : QStringLiteral("{}"),
+            r.value(u"startTimeInSeconds").toInt(), r.value(u"startTimeOffsetInSeconds").toInt());
         if (s.isFailure()) {
-            log().error(QStringLiteral("Failed to save Garmin samples to DuckDB"), s.error().message);
+            log().error(
+                QStringLiteral("Failed to save Garmin samples to DuckDB"), s.error().message);
             report.failures << file + QStringLiteral(": ") + s.error().message;
             continue;
         }
@@ -184,16 +209,19 @@ DailySyncReport syncGarminDailyActivities(HttpClient &client, VelmoraDatabase &d
     return report;
 }
 
-DailySyncReport syncGarminStressData(HttpClient &client, VelmoraDatabase &database, const QStringList &fileNames)
+DailySyncReport syncGarminStressData(
+    HttpClient &client, VelmoraDatabase &database, const QStringList &fileNames)
 {
     DailySyncReport report;
     DeviceService devices(database);
     for (const QString &file : fileNames) {
         auto summary = fetchObject(client, file);
-        Result<TableRow> row = summary.isFailure() ? Result<TableRow>(summary.error())
-                                                   : saveGarminStressEntityFromJson(database, summary.value(), devices);
+        Result<TableRow> row = summary.isFailure()
+            ? Result<TableRow>(summary.error())
+            : saveGarminStressEntityFromJson(database, summary.value(), devices);
         if (row.isFailure()) {
-            log().error(QStringLiteral("Error processing Garmin stress file: %1").arg(file), row.error().message);
+            log().error(QStringLiteral("Error processing Garmin stress file: %1").arg(file),
+                row.error().message);
             report.failures << file + QStringLiteral(": ") + row.error().message;
             continue;
         }

@@ -5,6 +5,7 @@
 #include "ui_library/card/velmora_card.h"
 #include "ui_library/common/models/value_formatting.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/velmora_theme_provider.h"
 
@@ -14,7 +15,8 @@
 
 namespace velmora {
 
-ActivityCard::ActivityCard(const DailyActivity &activity, QWidget *parent) : QWidget(parent), m_activity(activity)
+ActivityCard::ActivityCard(const DailyActivity &activity, QWidget *parent)
+    : QWidget(parent), m_activity(activity)
 {
     setObjectName(QStringLiteral("ActivityCard"));
     const AppTheme theme = appThemeOf(parent ? parent : this);
@@ -27,27 +29,28 @@ ActivityCard::ActivityCard(const DailyActivity &activity, QWidget *parent) : QWi
 
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(new VelmoraGlyph(activityGlyph::activity, 20, theme.scheme.primary, body));
-    m_date = activityLabel(dateText(), theme.titleLarge, theme.scheme.onSurface, body, QStringLiteral("activity_card_date"),
-                           int(QFont::DemiBold));
+    head->addWidget(new VelmoraGlyph(glyph::activity, 20, theme.scheme.primary, body));
+    m_date = activityLabel(dateText(), theme.titleLarge, theme.scheme.onSurface, body,
+        QStringLiteral("activity_card_date"), int(QFont::DemiBold));
     head->addWidget(m_date);
-    head->addWidget(activityLabel(QStringLiteral("Activity Summary"), theme.titleLarge, theme.scheme.onSurface, body,
-                                  QStringLiteral("activity_card_title"), int(QFont::DemiBold)));
+    head->addWidget(activityLabel(QStringLiteral("Activity Summary"), theme.titleLarge,
+        theme.scheme.onSurface, body, QStringLiteral("activity_card_title"), int(QFont::DemiBold)));
     head->addStretch(1);
     column->addLayout(head);
     column->addWidget(activityDivider(body));
 
     auto *figures = new QHBoxLayout;
     figures->setSpacing(8);
-    figures->addWidget(new LabeledData(QStringLiteral("steps"), QString::number(activity.steps), std::nullopt,
-                                       DataOrientation::vertical, body),
-                       1);
-    figures->addWidget(new LabeledData(QStringLiteral("Calories Total"), QString::number(activity.caloriesTotal),
-                                       std::nullopt, DataOrientation::vertical, body),
-                       1);
-    figures->addWidget(new LabeledData(QStringLiteral("Score"), QString::number(activity.score), std::nullopt,
-                                       DataOrientation::vertical, body),
-                       1);
+    figures->addWidget(new LabeledData(QStringLiteral("steps"), QString::number(activity.steps),
+                           std::nullopt, DataOrientation::vertical, body),
+        1);
+    figures->addWidget(
+        new LabeledData(QStringLiteral("Calories Total"), QString::number(activity.caloriesTotal),
+            std::nullopt, DataOrientation::vertical, body),
+        1);
+    figures->addWidget(new LabeledData(QStringLiteral("Score"), QString::number(activity.score),
+                           std::nullopt, DataOrientation::vertical, body),
+        1);
     column->addLayout(figures);
 
     auto *card = new VelmoraCard(body, this);
@@ -57,7 +60,8 @@ ActivityCard::ActivityCard(const DailyActivity &activity, QWidget *parent) : QWi
 QString ActivityCard::dateText() const
 {
     const auto theme = VelmoraThemeProvider::of(this);
-    const QString pattern = theme && !theme->dateFormat.isEmpty() ? theme->dateFormat : QStringLiteral("yyyy-MM-dd");
+    const QString pattern
+        = theme && !theme->dateFormat.isEmpty() ? theme->dateFormat : QStringLiteral("yyyy-MM-dd");
     return formatDate(m_activity.date.toLocal(), pattern);
 }
 

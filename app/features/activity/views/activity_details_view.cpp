@@ -9,6 +9,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/utils/kit_form.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,8 @@ namespace {
 
 constexpr int kClassGraphHeightPx = 300;
 
-QWidget *metricItem(const QString &label, const QString &value, const AppTheme &theme, QWidget *parent)
+QWidget *metricItem(
+    const QString &label, const QString &value, const AppTheme &theme, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("metric_item"));
@@ -35,10 +37,10 @@ QWidget *metricItem(const QString &label, const QString &value, const AppTheme &
     column->setSpacing(2);
     TextStyle big = theme.titleLarge;
     big.sizePt = std::round(big.sizePt * 1.25);
-    column->addWidget(activityLabel(label.toUpper(), theme.labelMedium, activityMutedColor(theme), box,
-                                    QStringLiteral("metric_label")));
-    column->addWidget(activityLabel(value, big, theme.scheme.onSurface, box, QStringLiteral("metric_value"),
-                                    int(QFont::Light)));
+    column->addWidget(activityLabel(label.toUpper(), theme.labelMedium, activityMutedColor(theme),
+        box, QStringLiteral("metric_label")));
+    column->addWidget(activityLabel(value, big, theme.scheme.onSurface, box,
+        QStringLiteral("metric_value"), int(QFont::Light)));
     return box;
 }
 
@@ -48,10 +50,12 @@ QWidget *dataRow(const QString &label, const QString &value, const AppTheme &the
     row->setObjectName(QStringLiteral("data_row"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 3, 0, 3);
-    layout->addWidget(activityLabel(label, theme.bodyMedium, theme.scheme.onSurface, row, QStringLiteral("row_label")),
-                      0, Qt::AlignBaseline);
+    layout->addWidget(activityLabel(label, theme.bodyMedium, theme.scheme.onSurface, row,
+                          QStringLiteral("row_label")),
+        0, Qt::AlignBaseline);
     layout->addStretch(1);
-    QLabel *v = activityLabel(value, theme.labelLarge, theme.scheme.onSurface, row, QStringLiteral("row_value"));
+    QLabel *v = activityLabel(
+        value, theme.labelLarge, theme.scheme.onSurface, row, QStringLiteral("row_value"));
     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(v, 0, Qt::AlignBaseline);
     return row;
@@ -68,7 +72,8 @@ QLabel *sectionTitle(const QString &text, const AppTheme &theme, QWidget *parent
 {
     TextStyle style = theme.titleSmall;
     style.letterSpacing = 1.2;
-    QLabel *title = activityLabel(text, style, activityMutedColor(theme), parent, QStringLiteral("section_title"));
+    QLabel *title = activityLabel(
+        text, style, activityMutedColor(theme), parent, QStringLiteral("section_title"));
     return title;
 }
 
@@ -85,7 +90,8 @@ private:
 
 } // namespace
 
-ActivityDetailsView::ActivityDetailsView(std::shared_ptr<ActivityDetailsController> controller, QWidget *parent)
+ActivityDetailsView::ActivityDetailsView(
+    std::shared_ptr<ActivityDetailsController> controller, QWidget *parent)
     : QWidget(parent), m_controller(std::move(controller)), m_scroll(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("ActivityDetailsView"));
@@ -97,14 +103,15 @@ ActivityDetailsView::ActivityDetailsView(std::shared_ptr<ActivityDetailsControll
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     layout->addWidget(m_scroll);
-    connect(m_controller.get(), &ActivityDetailsController::activityChanged, this, [this] { rebuild(); });
+    connect(m_controller.get(), &ActivityDetailsController::activityChanged, this,
+        [this] { rebuild(); });
     rebuild();
     // The header's date follows the theme's date format.
     if (ThemeDateFormatWatch *watch = DateFormatHelper::watch(this))
         connect(watch, &ThemeDateFormatWatch::themeChanged, this, [this] { rebuild(); });
     // The shell's width class: below 850 px the content takes the full width.
-    m_follower = new KitFormFollower(this, [this](bool narrow) { applyWidthClass(narrow); },
-                                     KitFormFollower::Limit::shell850);
+    m_follower = new KitFormFollower(
+        this, [this](bool narrow) { applyWidthClass(narrow); }, KitFormFollower::Limit::shell850);
     applyWidthClass(m_follower->isMobile());
 }
 
@@ -142,10 +149,11 @@ void ActivityDetailsView::rebuild()
     column->setSpacing(4);
 
     // Header.
-    column->addWidget(activityLabel(DateFormatHelper::formatDate(this, a.date.toLocal().startOfDay()), theme.titleLarge,
-                                    theme.scheme.onSurface, m_content, QStringLiteral("activity_date"), int(QFont::DemiBold)));
-    column->addWidget(activityLabel(activitySourceLabel(a.integration), theme.bodyMedium, activityMutedColor(theme),
-                                    m_content, QStringLiteral("activity_source")));
+    column->addWidget(activityLabel(
+        DateFormatHelper::formatDate(this, a.date.toLocal().startOfDay()), theme.titleLarge,
+        theme.scheme.onSurface, m_content, QStringLiteral("activity_date"), int(QFont::DemiBold)));
+    column->addWidget(activityLabel(activitySourceLabel(a.integration), theme.bodyMedium,
+        activityMutedColor(theme), m_content, QStringLiteral("activity_source")));
     column->addSpacing(16);
 
     // Headline figures, wrapping to the width.
@@ -153,42 +161,52 @@ void ActivityDetailsView::rebuild()
     metrics->setObjectName(QStringLiteral("activity_metrics"));
     auto *wrap = new WrapLayout(metrics, 12);
     wrap->setContentsMargins(0, 0, 0, 0);
-    wrap->addWidget(metricItem(QStringLiteral("Activity Score"), QString::number(a.score), theme, metrics));
+    wrap->addWidget(
+        metricItem(QStringLiteral("Activity Score"), QString::number(a.score), theme, metrics));
     wrap->addWidget(metricItem(QStringLiteral("Steps"), QString::number(a.steps), theme, metrics));
-    wrap->addWidget(metricItem(QStringLiteral("Calories"), QString::number(a.caloriesTotal), theme, metrics));
+    wrap->addWidget(
+        metricItem(QStringLiteral("Calories"), QString::number(a.caloriesTotal), theme, metrics));
     wrap->addWidget(metricItem(QStringLiteral("Distance"),
-                               kilometresText(a.equivalentWalkingDistanceMeters) + QStringLiteral(" km"), theme, metrics));
+        kilometresText(a.equivalentWalkingDistanceMeters) + QStringLiteral(" km"), theme, metrics));
     column->addWidget(metrics);
 
     sectionDivider(column, m_content);
     column->addWidget(sectionTitle(QStringLiteral("STEPS SUMMARY"), theme, m_content));
     column->addWidget(dataRow(QStringLiteral("Daily Steps"),
-                              QString::number(a.steps) + QStringLiteral(" / ") + QString::number(a.stepsTarget), theme,
-                              m_content));
+        QString::number(a.steps) + QStringLiteral(" / ") + QString::number(a.stepsTarget), theme,
+        m_content));
     column->addWidget(dataRow(QStringLiteral("Distance"),
-                              kilometresText(a.equivalentWalkingDistanceMeters) + QStringLiteral(" / ")
-                                  + kilometresText(a.targetMeters) + QStringLiteral(" km"),
-                              theme, m_content));
+        kilometresText(a.equivalentWalkingDistanceMeters) + QStringLiteral(" / ")
+            + kilometresText(a.targetMeters) + QStringLiteral(" km"),
+        theme, m_content));
 
     sectionDivider(column, m_content);
     column->addWidget(sectionTitle(QStringLiteral("CALORIES SUMMARY"), theme, m_content));
     column->addWidget(dataRow(QStringLiteral("Total Calories"),
-                              QString::number(a.caloriesTotal) + QStringLiteral(" / ") + QString::number(a.caloriesTarget),
-                              theme, m_content));
-    column->addWidget(dataRow(QStringLiteral("Active Calories"), QString::number(a.caloriesActive), theme, m_content));
-    column->addWidget(dataRow(QStringLiteral("Average MET"), QString::number(a.averageMetMinutes, 'f', 1), theme, m_content));
+        QString::number(a.caloriesTotal) + QStringLiteral(" / ")
+            + QString::number(a.caloriesTarget),
+        theme, m_content));
+    column->addWidget(dataRow(
+        QStringLiteral("Active Calories"), QString::number(a.caloriesActive), theme, m_content));
+    column->addWidget(dataRow(QStringLiteral("Average MET"),
+        QString::number(a.averageMetMinutes, 'f', 1), theme, m_content));
 
     sectionDivider(column, m_content);
     column->addWidget(sectionTitle(QStringLiteral("ACTIVITY TIME DISTRIBUTION"), theme, m_content));
     const std::pair<const char16_t *, int64_t> times[] = {
-        {u"High Activity", a.highActivityTime}, {u"Medium Activity", a.mediumActivityTime},
-        {u"Low Activity", a.lowActivityTime},   {u"Sedentary", a.sedentaryTime},
-        {u"Resting", a.restingTime},            {u"Non-wear", a.nonWearTime},
+        {u"High Activity", a.highActivityTime},
+        {u"Medium Activity", a.mediumActivityTime},
+        {u"Low Activity", a.lowActivityTime},
+        {u"Sedentary", a.sedentaryTime},
+        {u"Resting", a.restingTime},
+        {u"Non-wear", a.nonWearTime},
     };
     for (const auto &[label, seconds] : times)
-        column->addWidget(dataRow(QString::fromUtf16(label), activityMinutesText(seconds), theme, m_content));
+        column->addWidget(
+            dataRow(QString::fromUtf16(label), activityMinutesText(seconds), theme, m_content));
     column->addSpacing(8);
-    column->addWidget(dataRow(QStringLiteral("Inactivity Alerts"), QString::number(a.inactivityAlerts), theme, m_content));
+    column->addWidget(dataRow(QStringLiteral("Inactivity Alerts"),
+        QString::number(a.inactivityAlerts), theme, m_content));
 
     m_graph = nullptr;
     if (m_controller->hasActivityClasses()) {
@@ -198,7 +216,7 @@ void ActivityDetailsView::rebuild()
         head->addStretch(1);
         QPointer<ActivityDetailsView> self(this);
         auto *full = new VelmoraIconButton(
-            activityGlyph::fullScreen,
+            glyph::maximize2,
             [self] {
                 if (self)
                     self->openFullScreen();
@@ -227,7 +245,8 @@ void ActivityDetailsView::openFullScreen()
     const DailyActivity activity = m_controller->activity();
     QWidget *window = this->window();
     const QSize area = window ? window->size() : size();
-    const QSize box(std::max(200, int(area.width() * 0.8) - 48), std::max(200, int(area.height() * 0.8) - 48));
+    const QSize box(
+        std::max(200, int(area.width() * 0.8) - 48), std::max(200, int(area.height() * 0.8) - 48));
     VelmoraDialogOptions options;
     options.maxWidth = int(area.width() * 0.8);
     options.maxHeight = int(area.height() * 0.8);
@@ -240,11 +259,12 @@ void ActivityDetailsView::openFullScreen()
             auto *column = new QVBoxLayout(body);
             column->setContentsMargins(0, 0, 0, 0);
             auto *head = new QHBoxLayout;
-            head->addWidget(activityLabel(QStringLiteral("Activity Classes"), theme.titleMedium, theme.scheme.onSurface,
-                                          body, QStringLiteral("activity_classes_dialog_title"), int(QFont::DemiBold)));
+            head->addWidget(activityLabel(QStringLiteral("Activity Classes"), theme.titleMedium,
+                theme.scheme.onSurface, body, QStringLiteral("activity_classes_dialog_title"),
+                int(QFont::DemiBold)));
             head->addStretch(1);
             auto *closeButton = new VelmoraIconButton(
-                activityGlyph::close, [close] { close(std::nullopt); }, QStringLiteral("Close"), 16, body);
+                glyph::x, [close] { close(std::nullopt); }, QStringLiteral("Close"), 16, body);
             closeButton->setObjectName(QStringLiteral("activity_classes_dialog_close"));
             head->addWidget(closeButton);
             column->addLayout(head);
@@ -255,7 +275,8 @@ void ActivityDetailsView::openFullScreen()
         options, {}, [](std::optional<bool>) {});
 }
 
-ActivityDetailsView *createActivityDetailsView(ServiceRegistry &registry, const DailyActivity &activity, QWidget *parent)
+ActivityDetailsView *createActivityDetailsView(
+    ServiceRegistry &registry, const DailyActivity &activity, QWidget *parent)
 {
     auto *lease = new ActivityDetailsLease(registry, activity);
     auto *view = new ActivityDetailsView(lease->controller(), parent);

@@ -12,6 +12,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/card/velmora_card.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 
@@ -22,19 +23,20 @@
 
 namespace velmora {
 
-Result<std::vector<DailyActivity>> loadActivitiesForDate(ServiceRegistry &registry, const DateTime &date,
-                                                         const std::optional<QString> &integration)
+Result<std::vector<DailyActivity>> loadActivitiesForDate(
+    ServiceRegistry &registry, const DateTime &date, const std::optional<QString> &integration)
 {
     auto database = registry.tryFind<VelmoraDatabase>();
     if (!database)
         return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
-    return DailyActivityReaders(*database, registry).getDailyActivitySummaryForDate(date, integration);
+    return DailyActivityReaders(*database, registry)
+        .getDailyActivitySummaryForDate(date, integration);
 }
 
-ActivityDetailsWithQuery::ActivityDetailsWithQuery(ServiceRegistry &registry, DateTime date,
-                                                   std::optional<QString> integration, QWidget *parent)
-    : QWidget(parent), m_registry(registry), m_date(std::move(date)), m_integration(std::move(integration)),
-      m_layout(new QVBoxLayout(this))
+ActivityDetailsWithQuery::ActivityDetailsWithQuery(
+    ServiceRegistry &registry, DateTime date, std::optional<QString> integration, QWidget *parent)
+    : QWidget(parent), m_registry(registry), m_date(std::move(date)),
+      m_integration(std::move(integration)), m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("ActivityDetailsWithQuery"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +48,8 @@ void ActivityDetailsWithQuery::reload()
     replaceBody(buildLoading(), QStringLiteral("loading"));
     ServiceRegistry *registry = &m_registry;
     runInBackground(
-        this, [registry, date = m_date, integration = m_integration] {
+        this,
+        [registry, date = m_date, integration = m_integration] {
             return loadActivitiesForDate(*registry, date, integration);
         },
         [this](Result<std::vector<DailyActivity>> result) {
@@ -76,7 +79,8 @@ void ActivityDetailsWithQuery::showResult(const Result<std::vector<DailyActivity
     if (activities.empty())
         replaceBody(buildNoData(), QStringLiteral("noData"));
     else if (activities.size() == 1)
-        replaceBody(createActivityDetailsView(m_registry, activities.front(), this), QStringLiteral("details"));
+        replaceBody(createActivityDetailsView(m_registry, activities.front(), this),
+            QStringLiteral("details"));
     else
         replaceBody(buildChoice(activities), QStringLiteral("choice"));
 }
@@ -100,13 +104,14 @@ QWidget *ActivityDetailsWithQuery::buildError(const QString &message)
     auto *column = new QVBoxLayout(box);
     column->setSpacing(8);
     column->addStretch(1);
-    column->addWidget(new VelmoraGlyph(activityGlyph::error, 48, theme.scheme.error, box), 0, Qt::AlignHCenter);
+    column->addWidget(
+        new VelmoraGlyph(glyph::circleAlert, 48, theme.scheme.error, box), 0, Qt::AlignHCenter);
     QLabel *title = activityLabel(QStringLiteral("Error loading activity data"), theme.titleMedium,
-                                  theme.scheme.onSurface, box, QStringLiteral("activity_error_title"));
+        theme.scheme.onSurface, box, QStringLiteral("activity_error_title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel *text = activityLabel(message, theme.bodyMedium, activityMutedColor(theme), box,
-                                 QStringLiteral("activity_error_text"));
+        QStringLiteral("activity_error_text"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
@@ -135,13 +140,13 @@ QWidget *ActivityDetailsWithQuery::buildNoData()
     column->addStretch(1);
     QColor faded = theme.scheme.onSurface;
     faded.setAlphaF(0.6);
-    column->addWidget(new VelmoraGlyph(activityGlyph::searchOff, 48, faded, box), 0, Qt::AlignHCenter);
-    QLabel *title = activityLabel(QStringLiteral("No activity data found"), theme.titleMedium, theme.scheme.onSurface,
-                                  box, QStringLiteral("activity_no_data_title"));
+    column->addWidget(new VelmoraGlyph(glyph::searchX, 48, faded, box), 0, Qt::AlignHCenter);
+    QLabel *title = activityLabel(QStringLiteral("No activity data found"), theme.titleMedium,
+        theme.scheme.onSurface, box, QStringLiteral("activity_no_data_title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel *text = activityLabel(noActivityDataText(m_date, m_integration), theme.bodyMedium, activityMutedColor(theme),
-                                 box, QStringLiteral("activity_no_data_text"));
+    QLabel *text = activityLabel(noActivityDataText(m_date, m_integration), theme.bodyMedium,
+        activityMutedColor(theme), box, QStringLiteral("activity_no_data_text"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
@@ -162,20 +167,21 @@ QWidget *ActivityDetailsWithQuery::buildChoice(const std::vector<DailyActivity> 
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
-    column->addWidget(activityLabel(QStringLiteral("Multiple activity data sources found for this date"),
-                                    theme.titleMedium, theme.scheme.onSurface, page, QStringLiteral("activity_choice_heading"),
-                                    int(QFont::DemiBold)));
+    column->addWidget(
+        activityLabel(QStringLiteral("Multiple activity data sources found for this date"),
+            theme.titleMedium, theme.scheme.onSurface, page,
+            QStringLiteral("activity_choice_heading"), int(QFont::DemiBold)));
     QPointer<ActivityDetailsWithQuery> self(this);
     for (const DailyActivity &activity : activities) {
         VelmoraListTileOptions options;
         options.title = activitySourceCardTitle(activity);
         options.subtitle = activitySourceCardSubtitle(activity);
-        options.trailingGlyph = activityGlyph::chevronRight;
+        options.trailingGlyph = glyph::chevronRight;
         options.onTap = [self, activity] {
             if (!self)
                 return;
             MobileNavigationHelper::to(self, createActivityDetailsView(self->m_registry, activity),
-                                       activitySourcePageTitle(activity));
+                activitySourcePageTitle(activity));
         };
         auto *tile = new VelmoraListTile(options);
         tile->setObjectName(QStringLiteral("activity_source_") + activity.integration);

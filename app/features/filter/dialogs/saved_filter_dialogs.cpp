@@ -7,11 +7,12 @@
 #include "features/filter/abstract_velmora_filter_repository.h"
 #include "features/filter/filter_use_cases.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/common/models/uuid_text.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_style.h"
-#include "ui_library/common/models/uuid_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,8 +22,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kTrashGlyph = 0xE18E;
 constexpr int kDialogWidthPx = 600;
 constexpr int kCardMarginPx = 24;
 constexpr int kContentWidthPx = kDialogWidthPx - 2 * kCardMarginPx;
@@ -53,7 +52,8 @@ public:
     QSize sizeHint() const override
     {
         const int room = width() > 50 ? width() : kContentWidthPx;
-        const int contentHeight = widget() && widget()->layout() ? widget()->layout()->heightForWidth(room) : 0;
+        const int contentHeight
+            = widget() && widget()->layout() ? widget()->layout()->heightForWidth(room) : 0;
         return QSize(kContentWidthPx, std::min(m_max, std::max(0, contentHeight)));
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -77,12 +77,14 @@ void VelmoraFilterSaveDialog::show(QWidget *context, std::vector<VelmoraFilter> 
     QPointer<QWidget> opener = context;
     VelmoraDialogOptions options;
     options.maxWidth = kDialogWidthPx;
-    VelmoraDialog::show<bool>(context,
+    VelmoraDialog::show<bool>(
+        context,
         [filters = std::move(filters), services = std::move(services), opener](
             QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             return new VelmoraFilterSaveView(filters, services, std::move(close), opener, parent);
         },
-        options, {}, [done = std::move(done)](std::optional<bool>) {
+        options, {},
+        [done = std::move(done)](std::optional<bool>) {
             if (done)
                 done();
         });
@@ -120,7 +122,8 @@ VelmoraFilterSaveView::VelmoraFilterSaveView(std::vector<VelmoraFilter> filters,
     auto *wrap = new WrapLayout(m_chips, 8);
     for (const VelmoraFilter &filter : m_filters) {
         // Removing a chip here only plays its exit: the filter is still saved.
-        auto *chip = new VelmoraFilterChip(filter, [] {}, {}, m_chips);
+        auto *chip = new VelmoraFilterChip(
+            filter, [] {}, {}, m_chips);
         chip->setMaximumWidth(kContentWidthPx);
         wrap->addWidget(chip);
     }
@@ -131,9 +134,11 @@ VelmoraFilterSaveView::VelmoraFilterSaveView(std::vector<VelmoraFilter> filters,
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    m_cancel = new VelmoraTextButton(QStringLiteral("Cancel"), [this] { m_close(std::nullopt); }, this);
+    m_cancel = new VelmoraTextButton(
+        QStringLiteral("Cancel"), [this] { m_close(std::nullopt); }, this);
     m_cancel->setObjectName(QStringLiteral("filter_save_cancel"));
-    m_save = new VelmoraButton(QStringLiteral("Save"), [this] { save(); }, this);
+    m_save = new VelmoraButton(
+        QStringLiteral("Save"), [this] { save(); }, this);
     m_save->setObjectName(QStringLiteral("filter_save_save"));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
@@ -154,11 +159,13 @@ void VelmoraFilterSaveView::save()
     for (const VelmoraFilter &filter : m_filters)
         params.filters.push_back(filter.copyWith({.id = newUuidV1()}));
     auto useCase = m_services.saveFilterUseCase;
-    runInBackground(this,
+    runInBackground(
+        this,
         [useCase, params] {
             if (!useCase)
                 return VoidResult::failure(
-                    QStringLiteral("Failed to save filter: saved filters are not available"), kSaveFilterFailure);
+                    QStringLiteral("Failed to save filter: saved filters are not available"),
+                    FailureKind::saveFilterFailure);
             return useCase->call(params);
         },
         [this](VoidResult saved) {
@@ -166,8 +173,8 @@ void VelmoraFilterSaveView::save()
                 QPointer<QWidget> opener = m_opener;
                 m_close(true);
                 if (opener)
-                    showVelmoraSnackbar(opener, QStringLiteral("Success"), QStringLiteral("Filter saved"),
-                        SnackbarType::success);
+                    showVelmoraSnackbar(opener, QStringLiteral("Success"),
+                        QStringLiteral("Filter saved"), SnackbarType::success);
                 return;
             }
             m_error = saved.error().message;
@@ -197,8 +204,9 @@ SavedFilterList::SavedFilterList(std::vector<SavedVelmoraFilter> filters,
         auto *tileWidget = new VelmoraListTile(std::move(tile), row);
         tileWidget->setObjectName(QStringLiteral("saved_filter_tile"));
         line->addWidget(tileWidget, 1);
-        auto *remove = new VelmoraIconButton(kTrashGlyph, [onDelete, filter] { onDelete(filter); },
-            QStringLiteral("Delete"), 16, row);
+        auto *remove = new VelmoraIconButton(
+            glyph::trash2, [onDelete, filter] { onDelete(filter); }, QStringLiteral("Delete"), 16,
+            row);
         remove->setObjectName(QStringLiteral("saved_filter_delete"));
         line->addWidget(remove);
         column->addWidget(row);
@@ -208,16 +216,16 @@ SavedFilterList::SavedFilterList(std::vector<SavedVelmoraFilter> filters,
     column->addStretch(1);
 }
 
-void SavedFilterListDialog::show(QWidget *context, FilterEditorServices services,
-    DialogDone<SavedVelmoraFilter> done)
+void SavedFilterListDialog::show(
+    QWidget *context, FilterEditorServices services, DialogDone<SavedVelmoraFilter> done)
 {
     VelmoraDialogOptions options;
     options.maxWidth = kDialogWidthPx;
     options.maxHeight = kDialogWidthPx;
-    VelmoraDialog::show<SavedVelmoraFilter>(context,
-        [services = std::move(services)](QWidget *parent, DialogCloser<SavedVelmoraFilter> close) -> QWidget * {
-            return new SavedFilterListDialog(services, std::move(close), parent);
-        },
+    VelmoraDialog::show<SavedVelmoraFilter>(
+        context,
+        [services = std::move(services)](QWidget *parent, DialogCloser<SavedVelmoraFilter> close)
+            -> QWidget * { return new SavedFilterListDialog(services, std::move(close), parent); },
         options, {}, std::move(done));
 }
 
@@ -240,7 +248,8 @@ SavedFilterListDialog::SavedFilterListDialog(
     divider->setObjectName(QStringLiteral("saved_filters_divider"));
     divider->setFixedHeight(1);
     divider->setAttribute(Qt::WA_StyledBackground);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(appThemeOf(this).outlineColor)));
+    divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(cssColor(appThemeOf(this).outlineColor)));
     column->addWidget(divider);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -262,8 +271,11 @@ QSize SavedFilterListDialog::sizeHint() const
 void SavedFilterListDialog::loadFilters()
 {
     auto repository = m_services.filterRepository;
-    runInBackground(m_loadRequests,
-        [repository] { return repository ? repository->getFilters() : std::vector<SavedVelmoraFilter>(); },
+    runInBackground(
+        m_loadRequests,
+        [repository] {
+            return repository ? repository->getFilters() : std::vector<SavedVelmoraFilter>();
+        },
         [this](std::vector<SavedVelmoraFilter> filters) {
             m_filters = std::move(filters);
             ++m_loads;
@@ -274,8 +286,8 @@ void SavedFilterListDialog::loadFilters()
 void SavedFilterListDialog::showList()
 {
     delete m_list;
-    m_list = new SavedFilterList(m_filters,
-        [this](const SavedVelmoraFilter &f) { m_close(f); },
+    m_list = new SavedFilterList(
+        m_filters, [this](const SavedVelmoraFilter &f) { m_close(f); },
         [this](const SavedVelmoraFilter &f) { deleteFilter(f); }, m_listArea->parentWidget());
     m_listArea->addWidget(m_list);
 }
@@ -283,11 +295,13 @@ void SavedFilterListDialog::showList()
 void SavedFilterListDialog::deleteFilter(const SavedVelmoraFilter &filter)
 {
     auto useCase = m_services.deleteFilterUseCase;
-    runInBackground(m_deletes,
+    runInBackground(
+        m_deletes,
         [useCase, id = filter.id()] {
             if (!useCase)
                 return VoidResult::failure(
-                    QStringLiteral("Failed to delete filter: saved filters are not available"), kDeleteFilterFailure);
+                    QStringLiteral("Failed to delete filter: saved filters are not available"),
+                    FailureKind::deleteFilterFailure);
             return useCase->call(DeleteFilterParams {id});
         },
         [this](VoidResult deleted) {

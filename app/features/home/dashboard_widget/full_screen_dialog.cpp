@@ -2,6 +2,7 @@
 
 #include "features/home/dashboard_widget/velmora_widget_widget.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -9,7 +10,6 @@
 namespace velmora {
 
 namespace {
-constexpr char32_t kCloseIcon = 0xE1B2;
 }
 
 FullScreenDialog::FullScreenDialog(WidgetTileServices services, VelmoraWidgetSpecV2 widget,
@@ -22,7 +22,7 @@ FullScreenDialog::FullScreenDialog(WidgetTileServices services, VelmoraWidgetSpe
     auto *row = new QHBoxLayout;
     row->addStretch();
     auto *close = new VelmoraIconButton(
-        kCloseIcon,
+        glyph::x,
         [this] {
             if (m_onClose)
                 m_onClose();

@@ -5,6 +5,7 @@
 
 #include "features/home/home_page_controller.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 
 #include <QAbstractButton>
@@ -189,7 +190,7 @@ CompactHomeBar::CompactHomeBar(HomePageController &controller, std::function<voi
     m_strip = new DashboardTabStrip(controller, std::move(onLongPress), this);
     row->addWidget(m_strip, 1);
     m_edit = new VelmoraIconButton(
-        0xE1F9, std::move(onToggleEdit), QStringLiteral("Edit dashboard"), 16, this);
+        glyph::pencil, std::move(onToggleEdit), QStringLiteral("Edit dashboard"), 16, this);
     m_edit->setObjectName(QStringLiteral("compact_edit_button"));
     row->addWidget(m_edit);
     connect(&controller, &HomePageController::isEditModeChanged, this, [this] { sync(); });
@@ -201,7 +202,7 @@ void CompactHomeBar::sync()
     if (!m_controller)
         return;
     const bool editing = m_controller->isEditMode();
-    m_edit->setGlyph(editing ? 0xE5EF : 0xE1F9);
+    m_edit->setGlyph(editing ? glyph::pencilOff : glyph::pencil);
     m_edit->setTooltipText(
         AppLocalizations::current()(editing ? l10n::navSaveChanges : l10n::navEditDashboard));
 }

@@ -23,6 +23,7 @@
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dashboard/lanes/lane_dashboard_view.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_style.h"
@@ -316,7 +317,7 @@ void HomePage::showPillMenu(const QString &name, QRect globalRect)
     QPointer<QWidget> where(this);
     std::vector<VelmoraMenuItem> items;
     VelmoraMenuItem rename;
-    rename.icon = 0xE1F9;
+    rename.icon = glyph::pencil;
     rename.label = QStringLiteral("Rename");
     rename.onTap = [c, where, name] {
         if (!c || !where)
@@ -331,7 +332,7 @@ void HomePage::showPillMenu(const QString &name, QRect globalRect)
     items.push_back(rename);
     if (m_controller->dashboardNames().size() > 1) {
         VelmoraMenuItem remove;
-        remove.icon = 0xE18E;
+        remove.icon = glyph::trash2;
         remove.label = QStringLiteral("Delete");
         remove.iconColor = getRed(this);
         remove.labelColor = getRed(this);

@@ -7,6 +7,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_style.h"
 
@@ -16,20 +17,6 @@
 #include <QPainter>
 
 namespace velmora {
-
-namespace {
-namespace topGlyph {
-constexpr char32_t add = 0xE13D;
-constexpr char32_t refresh = 0xE145;
-constexpr char32_t rename = 0xE1F9;
-constexpr char32_t more = 0xE0B7;
-constexpr char32_t tags = 0xE17F;
-constexpr char32_t import = 0xE22F;
-constexpr char32_t exportDashboard = 0xE0B2;
-constexpr char32_t folder = 0xE247;
-constexpr char32_t remove = 0xE18E;
-} // namespace topGlyph
-} // namespace
 
 void saveAndLeaveEditMode(
     HomePageController &controller, QWidget *context, std::function<void(bool)> done)
@@ -69,7 +56,7 @@ HomePageTopActions::HomePageTopActions(
     m_selector->setFieldWidth(240);
     row->addWidget(m_selector);
     m_create = new VelmoraIconButton(
-        topGlyph::add,
+        glyph::plus,
         [this] {
             if (m_handlers.onCreateDashboard)
                 m_handlers.onCreateDashboard();
@@ -78,7 +65,7 @@ HomePageTopActions::HomePageTopActions(
     m_create->setObjectName(QStringLiteral("create_dashboard_button"));
     row->addWidget(m_create);
     m_refresh = new VelmoraIconButton(
-        topGlyph::refresh,
+        glyph::refreshCw,
         [c] {
             if (c)
                 c->loadDashboards(true);
@@ -91,7 +78,7 @@ HomePageTopActions::HomePageTopActions(
     m_edit->setObjectName(QStringLiteral("edit_dashboard_button"));
     row->addWidget(m_edit);
     m_rename = new VelmoraIconButton(
-        topGlyph::rename,
+        glyph::pencil,
         [this] {
             if (m_handlers.onRename)
                 m_handlers.onRename();
@@ -110,7 +97,7 @@ HomePageTopActions::HomePageTopActions(
     m_addWidget->setTooltipText(QStringLiteral("Add new widget to dashboard"));
     row->addWidget(m_addWidget);
     m_more = new VelmoraOutlinedIconButton(
-        topGlyph::more, QStringLiteral("More"), [this] { openMoreMenu(); }, this);
+        glyph::ellipsisVertical, QStringLiteral("More"), [this] { openMoreMenu(); }, this);
     m_more->setObjectName(QStringLiteral("more_button"));
     m_more->setTooltipText(QStringLiteral("More dashboard options"));
     row->addWidget(m_more);
@@ -206,16 +193,14 @@ void HomePageTopActions::openMoreMenu()
     };
     std::vector<VelmoraMenuItem> items;
     if (m_handlers.onTags)
-        items.push_back(item(
-            topGlyph::tags, AppLocalizations::current()(l10n::navPageTags), m_handlers.onTags));
-    items.push_back(
-        item(topGlyph::import, QStringLiteral("Import dashboard"), m_handlers.onImport));
-    items.push_back(
-        item(topGlyph::exportDashboard, QStringLiteral("Export dashboard"), m_handlers.onExport));
+        items.push_back(
+            item(glyph::tag, AppLocalizations::current()(l10n::navPageTags), m_handlers.onTags));
+    items.push_back(item(glyph::import, QStringLiteral("Import dashboard"), m_handlers.onImport));
+    items.push_back(item(glyph::download, QStringLiteral("Export dashboard"), m_handlers.onExport));
     items.push_back(item(
-        topGlyph::folder, QStringLiteral("Configuration location"), m_handlers.onShowConfigInfo));
+        glyph::folderOpen, QStringLiteral("Configuration location"), m_handlers.onShowConfigInfo));
     VelmoraMenuItem remove
-        = item(topGlyph::remove, QStringLiteral("Delete dashboard"), m_handlers.onDelete);
+        = item(glyph::trash2, QStringLiteral("Delete dashboard"), m_handlers.onDelete);
     remove.iconColor = getRed(this);
     remove.labelColor = getRed(this);
     items.push_back(remove);

@@ -6,6 +6,7 @@
 #include "features/home/widget_add/add_edit_widget_dialog_state.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/input/velmora_text_fields.h"
 
@@ -23,8 +24,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kCloseIcon = 0xE1B2;
 
 QWidget *line(Qt::Orientation o, QWidget *parent)
 {
@@ -183,7 +182,7 @@ AddEditWidgetDialog::AddEditWidgetDialog(ServiceRegistry &registry,
         m_headerColumn->addWidget(title);
         header->addLayout(m_headerColumn, 1);
         auto *close = new VelmoraIconButton(
-            kCloseIcon,
+            glyph::x,
             [this] {
                 if (m_onCancel)
                     m_onCancel();

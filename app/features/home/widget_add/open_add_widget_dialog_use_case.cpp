@@ -7,6 +7,7 @@
 #include "features/home/widget_add/add_edit_widget_dialog.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "utils/window_size.h"
 
 #include <QPointer>
@@ -16,7 +17,6 @@
 namespace velmora {
 
 namespace {
-constexpr char32_t kCheckIcon = 0xE06C;
 }
 
 VelmoraWidgetSpecV2 placeNewWidget(HomePageController &controller,
@@ -89,7 +89,7 @@ void showWidgetDialog(ServiceRegistry &registry, QWidget *context,
         column->setContentsMargins(0, 0, 0, 0);
         QPointer<AddEditWidgetDialog> held(dialog);
         auto *save = new VelmoraIconButton(
-            kCheckIcon,
+            glyph::check,
             [held] {
                 if (held)
                     held->handleSave();

@@ -3,6 +3,7 @@
 #include "common_components/card/platform_cards.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_style.h"
@@ -19,13 +20,6 @@
 namespace velmora {
 
 namespace {
-
-namespace athleteGlyph {
-inline constexpr char32_t calculator = 0xE1BC;
-inline constexpr char32_t plus = 0xE13D;
-inline constexpr char32_t trash = 0xE18E;
-inline constexpr char32_t save = 0xE14D;
-} // namespace athleteGlyph
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
@@ -144,7 +138,7 @@ QWidget *AthleteSettingsView::buildContent()
         auto *save = new VelmoraButton(
             QStringLiteral("Save"), [c] { c->saveSettings(); }, content);
         save->setObjectName(name);
-        save->setGlyph(athleteGlyph::save);
+        save->setGlyph(glyph::save);
         return save;
     };
     const auto buttonRow = [content](std::initializer_list<QWidget *> buttons) {
@@ -164,7 +158,7 @@ QWidget *AthleteSettingsView::buildContent()
             QStringLiteral("athlete_max_heart_rate"), QStringLiteral("Max Heart Rate"), {}, content,
             [c](const QString &t) { c->setMaxHeartRateText(t); }, Qt::ImhDigitsOnly);
         m_calculate = new VelmoraOutlinedIconButton(
-            athleteGlyph::calculator, QStringLiteral("Calculate Zones"),
+            glyph::calculator, QStringLiteral("Calculate Zones"),
             [c] { c->calculateAutomaticZones(); }, content);
         m_calculate->setObjectName(QStringLiteral("athlete_calculate_zones"));
         row->addWidget(m_maxHeartRate, 1);
@@ -177,7 +171,7 @@ QWidget *AthleteSettingsView::buildContent()
     m_rowLayouts[0] = heartRows;
     {
         auto *add = new VelmoraOutlinedIconButton(
-            athleteGlyph::plus, QStringLiteral("Add Zone"), [c] { c->addNewZone(); }, content);
+            glyph::plus, QStringLiteral("Add Zone"), [c] { c->addNewZone(); }, content);
         add->setObjectName(QStringLiteral("athlete_add_zone"));
         column->addLayout(buttonRow({add, saveButton(QStringLiteral("athlete_save_heart_rate"))}));
     }
@@ -194,7 +188,7 @@ QWidget *AthleteSettingsView::buildContent()
             QStringLiteral("athlete_weight"), QStringLiteral("Weight (kg)"), {}, content,
             [c](const QString &t) { c->setWeightText(t); }, Qt::ImhFormattedNumbersOnly);
         m_calculatePower = new VelmoraOutlinedIconButton(
-            athleteGlyph::calculator, QStringLiteral("Calculate Zones"),
+            glyph::calculator, QStringLiteral("Calculate Zones"),
             [c] { c->calculateAutomaticPowerZones(); }, content);
         m_calculatePower->setObjectName(QStringLiteral("athlete_calculate_power_zones"));
         row->addWidget(m_ftp, 1);
@@ -212,8 +206,7 @@ QWidget *AthleteSettingsView::buildContent()
     m_rowLayouts[2] = powerRows;
     {
         auto *add = new VelmoraOutlinedIconButton(
-            athleteGlyph::plus, QStringLiteral("Add Power Zone"), [c] { c->addNewPowerZone(); },
-            content);
+            glyph::plus, QStringLiteral("Add Power Zone"), [c] { c->addNewPowerZone(); }, content);
         add->setObjectName(QStringLiteral("athlete_add_power_zone"));
         column->addLayout(buttonRow({add, saveButton(QStringLiteral("athlete_save_power"))}));
     }
@@ -256,8 +249,7 @@ QWidget *AthleteSettingsView::buildContent()
     m_rowLayouts[1] = paceRows;
     {
         auto *add = new VelmoraOutlinedIconButton(
-            athleteGlyph::plus, QStringLiteral("Add Pace Zone"), [c] { c->addNewPaceZone(); },
-            content);
+            glyph::plus, QStringLiteral("Add Pace Zone"), [c] { c->addNewPaceZone(); }, content);
         add->setObjectName(QStringLiteral("athlete_add_pace_zone"));
         column->addLayout(buttonRow({add, saveButton(QStringLiteral("athlete_save_pace"))}));
     }
@@ -407,7 +399,7 @@ void AthleteSettingsView::rebuildRows(ZoneKind kind)
         showText(lower, rows[i].lower);
         showText(upper, rows[i].upper);
         auto *remove = new VelmoraIconButton(
-            athleteGlyph::trash,
+            glyph::trash2,
             [c, kind, index] {
                 switch (kind) {
                 case ZoneKind::heartRate:

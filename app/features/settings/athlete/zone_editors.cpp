@@ -2,6 +2,7 @@
 
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/app_theme.h"
@@ -20,10 +21,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kCalculatorGlyph = 0xE1BC;
-constexpr char32_t kPlusGlyph = 0xE13D;
-constexpr char32_t kTrashGlyph = 0xE18E;
 
 // The page sheet is dark in both themes, so the editors draw on it in the dark theme's colours.
 QColor sheetText()
@@ -199,7 +196,7 @@ void ZoneInputRow::paintEvent(QPaintEvent *)
     painter.fillRect(behind, QColor(0xF4, 0x43, 0x36));
     painter.setFont(lucideFont(18));
     painter.setPen(Qt::white);
-    painter.drawText(behind, Qt::AlignCenter, lucideGlyph(kTrashGlyph));
+    painter.drawText(behind, Qt::AlignCenter, lucideGlyph(glyph::trash2));
 }
 
 ZonesMobileEditorBase::ZonesMobileEditorBase(
@@ -228,7 +225,7 @@ void ZonesMobileEditorBase::build()
         m_value->setObjectName(QStringLiteral("zone_editor_value"));
         m_value->setText(valueText());
         m_calculate = new VelmoraOutlinedIconButton(
-            kCalculatorGlyph, QStringLiteral("Calculate"), {}, this);
+            glyph::calculator, QStringLiteral("Calculate"), {}, this);
         m_calculate->setObjectName(QStringLiteral("zone_editor_calculate"));
         m_calculate->setBorderColor(sheetMuted());
         line->addWidget(m_value, 1);
@@ -250,7 +247,7 @@ void ZonesMobileEditorBase::build()
     m_rows->setSpacing(0);
     column->addWidget(m_rowsBox);
     auto *add = new VelmoraOutlinedIconButton(
-        kPlusGlyph, m_setup.addLabel,
+        glyph::plus, m_setup.addLabel,
         [n = m_notifier] {
             if (n)
                 n->addNewZone();

@@ -2,6 +2,7 @@
 
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 namespace velmora {
 
 namespace {
-constexpr char32_t kSaveGlyph = 0xE14D;
 }
 
 ZoneSelectionBottomSheet::ZoneSelectionBottomSheet(
@@ -59,7 +59,7 @@ void ZoneSelectionBottomSheet::show(QWidget *context,
     options.showCloseButton = false;
     options.trailing = [sheet](QWidget *parent) -> QWidget * {
         auto *save = new VelmoraIconButton(
-            kSaveGlyph,
+            glyph::save,
             [sheet] {
                 if (*sheet)
                     (*sheet)->handleSave();

@@ -12,6 +12,7 @@
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/loading_indicator/velmora_progress_indicator.h"
 #include "ui_library/theme/velmora_theme_provider.h"
 
@@ -89,8 +90,7 @@ IosUserAccountHeader::IosUserAccountHeader(const std::optional<VelmoraUserInfo> 
         row.title = m_title;
         row.subtitle = QStringLiteral("Sign in to sync your data and connect your services");
         row.type = IosSettingsListTileType::navigation;
-        constexpr char32_t kPersonGlyph = 0xE19F;
-        row.leading = SettingsAvatar::withGlyph(kPersonGlyph, QColor(0x8E, 0x8E, 0x93), 58, 28);
+        row.leading = SettingsAvatar::withGlyph(glyph::user, QColor(0x8E, 0x8E, 0x93), 58, 28);
         QPointer<IosUserAccountHeader> self(this);
         row.onTap = [self, openSignIn] {
             if (self && openSignIn)

@@ -9,6 +9,7 @@
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 
@@ -42,8 +43,6 @@ const TextStyle &slotOf(const AppTheme &theme, const QString &slot)
         return theme.labelMedium;
     return theme.bodyMedium;
 }
-
-constexpr char32_t kCopyGlyph = 0xE09E;
 
 } // namespace
 
@@ -228,7 +227,7 @@ void SettingsDatabasePathLine::showMenu(const QPoint &globalPos)
     QWidget *overlay = window();
     const QRect square(overlay->mapFromGlobal(globalPos), QSize(40, 40));
     VelmoraMenuItem copy;
-    copy.icon = kCopyGlyph;
+    copy.icon = glyph::copy;
     copy.label = QStringLiteral("Copy to clipboard");
     copy.onTap = [path = m_path] { QGuiApplication::clipboard()->setText(path); };
     showComponentKitMenu(this, {copy}, square, [](VoidResult) {});

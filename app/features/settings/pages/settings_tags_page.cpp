@@ -6,6 +6,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/card/velmora_card.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -15,14 +16,6 @@
 #include <QVBoxLayout>
 
 namespace velmora {
-
-namespace {
-
-constexpr char32_t kTagGlyph = 0xE1D4;
-constexpr char32_t kPlusGlyph = 0xE13D;
-constexpr char32_t kCloseGlyph = 0xE1B2;
-
-} // namespace
 
 void SettingsTagsPageController::startEditing(const AbstractTag &tag)
 {
@@ -72,10 +65,10 @@ SettingsTagsPage::SettingsTagsPage(std::shared_ptr<SettingsTagsPageController> c
     column->setSpacing(12);
     auto *buttons = new QHBoxLayout;
     auto *assign = new VelmoraTextIconButton(
-        kTagGlyph, QStringLiteral("Assign Tags"), [this] { assignTags(); }, m_column);
+        glyph::bus, QStringLiteral("Assign Tags"), [this] { assignTags(); }, m_column);
     assign->setObjectName(QStringLiteral("settings_tags_assign"));
     auto *add = new VelmoraTextIconButton(
-        kPlusGlyph, QStringLiteral("Add Tag"), [this] { addTag(); }, m_column);
+        glyph::plus, QStringLiteral("Add Tag"), [this] { addTag(); }, m_column);
     add->setObjectName(QStringLiteral("settings_tags_add"));
     buttons->addWidget(assign);
     buttons->addStretch(1);
@@ -210,7 +203,7 @@ void SettingsTagsPage::rebuildPanel()
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
     auto *close = new VelmoraTextIconButton(
-        kCloseGlyph, {}, [c = m_controller] { c->cancelEditing(); }, content);
+        glyph::x, {}, [c = m_controller] { c->cancelEditing(); }, content);
     close->setObjectName(QStringLiteral("settings_tags_panel_close"));
     closeRow->addWidget(close);
     column->addLayout(closeRow);

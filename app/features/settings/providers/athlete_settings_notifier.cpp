@@ -1,6 +1,6 @@
 #include "features/settings/providers/athlete_settings_notifier.h"
 
-#include <QTimer>
+#include "common/background_work.h"
 
 namespace velmora {
 
@@ -19,18 +19,38 @@ std::unique_ptr<AthleteSettingsNotifier> AthleteSettingsNotifier::withDefaults(
 
 AthleteSettings AthleteSettingsNotifier::settings()
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_isLoaded && !m_isLoading && !m_loadScheduled) {
-        m_loadScheduled = true;
-        QTimer::singleShot(0, this, [this] {
-            {
-                std::lock_guard inner(m_mutex);
-                m_loadScheduled = false;
-            }
-            load();
-        });
+    bool startLoad = false;
+    AthleteSettings held;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_isLoaded && !m_isLoading && !m_loadScheduled)
+            startLoad = m_loadScheduled = true;
+        held = m_settings;
     }
-    return m_settings;
+    if (startLoad)
+        startLoadOnWorker();
+    return held;
+}
+
+void AthleteSettingsNotifier::startLoadOnWorker()
+{
+    std::weak_ptr<AthleteSettingsNotifier> weak = weak_from_this();
+    if (weak.expired()) {
+        // Not shared: whoever owns it loads it (initialize on a worker).
+        std::lock_guard lock(m_mutex);
+        m_loadScheduled = false;
+        return;
+    }
+    // Started on a later turn, never inside the read that asked.
+    QMetaObject::invokeMethod(
+        this,
+        [weak] {
+            BackgroundWork::instance().start([weak] {
+                if (auto holder = weak.lock())
+                    holder->load();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 bool AthleteSettingsNotifier::isLoaded() const
@@ -58,16 +78,24 @@ void AthleteSettingsNotifier::initialize()
 
 void AthleteSettingsNotifier::load()
 {
+    std::lock_guard storeLock(m_storeMutex);
     {
         std::lock_guard lock(m_mutex);
-        if (m_isLoading || m_isLoaded)
+        m_loadScheduled = false;
+        if (m_isLoaded)
             return;
         m_isLoading = true;
     }
     Q_EMIT changed();
+    adoptStored(m_store->loadAthleteSettings());
+}
+
+void AthleteSettingsNotifier::adoptStored(const Result<AthleteSettings> &stored)
+{
     {
         std::lock_guard lock(m_mutex);
-        auto stored = m_store->loadAthleteSettings();
+        if (m_isLoaded)
+            return;
         if (stored.isSuccess()) {
             m_settings = stored.value();
             m_lastLoadFailure.reset();
@@ -84,26 +112,35 @@ void AthleteSettingsNotifier::load()
 
 VoidResult AthleteSettingsNotifier::updateSettings(const AthleteSettings &settings)
 {
-    std::unique_lock lock(m_mutex);
-    if (m_settings == settings)
-        return {};
-    m_settings = settings;
-    lock.unlock();
+    // Saved under the store's lock, so two writers are applied and stored one after the other;
+    // readers of the held profile do not wait for the file.
+    std::lock_guard storeLock(m_storeMutex);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_settings == settings)
+            return {};
+        m_settings = settings;
+    }
     Q_EMIT changed();
-    lock.lock();
-    // Saved under the lock, so two writers are applied and stored one after the other.
     auto saved = m_store->saveAthleteSettings(settings);
-    if (saved.isSuccess())
+    if (saved.isSuccess()) {
+        std::lock_guard lock(m_mutex);
         m_lastLoadFailure.reset();
+    }
     return saved;
 }
 
 VoidResult AthleteSettingsNotifier::modifySettings(
     const std::function<Result<AthleteSettings>(const AthleteSettings &)> &change)
 {
+    std::lock_guard storeLock(m_storeMutex);
     load();
-    std::lock_guard lock(m_mutex);
-    auto changed = change(m_settings);
+    AthleteSettings current;
+    {
+        std::lock_guard lock(m_mutex);
+        current = m_settings;
+    }
+    auto changed = change(current);
     if (changed.isFailure())
         return changed.error();
     return updateSettings(changed.value());

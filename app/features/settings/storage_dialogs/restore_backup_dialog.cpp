@@ -7,6 +7,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/card/velmora_card.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/loading_indicator/velmora_progress_indicator.h"
 #include "ui_library/snackbar/toast_timer.h"
@@ -30,8 +31,6 @@ namespace velmora {
 namespace {
 
 constexpr int kDesktopMaxWidthPx = 500;
-constexpr char32_t kRestoreGlyph = 0xE1F5; // history
-constexpr char32_t kErrorGlyph = 0xE077; // circle-alert
 
 const QString kReplaceWarning = QStringLiteral(
     "This will replace the current local database on this device. The app will close "
@@ -177,7 +176,7 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
     cardRow->setContentsMargins(0, 0, 0, 0);
     cardRow->setSpacing(12);
     cardRow->addWidget(
-        new VelmoraGlyph(kRestoreGlyph, 24, theme.scheme.primary, cardBody), 0, Qt::AlignTop);
+        new VelmoraGlyph(glyph::history, 24, theme.scheme.primary, cardBody), 0, Qt::AlignTop);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
     TextStyle timeStyle = theme.titleSmall;
@@ -207,7 +206,7 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     errorRow->addWidget(
-        new VelmoraGlyph(kErrorGlyph, 18, theme.scheme.error, m_errorBox), 0, Qt::AlignTop);
+        new VelmoraGlyph(glyph::circleAlert, 18, theme.scheme.error, m_errorBox), 0, Qt::AlignTop);
     m_errorLabel = makeStyledLabel(
         {}, theme.bodySmall, theme.scheme.error, m_errorBox, QStringLiteral("restore_error_text"));
     errorRow->addWidget(m_errorLabel, 1);

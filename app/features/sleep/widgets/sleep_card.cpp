@@ -11,6 +11,7 @@
 #include "features/sleep/widgets/sleep_view_rules.h"
 #include "features/sleep/widgets/sleep_wrap_layout.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 
 #include <QFontMetrics>
@@ -22,10 +23,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kBedtimeGlyph = 0xE11E; // moon
-constexpr char32_t kOpenGlyph = 0xE0B9;    // external-link
-constexpr char32_t kErrorGlyph = 0xE077;   // circle-alert
 
 QLabel *plain(const QString &text, QWidget *parent, const QString &css = {})
 {
@@ -46,13 +43,14 @@ SleepCard::SleepCard(Sleep sleep, SleepViewServices services, QWidget *parent)
 
     auto *first = new QWidget(this);
     auto *row = new SleepWrapLayout(first, 12, 6);
-    row->addWidget(new VelmoraGlyph(kBedtimeGlyph, 20, std::nullopt, first));
-    m_header << DateFormatHelper::formatDate(this, m_sleep.date) << sleepCardDuration(m_sleep.duration)
-             << m_sleep.providerLabel();
+    row->addWidget(new VelmoraGlyph(glyph::moon, 20, std::nullopt, first));
+    m_header << DateFormatHelper::formatDate(this, m_sleep.date)
+             << sleepCardDuration(m_sleep.duration) << m_sleep.providerLabel();
     row->addWidget(plain(m_header[0], first, QStringLiteral("font-size: 20px; font-weight: 600;")));
     row->addWidget(plain(m_header[1], first, QStringLiteral("font-size: 14px; padding-top: 4px;")));
     row->addWidget(plain(m_header[2], first, QStringLiteral("font-size: 14px; padding-top: 4px;")));
-    auto *open = new VelmoraIconButton(kOpenGlyph, [this] { openFullScreen(); }, QString(), 16, first);
+    auto *open = new VelmoraIconButton(
+        glyph::externalLink, [this] { openFullScreen(); }, QString(), 16, first);
     open->setObjectName(QStringLiteral("sleep_card_open"));
     row->addWidget(open);
     m_column->addWidget(first);
@@ -63,7 +61,8 @@ SleepCard::SleepCard(Sleep sleep, SleepViewServices services, QWidget *parent)
         this,
         [db]() -> Result<ValueMap> {
             if (!db)
-                return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
+                return Failure(
+                    QStringLiteral("The database is not registered"), FailureKind::state);
             return getAverageForSleepFields(*db, kAverageKeys);
         },
         [this](Result<ValueMap> averages) {
@@ -83,7 +82,8 @@ void SleepCard::showAverages(const std::optional<ValueMap> &averages)
     delete m_line;
     m_averages.clear();
     if (!averages) {
-        const QString text = m_state == State::failed ? QStringLiteral("Error loading data") : QStringLiteral("Loading...");
+        const QString text = m_state == State::failed ? QStringLiteral("Error loading data")
+                                                      : QStringLiteral("Loading...");
         m_averages << text;
         m_line = plain(text, this);
         m_column->addWidget(m_line);
@@ -100,7 +100,8 @@ void SleepCard::showAverages(const std::optional<ValueMap> &averages)
         box->setContentsMargins(16, 0, 16, 0);
         auto *data = new LabeledData(label, value, average, DataOrientation::vertical, padded);
         // The kit's value label takes the width it is given: give it room for its text.
-        const int valueWidth = QFontMetrics(pixelFont(16, QFont::DemiBold)).horizontalAdvance(value);
+        const int valueWidth
+            = QFontMetrics(pixelFont(16, QFont::DemiBold)).horizontalAdvance(value);
         const int labelWidth = QFontMetrics(pixelFont(11)).horizontalAdvance(label);
         const int averageWidth = QFontMetrics(pixelFont(12)).horizontalAdvance(average);
         data->setMinimumWidth(std::max(valueWidth, labelWidth) + averageWidth + 8 + 8 + 12 + 6);
@@ -109,11 +110,14 @@ void SleepCard::showAverages(const std::optional<ValueMap> &averages)
         m_averages << label + QLatin1Char('=') + value + QLatin1Char('|') + average;
     };
     add(QStringLiteral("hr"), sleepCardNumber(double(m_sleep.hrAvg)), QStringLiteral("hr_average"));
-    add(QStringLiteral("hrv"), sleepCardNumber(double(m_sleep.hrvAvg)), QStringLiteral("hrv_average"));
+    add(QStringLiteral("hrv"), sleepCardNumber(double(m_sleep.hrvAvg)),
+        QStringLiteral("hrv_average"));
     if (m_sleep.breathingAvg)
-        add(QStringLiteral("breath/min"), sleepCardNumber(*m_sleep.breathingAvg), QStringLiteral("breathing_average"));
+        add(QStringLiteral("breath/min"), sleepCardNumber(*m_sleep.breathingAvg),
+            QStringLiteral("breathing_average"));
     if (m_sleep.sleepScore)
-        add(QStringLiteral("score"), QString::number(*m_sleep.sleepScore), QStringLiteral("sleep_score"));
+        add(QStringLiteral("score"), QString::number(*m_sleep.sleepScore),
+            QStringLiteral("sleep_score"));
     m_column->addWidget(m_line);
     if (isVisible())
         m_line->show();
@@ -121,7 +125,8 @@ void SleepCard::showAverages(const std::optional<ValueMap> &averages)
 
 void SleepCard::openFullScreen()
 {
-    auto *page = new FullScreenSleep(m_sleep, std::make_shared<FullScreenSleepController>(m_services.loaders), m_services);
+    auto *page = new FullScreenSleep(
+        m_sleep, std::make_shared<FullScreenSleepController>(m_services.loaders), m_services);
     if (m_services.pushPage)
         m_services.pushPage(this, page);
     else
@@ -152,7 +157,8 @@ SleepCardWithFuture::SleepCardWithFuture(SleepViewServices services, QWidget *pa
         this,
         [db, now]() -> Result<std::vector<Sleep>> {
             if (!db)
-                return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
+                return Failure(
+                    QStringLiteral("The database is not registered"), FailureKind::state);
             return getSleepForDate(*db, now);
         },
         [this](Result<std::vector<Sleep>> nights) {
@@ -162,11 +168,13 @@ SleepCardWithFuture::SleepCardWithFuture(SleepViewServices services, QWidget *pa
                 box->setFixedHeight(100);
                 auto *column = new QVBoxLayout(box);
                 column->addStretch(1);
-                column->addWidget(new VelmoraGlyph(kErrorGlyph, 24, style.error, box), 0, Qt::AlignCenter);
+                column->addWidget(
+                    new VelmoraGlyph(glyph::circleAlert, 24, style.error, box), 0, Qt::AlignCenter);
                 column->addSpacing(4);
                 m_text = QStringLiteral("Failed to load sleep data");
                 auto *label = plain(m_text, box,
-                    QStringLiteral("font-size: 11px; color: %1;").arg(style.error.name(QColor::HexArgb)));
+                    QStringLiteral("font-size: 11px; color: %1;")
+                        .arg(style.error.name(QColor::HexArgb)));
                 label->setAlignment(Qt::AlignCenter);
                 column->addWidget(label);
                 column->addStretch(1);

@@ -13,6 +13,7 @@
 #include "ui_library/card/velmora_card.h"
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/loading_indicator/velmora_progress_indicator.h"
 #include "ui_library/tags/tag_chip_squared.h"
@@ -43,10 +44,10 @@ AppTheme themeFor(const QWidget *parent, bool sheet)
     return sheet ? velmoraThemeDark() : appThemeOf(parent);
 }
 
-
 } // namespace
 
-AssignTagCard::AssignTagCard(const AbstractTag &tag, bool selected, std::function<void()> onTap, QWidget *parent)
+AssignTagCard::AssignTagCard(
+    const AbstractTag &tag, bool selected, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), m_tag(tag), m_selected(selected), m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("assign_tag_card"));
@@ -60,8 +61,8 @@ AssignTagCard::AssignTagCard(const AbstractTag &tag, bool selected, std::functio
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     // The card names the type by its custom name, else its id.
-    texts->addWidget(tagStyledLabel(tag.customName.value_or(tag.id), theme.titleSmall, theme.scheme.onSurface,
-        content, QStringLiteral("assign_tag_card_title")));
+    texts->addWidget(tagStyledLabel(tag.customName.value_or(tag.id), theme.titleSmall,
+        theme.scheme.onSurface, content, QStringLiteral("assign_tag_card_title")));
     texts->addWidget(tagStyledLabel(tag.tagTypeCode, theme.bodySmall, theme.iconColor, content,
         QStringLiteral("assign_tag_card_code")));
     row->addLayout(texts, 1);
@@ -82,7 +83,8 @@ void AssignTagCard::setSelected(bool selected)
 void AssignTagCard::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_onTap)
         m_onTap();
 }
 
@@ -131,7 +133,8 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
         auto *date = new QDateEdit(page);
         date->setObjectName(QStringLiteral("assign_tag_date"));
         date->setCalendarPopup(true);
-        date->setDisplayFormat(DateFormatHelper::getSimpleDateFormatWithoutListening(parent).pattern);
+        date->setDisplayFormat(
+            DateFormatHelper::getSimpleDateFormatWithoutListening(parent).pattern);
         date->setDate(m_snapshot->selectedDate.toLocal().date());
         if (!sheet)
             date->setFixedWidth(160);
@@ -148,7 +151,8 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
         auto *selectedColumn = new QVBoxLayout(m_selectedSection);
         selectedColumn->setContentsMargins(0, 0, 0, 0);
         selectedColumn->addWidget(tagStyledLabel(QStringLiteral("Selected tags"), theme.titleSmall,
-            theme.scheme.onSurface, m_selectedSection, QStringLiteral("assign_tag_selected_title")));
+            theme.scheme.onSurface, m_selectedSection,
+            QStringLiteral("assign_tag_selected_title")));
         m_selectedChips = new QWidget(m_selectedSection);
         m_selectedChips->setObjectName(QStringLiteral("assign_tag_selected_chips"));
         auto *chips = new QHBoxLayout(m_selectedChips);
@@ -171,13 +175,14 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
         comment->setText(*m_snapshot->comment);
     column->addWidget(comment);
 
-    m_error = tagStyledLabel({}, theme.bodySmall, theme.scheme.error, page, QStringLiteral("assign_tag_error"));
+    m_error = tagStyledLabel(
+        {}, theme.bodySmall, theme.scheme.error, page, QStringLiteral("assign_tag_error"));
     m_error->hide();
     column->addWidget(m_error);
 
     if (sheet)
-        column->addWidget(tagStyledLabel(QStringLiteral("Available tags"), theme.titleSmall, theme.scheme.onSurface,
-            page, QStringLiteral("assign_tag_available_title")));
+        column->addWidget(tagStyledLabel(QStringLiteral("Available tags"), theme.titleSmall,
+            theme.scheme.onSurface, page, QStringLiteral("assign_tag_available_title")));
 
     m_listBox = new QWidget(page);
     m_listBox->setObjectName(QStringLiteral("assign_tag_list"));
@@ -202,7 +207,8 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
     m_spinner->hide();
     column->addWidget(m_spinner);
 
-    m_createButton = new VelmoraOutlinedButton(QStringLiteral("Create New Tag"), [this] { setCreatingTag(true); }, page);
+    m_createButton = new VelmoraOutlinedButton(
+        QStringLiteral("Create New Tag"), [this] { setCreatingTag(true); }, page);
     m_createButton->setObjectName(QStringLiteral("assign_tag_create"));
     if (sheet)
         m_createButton->setTextColor(theme.scheme.onSurface);
@@ -218,12 +224,15 @@ AssignTagView::AssignTagView(TagScreenServices services, AssignTagViewConfig con
     creation->setContentsMargins(0, 0, 0, 0);
     creation->setSpacing(8);
     auto *header = new QHBoxLayout;
-    auto *back = new VelmoraIconButton(tagGlyph::back, [this] { setCreatingTag(false); }, QStringLiteral("Back"), 16,
+    auto *back = new VelmoraIconButton(
+        glyph::arrowLeft, [this] { setCreatingTag(false); }, QStringLiteral("Back"), 16,
         m_creationBox);
     back->setObjectName(QStringLiteral("assign_tag_creation_back"));
     header->addWidget(back);
-    header->addWidget(tagStyledLabel(QStringLiteral("Create Tag"), theme.titleMedium, theme.scheme.onSurface,
-        m_creationBox, QStringLiteral("assign_tag_creation_title")), 1);
+    header->addWidget(
+        tagStyledLabel(QStringLiteral("Create Tag"), theme.titleMedium, theme.scheme.onSurface,
+            m_creationBox, QStringLiteral("assign_tag_creation_title")),
+        1);
     creation->addLayout(header);
     m_stack->addWidget(m_creationBox);
 
@@ -241,7 +250,8 @@ void AssignTagView::toggle(const AbstractTag &tag)
     else
         selected.erase(it);
     for (AssignTagCard *card : m_cards)
-        card->setSelected(std::find(selected.begin(), selected.end(), card->tag()) != selected.end());
+        card->setSelected(
+            std::find(selected.begin(), selected.end(), card->tag()) != selected.end());
     rebuildSelectedChips();
 }
 
@@ -256,8 +266,9 @@ void AssignTagView::setCreatingTag(bool creating)
         return;
     m_creating = creating;
     if (creating) {
-        auto *form = new AddTagView(m_services, [this] { setCreatingTag(false); }, std::nullopt,
-            [this] { reloadTags(); }, m_creationBox);
+        auto *form = new AddTagView(
+            m_services, [this] { setCreatingTag(false); }, std::nullopt, [this] { reloadTags(); },
+            m_creationBox);
         if (m_config.isSheet)
             form->setPalette(palette());
         m_creationBox->layout()->addWidget(form);
@@ -279,7 +290,9 @@ void AssignTagView::setSessionSummary(const std::optional<AssignSessionSummary> 
         return;
     }
     m_summaryType->setText(capitalizeFirst(summary->type));
-    m_summaryStart->setText(summary->startTime ? DateFormatHelper::formatDateTime(this, *summary->startTime) : QString());
+    m_summaryStart->setText(summary->startTime
+            ? DateFormatHelper::formatDateTime(this, *summary->startTime)
+            : QString());
     m_summary->show();
 }
 
@@ -303,7 +316,8 @@ void AssignTagView::reloadTags()
         });
 }
 
-void AssignTagView::performAssignment(std::function<void(std::optional<std::vector<TagModel>>)> onDone)
+void AssignTagView::performAssignment(
+    std::function<void(std::optional<std::vector<TagModel>>)> onDone)
 {
     if (m_saving)
         return;
@@ -315,13 +329,15 @@ void AssignTagView::performAssignment(std::function<void(std::optional<std::vect
     }
     setSaving(true);
     setError(std::nullopt);
-    TagAssignmentRequest request {m_snapshot->selectedTags, m_snapshot->selectedDate, m_config.sessionId,
-        m_snapshot->comment};
+    TagAssignmentRequest request {m_snapshot->selectedTags, m_snapshot->selectedDate,
+        m_config.sessionId, m_snapshot->comment};
     // Saves have their own context: a reload of the list never drops their answer.
     auto *saves = new QObject(this);
     runInBackground(
         saves,
-        [db = m_services.database, request, newId = m_services.newId] { return assignTags(*db, request, newId); },
+        [db = m_services.database, request, newId = m_services.newId] {
+            return assignTags(*db, request, newId);
+        },
         [this, saves, onDone = std::move(onDone)](Result<std::vector<TagModel>> stored) {
             saves->deleteLater();
             setSaving(false);
@@ -349,7 +365,8 @@ void AssignTagView::setSaving(bool saving)
         return;
     m_saving = saving;
     m_spinner->setVisible(saving);
-    m_createButton->setOnPressed(saving ? std::function<void()>() : [this] { setCreatingTag(true); });
+    m_createButton->setOnPressed(
+        saving ? std::function<void()>() : [this] { setCreatingTag(true); });
     Q_EMIT savingChanged(saving);
 }
 
@@ -369,15 +386,16 @@ void AssignTagView::rebuildList()
         auto *column = new QVBoxLayout(empty);
         column->setSpacing(4);
         auto *icon = new QLabel(empty);
-        icon->setPixmap(lucideIcon(tagGlyph::tag, 32, theme.iconColor).pixmap(32, 32));
+        icon->setPixmap(lucideIcon(glyph::tag, 32, theme.iconColor).pixmap(32, 32));
         icon->setAlignment(Qt::AlignCenter);
         column->addWidget(icon);
-        QLabel *title = tagStyledLabel(QStringLiteral("You don't have any tags yet"), theme.titleSmall,
-            theme.scheme.onSurface, empty, QStringLiteral("assign_tag_empty_title"));
+        QLabel *title
+            = tagStyledLabel(QStringLiteral("You don't have any tags yet"), theme.titleSmall,
+                theme.scheme.onSurface, empty, QStringLiteral("assign_tag_empty_title"));
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
-        QLabel *hint = tagStyledLabel(QStringLiteral("Create a tag to get started"), theme.bodySmall, theme.iconColor,
-            empty, QStringLiteral("assign_tag_empty_hint"));
+        QLabel *hint = tagStyledLabel(QStringLiteral("Create a tag to get started"),
+            theme.bodySmall, theme.iconColor, empty, QStringLiteral("assign_tag_empty_hint"));
         hint->setAlignment(Qt::AlignCenter);
         column->addWidget(hint);
         m_listLayout->addWidget(empty);
@@ -387,7 +405,8 @@ void AssignTagView::rebuildList()
     const auto &selected = m_snapshot->selectedTags;
     for (const AbstractTag &tag : m_available) {
         const bool isSelected = std::find(selected.begin(), selected.end(), tag) != selected.end();
-        auto *card = new AssignTagCard(tag, isSelected, [this, tag] { toggle(tag); }, m_listBox);
+        auto *card = new AssignTagCard(
+            tag, isSelected, [this, tag] { toggle(tag); }, m_listBox);
         m_cards.push_back(card);
         m_listLayout->addWidget(card);
     }
@@ -416,11 +435,12 @@ namespace {
 class AssignTagFlow : public QObject
 {
 public:
-    AssignTagFlow(QWidget *context, TagScreenServices services, DateTime date, std::optional<QString> sessionId,
-        AssignTagDialog::OnSave onSave, std::function<void()> onClosed)
-        : QObject(context->window()), m_context(context), m_services(std::move(services)), m_date(date),
-          m_sessionId(std::move(sessionId)), m_onSave(std::move(onSave)), m_onClosed(std::move(onClosed)),
-          m_summaryRequests(new QObject(this))
+    AssignTagFlow(QWidget *context, TagScreenServices services, DateTime date,
+        std::optional<QString> sessionId, AssignTagDialog::OnSave onSave,
+        std::function<void()> onClosed)
+        : QObject(context->window()), m_context(context), m_services(std::move(services)),
+          m_date(date), m_sessionId(std::move(sessionId)), m_onSave(std::move(onSave)),
+          m_onClosed(std::move(onClosed)), m_summaryRequests(new QObject(this))
     {
     }
 
@@ -429,10 +449,13 @@ public:
         if (m_sessionId && m_services.database) {
             runInBackground(
                 m_summaryRequests,
-                [db = m_services.database, id = *m_sessionId] { return readAssignSessionSummary(*db, id); },
+                [db = m_services.database, id = *m_sessionId] {
+                    return readAssignSessionSummary(*db, id);
+                },
                 [this](Result<std::optional<AssignSessionSummary>> read) {
                     if (read.isFailure())
-                        getLogger("tags").error(QStringLiteral("Failed to read the session of the tag dialog"),
+                        getLogger("tags").error(
+                            QStringLiteral("Failed to read the session of the tag dialog"),
                             read.error().message);
                     m_summary = read.isSuccess() ? read.value() : std::nullopt;
                     if (m_view)
@@ -478,7 +501,8 @@ private:
         options.title = title();
         options.maxWidth = kDialogMaxWidthPx;
         options.maxHeight = kDialogMaxHeightPx;
-        DialogContent<bool> content = [this, config, snapshot](QWidget *parent, DialogCloser<bool>) -> QWidget * {
+        DialogContent<bool> content
+            = [this, config, snapshot](QWidget *parent, DialogCloser<bool>) -> QWidget * {
             auto *box = new FixedHintBox(kDialogContentHint, parent);
             auto *layout = new QVBoxLayout(box);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -522,10 +546,13 @@ private:
             reopen(std::move(config));
             return;
         }
-        TagAssignmentRequest request {state.selectedTags, state.selectedDate, m_sessionId, state.comment};
+        TagAssignmentRequest request {
+            state.selectedTags, state.selectedDate, m_sessionId, state.comment};
         runInBackground(
             this,
-            [db = m_services.database, request, newId = m_services.newId] { return assignTags(*db, request, newId); },
+            [db = m_services.database, request, newId = m_services.newId] {
+                return assignTags(*db, request, newId);
+            },
             [this, config](Result<std::vector<TagModel>> stored) mutable {
                 if (stored.isFailure()) {
                     config.initialError = stored.error().message;
@@ -540,7 +567,8 @@ private:
     void reopen(AssignTagViewConfig config)
     {
         // After the closed dialog's layer has gone.
-        QMetaObject::invokeMethod(this, [this, config] { open(config); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, config] { open(config); }, Qt::QueuedConnection);
     }
 
     void openSheet(AssignTagViewConfig config)
@@ -556,22 +584,27 @@ private:
         options.title = title();
         options.showCloseButton = false;
         options.trailing = [this, link](QWidget *parent) -> QWidget * {
-            auto *confirm = new VelmoraIconButton(tagGlyph::check, [this, link] {
-                if (!link->view || link->view->isSaving())
-                    return;
-                link->view->performAssignment([this, link](std::optional<std::vector<TagModel>> models) {
-                    if (!models)
-                        return; // the view shows why
-                    if (link->close)
-                        link->close(true);
-                    saved(*models);
-                });
-            }, QStringLiteral("Assign"), 16, parent);
+            auto *confirm = new VelmoraIconButton(
+                glyph::check,
+                [this, link] {
+                    if (!link->view || link->view->isSaving())
+                        return;
+                    link->view->performAssignment(
+                        [this, link](std::optional<std::vector<TagModel>> models) {
+                            if (!models)
+                                return; // the view shows why
+                            if (link->close)
+                                link->close(true);
+                            saved(*models);
+                        });
+                },
+                QStringLiteral("Assign"), 16, parent);
             confirm->setObjectName(QStringLiteral("assign_tag_confirm"));
             confirm->setColor(QColor(Qt::white));
             return confirm;
         };
-        DialogContent<bool> content = [this, config, link](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+        DialogContent<bool> content
+            = [this, config, link](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             auto *view = new AssignTagView(m_services, config, {}, parent);
             link->view = view;
             link->close = close;
@@ -579,12 +612,19 @@ private:
             return view;
         };
         QPointer<AssignTagFlow> self = this;
-        VelmoraDialog::showPageSheet<bool>(m_context, std::move(content), options, [self](std::optional<bool>) {
-            if (!self)
-                return;
-            self->m_view = nullptr;
-            QMetaObject::invokeMethod(self, [self] { if (self) self->finish(); }, Qt::QueuedConnection);
-        });
+        VelmoraDialog::showPageSheet<bool>(
+            m_context, std::move(content), options, [self](std::optional<bool>) {
+                if (!self)
+                    return;
+                self->m_view = nullptr;
+                QMetaObject::invokeMethod(
+                    self,
+                    [self] {
+                        if (self)
+                            self->finish();
+                    },
+                    Qt::QueuedConnection);
+            });
     }
 
     void saved(const std::vector<TagModel> &models)
@@ -599,10 +639,13 @@ private:
         QPointer<QWidget> context = m_context;
         TagScreenServices services = m_services;
         const QString sessionId = *m_sessionId;
-        QMetaObject::invokeMethod(context, [context, services, models, sessionId] {
-            if (context)
-                showSimilarSessionsTaggingFlow(context, services, models, sessionId);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context,
+            [context, services, models, sessionId] {
+                if (context)
+                    showSimilarSessionsTaggingFlow(context, services, models, sessionId);
+            },
+            Qt::QueuedConnection);
     }
 
     void finish()
@@ -637,8 +680,8 @@ void AssignTagDialog::show(QWidget *context, TagScreenServices services, const D
             onClosed();
         return;
     }
-    auto *flow = new AssignTagFlow(context, std::move(services), date, std::move(sessionId), std::move(onSave),
-        std::move(onClosed));
+    auto *flow = new AssignTagFlow(context, std::move(services), date, std::move(sessionId),
+        std::move(onSave), std::move(onClosed));
     flow->start();
 }
 

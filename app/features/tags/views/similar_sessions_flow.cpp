@@ -17,6 +17,7 @@
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/loading_indicator/velmora_progress_indicator.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
@@ -91,7 +92,8 @@ QString chipLabel(const TagModel &tag)
 
 } // namespace
 
-Result<SimilarSessionsData> loadSimilarSessions(const TagScreenServices &services, const QString &sessionId)
+Result<SimilarSessionsData> loadSimilarSessions(
+    const TagScreenServices &services, const QString &sessionId)
 {
     if (!services.database)
         return Failure(QStringLiteral("The database is not open"));
@@ -111,20 +113,23 @@ Result<SimilarSessionsData> loadSimilarSessions(const TagScreenServices &service
         auto routes = readSampledRoutePositions(*services.samples, withoutSamples, kPreviewPoints);
         if (routes.isFailure()) {
             // Previews are a nicety: the sessions are still listed.
-            log().warning(QStringLiteral("Route previews of similar sessions not read"), routes.error().message);
+            log().warning(QStringLiteral("Route previews of similar sessions not read"),
+                routes.error().message);
         } else {
             for (const auto &[id, route] : routes.value()) {
                 auto &points = data.routes[id];
                 for (const auto &[time, position] : route.positions)
-                    points.push_back({position.latitude, position.longitude, time.secondsSinceEpoch()});
+                    points.push_back(
+                        {position.latitude, position.longitude, time.secondsSinceEpoch()});
             }
         }
     }
     return data;
 }
 
-SimilarSessionRow::SimilarSessionRow(const TrainingSessionWithTags &session, std::optional<double> score,
-    const std::vector<CrumbTrailLocation> &route, bool selected, std::function<void()> onToggle, QWidget *parent)
+SimilarSessionRow::SimilarSessionRow(const TrainingSessionWithTags &session,
+    std::optional<double> score, const std::vector<CrumbTrailLocation> &route, bool selected,
+    std::function<void()> onToggle, QWidget *parent)
     : QWidget(parent), m_session(session), m_selected(selected), m_onToggle(std::move(onToggle))
 {
     setObjectName(QStringLiteral("similar_session_row"));
@@ -134,12 +139,19 @@ SimilarSessionRow::SimilarSessionRow(const TrainingSessionWithTags &session, std
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    m_check = new VelmoraCheckbox(selected, [this](bool) { if (m_onToggle) m_onToggle(); }, {}, content);
+    m_check = new VelmoraCheckbox(
+        selected,
+        [this](bool) {
+            if (m_onToggle)
+                m_onToggle();
+        },
+        {}, content);
     m_check->setObjectName(QStringLiteral("similar_session_check"));
     row->addWidget(m_check, 0, Qt::AlignVCenter);
     if (!route.empty()) {
-        auto *preview = new CrumbTrailMap(std::make_shared<const std::vector<CrumbTrailLocation>>(route),
-            theme.scheme.primary, 1.5, content);
+        auto *preview
+            = new CrumbTrailMap(std::make_shared<const std::vector<CrumbTrailLocation>>(route),
+                theme.scheme.primary, 1.5, content);
         preview->setObjectName(QStringLiteral("similar_session_route"));
         preview->setFixedSize(80, 60);
         row->addWidget(preview, 0, Qt::AlignVCenter);
@@ -148,12 +160,14 @@ SimilarSessionRow::SimilarSessionRow(const TrainingSessionWithTags &session, std
     const TrainingSession &s = session.trainingSession;
     auto *info = new QVBoxLayout;
     info->setSpacing(2);
-    info->addWidget(tagStyledLabel(similarSessionTypeLabel(s.type).value_or(localized(l10n::similarSessionsUnknownSession)),
+    info->addWidget(tagStyledLabel(
+        similarSessionTypeLabel(s.type).value_or(localized(l10n::similarSessionsUnknownSession)),
         theme.titleSmall, theme.scheme.onSurface, content, QStringLiteral("similar_session_type")));
-    info->addWidget(tagStyledLabel(formatDate(s.startTime.toLocal(), QStringLiteral("yyyy-MM-dd HH:mm")), theme.bodySmall,
-        theme.iconColor, content, QStringLiteral("similar_session_start")));
-    info->addWidget(tagStyledLabel(similarSessionMetricsLine(s), theme.bodySmall, theme.iconColor, content,
-        QStringLiteral("similar_session_metrics")));
+    info->addWidget(
+        tagStyledLabel(formatDate(s.startTime.toLocal(), QStringLiteral("yyyy-MM-dd HH:mm")),
+            theme.bodySmall, theme.iconColor, content, QStringLiteral("similar_session_start")));
+    info->addWidget(tagStyledLabel(similarSessionMetricsLine(s), theme.bodySmall, theme.iconColor,
+        content, QStringLiteral("similar_session_metrics")));
     row->addLayout(info, 1);
     const SimilarityBadge badge = similarityBadge(score);
     m_badgeColor = badgeColorOf(badge.tone, theme);
@@ -161,9 +175,10 @@ SimilarSessionRow::SimilarSessionRow(const TrainingSessionWithTags &session, std
     m_badge->setObjectName(QStringLiteral("similar_session_badge"));
     QColor tint = m_badgeColor;
     tint.setAlphaF(0.15);
-    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 8px;"
-                                          " font-weight: 600;")
-                               .arg(cssColor(m_badgeColor), cssColor(tint)));
+    m_badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 8px;"
+                       " font-weight: 600;")
+            .arg(cssColor(m_badgeColor), cssColor(tint)));
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
     auto *card = new VelmoraCard(content, this);
     card->setPadding(10);
@@ -185,15 +200,17 @@ void SimilarSessionRow::setSelected(bool selected)
 void SimilarSessionRow::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onToggle)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_onToggle)
         m_onToggle();
 }
 
 SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, SimilarSessionsData data,
-    std::vector<TagModel> preselected, bool scrollsItself, QWidget *toastContext, std::function<void(bool)> close,
-    QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_data(std::move(data)), m_preselected(std::move(preselected)),
-      m_toastContext(toastContext), m_close(std::move(close)), m_tagRequests(new QObject(this))
+    std::vector<TagModel> preselected, bool scrollsItself, QWidget *toastContext,
+    std::function<void(bool)> close, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_data(std::move(data)),
+      m_preselected(std::move(preselected)), m_toastContext(toastContext),
+      m_close(std::move(close)), m_tagRequests(new QObject(this))
 {
     setObjectName(QStringLiteral("similar_sessions_content"));
     const AppTheme theme = sheetTheme(parent ? parent : this);
@@ -208,7 +225,8 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
         std::nullopt, [this](const AbstractTagModel &type) { addTag(type); }, {},
         localized(l10n::similarSessionsSelectTags), this);
     m_dropdown->setObjectName(QStringLiteral("similar_sessions_dropdown"));
-    m_dropdown->setItemLabel([](const AbstractTagModel &t) { return t.customName.value_or(t.tagTypeCode); });
+    m_dropdown->setItemLabel(
+        [](const AbstractTagModel &t) { return t.customName.value_or(t.tagTypeCode); });
     m_dropdown->setFieldWidth(180);
     selector->addWidget(m_dropdown, 0, Qt::AlignTop);
     m_chips = new QWidget(this);
@@ -218,7 +236,8 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
     chips->setSpacing(6);
     selector->addWidget(m_chips, 1);
     column->addLayout(selector);
-    m_hint = tagStyledLabel({}, theme.bodySmall, theme.iconColor, this, QStringLiteral("similar_sessions_hint"));
+    m_hint = tagStyledLabel(
+        {}, theme.bodySmall, theme.iconColor, this, QStringLiteral("similar_sessions_hint"));
     column->addWidget(m_hint);
     column->addWidget(tagDivider(this));
 
@@ -231,8 +250,8 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
         icon->setFixedSize(72, 72);
         emptyColumn->addStretch(1);
         emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
-        QLabel *text = tagStyledLabel(localized(l10n::similarSessionsNone), theme.bodyMedium, theme.iconColor, empty,
-            QStringLiteral("similar_sessions_empty_text"));
+        QLabel *text = tagStyledLabel(localized(l10n::similarSessionsNone), theme.bodyMedium,
+            theme.iconColor, empty, QStringLiteral("similar_sessions_empty_text"));
         text->setAlignment(Qt::AlignCenter);
         emptyColumn->addWidget(text);
         emptyColumn->addStretch(1);
@@ -247,10 +266,12 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
             const QString id = s.trainingSession.id;
             auto score = m_data.result.scores.find(id);
             auto route = m_data.routes.find(id);
-            auto *row = new SimilarSessionRow(s,
-                score == m_data.result.scores.end() ? std::nullopt : std::optional<double>(score->second),
-                route == m_data.routes.end() ? std::vector<CrumbTrailLocation>{} : route->second, false,
-                [this, id] { toggleSession(id); }, list);
+            auto *row = new SimilarSessionRow(
+                s,
+                score == m_data.result.scores.end() ? std::nullopt
+                                                    : std::optional<double>(score->second),
+                route == m_data.routes.end() ? std::vector<CrumbTrailLocation> {} : route->second,
+                false, [this, id] { toggleSession(id); }, list);
             m_rows.push_back(row);
             listColumn->addWidget(row);
         }
@@ -272,12 +293,16 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
     // Footer.
     auto *footer = new QHBoxLayout;
     footer->setSpacing(8);
-    m_footer = tagStyledLabel({}, theme.bodySmall, theme.scheme.onSurface, this, QStringLiteral("similar_sessions_footer"));
+    m_footer = tagStyledLabel({}, theme.bodySmall, theme.scheme.onSurface, this,
+        QStringLiteral("similar_sessions_footer"));
     footer->addWidget(m_footer, 1);
-    auto *cancel = new VelmoraTextButton(localized(l10n::similarSessionsCancel), [this] {
-        if (m_close)
-            m_close(false);
-    }, this);
+    auto *cancel = new VelmoraTextButton(
+        localized(l10n::similarSessionsCancel),
+        [this] {
+            if (m_close)
+                m_close(false);
+        },
+        this);
     cancel->setObjectName(QStringLiteral("similar_sessions_cancel"));
     footer->addWidget(cancel);
     m_spinner = new VelmoraProgressIndicator(QString(), 0.0, this);
@@ -286,7 +311,9 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
     m_spinner->setFixedWidth(32);
     m_spinner->hide();
     footer->addWidget(m_spinner);
-    m_assign = new VelmoraButton(localized(l10n::similarSessionsAssignTags), [this] { assignTagsToSelectedSessions(); }, this);
+    m_assign = new VelmoraButton(
+        localized(l10n::similarSessionsAssignTags), [this] { assignTagsToSelectedSessions(); },
+        this);
     m_assign->setObjectName(QStringLiteral("similar_sessions_assign"));
     footer->addWidget(m_assign);
     column->addLayout(footer);
@@ -294,7 +321,8 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
     refresh();
 
     if (!m_services.database) {
-        log().error(QStringLiteral("Error loading abstract tags"), QStringLiteral("the database is not open"));
+        log().error(QStringLiteral("Error loading abstract tags"),
+            QStringLiteral("the database is not open"));
         m_tagsLoaded = true;
         refresh();
         return;
@@ -344,8 +372,8 @@ QString SimilarSessionsContent::footerText() const
 {
     if (m_selectedTags.empty())
         return localized(l10n::similarSessionsSelectBoth);
-    return similarSessionsAssignSummary(
-        AppLocalizations::current(), int64_t(m_selectedTags.size()), int64_t(m_selectedSessions.size()));
+    return similarSessionsAssignSummary(AppLocalizations::current(), int64_t(m_selectedTags.size()),
+        int64_t(m_selectedSessions.size()));
 }
 
 bool SimilarSessionsContent::canAssign() const
@@ -362,7 +390,8 @@ void SimilarSessionsContent::addTag(const AbstractTagModel &type)
 
 void SimilarSessionsContent::removeTag(const QString &abstractTagId)
 {
-    std::erase_if(m_selectedTags, [&](const TagModel &t) { return t.abstractTagId == abstractTagId; });
+    std::erase_if(
+        m_selectedTags, [&](const TagModel &t) { return t.abstractTagId == abstractTagId; });
     rebuildChips();
     refresh();
 }
@@ -380,7 +409,9 @@ void SimilarSessionsContent::toggleSession(const QString &sessionId)
     }
     for (SimilarSessionRow *row : m_rows) {
         const bool selected = std::any_of(m_selectedSessions.begin(), m_selectedSessions.end(),
-            [&](const TrainingSessionWithTags &s) { return s.trainingSession.id == row->session().trainingSession.id; });
+            [&](const TrainingSessionWithTags &s) {
+                return s.trainingSession.id == row->session().trainingSession.id;
+            });
         row->setSelected(selected);
     }
     refresh();
@@ -409,13 +440,17 @@ void SimilarSessionsContent::assignTagsToSelectedSessions()
             const AppLocalizations &l10n = AppLocalizations::current();
             if (inserted.isFailure()) {
                 log().error(QStringLiteral("Error assigning tags: ") + inserted.error().message);
-                showVelmoraSnackbar(m_toastContext ? m_toastContext : this, l10n.text(l10n::similarSessionsError),
-                    l10n.text(l10n::similarSessionsAssignFailed).replace(QStringLiteral("{error}"), inserted.error().message),
+                showVelmoraSnackbar(m_toastContext ? m_toastContext : this,
+                    l10n.text(l10n::similarSessionsError),
+                    l10n.text(l10n::similarSessionsAssignFailed)
+                        .replace(QStringLiteral("{error}"), inserted.error().message),
                     SnackbarType::error);
                 return;
             }
-            showVelmoraSnackbar(m_toastContext ? m_toastContext : this, l10n.text(l10n::similarSessionsSuccess),
-                l10n.plural(l10n::similarSessionsAssigned, inserted.value()), SnackbarType::success);
+            showVelmoraSnackbar(m_toastContext ? m_toastContext : this,
+                l10n.text(l10n::similarSessionsSuccess),
+                l10n.plural(l10n::similarSessionsAssigned, inserted.value()),
+                SnackbarType::success);
             if (m_close)
                 m_close(true);
         });
@@ -432,9 +467,13 @@ void SimilarSessionsContent::rebuildChips()
         // Chips of this flow fall back to grey, not the kit's blue.
         const QString color = tagColorText(tagColorOr(tag.color, kTagGrey).rgba());
         const QString id = tag.abstractTagId;
-        auto *chip = new TagChipSquared(color, chipLabel(tag), 0.8, [this, id] {
-            QMetaObject::invokeMethod(this, [this, id] { removeTag(id); }, Qt::QueuedConnection);
-        }, m_chips);
+        auto *chip = new TagChipSquared(
+            color, chipLabel(tag), 0.8,
+            [this, id] {
+                QMetaObject::invokeMethod(
+                    this, [this, id] { removeTag(id); }, Qt::QueuedConnection);
+            },
+            m_chips);
         chip->setObjectName(QStringLiteral("similar_sessions_chip"));
         row->addWidget(chip);
     }
@@ -453,10 +492,11 @@ void SimilarSessionsContent::refresh()
 }
 
 SimilarSessionsQueryBody::SimilarSessionsQueryBody(TagScreenServices services, QString sessionId,
-    std::vector<TagModel> tags, bool scrollsItself, QWidget *toastContext, std::function<void(bool)> close,
-    QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_sessionId(std::move(sessionId)), m_tags(std::move(tags)),
-      m_scrollsItself(scrollsItself), m_toastContext(toastContext), m_close(std::move(close))
+    std::vector<TagModel> tags, bool scrollsItself, QWidget *toastContext,
+    std::function<void(bool)> close, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_sessionId(std::move(sessionId)),
+      m_tags(std::move(tags)), m_scrollsItself(scrollsItself), m_toastContext(toastContext),
+      m_close(std::move(close))
 {
     setObjectName(QStringLiteral("similar_sessions_body"));
     const AppTheme theme = sheetTheme(parent ? parent : this);
@@ -471,8 +511,8 @@ SimilarSessionsQueryBody::SimilarSessionsQueryBody(TagScreenServices services, Q
     bike->setFixedSize(72, 72);
     loading->addStretch(1);
     loading->addWidget(bike, 0, Qt::AlignHCenter);
-    QLabel *text = tagStyledLabel(localized(l10n::similarSessionsFinding), theme.bodyMedium, theme.iconColor, m_loading,
-        QStringLiteral("similar_sessions_loading_text"));
+    QLabel *text = tagStyledLabel(localized(l10n::similarSessionsFinding), theme.bodyMedium,
+        theme.iconColor, m_loading, QStringLiteral("similar_sessions_loading_text"));
     text->setAlignment(Qt::AlignCenter);
     loading->addWidget(text);
     loading->addStretch(1);
@@ -484,15 +524,17 @@ SimilarSessionsQueryBody::SimilarSessionsQueryBody(TagScreenServices services, Q
         this, [services = m_services, id] { return loadSimilarSessions(services, id); },
         [this](Result<SimilarSessionsData> loaded) {
             if (loaded.isFailure()) {
-                log().error(QStringLiteral("Error loading similar sessions for sessionId: ") + m_sessionId,
+                log().error(
+                    QStringLiteral("Error loading similar sessions for sessionId: ") + m_sessionId,
                     loaded.error().message);
-                showError(loaded.error().message.isEmpty() ? QStringLiteral("Unknown error") : loaded.error().message);
+                showError(loaded.error().message.isEmpty() ? QStringLiteral("Unknown error")
+                                                           : loaded.error().message);
                 return;
             }
             delete m_loading;
             m_loading = nullptr;
-            m_content = new SimilarSessionsContent(m_services, std::move(loaded.value()), m_tags, m_scrollsItself,
-                m_toastContext, m_close, this);
+            m_content = new SimilarSessionsContent(m_services, std::move(loaded.value()), m_tags,
+                m_scrollsItself, m_toastContext, m_close, this);
             m_layout->addWidget(m_content);
             m_state = State::content;
             Q_EMIT stateChanged();
@@ -510,21 +552,24 @@ void SimilarSessionsQueryBody::showError(const QString &message)
     column->setSpacing(8);
     column->addStretch(1);
     auto *icon = new QLabel(box);
-    icon->setPixmap(lucideIcon(tagGlyph::alert, 48, theme.scheme.error).pixmap(48, 48));
+    icon->setPixmap(lucideIcon(glyph::circleAlert, 48, theme.scheme.error).pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    QLabel *title = tagStyledLabel(localized(l10n::similarSessionsLoadError), theme.titleSmall, theme.scheme.error, box,
-        QStringLiteral("similar_sessions_error_title"));
+    QLabel *title = tagStyledLabel(localized(l10n::similarSessionsLoadError), theme.titleSmall,
+        theme.scheme.error, box, QStringLiteral("similar_sessions_error_title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel *text = tagStyledLabel(message, theme.bodySmall, theme.scheme.onSurface, box,
         QStringLiteral("similar_sessions_error_text"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
-    auto *cancel = new VelmoraTextButton(localized(l10n::similarSessionsCancel), [this] {
-        if (m_close)
-            m_close(false);
-    }, box);
+    auto *cancel = new VelmoraTextButton(
+        localized(l10n::similarSessionsCancel),
+        [this] {
+            if (m_close)
+                m_close(false);
+        },
+        box);
     cancel->setObjectName(QStringLiteral("similar_sessions_error_cancel"));
     column->addWidget(cancel, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -533,8 +578,8 @@ void SimilarSessionsQueryBody::showError(const QString &message)
     Q_EMIT stateChanged();
 }
 
-void showSimilarSessionsTaggingFlow(QWidget *context, TagScreenServices services, std::vector<TagModel> tags,
-    QString sessionId, std::function<void()> onClosed)
+void showSimilarSessionsTaggingFlow(QWidget *context, TagScreenServices services,
+    std::vector<TagModel> tags, QString sessionId, std::function<void()> onClosed)
 {
     if (!context) {
         if (onClosed)
@@ -557,7 +602,8 @@ void showSimilarSessionsTaggingFlow(QWidget *context, TagScreenServices services
             dark->setPalette(buildPalette(velmoraThemeDark()));
             auto *column = new QVBoxLayout(dark);
             column->setContentsMargins(0, 0, 0, 0);
-            column->addWidget(new SimilarSessionsQueryBody(services, sessionId, tags, false, toastContext,
+            column->addWidget(new SimilarSessionsQueryBody(
+                services, sessionId, tags, false, toastContext,
                 [close](bool value) { close(value); }, dark));
             return dark;
         };
@@ -577,14 +623,18 @@ void showSimilarSessionsTaggingFlow(QWidget *context, TagScreenServices services
         column->setSpacing(8);
         auto *header = new QHBoxLayout;
         header->addWidget(tagStyledLabel(title, theme.titleMedium, theme.scheme.onSurface, box,
-            QStringLiteral("similar_sessions_title")), 1);
-        auto *closeButton = new VelmoraIconButton(tagGlyph::close, [close] { close(false); }, QStringLiteral("Close"), 16, box);
+                              QStringLiteral("similar_sessions_title")),
+            1);
+        auto *closeButton = new VelmoraIconButton(
+            glyph::x, [close] { close(false); }, QStringLiteral("Close"), 16, box);
         closeButton->setObjectName(QStringLiteral("similar_sessions_close"));
         header->addWidget(closeButton);
         column->addLayout(header);
         column->addWidget(tagDivider(box));
-        column->addWidget(new SimilarSessionsQueryBody(services, sessionId, tags, true, toastContext,
-            [close](bool value) { close(value); }, box), 1);
+        column->addWidget(new SimilarSessionsQueryBody(
+                              services, sessionId, tags, true, toastContext,
+                              [close](bool value) { close(value); }, box),
+            1);
         return box;
     };
     VelmoraDialog::show<bool>(context, std::move(content), options, {}, std::move(done));

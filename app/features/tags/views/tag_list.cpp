@@ -10,6 +10,7 @@
 #include "logger.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/loading_indicator/velmora_progress_indicator.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_style.h"
@@ -23,14 +24,15 @@
 
 namespace velmora {
 
-TagListTile::TagListTile(const AbstractTag &tag, std::function<void()> onTap, std::function<void()> onDelete,
-    QWidget *parent)
+TagListTile::TagListTile(const AbstractTag &tag, std::function<void()> onTap,
+    std::function<void()> onDelete, QWidget *parent)
     : QFrame(parent), m_tag(tag), m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("tag_list_tile"));
     const AppTheme theme = appThemeOf(parent ? parent : this);
     const ComponentKitTheme kit = kitThemeOf(parent ? parent : this);
-    setStyleSheet(QStringLiteral("#tag_list_tile { background: %1; border: 1px solid %2; border-radius: 8px; }")
+    setStyleSheet(QStringLiteral(
+        "#tag_list_tile { background: %1; border: 1px solid %2; border-radius: 8px; }")
                       .arg(cssColor(theme.cardColor), cssColor(kit.border)));
     setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
@@ -39,18 +41,19 @@ TagListTile::TagListTile(const AbstractTag &tag, std::function<void()> onTap, st
     row->addWidget(new TagColorContainer(tag.color, 24, this), 0, Qt::AlignVCenter);
     auto *info = new QVBoxLayout;
     info->setSpacing(4);
-    info->addWidget(tagStyledLabel(tag.displayName(), theme.titleSmall, theme.scheme.onSurface, this,
-        QStringLiteral("tag_list_name")));
+    info->addWidget(tagStyledLabel(tag.displayName(), theme.titleSmall, theme.scheme.onSurface,
+        this, QStringLiteral("tag_list_name")));
     auto *pairs = new QHBoxLayout;
     pairs->setSpacing(16);
-    pairs->addWidget(new LabeledData(QStringLiteral("Source"), tag.integration, std::nullopt,
-        DataOrientation::vertical, this));
+    pairs->addWidget(new LabeledData(
+        QStringLiteral("Source"), tag.integration, std::nullopt, DataOrientation::vertical, this));
     pairs->addWidget(new LabeledData(QStringLiteral("Tag Type Code"), tag.tagTypeCode, std::nullopt,
         DataOrientation::vertical, this));
     pairs->addStretch(1);
     info->addLayout(pairs);
     row->addLayout(info, 1);
-    m_delete = new VelmoraIconButton(tagGlyph::trash, std::move(onDelete), QStringLiteral("Delete"), 16, this);
+    m_delete = new VelmoraIconButton(
+        glyph::trash2, std::move(onDelete), QStringLiteral("Delete"), 16, this);
     m_delete->setObjectName(QStringLiteral("tag_list_delete"));
     m_delete->setDestructive(true);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
@@ -59,12 +62,13 @@ TagListTile::TagListTile(const AbstractTag &tag, std::function<void()> onTap, st
 void TagListTile::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_onTap)
         m_onTap();
 }
 
-TagList::TagList(std::shared_ptr<VelmoraDatabase> database, std::function<void(const AbstractTag &)> onEdit,
-    QWidget *parent)
+TagList::TagList(std::shared_ptr<VelmoraDatabase> database,
+    std::function<void(const AbstractTag &)> onEdit, QWidget *parent)
     : QWidget(parent), m_database(std::move(database)), m_onEdit(std::move(onEdit))
 {
     setObjectName(QStringLiteral("tag_list"));
@@ -84,8 +88,8 @@ TagList::TagList(std::shared_ptr<VelmoraDatabase> database, std::function<void(c
 
     auto *empty = new QWidget(this);
     auto *emptyLayout = new QVBoxLayout(empty);
-    QLabel *emptyText = tagStyledLabel(QStringLiteral("No tags yet"), theme.bodyMedium, theme.iconColor, empty,
-        QStringLiteral("tag_list_empty"));
+    QLabel *emptyText = tagStyledLabel(QStringLiteral("No tags yet"), theme.bodyMedium,
+        theme.iconColor, empty, QStringLiteral("tag_list_empty"));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(emptyText);
@@ -133,7 +137,12 @@ void TagList::showRows(const QList<ValueMap> &rows)
     const auto makeTile = [this](const AbstractTag &tag) {
         const QString id = tag.id;
         return new TagListTile(
-            tag, [this, tag] { if (m_onEdit) m_onEdit(tag); }, [this, id] { remove(id); }, m_listBox);
+            tag,
+            [this, tag] {
+                if (m_onEdit)
+                    m_onEdit(tag);
+            },
+            [this, id] { remove(id); }, m_listBox);
     };
     m_lastBuilt = 0;
     // The same ids in the same order (a rename, a new colour): changed tiles are swapped in place.

@@ -7,6 +7,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,16 +34,17 @@ TagListDialogContent::TagListDialogContent(TagScreenServices services, QWidget *
     column->setSpacing(8);
 
     auto *header = new QHBoxLayout;
-    auto *assign = new VelmoraOutlinedIconButton(tagGlyph::tag, QStringLiteral("Assign Tags"), [this] {
-        AssignTagDialog::show(this, m_services, DateTime::nowLocal());
-    }, this);
+    auto *assign = new VelmoraOutlinedIconButton(
+        glyph::tag, QStringLiteral("Assign Tags"),
+        [this] { AssignTagDialog::show(this, m_services, DateTime::nowLocal()); }, this);
     assign->setObjectName(QStringLiteral("tag_list_dialog_assign"));
     header->addWidget(assign, 1, Qt::AlignLeft);
-    QLabel *title = tagStyledLabel(QStringLiteral("Tags"), theme.titleMedium, theme.scheme.onSurface, this,
-        QStringLiteral("tag_list_dialog_title"));
+    QLabel *title = tagStyledLabel(QStringLiteral("Tags"), theme.titleMedium,
+        theme.scheme.onSurface, this, QStringLiteral("tag_list_dialog_title"));
     title->setAlignment(Qt::AlignCenter);
     header->addWidget(title, 1);
-    m_toggle = new VelmoraIconButton(tagGlyph::plus, [this] { toggleForm(); }, QStringLiteral("Add Tag"), 16, this);
+    m_toggle = new VelmoraIconButton(
+        glyph::plus, [this] { toggleForm(); }, QStringLiteral("Add Tag"), 16, this);
     m_toggle->setObjectName(QStringLiteral("tag_list_dialog_toggle"));
     auto *end = new QHBoxLayout;
     end->addStretch(1);
@@ -52,7 +54,8 @@ TagListDialogContent::TagListDialogContent(TagScreenServices services, QWidget *
     column->addWidget(tagDivider(this));
 
     m_stack = new QStackedLayout;
-    m_list = new TagList(m_services.database, [this](const AbstractTag &tag) { edit(tag); }, this);
+    m_list = new TagList(
+        m_services.database, [this](const AbstractTag &tag) { edit(tag); }, this);
     m_stack->addWidget(m_list);
     column->addLayout(m_stack, 1);
 }
@@ -78,7 +81,7 @@ void TagListDialogContent::closeForm()
     if (m_form)
         m_form->deleteLater();
     m_form = nullptr;
-    m_toggle->setGlyph(tagGlyph::plus);
+    m_toggle->setGlyph(glyph::plus);
     m_toggle->setTooltipText(QStringLiteral("Add Tag"));
 }
 
@@ -88,15 +91,17 @@ void TagListDialogContent::showForm(std::optional<AbstractTag> tag)
         m_form->deleteLater();
     m_showsForm = true;
     m_edited = tag;
-    auto *form = new AddTagView(m_services, [this] { closeForm(); }, tag, {}, this);
+    auto *form = new AddTagView(
+        m_services, [this] { closeForm(); }, tag, {}, this);
     m_stack->addWidget(form);
     m_stack->setCurrentWidget(form);
     m_form = form;
-    m_toggle->setGlyph(tagGlyph::close);
+    m_toggle->setGlyph(glyph::x);
     m_toggle->setTooltipText(QStringLiteral("Close"));
 }
 
-void TagListDialog::show(QWidget *context, TagScreenServices services, std::function<void()> onClosed)
+void TagListDialog::show(
+    QWidget *context, TagScreenServices services, std::function<void()> onClosed)
 {
     VelmoraDialogOptions options;
     options.maxWidth = kMaxWidthPx;
@@ -110,10 +115,11 @@ void TagListDialog::show(QWidget *context, TagScreenServices services, std::func
         column->addWidget(new TagListDialogContent(services, box));
         return box;
     };
-    VelmoraDialog::show<bool>(context, std::move(content), options, {}, [onClosed = std::move(onClosed)](std::optional<bool>) {
-        if (onClosed)
-            onClosed();
-    });
+    VelmoraDialog::show<bool>(context, std::move(content), options, {},
+        [onClosed = std::move(onClosed)](std::optional<bool>) {
+            if (onClosed)
+                onClosed();
+        });
 }
 
 } // namespace velmora

@@ -36,9 +36,6 @@ public:
         = 0;
 };
 
-/// Failure kind of a health store that this machine does not have.
-inline constexpr FailureKind kHealthStoreNotAvailable = FailureKind::notAvailable;
-
 /// The reader on a platform without a health store: every query fails as not available.
 class UnavailableHealthDataReader final : public HealthDataReader
 {

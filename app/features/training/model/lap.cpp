@@ -28,8 +28,8 @@ const std::vector<LapField> &zoneFields()
 
 const std::vector<LapField> &paceFields()
 {
-    static const std::vector<LapField> f = {
-        {"pace_min", &Lap::paceMin}, {"pace_duration_in_zones", &Lap::paceDurationInZones}};
+    static const std::vector<LapField> f
+        = {{"pace_min", &Lap::paceMin}, {"pace_duration_in_zones", &Lap::paceDurationInZones}};
     return f;
 }
 
@@ -86,7 +86,8 @@ void writeSamples(const Lap &lap, const std::vector<SampleKey> &keys, ValueMap &
     for (const auto &k : keys) {
         if (prefixed && k.plainOnly)
             continue;
-        std::visit([&](auto m) { map.insert(prefix + QString::fromLatin1(k.key), sampleMapValue(s.*m)); },
+        std::visit(
+            [&](auto m) { map.insert(prefix + QString::fromLatin1(k.key), sampleMapValue(s.*m)); },
             k.member);
     }
 }
@@ -113,17 +114,26 @@ ValueMap lapMap(const Lap &lap, bool prefixed)
 
 } // namespace
 
-ValueMap Lap::toMap() const { return lapMap(*this, false); }
+ValueMap Lap::toMap() const
+{
+    return lapMap(*this, false);
+}
 
-ValueMap lapToMapDomainPrefixed(const Lap &lap) { return lapMap(lap, true); }
+ValueMap lapToMapDomainPrefixed(const Lap &lap)
+{
+    return lapMap(lap, true);
+}
 
-QString Lap::toJson() const { return QString::fromUtf8(toJsonBytes(Value(toMap()))); }
+QString Lap::toJson() const
+{
+    return QString::fromUtf8(toJsonBytes(Value(toMap())));
+}
 
 Result<Lap> Lap::fromMap(const ValueMap &map)
 {
     if (const QString key = missingRequiredMetric<Lap>(map); !key.isEmpty())
         return Result<Lap>::failure(
-            QStringLiteral("Type error: \"%1\" is required").arg(key), FailureKind::typeError);
+            QStringLiteral("Type error: \"%1\" is required").arg(key), FailureKind::type);
     Lap lap;
     if (auto r = readFields(lap, headFields(), map); r.isFailure())
         return r.error();
@@ -136,13 +146,14 @@ Result<Lap> Lap::fromMap(const ValueMap &map)
     for (const auto *keys : {&firstSamples(), &lastSamples()})
         for (const auto &k : *keys) {
             bool ok = true;
-            std::visit([&](auto m) { ok = readSampleMap(map.value(QString::fromLatin1(k.key)), s.*m); },
+            std::visit(
+                [&](auto m) { ok = readSampleMap(map.value(QString::fromLatin1(k.key)), s.*m); },
                 k.member);
             if (!ok)
                 return Result<Lap>::failure(
                     QStringLiteral("Type error: \"%1\" holds a value of the wrong type")
                         .arg(QLatin1String(k.key)),
-                    FailureKind::typeError);
+                    FailureKind::type);
         }
     return lap;
 }

@@ -5,6 +5,7 @@
 #include "core/types/result.h"
 #include "core/types/value.h"
 #include "features/training/model/record_fields.h"
+#include "features/training/model/summary_metrics.h"
 
 #include <QHash>
 #include <QString>
@@ -17,8 +18,9 @@
 
 namespace velmora::training_fields {
 
-// The summary figures that a session, each of its segments and each lap all carry. One row of
-// metricFields() gives a figure its map key, its column and where it takes part; the map forms,
+// The summary figures that a session, each of its segments and each lap all carry
+// (SummaryMetrics, which the three records inherit). One row of metricFields() gives a figure
+// its map key, its column and where it takes part; the map forms,
 // the column maps, the row readers, equality and hash all walk that one table, so a figure added
 // there is written, stored, read, compared and hashed alike by all three records.
 //
@@ -50,8 +52,7 @@ struct MetricOptions
 /// One figure: the member, the key of the segment, lap and domain-prefixed maps, the column of
 /// all three tables (empty: not stored) and the options above. Keys are UTF-16 literals, so
 /// a map key is the literal itself and never a copy.
-template<typename R, typename T>
-struct MetricField
+template<typename R, typename T> struct MetricField
 {
     T R::*member;
     std::u16string_view key;
@@ -65,13 +66,16 @@ struct MetricField
 };
 
 template<typename R, typename T>
-constexpr MetricField<R, T> metric(T R::*member, std::u16string_view key,
-    std::u16string_view column, MetricOptions options = {})
+constexpr MetricField<R, T> metric(
+    T R::*member, std::u16string_view key, std::u16string_view column, MetricOptions options = {})
 {
     return {member, key, column, options};
 }
 
-inline QStringView textView(std::u16string_view s) { return QStringView(s.data(), qsizetype(s.size())); }
+inline QStringView textView(std::u16string_view s)
+{
+    return QStringView(s.data(), qsizetype(s.size()));
+}
 
 /// The literal as a QString that shares its storage.
 inline QString staticText(std::u16string_view s)
@@ -89,12 +93,11 @@ inline QString prefixed(const QString &prefix, std::u16string_view key)
 
 /// The figures in the order of the segment map. The session and lap maps hold them in the same
 /// order, less those they place apart.
-template<typename R>
 constexpr auto metricFields()
 {
-    return std::make_tuple(
-        metric(&R::startTime, u"start_time", u"start_time",
-            {.sessionKey = u"startTime", .leading = true, .required = true}),
+    using R = SummaryMetrics;
+    return std::make_tuple(metric(&R::startTime, u"start_time", u"start_time",
+                               {.sessionKey = u"startTime", .leading = true, .required = true}),
         metric(&R::endTime, u"end_time", u"end_time",
             {.sessionKey = u"endTime", .leading = true, .required = true}),
         metric(&R::cadenceAverage, u"cadence_average", u"cadence_average"),
@@ -114,8 +117,7 @@ constexpr auto metricFields()
         metric(&R::paceMax, u"pace_max", u"",
             {.comparedIn = kLapRecord, .placedApartIn = kSessionRecord | kLapRecord}),
         metric(&R::speedMax, u"speed_max", u"speed_max"),
-        metric(&R::speedAvg, u"speed_avg", u"speed_avg"),
-        metric(&R::notes, u"notes", u"notes"),
+        metric(&R::speedAvg, u"speed_avg", u"speed_avg"), metric(&R::notes, u"notes", u"notes"),
         metric(&R::powerAverage, u"power_average", u"power_average"),
         metric(&R::triggerMethod, u"trigger_method", u"trigger_method"),
         metric(&R::powerMax, u"power_max", u"power_max"),
@@ -126,44 +128,110 @@ constexpr auto metricFields()
         metric(&R::hrMax, u"hr_max", u"hr_max"));
 }
 
-/// Calls f with every row of the table, in order.
-template<typename R, typename F>
-void forEachMetric(F &&f)
+namespace detail {
+
+/// Converts to any member type, unevaluated: counts an aggregate's members.
+struct AnyMember
 {
-    static constexpr auto fields = metricFields<R>();
+    template<typename T> operator T() const;
+};
+
+template<typename T, typename... Members> constexpr size_t aggregateMemberCount()
+{
+    if constexpr (requires { T {Members {}..., AnyMember {}}; })
+        return aggregateMemberCount<T, Members..., AnyMember>();
+    else
+        return sizeof...(Members);
+}
+
+} // namespace detail
+
+// A figure added to SummaryMetrics without a row would be neither stored nor compared.
+static_assert(
+    detail::aggregateMemberCount<SummaryMetrics>() == std::tuple_size_v<decltype(metricFields())>,
+    "every member of SummaryMetrics has one row in metricFields()");
+
+/// Calls f with every row of the table, in order. R is the record walked (a session, segment
+/// or lap); the rows point into its SummaryMetrics.
+template<typename R, typename F> void forEachMetric(F &&f)
+{
+    static_assert(std::is_base_of_v<SummaryMetrics, R>);
+    static constexpr auto fields = metricFields();
     std::apply([&](const auto &...field) { (f(field), ...); }, fields);
 }
 
 /// True when f is true for every row; stops at the first false.
-template<typename R, typename F>
-bool allMetrics(F &&f)
+template<typename R, typename F> bool allMetrics(F &&f)
 {
-    static constexpr auto fields = metricFields<R>();
+    static_assert(std::is_base_of_v<SummaryMetrics, R>);
+    static constexpr auto fields = metricFields();
     return std::apply([&](const auto &...field) { return (f(field) && ...); }, fields);
 }
 
 // Column values: instants as whole Unix seconds, time spans as whole seconds, the rest as held.
-inline Value columnValue(const DateTime &v) { return Value(int64_t(v.secondsSinceEpoch())); }
-inline Value columnValue(const Duration &v) { return Value(int64_t(v.inSeconds())); }
-inline Value columnValue(const QString &v) { return Value(v); }
-inline Value columnValue(double v) { return Value(v); }
-inline Value columnValue(int64_t v) { return Value(v); }
+inline Value columnValue(const DateTime &v)
+{
+    return Value(int64_t(v.secondsSinceEpoch()));
+}
+inline Value columnValue(const Duration &v)
+{
+    return Value(int64_t(v.inSeconds()));
+}
+inline Value columnValue(const QString &v)
+{
+    return Value(v);
+}
+inline Value columnValue(double v)
+{
+    return Value(v);
+}
+inline Value columnValue(int64_t v)
+{
+    return Value(v);
+}
 
 // An empty column reads as 0, the epoch or the empty text.
 inline void readColumn(const Value &v, DateTime &out)
 {
     out = DateTime::fromSecondsSinceEpoch(v.toInt(), true);
 }
-inline void readColumn(const Value &v, Duration &out) { out = Duration::seconds(v.toInt()); }
-inline void readColumn(const Value &v, QString &out) { out = v.toString(); }
-inline void readColumn(const Value &v, double &out) { out = v.toDouble(); }
-inline void readColumn(const Value &v, int64_t &out) { out = v.toInt(); }
+inline void readColumn(const Value &v, Duration &out)
+{
+    out = Duration::seconds(v.toInt());
+}
+inline void readColumn(const Value &v, QString &out)
+{
+    out = v.toString();
+}
+inline void readColumn(const Value &v, double &out)
+{
+    out = v.toDouble();
+}
+inline void readColumn(const Value &v, int64_t &out)
+{
+    out = v.toInt();
+}
 
-inline size_t hashValue(const DateTime &v) { return std::hash<int64_t>{}(v.microsecondsSinceEpoch()); }
-inline size_t hashValue(const Duration &v) { return std::hash<int64_t>{}(v.inMicroseconds()); }
-inline size_t hashValue(const QString &v) { return size_t(qHash(v)); }
-inline size_t hashValue(double v) { return std::hash<double>{}(v); }
-inline size_t hashValue(int64_t v) { return std::hash<int64_t>{}(v); }
+inline size_t hashValue(const DateTime &v)
+{
+    return std::hash<int64_t> {}(v.microsecondsSinceEpoch());
+}
+inline size_t hashValue(const Duration &v)
+{
+    return std::hash<int64_t> {}(v.inMicroseconds());
+}
+inline size_t hashValue(const QString &v)
+{
+    return size_t(qHash(v));
+}
+inline size_t hashValue(double v)
+{
+    return std::hash<double> {}(v);
+}
+inline size_t hashValue(int64_t v)
+{
+    return std::hash<int64_t> {}(v);
+}
 
 inline size_t mixHash(size_t h, size_t v)
 {
@@ -179,27 +247,27 @@ void writeMetricMap(const R &record, ValueMap &map, const QString &prefix,
     MetricPart part = MetricPart::all, bool sessionKeys = false)
 {
     forEachMetric<R>([&](const auto &f) {
-        const bool inPart = part == MetricPart::all
-            || f.options.leading == (part == MetricPart::leading);
+        const bool inPart
+            = part == MetricPart::all || f.options.leading == (part == MetricPart::leading);
         if (inPart && !(f.options.placedApartIn & Kind))
             map.insert(prefixed(prefix, f.mapKey(sessionKeys)), toValue(record.*f.member));
     });
 }
 
 /// Writes one figure that the record places apart, under its table key.
-template<typename R, typename T>
-void writeMetric(const R &record, T R::*member, ValueMap &map, const QString &prefix)
+template<typename T>
+void writeMetric(
+    const SummaryMetrics &record, T SummaryMetrics::*member, ValueMap &map, const QString &prefix)
 {
-    forEachMetric<R>([&](const auto &f) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(f.member)>, T R::*>)
+    forEachMetric<SummaryMetrics>([&](const auto &f) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(f.member)>, T SummaryMetrics::*>)
             if (f.member == member)
                 map.insert(prefixed(prefix, f.key), toValue(record.*member));
     });
 }
 
 /// The first required key that the map lacks or holds as other than an integer; empty when none.
-template<typename R>
-QString missingRequiredMetric(const ValueMap &map, bool sessionKeys = false)
+template<typename R> QString missingRequiredMetric(const ValueMap &map, bool sessionKeys = false)
 {
     std::u16string_view missing;
     allMetrics<R>([&](const auto &f) {
@@ -226,13 +294,12 @@ Result<void> readMetricMap(R &record, const ValueMap &map, bool sessionKeys = fa
     if (!wrong.empty())
         return Result<void>::failure(
             QStringLiteral("Type error: \"%1\" has the wrong type").arg(textView(wrong)),
-            FailureKind::typeError);
+            FailureKind::type);
     return {};
 }
 
 /// The stored figures as columns of the record's row.
-template<typename R>
-void writeMetricColumns(const R &record, ValueMap &row)
+template<typename R> void writeMetricColumns(const R &record, ValueMap &row)
 {
     forEachMetric<R>([&](const auto &f) {
         if (!f.column.empty())
@@ -240,8 +307,7 @@ void writeMetricColumns(const R &record, ValueMap &row)
     });
 }
 
-template<typename R>
-void readMetricColumns(const ValueMap &row, R &record)
+template<typename R> void readMetricColumns(const ValueMap &row, R &record)
 {
     forEachMetric<R>([&](const auto &f) {
         if (!f.column.empty())
@@ -250,8 +316,7 @@ void readMetricColumns(const ValueMap &row, R &record)
 }
 
 /// Equality over the figures the record compares; reals compare numerically (NaN never equals).
-template<RecordKind Kind, typename R>
-bool sameMetrics(const R &a, const R &b)
+template<RecordKind Kind, typename R> bool sameMetrics(const R &a, const R &b)
 {
     return allMetrics<R>([&](const auto &f) {
         return !(f.options.comparedIn & Kind) || a.*f.member == b.*f.member;
@@ -259,8 +324,7 @@ bool sameMetrics(const R &a, const R &b)
 }
 
 /// Mixes the figures that sameMetrics compares into h.
-template<RecordKind Kind, typename R>
-size_t hashMetrics(const R &record, size_t h)
+template<RecordKind Kind, typename R> size_t hashMetrics(const R &record, size_t h)
 {
     forEachMetric<R>([&](const auto &f) {
         if (f.options.comparedIn & Kind)

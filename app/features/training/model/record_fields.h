@@ -15,8 +15,7 @@ namespace velmora::training_fields {
 
 // One map key of a record and the member it reads and writes. The map forms, the readers and
 // equality walk these tables, so a field added here is written, read and compared alike.
-template<typename R>
-struct Field
+template<typename R> struct Field
 {
     const char *key;
     std::variant<QString R::*, double R::*, int64_t R::*, DateTime R::*, Duration R::*,
@@ -32,8 +31,7 @@ Value toValue(const DateTime &v);
 Value toValue(const Duration &v);
 Value toValue(const ZoneMap<Duration> &v);
 Value toValue(const ZoneMap<double> &v);
-template<typename T>
-Value toValue(const std::optional<T> &v)
+template<typename T> Value toValue(const std::optional<T> &v)
 {
     return v ? toValue(*v) : Value();
 }
@@ -46,14 +44,13 @@ bool fromValue(const Value &v, DateTime &out);
 bool fromValue(const Value &v, Duration &out);
 bool fromValue(const Value &v, ZoneMap<Duration> &out);
 bool fromValue(const Value &v, ZoneMap<double> &out);
-template<typename T>
-bool fromValue(const Value &v, std::optional<T> &out)
+template<typename T> bool fromValue(const Value &v, std::optional<T> &out)
 {
     if (v.isNull()) {
         out.reset();
         return true;
     }
-    T t{};
+    T t {};
     if (!fromValue(v, t))
         return false;
     out = t;
@@ -61,11 +58,12 @@ bool fromValue(const Value &v, std::optional<T> &out)
 }
 
 template<typename R>
-void writeFields(const R &record, const std::vector<Field<R>> &fields, ValueMap &map,
-    const QString &prefix = {})
+void writeFields(
+    const R &record, const std::vector<Field<R>> &fields, ValueMap &map, const QString &prefix = {})
 {
     for (const auto &f : fields)
-        std::visit([&](auto m) { map.insert(prefix + QString::fromLatin1(f.key), toValue(record.*m)); },
+        std::visit(
+            [&](auto m) { map.insert(prefix + QString::fromLatin1(f.key), toValue(record.*m)); },
             f.member);
 }
 
@@ -81,12 +79,16 @@ Result<void> readFields(R &record, const std::vector<Field<R>> &fields, const Va
         std::visit([&](auto m) { ok = fromValue(map.value(key), record.*m); }, f.member);
         if (!ok)
             return Result<void>::failure(
-                QStringLiteral("Type error: \"%1\" has the wrong type").arg(key), FailureKind::typeError);
+                QStringLiteral("Type error: \"%1\" has the wrong type").arg(key),
+                FailureKind::type);
     }
     return {};
 }
 
-inline bool sameReal(double a, double b) { return a == b; } // NaN never equals
+inline bool sameReal(double a, double b)
+{
+    return a == b;
+} // NaN never equals
 
 // Sample maps.
 Value sampleMapValue(const SampleMap<int64_t> &m);

@@ -35,7 +35,7 @@ SessionDeviceRole sessionDeviceRoleFromString(const QString &text)
 ValueMap SessionDevice::toMap() const
 {
     auto optionalText = [](const std::optional<QString> &t) { return t ? Value(*t) : Value(); };
-    return ValueMap{{"session_id", Value(sessionId)}, {"device_id", Value(deviceId)},
+    return ValueMap {{"session_id", Value(sessionId)}, {"device_id", Value(deviceId)},
         {"device_role", Value(sessionDeviceRoleText(role))}, {"device", Value(device.toMap())},
         {"source_device_name", optionalText(sourceDeviceName)},
         {"source_device_serial", optionalText(sourceDeviceSerial)}};
@@ -46,11 +46,11 @@ Result<SessionDevice> SessionDevice::fromMap(const ValueMap &map)
     if (!map["session_id"].isString() || !map["device_id"].isInt() || !map["device_role"].isString()
         || !map["device"].isMap())
         return Result<SessionDevice>::failure(
-            QStringLiteral("Type error: session device map is incomplete"), FailureKind::typeError);
+            QStringLiteral("Type error: session device map is incomplete"), FailureKind::type);
     auto device = Device::fromMap(map["device"].toMap());
     if (device.isFailure())
         return device.error();
-    SessionDevice d{map["session_id"].toString(), map["device_id"].toInt(),
+    SessionDevice d {map["session_id"].toString(), map["device_id"].toInt(),
         sessionDeviceRoleFromString(map["device_role"].toString()), device.value(), {}, {}};
     if (map["source_device_name"].isString())
         d.sourceDeviceName = map["source_device_name"].toString();
@@ -61,8 +61,9 @@ Result<SessionDevice> SessionDevice::fromMap(const ValueMap &map)
 
 bool SessionDevice::operator==(const SessionDevice &o) const
 {
-    return sessionId == o.sessionId && deviceId == o.deviceId && role == o.role && device == o.device
-           && sourceDeviceName == o.sourceDeviceName && sourceDeviceSerial == o.sourceDeviceSerial;
+    return sessionId == o.sessionId && deviceId == o.deviceId && role == o.role
+        && device == o.device && sourceDeviceName == o.sourceDeviceName
+        && sourceDeviceSerial == o.sourceDeviceSerial;
 }
 
 } // namespace velmora

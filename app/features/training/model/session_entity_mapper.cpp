@@ -112,7 +112,8 @@ void sortByStart(QList<ValueMap> &rows)
 
 template<typename V> void mergeInto(SampleMap<V> &into, const SampleMap<V> &from)
 {
-    into.mergeSorted(from.begin(), from.end(), [](auto &present, const auto &incoming) { present = incoming; });
+    into.mergeSorted(
+        from.begin(), from.end(), [](auto &present, const auto &incoming) { present = incoming; });
 }
 
 QString unitName(bool miles)
@@ -281,7 +282,7 @@ Result<TrainingSession> mapTrainingSessionFromEntities(const ValueMap &row,
         if (row[required].isNull())
             return Result<TrainingSession>::failure(
                 QStringLiteral("Training session row lacks %1").arg(QLatin1String(required)),
-                FailureKind::argument);
+                FailureKind::invalidArgument);
     TrainingSession session = sessionFromColumns(row);
     session.type = session.type.toLower();
     session.device = device;
@@ -413,7 +414,7 @@ Result<TrainingSession> fromEntitySession(const ValueMap &row)
         if (row[required].isNull())
             return Result<TrainingSession>::failure(
                 QStringLiteral("Training session row lacks %1").arg(QLatin1String(required)),
-                FailureKind::argument);
+                FailureKind::invalidArgument);
     TrainingSession s = sessionFromColumns(row);
     s.type = s.type.toLower();
     // A summary only: no device, loads or zone figures, as the planning calendar shows it.

@@ -17,8 +17,8 @@ using SessionField = Field<TrainingSession>;
 // Keys before "sessions".
 const std::vector<SessionField> &headFields()
 {
-    static const std::vector<SessionField> f = {{"id", &T::id}, {"type", &T::type},
-        {"integration", &T::integration}};
+    static const std::vector<SessionField> f
+        = {{"id", &T::id}, {"type", &T::type}, {"integration", &T::integration}};
     return f;
 }
 
@@ -49,10 +49,10 @@ const std::vector<SessionField> &optionalFields()
 // The keys after the optional figures come in two groups with the pace extreme between them.
 const std::vector<SessionField> &effectFields()
 {
-    static const std::vector<SessionField> f = {
-        {"aerobic_training_effect", &T::aerobicTrainingEffect},
-        {"anaerobic_training_effect", &T::anaerobicTrainingEffect},
-        {"primary_benefit", &T::primaryBenefit}};
+    static const std::vector<SessionField> f
+        = {{"aerobic_training_effect", &T::aerobicTrainingEffect},
+            {"anaerobic_training_effect", &T::anaerobicTrainingEffect},
+            {"primary_benefit", &T::primaryBenefit}};
     return f;
 }
 
@@ -74,8 +74,7 @@ void writeTail(const TrainingSession &s, ValueMap &map, const QString &prefix)
     writeFields(s, zoneFields(), map, prefix);
 }
 
-template<typename Member>
-Value flattened(const TrainingSession &s, Member member)
+template<typename Member> Value flattened(const TrainingSession &s, Member member)
 {
     ValueList list;
     for (const auto &segment : s.sessions)
@@ -84,17 +83,22 @@ Value flattened(const TrainingSession &s, Member member)
                 Value value;
                 if (v) {
                     if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, GeoPosition>)
-                        value = Value(ValueMap{{"lat", Value(v->latitude)}, {"lng", Value(v->longitude)}});
+                        value = Value(
+                            ValueMap {{"lat", Value(v->latitude)}, {"lng", Value(v->longitude)}});
                     else
                         value = Value(*v);
                 }
-                list.push_back(Value(ValueMap{
-                    {"time", Value(QString::number(t.millisecondsSinceEpoch()))}, {"value", value}}));
+                list.push_back(
+                    Value(ValueMap {{"time", Value(QString::number(t.millisecondsSinceEpoch()))},
+                        {"value", value}}));
             }
     return Value(std::move(list));
 }
 
-Value deviceValue(const std::optional<Device> &d) { return d ? Value(d->toMap()) : Value(); }
+Value deviceValue(const std::optional<Device> &d)
+{
+    return d ? Value(d->toMap()) : Value();
+}
 
 } // namespace
 
@@ -131,7 +135,10 @@ ValueMap TrainingSession::toMap() const
     return map;
 }
 
-QString TrainingSession::toJson() const { return QString::fromUtf8(toJsonBytes(Value(toMap()))); }
+QString TrainingSession::toJson() const
+{
+    return QString::fromUtf8(toJsonBytes(Value(toMap())));
+}
 
 ValueMap TrainingSession::toMapDomainPrefixed() const
 {
@@ -167,7 +174,8 @@ ValueMap TrainingSession::toMapDomainPrefixed() const
     map.insert(p + "cadence_samples", flattened(*this, &Lap::cadenceSamples));
     map.insert(p + "pace_samples", flattened(*this, &Lap::paceSamples));
     map.insert(p + "effort_score_samples", flattened(*this, &Lap::effortScoreSamples));
-    map.insert(p + "estimated_effort_score_samples", flattened(*this, &Lap::estimatedEffortScoreSamples));
+    map.insert(
+        p + "estimated_effort_score_samples", flattened(*this, &Lap::estimatedEffortScoreSamples));
     map.insert(p + "physical_effort_samples", flattened(*this, &Lap::physicalEffortSamples));
     return map;
 }
@@ -176,7 +184,7 @@ Result<TrainingSession> TrainingSession::fromMap(const ValueMap &map)
 {
     auto typeError = [](const QString &key) {
         return Result<TrainingSession>::failure(
-            QStringLiteral("Type error: \"%1\" is required").arg(key), FailureKind::typeError);
+            QStringLiteral("Type error: \"%1\" is required").arg(key), FailureKind::type);
     };
     for (const char *key : {"id", "type", "integration"})
         if (!map.value(QString::fromLatin1(key)).isString())

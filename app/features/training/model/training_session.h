@@ -13,7 +13,7 @@ namespace velmora {
 /// An immutable value; build a changed session by copying it and assigning the copy's fields.
 /// Distances are in metres and speeds in km/h as stored; display conversion happens once, in the
 /// readers that show them.
-struct TrainingSession
+struct TrainingSession : SummaryMetrics
 {
     QString id;
     QString type;
@@ -21,33 +21,6 @@ struct TrainingSession
     int64_t startTimeUtcOffset = 0; // seconds
     std::vector<TrainingSubSession> sessions;
     DateTime date;
-    DateTime startTime;
-    DateTime endTime;
-    double totalDistance = 0;
-    QString distanceUnits;
-    Duration duration;
-    QString durationUnits;
-    int64_t caloriesTotal = 0;
-    double paceAverage = 0;
-    double paceMax = 0;
-    double altitudeAverage = 0;
-    double altitudeMax = 0;
-    double altitudeMin = 0;
-    double ascentTotal = 0;
-    double descentTotal = 0;
-    double cadenceAverage = 0;
-    double cadenceMax = 0;
-    double speedMax = 0;
-    double speedAvg = 0;
-    QString notes;
-    double powerAverage = 0;
-    double powerMax = 0;
-    QString triggerMethod;
-    int64_t stepsTotal = 0;
-    int64_t stridesTotal = 0;
-    double strideLengthAverage = 0;
-    int64_t hrAverage = 0;
-    int64_t hrMax = 0;
     std::optional<QString> deviceId;
     std::optional<Device> device;
     std::optional<std::vector<SessionDevice>> sessionDevices;
@@ -81,8 +54,11 @@ struct TrainingSession
     TrainingSession(QString sessionId, QString sessionType, QString source, DateTime day,
         DateTime start, DateTime end, Duration sessionDuration)
         : id(std::move(sessionId)), type(std::move(sessionType)), integration(std::move(source)),
-          date(day), startTime(start), endTime(end), duration(sessionDuration)
+          date(day)
     {
+        startTime = start;
+        endTime = end;
+        duration = sessionDuration;
     }
 
     /// True when some lap of some segment holds a position.

@@ -16,8 +16,8 @@ using S = TrainingSubSession;
 
 const std::vector<SubField> &headFields()
 {
-    static const std::vector<SubField> f = {{"id", &S::id}, {"session_id", &S::sessionId},
-        {"type", &S::type}};
+    static const std::vector<SubField> f
+        = {{"id", &S::id}, {"session_id", &S::sessionId}, {"type", &S::type}};
     return f;
 }
 
@@ -26,8 +26,7 @@ const std::vector<SubField> &tailFields()
     static const std::vector<SubField> f = {{"training_effect", &S::exerciseLoad},
         {"aerobic_training_effect", &S::aerobicTrainingEffect},
         {"anaerobic_training_effect", &S::anaerobicTrainingEffect},
-        {"primary_benefit", &S::primaryBenefit},
-        {"hr_duration_in_zones", &S::hrDurationInZones},
+        {"primary_benefit", &S::primaryBenefit}, {"hr_duration_in_zones", &S::hrDurationInZones},
         {"pace_percentage_in_zones", &S::pacePercentageInZones},
         {"pace_duration_in_zones", &S::paceDurationInZones}};
     return f;
@@ -55,9 +54,15 @@ ValueMap segmentMap(const TrainingSubSession &s, bool prefixed)
 
 } // namespace
 
-ValueMap subSessionToMapDomainPrefixed(const TrainingSubSession &s) { return segmentMap(s, true); }
+ValueMap subSessionToMapDomainPrefixed(const TrainingSubSession &s)
+{
+    return segmentMap(s, true);
+}
 
-ValueMap TrainingSubSession::toMap() const { return segmentMap(*this, false); }
+ValueMap TrainingSubSession::toMap() const
+{
+    return segmentMap(*this, false);
+}
 
 QString TrainingSubSession::toJson() const
 {
@@ -68,10 +73,10 @@ Result<TrainingSubSession> TrainingSubSession::fromMap(const ValueMap &map)
 {
     if (const QString key = missingRequiredMetric<TrainingSubSession>(map); !key.isEmpty())
         return Result<TrainingSubSession>::failure(
-            QStringLiteral("Type error: \"%1\" is required").arg(key), FailureKind::typeError);
+            QStringLiteral("Type error: \"%1\" is required").arg(key), FailureKind::type);
     if (!map.value(QStringLiteral("laps")).isList())
         return Result<TrainingSubSession>::failure(
-            QStringLiteral("Type error: \"laps\" is required"), FailureKind::typeError);
+            QStringLiteral("Type error: \"laps\" is required"), FailureKind::type);
     TrainingSubSession s;
     if (auto r = readFields(s, headFields(), map); r.isFailure())
         return r.error();
@@ -101,7 +106,7 @@ SampleMap<GeoPosition> TrainingSubSession::positionSamples() const
     SampleMap<GeoPosition> track;
     for (const Lap &lap : laps)
         track.mergeSorted(lap.positionSamples.begin(), lap.positionSamples.end(),
-                          [](auto &present, const auto &incoming) { present = incoming; });
+            [](auto &present, const auto &incoming) { present = incoming; });
     return track;
 }
 

@@ -48,16 +48,16 @@ Result<QByteArray> readCapped(const QString &path)
     if (!info.exists()) {
         QFile missing(path);
         (void)missing.open(QIODevice::ReadOnly);
-        return Failure(cannotRead(missing), FailureKind::read);
+        return Failure(cannotRead(missing), FailureKind::unreadable);
     }
     if (!info.isFile())
-        return Failure(QStringLiteral("not a regular file"), FailureKind::read);
+        return Failure(QStringLiteral("not a regular file"), FailureKind::unreadable);
     if (info.size() > kMaxImportFileBytes)
-        return Failure(tooLarge, FailureKind::read);
+        return Failure(tooLarge, FailureKind::unreadable);
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return Failure(cannotRead(file), FailureKind::read);
+            return Failure(cannotRead(file), FailureKind::unreadable);
         // The size is only a hint (a file may grow, a /proc file says 0): read in chunks up to
         // one byte past the cap.
         constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
@@ -70,15 +70,16 @@ Result<QByteArray> readCapped(const QString &path)
             bytes.resize(before + qsizetype(want));
             const qint64 got = file.read(bytes.data() + before, want);
             if (got < 0)
-                return Failure(cannotRead(file), FailureKind::read);
+                return Failure(cannotRead(file), FailureKind::unreadable);
             bytes.resize(before + qsizetype(got));
             if (bytes.size() > kMaxImportFileBytes)
-                return Failure(tooLarge, FailureKind::read);
+                return Failure(tooLarge, FailureKind::unreadable);
             if (got == 0)
                 return bytes;
         }
     } catch (const std::bad_alloc &) {
-        return Failure(QStringLiteral("not enough memory to read the file"), FailureKind::read);
+        return Failure(
+            QStringLiteral("not enough memory to read the file"), FailureKind::unreadable);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "logger.h"
 #include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 
@@ -57,7 +58,8 @@ void ReadinessScoreCircle::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, QString::number(m_score));
 }
 
-ReadinessFactorRow::ReadinessFactorRow(const QString &label, std::optional<int> factor, QWidget *parent)
+ReadinessFactorRow::ReadinessFactorRow(
+    const QString &label, std::optional<int> factor, QWidget *parent)
     : QWidget(parent), m_label(label), m_factor(factor)
 {
     setObjectName(QStringLiteral("readiness_factor_") + label);
@@ -65,19 +67,20 @@ ReadinessFactorRow::ReadinessFactorRow(const QString &label, std::optional<int> 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
-    QLabel *name = activityLabel(label, theme.bodySmall, theme.scheme.onSurface, this, QStringLiteral("factor_label"));
+    QLabel *name = activityLabel(
+        label, theme.bodySmall, theme.scheme.onSurface, this, QStringLiteral("factor_label"));
     name->setFixedWidth(kLabelColumnPx);
     row->addWidget(name);
     if (!factor) {
-        row->addWidget(activityLabel(readinessFactorText(factor), theme.bodySmall, activityFaintColor(theme), this,
-                                     QStringLiteral("factor_value")),
-                       1);
+        row->addWidget(activityLabel(readinessFactorText(factor), theme.bodySmall,
+                           activityFaintColor(theme), this, QStringLiteral("factor_value")),
+            1);
         return;
     }
     // The bar is painted in the stretch between the label and the number.
     row->addStretch(1);
-    m_value = activityLabel(readinessFactorText(factor), theme.bodySmall, theme.scheme.onSurface, this,
-                            QStringLiteral("factor_value"));
+    m_value = activityLabel(readinessFactorText(factor), theme.bodySmall, theme.scheme.onSurface,
+        this, QStringLiteral("factor_value"));
     m_value->setFixedWidth(kValueCellPx);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_value);
@@ -128,10 +131,11 @@ ReadinessWidgetContent::ReadinessWidgetContent(
 {
 }
 
-ReadinessWidgetContent::ReadinessWidgetContent(Loader loader, std::function<DateTime()> now, Logger &logger,
-                                               QWidget *parent)
-    : QWidget(parent), m_loader(std::move(loader)), m_now(now ? std::move(now) : [] { return DateTime::nowLocal(); }),
-      m_logger(logger), m_stack(new QStackedLayout(this))
+ReadinessWidgetContent::ReadinessWidgetContent(
+    Loader loader, std::function<DateTime()> now, Logger &logger, QWidget *parent)
+    : QWidget(parent), m_loader(std::move(loader)),
+      m_now(now ? std::move(now) : [] { return DateTime::nowLocal(); }), m_logger(logger),
+      m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("ReadinessWidgetContent"));
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -203,10 +207,10 @@ QWidget *ReadinessWidgetContent::buildContent(const ReadinessScore &score)
     head->addWidget(new ReadinessScoreCircle(score, box), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(activityLabel(readinessLevelLabel(score.level), theme.titleMedium, levelColor(score.level), box,
-                                   QStringLiteral("readiness_level"), int(QFont::Bold)));
-    texts->addWidget(activityElidedLabel(score.recommendation, theme.bodySmall, activityMutedColor(theme), 2, box,
-                                         QStringLiteral("readiness_recommendation")));
+    texts->addWidget(activityLabel(readinessLevelLabel(score.level), theme.titleMedium,
+        levelColor(score.level), box, QStringLiteral("readiness_level"), int(QFont::Bold)));
+    texts->addWidget(activityElidedLabel(score.recommendation, theme.bodySmall,
+        activityMutedColor(theme), 2, box, QStringLiteral("readiness_recommendation")));
     texts->addStretch(1);
     head->addLayout(texts, 1);
     column->addLayout(head);
@@ -218,11 +222,11 @@ QWidget *ReadinessWidgetContent::buildContent(const ReadinessScore &score)
     column->addWidget(new ReadinessFactorRow(QStringLiteral("TSB"), score.factors.tsb, box));
 
     if (const auto insight = readinessShownInsight(score))
-        column->addWidget(activityElidedLabel(*insight, theme.bodySmall, activityMutedColor(theme), 2, box,
-                                              QStringLiteral("readiness_insight")));
+        column->addWidget(activityElidedLabel(*insight, theme.bodySmall, activityMutedColor(theme),
+            2, box, QStringLiteral("readiness_insight")));
     if (readinessShowsLimitedDataNote(score))
-        column->addWidget(activityLabel(kReadinessLimitedDataNote, theme.labelSmall, activityFaintColor(theme), box,
-                                        QStringLiteral("readiness_limited_note")));
+        column->addWidget(activityLabel(kReadinessLimitedDataNote, theme.labelSmall,
+            activityFaintColor(theme), box, QStringLiteral("readiness_limited_note")));
     column->addStretch(1);
     return box;
 }
@@ -234,13 +238,14 @@ QWidget *ReadinessWidgetContent::buildNoData()
     box->setObjectName(QStringLiteral("readiness_no_data"));
     auto *column = new QVBoxLayout(box);
     column->addStretch(1);
-    column->addWidget(new VelmoraGlyph(activityGlyph::moon, 32, activityMutedColor(theme), box), 0, Qt::AlignHCenter);
-    QLabel *title = activityLabel(QStringLiteral("No readiness data"), theme.bodyMedium, theme.scheme.onSurface, box,
-                                  QStringLiteral("readiness_no_data_title"));
+    column->addWidget(
+        new VelmoraGlyph(glyph::moon, 32, activityMutedColor(theme), box), 0, Qt::AlignHCenter);
+    QLabel *title = activityLabel(QStringLiteral("No readiness data"), theme.bodyMedium,
+        theme.scheme.onSurface, box, QStringLiteral("readiness_no_data_title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel *hint = activityLabel(QStringLiteral("Sync sleep data to see your score"), theme.bodySmall,
-                                 activityFaintColor(theme), box, QStringLiteral("readiness_no_data_hint"));
+    QLabel *hint = activityLabel(QStringLiteral("Sync sleep data to see your score"),
+        theme.bodySmall, activityFaintColor(theme), box, QStringLiteral("readiness_no_data_hint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     column->addWidget(hint);

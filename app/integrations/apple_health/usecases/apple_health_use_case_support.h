@@ -16,10 +16,6 @@ class DatabaseExecutor;
 class Logger;
 class VelmoraDatabase;
 
-// The two failure kinds of the Apple Health use cases.
-inline constexpr FailureKind kDataFetchFailure = FailureKind::dataFetchFailure;
-inline constexpr FailureKind kDatabaseSaveFailure = FailureKind::databaseSaveFailure;
-
 /// "DataFetchFailure: <message>".
 QString appleHealthFailureText(const Failure &failure);
 

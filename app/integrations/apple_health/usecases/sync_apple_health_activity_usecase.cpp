@@ -29,8 +29,10 @@ Result<int> SyncAppleHealthActivityUseCase::call(const SyncAppleHealthActivityPa
     if (params.dataPoints.empty())
         return 0;
     auto fail = [&](const QString &error) -> Result<int> {
-        log.error(QStringLiteral("SyncAppleHealthActivityUseCase: Failed to process activity data"), error);
-        return Failure(QStringLiteral("Failed to process activity data: ") + error, kDatabaseSaveFailure);
+        log.error(QStringLiteral("SyncAppleHealthActivityUseCase: Failed to process activity data"),
+            error);
+        return Failure(QStringLiteral("Failed to process activity data: ") + error,
+            FailureKind::databaseSaveFailure);
     };
     std::vector<AppleHealthPoint> points;
     points.reserve(params.dataPoints.size());
@@ -47,21 +49,26 @@ Result<int> SyncAppleHealthActivityUseCase::call(const SyncAppleHealthActivityPa
         const Value name = row.slot(u"sourceName").value_or(Value());
         if (name.toString().isEmpty())
             continue;
-        auto id = params.deviceService.getOrCreateAppleHealthDevice(firstSourceDevice(row), name.toString());
+        auto id = params.deviceService.getOrCreateAppleHealthDevice(
+            firstSourceDevice(row), name.toString());
         if (id.isFailure())
             return fail(id.error().message);
         row = row.withValues({{QStringLiteral("deviceId"), id.value()}});
     }
-    SliceWriter writer {
-        [](DatabaseExecutor &tx, const std::vector<Companion> &slice) { return tx.insertBatch(slice, InsertMode::OrReplace); },
+    SliceWriter writer {[](DatabaseExecutor &tx, const std::vector<Companion> &slice) {
+                            return tx.insertBatch(slice, InsertMode::OrReplace);
+                        },
         [this](const Companion &row) -> VoidResult {
             auto r = m_database.upsert(row);
             return r.isFailure() ? VoidResult(r.error()) : VoidResult();
         },
         {}, QStringLiteral("SyncAppleHealthActivityUseCase: Failed to save activities batch"),
-        QStringLiteral("SyncAppleHealthActivityUseCase: Failed to save individual activity record")};
+        QStringLiteral(
+            "SyncAppleHealthActivityUseCase: Failed to save individual activity record")};
     const int count = saveInSlices(m_database, rows, 25, writer, log);
-    log.info(QStringLiteral("SyncAppleHealthActivityUseCase: Successfully saved %1 activity records").arg(count));
+    log.info(
+        QStringLiteral("SyncAppleHealthActivityUseCase: Successfully saved %1 activity records")
+            .arg(count));
     return count;
 }
 

@@ -40,26 +40,27 @@ int SyncAppleHealthOrchestratorResult::getTotalCount() const
 bool isAppleHealthSleepType(HealthDataType t)
 {
     using T = HealthDataType;
-    return t == T::sleepAsleep || t == T::sleepAwake || t == T::sleepDeep || t == T::sleepLight || t == T::sleepRem
-        || t == T::sleepInBed || t == T::sleepUnknown || t == T::sleepSession || t == T::sleepAwakeInBed
-        || t == T::sleepOutOfBed;
+    return t == T::sleepAsleep || t == T::sleepAwake || t == T::sleepDeep || t == T::sleepLight
+        || t == T::sleepRem || t == T::sleepInBed || t == T::sleepUnknown || t == T::sleepSession
+        || t == T::sleepAwakeInBed || t == T::sleepOutOfBed;
 }
 
 bool isAppleHealthActivityType(HealthDataType t)
 {
     using T = HealthDataType;
-    return t == T::steps || t == T::activeEnergyBurned || t == T::basalEnergyBurned || t == T::distanceWalkingRunning
-        || t == T::flightsClimbed || t == T::exerciseTime;
+    return t == T::steps || t == T::activeEnergyBurned || t == T::basalEnergyBurned
+        || t == T::distanceWalkingRunning || t == T::flightsClimbed || t == T::exerciseTime;
 }
 
 bool isAppleHealthVitalsType(HealthDataType t)
 {
     using T = HealthDataType;
-    return t == T::heartRate || t == T::restingHeartRate || t == T::heartRateVariabilitySdnn || t == T::respiratoryRate
-        || t == T::bloodOxygen;
+    return t == T::heartRate || t == T::restingHeartRate || t == T::heartRateVariabilitySdnn
+        || t == T::respiratoryRate || t == T::bloodOxygen;
 }
 
-int SyncAppleHealthOrchestratorUseCase::processDataType(HealthDataType type, const std::vector<HealthDataPoint> &points)
+int SyncAppleHealthOrchestratorUseCase::processDataType(
+    HealthDataType type, const std::vector<HealthDataPoint> &points)
 {
     Logger &log = getLogger("integrations");
     if (points.empty())
@@ -77,12 +78,14 @@ int SyncAppleHealthOrchestratorUseCase::processDataType(HealthDataType type, con
         log.warning(kTag + QStringLiteral("Unknown data type: ") + healthDataTypeName(type));
         return 0;
     } catch (...) {
-        log.error(kTag + QStringLiteral("Failed to process data type ") + healthDataTypeName(type), exceptionText());
+        log.error(kTag + QStringLiteral("Failed to process data type ") + healthDataTypeName(type),
+            exceptionText());
         return 0;
     }
 }
 
-Result<SyncAppleHealthOrchestratorResult> SyncAppleHealthOrchestratorUseCase::call(const SyncAppleHealthOrchestratorParams &params)
+Result<SyncAppleHealthOrchestratorResult> SyncAppleHealthOrchestratorUseCase::call(
+    const SyncAppleHealthOrchestratorParams &params)
 {
     Logger &log = getLogger("integrations");
     const int total = int(params.dataTypes.size()) + 1;
@@ -92,17 +95,20 @@ Result<SyncAppleHealthOrchestratorResult> SyncAppleHealthOrchestratorUseCase::ca
     };
     auto failed = [&](const QString &error) -> Result<SyncAppleHealthOrchestratorResult> {
         log.error(kTag + QStringLiteral("Sync failed"), error);
-        return Failure(QStringLiteral("Sync failed: ") + error, kDataFetchFailure);
+        return Failure(QStringLiteral("Sync failed: ") + error, FailureKind::dataFetchFailure);
     };
     try {
-        log.info(kTag + QStringLiteral("Starting Apple Health sync from %1 to %2")
-                            .arg(params.startDate.toString(), params.endDate.toString()));
+        log.info(kTag
+            + QStringLiteral("Starting Apple Health sync from %1 to %2")
+                  .arg(params.startDate.toString(), params.endDate.toString()));
         report(QStringLiteral("Fetching health data..."), 0);
         std::vector<HealthDataPoint> points;
         std::vector<HealthDataType> dayTypes, otherTypes;
         for (HealthDataType t : params.dataTypes)
-            (params.nightWindow && !isAppleHealthActivityType(t) ? otherTypes : dayTypes).push_back(t);
-        auto read = [&](const std::vector<HealthDataType> &types, const DateTime &from, const DateTime &to) -> VoidResult {
+            (params.nightWindow && !isAppleHealthActivityType(t) ? otherTypes : dayTypes)
+                .push_back(t);
+        auto read = [&](const std::vector<HealthDataType> &types, const DateTime &from,
+                        const DateTime &to) -> VoidResult {
             if (types.empty())
                 return {};
             auto r = m_reader.getHealthDataFromTypes(types, from, to);
@@ -117,16 +123,17 @@ Result<SyncAppleHealthOrchestratorResult> SyncAppleHealthOrchestratorUseCase::ca
         if (fetched.isFailure()) {
             // A machine without a health store is the desktop's normal case: the caller tells
             // it apart by the kind and saves nothing without an error.
-            if (fetched.error().is(kHealthStoreNotAvailable)) {
+            if (fetched.error().is(FailureKind::unavailable)) {
                 log.info(kTag + QStringLiteral("The health store is not available"));
                 return Failure(QStringLiteral("Sync failed: ") + fetched.error().message,
-                    kHealthStoreNotAvailable);
+                    FailureKind::unavailable);
             }
             return failed(fetched.error().message);
         }
         log.info(kTag + QStringLiteral("Fetched %1 total data points").arg(points.size()));
         report(QStringLiteral("Validating data..."), 1);
-        points = AppleHealthDataProcessor::removeDuplicates(AppleHealthDataProcessor::validateDataPoints(points));
+        points = AppleHealthDataProcessor::removeDuplicates(
+            AppleHealthDataProcessor::validateDataPoints(points));
         log.info(kTag + QStringLiteral("After validation: %1 data points").arg(points.size()));
 
         std::vector<HealthDataPoint> sleep, activity;
@@ -163,9 +170,13 @@ Result<SyncAppleHealthOrchestratorResult> SyncAppleHealthOrchestratorUseCase::ca
             auto r = m_sleep.call({sleep, m_devices});
             if (r.isSuccess()) {
                 result.recordsByType[QStringLiteral("SLEEP_ALL")] = r.value();
-                log.info(kTag + QStringLiteral("Processed %1 sleep sessions from %2 data points").arg(r.value()).arg(sleep.size()));
+                log.info(kTag
+                    + QStringLiteral("Processed %1 sleep sessions from %2 data points")
+                          .arg(r.value())
+                          .arg(sleep.size()));
             } else {
-                log.error(kTag + QStringLiteral("Failed to process sleep data: ") + r.error().message);
+                log.error(
+                    kTag + QStringLiteral("Failed to process sleep data: ") + r.error().message);
                 result.recordsByType[QStringLiteral("SLEEP_ALL")] = 0;
             }
         }
@@ -174,9 +185,13 @@ Result<SyncAppleHealthOrchestratorResult> SyncAppleHealthOrchestratorUseCase::ca
             auto r = m_activity.call({activity, m_devices});
             if (r.isSuccess()) {
                 result.recordsByType[QStringLiteral("ACTIVITY_ALL")] = r.value();
-                log.info(kTag + QStringLiteral("Processed %1 activity records from %2 data points").arg(r.value()).arg(activity.size()));
+                log.info(kTag
+                    + QStringLiteral("Processed %1 activity records from %2 data points")
+                          .arg(r.value())
+                          .arg(activity.size()));
             } else {
-                log.error(kTag + QStringLiteral("Failed to process activity data: ") + r.error().message);
+                log.error(
+                    kTag + QStringLiteral("Failed to process activity data: ") + r.error().message);
                 result.recordsByType[QStringLiteral("ACTIVITY_ALL")] = 0;
             }
         }

@@ -25,17 +25,28 @@ AppleHealthSleepCategory categoryOf(HealthDataType type)
 {
     using C = AppleHealthSleepCategory;
     switch (type) {
-    case HealthDataType::sleepAsleep: return C::asleep;
-    case HealthDataType::sleepAwake: return C::awake;
-    case HealthDataType::sleepDeep: return C::deep;
-    case HealthDataType::sleepLight: return C::light;
-    case HealthDataType::sleepRem: return C::rem;
-    case HealthDataType::sleepInBed: return C::inBed;
-    case HealthDataType::sleepUnknown: return C::unknown;
-    case HealthDataType::sleepSession: return C::session;
-    case HealthDataType::sleepAwakeInBed: return C::awakeInBed;
-    case HealthDataType::sleepOutOfBed: return C::outOfBed;
-    default: return C::other;
+    case HealthDataType::sleepAsleep:
+        return C::asleep;
+    case HealthDataType::sleepAwake:
+        return C::awake;
+    case HealthDataType::sleepDeep:
+        return C::deep;
+    case HealthDataType::sleepLight:
+        return C::light;
+    case HealthDataType::sleepRem:
+        return C::rem;
+    case HealthDataType::sleepInBed:
+        return C::inBed;
+    case HealthDataType::sleepUnknown:
+        return C::unknown;
+    case HealthDataType::sleepSession:
+        return C::session;
+    case HealthDataType::sleepAwakeInBed:
+        return C::awakeInBed;
+    case HealthDataType::sleepOutOfBed:
+        return C::outOfBed;
+    default:
+        return C::other;
     }
 }
 
@@ -81,8 +92,9 @@ Result<QStringList> removeOverlappedNights(DatabaseExecutor &tx, const Companion
 {
     const QString id = night.slot(u"id").value_or(Value()).toString();
     const QString prefix = sourcePrefixOf(id);
-    auto found = tx.select(QStringLiteral("SELECT id FROM apple_health_sleeps WHERE substr(id, 1, ?) = ? AND id <> ? "
-                                          "AND bedtime_start < ? AND bedtime_end > ?"),
+    auto found = tx.select(
+        QStringLiteral("SELECT id FROM apple_health_sleeps WHERE substr(id, 1, ?) = ? AND id <> ? "
+                       "AND bedtime_start < ? AND bedtime_end > ?"),
         {int64_t(prefix.size()), prefix, id, night.slot(u"bedtimeEnd").value_or(Value()),
             night.slot(u"bedtimeStart").value_or(Value())});
     if (found.isFailure())
@@ -91,7 +103,8 @@ Result<QStringList> removeOverlappedNights(DatabaseExecutor &tx, const Companion
     for (const ValueMap &r : found.value())
         ids << r.value(u"id").toString();
     for (const QString &old : ids) {
-        auto removed = tx.execute(QStringLiteral("DELETE FROM apple_health_sleeps WHERE id = ?"), {old});
+        auto removed
+            = tx.execute(QStringLiteral("DELETE FROM apple_health_sleeps WHERE id = ?"), {old});
         if (removed.isFailure())
             return removed.error();
     }
@@ -111,10 +124,17 @@ std::map<QString, std::optional<double>> SyncAppleHealthSleepUseCase::calculateA
         any = true;
         const double value = v.value(u"value").toDouble();
         switch (kindOf(v)) {
-        case VitalKind::heartRate: hr.push_back(value); break;
-        case VitalKind::hrv: hrv.push_back(value); break;
-        case VitalKind::breathing: breathing.push_back(value); break;
-        case VitalKind::other: break;
+        case VitalKind::heartRate:
+            hr.push_back(value);
+            break;
+        case VitalKind::hrv:
+            hrv.push_back(value);
+            break;
+        case VitalKind::breathing:
+            breathing.push_back(value);
+            break;
+        case VitalKind::other:
+            break;
         }
     }
     if (!any)
@@ -132,8 +152,10 @@ std::map<QString, std::optional<double>> SyncAppleHealthSleepUseCase::calculateA
             sum += v;
         auto shape = [whole](double v) { return whole ? std::round(v) : v; };
         out[prefix + QStringLiteral("Avg")] = shape(sum / double(values.size()));
-        out[prefix + QStringLiteral("Min")] = shape(*std::min_element(values.begin(), values.end()));
-        out[prefix + QStringLiteral("Max")] = shape(*std::max_element(values.begin(), values.end()));
+        out[prefix + QStringLiteral("Min")]
+            = shape(*std::min_element(values.begin(), values.end()));
+        out[prefix + QStringLiteral("Max")]
+            = shape(*std::max_element(values.begin(), values.end()));
     };
     stats(hr, QStringLiteral("hr"), true);
     stats(hrv, QStringLiteral("hrv"), true);
@@ -151,15 +173,18 @@ std::vector<TimedValue<int64_t>> SyncAppleHealthSleepUseCase::parseAppleHealthHy
     auto parsed = parseJson(*json);
     if (parsed.isFailure() || !(parsed.value().isMap() || parsed.value().isNull())) {
         log.debug(QStringLiteral("SyncAppleHealthSleepUseCase: Failed to parse hypnogram JSON: %1")
-                      .arg(parsed.isFailure() ? parsed.error().message : QStringLiteral("not an object")));
+                      .arg(parsed.isFailure() ? parsed.error().message
+                                              : QStringLiteral("not an object")));
         return out;
     }
-    static const QSet<QString> stages {QStringLiteral("rem"), QStringLiteral("deep"), QStringLiteral("light"),
-        QStringLiteral("awake")};
+    static const QSet<QString> stages {QStringLiteral("rem"), QStringLiteral("deep"),
+        QStringLiteral("light"), QStringLiteral("awake")};
     for (const auto &[key, value] : parsed.value().toMap()) {
         const auto time = DateTime::tryParse(key);
         if (!time) {
-            log.debug(QStringLiteral("SyncAppleHealthSleepUseCase: Failed to parse hypnogram entry: ") + key);
+            log.debug(
+                QStringLiteral("SyncAppleHealthSleepUseCase: Failed to parse hypnogram entry: ")
+                + key);
             continue;
         }
         const QString stage = value.toDisplayString().toLower();
@@ -181,10 +206,17 @@ AppleHealthNightVitals SyncAppleHealthSleepUseCase::extractVitalsSamples(
         const double value = v.value(u"value").toDouble();
         const DateTime at = v.value(u"timestamp").toDateTime();
         switch (kindOf(v)) {
-        case VitalKind::heartRate: out.heartRate.push_back({int64_t(std::round(value)), at}); break;
-        case VitalKind::hrv: out.hrv.push_back({int64_t(std::round(value)), at}); break;
-        case VitalKind::breathing: out.breathingRate.push_back({value, at}); break;
-        case VitalKind::other: break;
+        case VitalKind::heartRate:
+            out.heartRate.push_back({int64_t(std::round(value)), at});
+            break;
+        case VitalKind::hrv:
+            out.hrv.push_back({int64_t(std::round(value)), at});
+            break;
+        case VitalKind::breathing:
+            out.breathingRate.push_back({value, at});
+            break;
+        case VitalKind::other:
+            break;
         }
     }
     return out;
@@ -198,8 +230,9 @@ Result<int> SyncAppleHealthSleepUseCase::call(const SyncAppleHealthSleepParams &
     std::vector<AppleHealthSleepSample> samples;
     samples.reserve(params.dataPoints.size());
     for (const HealthDataPoint &p : params.dataPoints)
-        samples.push_back({categoryOf(p.type), p.dateFrom, p.dateTo, p.sourceDeviceId, p.sourceId, p.sourceName,
-            p.recordingMethod.isEmpty() ? QStringLiteral("unknown") : p.recordingMethod});
+        samples.push_back(
+            {categoryOf(p.type), p.dateFrom, p.dateTo, p.sourceDeviceId, p.sourceId, p.sourceName,
+                p.recordingMethod.isEmpty() ? QStringLiteral("unknown") : p.recordingMethod});
     std::vector<ValueMap> records = AppleHealthSleepProcessor::processSleepData(samples);
     if (records.empty())
         return 0;
@@ -212,11 +245,17 @@ Result<int> SyncAppleHealthSleepUseCase::call(const SyncAppleHealthSleepParams &
     }
     QList<TableRow> vitals;
     // From the widened start of the first night: its window reaches 300 s before its bedtime.
-    if (auto read = getAppleHealthVitalsForRange(m_database, earliest.subtract(kNightSlack), latest); read.isSuccess()) {
+    if (auto read
+        = getAppleHealthVitalsForRange(m_database, earliest.subtract(kNightSlack), latest);
+        read.isSuccess()) {
         vitals = std::move(read.value());
-        log.debug(QStringLiteral("SyncAppleHealthSleepUseCase: Fetched %1 vitals for aggregate calculation").arg(vitals.size()));
+        log.debug(QStringLiteral(
+            "SyncAppleHealthSleepUseCase: Fetched %1 vitals for aggregate calculation")
+                      .arg(vitals.size()));
     } else {
-        log.warning(QStringLiteral("SyncAppleHealthSleepUseCase: Failed to fetch vitals for aggregates"), read.error().message);
+        log.warning(
+            QStringLiteral("SyncAppleHealthSleepUseCase: Failed to fetch vitals for aggregates"),
+            read.error().message);
     }
 
     static const std::vector<std::pair<const char *, const char *>> kAggregateColumns {
@@ -227,19 +266,24 @@ Result<int> SyncAppleHealthSleepUseCase::call(const SyncAppleHealthSleepParams &
     std::vector<Companion> rows;
     rows.reserve(records.size());
     for (ValueMap &r : records) {
-        const auto aggregates = calculateAggregatesForSleep(timeColumn(r, "bedtime_start"), timeColumn(r, "bedtime_end"), vitals);
+        const auto aggregates = calculateAggregatesForSleep(
+            timeColumn(r, "bedtime_start"), timeColumn(r, "bedtime_end"), vitals);
         for (const auto &[key, column] : kAggregateColumns) {
             auto it = aggregates.find(QString::fromLatin1(key));
             if (it == aggregates.end() || !it->second)
                 continue;
             const bool whole = QLatin1String(key).startsWith(QLatin1String("hr"));
-            r.insert(QString::fromLatin1(column), whole ? Value(int64_t(*it->second)) : Value(*it->second));
+            r.insert(QString::fromLatin1(column),
+                whole ? Value(int64_t(*it->second)) : Value(*it->second));
         }
         auto device = params.deviceService.getOrCreateAppleHealthDevice(
             r.value(u"source_device_id").toString(), r.value(u"source_name").toString());
         if (device.isFailure()) {
-            log.error(QStringLiteral("SyncAppleHealthSleepUseCase: Failed to process sleep data"), device.error().message);
-            return Failure(QStringLiteral("Failed to process sleep data: ") + device.error().message, kDatabaseSaveFailure);
+            log.error(QStringLiteral("SyncAppleHealthSleepUseCase: Failed to process sleep data"),
+                device.error().message);
+            return Failure(
+                QStringLiteral("Failed to process sleep data: ") + device.error().message,
+                FailureKind::databaseSaveFailure);
         }
         r.insert(QStringLiteral("device_id"), device.value());
         rows.push_back(sleepCompanionFromColumns(VelmoraDatabase::appleHealthSleeps(), r));
@@ -248,8 +292,12 @@ Result<int> SyncAppleHealthSleepUseCase::call(const SyncAppleHealthSleepParams &
     QStringList replaced; // overlapped nights removed in a committed transaction
     auto writeSamples = [&](const Companion &row) {
         for (const QString &old : std::as_const(replaced))
-            if (auto cleared = m_samples.saveAppleHealthSleepSamples(old, {}, {}, {}, {}); cleared.isFailure())
-                log.error(QStringLiteral("SyncAppleHealthSleepUseCase: Failed to save sleep samples to DuckDB"), cleared.error().message);
+            if (auto cleared = m_samples.saveAppleHealthSleepSamples(old, {}, {}, {}, {});
+                cleared.isFailure())
+                log.error(
+                    QStringLiteral(
+                        "SyncAppleHealthSleepUseCase: Failed to save sleep samples to DuckDB"),
+                    cleared.error().message);
         replaced.clear();
         const QString id = row.slot(u"id").value_or(Value()).toString();
         const DateTime from = row.slot(u"bedtimeStart").value_or(Value()).toDateTime();
@@ -257,10 +305,13 @@ Result<int> SyncAppleHealthSleepUseCase::call(const SyncAppleHealthSleepParams &
         const Value hypnogram = row.slot(u"hypnogramJson").value_or(Value());
         const AppleHealthNightVitals series = extractVitalsSamples(from, to, vitals);
         const VoidResult written = m_samples.saveAppleHealthSleepSamples(id,
-            parseAppleHealthHypnogram(hypnogram.isString() ? std::optional(hypnogram.toString()) : std::nullopt),
+            parseAppleHealthHypnogram(
+                hypnogram.isString() ? std::optional(hypnogram.toString()) : std::nullopt),
             series.breathingRate, series.heartRate, series.hrv);
         if (written.isFailure())
-            log.error(QStringLiteral("SyncAppleHealthSleepUseCase: Failed to save sleep samples to DuckDB") + QStringLiteral(" (%1)").arg(id),
+            log.error(QStringLiteral(
+                          "SyncAppleHealthSleepUseCase: Failed to save sleep samples to DuckDB")
+                    + QStringLiteral(" (%1)").arg(id),
                 written.error().message);
     };
     SliceWriter writer {
@@ -294,7 +345,8 @@ Result<int> SyncAppleHealthSleepUseCase::call(const SyncAppleHealthSleepParams &
         writeSamples, QStringLiteral("SyncAppleHealthSleepUseCase: Failed to save sleep batch"),
         QStringLiteral("SyncAppleHealthSleepUseCase: Failed to save individual sleep record")};
     const int count = saveInSlices(m_database, rows, 20, writer, log);
-    log.info(QStringLiteral("SyncAppleHealthSleepUseCase: Successfully saved %1 sleep sessions").arg(count));
+    log.info(QStringLiteral("SyncAppleHealthSleepUseCase: Successfully saved %1 sleep sessions")
+                 .arg(count));
     return count;
 }
 

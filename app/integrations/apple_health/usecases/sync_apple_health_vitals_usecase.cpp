@@ -20,8 +20,10 @@ Result<int> SyncAppleHealthVitalsUseCase::call(const SyncAppleHealthVitalsParams
         points.push_back(toAppleHealthPoint(p));
     auto processed = processAppleHealthVitalsData(points);
     auto fail = [&](const QString &error) -> Result<int> {
-        log.error(QStringLiteral("SyncAppleHealthVitalsUseCase: Failed to process vitals data"), error);
-        return Failure(QStringLiteral("Failed to process vitals data: ") + error, kDatabaseSaveFailure);
+        log.error(
+            QStringLiteral("SyncAppleHealthVitalsUseCase: Failed to process vitals data"), error);
+        return Failure(QStringLiteral("Failed to process vitals data: ") + error,
+            FailureKind::databaseSaveFailure);
     };
     if (processed.isFailure())
         return fail(processed.error().message);
@@ -47,8 +49,9 @@ Result<int> SyncAppleHealthVitalsUseCase::call(const SyncAppleHealthVitalsParams
         row = row.withValues({{QStringLiteral("deviceId"), *it}});
     }
 
-    SliceWriter writer {
-        [](DatabaseExecutor &tx, const std::vector<Companion> &slice) { return batchSaveAppleHealthVitalsToDb(tx, slice); },
+    SliceWriter writer {[](DatabaseExecutor &tx, const std::vector<Companion> &slice) {
+                            return batchSaveAppleHealthVitalsToDb(tx, slice);
+                        },
         [this](const Companion &row) -> VoidResult {
             auto r = m_database.upsert(row);
             return r.isFailure() ? VoidResult(r.error()) : VoidResult();
@@ -56,7 +59,8 @@ Result<int> SyncAppleHealthVitalsUseCase::call(const SyncAppleHealthVitalsParams
         {}, QStringLiteral("SyncAppleHealthVitalsUseCase: Failed to save vitals batch"),
         QStringLiteral("SyncAppleHealthVitalsUseCase: Failed to save individual vital record")};
     const int count = saveInSlices(m_database, rows, 50, writer, log);
-    log.info(QStringLiteral("SyncAppleHealthVitalsUseCase: Successfully saved %1 vitals records").arg(count));
+    log.info(QStringLiteral("SyncAppleHealthVitalsUseCase: Successfully saved %1 vitals records")
+                 .arg(count));
     return count;
 }
 

@@ -25,14 +25,18 @@ VoidResult SyncAppleHealthWorkoutUseCase::ensureDuckDbReady()
     auto service = m_registry.tryFind<DuckDBService>();
     VoidResult ready;
     if (!service) {
-        ready = Failure(QStringLiteral("DuckDB initialization skipped or failed"), FailureKind::state);
+        ready = Failure(
+            QStringLiteral("DuckDB initialization skipped or failed"), FailureKind::state);
     } else if (!service->isInitialized()) {
         if (auto opened = service->initialize(); opened.isFailure() || !service->isInitialized())
-            ready = Failure(QStringLiteral("DuckDBService is registered but not initialized (platform not supported?)"),
+            ready = Failure(
+                QStringLiteral(
+                    "DuckDBService is registered but not initialized (platform not supported?)"),
                 FailureKind::state);
     }
     if (ready.isFailure())
-        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: DuckDB is required for Apple Health workout samples"),
+        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: DuckDB is required for Apple "
+                                 "Health workout samples"),
             ready.error().message);
     return ready;
 }
@@ -43,15 +47,19 @@ Result<int> SyncAppleHealthWorkoutUseCase::call(const SyncAppleHealthWorkoutPara
     if (params.dataPoints.empty())
         return 0;
     if (auto ready = ensureDuckDbReady(); ready.isFailure()) {
-        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to process workout data"), ready.error().message);
-        return Failure(QStringLiteral("Failed to process workout data: ") + ready.error().message, kDatabaseSaveFailure);
+        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to process workout data"),
+            ready.error().message);
+        return Failure(QStringLiteral("Failed to process workout data: ") + ready.error().message,
+            FailureKind::databaseSaveFailure);
     }
     AppleHealthWorkoutProcessor processor(m_client);
-    const std::vector<AppleHealthWorkoutData> workouts = processor.processWorkoutData(params.dataPoints);
+    const std::vector<AppleHealthWorkoutData> workouts
+        = processor.processWorkoutData(params.dataPoints);
     if (workouts.empty())
         return 0;
     TrainingSessionRepository repository(m_database, m_registry.tryFind<DuckDBService>());
-    const SaveAppleHealthWorkout save = saveAppleHealthWorkoutAsTrainingSessionWithSamples(repository);
+    const SaveAppleHealthWorkout save
+        = saveAppleHealthWorkoutAsTrainingSessionWithSamples(repository);
     int count = 0;
     std::optional<Failure> stopped;
     QHash<QString, int64_t> devices; // each source and device looked up once per call
@@ -66,7 +74,8 @@ Result<int> SyncAppleHealthWorkoutUseCase::call(const SyncAppleHealthWorkoutPara
             VoidResult saved;
             auto device = devices.find(key);
             if (device == devices.end()) {
-                auto id = params.deviceService.getOrCreateAppleHealthDevice(workout.sourceDeviceId, sourceName);
+                auto id = params.deviceService.getOrCreateAppleHealthDevice(
+                    workout.sourceDeviceId, sourceName);
                 if (id.isSuccess())
                     device = devices.insert(key, id.value());
                 else
@@ -75,29 +84,40 @@ Result<int> SyncAppleHealthWorkoutUseCase::call(const SyncAppleHealthWorkoutPara
             if (device != devices.end()) {
                 auto fetched = params.sampleFetcher.fetchSamplesForWorkouts({workout.timeRange()});
                 auto it = fetched.find(workout.id);
-                saved = save(workout, it == fetched.end() ? AppleHealthWorkoutSamples() : it->second, *device);
+                saved = save(workout,
+                    it == fetched.end() ? AppleHealthWorkoutSamples() : it->second, *device);
             }
             if (saved.isSuccess()) {
                 ++count;
                 continue;
             }
-            log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to save workout ") + workout.id, saved.error().message);
-            if (saved.error().is(FailureKind::state) && saved.error().message.contains(QLatin1String("DuckDB"))) {
-                stopped = Failure(QStringLiteral("Apple Health workout samples require DuckDB but it was not available: ")
+            log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to save workout ")
+                    + workout.id,
+                saved.error().message);
+            if (saved.error().is(FailureKind::state)
+                && saved.error().message.contains(QLatin1String("DuckDB"))) {
+                stopped = Failure(
+                    QStringLiteral(
+                        "Apple Health workout samples require DuckDB but it was not available: ")
                         + saved.error().message,
-                    kDatabaseSaveFailure);
+                    FailureKind::databaseSaveFailure);
                 return {}; // the workouts saved before stay
             }
         }
         return {};
     });
     if (committed.isFailure()) {
-        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to process workout data"), committed.error().message);
-        return Failure(QStringLiteral("Failed to process workout data: ") + committed.error().message, kDatabaseSaveFailure);
+        log.error(QStringLiteral("SyncAppleHealthWorkoutUseCase: Failed to process workout data"),
+            committed.error().message);
+        return Failure(
+            QStringLiteral("Failed to process workout data: ") + committed.error().message,
+            FailureKind::databaseSaveFailure);
     }
     if (stopped)
         return *stopped;
-    log.info(QStringLiteral("SyncAppleHealthWorkoutUseCase: Successfully saved %1 workouts to training_sessions").arg(count));
+    log.info(QStringLiteral(
+        "SyncAppleHealthWorkoutUseCase: Successfully saved %1 workouts to training_sessions")
+                 .arg(count));
     return count;
 }
 

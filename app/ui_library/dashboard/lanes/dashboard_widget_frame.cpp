@@ -2,6 +2,7 @@
 
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 
 #include <QEvent>
@@ -13,16 +14,6 @@
 namespace velmora {
 
 namespace {
-namespace frameGlyph {
-constexpr char32_t actions = 0xE0B7;
-constexpr char32_t refresh = 0xE145;
-constexpr char32_t edit = 0xE1F9;
-constexpr char32_t fullscreen = 0xE113;
-constexpr char32_t exportWidget = 0xE0B2;
-constexpr char32_t copy = 0xE09E;
-constexpr char32_t copyWithChanges = 0xE1F9;
-constexpr char32_t remove = 0xE18E;
-} // namespace frameGlyph
 
 DashboardActionButtonMenuItem entry(
     const char *id, const char *label, char32_t icon, std::function<void()> onTap)
@@ -60,23 +51,24 @@ std::vector<DashboardActionButtonMenuItem> DashboardMenuHelper::buildCommonItems
         });
     };
     std::vector<DashboardActionButtonMenuItem> items;
-    items.push_back(entry("refresh", "Refresh widget", frameGlyph::refresh, with(a.onRefresh)));
-    items.push_back(entry("edit", "Edit widget", frameGlyph::edit, with(a.onEdit)));
+    items.push_back(entry("refresh", "Refresh widget", glyph::refreshCw, with(a.onRefresh)));
+    items.push_back(entry("edit", "Edit widget", glyph::pencil, with(a.onEdit)));
     const WidgetView view = document.view();
     if (view == WidgetView::chart || view == WidgetView::trainingSessionSamples
         || view == WidgetView::table || view == WidgetView::sessionMap
         || view == WidgetView::basicCalendar)
-        items.push_back(entry("fullscreen", "Show fullscreen", frameGlyph::fullscreen, with(a.onFullScreen)));
-    items.push_back(entry("export", "Export widget", frameGlyph::exportWidget, with(a.onExport)));
+        items.push_back(
+            entry("fullscreen", "Show fullscreen", glyph::maximize2, with(a.onFullScreen)));
+    items.push_back(entry("export", "Export widget", glyph::download, with(a.onExport)));
     if (!isMobile) {
-        items.push_back(entry("copy", "Copy widget", frameGlyph::copy, with(a.onCopy)));
-        items.push_back(entry("copy-with-changes", "Copy widget with changes",
-            frameGlyph::copyWithChanges, with(a.onCopyWithChanges)));
+        items.push_back(entry("copy", "Copy widget", glyph::copy, with(a.onCopy)));
+        items.push_back(entry("copy-with-changes", "Copy widget with changes", glyph::pencil,
+            with(a.onCopyWithChanges)));
     }
     const QString id = document.id();
     auto remove = a.onRemove;
     DashboardActionButtonMenuItem removeItem
-        = entry("remove", "Remove widget", frameGlyph::remove, [remove, id] {
+        = entry("remove", "Remove widget", glyph::trash2, [remove, id] {
               if (remove)
                   remove(id);
           });
@@ -109,7 +101,7 @@ DashboardWidgetWithActionButtons::DashboardWidgetWithActionButtons(VelmoraWidget
         m_arrowBar = arrowBar(this);
     QPointer<DashboardWidgetWithActionButtons> self(this);
     m_actionButton = new VelmoraIconButton(
-        frameGlyph::actions,
+        glyph::ellipsisVertical,
         [self] {
             if (self)
                 self->showActionsMenu();
@@ -192,8 +184,11 @@ bool DashboardWidgetWithActionButtons::eventFilter(QObject *, QEvent *event)
             m_longPress->start();
         break;
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove: m_longPress->stop(); break;
-    default: break;
+    case QEvent::MouseMove:
+        m_longPress->stop();
+        break;
+    default:
+        break;
     }
     return false;
 }
@@ -202,7 +197,8 @@ void DashboardWidgetWithActionButtons::showActionsMenu()
 {
     if (!m_menuItems)
         return;
-    const auto items = m_menuItems(m_document, m_isEditing, m_isMobile, m_laneIndex, m_sectionIndex);
+    const auto items
+        = m_menuItems(m_document, m_isEditing, m_isMobile, m_laneIndex, m_sectionIndex);
     if (items.empty())
         return;
     // The button's rectangle against the window, as left, top, right and bottom insets.
@@ -228,10 +224,11 @@ void DashboardWidgetWithActionButtons::showActionsMenu()
         entry.label = copy.label;
         entry.onTap = copy.onTap;
         entry.iconColor = copy.isDestructive ? std::optional<QColor>(getRed(this)) : copy.iconColor;
-        entry.labelColor = copy.isDestructive ? std::optional<QColor>(getRed(this)) : copy.labelColor;
+        entry.labelColor
+            = copy.isDestructive ? std::optional<QColor>(getRed(this)) : copy.labelColor;
         menu.push_back(std::move(entry));
     }
-    showVelmoraContextMenu(this, std::move(menu), button, [](VoidResult) { });
+    showVelmoraContextMenu(this, std::move(menu), button, [](VoidResult) {});
 }
 
 EmptyDashboardState::EmptyDashboardState(QWidget *content, QWidget *parent) : QWidget(parent)

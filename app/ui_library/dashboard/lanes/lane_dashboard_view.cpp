@@ -4,6 +4,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/theme_style.h"
 
 #include <QDebug>
@@ -21,18 +22,6 @@
 namespace velmora {
 
 namespace {
-
-namespace laneGlyph {
-constexpr char32_t left = 0xE048;
-constexpr char32_t right = 0xE049;
-constexpr char32_t up = 0xE04A;
-constexpr char32_t down = 0xE042;
-constexpr char32_t makeHalf = 0xE11B;
-constexpr char32_t makeFull = 0xE113;
-constexpr char32_t remove = 0xE18E;
-constexpr char32_t plus = 0xE13D;
-constexpr char32_t error = 0xE077;
-} // namespace laneGlyph
 
 /// A box that draws the dotted edges of a lane (sides) or a section (top and bottom).
 class DottedBox : public QWidget
@@ -115,19 +104,20 @@ LaneArrowButtons::LaneArrowButtons(LaneMoves moves, bool isEditing, bool isMobil
         row->addWidget(button);
     };
     if (!isMobile)
-        add(laneGlyph::left, QStringLiteral("Move left"), m_moves.canMoveLeft(),
+        add(glyph::arrowLeft, QStringLiteral("Move left"), m_moves.canMoveLeft(),
             [](const LaneMoves &m) { return m.moveLeft(); });
-    add(laneGlyph::up, QStringLiteral("Move up"), true, [](const LaneMoves &m) { return m.moveUp(); });
-    add(laneGlyph::down, QStringLiteral("Move down"), true,
+    add(glyph::arrowUp, QStringLiteral("Move up"), true,
+        [](const LaneMoves &m) { return m.moveUp(); });
+    add(glyph::arrowDown, QStringLiteral("Move down"), true,
         [](const LaneMoves &m) { return m.moveDown(); });
     if (isMobile) {
         const bool full = layoutWidth > 2;
-        add(full ? laneGlyph::makeHalf : laneGlyph::makeFull,
+        add(full ? glyph::minimize2 : glyph::maximize2,
             full ? QStringLiteral("Make half-width") : QStringLiteral("Make full-width"), true,
             [](const LaneMoves &m) { return m.toggleWidgetWidth(); });
     }
     if (!isMobile)
-        add(laneGlyph::right, QStringLiteral("Move right"), m_moves.canMoveRight(),
+        add(glyph::arrowRight, QStringLiteral("Move right"), m_moves.canMoveRight(),
             [](const LaneMoves &m) { return m.moveRight(); });
 }
 
@@ -205,7 +195,8 @@ void LaneDashboardView::scheduleRebuild()
     if (m_rebuildQueued)
         return;
     m_rebuildQueued = true;
-    QMetaObject::invokeMethod(this, [this] { rebuildNow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuildNow(); }, Qt::QueuedConnection);
 }
 
 void LaneDashboardView::resizeEvent(QResizeEvent *event)
@@ -285,7 +276,7 @@ QWidget *LaneDashboardView::buildLane(const DashboardLaneRenderable &lane, QWidg
     QPointer<LaneDashboardView> self(this);
     if (m_isEditing && !m_metrics.stacked) {
         auto *remove = new VelmoraIconButton(
-            laneGlyph::remove,
+            glyph::trash2,
             [self, lane] {
                 if (self)
                     self->deleteLane(lane);
@@ -300,7 +291,8 @@ QWidget *LaneDashboardView::buildLane(const DashboardLaneRenderable &lane, QWidg
         column->addWidget(buildSection(section, box));
     if (m_isEditing) {
         const int64_t index = lane.laneIndex;
-        auto *add = new VelmoraOutlinedIconButton(laneGlyph::plus, QStringLiteral("Add Section"),
+        auto *add = new VelmoraOutlinedIconButton(
+            glyph::plus, QStringLiteral("Add Section"),
             [self, index] {
                 if (self && self->m_actions.onAddSection)
                     self->m_actions.onAddSection(index);
@@ -329,8 +321,8 @@ QWidget *LaneDashboardView::sectionButtons(int64_t lane, int64_t section, QWidge
     // An owner without the assistant or without a widget dialog offers neither button.
     describe->setVisible(bool(m_builders.generateWidgetBuilder));
     layout->addWidget(describe);
-    auto *manual = new VelmoraOutlinedIconButton(laneGlyph::plus,
-        QStringLiteral("Add widget manually"),
+    auto *manual = new VelmoraOutlinedIconButton(
+        glyph::plus, QStringLiteral("Add widget manually"),
         [self, lane, section] {
             if (self && self->m_actions.onAddWidget)
                 self->m_actions.onAddWidget(lane, section, false);
@@ -359,7 +351,7 @@ QWidget *LaneDashboardView::buildSection(const DashboardSection &section, QWidge
             header->addWidget(sectionButtons(section.laneIndex, section.index, box));
         header->addStretch(1);
         auto *remove = new VelmoraIconButton(
-            laneGlyph::remove,
+            glyph::trash2,
             [self, section] {
                 if (self)
                     self->deleteSection(section);
@@ -376,12 +368,13 @@ QWidget *LaneDashboardView::buildSection(const DashboardSection &section, QWidge
         return box;
     }
     auto slots = section.widgets;
-    std::stable_sort(slots.begin(), slots.end(),
-        [](const auto &a, const auto &b) { return a.order < b.order; });
+    std::stable_sort(
+        slots.begin(), slots.end(), [](const auto &a, const auto &b) { return a.order < b.order; });
     for (const auto &row : sectionRows(slots)) {
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
-        line->addWidget(buildWidget(slots[size_t(row.first)], section.laneIndex, section.index, box));
+        line->addWidget(
+            buildWidget(slots[size_t(row.first)], section.laneIndex, section.index, box));
         if (row.second)
             line->addWidget(
                 buildWidget(slots[size_t(*row.second)], section.laneIndex, section.index, box));
@@ -406,19 +399,22 @@ QWidget *LaneDashboardView::buildWidget(
         auto *box = new QFrame(parent);
         box->setObjectName(QStringLiteral("widget_not_found"));
         box->setFixedSize(int(width), 100);
-        box->setStyleSheet(QStringLiteral("QFrame#widget_not_found { border: 1px solid %1; border-radius: 4px; }")
-                               .arg(cssColor(getRed(this))));
+        box->setStyleSheet(
+            QStringLiteral("QFrame#widget_not_found { border: 1px solid %1; border-radius: 4px; }")
+                .arg(cssColor(getRed(this))));
         auto *column = new QVBoxLayout(box);
         auto *label = new QLabel(text, box);
         QFont font = label->font();
         font.setPixelSize(12);
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(cssColor(getRed(this))));
+        label->setStyleSheet(
+            QStringLiteral("color: %1; border: none;").arg(cssColor(getRed(this))));
         column->addWidget(label);
         if (m_isEditing) {
             const QString id = slot.widgetId;
-            auto *remove = new VelmoraTextButton(QStringLiteral("Remove"),
+            auto *remove = new VelmoraTextButton(
+                QStringLiteral("Remove"),
                 [self, id] {
                     if (self && self->m_actions.onRemoveWidget)
                         self->m_actions.onRemoveWidget(id);
@@ -429,8 +425,8 @@ QWidget *LaneDashboardView::buildWidget(
         return box;
     }
     const VelmoraWidgetSpecV2 &doc = *it;
-    QWidget *content = m_builders.widgetBuilder ? m_builders.widgetBuilder(nullptr, doc)
-                                                : new QWidget;
+    QWidget *content
+        = m_builders.widgetBuilder ? m_builders.widgetBuilder(nullptr, doc) : new QWidget;
     const bool narrow = m_isMobile;
     const bool editing = m_isEditing;
     const auto all = m_widgets;
@@ -443,11 +439,12 @@ QWidget *LaneDashboardView::buildWidget(
             editing, narrow, layoutWidth, actions, frameParent);
     };
     auto menuItems = m_builders.menuItemBuilder;
-    auto *frame = new DashboardWidgetWithActionButtons(doc, content,
-        [menuItems, lane, section](const VelmoraWidgetSpecV2 &d, bool isEditing, bool isMobile,
-            int64_t, int64_t) {
+    auto *frame = new DashboardWidgetWithActionButtons(
+        doc, content,
+        [menuItems, lane, section](
+            const VelmoraWidgetSpecV2 &d, bool isEditing, bool isMobile, int64_t, int64_t) {
             return menuItems ? menuItems(d, isEditing, isMobile, lane, section)
-                             : std::vector<DashboardActionButtonMenuItem>{};
+                             : std::vector<DashboardActionButtonMenuItem> {};
         },
         m_builders.contextMenuBuilder, arrowBar, narrow, editing, lane, section, parent);
     frame->setObjectName(QStringLiteral("widget_") + doc.id());

@@ -3,6 +3,7 @@
 #include "ui_library/common/models/value_formatting.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/crumb_trail_map/crumb_trail_geometry.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/width_classes.h"
 #include "ui_library/velmora_widgets/velmora_widget_style.h"
@@ -22,11 +23,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kChartGlyph = 0xE2A3; // chart-column
-constexpr char32_t kRemoveGlyph = 0xE1B2; // x
-constexpr char32_t kActionsGlyph = 0xE0B6; // ellipsis
-constexpr char32_t kUpGlyph = 0xE071; // chevron-up
 const QString kSelect = QStringLiteral("__select");
 const QString kActions = QStringLiteral("__actions");
 const QString kTags = QStringLiteral("tags");
@@ -184,15 +180,15 @@ protected:
         p->setFont(lucideFont(14));
         p->setPen(velmoraWidgetMutedColor(theme));
         if (!chart.isNull())
-            p->drawText(chart, Qt::AlignCenter, lucideGlyph(kChartGlyph));
+            p->drawText(chart, Qt::AlignCenter, lucideGlyph(glyph::chartColumn));
         if (!remove.isNull())
-            p->drawText(remove, Qt::AlignCenter, lucideGlyph(kRemoveGlyph));
+            p->drawText(remove, Qt::AlignCenter, lucideGlyph(glyph::x));
         if (sorted) {
             const QRectF arrow(textRect.right() + 2, rect.top() + 11, 16, 16);
             p->translate(arrow.center());
             if (!m_table->sortAscending())
                 p->rotate(180);
-            p->drawText(QRectF(-8, -8, 16, 16), Qt::AlignCenter, lucideGlyph(kUpGlyph));
+            p->drawText(QRectF(-8, -8, 16, 16), Qt::AlignCenter, lucideGlyph(glyph::chevronsDown));
         }
         p->restore();
     }
@@ -258,7 +254,7 @@ public:
             p->setPen(velmoraWidgetMutedColor(theme));
             p->drawText(
                 QRectF(option.rect.right() - 40, option.rect.top(), 40, option.rect.height()),
-                Qt::AlignCenter, lucideGlyph(kActionsGlyph));
+                Qt::AlignCenter, lucideGlyph(glyph::ellipsis));
         } else if (key == kTags) {
             paintTags(p, cell, data, theme);
         } else if (key == kRoute && !trailOf(data).empty()) {

@@ -1,5 +1,6 @@
 #include "ui_library/velmora_widgets/error/velmora_error_text.h"
 
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/utils/width_classes.h"
 #include "ui_library/velmora_widgets/velmora_label_style.h"
@@ -12,7 +13,6 @@
 namespace velmora {
 
 namespace {
-constexpr char32_t kErrorGlyph = 0xE077; // circle-alert
 }
 
 VelmoraErrorText::VelmoraErrorText(QString message, QWidget *parent)
@@ -23,7 +23,7 @@ VelmoraErrorText::VelmoraErrorText(QString message, QWidget *parent)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
     layout->addStretch();
-    m_icon = new VelmoraGlyph(kErrorGlyph, 48, std::nullopt, this);
+    m_icon = new VelmoraGlyph(glyph::circleAlert, 48, std::nullopt, this);
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     m_label = new QLabel(this);
     m_label->setAlignment(Qt::AlignCenter);

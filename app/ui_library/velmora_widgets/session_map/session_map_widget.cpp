@@ -1,5 +1,6 @@
 #include "ui_library/velmora_widgets/session_map/session_map_widget.h"
 
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/slippy_map/slippy_map_widget.h"
 #include "ui_library/velmora_widgets/session_map/controls/map_control_widgets.h"
 #include "ui_library/velmora_widgets/session_map/controls/tile_style_selector.h"
@@ -30,9 +31,9 @@ QWidget *zoomPair(std::function<void()> onIn, std::function<void()> onOut)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *minus = new MapControlButton(mapGlyph::minus, std::move(onOut), QString(), {}, row);
+    auto *minus = new MapControlButton(glyph::minus, std::move(onOut), QString(), {}, row);
     minus->setObjectName(QStringLiteral("sessionMapZoomOut"));
-    auto *plus = new MapControlButton(mapGlyph::plus, std::move(onIn), QString(), {}, row);
+    auto *plus = new MapControlButton(glyph::plus, std::move(onIn), QString(), {}, row);
     plus->setObjectName(QStringLiteral("sessionMapZoomIn"));
     layout->addWidget(minus);
     layout->addWidget(new MapControlDivider(row));
@@ -67,10 +68,12 @@ SessionMapWidget::SessionMapWidget(SessionMapParameters parameters, TileSource t
     row->addWidget(zoomPair([this] { zoomBy(1); }, [this] { zoomBy(-1); }), 0, Qt::AlignBottom);
 
     m_noData = new NoPositionDataOverlay(this);
-    m_banner = new SimilarSessionsHighlightBanner([this] {
-        m_highlightedSimilarRoutes.clear();
-        rebuild();
-    }, this);
+    m_banner = new SimilarSessionsHighlightBanner(
+        [this] {
+            m_highlightedSimilarRoutes.clear();
+            rebuild();
+        },
+        this);
 
     connect(m_map->hitNotifier(), &PolylineHitNotifier::reportChanged, this,
         &SessionMapWidget::onHitReport);

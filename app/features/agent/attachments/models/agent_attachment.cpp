@@ -85,7 +85,7 @@ std::optional<QList<ValueMap>> readTags(const ValueMap &map)
     if (v.isNull())
         return std::nullopt;
     if (!v.isList())
-        fail(QStringLiteral("\"tags\" is not an array"), FailureKind::typeError);
+        fail(QStringLiteral("\"tags\" is not an array"), FailureKind::type);
     QList<ValueMap> tags;
     for (const Value &tag : v.toList())
         tags.push_back(elementMap(tag, "tags"));

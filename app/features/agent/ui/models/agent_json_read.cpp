@@ -16,7 +16,7 @@ const Value &present(const ValueMap &map, const char *key)
 [[noreturn]] void wrongType(const char *key, const char *expected)
 {
     fail(QStringLiteral("\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(expected)),
-        FailureKind::typeError);
+        FailureKind::type);
 }
 
 } // namespace
@@ -171,7 +171,7 @@ const ValueMap &elementMap(const Value &element, const char *listKey)
 {
     if (!element.isMap())
         fail(QStringLiteral("An element of \"%1\" is not an object").arg(QLatin1String(listKey)),
-            FailureKind::typeError);
+            FailureKind::type);
     return element.toMap();
 }
 

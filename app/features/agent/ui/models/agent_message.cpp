@@ -358,12 +358,12 @@ Result<AgentElicitationInput> AgentElicitationInput::fromJson(const ValueMap &m)
         const Value &options = m.value(u"options");
         if (!options.isNull()) {
             if (!options.isList())
-                fail(QStringLiteral("\"options\" is not an array"), FailureKind::typeError);
+                fail(QStringLiteral("\"options\" is not an array"), FailureKind::type);
             QStringList texts;
             for (const Value &o : options.toList()) {
                 if (!o.isString())
                     fail(QStringLiteral("An element of \"options\" is not a text"),
-                        FailureKind::typeError);
+                        FailureKind::type);
                 texts << o.toString();
             }
             in.options = texts;

@@ -18,7 +18,7 @@ std::optional<std::uint32_t> readColour(const ValueMap &map, const char *key)
 QuestionPromptPadding readPadding(const Value &value)
 {
     if (!value.isMap())
-        fail(QStringLiteral("\"padding\" is not an object"), FailureKind::typeError);
+        fail(QStringLiteral("\"padding\" is not an object"), FailureKind::type);
     const ValueMap &sides = value.toMap();
     return {optionalNumber(sides, "left").value_or(0), optionalNumber(sides, "top").value_or(0),
         optionalNumber(sides, "right").value_or(0), optionalNumber(sides, "bottom").value_or(0)};
@@ -82,7 +82,7 @@ Result<QuestionPromptWidgetModel> QuestionPromptWidgetModel::fromMap(const Value
         if (map.contains(u"style")) {
             const Value &style = map.value(u"style");
             if (!style.isMap())
-                fail(QStringLiteral("\"style\" is not an object"), FailureKind::typeError);
+                fail(QStringLiteral("\"style\" is not an object"), FailureKind::type);
             model.style = readStyle(style.toMap());
         }
         return model;

@@ -8,6 +8,8 @@
 #include "features/home/views/import_export/export_dialogs.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/dialog/velmora_file_chooser.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_text_fields.h"
 
 #include <QApplication>
@@ -387,7 +389,17 @@ QString ImportDashboardDialogContent::previewText() const
 
 void ImportDashboardDialogContent::selectFile()
 {
-    const auto path = DashboardFilePickers::current().openPath(this);
+    FileChoice choice;
+    choice.nameFilter = QStringLiteral("JSON (*.json)");
+    QPointer<ImportDashboardDialogContent> self(this);
+    chooseFile(this, choice, [self](std::optional<QString> path) {
+        if (self)
+            self->readChosenFile(path);
+    });
+}
+
+void ImportDashboardDialogContent::readChosenFile(const std::optional<QString> &path)
+{
     if (!path) {
         setError(QStringLiteral("No file received"));
         return;
@@ -557,12 +569,12 @@ void showConfigurationLocationDialog(QWidget *context, const QString &dashboards
             column->addWidget(label);
             auto *row = new QHBoxLayout;
             auto *copy = new VelmoraIconButton(
-                0xE09E, [path] { QApplication::clipboard()->setText(path); },
+                glyph::copy, [path] { QApplication::clipboard()->setText(path); },
                 QStringLiteral("Copy path"), 14, content);
             copy->setObjectName(QStringLiteral("copy_path_button"));
             QPointer<QWidget> where(content);
             auto *open = new VelmoraIconButton(
-                0xE247,
+                glyph::folderOpen,
                 [where, dashboardsFolder, settingsDirectory, opener] {
                     if (!where)
                         return;

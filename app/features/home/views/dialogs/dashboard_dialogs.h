@@ -85,6 +85,7 @@ public:
     bool isPreview() const { return m_preview; }
     QString previewText() const;
     PremadeDashboardPicker *premade() const { return m_premade; }
+    /// Asks for a file (the kit's file chooser) and reads it into the document on a worker.
     void selectFile();
     /// "Import" or "Import Selected" on the shown tab.
     void import();
@@ -92,6 +93,7 @@ public:
 
 private:
     void setError(const QString &text);
+    void readChosenFile(const std::optional<QString> &path);
 
     std::function<void(ImportedDashboards)> m_onResult;
     QString m_language;

@@ -6,11 +6,12 @@
 #include "features/home/views/import_export/dashboard_json.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/dialog/velmora_file_chooser.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,23 +19,6 @@
 #include <QVBoxLayout>
 
 namespace velmora {
-
-DashboardFilePickers &DashboardFilePickers::current()
-{
-    static DashboardFilePickers pickers {
-        [](QWidget *parent, const QString &suggested,
-            const QString &title) -> std::optional<QString> {
-            const QString path = QFileDialog::getSaveFileName(
-                parent, title, suggested, QStringLiteral("JSON (*.json)"));
-            return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
-        },
-        [](QWidget *parent) -> std::optional<QString> {
-            const QString path = QFileDialog::getOpenFileName(
-                parent, QString(), QString(), QStringLiteral("JSON (*.json)"));
-            return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
-        }};
-    return pickers;
-}
 
 ExportJsonContent::ExportJsonContent(QString json, QString suggestedFileName, QString saveTitle,
     std::function<void()> afterCopy, QWidget *parent)
@@ -49,10 +33,10 @@ ExportJsonContent::ExportJsonContent(QString json, QString suggestedFileName, QS
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *copy = new VelmoraOutlinedIconButton(
-        0xE09E, QStringLiteral("Copy to Clipboard"), [this] { copyToClipboard(); }, this);
+        glyph::copy, QStringLiteral("Copy to Clipboard"), [this] { copyToClipboard(); }, this);
     copy->setObjectName(QStringLiteral("copy_json_button"));
     auto *save = new VelmoraOutlinedIconButton(
-        0xE14D, QStringLiteral("Save to File"), [this] { saveToFile(); }, this);
+        glyph::save, QStringLiteral("Save to File"), [this] { saveToFile(); }, this);
     save->setObjectName(QStringLiteral("save_json_button"));
     buttons->addWidget(copy);
     buttons->addWidget(save);
@@ -91,14 +75,25 @@ void ExportJsonContent::copyToClipboard()
 
 void ExportJsonContent::saveToFile()
 {
-    const auto path = DashboardFilePickers::current().savePath(this, m_suggested, m_saveTitle);
-    if (!path)
-        return;
+    FileChoice choice;
+    choice.kind = FileChoice::Kind::saveFile;
+    choice.title = m_saveTitle;
+    choice.suggestedName = m_suggested;
+    choice.nameFilter = QStringLiteral("JSON (*.json)");
+    QPointer<ExportJsonContent> self(this);
+    chooseFile(this, choice, [self](std::optional<QString> path) {
+        if (self && path)
+            self->writeTo(*path);
+    });
+}
+
+void ExportJsonContent::writeTo(const QString &path)
+{
     m_error->hide();
     const QByteArray bytes = m_json.toUtf8();
     runInBackground(
-        this, [path = *path, bytes] { return writeFileAtomically(path, bytes); },
-        [this, path = *path](VoidResult written) {
+        this, [path, bytes] { return writeFileAtomically(path, bytes); },
+        [this, path](VoidResult written) {
             if (!written) {
                 m_error->setText(QStringLiteral("Error saving file: ") + written.error().message);
                 m_error->show();

@@ -15,18 +15,6 @@ class QPlainTextEdit;
 
 namespace velmora {
 
-/// The file pickers of the export and import dialogs; tests replace them.
-struct DashboardFilePickers
-{
-    /// A path to save to (suggested name, title), none when cancelled.
-    std::function<std::optional<QString>(QWidget *, const QString &suggested, const QString &title)>
-        savePath;
-    /// A chosen file's path, none when cancelled.
-    std::function<std::optional<QString>(QWidget *)> openPath;
-
-    static DashboardFilePickers &current();
-};
-
 /// The export document with "Copy to Clipboard" and "Save to File" and the save's error text.
 class ExportJsonContent : public QWidget
 {
@@ -37,6 +25,7 @@ public:
     const QString &json() const { return m_json; }
     QString errorText() const;
     void copyToClipboard();
+    /// Asks where to save (the kit's file chooser) and writes the document there on a worker.
     void saveToFile();
     QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(minimumSize()); }
 
@@ -44,6 +33,8 @@ Q_SIGNALS:
     void saved(const QString &path);
 
 private:
+    void writeTo(const QString &path);
+
     QString m_json;
     QString m_suggested;
     QString m_saveTitle;

@@ -2,6 +2,7 @@
 
 #include "features/home/home_page_controller.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ MobileResizeHandle::MobileResizeHandle(
     m_button = new VelmoraOutlinedButton(
         text(), [this] { tap(); }, this);
     m_button->setObjectName(QStringLiteral("mobile_resize_button"));
-    m_button->setGlyph(0xE1C5);
+    m_button->setGlyph(glyph::moveDiagonal2);
     row->addStretch(1);
     row->addWidget(m_button);
     row->addStretch(1);

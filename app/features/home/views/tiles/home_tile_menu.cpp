@@ -1,19 +1,12 @@
 #include "features/home/views/tiles/home_tile_menu.h"
 
+#include "ui_library/icon/glyphs.h"
+
 #include <algorithm>
 
 namespace velmora {
 
 namespace {
-namespace menuGlyph {
-constexpr char32_t refresh = 0xE145;
-constexpr char32_t edit = 0xE1F9;
-constexpr char32_t fullscreen = 0xE113;
-constexpr char32_t exportWidget = 0xE0B2;
-constexpr char32_t copy = 0xE09E;
-constexpr char32_t resize = 0xE1C5;
-constexpr char32_t remove = 0xE18E;
-} // namespace menuGlyph
 
 std::function<void()> bound(
     const std::function<void(const VelmoraWidgetSpecV2 &)> &action, const VelmoraWidgetSpecV2 &w)
@@ -64,25 +57,24 @@ std::vector<DashboardActionButtonMenuItem> laneTileMenuItems(
     if (!stored)
         return items;
     const VelmoraWidgetSpecV2 &w = *stored;
-    items.push_back(entry("refresh", "Refresh widget", menuGlyph::refresh, bound(a.refresh, w)));
-    items.push_back(entry("edit", "Edit widget", menuGlyph::edit, bound(a.edit, w)));
+    items.push_back(entry("refresh", "Refresh widget", glyph::refreshCw, bound(a.refresh, w)));
+    items.push_back(entry("edit", "Edit widget", glyph::pencil, bound(a.edit, w)));
     const WidgetView view = w.view();
     if (view == WidgetView::chart || view == WidgetView::table || view == WidgetView::sessionMap
         || view == WidgetView::basicCalendar)
         items.push_back(
-            entry("fullscreen", "Show fullscreen", menuGlyph::fullscreen, bound(a.fullScreen, w)));
-    items.push_back(
-        entry("export", "Export widget", menuGlyph::exportWidget, bound(a.exportWidget, w)));
+            entry("fullscreen", "Show fullscreen", glyph::maximize2, bound(a.fullScreen, w)));
+    items.push_back(entry("export", "Export widget", glyph::download, bound(a.exportWidget, w)));
     if (!isMobile)
-        items.push_back(entry("copy", "Copy widget", menuGlyph::copy, bound(a.copy, w)));
+        items.push_back(entry("copy", "Copy widget", glyph::copy, bound(a.copy, w)));
     if (isEditing) {
         const bool full = w.layout().width > 2;
         items.push_back(entry("toggle-size", full ? "Make half-width" : "Make full-width",
-            menuGlyph::resize, bound(a.modify, toggledLaneWidth(w))));
+            glyph::moveDiagonal2, bound(a.modify, toggledLaneWidth(w))));
     }
     const QString id = w.id();
     auto remove = a.remove;
-    auto removeItem = entry("remove", "Remove widget", menuGlyph::remove, [remove, id] {
+    auto removeItem = entry("remove", "Remove widget", glyph::trash2, [remove, id] {
         if (remove)
             remove(id);
     });

@@ -59,7 +59,7 @@ Result<AthleteSettings> FileAthleteSettingsRepository::loadLocked()
         return AthleteSettings::defaultSettings();
     if (!file.open(QIODevice::ReadOnly))
         return Failure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()),
-            kJsonFileUnreadable);
+            FailureKind::unreadable);
     const QByteArray text = file.readAll();
     file.close();
     if (text.trimmed().isEmpty())
@@ -87,10 +87,10 @@ Result<AthleteSettings> FileAthleteSettingsRepository::loadLocked()
         return Failure(
             QStringLiteral("Athlete settings file is corrupt and could not be moved aside: ")
                 + problem,
-            kJsonFileUnreadable);
+            FailureKind::unreadable);
     return Failure(
         QStringLiteral("Athlete settings file is corrupt (kept as %1): %2").arg(where, problem),
-        kJsonFileCorrupt);
+        FailureKind::corrupt);
 }
 
 VoidResult FileAthleteSettingsRepository::saveAthleteSettings(const AthleteSettings &settings)
@@ -108,14 +108,13 @@ VoidResult FileAthleteSettingsRepository::saveLocked(const AthleteSettings &sett
     const QString path = filePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return VoidResult::failure(
-            QStringLiteral("Cannot create ") + QFileInfo(path).absolutePath(),
-            FailureKind::io);
+            QStringLiteral("Cannot create ") + QFileInfo(path).absolutePath(), FailureKind::io);
     std::optional<DateTime> storedCreatedAt;
     if (QFileInfo::exists(path)) {
         auto stored = loadLocked();
         if (stored.isSuccess())
             storedCreatedAt = stored.value().createdAt;
-        else if (!stored.error().is(kJsonFileCorrupt))
+        else if (!stored.error().is(FailureKind::corrupt))
             return stored.error(); // unreadable: never write over what we could not read
     }
     const DateTime now = m_clock.now();

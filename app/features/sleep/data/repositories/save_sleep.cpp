@@ -7,10 +7,12 @@
 namespace velmora {
 namespace {
 
-Logger &log() { return getLogger("sleep"); }
+Logger &log()
+{
+    return getLogger("sleep");
+}
 
-template<typename V>
-std::optional<QString> epochJson(const std::map<DateTime, V> &samples)
+template<typename V> std::optional<QString> epochJson(const std::map<DateTime, V> &samples)
 {
     if (samples.empty())
         return std::nullopt;
@@ -25,7 +27,6 @@ std::optional<QString> epochJson(const std::map<DateTime, V> &samples)
     return toJsonText(Value(out));
 }
 
-
 struct Extra
 {
     const std::optional<ValueMap> &map;
@@ -37,7 +38,9 @@ struct Extra
             return orZero ? (real ? Value(0.0) : Value(int64_t(0))) : Value();
         if (real ? !v.isDouble() : !v.isInt()) {
             if (!failure)
-                failure = Failure(QStringLiteral("\"%1\" has the wrong type").arg(QString::fromLatin1(key)), FailureKind::type);
+                failure = Failure(
+                    QStringLiteral("\"%1\" has the wrong type").arg(QString::fromLatin1(key)),
+                    FailureKind::type);
             return {};
         }
         return v;
@@ -56,7 +59,9 @@ VoidResult saveIntervals(VelmoraDatabase &database, const Sleep &sleep)
             return {};
         if (real ? !v.isDouble() : !v.isInt()) {
             if (!failure)
-                failure = Failure(QStringLiteral("\"%1\" has the wrong type").arg(QString::fromLatin1(key)), FailureKind::type);
+                failure = Failure(
+                    QStringLiteral("\"%1\" has the wrong type").arg(QString::fromLatin1(key)),
+                    FailureKind::type);
             return {};
         }
         return v;
@@ -72,7 +77,8 @@ VoidResult saveIntervals(VelmoraDatabase &database, const Sleep &sleep)
     };
     if (failure)
         return *failure;
-    auto r = database.upsert(sleepCompanionFromColumns(VelmoraDatabase::intervalsSleeps(), columns));
+    auto r
+        = database.upsert(sleepCompanionFromColumns(VelmoraDatabase::intervalsSleeps(), columns));
     if (r.isFailure())
         return r.error();
     log().debug(QStringLiteral("Saved Intervals.icu sleep entity: ") + sleep.id);
@@ -101,17 +107,22 @@ Result<TableRow> polarSleepFromSleepModel(const Sleep &sleep)
         {QStringLiteral("rem_sleep"), sleep.remDuration.value_or(0)},
         {QStringLiteral("unrecognized_sleep"), sleep.unrecognizedSleepDuration.value_or(0)},
         {QStringLiteral("sleep_score"), sleep.sleepScore.value_or(0)},
-        {QStringLiteral("total_interruption_duration"), x.get("total_interruption_duration", false, true)},
-        {QStringLiteral("short_interruption_duration"), x.get("short_interruption_duration", false, true)},
-        {QStringLiteral("long_interruption_duration"), x.get("long_interruption_duration", false, true)},
+        {QStringLiteral("total_interruption_duration"),
+            x.get("total_interruption_duration", false, true)},
+        {QStringLiteral("short_interruption_duration"),
+            x.get("short_interruption_duration", false, true)},
+        {QStringLiteral("long_interruption_duration"),
+            x.get("long_interruption_duration", false, true)},
         {QStringLiteral("sleep_charde"), x.get("sleep_charge", false, true)},
         {QStringLiteral("sleep_goal"), x.get("sleep_goal", false, true)},
         {QStringLiteral("sleep_rating"), x.get("sleep_rating", false, false)},
         {QStringLiteral("sleep_cycles"), x.get("sleep_cycles", false, false)},
         {QStringLiteral("group_duration_score"), x.get("group_duration_score", true, false)},
         {QStringLiteral("group_solidity_score"), x.get("group_solidity_score", true, false)},
-        {QStringLiteral("group_regeneration_score"), x.get("group_regeneration_score", true, false)},
-        {QStringLiteral("hypnogram"), epochJson(sleep.hypnogram) ? Value(*epochJson(sleep.hypnogram)) : Value()},
+        {QStringLiteral("group_regeneration_score"),
+            x.get("group_regeneration_score", true, false)},
+        {QStringLiteral("hypnogram"),
+            epochJson(sleep.hypnogram) ? Value(*epochJson(sleep.hypnogram)) : Value()},
         {QStringLiteral("heart_rate_avg"), sleep.hrAvg},
         {QStringLiteral("heart_rate_min"), Value(sleep.hrMin)},
         {QStringLiteral("heart_rate_max"), sleep.hrMax},
@@ -149,30 +160,34 @@ VoidResult saveSleep(SleepStores stores, const Sleep &sleep, bool shouldOverride
         return VoidResult(std::move(f));
     };
     if (sleep.integration == QLatin1String("oura"))
-        return fail(Failure(QStringLiteral("Oura integration should use saveOuraSleepJson from oura_sleep_save"),
+        return fail(Failure(
+            QStringLiteral("Oura integration should use saveOuraSleepJson from oura_sleep_save"),
             FailureKind::unimplemented));
     if (sleep.integration == QLatin1String("garmin"))
-        return fail(Failure(QStringLiteral("Garmin integration should use saveGarminSleepEntityFromJson"),
-            FailureKind::unimplemented));
+        return fail(
+            Failure(QStringLiteral("Garmin integration should use saveGarminSleepEntityFromJson"),
+                FailureKind::unimplemented));
     if (sleep.integration == QLatin1String("intervals")) {
         auto r = saveIntervals(stores.database, sleep);
         return r.isFailure() ? fail(r.error()) : r;
     }
     if (sleep.integration != QLatin1String("polar"))
-        return fail(Failure(QStringLiteral("Unknown sleep integration: ") + sleep.integration, FailureKind::argument));
+        return fail(Failure(QStringLiteral("Unknown sleep integration: ") + sleep.integration,
+            FailureKind::invalidArgument));
 
     auto row = polarSleepFromSleepModel(sleep);
     if (row.isFailure())
         return fail(row.error());
     const QString key = sleepCalendarDateString(sleep.date);
     const bool hasSamples = !sleep.hrSamples.empty() || !sleep.hrvSamples.empty()
-                            || !sleep.breathingSamples.empty() || !sleep.hypnogram.empty();
+        || !sleep.breathingSamples.empty() || !sleep.hypnogram.empty();
     if (!hasSamples) {
         auto r = savePolarEntity(stores.database, row.value(), shouldOverride);
         return r.isFailure() ? fail(r.error()) : r;
     }
     std::optional<Failure> rowFailure;
-    auto saved = saveRowThenSamples(stores.database, VelmoraDatabase::polarSleeps(), QStringLiteral("date"), key,
+    auto saved = saveRowThenSamples(
+        stores.database, VelmoraDatabase::polarSleeps(), QStringLiteral("date"), key,
         SleepSaveTexts::polar(),
         [&]() -> VoidResult {
             auto r = savePolarEntity(stores.database, row.value(), shouldOverride);
@@ -182,8 +197,9 @@ VoidResult saveSleep(SleepStores stores, const Sleep &sleep, bool shouldOverride
         },
         [&]() -> VoidResult {
             // Phases go over as SleepPhase positions, the form the sample store's reader decodes.
-            auto r = stores.samples.savePolar(key, epochJson(sleep.hrSamples), epochJson(sleep.hrvSamples),
-                epochJson(sleep.breathingSamples), epochJson(sleep.hypnogram));
+            auto r = stores.samples.savePolar(key, epochJson(sleep.hrSamples),
+                epochJson(sleep.hrvSamples), epochJson(sleep.breathingSamples),
+                epochJson(sleep.hypnogram));
             if (r.isSuccess())
                 log().debug(QStringLiteral("Saved Polar sleep samples to DuckDB: ") + key);
             return r;

@@ -7,7 +7,10 @@
 namespace velmora {
 namespace {
 
-Logger &log() { return getLogger("sleep"); }
+Logger &log()
+{
+    return getLogger("sleep");
+}
 
 class RepositorySink : public SleepSampleSink
 {
@@ -31,12 +34,14 @@ public:
     VoidResult saveOura(const QString &id, const std::optional<QString> &heartRates,
         const std::optional<QString> &hrvs, const std::optional<QString> &movement,
         const std::optional<DateTime> &heartRateStart, const std::optional<DateTime> &hrvStart,
-        const std::optional<double> &heartRateInterval, const std::optional<double> &hrvInterval) override
+        const std::optional<double> &heartRateInterval,
+        const std::optional<double> &hrvInterval) override
     {
-        return m_repository->saveOuraSleepSamples(
-            id, heartRates, hrvs, movement, heartRateStart, hrvStart, heartRateInterval, hrvInterval);
+        return m_repository->saveOuraSleepSamples(id, heartRates, hrvs, movement, heartRateStart,
+            hrvStart, heartRateInterval, hrvInterval);
     }
-    VoidResult saveAppleHealth(const QString &id, const std::vector<TimedValue<int64_t>> &phases) override
+    VoidResult saveAppleHealth(
+        const QString &id, const std::vector<TimedValue<int64_t>> &phases) override
     {
         return m_repository->saveAppleHealthSleepSamples(id, phases, {}, {}, {});
     }
@@ -45,7 +50,8 @@ private:
     std::shared_ptr<SleepSamplesRepository> m_repository;
 };
 
-VoidResult deleteBy(VelmoraDatabase &db, const TableDescriptor &table, const char *column, const QString &key)
+VoidResult deleteBy(
+    VelmoraDatabase &db, const TableDescriptor &table, const char *column, const QString &key)
 {
     auto r = db.deleteWhere(table, Where::equals({{QString::fromLatin1(column), key}}));
     if (r.isFailure())
@@ -57,10 +63,12 @@ VoidResult deleteBy(VelmoraDatabase &db, const TableDescriptor &table, const cha
 
 QString sleepSaveExceptionText(const QString &message, const std::optional<Failure> &cause)
 {
-    return message + QStringLiteral(": Caused by ") + (cause ? cause->message : QStringLiteral("null"));
+    return message + QStringLiteral(": Caused by ")
+        + (cause ? cause->message : QStringLiteral("null"));
 }
 
-std::unique_ptr<SleepSampleSink> makeSleepSampleSink(std::shared_ptr<SleepSamplesRepository> repository)
+std::unique_ptr<SleepSampleSink> makeSleepSampleSink(
+    std::shared_ptr<SleepSamplesRepository> repository)
 {
     return std::make_unique<RepositorySink>(std::move(repository));
 }
@@ -84,24 +92,30 @@ SleepSaveTexts SleepSaveTexts::oura()
 {
     return {QStringLiteral("Failed to save Oura samples to DuckDB, rolling back SQLite record"),
         QStringLiteral("Oura"),
-        QStringLiteral("Failed to save Oura sleep samples: DuckDB write failed and SQLite record rolled back"),
-        QStringLiteral("Failed to save Oura sleep samples: DuckDB write failed AND rollback failed. Database may be inconsistent.")};
+        QStringLiteral(
+            "Failed to save Oura sleep samples: DuckDB write failed and SQLite record rolled back"),
+        QStringLiteral("Failed to save Oura sleep samples: DuckDB write failed AND rollback "
+                       "failed. Database may be inconsistent.")};
 }
 
 SleepSaveTexts SleepSaveTexts::garmin()
 {
     return {QStringLiteral("Failed to save Garmin samples to DuckDB, rolling back SQLite record"),
         QStringLiteral("Garmin"),
-        QStringLiteral("Failed to save Garmin sleep samples: DuckDB write failed and SQLite record rolled back"),
-        QStringLiteral("Failed to save Garmin sleep samples: DuckDB write failed AND rollback failed. Database may be inconsistent.")};
+        QStringLiteral("Failed to save Garmin sleep samples: DuckDB write failed and SQLite record "
+                       "rolled back"),
+        QStringLiteral("Failed to save Garmin sleep samples: DuckDB write failed AND rollback "
+                       "failed. Database may be inconsistent.")};
 }
 
 SleepSaveTexts SleepSaveTexts::polar()
 {
     return {QStringLiteral("Failed to save samples to DuckDB, rolling back SQLite record"),
         QStringLiteral("Polar"),
-        QStringLiteral("Failed to save sleep samples: DuckDB write failed and SQLite record rolled back"),
-        QStringLiteral("Failed to save sleep samples: DuckDB write failed AND rollback failed. Database may be inconsistent.")};
+        QStringLiteral(
+            "Failed to save sleep samples: DuckDB write failed and SQLite record rolled back"),
+        QStringLiteral("Failed to save sleep samples: DuckDB write failed AND rollback failed. "
+                       "Database may be inconsistent.")};
 }
 
 VoidResult saveRowThenSamples(VelmoraDatabase &database, const TableDescriptor &table,
@@ -130,12 +144,13 @@ VoidResult saveRowThenSamples(VelmoraDatabase &database, const TableDescriptor &
             restored = r.error();
     }
     if (restored.isFailure()) {
-        log().error(QStringLiteral("CRITICAL: Failed to rollback SQLite record after DuckDB failure. Database is now inconsistent!"),
+        log().error(QStringLiteral("CRITICAL: Failed to rollback SQLite record after DuckDB "
+                                   "failure. Database is now inconsistent!"),
             restored.error().message);
-        return Failure(texts.rollbackFailed, kSleepSaveExceptionKind);
+        return Failure(texts.rollbackFailed, FailureKind::sleepSaveException);
     }
     log().debug(QStringLiteral("Rolled back %1 SQLite record: %2").arg(texts.source, key));
-    return Failure(texts.rolledBack, kSleepSaveExceptionKind);
+    return Failure(texts.rolledBack, FailureKind::sleepSaveException);
 }
 
 TableRow sleepRowFromColumns(const TableDescriptor &table, const ValueMap &columns)

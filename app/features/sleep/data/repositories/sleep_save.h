@@ -18,9 +18,8 @@ class SleepSamplesRepository;
 class TableDescriptor;
 class VelmoraDatabase;
 
-/// The failure kind of a two-store save whose sample step failed; the message is the
-/// saver's fixed text, the cause is logged with the night's id.
-inline constexpr FailureKind kSleepSaveExceptionKind = FailureKind::sleepSaveException;
+/// A two-store save whose sample step failed fails as FailureKind::sleepSaveException with the
+/// saver's fixed text; the cause is logged with the night's id.
 /// "<message>: Caused by <cause>" ("null" without a cause).
 QString sleepSaveExceptionText(const QString &message, const std::optional<Failure> &cause);
 
@@ -32,20 +31,26 @@ public:
     virtual ~SleepSampleSink() = default;
     virtual VoidResult saveGarmin(const QString &summaryId, const std::optional<QString> &hrv,
         const std::optional<QString> &stress, const std::optional<QString> &heartRate,
-        const std::optional<QString> &sleepLevels) = 0;
+        const std::optional<QString> &sleepLevels)
+        = 0;
     /// JSON objects keyed by decimal epoch milliseconds; phases as positions.
     virtual VoidResult savePolar(const QString &date, const std::optional<QString> &heartRate,
         const std::optional<QString> &hrv, const std::optional<QString> &breathing,
-        const std::optional<QString> &hypnogram) = 0;
+        const std::optional<QString> &hypnogram)
+        = 0;
     virtual VoidResult saveOura(const QString &id, const std::optional<QString> &heartRates,
         const std::optional<QString> &hrvs, const std::optional<QString> &movement,
         const std::optional<DateTime> &heartRateStart, const std::optional<DateTime> &hrvStart,
-        const std::optional<double> &heartRateInterval, const std::optional<double> &hrvInterval) = 0;
-    virtual VoidResult saveAppleHealth(const QString &id, const std::vector<TimedValue<int64_t>> &phases) = 0;
+        const std::optional<double> &heartRateInterval, const std::optional<double> &hrvInterval)
+        = 0;
+    virtual VoidResult saveAppleHealth(
+        const QString &id, const std::vector<TimedValue<int64_t>> &phases)
+        = 0;
 };
 
 /// The sink over the sample store's writers.
-std::unique_ptr<SleepSampleSink> makeSleepSampleSink(std::shared_ptr<SleepSamplesRepository> repository);
+std::unique_ptr<SleepSampleSink> makeSleepSampleSink(
+    std::shared_ptr<SleepSamplesRepository> repository);
 
 /// What a saver writes to.
 struct SleepStores
@@ -82,7 +87,7 @@ struct SleepSaveTexts
 
 /// Row first, samples second. When the sample step fails, the row is put back as it was
 /// before the save (or removed when there was none) and the save fails with
-/// kSleepSaveExceptionKind. The samples stored before stay, since the sink replaces them as
+/// FailureKind::sleepSaveException. The samples stored before stay, since the sink replaces them as
 /// a whole or not at all.
 VoidResult saveRowThenSamples(VelmoraDatabase &database, const TableDescriptor &table,
     const QString &keyColumn, const QString &key, const SleepSaveTexts &texts,

@@ -14,6 +14,7 @@
 #include "features/sleep/widgets/sleep_wrap_layout.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/common/models/value_formatting.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/utils/width_classes.h"
@@ -29,14 +30,12 @@ namespace velmora {
 
 namespace {
 
-constexpr char32_t kErrorGlyph = 0xE077;    // circle-alert
-constexpr char32_t kNotFoundGlyph = 0xE4AD; // search-x
-
 QLabel *heading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("sleep_section_heading"));
-    label->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 400; letter-spacing: 0.5px;"));
+    label->setStyleSheet(
+        QStringLiteral("font-size: 14px; font-weight: 400; letter-spacing: 0.5px;"));
     return label;
 }
 
@@ -56,7 +55,8 @@ QString pretty(std::optional<int64_t> seconds)
 
 } // namespace
 
-SleepDetails::SleepDetails(Sleep sleep, std::shared_ptr<SleepChartsController> charts, QWidget *parent)
+SleepDetails::SleepDetails(
+    Sleep sleep, std::shared_ptr<SleepChartsController> charts, QWidget *parent)
     : QWidget(parent), m_sleep(std::move(sleep)), m_charts(std::move(charts))
 {
     setObjectName(QStringLiteral("sleep_details"));
@@ -76,7 +76,8 @@ SleepDetails::SleepDetails(Sleep sleep, std::shared_ptr<SleepChartsController> c
     column->setSpacing(0);
 
     if (!m_sleep.hypnogram.empty()) {
-        m_hypnogram = new SleepHypnogramChart(m_sleep, QStringLiteral("sleep_hypnogram") + m_sleep.id, m_charts, page);
+        m_hypnogram = new SleepHypnogramChart(
+            m_sleep, QStringLiteral("sleep_hypnogram") + m_sleep.id, m_charts, page);
         m_hypnogram->setFixedHeight(kHeaderHeight);
         column->addWidget(m_hypnogram);
     }
@@ -107,7 +108,8 @@ SleepDetails::SleepDetails(Sleep sleep, std::shared_ptr<SleepChartsController> c
     if (m_sleep.device)
         addMetric(firstRow, QStringLiteral("Device"), m_sleep.device->product);
     addMetric(firstRow, QStringLiteral("Provider"), m_sleep.providerLabel());
-    addMetric(firstRow, QStringLiteral("Duration"), prettyFormat(Duration::seconds(m_sleep.duration)));
+    addMetric(
+        firstRow, QStringLiteral("Duration"), prettyFormat(Duration::seconds(m_sleep.duration)));
     body->addWidget(first);
     body->addSpacing(12);
 
@@ -154,8 +156,8 @@ SleepDetails::SleepDetails(Sleep sleep, std::shared_ptr<SleepChartsController> c
         body->addWidget(heading(QString::fromLatin1(s.heading), m_content));
         m_headings << QString::fromLatin1(s.heading);
         body->addSpacing(16);
-        auto *chart = new SleepMultiTypeChart(m_sleep, QString::fromLatin1(s.prefix) + m_sleep.id, m_charts,
-            {QString::fromLatin1(s.key)}, m_content);
+        auto *chart = new SleepMultiTypeChart(m_sleep, QString::fromLatin1(s.prefix) + m_sleep.id,
+            m_charts, {QString::fromLatin1(s.key)}, m_content);
         chart->setFixedHeight(360);
         body->addWidget(chart);
         m_sampleCharts.push_back(chart);
@@ -201,8 +203,9 @@ void SleepDetails::showEvent(QShowEvent *event)
 
 // ---- Looked up by id ----
 
-SleepDetailsViewWithQuery::SleepDetailsViewWithQuery(QString sleepId, std::optional<QString> integration,
-    std::shared_ptr<VelmoraDatabase> database, std::shared_ptr<SleepChartsController> charts, QWidget *parent)
+SleepDetailsViewWithQuery::SleepDetailsViewWithQuery(QString sleepId,
+    std::optional<QString> integration, std::shared_ptr<VelmoraDatabase> database,
+    std::shared_ptr<SleepChartsController> charts, QWidget *parent)
     : QWidget(parent), m_sleepId(std::move(sleepId)), m_integration(std::move(integration)),
       m_database(std::move(database)), m_charts(std::move(charts))
 {
@@ -236,7 +239,8 @@ void SleepDetailsViewWithQuery::start()
         this,
         [db, id = m_sleepId, integration = m_integration]() -> Result<std::optional<Sleep>> {
             if (!db)
-                return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
+                return Failure(
+                    QStringLiteral("The database is not registered"), FailureKind::state);
             return getSleepById(*db, id, integration);
         },
         [this](Result<std::optional<Sleep>> result) {
@@ -259,16 +263,21 @@ void SleepDetailsViewWithQuery::start()
             QVBoxLayout *column = nullptr;
             if (result.isFailure()) {
                 QWidget *box = centred(column);
-                column->addWidget(new VelmoraGlyph(kErrorGlyph, 48, style.error, box), 0, Qt::AlignCenter);
+                column->addWidget(
+                    new VelmoraGlyph(glyph::circleAlert, 48, style.error, box), 0, Qt::AlignCenter);
                 column->addSpacing(16);
                 column->addWidget(text(QStringLiteral("Error loading sleep session"), box,
                     QStringLiteral("font-size: 16px; font-weight: 600;")));
                 column->addSpacing(8);
                 column->addWidget(text(result.error().message, box));
                 column->addSpacing(16);
-                auto *retryButton = new VelmoraButton(QStringLiteral("Retry"), [this] {
-                    QMetaObject::invokeMethod(this, [this] { retry(); }, Qt::QueuedConnection);
-                }, box);
+                auto *retryButton = new VelmoraButton(
+                    QStringLiteral("Retry"),
+                    [this] {
+                        QMetaObject::invokeMethod(
+                            this, [this] { retry(); }, Qt::QueuedConnection);
+                    },
+                    box);
                 column->addWidget(retryButton, 0, Qt::AlignCenter);
                 column->addStretch(1);
                 showState(box, State::failed);
@@ -278,13 +287,15 @@ void SleepDetailsViewWithQuery::start()
                 QWidget *box = centred(column);
                 QColor dim = style.text;
                 dim.setAlphaF(0.6f);
-                column->addWidget(new VelmoraGlyph(kNotFoundGlyph, 48, dim, box), 0, Qt::AlignCenter);
+                column->addWidget(
+                    new VelmoraGlyph(glyph::searchX, 48, dim, box), 0, Qt::AlignCenter);
                 column->addSpacing(16);
                 column->addWidget(text(QStringLiteral("Sleep session not found"), box,
                     QStringLiteral("font-size: 16px; font-weight: 600;")));
                 column->addSpacing(8);
-                column->addWidget(text(QStringLiteral("The requested sleep session (ID: ") + m_sleepId
-                        + QStringLiteral(") could not be found."), box));
+                column->addWidget(text(QStringLiteral("The requested sleep session (ID: ")
+                        + m_sleepId + QStringLiteral(") could not be found."),
+                    box));
                 column->addStretch(1);
                 showState(box, State::notFound);
                 return;

@@ -6,6 +6,7 @@
 #include "ui_library/checkbox/velmora_checkbox.h"
 #include "ui_library/dropdown/velmora_chip_with_dropdown.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "ui_library/icon/glyphs.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -15,13 +16,13 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
+#include <QImage>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -35,8 +36,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kVisualizationsGlyph = 0xE29A; // sliders-horizontal
 /// Longer smooth curves are drawn as straight segments: a spline through thousands of points
 /// looks the same and costs far more.
 constexpr size_t kSplineLimit = 600;
@@ -63,7 +62,8 @@ std::vector<double> timeTicks(double min, double max, double unitsPerSecond)
         }
     std::vector<double> ticks;
     const double stepUnits = step * unitsPerSecond;
-    for (double v = std::ceil(min / stepUnits) * stepUnits; v <= max && ticks.size() < 64; v += stepUnits)
+    for (double v = std::ceil(min / stepUnits) * stepUnits; v <= max && ticks.size() < 64;
+         v += stepUnits)
         ticks.push_back(v);
     return ticks;
 }
@@ -72,7 +72,8 @@ std::vector<double> timeTicks(double min, double max, double unitsPerSecond)
 /// year of nights is well over a thousand lines, which the chart's own series cannot carry.
 /// One pixel-wide line from a to b into a premultiplied image, blended over what is there;
 /// the parts outside the image are skipped.
-void drawHairline(uchar *bits, qsizetype bytesPerLine, int w, int h, QPointF a, QPointF b, QRgb premultiplied)
+void drawHairline(
+    uchar *bits, qsizetype bytesPerLine, int w, int h, QPointF a, QPointF b, QRgb premultiplied)
 {
     // Clip to the image first (Liang–Barsky), then step one pixel at a time.
     double t0 = 0, t1 = 1;
@@ -106,7 +107,8 @@ void drawHairline(uchar *bits, qsizetype bytesPerLine, int w, int h, QPointF a, 
             *pixel = premultiplied;
         } else {
             const QRgb d = *pixel;
-            *pixel = qRgba(qRed(premultiplied) + qRed(d) * inv / 255, qGreen(premultiplied) + qGreen(d) * inv / 255,
+            *pixel = qRgba(qRed(premultiplied) + qRed(d) * inv / 255,
+                qGreen(premultiplied) + qGreen(d) * inv / 255,
                 qBlue(premultiplied) + qBlue(d) * inv / 255, alpha + qAlpha(d) * inv / 255);
         }
     }
@@ -120,7 +122,10 @@ public:
         double min = 0, max = 1;
     };
 
-    explicit SeriesLayer(std::vector<SleepGraphSeries> series) : m_series(std::move(series)) { setZValue(5); }
+    explicit SeriesLayer(std::vector<SleepGraphSeries> series) : m_series(std::move(series))
+    {
+        setZValue(5);
+    }
 
     void layOut(const QRectF &plot, Axis x, Axis left, Axis right)
     {
@@ -131,10 +136,13 @@ public:
         m_lines.reserve(m_series.size());
         // Many nights draw straight segments: curves through a year of nights look the same.
         const bool curves = m_series.size() <= 40;
-        auto px = [&](double v) { return plot.left() + (v - x.min) / (x.max - x.min) * plot.width(); };
+        auto px
+            = [&](double v) { return plot.left() + (v - x.min) / (x.max - x.min) * plot.width(); };
         for (const SleepGraphSeries &s : m_series) {
             const Axis &y = s.yAxisName == u"secondaryYAxis" ? right : left;
-            auto py = [&](double v) { return plot.bottom() - (v - y.min) / (y.max - y.min) * plot.height(); };
+            auto py = [&](double v) {
+                return plot.bottom() - (v - y.min) / (y.max - y.min) * plot.height();
+            };
             Line line;
             QPointF previous;
             for (size_t i = 0; i < s.points.size(); ++i) {
@@ -145,7 +153,8 @@ public:
                 } else if (s.kind == SleepGraphSeriesKind::stepLine) {
                     line.polyline.append(QPointF(p.x(), previous.y()));
                     line.polyline.append(p);
-                } else if (curves && s.kind == SleepGraphSeriesKind::smoothCurve && s.points.size() <= kSplineLimit) {
+                } else if (curves && s.kind == SleepGraphSeriesKind::smoothCurve
+                    && s.points.size() <= kSplineLimit) {
                     const double dx = (p.x() - previous.x()) / 2;
                     line.path.cubicTo(previous + QPointF(dx, 0), p - QPointF(dx, 0), p);
                     line.curved = true;
@@ -190,7 +199,8 @@ public:
                 const QRgb color = qPremultiply(colorOf(s).rgba());
                 const QPolygonF &line = m_lines[i].polyline;
                 for (qsizetype k = 1; k < line.size(); ++k)
-                    drawHairline(bits, bytesPerLine, width, height, (line[k - 1] - origin) * dpr, (line[k] - origin) * dpr, color);
+                    drawHairline(bits, bytesPerLine, width, height, (line[k - 1] - origin) * dpr,
+                        (line[k] - origin) * dpr, color);
             }
             for (size_t i = 0; i < m_series.size() && i < m_lines.size(); ++i) {
                 const SleepGraphSeries &s = m_series[i];
@@ -236,14 +246,16 @@ private:
 
 } // namespace
 
-SleepMultiSessionGraph::SleepMultiSessionGraph(SleepMultiSessionGraphProvider *provider, QWidget *parent)
+SleepMultiSessionGraph::SleepMultiSessionGraph(
+    SleepMultiSessionGraphProvider *provider, QWidget *parent)
     : QWidget(parent), m_provider(provider)
 {
     setObjectName(QStringLiteral("sleep_multi_session_graph"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (m_provider)
-        connect(m_provider, &SleepMultiSessionGraphProvider::changed, this, [this] { scheduleRebuild(); });
+        connect(m_provider, &SleepMultiSessionGraphProvider::changed, this,
+            [this] { scheduleRebuild(); });
     rebuild();
 }
 
@@ -337,31 +349,36 @@ QWidget *SleepMultiSessionGraph::buildControls()
     auto *row = new SleepWrapLayout(controls, 12, 8);
     QPointer<SleepMultiSessionGraphProvider> provider = m_provider;
 
-    auto *mode = new VelmoraDropdownButton<SleepXAxisDisplayMode>(m_provider->xAxisMode(),
+    auto *mode = new VelmoraDropdownButton<SleepXAxisDisplayMode>(
+        m_provider->xAxisMode(),
         [provider](const SleepXAxisDisplayMode &m) {
             if (provider)
                 provider->setXAxisMode(m);
         },
-        {SleepXAxisDisplayMode::timeFromStart, SleepXAxisDisplayMode::timeOfDay}, QStringLiteral("Select X-Axis Mode"),
-        controls);
+        {SleepXAxisDisplayMode::timeFromStart, SleepXAxisDisplayMode::timeOfDay},
+        QStringLiteral("Select X-Axis Mode"), controls);
     mode->setObjectName(QStringLiteral("sleep_graph_mode"));
     mode->setLabel(QStringLiteral("X-axis"));
     mode->setFieldWidth(200);
     mode->setItemLabel([](const SleepXAxisDisplayMode &m) {
-        return m == SleepXAxisDisplayMode::timeFromStart ? QStringLiteral("Time from Start") : QStringLiteral("Time of Day");
+        return m == SleepXAxisDisplayMode::timeFromStart ? QStringLiteral("Time from Start")
+                                                         : QStringLiteral("Time of Day");
     });
     row->addWidget(mode);
 
-    auto *visualizations = new VelmoraOutlinedIconButton(kVisualizationsGlyph, QStringLiteral("Visualizations"),
+    auto *visualizations = new VelmoraOutlinedIconButton(
+        glyph::slidersHorizontal, QStringLiteral("Visualizations"),
         [this] { toggleVisualizations(); }, controls);
     visualizations->setObjectName(QStringLiteral("sleep_graph_visualizations"));
     row->addWidget(visualizations);
 
     for (const QString &variable : m_provider->chipVariables()) {
         const bool checked = m_provider->selectedVariables().contains(variable);
-        auto side = m_provider->variableAxisSides().contains(variable) ? m_provider->variableAxisSides().at(variable)
-                                                                        : SleepGraphYAxisSide::left;
-        auto *chip = new VelmoraChipWithDropdown<SleepGraphYAxisSide>(sleepGraphVariableTitle(variable), checked,
+        auto side = m_provider->variableAxisSides().contains(variable)
+            ? m_provider->variableAxisSides().at(variable)
+            : SleepGraphYAxisSide::left;
+        auto *chip = new VelmoraChipWithDropdown<SleepGraphYAxisSide>(
+            sleepGraphVariableTitle(variable), checked,
             [provider, variable](bool) {
                 if (provider)
                     provider->toggleVariable(variable);
@@ -372,7 +389,10 @@ QWidget *SleepMultiSessionGraph::buildControls()
                     provider->setVariableAxisSide(variable, s);
             },
             {SleepGraphYAxisSide::left, SleepGraphYAxisSide::right},
-            [](const SleepGraphYAxisSide &s) { return s == SleepGraphYAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"); },
+            [](const SleepGraphYAxisSide &s) {
+                return s == SleepGraphYAxisSide::left ? QStringLiteral("Left")
+                                                      : QStringLiteral("Right");
+            },
             80, controls);
         chip->setObjectName(QStringLiteral("sleep_graph_chip_") + variable);
         row->addWidget(chip);
@@ -395,8 +415,10 @@ void SleepMultiSessionGraph::toggleVisualizations()
     auto *popover = new QFrame(host);
     popover->setObjectName(QStringLiteral("sleep_graph_visualizations_popover"));
     popover->setFixedWidth(288);
-    popover->setStyleSheet(QStringLiteral("QFrame#sleep_graph_visualizations_popover { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                               .arg(style.card.name(QColor::HexArgb), style.grid.name(QColor::HexArgb)));
+    popover->setStyleSheet(
+        QStringLiteral("QFrame#sleep_graph_visualizations_popover { background: %1; border: 1px "
+                       "solid %2; border-radius: 8px; }")
+            .arg(style.card.name(QColor::HexArgb), style.grid.name(QColor::HexArgb)));
     auto *column = new QVBoxLayout(popover);
     column->setContentsMargins(12, 12, 12, 12);
     auto *title = new QLabel(QStringLiteral("Visualizations"), popover);
@@ -407,15 +429,20 @@ void SleepMultiSessionGraph::toggleVisualizations()
     line->setStyleSheet(QStringLiteral("background: %1;").arg(style.divider.name(QColor::HexArgb)));
     column->addWidget(line);
     QPointer<SleepMultiSessionGraphProvider> provider = m_provider;
-    auto add = [&](const QString &text, bool value, void (SleepMultiSessionGraphProvider::*toggle)()) {
-        auto *box = new VelmoraCheckbox(value, [provider, toggle](bool) {
-            if (provider)
-                (provider.data()->*toggle)();
-        }, text, popover);
-        column->addWidget(box);
-    };
+    auto add
+        = [&](const QString &text, bool value, void (SleepMultiSessionGraphProvider::*toggle)()) {
+              auto *box = new VelmoraCheckbox(
+                  value,
+                  [provider, toggle](bool) {
+                      if (provider)
+                          (provider.data()->*toggle)();
+                  },
+                  text, popover);
+              column->addWidget(box);
+          };
     if (m_provider->sessions().size() > 1)
-        add(QStringLiteral("Show combined average"), m_provider->showAverages(), &SleepMultiSessionGraphProvider::toggleShowAverages);
+        add(QStringLiteral("Show combined average"), m_provider->showAverages(),
+            &SleepMultiSessionGraphProvider::toggleShowAverages);
     add(QStringLiteral("Show individual averages"), m_provider->showIndividualAverages(),
         &SleepMultiSessionGraphProvider::toggleShowIndividualAverages);
     add(QStringLiteral("Hide individual sessions"), m_provider->hideIndividualSessions(),
@@ -423,7 +450,8 @@ void SleepMultiSessionGraph::toggleVisualizations()
     popover->adjustSize();
     if (auto *button = findChild<QWidget *>(QStringLiteral("sleep_graph_visualizations"))) {
         const QPoint below = button->mapTo(host, QPoint(0, button->height() + 4));
-        popover->move(std::clamp(below.x(), 0, std::max(0, host->width() - popover->width())), below.y());
+        popover->move(
+            std::clamp(below.x(), 0, std::max(0, host->width() - popover->width())), below.y());
     }
     popover->raise();
     popover->show();
@@ -464,7 +492,9 @@ QWidget *SleepMultiSessionGraph::buildChart()
             anyX = true;
         }
     if (!anyX) {
-        xmin = mode == SleepXAxisDisplayMode::timeFromStart ? 0 : double(DateTime::local(2024, 1, 1).millisecondsSinceEpoch());
+        xmin = mode == SleepXAxisDisplayMode::timeFromStart
+            ? 0
+            : double(DateTime::local(2024, 1, 1).millisecondsSinceEpoch());
         xmax = xmin + 8 * 3600 * unitsPerSecond;
     }
     if (xmax <= xmin)
@@ -477,10 +507,12 @@ QWidget *SleepMultiSessionGraph::buildChart()
     for (double v : timeTicks(xmin, xmax, unitsPerSecond))
         x->append(mode == SleepXAxisDisplayMode::timeFromStart
                 ? sleepGraphElapsedLabel(int64_t(v))
-                : VelmoraDateFormatter {QStringLiteral("HH:mm")}.format(DateTime::fromMillisecondsSinceEpoch(int64_t(v))),
+                : VelmoraDateFormatter {QStringLiteral("HH:mm")}.format(
+                    DateTime::fromMillisecondsSinceEpoch(int64_t(v))),
             v);
-    x->setTitleText(mode == SleepXAxisDisplayMode::timeFromStart ? QStringLiteral("Time from Start (HH:mm:ss)")
-                                                                 : QStringLiteral("Time of Day"));
+    x->setTitleText(mode == SleepXAxisDisplayMode::timeFromStart
+            ? QStringLiteral("Time from Start (HH:mm:ss)")
+            : QStringLiteral("Time of Day"));
     x->setGridLinePen(grid);
     x->setLabelsColor(style.text);
     x->setTitleBrush(style.text);
@@ -554,7 +586,8 @@ void SleepMultiSessionGraph::placeSeries()
     const SeriesLayer::Axis right = m_right ? SeriesLayer::Axis {m_right->min(), m_right->max()}
                                             : SeriesLayer::Axis {m_left->min(), m_left->max()};
     layer->setPos(m_chart->mapToScene(QPointF()));
-    layer->layOut(m_chart->plotArea(), {m_x->min(), m_x->max()}, {m_left->min(), m_left->max()}, right);
+    layer->layOut(
+        m_chart->plotArea(), {m_x->min(), m_x->max()}, {m_left->min(), m_left->max()}, right);
 }
 
 size_t SleepMultiSessionGraph::drawnSeries() const
@@ -581,7 +614,8 @@ QWidget *SleepMultiSessionGraph::buildLegend()
     scroll->setStyleSheet(QStringLiteral("background: transparent"));
     auto *legend = new SleepGraphLegend(std::move(entries), sleepChartStyleFor(this).text);
     scroll->setWidget(legend);
-    scroll->setMaximumHeight(std::min(kLegendMaxHeight, legend->heightForWidth(std::max(400, width())) + 4));
+    scroll->setMaximumHeight(
+        std::min(kLegendMaxHeight, legend->heightForWidth(std::max(400, width())) + 4));
     return scroll;
 }
 
@@ -638,8 +672,8 @@ void SleepGraphLegend::paintEvent(QPaintEvent *event)
         const QRect &r = rects[i];
         p.fillRect(QRect(r.left(), r.center().y() - 2, kSwatch, 4), m_entries[i].color);
         p.setPen(m_text);
-        p.drawText(QRect(r.left() + kSwatch + 6, r.top(), r.width() - kSwatch - 6, r.height()), Qt::AlignVCenter,
-            m_entries[i].text);
+        p.drawText(QRect(r.left() + kSwatch + 6, r.top(), r.width() - kSwatch - 6, r.height()),
+            Qt::AlignVCenter, m_entries[i].text);
     }
 }
 
@@ -650,7 +684,8 @@ QStringList SleepMultiSessionGraph::showTrackballAt(int64_t x)
     // The nearest x any series has a point at.
     std::optional<int64_t> best;
     for (const SleepGraphSeries &s : m_provider->chartSeries()) {
-        auto it = std::lower_bound(s.points.begin(), s.points.end(), x, [](const auto &p, int64_t v) { return p.x < v; });
+        auto it = std::lower_bound(
+            s.points.begin(), s.points.end(), x, [](const auto &p, int64_t v) { return p.x < v; });
         for (auto c : {it, it == s.points.begin() ? s.points.end() : std::prev(it)})
             if (c != s.points.end() && (!best || std::llabs(c->x - x) < std::llabs(*best - x)))
                 best = c->x;
@@ -658,7 +693,8 @@ QStringList SleepMultiSessionGraph::showTrackballAt(int64_t x)
     if (!best)
         return {};
     m_trackballX = best;
-    m_trackballLines = sleepGraphTooltipLines(m_provider->chartSeries(), *best, m_provider->xAxisMode());
+    m_trackballLines
+        = sleepGraphTooltipLines(m_provider->chartSeries(), *best, m_provider->xAxisMode());
     placeTrackball();
     return m_trackballLines;
 }
@@ -672,7 +708,10 @@ void SleepMultiSessionGraph::placeTrackball()
         return;
     const SleepChartStyle style = sleepChartStyleFor(this);
     const QRectF plot = m_chart->plotArea();
-    const double px = m_chart->mapToPosition(QPointF(double(*m_trackballX), m_left->min()), m_chart->series().front()).x();
+    const double px = m_chart
+                          ->mapToPosition(QPointF(double(*m_trackballX), m_left->min()),
+                              m_chart->series().front())
+                          .x();
     auto *line = new QGraphicsLineItem(px, plot.top(), px, plot.bottom());
     line->setPen(QPen(style.trackballLine, 1));
     line->setZValue(20);
@@ -708,8 +747,8 @@ void SleepMultiSessionGraph::placeTrackball()
 
 bool SleepMultiSessionGraph::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_view && watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress && m_chart
-        && !m_chart->series().isEmpty()) {
+    if (m_view && watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress
+        && m_chart && !m_chart->series().isEmpty()) {
         auto *e = static_cast<QMouseEvent *>(event);
         const QPointF chartPos = m_chart->mapFromScene(m_view->mapToScene(e->position().toPoint()));
         if (m_chart->plotArea().contains(chartPos)) {

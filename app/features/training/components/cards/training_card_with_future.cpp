@@ -6,6 +6,7 @@
 #include "logger.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/theme_style.h"
 
@@ -18,9 +19,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kOpenGlyph = 0xE0B9;  // external-link
-constexpr char32_t kErrorGlyph = 0xE077; // circle-alert
 constexpr int kBoxHeight = 100;
 
 QWidget *box(QWidget *parent)
@@ -50,7 +48,8 @@ TrainingCardWithFuture::TrainingCardWithFuture(SessionCardServices services, QWi
     column->addWidget(bar, 0, Qt::AlignCenter);
     showState(waiting, State::loading);
 
-    const auto range = session_card::recentRange(m_services.now ? m_services.now() : DateTime::nowLocal());
+    const auto range
+        = session_card::recentRange(m_services.now ? m_services.now() : DateTime::nowLocal());
     auto load = m_services.sessionsForRange;
     runInBackground(
         this,
@@ -62,20 +61,23 @@ TrainingCardWithFuture::TrainingCardWithFuture(SessionCardServices services, QWi
         [this](Result<std::vector<TrainingSession>> sessions) {
             const AppTheme theme = appThemeOf(this);
             if (sessions.isFailure()) {
-                getLogger("analytics").error(
-                    QStringLiteral("Failed to load the past week's training sessions"), sessions.error().message);
+                getLogger("analytics")
+                    .error(QStringLiteral("Failed to load the past week's training sessions"),
+                        sessions.error().message);
                 auto *failed = box(this);
                 failed->setObjectName(QStringLiteral("training_card_failed"));
                 auto *col = new QVBoxLayout(failed);
                 col->addStretch(1);
-                col->addWidget(new VelmoraGlyph(kErrorGlyph, 24, theme.scheme.error, failed), 0, Qt::AlignCenter);
+                col->addWidget(new VelmoraGlyph(glyph::circleAlert, 24, theme.scheme.error, failed),
+                    0, Qt::AlignCenter);
                 col->addSpacing(4);
                 m_text = QStringLiteral("Failed to load training data");
                 auto *label = new QLabel(m_text, failed);
                 label->setAlignment(Qt::AlignCenter);
-                label->setStyleSheet(QStringLiteral("background: transparent; font-size: %1px; color: %2;")
-                                         .arg(std::lround(theme.labelSmall.sizePt))
-                                         .arg(cssColor(theme.scheme.error)));
+                label->setStyleSheet(
+                    QStringLiteral("background: transparent; font-size: %1px; color: %2;")
+                        .arg(std::lround(theme.labelSmall.sizePt))
+                        .arg(cssColor(theme.scheme.error)));
                 col->addWidget(label);
                 col->addStretch(1);
                 showState(failed, State::failed);
@@ -96,7 +98,7 @@ TrainingCardWithFuture::TrainingCardWithFuture(SessionCardServices services, QWi
             const TrainingSession &session = list[*shown];
             auto open = m_services.openDetails;
             auto *button = new VelmoraIconButton(
-                kOpenGlyph,
+                glyph::externalLink,
                 [open, id = session.id] {
                     if (open)
                         open(id);

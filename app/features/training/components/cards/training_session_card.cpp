@@ -6,6 +6,7 @@
 #include "features/training/components/cards/training_session_card_rules.h"
 #include "ui_library/card/velmora_card.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/theme_style.h"
 
@@ -21,8 +22,6 @@ namespace velmora {
 
 namespace {
 
-constexpr char32_t kActivityGlyph = 0xE038; // activity
-
 // The application's style sheet sets every widget's font size, so a slot's size and weight go
 // into the label's own sheet, which wins over it.
 void applyTextStyle(QLabel *label, const TextStyle &style, const QColor &color, int weight)
@@ -31,10 +30,11 @@ void applyTextStyle(QLabel *label, const TextStyle &style, const QColor &color, 
     font.setPixelSize(int(std::lround(style.sizePt)));
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("background: transparent; font-size: %1px; font-weight: %2; color: %3;")
-                             .arg(std::lround(style.sizePt))
-                             .arg(weight)
-                             .arg(cssColor(color.isValid() ? color : style.color)));
+    label->setStyleSheet(
+        QStringLiteral("background: transparent; font-size: %1px; font-weight: %2; color: %3;")
+            .arg(std::lround(style.sizePt))
+            .arg(weight)
+            .arg(cssColor(color.isValid() ? color : style.color)));
 }
 
 /// One line of text, cut with an ellipsis to the width it gets.
@@ -55,7 +55,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, event->size().width())));
+        setText(
+            fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, event->size().width())));
     }
 
 private:
@@ -96,7 +97,8 @@ QWidget *figure(const QString &label, const QString &value, QWidget *parent)
 
 } // namespace
 
-TrainingSessionCard::TrainingSessionCard(TrainingSession session, QWidget *trailingButton, QWidget *parent)
+TrainingSessionCard::TrainingSessionCard(
+    TrainingSession session, QWidget *trailingButton, QWidget *parent)
     : QWidget(parent), m_session(std::move(session)), m_trailing(trailingButton)
 {
     setObjectName(QStringLiteral("TrainingSessionCard"));
@@ -112,7 +114,8 @@ TrainingSessionCard::TrainingSessionCard(TrainingSession session, QWidget *trail
     auto *title = new QHBoxLayout;
     title->setContentsMargins(0, 0, 0, 0);
     title->setSpacing(0);
-    title->addWidget(new VelmoraGlyph(kActivityGlyph, 20, theme.scheme.primary, body), 0, Qt::AlignVCenter);
+    title->addWidget(
+        new VelmoraGlyph(glyph::activity, 20, theme.scheme.primary, body), 0, Qt::AlignVCenter);
     m_date = new QLabel(body);
     m_date->setObjectName(QStringLiteral("training_session_card_date"));
     m_date->setContentsMargins(8, 8, 8, 8);
@@ -187,7 +190,8 @@ void TrainingSessionCard::showEvent(QShowEvent *event)
 
 void TrainingSessionCard::refreshDate()
 {
-    m_date->setText(DateFormatHelper::getSimpleDateFormatWithoutListening(this).format(m_session.startTime.toLocal()));
+    m_date->setText(DateFormatHelper::getSimpleDateFormatWithoutListening(this).format(
+        m_session.startTime.toLocal()));
 }
 
 } // namespace velmora

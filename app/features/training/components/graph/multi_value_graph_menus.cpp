@@ -5,6 +5,7 @@
 #include "features/training/components/graph/session_graph_style.h"
 #include "features/training/components/graph/training_multi_value_graph.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 
 #include <QPointer>
 
@@ -12,19 +13,11 @@ namespace velmora {
 
 namespace {
 
-constexpr char32_t kPlusGlyph = 0xE13D;
-constexpr char32_t kListGlyph = 0xE106;
-constexpr char32_t kTrashGlyph = 0xE18E;
-constexpr char32_t kFullScreenGlyph = 0xE112;
-constexpr char32_t kZoomInGlyph = 0xE1B6;
-constexpr char32_t kZoomOutGlyph = 0xE1B7;
-constexpr char32_t kResetGlyph = 0xE148;
-
-VelmoraMenuItem entry(const QString &label, bool checked, std::function<void()> onTap, bool enabled = true,
-    char32_t icon = 0)
+VelmoraMenuItem entry(const QString &label, bool checked, std::function<void()> onTap,
+    bool enabled = true, char32_t icon = 0)
 {
     VelmoraMenuItem item;
-    item.icon = checked ? kitGlyph::check : icon;
+    item.icon = checked ? glyph::check : icon;
     item.label = label;
     item.onTap = std::move(onTap);
     item.enabled = enabled;
@@ -33,7 +26,8 @@ VelmoraMenuItem entry(const QString &label, bool checked, std::function<void()> 
 
 } // namespace
 
-std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(TrainingMultiValueGraph &graph, GraphSettingsNotifier &settings)
+std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(
+    TrainingMultiValueGraph &graph, GraphSettingsNotifier &settings)
 {
     QPointer<TrainingMultiValueGraph> g(&graph);
     QPointer<GraphSettingsNotifier> s(&settings);
@@ -52,20 +46,24 @@ std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(TrainingMultiValueGraph &
     VelmoraMenuItem variables;
     variables.label = QStringLiteral("Variables");
     if (available.isEmpty()) {
-        variables.subItems.push_back(entry(QStringLiteral("No variables available"), false, {}, false));
+        variables.subItems.push_back(
+            entry(QStringLiteral("No variables available"), false, {}, false));
     } else {
         for (const QString &metric : available) {
             const bool selected = settings.isSelected(metric);
             VelmoraMenuItem sub;
             sub.label = session_graph::menuVariableLabel(metric);
-            sub.icon = selected ? kitGlyph::check : 0;
+            sub.icon = selected ? glyph::check : 0;
             for (YAxisSide side : {YAxisSide::left, YAxisSide::right}) {
-                sub.subItems.push_back(entry(side == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"),
-                    selected && sideOf(metric) == side, withBoth([metric, side](TrainingMultiValueGraph &gr, GraphSettingsNotifier &st) {
-                        if (!st.isSelected(metric))
-                            st.toggleVariable(metric);
-                        gr.setAxisSide(metric, side);
-                    })));
+                sub.subItems.push_back(entry(
+                    side == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"),
+                    selected && sideOf(metric) == side,
+                    withBoth(
+                        [metric, side](TrainingMultiValueGraph &gr, GraphSettingsNotifier &st) {
+                            if (!st.isSelected(metric))
+                                st.toggleVariable(metric);
+                            gr.setAxisSide(metric, side);
+                        })));
             }
             sub.subItems.push_back(entry(QStringLiteral("None"), !selected,
                 withBoth([metric](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
@@ -87,48 +85,69 @@ std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(TrainingMultiValueGraph &
         void (GraphSettingsNotifier::*toggle)(bool);
     };
     const ZoneMenu zoneMenus[] = {
-        {"hr", "HR Zones", "hr_zones", settings.showHRZones(), &GraphSettingsNotifier::toggleHRZones},
-        {"pace", "Pace Zones", "pace_zones", settings.showPaceZones(), &GraphSettingsNotifier::togglePaceZones},
-        {"power", "Power Zones", "power_zones", settings.showPowerZones(), &GraphSettingsNotifier::togglePowerZones},
+        {"hr", "HR Zones", "hr_zones", settings.showHRZones(),
+            &GraphSettingsNotifier::toggleHRZones},
+        {"pace", "Pace Zones", "pace_zones", settings.showPaceZones(),
+            &GraphSettingsNotifier::togglePaceZones},
+        {"power", "Power Zones", "power_zones", settings.showPowerZones(),
+            &GraphSettingsNotifier::togglePowerZones},
     };
     for (const ZoneMenu &z : zoneMenus) {
         if (!available.contains(QString::fromLatin1(z.metric)))
             continue;
         VelmoraMenuItem sub;
         sub.label = QString::fromLatin1(z.label);
-        sub.icon = z.on ? kitGlyph::check : 0;
+        sub.icon = z.on ? glyph::check : 0;
         const QString key = QString::fromLatin1(z.key);
         const auto toggle = z.toggle;
         for (YAxisSide side : {YAxisSide::left, YAxisSide::right})
-            sub.subItems.push_back(entry(side == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"),
-                z.on && sideOf(key) == side, withBoth([key, side, toggle](TrainingMultiValueGraph &gr, GraphSettingsNotifier &st) {
-                    (st.*toggle)(true);
-                    gr.setAxisSide(key, side);
-                })));
+            sub.subItems.push_back(
+                entry(side == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"),
+                    z.on && sideOf(key) == side,
+                    withBoth([key, side, toggle](
+                                 TrainingMultiValueGraph &gr, GraphSettingsNotifier &st) {
+                        (st.*toggle)(true);
+                        gr.setAxisSide(key, side);
+                    })));
         sub.subItems.push_back(entry(QStringLiteral("None"), !z.on,
-            withBoth([toggle](TrainingMultiValueGraph &, GraphSettingsNotifier &st) { (st.*toggle)(false); })));
+            withBoth([toggle](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
+                (st.*toggle)(false);
+            })));
         zones.subItems.push_back(std::move(sub));
     }
     if (available.contains(u"hr")) {
         const bool on = settings.showOptimalHRZone();
-        zones.subItems.push_back(entry(on ? QStringLiteral("Hide Optimal HR Zone") : QStringLiteral("Show Optimal HR Zone"),
-            on, withBoth([on](TrainingMultiValueGraph &, GraphSettingsNotifier &st) { st.toggleOptimalHRZone(!on); })));
+        zones.subItems.push_back(entry(
+            on ? QStringLiteral("Hide Optimal HR Zone") : QStringLiteral("Show Optimal HR Zone"),
+            on, withBoth([on](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
+                st.toggleOptimalHRZone(!on);
+            })));
     }
 
     VelmoraMenuItem thresholds;
     thresholds.label = QStringLiteral("Thresholds");
     const bool linesOn = settings.showThresholdLines();
-    thresholds.subItems.push_back(entry(linesOn ? QStringLiteral("Hide Threshold Lines") : QStringLiteral("Show Threshold Lines"),
-        linesOn, withBoth([linesOn](TrainingMultiValueGraph &, GraphSettingsNotifier &st) { st.toggleThresholdLines(!linesOn); })));
+    thresholds.subItems.push_back(entry(
+        linesOn ? QStringLiteral("Hide Threshold Lines") : QStringLiteral("Show Threshold Lines"),
+        linesOn, withBoth([linesOn](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
+            st.toggleThresholdLines(!linesOn);
+        })));
     thresholds.subItems.push_back(entry(QStringLiteral("Add Threshold"), false,
-        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.showAddThresholdDialog(); }), true, kPlusGlyph));
-    thresholds.subItems.push_back(
-        entry(QStringLiteral("Manage Thresholds (%1)").arg(settings.thresholdLines().size()), false,
-            withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.showThresholdsPanel(); }), true, kListGlyph));
+        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) {
+            gr.showAddThresholdDialog();
+        }),
+        true, glyph::plus));
+    thresholds.subItems.push_back(entry(
+        QStringLiteral("Manage Thresholds (%1)").arg(settings.thresholdLines().size()), false,
+        withBoth(
+            [](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.showThresholdsPanel(); }),
+        true, glyph::list));
     if (!settings.thresholdLines().empty()) {
         VelmoraMenuItem clear = entry(QStringLiteral("Clear All"), false,
-            withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.confirmClearAllThresholds(); }), true,
-            kTrashGlyph);
+            withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) {
+                gr.confirmClearAllThresholds();
+            }),
+            true, glyph::trash2);
         const QColor error = session_graph::themeFor(&graph).scheme.error;
         clear.iconColor = error;
         clear.labelColor = error;
@@ -138,22 +157,30 @@ std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(TrainingMultiValueGraph &
     VelmoraMenuItem options;
     options.label = QStringLiteral("Options");
     const bool multi = settings.multiGraphMode();
-    options.subItems.push_back(entry(multi ? QStringLiteral("Single Graph") : QStringLiteral("Multiple Graphs"), multi,
-        withBoth([multi](TrainingMultiValueGraph &, GraphSettingsNotifier &st) { st.toggleMultiGraphMode(!multi); })));
+    options.subItems.push_back(
+        entry(multi ? QStringLiteral("Single Graph") : QStringLiteral("Multiple Graphs"), multi,
+            withBoth([multi](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
+                st.toggleMultiGraphMode(!multi);
+            })));
     if (graph.config().showFullScreenOption && graph.config().onFullScreen)
-        options.subItems.push_back(entry(QStringLiteral("Full Screen"), false, graph.config().onFullScreen, true, kFullScreenGlyph));
+        options.subItems.push_back(entry(QStringLiteral("Full Screen"), false,
+            graph.config().onFullScreen, true, glyph::maximize));
 
     VelmoraMenuItem view;
     view.label = QStringLiteral("View");
     const bool zoomedByLevel = graph.zoomLevel() > session_graph::kMinZoomLevel;
     view.subItems.push_back(entry(QStringLiteral("Zoom In"), false,
-        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.zoomIn(); }), !zoomedByLevel, kZoomInGlyph));
+        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.zoomIn(); }),
+        !zoomedByLevel, glyph::zoomIn));
     view.subItems.push_back(entry(QStringLiteral("Zoom Out"), false,
-        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.zoomOut(); }), zoomedByLevel, kZoomOutGlyph));
+        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.zoomOut(); }),
+        zoomedByLevel, glyph::zoomOut));
     // Reset also undoes a chart zoomed by gesture.
     view.subItems.push_back(entry(QStringLiteral("Reset Zoom"), false,
-        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.resetZoom(); }), graph.isZoomed(), kResetGlyph));
-    view.subItems.push_back(entry(session_graph::zoomEntryText(graph.zoomLevel()), zoomedByLevel, {}, false));
+        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.resetZoom(); }),
+        graph.isZoomed(), glyph::rotateCcw));
+    view.subItems.push_back(
+        entry(session_graph::zoomEntryText(graph.zoomLevel()), zoomedByLevel, {}, false));
 
     return {variables, zones, thresholds, options, view};
 }
@@ -163,7 +190,7 @@ QStringList menuOutline(const std::vector<VelmoraMenuItem> &items, int depth)
     QStringList lines;
     for (const VelmoraMenuItem &item : items) {
         QString line = QString(depth * 2, u' ');
-        if (item.icon == kitGlyph::check)
+        if (item.icon == glyph::check)
             line += QStringLiteral("✓ ");
         line += item.label;
         if (!item.enabled)

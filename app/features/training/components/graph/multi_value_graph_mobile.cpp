@@ -10,6 +10,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/checkbox/velmora_checkbox.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 
 #include <QHBoxLayout>
@@ -22,17 +23,13 @@ using namespace session_graph;
 
 namespace {
 
-constexpr char32_t kSettingsGlyph = 0xE154;
-constexpr char32_t kEditGlyph = 0xE1F9;
-
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->hide(); // gone from the next paint, before its deletion runs
             w->deleteLater();
-        }
-        else if (QLayout *child = item->layout())
+        } else if (QLayout *child = item->layout())
             clearLayout(child);
         delete item;
     }
@@ -42,14 +39,17 @@ void clearLayout(QLayout *layout)
 
 QWidget *buildMobileControlButton(std::function<void()> onPressed, QWidget *parent)
 {
-    auto *button = new VelmoraIconButton(kSettingsGlyph, std::move(onPressed), QString(), 18, parent);
+    auto *button
+        = new VelmoraIconButton(glyph::settings, std::move(onPressed), QString(), 18, parent);
     button->setObjectName(QStringLiteral("graph_mobile_settings"));
     return button;
 }
 
-VariableSelectionSheet::VariableSelectionSheet(TrainingMultiValueGraph *graph, GraphSettingsNotifier *settings,
-    std::function<void()> onChange, std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_graph(graph), m_settings(settings), m_onChange(std::move(onChange)), m_onClose(std::move(onClose))
+VariableSelectionSheet::VariableSelectionSheet(TrainingMultiValueGraph *graph,
+    GraphSettingsNotifier *settings, std::function<void()> onChange, std::function<void()> onClose,
+    QWidget *parent)
+    : QWidget(parent), m_graph(graph), m_settings(settings), m_onChange(std::move(onChange)),
+      m_onClose(std::move(onClose))
 {
     setObjectName(kObjectName);
     auto *layout = new QVBoxLayout(this);
@@ -102,12 +102,16 @@ void VariableSelectionSheet::rebuild()
             auto *h = new QHBoxLayout(sides);
             h->setContentsMargins(0, 0, 0, 0);
             const auto it = m_graph->axisSides().find(key);
-            const YAxisSide current = it == m_graph->axisSides().end() ? YAxisSide::left : it->second;
+            const YAxisSide current
+                = it == m_graph->axisSides().end() ? YAxisSide::left : it->second;
             for (YAxisSide side : {YAxisSide::left, YAxisSide::right}) {
-                const QString text = side == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right");
+                const QString text
+                    = side == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right");
                 VelmoraButtonBase *b = side == current
-                    ? static_cast<VelmoraButtonBase *>(new VelmoraButton(text, [this, key, side] { chooseSide(key, side); }, sides))
-                    : new VelmoraOutlinedButton(text, [this, key, side] { chooseSide(key, side); }, sides);
+                    ? static_cast<VelmoraButtonBase *>(new VelmoraButton(
+                        text, [this, key, side] { chooseSide(key, side); }, sides))
+                    : new VelmoraOutlinedButton(
+                        text, [this, key, side] { chooseSide(key, side); }, sides);
                 b->setObjectName(QStringLiteral("sheet_side_%1_%2").arg(key, text));
                 h->addWidget(b);
             }
@@ -123,10 +127,14 @@ void VariableSelectionSheet::rebuild()
     };
     const Toggle toggles[] = {
         {"Show HR Zones", "hr", m_settings->showHRZones(), &GraphSettingsNotifier::toggleHRZones},
-        {"Show Pace Zones", "pace", m_settings->showPaceZones(), &GraphSettingsNotifier::togglePaceZones},
-        {"Show Power Zones", "power", m_settings->showPowerZones(), &GraphSettingsNotifier::togglePowerZones},
-        {"Show Threshold Lines", nullptr, m_settings->showThresholdLines(), &GraphSettingsNotifier::toggleThresholdLines},
-        {"Multiple Graphs", nullptr, m_settings->multiGraphMode(), &GraphSettingsNotifier::toggleMultiGraphMode},
+        {"Show Pace Zones", "pace", m_settings->showPaceZones(),
+            &GraphSettingsNotifier::togglePaceZones},
+        {"Show Power Zones", "power", m_settings->showPowerZones(),
+            &GraphSettingsNotifier::togglePowerZones},
+        {"Show Threshold Lines", nullptr, m_settings->showThresholdLines(),
+            &GraphSettingsNotifier::toggleThresholdLines},
+        {"Multiple Graphs", nullptr, m_settings->multiGraphMode(),
+            &GraphSettingsNotifier::toggleMultiGraphMode},
     };
     for (const Toggle &t : toggles) {
         if (t.needs && !available.contains(QString::fromLatin1(t.needs)))
@@ -142,7 +150,8 @@ void VariableSelectionSheet::rebuild()
         box->setObjectName(QStringLiteral("sheet_toggle_") + QString::fromLatin1(t.label));
         addRow(QString::fromLatin1(t.label), box, QString::fromLatin1(t.label));
     }
-    auto *edit = new VelmoraIconButton(kEditGlyph, [this] { manageThresholds(); }, QString(), 16);
+    auto *edit = new VelmoraIconButton(
+        glyph::pencil, [this] { manageThresholds(); }, QString(), 16);
     edit->setObjectName(QStringLiteral("sheet_manage_thresholds"));
     addRow(QStringLiteral("Manage Thresholds (%1)").arg(m_settings->thresholdLines().size()), edit,
         QStringLiteral("manage_thresholds"));
@@ -178,10 +187,13 @@ void VariableSelectionSheet::manageThresholds()
     if (m_onClose)
         m_onClose();
     if (graph && settings)
-        QMetaObject::invokeMethod(graph, [graph, settings] {
-            if (graph && settings)
-                showThresholdLinesPanel(settings->availableMetrics(), graph, settings);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            graph,
+            [graph, settings] {
+                if (graph && settings)
+                    showThresholdLinesPanel(settings->availableMetrics(), graph, settings);
+            },
+            Qt::QueuedConnection);
 }
 
 void openVariableSelectionSheet(TrainingMultiValueGraph *graph, GraphSettingsNotifier *settings,
@@ -194,13 +206,16 @@ void openVariableSelectionSheet(TrainingMultiValueGraph *graph, GraphSettingsNot
     options.maxHeightRatio = 0.9;
     QPointer<TrainingMultiValueGraph> g(graph);
     QPointer<GraphSettingsNotifier> s(settings);
-    VelmoraDialog::showPageSheet<bool>(graph,
+    VelmoraDialog::showPageSheet<bool>(
+        graph,
         [g, s, onChange](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             if (!g || !s)
                 return nullptr;
-            return new VariableSelectionSheet(g, s, onChange, [close] { close(std::nullopt); }, parent);
+            return new VariableSelectionSheet(
+                g, s, onChange, [close] { close(std::nullopt); }, parent);
         },
-        options, [onClosed](std::optional<bool>) {
+        options,
+        [onClosed](std::optional<bool>) {
             if (onClosed)
                 onClosed();
         });
@@ -208,19 +223,22 @@ void openVariableSelectionSheet(TrainingMultiValueGraph *graph, GraphSettingsNot
 
 const std::vector<QColor> &TrainingMultiValueGraphWithSettings::fixedLapColors()
 {
-    static const std::vector<QColor> colors {QColor::fromRgba(0xFF2196F3), QColor::fromRgba(0xFF4CAF50),
-        QColor::fromRgba(0xFFFF9800), QColor::fromRgba(0xFF9C27B0), QColor::fromRgba(0xFFF44336),
-        QColor::fromRgba(0xFFFFEB3B), QColor::fromRgba(0xFF009688), QColor::fromRgba(0xFFE91E63)};
+    static const std::vector<QColor> colors {QColor::fromRgba(0xFF2196F3),
+        QColor::fromRgba(0xFF4CAF50), QColor::fromRgba(0xFFFF9800), QColor::fromRgba(0xFF9C27B0),
+        QColor::fromRgba(0xFFF44336), QColor::fromRgba(0xFFFFEB3B), QColor::fromRgba(0xFF009688),
+        QColor::fromRgba(0xFFE91E63)};
     return colors;
 }
 
-TrainingMultiValueGraphWithSettings::TrainingMultiValueGraphWithSettings(std::shared_ptr<const TrainingSession> session,
+TrainingMultiValueGraphWithSettings::TrainingMultiValueGraphWithSettings(
+    std::shared_ptr<const TrainingSession> session,
     std::function<void(const DateTime &)> onTimeHovered,
     std::function<void(const TrainingSession &, const DateTime &, const DateTime &)> onTrim,
     std::optional<DateTime> trimStart, std::optional<DateTime> trimEnd,
     TrainingSessionDetailsController *detailsController, GraphSettingsNotifier *settings,
-    SessionSelectionNotifier *selection, std::shared_ptr<AbstractAthleteSettingsRepository> repository,
-    ServiceRegistry *registry, QWidget *parent)
+    SessionSelectionNotifier *selection,
+    std::shared_ptr<AbstractAthleteSettingsRepository> repository, ServiceRegistry *registry,
+    QWidget *parent)
     : QWidget(parent), m_settings(settings), m_selection(selection), m_registry(registry)
 {
     m_config.session = std::move(session);
@@ -237,11 +255,13 @@ TrainingMultiValueGraphWithSettings::TrainingMultiValueGraphWithSettings(std::sh
     m_placeholder->setObjectName(QStringLiteral("settings_loading"));
     m_layout->addWidget(m_placeholder, 0, Qt::AlignCenter);
     if (!repository) {
-        onLoaded(Result<AthleteSettings>::failure(QStringLiteral("no athlete settings repository")));
+        onLoaded(
+            Result<AthleteSettings>::failure(QStringLiteral("no athlete settings repository")));
         return;
     }
     ++m_loads;
-    runInBackground(this, [repository] { return repository->loadAthleteSettings(); },
+    runInBackground(
+        this, [repository] { return repository->loadAthleteSettings(); },
         [this](const Result<AthleteSettings> &result) { onLoaded(result); });
 }
 
@@ -250,7 +270,8 @@ void TrainingMultiValueGraphWithSettings::onLoaded(const Result<AthleteSettings>
     delete m_placeholder;
     m_placeholder = nullptr;
     if (result.isFailure()) {
-        auto *error = new QLabel(QStringLiteral("Error loading settings: ") + result.error().message, this);
+        auto *error
+            = new QLabel(QStringLiteral("Error loading settings: ") + result.error().message, this);
         error->setObjectName(QStringLiteral("settings_error"));
         error->setAlignment(Qt::AlignCenter);
         m_placeholder = error;

@@ -7,6 +7,7 @@
 #include "ui_library/dialog/velmora_dialog.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "ui_library/form/settings_forms.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/input/input_filters.h"
 #include "ui_library/input/velmora_text_fields.h"
@@ -26,12 +27,6 @@ namespace velmora {
 using namespace session_graph;
 
 namespace {
-
-constexpr char32_t kPlusGlyph = 0xE13D;
-constexpr char32_t kCloseGlyph = 0xE1B2;
-constexpr char32_t kPencilGlyph = 0xE1F9;
-constexpr char32_t kTrashGlyph = 0xE18E;
-constexpr char32_t kEmptyGlyph = 0xE2A5; // a line chart
 
 /// One palette colour as a 32 px circle; the chosen one is ringed in white with a check.
 class ColorCircle : public QAbstractButton
@@ -107,7 +102,8 @@ void clearLayout(QLayout *layout)
 
 ThresholdLineDialog::ThresholdLineDialog(std::optional<ThresholdLine> existing, QStringList metrics,
     std::function<void(std::optional<ThresholdLine>)> onDone, QWidget *parent)
-    : QWidget(parent), m_existing(std::move(existing)), m_metrics(std::move(metrics)), m_onDone(std::move(onDone))
+    : QWidget(parent), m_existing(std::move(existing)), m_metrics(std::move(metrics)),
+      m_onDone(std::move(onDone))
 {
     setObjectName(kObjectName);
     setFixedWidth(400);
@@ -126,9 +122,11 @@ ThresholdLineDialog::ThresholdLineDialog(std::optional<ThresholdLine> existing, 
 
     layout->addWidget(fieldLabel(QStringLiteral("Variable"), this));
     std::vector<QString> items(m_metrics.begin(), m_metrics.end());
-    m_variableSelect = new VelmoraDropdownButton<QString>(m_variable,
-        [this](const QString &v) { setVariable(v); }, items, QStringLiteral("Select variable"), this);
-    m_variableSelect->setItemLabel([](const QString &v) { return GraphUtils::formatVariableName(v); });
+    m_variableSelect = new VelmoraDropdownButton<QString>(
+        m_variable, [this](const QString &v) { setVariable(v); }, items,
+        QStringLiteral("Select variable"), this);
+    m_variableSelect->setItemLabel(
+        [](const QString &v) { return GraphUtils::formatVariableName(v); });
     m_variableSelect->setFieldWidth(400);
     layout->addWidget(m_variableSelect);
 
@@ -182,10 +180,11 @@ ThresholdLineDialog::ThresholdLineDialog(std::optional<ThresholdLine> existing, 
 
     auto *actions = new QHBoxLayout;
     actions->addStretch();
-    auto *cancelButton = new VelmoraOutlinedButton(QStringLiteral("Cancel"), [this] { cancel(); }, this);
+    auto *cancelButton = new VelmoraOutlinedButton(
+        QStringLiteral("Cancel"), [this] { cancel(); }, this);
     cancelButton->setObjectName(QStringLiteral("threshold_cancel"));
-    auto *submitButton = new VelmoraButton(m_existing ? QStringLiteral("Save") : QStringLiteral("Add"),
-        [this] { submit(); }, this);
+    auto *submitButton = new VelmoraButton(
+        m_existing ? QStringLiteral("Save") : QStringLiteral("Add"), [this] { submit(); }, this);
     submitButton->setObjectName(QStringLiteral("threshold_submit"));
     actions->addWidget(cancelButton);
     actions->addWidget(submitButton);
@@ -196,7 +195,8 @@ ThresholdLineDialog::ThresholdLineDialog(std::optional<ThresholdLine> existing, 
 
 QString ThresholdLineDialog::title() const
 {
-    return m_existing ? QStringLiteral("Edit Threshold Line") : QStringLiteral("Add Threshold Line");
+    return m_existing ? QStringLiteral("Edit Threshold Line")
+                      : QStringLiteral("Add Threshold Line");
 }
 
 void ThresholdLineDialog::setVariable(const QString &variable)
@@ -207,13 +207,22 @@ void ThresholdLineDialog::setVariable(const QString &variable)
     rebuildPresets();
 }
 
-void ThresholdLineDialog::setLabelText(const QString &text) { m_label->setText(text); }
+void ThresholdLineDialog::setLabelText(const QString &text)
+{
+    m_label->setText(text);
+}
 void ThresholdLineDialog::setValueText(const QString &text)
 {
     m_value->setText(applyInputFilters({numberInputFilter()}, m_value->text(), text));
 }
-QString ThresholdLineDialog::labelText() const { return m_label->text(); }
-QString ThresholdLineDialog::valueText() const { return m_value->text(); }
+QString ThresholdLineDialog::labelText() const
+{
+    return m_label->text();
+}
+QString ThresholdLineDialog::valueText() const
+{
+    return m_value->text();
+}
 
 void ThresholdLineDialog::setColor(uint32_t color)
 {
@@ -244,7 +253,8 @@ void ThresholdLineDialog::rebuildChoices()
 {
     clearLayout(m_colors->layout());
     for (uint32_t color : thresholdLinePalette())
-        m_colors->layout()->addWidget(new ColorCircle(color, color == m_color, [this, color] { setColor(color); }, m_colors));
+        m_colors->layout()->addWidget(new ColorCircle(
+            color, color == m_color, [this, color] { setColor(color); }, m_colors));
     static_cast<QHBoxLayout *>(m_colors->layout())->addStretch();
     clearLayout(m_styles->layout());
     for (LineStyle style : {LineStyle::solid, LineStyle::dashed, LineStyle::dotted}) {
@@ -270,7 +280,8 @@ void ThresholdLineDialog::rebuildPresets()
     m_presetLayout->addWidget(fieldLabel(QStringLiteral("Quick Presets"), m_presets));
     auto *row = new QHBoxLayout;
     for (const auto &preset : presets) {
-        auto *button = new VelmoraOutlinedButton(preset.label, [this, label = preset.label] { applyPreset(label); }, m_presets);
+        auto *button = new VelmoraOutlinedButton(
+            preset.label, [this, label = preset.label] { applyPreset(label); }, m_presets);
         button->setObjectName(QStringLiteral("threshold_preset_") + preset.label);
         row->addWidget(button);
     }
@@ -290,7 +301,8 @@ void ThresholdLineDialog::submit()
         return;
     const QString label = m_label->text().trimmed();
     m_labelError = label.isEmpty() ? QStringLiteral("Please enter a label") : QString();
-    m_valueError = GraphUtils::validateThresholdValue(m_value->text(), m_variable).value_or(QString());
+    m_valueError
+        = GraphUtils::validateThresholdValue(m_value->text(), m_variable).value_or(QString());
     showErrors();
     if (!m_labelError.isEmpty() || !m_valueError.isEmpty())
         return;
@@ -318,17 +330,20 @@ void ThresholdLineDialog::cancel()
 
 namespace {
 
-void openLineDialog(const QStringList &metrics, QWidget *context, std::optional<ThresholdLine> existing,
-    std::function<void(std::optional<ThresholdLine>)> done)
+void openLineDialog(const QStringList &metrics, QWidget *context,
+    std::optional<ThresholdLine> existing, std::function<void(std::optional<ThresholdLine>)> done)
 {
     VelmoraDialogOptions options;
     options.maxWidth = 460;
-    VelmoraDialog::show<ThresholdLine>(context,
+    VelmoraDialog::show<ThresholdLine>(
+        context,
         [metrics, existing](QWidget *parent, DialogCloser<ThresholdLine> close) -> QWidget * {
-            return new ThresholdLineDialog(existing, metrics, [close](std::optional<ThresholdLine> line) { close(line); },
+            return new ThresholdLineDialog(
+                existing, metrics, [close](std::optional<ThresholdLine> line) { close(line); },
                 parent);
         },
-        options, {}, [done](std::optional<ThresholdLine> line) {
+        options, {},
+        [done](std::optional<ThresholdLine> line) {
             if (done)
                 done(line);
         });
@@ -342,15 +357,16 @@ void showAddThresholdLineDialog(const QStringList &metrics, QWidget *context,
     openLineDialog(metrics, context, std::nullopt, std::move(done));
 }
 
-void showEditThresholdLineDialog(const QStringList &metrics, QWidget *context, const ThresholdLine &line,
-    std::function<void(std::optional<ThresholdLine>)> done)
+void showEditThresholdLineDialog(const QStringList &metrics, QWidget *context,
+    const ThresholdLine &line, std::function<void(std::optional<ThresholdLine>)> done)
 {
     openLineDialog(metrics, context, line, std::move(done));
 }
 
 ThresholdLinesPanel::ThresholdLinesPanel(GraphSettingsNotifier *notifier, QStringList metrics,
     std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_notifier(notifier), m_metrics(std::move(metrics)), m_onClose(std::move(onClose))
+    : QWidget(parent), m_notifier(notifier), m_metrics(std::move(metrics)),
+      m_onClose(std::move(onClose))
 {
     setObjectName(kObjectName);
     setMinimumWidth(320);
@@ -366,21 +382,27 @@ ThresholdLinesPanel::ThresholdLinesPanel(GraphSettingsNotifier *notifier, QStrin
     toggle->setObjectName(QStringLiteral("threshold_lines_switch"));
     toggle->setCheckable(true);
     toggle->setChecked(notifier->showThresholdLines());
-    connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { m_notifier->toggleThresholdLines(on); });
+    connect(toggle, &QAbstractButton::toggled, this,
+        [this](bool on) { m_notifier->toggleThresholdLines(on); });
     header->addWidget(toggle);
-    auto *addButton = new VelmoraTextIconButton(kPlusGlyph, QStringLiteral("Add"), [this] { add(); }, this);
+    auto *addButton = new VelmoraTextIconButton(
+        glyph::plus, QStringLiteral("Add"), [this] { add(); }, this);
     addButton->setObjectName(QStringLiteral("threshold_panel_add"));
     header->addWidget(addButton);
-    auto *close = new VelmoraIconButton(kCloseGlyph, [this] {
-        if (m_onClose)
-            m_onClose();
-    }, QString(), 14, this);
+    auto *close = new VelmoraIconButton(
+        glyph::x,
+        [this] {
+            if (m_onClose)
+                m_onClose();
+        },
+        QString(), 14, this);
     close->setObjectName(QStringLiteral("threshold_panel_close"));
     header->addWidget(close);
     layout->addLayout(header);
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1").arg(withAlpha(theme.scheme.onSurface, 0.15).name(QColor::HexArgb)));
+    divider->setStyleSheet(QStringLiteral("color: %1")
+                               .arg(withAlpha(theme.scheme.onSurface, 0.15).name(QColor::HexArgb)));
     layout->addWidget(divider);
     m_body = new QWidget(this);
     m_list = new QVBoxLayout(m_body);
@@ -403,12 +425,13 @@ void ThresholdLinesPanel::rebuild()
     m_empty = lines.empty();
     if (lines.empty()) {
         const QColor disabled = withAlpha(theme.scheme.onSurface, 0.38);
-        auto *icon = new VelmoraGlyph(kEmptyGlyph, 48, disabled, m_body);
+        auto *icon = new VelmoraGlyph(glyph::chartLine, 48, disabled, m_body);
         auto *text = new QLabel(QStringLiteral("No threshold lines added"), m_body);
         text->setObjectName(QStringLiteral("threshold_empty_text"));
         text->setAlignment(Qt::AlignCenter);
         text->setStyleSheet(labelStyle(disabled, 13));
-        auto *addButton = new VelmoraOutlinedButton(QStringLiteral("Add Threshold Line"), [this] { add(); }, m_body);
+        auto *addButton = new VelmoraOutlinedButton(
+            QStringLiteral("Add Threshold Line"), [this] { add(); }, m_body);
         addButton->setObjectName(QStringLiteral("threshold_empty_add"));
         m_list->addStretch();
         m_list->addWidget(icon, 0, Qt::AlignHCenter);
@@ -425,7 +448,8 @@ void ThresholdLinesPanel::rebuild()
         const QColor color = QColor::fromRgba(line.color);
         auto *bar = new QFrame(tile);
         bar->setFixedSize(4, 32);
-        bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(color.name(QColor::HexArgb)));
+        bar->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 2px;").arg(color.name(QColor::HexArgb)));
         row->addWidget(bar);
         auto *texts = new QVBoxLayout;
         auto *titleRow = new QHBoxLayout;
@@ -433,9 +457,12 @@ void ThresholdLinesPanel::rebuild()
         label->setStyleSheet(labelStyle(theme.scheme.onSurface, 13, 600));
         titleRow->addWidget(label);
         auto *chip = new QLabel(GraphUtils::formatVariableName(line.variable), tile);
-        const QColor chipBg = theme.scheme.surfaceContainerHighest.isValid() ? theme.scheme.surfaceContainerHighest
-                                                                             : theme.scheme.surface;
-        chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 1px 6px; font-size: 11px;")
+        const QColor chipBg = theme.scheme.surfaceContainerHighest.isValid()
+            ? theme.scheme.surfaceContainerHighest
+            : theme.scheme.surface;
+        chip->setStyleSheet(
+            QStringLiteral(
+                "background: %1; color: %2; border-radius: 4px; padding: 1px 6px; font-size: 11px;")
                 .arg(chipBg.name(QColor::HexArgb), theme.scheme.onSurface.name(QColor::HexArgb)));
         titleRow->addWidget(chip);
         titleRow->addStretch();
@@ -448,21 +475,26 @@ void ThresholdLinesPanel::rebuild()
         auto *sample = new QFrame(tile);
         sample->setFixedSize(24, 2);
         sample->setStyleSheet(line.lineStyle == LineStyle::solid
-                                  ? QStringLiteral("background: %1;").arg(color.name(QColor::HexArgb))
-                                  : QStringLiteral("background: %1; border: 1px solid %1;").arg(color.name(QColor::HexArgb)));
+                ? QStringLiteral("background: %1;").arg(color.name(QColor::HexArgb))
+                : QStringLiteral("background: %1; border: 1px solid %1;")
+                      .arg(color.name(QColor::HexArgb)));
         row->addWidget(sample);
-        auto *editButton = new VelmoraIconButton(kPencilGlyph, [this, line] { edit(line); }, QString(), 14, tile);
+        auto *editButton = new VelmoraIconButton(
+            glyph::pencil, [this, line] { edit(line); }, QString(), 14, tile);
         editButton->setObjectName(QStringLiteral("threshold_edit_") + line.id);
         row->addWidget(editButton);
-        auto *deleteButton = new VelmoraIconButton(kTrashGlyph, [this, line] { confirmDelete(line); }, QString(), 14, tile);
+        auto *deleteButton = new VelmoraIconButton(
+            glyph::trash2, [this, line] { confirmDelete(line); }, QString(), 14, tile);
         deleteButton->setColor(theme.scheme.error);
         deleteButton->setObjectName(QStringLiteral("threshold_delete_") + line.id);
         row->addWidget(deleteButton);
         m_list->addWidget(tile);
-        m_tileTexts << line.label + u'|' + GraphUtils::formatVariableName(line.variable) + u'|' + valueText;
+        m_tileTexts << line.label + u'|' + GraphUtils::formatVariableName(line.variable) + u'|'
+                + valueText;
     }
-    auto *clearAll = new VelmoraOutlinedButton(QStringLiteral("Clear All"), [this] { confirmClearAll(); }, m_body);
-    clearAll->setGlyph(kTrashGlyph);
+    auto *clearAll = new VelmoraOutlinedButton(
+        QStringLiteral("Clear All"), [this] { confirmClearAll(); }, m_body);
+    clearAll->setGlyph(glyph::trash2);
     clearAll->setObjectName(QStringLiteral("threshold_clear_all"));
     m_list->addWidget(clearAll, 0, Qt::AlignHCenter);
     m_list->addStretch();
@@ -517,19 +549,22 @@ void ThresholdLinesPanel::confirmClearAll()
         });
 }
 
-void showThresholdLinesPanel(const QStringList &metrics, QWidget *context, GraphSettingsNotifier *notifier,
-    std::function<void()> done)
+void showThresholdLinesPanel(const QStringList &metrics, QWidget *context,
+    GraphSettingsNotifier *notifier, std::function<void()> done)
 {
     VelmoraDialogOptions options;
     options.useBottomSheet = true;
     QPointer<GraphSettingsNotifier> guard(notifier);
-    VelmoraDialog::show<bool>(context,
+    VelmoraDialog::show<bool>(
+        context,
         [metrics, guard](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             if (!guard)
                 return nullptr;
-            return new ThresholdLinesPanel(guard, metrics, [close] { close(std::nullopt); }, parent);
+            return new ThresholdLinesPanel(
+                guard, metrics, [close] { close(std::nullopt); }, parent);
         },
-        options, {}, [done](std::optional<bool>) {
+        options, {},
+        [done](std::optional<bool>) {
             if (done)
                 done();
         });

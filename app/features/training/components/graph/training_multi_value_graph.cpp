@@ -15,6 +15,7 @@
 #include "ui_library/color/color_mappings.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/snackbar/toast_timer.h"
 #include "ui_library/utils/width_classes.h"
 
@@ -36,18 +37,14 @@ namespace velmora {
 using namespace session_graph;
 
 namespace {
-
-constexpr char32_t kScissorsGlyph = 0xE14E;
-constexpr char32_t kExpandGlyph = 0xE113;
-constexpr char32_t kCloseGlyph = 0xE1B2;
-constexpr char32_t kMoreGlyph = 0xE0B6;
 constexpr int kMenubarMinWidthPx = 760;
 constexpr int kCardMaxHeightPx = 220;
 constexpr int kMiniChartHeightPx = 110;
 // Stacked charts shorter than this show their time labels only on the bottom chart.
 constexpr int kLabelledStackedChartPx = 320;
 
-template<typename Map> void putLast(Map &map, const QString &id, typename Map::value_type::second_type value)
+template<typename Map>
+void putLast(Map &map, const QString &id, typename Map::value_type::second_type value)
 {
     std::erase_if(map, [&](const auto &entry) { return entry.first == id; });
     map.emplace_back(id, std::move(value));
@@ -136,11 +133,15 @@ TrainingMultiValueGraph::TrainingMultiValueGraph(TrainingMultiValueGraphConfig c
         const char *tooltip;
         void (TrainingMultiValueGraph::*run)();
     };
-    for (const Action &a : {Action {kScissorsGlyph, "Trim selection", &TrainingMultiValueGraph::trimSelection},
-             Action {kExpandGlyph, "View in detail", &TrainingMultiValueGraph::viewSelectionInDetail},
-             Action {kCloseGlyph, "Clear selection", &TrainingMultiValueGraph::clearSelection}}) {
+    for (const Action &a :
+        {Action {glyph::scissors, "Trim selection", &TrainingMultiValueGraph::trimSelection},
+            Action {glyph::maximize2, "View in detail",
+                &TrainingMultiValueGraph::viewSelectionInDetail},
+            Action {glyph::x, "Clear selection", &TrainingMultiValueGraph::clearSelection}}) {
         auto run = a.run;
-        auto *button = new VelmoraIconButton(a.glyph, [this, run] { (this->*run)(); }, QString::fromLatin1(a.tooltip), 16, m_actionBar);
+        auto *button = new VelmoraIconButton(
+            a.glyph, [this, run] { (this->*run)(); }, QString::fromLatin1(a.tooltip), 16,
+            m_actionBar);
         button->setObjectName(QString::fromLatin1(a.tooltip));
         bar->addWidget(button);
     }
@@ -149,14 +150,17 @@ TrainingMultiValueGraph::TrainingMultiValueGraph(TrainingMultiValueGraphConfig c
     if (m_settings)
         connect(m_settings, &GraphSettingsNotifier::changed, this, [this] { onSettingsChanged(); });
     if (m_selection)
-        connect(m_selection, &SessionSelectionNotifier::changed, this, [this] { onSelectionChanged(); });
+        connect(m_selection, &SessionSelectionNotifier::changed, this,
+            [this] { onSelectionChanged(); });
     if (m_config.detailsController) {
         auto refreshBands = [this] {
             if (m_rows)
                 applyBands();
         };
-        connect(m_config.detailsController, &TrainingSessionDetailsController::athleteSettingsChanged, this, refreshBands);
-        connect(m_config.detailsController, &TrainingSessionDetailsController::optimalZoneChanged, this, refreshBands);
+        connect(m_config.detailsController,
+            &TrainingSessionDetailsController::athleteSettingsChanged, this, refreshBands);
+        connect(m_config.detailsController, &TrainingSessionDetailsController::optimalZoneChanged,
+            this, refreshBands);
     }
 
     clearControllers();
@@ -166,9 +170,12 @@ TrainingMultiValueGraph::TrainingMultiValueGraph(TrainingMultiValueGraphConfig c
     for (const Lap *lap : m_config.session->getLaps())
         samples += lap->hrSamples.size() + lap->speedSamples.size() + lap->powerSamples.size();
     if (samples > kBackgroundRowsThreshold) {
-        runInBackground(m_rowsContext, [session = m_config.session] {
-            return std::make_shared<const ChartRows>(prepareChartData(*session));
-        }, [this](std::shared_ptr<const ChartRows> rows) { onRowsReady(std::move(rows)); });
+        runInBackground(
+            m_rowsContext,
+            [session = m_config.session] {
+                return std::make_shared<const ChartRows>(prepareChartData(*session));
+            },
+            [this](std::shared_ptr<const ChartRows> rows) { onRowsReady(std::move(rows)); });
     } else {
         onRowsReady(std::make_shared<const ChartRows>(prepareChartData(*m_config.session)));
     }
@@ -196,7 +203,8 @@ void TrainingMultiValueGraph::onRowsReady(std::shared_ptr<const ChartRows> rows)
     m_rows = std::move(rows);
     // The set-up runs after the first frame, once; the charts are built after it, so the
     // default selection does not build them twice.
-    QMetaObject::invokeMethod(this, [this] { setUp(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { setUp(); }, Qt::QueuedConnection);
 }
 
 void TrainingMultiValueGraph::setUp()
@@ -231,7 +239,10 @@ void TrainingMultiValueGraph::setAxisSide(const QString &key, YAxisSide side)
 
 QString TrainingMultiValueGraph::chartIdentity() const
 {
-    QString id = QStringLiteral("%1|%2|%3|").arg(m_settings && m_settings->multiGraphMode()).arg(isMobile()).arg(bool(m_rows));
+    QString id = QStringLiteral("%1|%2|%3|")
+                     .arg(m_settings && m_settings->multiGraphMode())
+                     .arg(isMobile())
+                     .arg(bool(m_rows));
     id += selectedVariables().join(u',');
     for (const auto &[key, side] : m_axisSides)
         id += u'|' + key + (side == YAxisSide::right ? u'R' : u'L');
@@ -272,11 +283,13 @@ void TrainingMultiValueGraph::resizeEvent(QResizeEvent *event)
 std::vector<TimeBand> TrainingMultiValueGraph::timeBands() const
 {
     const QColor primary = m_theme.scheme.primary;
-    std::vector<TimeBand> bands = trimBands(*m_config.session, m_config.trimStart, m_config.trimEnd, primary);
+    std::vector<TimeBand> bands
+        = trimBands(*m_config.session, m_config.trimStart, m_config.trimEnd, primary);
     for (TimeBand &b : lapBands(*m_config.session, m_config.lapColors))
         bands.push_back(std::move(b));
     if (m_selection)
-        for (TimeBand &b : selectionBands(m_selection->selectionStart(), m_selection->selectionEnd(), primary))
+        for (TimeBand &b :
+            selectionBands(m_selection->selectionStart(), m_selection->selectionEnd(), primary))
             bands.push_back(std::move(b));
     return bands;
 }
@@ -300,7 +313,8 @@ ZoneInputs TrainingMultiValueGraph::zoneInputs() const
     return inputs;
 }
 
-void TrainingMultiValueGraph::setTrimRange(std::optional<DateTime> start, std::optional<DateTime> end)
+void TrainingMultiValueGraph::setTrimRange(
+    std::optional<DateTime> start, std::optional<DateTime> end)
 {
     m_config.trimStart = start;
     m_config.trimEnd = end;
@@ -324,15 +338,20 @@ void TrainingMultiValueGraph::applyBands()
             continue;
         chart->setTimeBands(bands);
         if (multi) {
-            const QString key = chart->setup().series.empty() ? QString() : chart->setup().series.front().key;
+            const QString key
+                = chart->setup().series.empty() ? QString() : chart->setup().series.front().key;
             chart->setValueBands(multiChartZoneBands(inputs, key, thresholds));
         } else {
-            std::vector<ValueBand> left = singleChartZoneBands(inputs, selectedVariables(), thresholds);
+            std::vector<ValueBand> left
+                = singleChartZoneBands(inputs, selectedVariables(), thresholds);
             std::vector<ValueBand> right;
             // Power zones in watts, on the side the Zones menu chose for them.
             if (inputs.showPowerZones) {
                 const auto it = m_axisSides.find(QStringLiteral("power_zones"));
-                auto &target = it != m_axisSides.end() && it->second == YAxisSide::right && chart->secondaryAxis() ? right : left;
+                auto &target = it != m_axisSides.end() && it->second == YAxisSide::right
+                        && chart->secondaryAxis()
+                    ? right
+                    : left;
                 for (ValueBand &b : powerZoneBands(inputs.settings))
                     target.push_back(std::move(b));
             }
@@ -345,7 +364,8 @@ void TrainingMultiValueGraph::applyBands()
 
 SessionSampleChart *TrainingMultiValueGraph::makeChart(SampleChartSetup setup)
 {
-    TimerFactory timers = m_timers ? m_timers : TimerFactory([] { return std::make_unique<QtToastTimer>(); });
+    TimerFactory timers
+        = m_timers ? m_timers : TimerFactory([] { return std::make_unique<QtToastTimer>(); });
     auto *chart = new SessionSampleChart(std::move(setup), timers, m_charts);
     return chart;
 }
@@ -355,14 +375,20 @@ void TrainingMultiValueGraph::wireChart(SessionSampleChart *chart, bool withSele
     const QString id = chart->chartId();
     addTrackball(id, chart->trackball());
     addChartController(id, chart->seriesController());
-    connect(chart, &SessionSampleChart::pointerEntered, this, [this](const QString &c) { handleChartTouchDown(c); });
-    connect(chart, &SessionSampleChart::pointerExited, this, [this](const QString &c) { handleChartTouchUp(c); });
+    connect(chart, &SessionSampleChart::pointerEntered, this,
+        [this](const QString &c) { handleChartTouchDown(c); });
+    connect(chart, &SessionSampleChart::pointerExited, this,
+        [this](const QString &c) { handleChartTouchUp(c); });
     connect(chart, &SessionSampleChart::trackballMoved, this,
-        [this](const QString &c, const DateTime &t, double v) { handleTrackballPositionChanging(c, t, v); });
+        [this](const QString &c, const DateTime &t, double v) {
+            handleTrackballPositionChanging(c, t, v);
+        });
     if (withSelection) {
         addZoomPanBehavior(id, chart);
-        connect(chart, &SessionSampleChart::selectionStarted, this, [this](const DateTime &t) { onSelectionStart(t); });
-        connect(chart, &SessionSampleChart::selectionUpdated, this, [this](const DateTime &t) { onSelectionUpdate(t); });
+        connect(chart, &SessionSampleChart::selectionStarted, this,
+            [this](const DateTime &t) { onSelectionStart(t); });
+        connect(chart, &SessionSampleChart::selectionUpdated, this,
+            [this](const DateTime &t) { onSelectionUpdate(t); });
         connect(chart, &SessionSampleChart::selectionEnded, this, [this] { onSelectionEnd(); });
         connect(chart, &SessionSampleChart::zoomChanged, this, [this] { rebuildToolbar(); });
     }
@@ -434,7 +460,8 @@ void TrainingMultiValueGraph::rebuildChartArea(bool crossFade)
         for (const QString &key : selected) {
             SampleSeriesLine s;
             s.key = key;
-            s.color = key == u"distance" ? QColor::fromRgba(0xFF2196F3) : getTrainingVariableColor(key);
+            s.color
+                = key == u"distance" ? QColor::fromRgba(0xFF2196F3) : getTrainingVariableColor(key);
             s.opacity = key == u"pace" ? 0.8 : 1.0;
             s.markers = key != u"distance" && key != u"altitude";
             s.rightAxis = sideOf(key) == YAxisSide::right && setup.secondaryAxis;
@@ -449,8 +476,10 @@ void TrainingMultiValueGraph::rebuildChartArea(bool crossFade)
         wireChart(chart, !mobile);
         m_modeName = mobile ? QStringLiteral("single_compact") : QStringLiteral("single");
     } else {
-        const int height = m_config.fillHeight ? m_chartArea->height() : mainGraphHeight(true, int(selected.size()));
-        const bool everyLabel = selected.isEmpty() || height / int(selected.size()) >= kLabelledStackedChartPx;
+        const int height = m_config.fillHeight ? m_chartArea->height()
+                                               : mainGraphHeight(true, int(selected.size()));
+        const bool everyLabel
+            = selected.isEmpty() || height / int(selected.size()) >= kLabelledStackedChartPx;
         for (qsizetype i = 0; i < selected.size(); ++i) {
             const QString key = selected[i];
             SampleChartSetup setup;
@@ -467,9 +496,11 @@ void TrainingMultiValueGraph::rebuildChartArea(bool crossFade)
             s.color = getTrainingVariableColor(key);
             setup.series.push_back(s);
             if (key == u"pace") {
-                const auto &settings = m_config.detailsController ? m_config.detailsController->athleteSettings()
-                                                                  : std::optional<AthleteSettings> {};
-                setup.primaryRange = std::make_pair(0.0, paceAxisMaximum(settings ? &*settings : nullptr));
+                const auto &settings = m_config.detailsController
+                    ? m_config.detailsController->athleteSettings()
+                    : std::optional<AthleteSettings> {};
+                setup.primaryRange
+                    = std::make_pair(0.0, paceAxisMaximum(settings ? &*settings : nullptr));
                 setup.primaryInverted = true;
                 setup.paceLabels = true;
             }
@@ -506,7 +537,8 @@ void TrainingMultiValueGraph::rebuildChartArea(bool crossFade)
 
 bool TrainingMultiValueGraph::isCrossFading() const
 {
-    return m_charts && m_charts->findChild<QPropertyAnimation *>(QStringLiteral("mode_cross_fade")) != nullptr;
+    return m_charts
+        && m_charts->findChild<QPropertyAnimation *>(QStringLiteral("mode_cross_fade")) != nullptr;
 }
 
 std::vector<SessionSampleChart *> TrainingMultiValueGraph::charts() const
@@ -535,13 +567,15 @@ QWidget *TrainingMultiValueGraph::statsCard() const
 
 // Registration and synchronisation.
 
-void TrainingMultiValueGraph::addTrackball(const QString &chartId, std::shared_ptr<ChartTrackball> trackball)
+void TrainingMultiValueGraph::addTrackball(
+    const QString &chartId, std::shared_ptr<ChartTrackball> trackball)
 {
     putLast(m_trackballs, chartId, std::move(trackball));
     ensureTouched(m_touched, chartId);
 }
 
-void TrainingMultiValueGraph::addChartController(const QString &chartId, std::shared_ptr<ChartSeriesController> controller)
+void TrainingMultiValueGraph::addChartController(
+    const QString &chartId, std::shared_ptr<ChartSeriesController> controller)
 {
     putLast(m_controllers, chartId, std::move(controller));
     ensureTouched(m_touched, chartId);
@@ -586,7 +620,8 @@ void TrainingMultiValueGraph::handleChartTouchUp(const QString &chartId)
     m_hideTimer->start(kHideTrackballsMs, [self] {
         if (!self)
             return;
-        if (std::any_of(self->m_touched.begin(), self->m_touched.end(), [](const auto &e) { return e.second; }))
+        if (std::any_of(self->m_touched.begin(), self->m_touched.end(),
+                [](const auto &e) { return e.second; }))
             return;
         for (const auto &[id, trackball] : self->m_trackballs)
             if (trackball)
@@ -594,35 +629,41 @@ void TrainingMultiValueGraph::handleChartTouchUp(const QString &chartId)
     });
 }
 
-void TrainingMultiValueGraph::handleTrackballPositionChanging(const QString &chartId, const DateTime &time, double value)
+void TrainingMultiValueGraph::handleTrackballPositionChanging(
+    const QString &chartId, const DateTime &time, double value)
 {
-    const auto it = std::find_if(m_touched.begin(), m_touched.end(), [&](const auto &e) { return e.first == chartId; });
+    const auto it = std::find_if(
+        m_touched.begin(), m_touched.end(), [&](const auto &e) { return e.first == chartId; });
     if (it == m_touched.end() || !it->second)
         return;
     if (m_config.onTimeHovered)
         m_config.onTimeHovered(time);
     // The others follow once the touched chart has finished its own update.
     QPointer<TrainingMultiValueGraph> self(this);
-    QMetaObject::invokeMethod(this, [self, chartId, time, value] {
-        if (!self)
-            return;
-        for (const auto &[id, trackball] : self->m_trackballs) {
-            if (id == chartId || !trackball)
-                continue;
-            const auto controller = std::find_if(self->m_controllers.begin(), self->m_controllers.end(),
-                [&](const auto &e) { return e.first == id; });
-            if (controller == self->m_controllers.end() || !controller->second)
-                continue;
-            try {
-                const auto pixel = controller->second->pointToPixel(time, value);
-                if (!pixel || !std::isfinite(pixel->x()) || !std::isfinite(pixel->y()) || pixel->x() < 0 || pixel->y() < 0)
+    QMetaObject::invokeMethod(
+        this,
+        [self, chartId, time, value] {
+            if (!self)
+                return;
+            for (const auto &[id, trackball] : self->m_trackballs) {
+                if (id == chartId || !trackball)
                     continue;
-                trackball->showAtPixel(*pixel);
-            } catch (...) {
-                // One chart failing to follow leaves the others moving.
+                const auto controller = std::find_if(self->m_controllers.begin(),
+                    self->m_controllers.end(), [&](const auto &e) { return e.first == id; });
+                if (controller == self->m_controllers.end() || !controller->second)
+                    continue;
+                try {
+                    const auto pixel = controller->second->pointToPixel(time, value);
+                    if (!pixel || !std::isfinite(pixel->x()) || !std::isfinite(pixel->y())
+                        || pixel->x() < 0 || pixel->y() < 0)
+                        continue;
+                    trackball->showAtPixel(*pixel);
+                } catch (...) {
+                    // One chart failing to follow leaves the others moving.
+                }
             }
-        }
-    }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 // Selection.
@@ -661,7 +702,8 @@ void TrainingMultiValueGraph::onSelectionChanged()
     const QColor primary = m_theme.scheme.primary;
     std::optional<TimeBand> band;
     if (m_selection) {
-        auto bands = selectionBands(m_selection->selectionStart(), m_selection->selectionEnd(), primary);
+        auto bands
+            = selectionBands(m_selection->selectionStart(), m_selection->selectionEnd(), primary);
         if (!bands.empty())
             band = bands.front();
     }
@@ -701,11 +743,12 @@ QString TrainingMultiValueGraph::selectionTitle() const
 {
     if (!m_selection || !m_selection->hasSelection())
         return QString();
-    return QStringLiteral("Snapshot - ") + clockText(*m_selection->selectionStart()) + QStringLiteral(" to ")
-           + clockText(*m_selection->selectionEnd());
+    return QStringLiteral("Snapshot - ") + clockText(*m_selection->selectionStart())
+        + QStringLiteral(" to ") + clockText(*m_selection->selectionEnd());
 }
 
-void TrainingMultiValueGraph::openSelectedAreaInDetailView(const DateTime &start, const DateTime &end)
+void TrainingMultiValueGraph::openSelectedAreaInDetailView(
+    const DateTime &start, const DateTime &end)
 {
     if (!m_rows || !m_registry)
         return;
@@ -715,15 +758,18 @@ void TrainingMultiValueGraph::openSelectedAreaInDetailView(const DateTime &start
     const auto manager = m_registry->tryFind<VelmoraWindowManagerController>();
     if (!manager)
         return;
-    auto rows = std::make_shared<const ChartRows>(m_rows->begin() + qsizetype(first), m_rows->begin() + qsizetype(last));
-    const QString title = QStringLiteral("Snapshot - ") + clockText(start) + QStringLiteral(" to ") + clockText(end);
+    auto rows = std::make_shared<const ChartRows>(
+        m_rows->begin() + qsizetype(first), m_rows->begin() + qsizetype(last));
+    const QString title = QStringLiteral("Snapshot - ") + clockText(start) + QStringLiteral(" to ")
+        + clockText(end);
     std::optional<AthleteSettings> settings;
     if (m_config.detailsController)
         settings = m_config.detailsController->athleteSettings();
-    auto *content = new SamplesGraphWrapper(rows, settings, title, start, end, m_axisSides, m_registry);
+    auto *content
+        = new SamplesGraphWrapper(rows, settings, title, start, end, m_axisSides, m_registry);
     const QString windowTitle = QStringLiteral("Snapshot ")
-                                + m_config.session->startTime.toLocal().toQDateTime().toString(QStringLiteral("HH:mm"))
-                                + QStringLiteral(" - ") + m_config.session->type;
+        + m_config.session->startTime.toLocal().toQDateTime().toString(QStringLiteral("HH:mm"))
+        + QStringLiteral(" - ") + m_config.session->type;
     manager->openInDetailView(content, windowTitle);
 }
 
@@ -742,7 +788,8 @@ Statistics TrainingMultiValueGraph::currentStatistics() const
 
 void TrainingMultiValueGraph::updateActionBar()
 {
-    const bool show = m_selection && m_selection->hasSelection() && !isMobile() && m_rows && !m_rows->empty();
+    const bool show
+        = m_selection && m_selection->hasSelection() && !isMobile() && m_rows && !m_rows->empty();
     m_actionBar->setVisible(show);
     if (show) {
         placeActionBar();
@@ -755,8 +802,10 @@ void TrainingMultiValueGraph::placeActionBar()
     if (!m_actionBar)
         return;
     const AppTheme &theme = m_theme;
-    m_actionBar->setStyleSheet(QStringLiteral("#selection_actions { background: %1; border-radius: 8px; border: 1px solid %2; }")
-            .arg(theme.scheme.surface.name(QColor::HexArgb), withAlpha(theme.outlineColor, 0.3).name(QColor::HexArgb)));
+    m_actionBar->setStyleSheet(QStringLiteral(
+        "#selection_actions { background: %1; border-radius: 8px; border: 1px solid %2; }")
+                                   .arg(theme.scheme.surface.name(QColor::HexArgb),
+                                       withAlpha(theme.outlineColor, 0.3).name(QColor::HexArgb)));
     m_actionBar->adjustSize();
     m_actionBar->move(m_chartArea->width() - m_actionBar->width() - 8, 8);
 }
@@ -765,8 +814,10 @@ void TrainingMultiValueGraph::rebuildStatsCard()
 {
     const bool hasSelection = m_selection && m_selection->hasSelection();
     const QString key = hasSelection
-        ? QStringLiteral("%1_%2_%3").arg(m_selection->selectionStart()->millisecondsSinceEpoch())
-              .arg(m_selection->selectionEnd()->millisecondsSinceEpoch()).arg(selectedVariables().join(u','))
+        ? QStringLiteral("%1_%2_%3")
+              .arg(m_selection->selectionStart()->millisecondsSinceEpoch())
+              .arg(m_selection->selectionEnd()->millisecondsSinceEpoch())
+              .arg(selectedVariables().join(u','))
         : QString();
     if (!hasSelection) {
         delete m_card;
@@ -775,7 +826,8 @@ void TrainingMultiValueGraph::rebuildStatsCard()
         return;
     }
     m_cardHost->show();
-    static_cast<QVBoxLayout *>(m_cardHost->layout())->setContentsMargins(0, isMobile() ? 8 : 16, 0, isMobile() ? 4 : 8);
+    static_cast<QVBoxLayout *>(m_cardHost->layout())
+        ->setContentsMargins(0, isMobile() ? 8 : 16, 0, isMobile() ? 4 : 8);
     const Statistics stats = currentStatistics();
     const AppTheme &theme = m_theme;
     // While a drag runs, the mini chart waits for the release; the figures follow every move.
@@ -798,8 +850,10 @@ void TrainingMultiValueGraph::rebuildStatsCard()
     auto *card = new QFrame(m_cardHost);
     m_card = card;
     card->setObjectName(QStringLiteral("selection_card"));
-    card->setStyleSheet(QStringLiteral("#selection_card { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(theme.cardColor.name(QColor::HexArgb), withAlpha(theme.outlineColor, 0.3).name(QColor::HexArgb)));
+    card->setStyleSheet(QStringLiteral(
+        "#selection_card { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                            .arg(theme.cardColor.name(QColor::HexArgb),
+                                withAlpha(theme.outlineColor, 0.3).name(QColor::HexArgb)));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
@@ -809,14 +863,19 @@ void TrainingMultiValueGraph::rebuildStatsCard()
     title->setObjectName(QStringLiteral("selection_title"));
     title->setStyleSheet(labelStyle(theme.scheme.onSurface, 15, 700));
     header->addWidget(title);
-    auto *open = new VelmoraIconButton(kExpandGlyph, [this] {
-        if (m_selection && m_selection->hasSelection())
-            openSelectedAreaInDetailView(*m_selection->selectionStart(), *m_selection->selectionEnd());
-    }, QStringLiteral("Open in Detail View"), 16, card);
+    auto *open = new VelmoraIconButton(
+        glyph::maximize2,
+        [this] {
+            if (m_selection && m_selection->hasSelection())
+                openSelectedAreaInDetailView(
+                    *m_selection->selectionStart(), *m_selection->selectionEnd());
+        },
+        QStringLiteral("Open in Detail View"), 16, card);
     open->setBorderless(false);
     open->setObjectName(QStringLiteral("Open in Detail View"));
     header->addWidget(open);
-    auto *close = new VelmoraIconButton(kCloseGlyph, [this] { clearSelection(); }, QString(), 16, card);
+    auto *close = new VelmoraIconButton(
+        glyph::x, [this] { clearSelection(); }, QString(), 16, card);
     close->setBorderless(false);
     close->setObjectName(QStringLiteral("selection_card_close"));
     header->addWidget(close);
@@ -830,8 +889,10 @@ void TrainingMultiValueGraph::rebuildStatsCard()
         none->setObjectName(QStringLiteral("mini_graph_empty"));
         none->setAlignment(Qt::AlignCenter);
         none->setFixedHeight(kMiniChartHeightPx);
-        none->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px; color: %2; font-size: %3px;")
-                .arg(theme.scheme.surface.name(QColor::HexArgb), theme.scheme.onSurface.name(QColor::HexArgb))
+        none->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 4px; color: %2; font-size: %3px;")
+                .arg(theme.scheme.surface.name(QColor::HexArgb),
+                    theme.scheme.onSurface.name(QColor::HexArgb))
                 .arg(kSmallPx));
         column->addWidget(none);
         if (keepMini)
@@ -842,8 +903,10 @@ void TrainingMultiValueGraph::rebuildStatsCard()
         column->addWidget(keepMini);
         keepMini->show();
     } else {
-        const auto [first, last] = rowsStrictlyInside(*m_rows, *m_selection->selectionStart(), *m_selection->selectionEnd());
-        auto rows = std::make_shared<const ChartRows>(m_rows->begin() + qsizetype(first), m_rows->begin() + qsizetype(last));
+        const auto [first, last] = rowsStrictlyInside(
+            *m_rows, *m_selection->selectionStart(), *m_selection->selectionEnd());
+        auto rows = std::make_shared<const ChartRows>(
+            m_rows->begin() + qsizetype(first), m_rows->begin() + qsizetype(last));
         SampleChartSetup setup;
         setup.chartId = m_config.graphId + QStringLiteral("_mini");
         setup.rows = rows;
@@ -854,24 +917,27 @@ void TrainingMultiValueGraph::rebuildStatsCard()
         setup.plotBorderWidth = 0;
         setup.compactValueAxes = true;
         setup.exitDelayMs = kExitDelayMs;
-        setup.secondaryAxis = std::any_of(selected.begin(), selected.end(), [this](const QString &k) {
-            const auto it = m_axisSides.find(k);
-            return it != m_axisSides.end() && it->second == YAxisSide::right;
-        });
+        setup.secondaryAxis
+            = std::any_of(selected.begin(), selected.end(), [this](const QString &k) {
+                  const auto it = m_axisSides.find(k);
+                  return it != m_axisSides.end() && it->second == YAxisSide::right;
+              });
         for (const QString &k : selected) {
             SampleSeriesLine s;
             s.key = k;
             s.color = getTrainingVariableColor(k);
             const auto it = m_axisSides.find(k);
-            s.rightAxis = setup.secondaryAxis && it != m_axisSides.end() && it->second == YAxisSide::right;
+            s.rightAxis
+                = setup.secondaryAxis && it != m_axisSides.end() && it->second == YAxisSide::right;
             setup.series.push_back(s);
         }
         setup.tooltip = [selected](const ChartRow &row) { return miniChartTooltip(row, selected); };
-        TimerFactory timers = m_timers ? m_timers : TimerFactory([] { return std::make_unique<QtToastTimer>(); });
+        TimerFactory timers
+            = m_timers ? m_timers : TimerFactory([] { return std::make_unique<QtToastTimer>(); });
         auto *mini = new SessionSampleChart(std::move(setup), timers, card);
         mini->setObjectName(QStringLiteral("mini_graph_widget_%1_%2")
-                .arg(m_selection->selectionStart()->millisecondsSinceEpoch())
-                .arg(m_selection->selectionEnd()->millisecondsSinceEpoch()));
+                                .arg(m_selection->selectionStart()->millisecondsSinceEpoch())
+                                .arg(m_selection->selectionEnd()->millisecondsSinceEpoch()));
         mini->setFixedHeight(kMiniChartHeightPx);
         if (rows->empty()) {
             delete mini;
@@ -880,10 +946,14 @@ void TrainingMultiValueGraph::rebuildStatsCard()
             column->addWidget(mini);
             addTrackball(mini->chartId(), mini->trackball());
             addChartController(mini->chartId(), mini->seriesController());
-            connect(mini, &SessionSampleChart::pointerEntered, this, [this](const QString &c) { handleChartTouchDown(c); });
-            connect(mini, &SessionSampleChart::pointerExited, this, [this](const QString &c) { handleChartTouchUp(c); });
+            connect(mini, &SessionSampleChart::pointerEntered, this,
+                [this](const QString &c) { handleChartTouchDown(c); });
+            connect(mini, &SessionSampleChart::pointerExited, this,
+                [this](const QString &c) { handleChartTouchUp(c); });
             connect(mini, &SessionSampleChart::trackballMoved, this,
-                [this](const QString &c, const DateTime &t, double v) { handleTrackballPositionChanging(c, t, v); });
+                [this](const QString &c, const DateTime &t, double v) {
+                    handleTrackballPositionChanging(c, t, v);
+                });
         }
         m_mini = mini;
         m_miniKey = key;
@@ -960,7 +1030,8 @@ void TrainingMultiValueGraph::rebuildToolbar()
         auto *gear = buildMobileControlButton([this] { openVariableSheet(); }, m_toolbarHost);
         row->addWidget(gear);
     } else if (form == 0) {
-        auto *more = new VelmoraOutlinedIconButton(kMoreGlyph, QStringLiteral("More"), {}, m_toolbarHost);
+        auto *more = new VelmoraOutlinedIconButton(
+            glyph::ellipsis, QStringLiteral("More"), {}, m_toolbarHost);
         more->setObjectName(QStringLiteral("graph_more"));
         more->setTooltipText(QStringLiteral("Graph options"));
         QPointer<VelmoraOutlinedIconButton> anchor(more);
@@ -969,7 +1040,7 @@ void TrainingMultiValueGraph::rebuildToolbar()
                 return;
             const QPoint topLeft = anchor->mapTo(window(), QPoint(0, 4));
             showComponentKitMenu(anchor, buildMultiValueGraphMenus(*this, *m_settings),
-                QRect(topLeft, anchor->size()), [](VoidResult) { });
+                QRect(topLeft, anchor->size()), [](VoidResult) {});
         });
         row->addWidget(more);
     } else {
@@ -983,7 +1054,8 @@ void TrainingMultiValueGraph::rebuildToolbar()
                     return;
                 const auto items = buildMultiValueGraphMenus(*this, *m_settings);
                 const QPoint below = anchor->mapTo(window(), QPoint(0, anchor->height()));
-                showComponentKitMenu(anchor, items[i].subItems, QRect(below, QSize(1, 1)), [](VoidResult) { });
+                showComponentKitMenu(
+                    anchor, items[i].subItems, QRect(below, QSize(1, 1)), [](VoidResult) {});
             });
             row->addWidget(button);
         }
@@ -996,10 +1068,11 @@ void TrainingMultiValueGraph::showAddThresholdDialog()
     if (!m_settings)
         return;
     QPointer<TrainingMultiValueGraph> self(this);
-    showAddThresholdLineDialog(m_settings->availableMetrics(), this, [self](std::optional<ThresholdLine> line) {
-        if (self && line && self->m_settings)
-            self->m_settings->addThresholdLine(*line);
-    });
+    showAddThresholdLineDialog(
+        m_settings->availableMetrics(), this, [self](std::optional<ThresholdLine> line) {
+            if (self && line && self->m_settings)
+                self->m_settings->addThresholdLine(*line);
+        });
 }
 
 void TrainingMultiValueGraph::showThresholdsPanel()
@@ -1026,7 +1099,8 @@ void TrainingMultiValueGraph::openVariableSheet()
     if (!m_settings)
         return;
     QPointer<TrainingMultiValueGraph> self(this);
-    openVariableSelectionSheet(this, m_settings,
+    openVariableSelectionSheet(
+        this, m_settings,
         [self] {
             if (self)
                 self->onSettingsChanged();

@@ -7,6 +7,7 @@
 #include "ui_library/button/button_geometry.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/input/velmora_text_fields.h"
 #include "ui_library/snackbar/toast_timer.h"
@@ -25,14 +26,15 @@
 namespace velmora {
 
 namespace {
-
-constexpr char32_t kClearGlyph = 0xE1B2; // x
 const QColor kPanelBorder = QColor::fromRgba(0xFFE0E0E0);
 const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
 constexpr int kPanelRadius = 8;
 constexpr int kPanelInsetY = 4;
 
-Logger &log() { return getLogger("analytics"); }
+Logger &log()
+{
+    return getLogger("analytics");
+}
 
 /// The result panel's frame: the theme's surface in a light grey outline with rounded corners.
 class ResultsPanel : public QWidget
@@ -46,7 +48,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
+        path.addRoundedRect(
+            QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
         p.fillPath(path, appThemeOf(this).scheme.surface);
         p.setPen(QPen(kPanelBorder, 1));
         p.drawPath(path);
@@ -55,20 +58,24 @@ protected:
 
 QString labelSheet(int px, const QColor &color)
 {
-    return QStringLiteral("background: transparent; font-size: %1px; color: %2;").arg(px).arg(cssColor(color));
+    return QStringLiteral("background: transparent; font-size: %1px; color: %2;")
+        .arg(px)
+        .arg(cssColor(color));
 }
 
 SessionSearchResultDelegate::Colors listColors(const AppTheme &theme)
 {
-    return {theme.scheme.onSurface, withAlpha(theme.scheme.onSurface, 0.6), withAlpha(theme.scheme.primary, 0.1)};
+    return {theme.scheme.onSurface, withAlpha(theme.scheme.onSurface, 0.6),
+        withAlpha(theme.scheme.primary, 0.1)};
 }
 
 } // namespace
 
 TrainingSessionSimpleSearchWidget::TrainingSessionSimpleSearchWidget(SessionSearchServices services,
-    std::optional<TrainingSession> initialSession, OnSessionSelected onSessionSelected, QString hintText,
-    std::unique_ptr<ToastTimer> debounce, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_onSessionSelected(std::move(onSessionSelected)),
+    std::optional<TrainingSession> initialSession, OnSessionSelected onSessionSelected,
+    QString hintText, std::unique_ptr<ToastTimer> debounce, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)),
+      m_onSessionSelected(std::move(onSessionSelected)),
       m_debounce(debounce ? std::move(debounce) : std::make_unique<QtToastTimer>()),
       m_searchContext(new QObject(this)), m_loadContext(new QObject(this))
 {
@@ -96,7 +103,8 @@ TrainingSessionSimpleSearchWidget::TrainingSessionSimpleSearchWidget(SessionSear
     m_clearGap = new QWidget(this);
     m_clearGap->setFixedWidth(8);
     row->addWidget(m_clearGap);
-    m_clear = new VelmoraIconButton(kClearGlyph, [this] { clearSelection(); }, QStringLiteral("Clear selection"), 16, this);
+    m_clear = new VelmoraIconButton(
+        glyph::x, [this] { clearSelection(); }, QStringLiteral("Clear selection"), 16, this);
     m_clear->setObjectName(QStringLiteral("session_search_clear"));
     row->addWidget(m_clear, 0, Qt::AlignVCenter);
     column->addLayout(row);
@@ -144,7 +152,8 @@ TrainingSessionSimpleSearchWidget::TrainingSessionSimpleSearchWidget(SessionSear
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_list->viewport()->setAutoFillBackground(false);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { selectResult(index.row()); });
+    connect(m_list, &QListView::clicked, this,
+        [this](const QModelIndex &index) { selectResult(index.row()); });
     inside->addWidget(m_list);
     column->addWidget(m_panel);
     // As tall as the field and its panel; a host's spare height stays the host's.
@@ -237,7 +246,8 @@ void TrainingSessionSimpleSearchWidget::runSearch(const QString &text)
         },
         [this, text](Result<std::vector<TrainingSessionSearchResult>> found) {
             if (found.isFailure()) {
-                log().error(QStringLiteral("Error searching training sessions"), found.error().message);
+                log().error(
+                    QStringLiteral("Error searching training sessions"), found.error().message);
                 m_model->setResults({});
                 m_isSearching = false;
                 m_showResults = false;
@@ -268,7 +278,8 @@ void TrainingSessionSimpleSearchWidget::selectResult(int row)
         },
         [this](Result<std::optional<TrainingSession>> loaded) {
             if (loaded.isFailure())
-                log().warning(QStringLiteral("Failed to load the chosen training session"), loaded.error().message);
+                log().warning(QStringLiteral("Failed to load the chosen training session"),
+                    loaded.error().message);
             if (loaded.isFailure() || !loaded.value()) {
                 Q_EMIT selectionLoaded();
                 return;
@@ -311,8 +322,8 @@ void TrainingSessionSimpleSearchWidget::setFieldText(const QString &text)
 
 bool TrainingSessionSimpleSearchWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_field->editor() && event->type() == QEvent::FocusOut && m_model->results().empty()
-        && m_showResults) {
+    if (watched == m_field->editor() && event->type() == QEvent::FocusOut
+        && m_model->results().empty() && m_showResults) {
         m_showResults = false;
         refreshPanel();
     }
@@ -331,7 +342,8 @@ void TrainingSessionSimpleSearchWidget::applyColors()
     const AppTheme theme = appThemeOf(this);
     m_searchingText->setStyleSheet(labelSheet(13, theme.scheme.onSurface));
     m_noResults->setStyleSheet(labelSheet(13, kGrey));
-    static_cast<SessionSearchResultDelegate *>(m_list->itemDelegate())->setColors(listColors(theme));
+    static_cast<SessionSearchResultDelegate *>(m_list->itemDelegate())
+        ->setColors(listColors(theme));
     m_list->viewport()->update();
     m_panel->update();
 }

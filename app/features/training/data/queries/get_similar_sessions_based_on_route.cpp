@@ -21,22 +21,29 @@ namespace {
 
 const QString kTag = QStringLiteral("[getSimilarSessions] ");
 
-void debug(const QString &message) { getLogger("training").debug(kTag + message); }
+void debug(const QString &message)
+{
+    getLogger("training").debug(kTag + message);
+}
 
-QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
+QString oneDecimal(double v)
+{
+    return QString::number(v, 'f', 1);
+}
 
-// The stored sessions (their rows only) inside the target's type, distance and duration window. The window
-// is a little wider than the exact rule, which passesPreFilter applies afterwards, so rounding
-// in SQL never drops a session the rule keeps. Only sessions with laps can carry positions.
-Result<std::vector<TrainingSession>> preFiltered(VelmoraDatabase &db, const TrainingSession &target,
-    const GenericSimilarityOptions &options)
+// The stored sessions (their rows only) inside the target's type, distance and duration window. The
+// window is a little wider than the exact rule, which passesPreFilter applies afterwards, so
+// rounding in SQL never drops a session the rule keeps. Only sessions with laps can carry
+// positions.
+Result<std::vector<TrainingSession>> preFiltered(
+    VelmoraDatabase &db, const TrainingSession &target, const GenericSimilarityOptions &options)
 {
     constexpr double kSlack = 1e-6;
     QString sql = QStringLiteral(
         "SELECT ts.* FROM training_sessions ts WHERE ts.id <> ? "
         "AND ABS(COALESCE(ts.total_distance, 0) - ?) <= ? "
         "AND EXISTS (SELECT 1 FROM training_session_laps l WHERE l.session_id = ts.id)");
-    ValueList params{Value(target.id), Value(target.totalDistance),
+    ValueList params {Value(target.id), Value(target.totalDistance),
         Value(options.maxDistanceDifference + kSlack)};
     if (options.filterBySameType && !target.type.isEmpty()) {
         sql += QStringLiteral(" AND ts.type = ?");
@@ -67,23 +74,27 @@ bool passesPreFilter(const TrainingSession &target, const TrainingSession &candi
     const double distanceDiff = std::abs(candidate.totalDistance - target.totalDistance);
     if (distanceDiff > options.maxDistanceDifference) {
         debug(QStringLiteral("Filtered out %1: distance diff %2m > %3m")
-                  .arg(candidate.id, oneDecimal(distanceDiff), doubleToString(options.maxDistanceDifference)));
+                  .arg(candidate.id, oneDecimal(distanceDiff),
+                      doubleToString(options.maxDistanceDifference)));
         return false;
     }
     const double targetSec = double(target.duration.inSeconds());
     const double candidateSec = double(candidate.duration.inSeconds());
-    // A target of zero seconds keeps only candidates of zero seconds (0 / 0 is not above the limit).
+    // A target of zero seconds keeps only candidates of zero seconds (0 / 0 is not above the
+    // limit).
     const double ratio = targetSec == 0 ? (candidateSec == 0 ? 0.0 : INFINITY)
                                         : std::abs(candidateSec - targetSec) / targetSec;
     if (ratio > options.maxDurationDifference) {
         debug(QStringLiteral("Filtered out %1: duration diff %2% > %3%")
-                  .arg(candidate.id, oneDecimal(ratio * 100), oneDecimal(options.maxDurationDifference * 100)));
+                  .arg(candidate.id, oneDecimal(ratio * 100),
+                      oneDecimal(options.maxDurationDifference * 100)));
         return false;
     }
     return true;
 }
 
-std::vector<GeoPosition> routeOf(const std::map<QString, SessionRoutePositions> &routes, const QString &id)
+std::vector<GeoPosition> routeOf(
+    const std::map<QString, SessionRoutePositions> &routes, const QString &id)
 {
     std::vector<GeoPosition> route;
     auto it = routes.find(id);
@@ -118,9 +129,11 @@ Result<SimilarSessionsResult> getSimilarSessions(
 {
     const GenericSimilarityOptions options;
     debug(QStringLiteral("Starting similarity search for sessionId: ") + sessionId);
-    debug(QStringLiteral("Options: filterBySameType=%1, threshold=%2, distanceTol=%3m, durationTol=%4")
+    debug(QStringLiteral(
+        "Options: filterBySameType=%1, threshold=%2, distanceTol=%3m, durationTol=%4")
               .arg(options.filterBySameType ? "true" : "false", doubleToString(options.threshold),
-                  doubleToString(options.maxDistanceDifference), doubleToString(options.maxDurationDifference)));
+                  doubleToString(options.maxDistanceDifference),
+                  doubleToString(options.maxDurationDifference)));
 
     // Stored figures only: the route comes thinned from the sample store below.
     TrainingSessionRepository repository(database, nullptr);
@@ -128,9 +141,10 @@ Result<SimilarSessionsResult> getSimilarSessions(
     if (loaded.isFailure())
         return loaded.error();
     if (!loaded.value())
-        return Failure(QStringLiteral("Session with ID ") + sessionId + QStringLiteral(" not found"),
-            FailureKind::argument);
-    SimilarityCandidate target{*loaded.value(), {}};
+        return Failure(
+            QStringLiteral("Session with ID ") + sessionId + QStringLiteral(" not found"),
+            FailureKind::invalidArgument);
+    SimilarityCandidate target {*loaded.value(), {}};
 
     auto window = preFiltered(database, target.session, options);
     if (window.isFailure())
@@ -138,10 +152,11 @@ Result<SimilarSessionsResult> getSimilarSessions(
 
     std::map<QString, SessionRoutePositions> routes;
     if (samples && samples->isInitialized()) {
-        QStringList routeIds{sessionId};
+        QStringList routeIds {sessionId};
         for (const TrainingSession &s : window.value())
             routeIds << s.id;
-        auto read = readSampledRoutePositions(*samples, routeIds, SessionSimilarityScorer::kRouteSampleCount);
+        auto read = readSampledRoutePositions(
+            *samples, routeIds, SessionSimilarityScorer::kRouteSampleCount);
         if (read.isFailure())
             return read.error();
         routes = std::move(read.value());
@@ -159,7 +174,9 @@ Result<SimilarSessionsResult> getSimilarSessions(
         if (routes.count(s.id))
             withGps.push_back({std::move(s), {}});
     if (options.filterBySameType && !target.session.type.isEmpty())
-        debug(QStringLiteral("Found %1 sessions with same type (%2)").arg(withGps.size()).arg(target.session.type));
+        debug(QStringLiteral("Found %1 sessions with same type (%2)")
+                  .arg(withGps.size())
+                  .arg(target.session.type));
     else
         debug(QStringLiteral("Found %1 total sessions with GPS data").arg(withGps.size()));
 
@@ -170,14 +187,17 @@ Result<SimilarSessionsResult> getSimilarSessions(
         c.route = routeOf(routes, c.session.id);
         candidates.push_back(std::move(c));
     }
-    debug(QStringLiteral("After distance/duration pre-filter: %1 sessions remaining").arg(candidates.size()));
-    debug(QStringLiteral("Calculating similarity scores for %1 sessions...").arg(candidates.size()));
+    debug(QStringLiteral("After distance/duration pre-filter: %1 sessions remaining")
+              .arg(candidates.size()));
+    debug(
+        QStringLiteral("Calculating similarity scores for %1 sessions...").arg(candidates.size()));
 
     SimilarSessionsResult result;
     const auto scored = calculateMultiFactorSimilarityScores(target, candidates, options.weights);
     for (const auto &[id, score] : scored) {
         result.scores[id] = score.overallScore;
-        debug(QStringLiteral("Session %1: overall score=%2%").arg(id, oneDecimal(score.overallScore * 100)));
+        debug(QStringLiteral("Session %1: overall score=%2%")
+                  .arg(id, oneDecimal(score.overallScore * 100)));
     }
 
     QStringList candidateIds;
@@ -193,12 +213,14 @@ Result<SimilarSessionsResult> getSimilarSessions(
         const double overall = score == result.scores.end() ? 0.0 : score->second;
         if (overall < options.threshold) {
             debug(QStringLiteral("Filtered out %1: score %2% < threshold %3%")
-                      .arg(c.session.id, oneDecimal(overall * 100), oneDecimal(options.threshold * 100)));
+                      .arg(c.session.id, oneDecimal(overall * 100),
+                          oneDecimal(options.threshold * 100)));
             continue;
         }
         auto group = tags.value().find(c.session.id);
-        kept.push_back({overall, TrainingSessionWithTags{std::move(c.session),
-                                     group == tags.value().end() ? std::vector<TagModel>{} : group->second}});
+        kept.push_back({overall,
+            TrainingSessionWithTags {std::move(c.session),
+                group == tags.value().end() ? std::vector<TagModel> {} : group->second}});
     }
     debug(QStringLiteral("After similarity threshold filter: %1 sessions match").arg(kept.size()));
 
@@ -218,7 +240,9 @@ Result<SimilarSessionsResult> getSimilarSessions(
             withTags.trainingSession = std::move(*full.value());
         result.sessions.push_back(std::move(withTags));
     }
-    debug(QStringLiteral("Returning %1 results (maxResults=%2)").arg(result.sessions.size()).arg(options.maxResults));
+    debug(QStringLiteral("Returning %1 results (maxResults=%2)")
+              .arg(result.sessions.size())
+              .arg(options.maxResults));
     return result;
 }
 

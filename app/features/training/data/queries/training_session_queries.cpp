@@ -47,7 +47,8 @@ Result<SessionRows> readRows(VelmoraDatabase &db, const SessionFilter &filter)
         return rows;
 
     // Child rows of the selected sessions, grouped by their session.
-    auto readChildren = [&](const char *table, QHash<QString, QList<ValueMap>> &bySession) -> VoidResult {
+    auto readChildren
+        = [&](const char *table, QHash<QString, QList<ValueMap>> &bySession) -> VoidResult {
         auto children = db.select(QStringLiteral("SELECT * FROM %1 WHERE session_id IN (%2)")
                                       .arg(QLatin1String(table), ids),
             filter.params);
@@ -57,7 +58,8 @@ Result<SessionRows> readRows(VelmoraDatabase &db, const SessionFilter &filter)
             bySession[row["session_id"].toString()].push_back(row);
         return {};
     };
-    if (VoidResult r = readChildren("training_session_sessions", rows.segmentsBySession); r.isFailure())
+    if (VoidResult r = readChildren("training_session_sessions", rows.segmentsBySession);
+        r.isFailure())
         return r.error();
     if (VoidResult r = readChildren("training_session_laps", rows.lapsBySession); r.isFailure())
         return r.error();
@@ -152,7 +154,7 @@ VoidResult checkSampleColumns(const QStringList &names)
     for (const QString &name : names)
         if (!known.contains(name))
             return VoidResult::failure(
-                QStringLiteral("Invalid sample column: ") + name, FailureKind::argument);
+                QStringLiteral("Invalid sample column: ") + name, FailureKind::invalidArgument);
     return {};
 }
 
@@ -179,11 +181,12 @@ Result<std::optional<TrainingSession>> readOne(VelmoraDatabase &database,
     auto it = samples.find(sessionId);
     if (it == samples.end() || it->second.isEmpty()) {
         const ValueMap &row = rows.value().sessions.first();
-        getLogger("training").warning(
-            QStringLiteral("⚠️ [%1] No samples loaded for session %2. Graphs and maps will "
-                           "be missing. deviceId=%3, start=%4, end=%5")
-                .arg(QLatin1String(routine), sessionId, row["device_id"].toString(),
-                    row["start_time"].toString(), row["end_time"].toString()));
+        getLogger("training")
+            .warning(
+                QStringLiteral("⚠️ [%1] No samples loaded for session %2. Graphs and maps will "
+                               "be missing. deviceId=%3, start=%4, end=%5")
+                    .arg(QLatin1String(routine), sessionId, row["device_id"].toString(),
+                        row["start_time"].toString(), row["end_time"].toString()));
     }
     auto mapped = mapAll(rows.value(), context.value(), &samples);
     if (mapped.isFailure())
@@ -289,8 +292,8 @@ TrainingSessionMapLookup getTrainingSessionByIdAsMap(VelmoraDatabase &database,
         if (session.isFailure())
             return session.error();
         if (!session.value()) {
-            getLogger("training").info(
-                QStringLiteral("Training session with id %1 not found.").arg(sessionId));
+            getLogger("training")
+                .info(QStringLiteral("Training session with id %1 not found.").arg(sessionId));
             return std::optional<ValueMap>();
         }
         ValueMap map = session.value()->toMapDomainPrefixed();

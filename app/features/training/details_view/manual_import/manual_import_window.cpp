@@ -5,10 +5,10 @@
 #include "features/training/details_view/open/open_training_session_details.h"
 #include "features/training/usecases/manual_import_controller.h"
 #include "features/training/usecases/manual_import_training_session.h"
+#include "ui_library/dialog/velmora_file_chooser.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -24,20 +24,11 @@ ManualImportPicker &pickerOverride()
 
 void openFileDialog(QWidget *window, std::function<void(QStringList)> done)
 {
-    auto *dialog = new QFileDialog(window, QStringLiteral("Import Training File"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setNameFilter(QStringLiteral("Training files (*.fit *.tcx *.FIT *.TCX)"));
-    auto handled = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [done, handled](const QStringList &files) {
-        *handled = true;
-        done(files);
-    });
-    QObject::connect(dialog, &QFileDialog::rejected, dialog, [done, handled] {
-        if (!std::exchange(*handled, true))
-            done({});
-    });
-    dialog->open(); // never exec(): the window keeps running
+    FileChoice choice;
+    choice.kind = FileChoice::Kind::openFiles;
+    choice.title = QStringLiteral("Import Training File");
+    choice.nameFilter = QStringLiteral("Training files (*.fit *.tcx *.FIT *.TCX)");
+    chooseFiles(window, choice, std::move(done));
 }
 
 } // namespace
@@ -86,7 +77,8 @@ ManualImportController *manualImportController(ServiceRegistry &registry)
     if (!repository)
         return nullptr;
     auto importer = std::make_shared<ManualImportTrainingSession>(repository, 2);
-    return registry.put<ManualImportController>(std::make_shared<ManualImportController>(importer)).get();
+    return registry.put<ManualImportController>(std::make_shared<ManualImportController>(importer))
+        .get();
 }
 
 bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStringList &paths)
@@ -97,14 +89,15 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
     QPointer<QWidget> windowRef(window);
     auto failedNames = std::make_shared<QStringList>();
     auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
-    connections->push_back(QObject::connect(controller, &ManualImportController::progressChanged, window,
-        [windowRef](int done, int total, const QString &) {
+    connections->push_back(QObject::connect(controller, &ManualImportController::progressChanged,
+        window, [windowRef](int done, int total, const QString &) {
             if (windowRef && total > 1)
                 showVelmoraInfoSnackbar(windowRef, QStringLiteral("Importing"),
                     QStringLiteral("Importing your sessions (%1 of %2)").arg(done).arg(total));
         }));
     connections->push_back(QObject::connect(controller, &ManualImportController::fileFailed, window,
-        [failedNames](const QString &path, const QString &) { *failedNames << QFileInfo(path).fileName(); }));
+        [failedNames](
+            const QString &path, const QString &) { *failedNames << QFileInfo(path).fileName(); }));
     ServiceRegistry *registryPtr = &registry;
     connections->push_back(QObject::connect(controller, &ManualImportController::finished, window,
         [windowRef, failedNames, connections, registryPtr](int, int, int, const QStringList &ids,
@@ -131,7 +124,8 @@ bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStri
             QObject::disconnect(c);
         return false;
     }
-    showVelmoraInfoSnackbar(window, QStringLiteral("Importing"), QStringLiteral("Importing your session"));
+    showVelmoraInfoSnackbar(
+        window, QStringLiteral("Importing"), QStringLiteral("Importing your session"));
     return true;
 }
 

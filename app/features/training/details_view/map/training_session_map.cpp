@@ -4,6 +4,7 @@
 #include "features/training/details_view/controller/session_selection_notifier.h"
 #include "features/training/details_view/map/elevation_profile_graph.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/slippy_map/slippy_map_widget.h"
 #include "ui_library/slippy_map/tile_cache.h"
 #include "ui_library/theme/theme_style.h"
@@ -138,7 +139,7 @@ TrainingSessionMap::TrainingSessionMap(const TrainingSessionMapServices &service
     auto *zoom = new MapZoomControls([this] { zoomIn(); }, [this] { zoomOut(); });
     zoom->setObjectName(QStringLiteral("trainingSessionMapZoom"));
     row->addWidget(zoom, 0, Qt::AlignTop);
-    m_fullScreen = new MapControlContainer(new MapControlButton(mapGlyph::maximize,
+    m_fullScreen = new MapControlContainer(new MapControlButton(glyph::maximize,
         [this] {
             if (m_onFullScreen)
                 m_onFullScreen();

@@ -7,6 +7,7 @@
 #include "features/training/details_view/view/session_details_rules.h"
 #include "logger.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/theme_style.h"
 
@@ -25,9 +26,15 @@ uint32_t plannedWorkoutTypeColor(const QString &type, bool dark)
         uint32_t light;
     };
     static const Shades kShades[] = {
-        {"swim", 0xFF26C6DA, 0xFF00ACC1}, {"bike", 0xFF42A5F5, 0xFF1E88E5}, {"run", 0xFFEF5350, 0xFFE53935},
-        {"xTrain", 0xFFAB47BC, 0xFF8E24AA}, {"mtb", 0xFF42A5F5, 0xFF1E88E5}, {"strength", 0xFFFFA726, 0xFFFB8C00},
-        {"xcSki", 0xFF5C6BC0, 0xFF3949AB}, {"rowing", 0xFF26A69A, 0xFF00897B}, {"walk", 0xFF66BB6A, 0xFF43A047},
+        {"swim", 0xFF26C6DA, 0xFF00ACC1},
+        {"bike", 0xFF42A5F5, 0xFF1E88E5},
+        {"run", 0xFFEF5350, 0xFFE53935},
+        {"xTrain", 0xFFAB47BC, 0xFF8E24AA},
+        {"mtb", 0xFF42A5F5, 0xFF1E88E5},
+        {"strength", 0xFFFFA726, 0xFFFB8C00},
+        {"xcSki", 0xFF5C6BC0, 0xFF3949AB},
+        {"rowing", 0xFF26A69A, 0xFF00897B},
+        {"walk", 0xFF66BB6A, 0xFF43A047},
     };
     for (const auto &s : kShades) {
         if (type == QLatin1String(s.type))
@@ -44,9 +51,6 @@ struct Lookup
     std::optional<PlannedTrainingSession> plan;
     std::optional<TrainingSessionTemplate> templ;
 };
-
-constexpr char32_t kUnlinkGlyph = 0xE1B2;
-constexpr char32_t kShowGlyph = 0xE2A5;
 
 } // namespace
 
@@ -72,44 +76,52 @@ LinkedPlannedSessionWidget::LinkedPlannedSessionWidget(QString trainingSessionId
     auto templates = m_services.templates;
     Logger &log = getLogger("analytics");
     if (!links || !plans || !templates) {
-        log.debug(!links ? QStringLiteral("AbstractSessionLinkRepository not registered, skipping linked session load")
-                  : !plans ? QStringLiteral("AbstractPlannedTrainingSessionRepository not registered, skipping linked session load")
-                           : QStringLiteral("AbstractTrainingSessionTemplateRepository not registered, skipping linked session load"));
+        log.debug(!links ? QStringLiteral(
+                      "AbstractSessionLinkRepository not registered, skipping linked session load")
+                : !plans ? QStringLiteral("AbstractPlannedTrainingSessionRepository not "
+                                          "registered, skipping linked session load")
+                         : QStringLiteral("AbstractTrainingSessionTemplateRepository not "
+                                          "registered, skipping linked session load"));
         m_loading = false;
         rebuild();
         return;
     }
     rebuild();
-    runInBackground(this, [links, plans, templates, id = m_trainingSessionId]() {
-        Lookup found;
-        const auto all = links->getLinksForTrainingSession(id);
-        if (all.empty())
-            return found;
-        found.link = all.front();
-        for (const auto &plan : plans->getPlannedSessions()) {
-            if (plan.id == found.link->plannedSessionId) {
-                found.plan = plan;
-                break;
-            }
-        }
-        if (found.plan) {
-            for (const auto &t : templates->getTemplates()) {
-                if (t.id == found.plan->templateId) {
-                    found.templ = t;
+    runInBackground(
+        this,
+        [links, plans, templates, id = m_trainingSessionId]() {
+            Lookup found;
+            const auto all = links->getLinksForTrainingSession(id);
+            if (all.empty())
+                return found;
+            found.link = all.front();
+            for (const auto &plan : plans->getPlannedSessions()) {
+                if (plan.id == found.link->plannedSessionId) {
+                    found.plan = plan;
                     break;
                 }
             }
-        }
-        return found;
-    }, [this](Lookup found) {
-        m_link = found.link;
-        m_plan = found.plan;
-        m_template = found.templ;
-        if (m_link)
-            m_linkTypeLabel = m_link->linkType == SessionLinkType::automatic ? QStringLiteral("Auto") : QStringLiteral("Manual");
-        m_loading = false;
-        rebuild();
-    });
+            if (found.plan) {
+                for (const auto &t : templates->getTemplates()) {
+                    if (t.id == found.plan->templateId) {
+                        found.templ = t;
+                        break;
+                    }
+                }
+            }
+            return found;
+        },
+        [this](Lookup found) {
+            m_link = found.link;
+            m_plan = found.plan;
+            m_template = found.templ;
+            if (m_link)
+                m_linkTypeLabel = m_link->linkType == SessionLinkType::automatic
+                    ? QStringLiteral("Auto")
+                    : QStringLiteral("Manual");
+            m_loading = false;
+            rebuild();
+        });
 }
 
 void LinkedPlannedSessionWidget::toggleTemplateGraph()
@@ -126,32 +138,40 @@ void LinkedPlannedSessionWidget::unlinkSession()
         return;
     auto links = m_services.links;
     if (!links) {
-        getLogger("analytics").warning(QStringLiteral("AbstractSessionLinkRepository not registered, cannot unlink session"));
-        showVelmoraErrorSnackbar(this, QStringLiteral("Error"), QStringLiteral("Session link repository not available"));
+        getLogger("analytics")
+            .warning(QStringLiteral(
+                "AbstractSessionLinkRepository not registered, cannot unlink session"));
+        showVelmoraErrorSnackbar(
+            this, QStringLiteral("Error"), QStringLiteral("Session link repository not available"));
         return;
     }
     m_unlinking = true;
     rebuild();
     auto *context = new QObject(this);
-    runInBackground(context, [links, id = m_link->id] { return links->deleteSessionLink(id); }, [this, context](bool deleted) {
-        context->deleteLater();
-        m_unlinking = false;
-        // The store reports a failed delete by returning false: that is not a success.
-        if (!deleted) {
-            getLogger("analytics").error(QStringLiteral("Error unlinking session: the link was not deleted"));
-            showVelmoraErrorSnackbar(this, QStringLiteral("Error"), QStringLiteral("Failed to unlink session"));
+    runInBackground(
+        context, [links, id = m_link->id] { return links->deleteSessionLink(id); },
+        [this, context](bool deleted) {
+            context->deleteLater();
+            m_unlinking = false;
+            // The store reports a failed delete by returning false: that is not a success.
+            if (!deleted) {
+                getLogger("analytics")
+                    .error(QStringLiteral("Error unlinking session: the link was not deleted"));
+                showVelmoraErrorSnackbar(
+                    this, QStringLiteral("Error"), QStringLiteral("Failed to unlink session"));
+                rebuild();
+                return;
+            }
+            showVelmoraSuccessSnackbar(
+                this, QStringLiteral("Success"), QStringLiteral("Session unlinked successfully"));
+            m_link.reset();
+            m_plan.reset();
+            m_template.reset();
+            m_linkTypeLabel.clear();
             rebuild();
-            return;
-        }
-        showVelmoraSuccessSnackbar(this, QStringLiteral("Success"), QStringLiteral("Session unlinked successfully"));
-        m_link.reset();
-        m_plan.reset();
-        m_template.reset();
-        m_linkTypeLabel.clear();
-        rebuild();
-        if (m_onUnlinked)
-            m_onUnlinked();
-    });
+            if (m_onUnlinked)
+                m_onUnlinked();
+        });
 }
 
 void LinkedPlannedSessionWidget::rebuild()
@@ -170,7 +190,8 @@ void LinkedPlannedSessionWidget::rebuild()
         QColor fill = primary, border = primary;
         fill.setAlphaF(0.05);
         border.setAlphaF(0.3);
-        m_content->setStyleSheet(QStringLiteral("#linked_plan_panel { background: %1; border: 1px solid %2; border-radius: 8px; }")
+        m_content->setStyleSheet(QStringLiteral(
+            "#linked_plan_panel { background: %1; border: 1px solid %2; border-radius: 8px; }")
                                      .arg(cssColor(fill), cssColor(border)));
         auto *column = new QVBoxLayout(m_content);
         column->setContentsMargins(12, 12, 12, 12);
@@ -180,7 +201,8 @@ void LinkedPlannedSessionWidget::rebuild()
         badge->setObjectName(QStringLiteral("linked_plan_badge"));
         first->addWidget(badge);
         first->addStretch();
-        auto *unlink = new VelmoraIconButton(kUnlinkGlyph, [this] { unlinkSession(); }, QStringLiteral("Unlink Session"), 14, m_content);
+        auto *unlink = new VelmoraIconButton(
+            glyph::x, [this] { unlinkSession(); }, QStringLiteral("Unlink Session"), 14, m_content);
         unlink->setObjectName(QStringLiteral("linked_plan_unlink"));
         unlink->setEnabledFlag(!m_unlinking);
         first->addWidget(unlink);
@@ -200,8 +222,11 @@ void LinkedPlannedSessionWidget::rebuild()
                     + session_details::plannedDateText(m_plan->scheduledDate.toLocal().date()),
                 m_content),
             1);
-        auto *toggle = new VelmoraIconButton(kShowGlyph, [this] { toggleTemplateGraph(); },
-            m_showTemplateGraph ? QStringLiteral("Hide Template Graph") : QStringLiteral("Show Template Graph"), 14, m_content);
+        auto *toggle = new VelmoraIconButton(
+            glyph::chartLine, [this] { toggleTemplateGraph(); },
+            m_showTemplateGraph ? QStringLiteral("Hide Template Graph")
+                                : QStringLiteral("Show Template Graph"),
+            14, m_content);
         toggle->setObjectName(QStringLiteral("linked_plan_toggle"));
         third->addWidget(toggle);
         column->addLayout(third);

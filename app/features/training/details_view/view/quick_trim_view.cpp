@@ -16,6 +16,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/checkbox/velmora_checkbox.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/input/velmora_range_slider.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/theme/app_theme.h"
@@ -35,12 +36,13 @@ namespace velmora {
 
 namespace {
 
-constexpr QRgb kLapPalette[] = {0xFF2196F3, 0xFF4CAF50, 0xFFFF9800, 0xFF9C27B0, 0xFFF44336, 0xFFFFEB3B, 0xFF009688, 0xFFE91E63};
+constexpr QRgb kLapPalette[] = {
+    0xFF2196F3, 0xFF4CAF50, 0xFFFF9800, 0xFF9C27B0, 0xFFF44336, 0xFFFFEB3B, 0xFF009688, 0xFFE91E63};
 
 QString metricsText(const QString &label, Duration duration, double metres)
 {
-    return label + QStringLiteral("  ") + session_details::formatClockDuration(duration) + QStringLiteral(" • ")
-           + QString::number(metres / 1000.0, 'f', 2) + QStringLiteral(" km");
+    return label + QStringLiteral("  ") + session_details::formatClockDuration(duration)
+        + QStringLiteral(" • ") + QString::number(metres / 1000.0, 'f', 2) + QStringLiteral(" km");
 }
 
 } // namespace
@@ -100,7 +102,9 @@ QuickTrimView::QuickTrimView(TrainingSession session, QuickTrimServices services
     double distance = 0;
     for (const auto &segment : m_session.sessions)
         distance += segment.totalDistance;
-    auto *original = new QLabel(metricsText(QStringLiteral("Original:"), m_endTime.difference(m_startTime), distance), this);
+    auto *original = new QLabel(
+        metricsText(QStringLiteral("Original:"), m_endTime.difference(m_startTime), distance),
+        this);
     original->setObjectName(QStringLiteral("trim_original"));
     original->setAlignment(Qt::AlignCenter);
     column->addWidget(original);
@@ -109,7 +113,8 @@ QuickTrimView::QuickTrimView(TrainingSession session, QuickTrimServices services
         config.session = std::make_shared<const TrainingSession>(m_session);
         for (size_t i = 0; i < m_session.getLaps().size(); ++i)
             config.lapColors.push_back(QColor::fromRgba(kLapPalette[i % 8]));
-        config.onTrim = [this](const TrainingSession &, const DateTime &, const DateTime &) { applyTrim(); };
+        config.onTrim
+            = [this](const TrainingSession &, const DateTime &, const DateTime &) { applyTrim(); };
         config.detailsController = m_controller;
         config.graphId = QStringLiteral("quick_trim");
         config.fillHeight = true;
@@ -130,7 +135,8 @@ QuickTrimView::QuickTrimView(TrainingSession session, QuickTrimServices services
     column->addWidget(m_times);
     m_slider = new VelmoraRangeSlider({0.0, 1.0}, this);
     m_slider->setObjectName(QStringLiteral("trim_range_slider"));
-    connect(m_slider, &VelmoraRangeSlider::rangeChanged, this, [this](double a, double b) { setRange(a, b); });
+    connect(m_slider, &VelmoraRangeSlider::rangeChanged, this,
+        [this](double a, double b) { setRange(a, b); });
     column->addWidget(m_slider);
     if (!hideButtons) {
         auto *row = new QHBoxLayout;
@@ -144,7 +150,8 @@ QuickTrimView::QuickTrimView(TrainingSession session, QuickTrimServices services
             },
             this);
         row->addWidget(cancel);
-        m_apply = new VelmoraButton(QStringLiteral("Apply Trim"), [this] { applyTrim(); }, this);
+        m_apply = new VelmoraButton(
+            QStringLiteral("Apply Trim"), [this] { applyTrim(); }, this);
         m_apply->setObjectName(QStringLiteral("trim_apply"));
         m_apply->setEnabledFlag(false);
         row->addWidget(m_apply);
@@ -188,8 +195,11 @@ QString QuickTrimView::afterTrimText() const
 void QuickTrimView::refreshLabels()
 {
     const DateTime a = timeAt(m_range.first), b = timeAt(m_range.second);
-    m_after->setText(metricsText(QStringLiteral("After trim:"), b.difference(a), trimmedDistance(a, b)));
-    const auto hms = [](const DateTime &t) { return t.toLocal().toQDateTime().toString(QStringLiteral("HH:mm:ss")); };
+    m_after->setText(
+        metricsText(QStringLiteral("After trim:"), b.difference(a), trimmedDistance(a, b)));
+    const auto hms = [](const DateTime &t) {
+        return t.toLocal().toQDateTime().toString(QStringLiteral("HH:mm:ss"));
+    };
     m_times->setText(hms(a) + QStringLiteral("  —  ") + hms(b));
 }
 
@@ -206,16 +216,19 @@ SaveTrimOptionsView::SaveTrimOptionsView(std::function<void(bool)> onSave, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
-    auto *text = new QLabel(
-        QStringLiteral("You can either save the trimmed session as a new session or overwrite the original session"), this);
+    auto *text = new QLabel(QStringLiteral("You can either save the trimmed session as a new "
+                                           "session or overwrite the original session"),
+        this);
     text->setWordWrap(true);
     column->addWidget(text);
-    m_box = new VelmoraCheckbox(true, [this](bool v) { m_saveAsNew = v; }, QStringLiteral("Save as new session"), this);
+    m_box = new VelmoraCheckbox(
+        true, [this](bool v) { m_saveAsNew = v; }, QStringLiteral("Save as new session"), this);
     m_box->setObjectName(QStringLiteral("trim_save_as_new"));
     column->addWidget(m_box);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    auto *save = new VelmoraButton(QStringLiteral("Save"), [this] { this->save(); }, this);
+    auto *save = new VelmoraButton(
+        QStringLiteral("Save"), [this] { this->save(); }, this);
     save->setObjectName(QStringLiteral("trim_save"));
     row->addWidget(save);
     column->addLayout(row);
@@ -239,10 +252,12 @@ void saveTrimmedSessionInBackground(QObject *context, ServiceRegistry &registry,
     auto repository = registry.tryFind<TrainingSessionRepository>();
     auto copy = std::make_shared<const TrainingSession>(session);
     const int64_t now = Clock::system().now().millisecondsSinceEpoch();
-    runInBackground(context,
+    runInBackground(
+        context,
         [repository, copy, saveAsNew, now]() -> Result<QString> {
             if (!repository)
-                return Result<QString>::failure(QStringLiteral("The session store is not available"));
+                return Result<QString>::failure(
+                    QStringLiteral("The session store is not available"));
             return session_details::saveTrimmedSession(*repository, saveAsNew, *copy, now);
         },
         std::move(done));
@@ -250,13 +265,10 @@ void saveTrimmedSessionInBackground(QObject *context, ServiceRegistry &registry,
 
 namespace {
 
-constexpr char32_t kCloseGlyph = 0xE1B2;
-constexpr char32_t kSaveGlyph = 0xE06C; // check
-
 /// Small windows: a page sheet whose header carries close and save; the save is always as a
 /// new session and is enabled once a trim has been computed.
-void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry, const TrainingSession &session,
-    std::function<void(const TrainingSession &)> onSessionSaved)
+void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry,
+    const TrainingSession &session, std::function<void(const TrainingSession &)> onSessionSaved)
 {
     auto *registryPtr = &registry;
     auto trimmed = std::make_shared<std::optional<TrainingSession>>();
@@ -265,15 +277,19 @@ void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry, const Trai
     VelmoraPageSheetOptions options;
     options.title = QStringLiteral("Quick Trim");
     options.showCloseButton = false;
-    options.trailing = [trimmed, saveButton, closer, registryPtr, onSessionSaved](QWidget *parent) -> QWidget * {
+    options.trailing
+        = [trimmed, saveButton, closer, registryPtr, onSessionSaved](QWidget *parent) -> QWidget * {
         auto *row = new QWidget(parent);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new VelmoraIconButton(kCloseGlyph, [closer] {
-            if (*closer)
-                (*closer)(std::nullopt);
-        }, QStringLiteral("Close"), 18, row));
-        auto *save = new VelmoraIconButton(kSaveGlyph, {}, QStringLiteral("Save"), 18, row);
+        layout->addWidget(new VelmoraIconButton(
+            glyph::x,
+            [closer] {
+                if (*closer)
+                    (*closer)(std::nullopt);
+            },
+            QStringLiteral("Close"), 18, row));
+        auto *save = new VelmoraIconButton(glyph::check, {}, QStringLiteral("Save"), 18, row);
         save->setObjectName(QStringLiteral("trim_sheet_save"));
         QPointer<VelmoraIconButton> saveRef(save);
         save->setOnPressed([trimmed, closer, registryPtr, onSessionSaved, saveRef] {
@@ -284,7 +300,8 @@ void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry, const Trai
                 [closer, onSessionSaved, held, saveRef](Result<QString> saved) {
                     if (saved.isFailure()) {
                         showVelmoraErrorSnackbar(saveRef, QStringLiteral("Error"),
-                            QStringLiteral("Failed to save trimmed session: ") + saved.error().message);
+                            QStringLiteral("Failed to save trimmed session: ")
+                                + saved.error().message);
                         return;
                     }
                     TrainingSession result = *held;
@@ -300,8 +317,10 @@ void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry, const Trai
         layout->addWidget(save);
         return row;
     };
-    VelmoraDialog::showPageSheet<bool>(context,
-        [session, registryPtr, trimmed, saveButton, closer](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+    VelmoraDialog::showPageSheet<bool>(
+        context,
+        [session, registryPtr, trimmed, saveButton, closer](
+            QWidget *parent, DialogCloser<bool> close) -> QWidget * {
             *closer = close;
             auto keep = [trimmed, saveButton](const TrainingSession &s) {
                 *trimmed = s;
@@ -312,7 +331,8 @@ void openMobileTrimSheet(QWidget *context, ServiceRegistry &registry, const Trai
                 session, QuickTrimServices::fromRegistry(*registryPtr), keep, keep, true, parent);
             // The page sheet is dark in both themes: what is drawn on it takes the dark palette.
             view->setPalette(buildPalette(velmoraThemeDark()));
-            view->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(velmoraThemeDark().scheme.onSurface)));
+            view->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
+                                    .arg(cssColor(velmoraThemeDark().scheme.onSurface)));
             return view;
         },
         options, [](std::optional<bool>) {});
@@ -337,29 +357,36 @@ void openTrimView(QWidget *context, ServiceRegistry &registry, const TrainingSes
         auto held = std::make_shared<TrainingSession>(trimmed);
         VelmoraDialogOptions options;
         options.title = QStringLiteral("Save trimmed session");
-        VelmoraDialog::show<bool>(view.data(), [](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
-            return new SaveTrimOptionsView([close](bool saveAsNew) { close(saveAsNew); }, parent);
-        }, options, {}, [view, registryPtr, held, onSessionSaved](std::optional<bool> saveAsNew) {
-            if (!saveAsNew || !view)
-                return;
-            saveTrimmedSessionInBackground(view.data(), *registryPtr, *saveAsNew, *held,
-                [view, registryPtr, held, onSessionSaved, asNew = *saveAsNew](Result<QString> saved) {
-                    if (saved.isFailure()) {
-                        showVelmoraErrorSnackbar(view.data(), QStringLiteral("Error"),
-                            QStringLiteral("Failed to save trimmed session: ") + saved.error().message);
-                        return;
-                    }
-                    TrainingSession result = *held;
-                    if (asNew)
-                        result.id = saved.value();
-                    if (onSessionSaved)
-                        onSessionSaved(result);
-                    if (auto manager = registryPtr->tryFind<VelmoraWindowManagerController>())
-                        manager->closeTopDetailView();
-                    if (view)
-                        MobileNavigationHelper::pop(view.data());
-                });
-        });
+        VelmoraDialog::show<bool>(
+            view.data(),
+            [](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+                return new SaveTrimOptionsView(
+                    [close](bool saveAsNew) { close(saveAsNew); }, parent);
+            },
+            options, {},
+            [view, registryPtr, held, onSessionSaved](std::optional<bool> saveAsNew) {
+                if (!saveAsNew || !view)
+                    return;
+                saveTrimmedSessionInBackground(view.data(), *registryPtr, *saveAsNew, *held,
+                    [view, registryPtr, held, onSessionSaved, asNew = *saveAsNew](
+                        Result<QString> saved) {
+                        if (saved.isFailure()) {
+                            showVelmoraErrorSnackbar(view.data(), QStringLiteral("Error"),
+                                QStringLiteral("Failed to save trimmed session: ")
+                                    + saved.error().message);
+                            return;
+                        }
+                        TrainingSession result = *held;
+                        if (asNew)
+                            result.id = saved.value();
+                        if (onSessionSaved)
+                            onSessionSaved(result);
+                        if (auto manager = registryPtr->tryFind<VelmoraWindowManagerController>())
+                            manager->closeTopDetailView();
+                        if (view)
+                            MobileNavigationHelper::pop(view.data());
+                    });
+            });
     };
     auto *view = new QuickTrimView(session, QuickTrimServices::fromRegistry(registry), onTrim);
     *viewRef = view;

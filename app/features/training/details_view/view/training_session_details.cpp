@@ -31,6 +31,7 @@
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dialog/velmora_dialog.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 #include "ui_library/tags/tag_chip_squared.h"
@@ -50,13 +51,8 @@ using namespace session_details;
 
 namespace {
 
-constexpr char32_t kTagGlyph = 0xE106;
-constexpr char32_t kScissorsGlyph = 0xE14E;
-constexpr char32_t kEditGlyph = 0xE1F9;
-constexpr char32_t kErrorGlyph = 0xE077;    // circle-alert
-constexpr char32_t kNotFoundGlyph = 0xE151; // search
-
-QLabel *text(const QString &value, QWidget *parent, int px = 13, QFont::Weight weight = QFont::Normal)
+QLabel *text(
+    const QString &value, QWidget *parent, int px = 13, QFont::Weight weight = QFont::Normal)
 {
     auto *l = new QLabel(value, parent);
     QFont f = l->font();
@@ -116,9 +112,9 @@ public:
         if (auto db = services.database) {
             m_watch = getTagsForSessionStream(db, session.id, this).release();
             m_watch->setParent(this);
-            connect(m_watch, &WatchedSelect::rowsChanged, this, [this, viewRef](const QList<ValueMap> &rows) {
-                showTags(typedTagsFromRows(rows), viewRef);
-            });
+            connect(m_watch, &WatchedSelect::rowsChanged, this,
+                [this, viewRef](
+                    const QList<ValueMap> &rows) { showTags(typedTagsFromRows(rows), viewRef); });
             m_watch->start();
         }
     }
@@ -135,10 +131,13 @@ private:
         m_labels.clear();
         for (const auto &tag : tags) {
             const QString id = tag.tag.id;
-            auto *chip = new TagChipSquared(tag.abstractTag.color, tag.abstractTag.tagTypeCode, 1.0, [view, id] {
-                if (view)
-                    view->deleteTag(id);
-            }, m_chips);
+            auto *chip = new TagChipSquared(
+                tag.abstractTag.color, tag.abstractTag.tagTypeCode, 1.0,
+                [view, id] {
+                    if (view)
+                        view->deleteTag(id);
+                },
+                m_chips);
             chip->setObjectName(QStringLiteral("tag_chip"));
             m_labels.push_back(tag.abstractTag.tagTypeCode);
             m_wrap->addWidget(chip);
@@ -174,10 +173,13 @@ TrainingSessionDetails::TrainingSessionDetails(
     auto database = m_services->database;
     OptimalZoneLoader zoneLoader;
     if (database) {
-        zoneLoader = [database](const QString &sport) { return EfficiencyZoneAnalyzer(*database).getOptimalZone(sport); };
+        zoneLoader = [database](const QString &sport) {
+            return EfficiencyZoneAnalyzer(*database).getOptimalZone(sport);
+        };
     }
     // The view's own controller: it ends with the view, so a later view never shows its state.
-    m_controller = new TrainingSessionDetailsController(std::move(session), settingsLoader, zoneLoader, this);
+    m_controller = new TrainingSessionDetailsController(
+        std::move(session), settingsLoader, zoneLoader, this);
     m_graphSettings = new GraphSettingsNotifier(availableMetrics(m_controller->session()), this);
     m_selection = new SessionSelectionNotifier(this);
 
@@ -208,12 +210,14 @@ TrainingSessionDetails::TrainingSessionDetails(
             m_graphSettings->setParent(m_content);
         else
             m_graphSettings->deleteLater();
-        m_graphSettings = new GraphSettingsNotifier(availableMetrics(m_controller->session()), this);
+        m_graphSettings
+            = new GraphSettingsNotifier(availableMetrics(m_controller->session()), this);
         rebuild();
     });
     // The page is built once the athlete's settings are there (they are read on a worker and
     // arrive at once), so the sections are not built twice; a later change builds again.
-    connect(m_controller, &TrainingSessionDetailsController::athleteSettingsChanged, this, &TrainingSessionDetails::rebuild);
+    connect(m_controller, &TrainingSessionDetailsController::athleteSettingsChanged, this,
+        &TrainingSessionDetails::rebuild);
     connect(m_controller, &TrainingSessionDetailsController::trimRequested, this,
         [this](const TrainingSession &s, const DateTime &a, const DateTime &b) {
             QPointer<TrainingSessionDetails> self(this);
@@ -250,7 +254,8 @@ QStringList TrainingSessionDetails::sectionNames() const
     if (!m_content)
         return names;
     for (auto *child : m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->objectName().startsWith(QLatin1String("section_")) && child->isVisibleTo(m_content))
+        if (child->objectName().startsWith(QLatin1String("section_"))
+            && child->isVisibleTo(m_content))
             names << child->objectName();
     }
     return names;
@@ -322,22 +327,25 @@ QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
     map->setLapColors(m_controller->lapColors());
     map->setMapHeight(400);
     QPointer<TrainingSessionDetails> self(this);
-    map->setFullScreenAction([self] {
-        if (self)
-            self->showMapFullScreen();
-    }, true);
+    map->setFullScreenAction(
+        [self] {
+            if (self)
+                self->showMapFullScreen();
+        },
+        true);
     QPointer<TrainingSessionDetailsController> controller(m_controller);
     map->showElevationProfile([controller](std::optional<DateTime> time) {
         if (controller)
             controller->updateCurrentTime(time);
     });
     QPointer<TrainingSessionMap> mapRef(map);
-    connect(m_controller, &TrainingSessionDetailsController::currentTimeChanged, map, [mapRef, controller, session] {
-        if (!mapRef || !controller)
-            return;
-        const auto time = controller->currentTime();
-        mapRef->setCurrentTime(time, time ? findPositionAtTime(*session, *time) : std::nullopt);
-    });
+    connect(m_controller, &TrainingSessionDetailsController::currentTimeChanged, map,
+        [mapRef, controller, session] {
+            if (!mapRef || !controller)
+                return;
+            const auto time = controller->currentTime();
+            mapRef->setCurrentTime(time, time ? findPositionAtTime(*session, *time) : std::nullopt);
+        });
     layout->addWidget(map);
     return band;
 }
@@ -372,7 +380,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     // One shared copy per build (made in rebuild) for every part that keeps the session: the
     // samples of a long session are large, and each copy costs tens of milliseconds.
     const TrainingSession &s = *m_shared;
-    const AthleteSettings settings = m_controller->athleteSettings().value_or(AthleteSettings::defaultSettings());
+    const AthleteSettings settings
+        = m_controller->athleteSettings().value_or(AthleteSettings::defaultSettings());
     auto *content = new QWidget(parent);
     content->setObjectName(QStringLiteral("details_content"));
     content->setStyleSheet(detailsLabelStyleSheet());
@@ -391,9 +400,11 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     auto *actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(8);
-    auto *trim = new VelmoraIconButton(kScissorsGlyph, [this] { openTrim(); }, QStringLiteral("Trim session"), 18, actions);
+    auto *trim = new VelmoraIconButton(
+        glyph::scissors, [this] { openTrim(); }, QStringLiteral("Trim session"), 18, actions);
     trim->setObjectName(QStringLiteral("action_trim"));
-    auto *tags = new VelmoraIconButton(kTagGlyph, [this] { showTagMenu(); }, QStringLiteral("Tag options"), 18, actions);
+    auto *tags = new VelmoraIconButton(
+        glyph::list, [this] { showTagMenu(); }, QStringLiteral("Tag options"), 18, actions);
     tags->setObjectName(QStringLiteral("action_tag_options"));
     m_tagButton = tags;
     actionRow->addWidget(tags);
@@ -408,7 +419,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     auto *figures = new QWidget(content);
     figures->setObjectName(QStringLiteral("section_key_figures"));
     auto *wrap = new WrapLayout(figures, 24);
-    for (const auto &f : keyFigures(s, settings.speedUnit, getIntegrationDisplayName(s.integration))) {
+    for (const auto &f :
+        keyFigures(s, settings.speedUnit, getIntegrationDisplayName(s.integration))) {
         auto *cell = new CompactLabeledData(f.label, f.value, f.unit, figures);
         cell->setObjectName(QStringLiteral("figure_") + f.label);
         wrap->addWidget(cell);
@@ -416,7 +428,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     column->addWidget(figures);
     column->addSpacing(32);
 
-    column->addWidget(titled(QStringLiteral("STATISTICS"), new MetricStatisticsTable(s, settings.speedUnit, content),
+    column->addWidget(titled(QStringLiteral("STATISTICS"),
+        new MetricStatisticsTable(s, settings.speedUnit, content),
         QStringLiteral("section_statistics"), content));
 
     // The linked plan: shown only once the planning stores are registered.
@@ -435,7 +448,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
         notes->setMaximumHeight(notes->fontMetrics().lineSpacing() * 5 + 2);
         notes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         notesRow->addWidget(notes, 1);
-        auto *edit = new VelmoraIconButton(kEditGlyph, {}, QStringLiteral("Edit Notes"), 16, notesBox);
+        auto *edit
+            = new VelmoraIconButton(glyph::pencil, {}, QStringLiteral("Edit Notes"), 16, notesBox);
         edit->setObjectName(QStringLiteral("notes_edit"));
         QPointer<TrainingSessionDetails> self(this);
         edit->setOnPressed([self, notesText = s.notes] {
@@ -444,13 +458,16 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
             auto field = std::make_shared<QPointer<QPlainTextEdit>>();
             VelmoraDialogOptions options;
             options.title = QStringLiteral("Edit Notes");
-            VelmoraDialog::show<bool>(self.data(), [field, notesText](QWidget *parent, DialogCloser<bool>) -> QWidget * {
-                auto *edit = new QPlainTextEdit(notesText, parent);
-                edit->setObjectName(QStringLiteral("notes_field"));
-                edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * 3 + 12);
-                *field = edit;
-                return edit;
-            }, options,
+            VelmoraDialog::show<bool>(
+                self.data(),
+                [field, notesText](QWidget *parent, DialogCloser<bool>) -> QWidget * {
+                    auto *edit = new QPlainTextEdit(notesText, parent);
+                    edit->setObjectName(QStringLiteral("notes_field"));
+                    edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * 3 + 12);
+                    *field = edit;
+                    return edit;
+                },
+                options,
                 {{QStringLiteral("Cancel"), std::nullopt, VelmoraDialogActionStyle::cancel},
                     {QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
                 [self, field](std::optional<bool> save) {
@@ -459,7 +476,8 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
                 });
         });
         notesRow->addWidget(edit, 0, Qt::AlignTop);
-        column->addWidget(titled(QStringLiteral("NOTES"), notesBox, QStringLiteral("section_notes"), content));
+        column->addWidget(
+            titled(QStringLiteral("NOTES"), notesBox, QStringLiteral("section_notes"), content));
     }
 
     column->addSpacing(16);
@@ -481,10 +499,11 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
             if (controller)
                 controller->updateCurrentTime(t);
         };
-        config.onTrim = [controller](const TrainingSession &session, const DateTime &a, const DateTime &b) {
-            if (controller)
-                controller->handleTrim(session, a, b);
-        };
+        config.onTrim
+            = [controller](const TrainingSession &session, const DateTime &a, const DateTime &b) {
+                  if (controller)
+                      controller->handleTrim(session, a, b);
+              };
         config.trimStart = m_controller->trimStart();
         config.trimEnd = m_controller->trimEnd();
         config.detailsController = m_controller;
@@ -528,15 +547,15 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
     }
     if (paceZones) {
         column->addWidget(titled(QStringLiteral("PACE ZONES"),
-            zonePlace(paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)), QStringLiteral("section_pace_zones"),
-            content));
+            zonePlace(paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)),
+            QStringLiteral("section_pace_zones"), content));
         if (!powerDurations.empty())
             column->addWidget(divider(content, 64));
     }
     if (!powerDurations.empty()) {
         column->addWidget(titled(QStringLiteral("POWER ZONES"),
-            zonePlace(powerZoneBars(powerDurations, s.duration, settings.powerZones)), QStringLiteral("section_power_zones"),
-            content));
+            zonePlace(powerZoneBars(powerDurations, s.duration, settings.powerZones)),
+            QStringLiteral("section_power_zones"), content));
     }
     if (anyZones) {
         column->addSpacing(64);
@@ -568,8 +587,9 @@ QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
 
     if (!s.getLaps().empty()) {
         column->addWidget(titled(QStringLiteral("LAPS"),
-            new SessionLapsTable(m_shared, settings.speedUnit == SpeedUnit::miles, m_narrow, content), QStringLiteral("section_laps"),
-            content));
+            new SessionLapsTable(
+                m_shared, settings.speedUnit == SpeedUnit::miles, m_narrow, content),
+            QStringLiteral("section_laps"), content));
         column->addSpacing(64);
     }
     column->addStretch();
@@ -580,23 +600,28 @@ void TrainingSessionDetails::saveNotes(const QString &notes, std::function<void(
 {
     auto db = m_services->database;
     const QString id = m_controller->session().id;
-    runInBackground(m_controller, [db, id, notes]() -> VoidResult {
-        if (!db)
-            return VoidResult::failure(QStringLiteral("The database is not open"));
-        return updateSessionNotes(*db, id, notes);
-    }, [this, notes, done](VoidResult result) {
-        if (result.isFailure()) {
-            showVelmoraErrorSnackbar(this, QStringLiteral("Error"), QStringLiteral("Failed to update Notes: ") + result.error().message);
-        } else {
-            showVelmoraSuccessSnackbar(this, QStringLiteral("Success"), QStringLiteral("Session Notes updated."));
-            // The shown session takes the saved notes, so the header shows them at once.
-            TrainingSession updated = m_controller->session();
-            updated.notes = notes;
-            m_controller->setSession(std::move(updated));
-        }
-        if (done)
-            done(result.isSuccess());
-    });
+    runInBackground(
+        m_controller,
+        [db, id, notes]() -> VoidResult {
+            if (!db)
+                return VoidResult::failure(QStringLiteral("The database is not open"));
+            return updateSessionNotes(*db, id, notes);
+        },
+        [this, notes, done](VoidResult result) {
+            if (result.isFailure()) {
+                showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
+                    QStringLiteral("Failed to update Notes: ") + result.error().message);
+            } else {
+                showVelmoraSuccessSnackbar(
+                    this, QStringLiteral("Success"), QStringLiteral("Session Notes updated."));
+                // The shown session takes the saved notes, so the header shows them at once.
+                TrainingSession updated = m_controller->session();
+                updated.notes = notes;
+                m_controller->setSession(std::move(updated));
+            }
+            if (done)
+                done(result.isSuccess());
+        });
 }
 
 void TrainingSessionDetails::addTagByName(const QString &name, std::function<void(bool)> done)
@@ -608,28 +633,37 @@ void TrainingSessionDetails::addTagByName(const QString &name, std::function<voi
     const int64_t now = Clock::system().now().millisecondsSinceEpoch();
     const QString tagId = newTagUuid();
     auto *context = new QObject(this); // one stream per add: two quick adds both land
-    runInBackground(context, [db, session, name, now, tagId]() -> VoidResult {
-        if (!db)
-            return VoidResult::failure(QStringLiteral("The database is not open"));
-        return addTagToSession(*db, *session, name, now, tagId);
-    }, [this, context, name, done](VoidResult result) {
-        context->deleteLater();
-        if (result.isFailure())
-            showVelmoraErrorSnackbar(this, QStringLiteral("Error"), QStringLiteral("Failed to add tag: ") + result.error().message);
-        else
-            showVelmoraSuccessSnackbar(this, QStringLiteral("Success"), QStringLiteral("Tag '") + name + QStringLiteral("' added to session"));
-        if (done)
-            done(result.isSuccess());
-    });
+    runInBackground(
+        context,
+        [db, session, name, now, tagId]() -> VoidResult {
+            if (!db)
+                return VoidResult::failure(QStringLiteral("The database is not open"));
+            return addTagToSession(*db, *session, name, now, tagId);
+        },
+        [this, context, name, done](VoidResult result) {
+            context->deleteLater();
+            if (result.isFailure())
+                showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
+                    QStringLiteral("Failed to add tag: ") + result.error().message);
+            else
+                showVelmoraSuccessSnackbar(this, QStringLiteral("Success"),
+                    QStringLiteral("Tag '") + name + QStringLiteral("' added to session"));
+            if (done)
+                done(result.isSuccess());
+        });
 }
 
 void TrainingSessionDetails::deleteTag(const QString &tagId)
 {
     auto db = m_services->database;
     auto *context = new QObject(this);
-    runInBackground(context, [db, tagId]() -> VoidResult {
-        return db ? velmora::deleteTag(*db, tagId) : VoidResult::failure(QStringLiteral("The database is not open"));
-    }, [context](VoidResult) { context->deleteLater(); });
+    runInBackground(
+        context,
+        [db, tagId]() -> VoidResult {
+            return db ? velmora::deleteTag(*db, tagId)
+                      : VoidResult::failure(QStringLiteral("The database is not open"));
+        },
+        [context](VoidResult) { context->deleteLater(); });
 }
 
 void TrainingSessionDetails::showTagMenu()
@@ -639,43 +673,50 @@ void TrainingSessionDetails::showTagMenu()
         return;
     auto db = m_services->database;
     QPointer<TrainingSessionDetails> self(this);
-    runInBackground(m_tagButton, [db]() -> Result<std::vector<AbstractTag>> {
-        if (!db)
-            return Result<std::vector<AbstractTag>>::failure(QStringLiteral("The database is not open"));
-        return getAbstractTags(*db);
-    }, [self](Result<std::vector<AbstractTag>> types) {
-        if (!self || !self->m_tagButton)
-            return;
-        std::vector<VelmoraMenuItem> items;
-        // The dialog is always offered: it also creates tag types when none is stored.
-        VelmoraMenuItem tagSession;
-        tagSession.label = QStringLiteral("Tag session");
-        tagSession.icon = kTagGlyph;
-        tagSession.onTap = [self] {
-            if (self)
-                self->openAssignTagDialog();
-        };
-        items.push_back(std::move(tagSession));
-        if (types.isSuccess()) {
-            for (const AbstractTag &type : types.value()) {
-                VelmoraMenuItem item;
-                item.label = type.displayName();
-                QColor color(type.color.startsWith(QLatin1String("0x")) ? QStringLiteral("#") + type.color.mid(2) : type.color);
-                item.iconColor = color.isValid() ? color : QColor(0x3B82F6);
-                item.icon = 0x25CF; // a filled circle in the type's colour
-                const QString id = type.id, name = item.label;
-                item.onTap = [self, id, name] {
-                    if (self)
-                        self->assignTagType(id, name);
-                };
-                items.push_back(std::move(item));
+    runInBackground(
+        m_tagButton,
+        [db]() -> Result<std::vector<AbstractTag>> {
+            if (!db)
+                return Result<std::vector<AbstractTag>>::failure(
+                    QStringLiteral("The database is not open"));
+            return getAbstractTags(*db);
+        },
+        [self](Result<std::vector<AbstractTag>> types) {
+            if (!self || !self->m_tagButton)
+                return;
+            std::vector<VelmoraMenuItem> items;
+            // The dialog is always offered: it also creates tag types when none is stored.
+            VelmoraMenuItem tagSession;
+            tagSession.label = QStringLiteral("Tag session");
+            tagSession.icon = glyph::list;
+            tagSession.onTap = [self] {
+                if (self)
+                    self->openAssignTagDialog();
+            };
+            items.push_back(std::move(tagSession));
+            if (types.isSuccess()) {
+                for (const AbstractTag &type : types.value()) {
+                    VelmoraMenuItem item;
+                    item.label = type.displayName();
+                    QColor color(type.color.startsWith(QLatin1String("0x"))
+                            ? QStringLiteral("#") + type.color.mid(2)
+                            : type.color);
+                    item.iconColor = color.isValid() ? color : QColor(0x3B82F6);
+                    item.icon = 0x25CF; // a filled circle in the type's colour
+                    const QString id = type.id, name = item.label;
+                    item.onTap = [self, id, name] {
+                        if (self)
+                            self->assignTagType(id, name);
+                    };
+                    items.push_back(std::move(item));
+                }
             }
-        }
-        QWidget *button = self->m_tagButton;
-        const QPoint topLeft = button->mapTo(button->window(), QPoint(0, 0));
-        const QRect below(topLeft.x(), topLeft.y() + button->height(), button->width(), 48 * int(items.size()));
-        showComponentKitMenu(self.data(), items, below, [](VoidResult) {});
-    });
+            QWidget *button = self->m_tagButton;
+            const QPoint topLeft = button->mapTo(button->window(), QPoint(0, 0));
+            const QRect below(topLeft.x(), topLeft.y() + button->height(), button->width(),
+                48 * int(items.size()));
+            showComponentKitMenu(self.data(), items, below, [](VoidResult) {});
+        });
 }
 
 void TrainingSessionDetails::openAssignTagDialog()
@@ -685,29 +726,36 @@ void TrainingSessionDetails::openAssignTagDialog()
     AssignTagDialog::show(this, m_services->tagScreens, session.startTime, session.id,
         [self](const std::vector<TagModel> &) {
             if (self)
-                showVelmoraSuccessSnackbar(self, QStringLiteral("Success"), QStringLiteral("Tags assigned"));
+                showVelmoraSuccessSnackbar(
+                    self, QStringLiteral("Success"), QStringLiteral("Tags assigned"));
         });
 }
 
-void TrainingSessionDetails::assignTagType(const QString &abstractTagId, const QString &name, std::function<void(bool)> done)
+void TrainingSessionDetails::assignTagType(
+    const QString &abstractTagId, const QString &name, std::function<void(bool)> done)
 {
     auto db = m_services->database;
     auto session = std::make_shared<const TrainingSession>(m_controller->session());
     const QString tagId = newTagUuid();
     auto *context = new QObject(this);
-    runInBackground(context, [db, session, abstractTagId, tagId]() -> VoidResult {
-        if (!db)
-            return VoidResult::failure(QStringLiteral("The database is not open"));
-        return assignTagTypeToSession(*db, *session, abstractTagId, tagId);
-    }, [this, context, name, done](VoidResult result) {
-        context->deleteLater();
-        if (result.isFailure())
-            showVelmoraErrorSnackbar(this, QStringLiteral("Error"), QStringLiteral("Failed to assign tag: ") + result.error().message);
-        else
-            showVelmoraSuccessSnackbar(this, QStringLiteral("Success"), QStringLiteral("Tag '") + name + QStringLiteral("' assigned."));
-        if (done)
-            done(result.isSuccess());
-    });
+    runInBackground(
+        context,
+        [db, session, abstractTagId, tagId]() -> VoidResult {
+            if (!db)
+                return VoidResult::failure(QStringLiteral("The database is not open"));
+            return assignTagTypeToSession(*db, *session, abstractTagId, tagId);
+        },
+        [this, context, name, done](VoidResult result) {
+            context->deleteLater();
+            if (result.isFailure())
+                showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
+                    QStringLiteral("Failed to assign tag: ") + result.error().message);
+            else
+                showVelmoraSuccessSnackbar(this, QStringLiteral("Success"),
+                    QStringLiteral("Tag '") + name + QStringLiteral("' assigned."));
+            if (done)
+                done(result.isSuccess());
+        });
 }
 
 void TrainingSessionDetails::showGraphFullScreen()
@@ -745,19 +793,25 @@ TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSessi
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    auto *title = text(session.type.isEmpty() ? QStringLiteral("Training Session") : session.type, this, 18, QFont::DemiBold);
+    auto *title = text(session.type.isEmpty() ? QStringLiteral("Training Session") : session.type,
+        this, 18, QFont::DemiBold);
     title->setObjectName(QStringLiteral("fullscreen_title"));
     titles->addWidget(title);
     const QDateTime start = session.startTime.toLocal().toQDateTime();
-    titles->addWidget(text(start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" at ") + start.toString(QStringLiteral("HH:mm")), this, 12));
+    titles->addWidget(text(start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" at ")
+            + start.toString(QStringLiteral("HH:mm")),
+        this, 12));
     header->addLayout(titles, 1);
-    header->addWidget(new VelmoraIconButton(0xE1B2, onClose, QStringLiteral("Close"), 16, this), 0, Qt::AlignTop);
+    header->addWidget(new VelmoraIconButton(glyph::x, onClose, QStringLiteral("Close"), 16, this),
+        0, Qt::AlignTop);
     column->addLayout(header);
     auto *values = new QHBoxLayout;
     values->setSpacing(8);
     if (!session.type.isEmpty())
-        values->addWidget(new CompactLabeledData(QStringLiteral("Type"), session.type, std::nullopt, this));
-    values->addWidget(new CompactLabeledData(QStringLiteral("Duration"), formatClockDuration(session.duration), std::nullopt, this));
+        values->addWidget(
+            new CompactLabeledData(QStringLiteral("Type"), session.type, std::nullopt, this));
+    values->addWidget(new CompactLabeledData(
+        QStringLiteral("Duration"), formatClockDuration(session.duration), std::nullopt, this));
     values->addStretch();
     column->addLayout(values);
     TrainingMultiValueGraphConfig config;
@@ -849,9 +903,10 @@ void TrainingSessionDetailsWithQuery::load()
             page->setObjectName(QStringLiteral("details_error_page"));
             auto *column = new QVBoxLayout(page);
             column->addStretch();
-            auto *icon = new VelmoraGlyph(kErrorGlyph, 48, QColor(0xEF4444), page);
+            auto *icon = new VelmoraGlyph(glyph::circleAlert, 48, QColor(0xEF4444), page);
             column->addWidget(icon, 0, Qt::AlignCenter);
-            auto *title = text(QStringLiteral("Error loading training session"), page, 17, QFont::DemiBold);
+            auto *title
+                = text(QStringLiteral("Error loading training session"), page, 17, QFont::DemiBold);
             title->setAlignment(Qt::AlignCenter);
             column->addWidget(title);
             auto *message = text(loaded.error().message, page);
@@ -859,7 +914,13 @@ void TrainingSessionDetailsWithQuery::load()
             message->setAlignment(Qt::AlignCenter);
             message->setWordWrap(true);
             column->addWidget(message);
-            auto *retry = new VelmoraButton(QStringLiteral("Retry"), [this] { QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection); }, page);
+            auto *retry = new VelmoraButton(
+                QStringLiteral("Retry"),
+                [this] {
+                    QMetaObject::invokeMethod(
+                        this, [this] { load(); }, Qt::QueuedConnection);
+                },
+                page);
             retry->setObjectName(QStringLiteral("details_retry"));
             column->addWidget(retry, 0, Qt::AlignCenter);
             column->addStretch();
@@ -873,12 +934,14 @@ void TrainingSessionDetailsWithQuery::load()
             column->addStretch();
             QColor faded = page->palette().color(QPalette::WindowText);
             faded.setAlphaF(0.6);
-            column->addWidget(new VelmoraGlyph(kNotFoundGlyph, 48, faded, page), 0, Qt::AlignCenter);
-            auto *title = text(QStringLiteral("Training session not found"), page, 17, QFont::DemiBold);
+            column->addWidget(new VelmoraGlyph(glyph::search, 48, faded, page), 0, Qt::AlignCenter);
+            auto *title
+                = text(QStringLiteral("Training session not found"), page, 17, QFont::DemiBold);
             title->setAlignment(Qt::AlignCenter);
             column->addWidget(title);
-            auto *message = text(QStringLiteral("The requested training session (ID: ") + m_sessionId
-                                     + QStringLiteral(") could not be found."), page);
+            auto *message = text(QStringLiteral("The requested training session (ID: ")
+                    + m_sessionId + QStringLiteral(") could not be found."),
+                page);
             message->setObjectName(QStringLiteral("details_not_found_text"));
             message->setAlignment(Qt::AlignCenter);
             message->setWordWrap(true);

@@ -14,8 +14,6 @@ using namespace fit_detail;
 
 namespace {
 
-constexpr FailureKind kEncodingError = FailureKind::fitEncoding;
-
 // Field 253 of a generic message whose time came from a compressed-timestamp header.
 constexpr FieldProfile kGenericTimestamp {
     0, 253, "timestamp", BaseType::UINT32, 0.001, -631065600000.0, "ms", "date_time"};
@@ -36,7 +34,7 @@ VoidResult checkKind(BaseType type, const FitValue &raw)
 {
     const auto wrongKind = [&] {
         return Failure(QStringLiteral("Value of the wrong kind for %1").arg(baseTypeText(type)),
-            kEncodingError);
+            FailureKind::fitEncoding);
     };
     if (type == BaseType::STRING)
         return isText(raw) ? VoidResult() : wrongKind();
@@ -66,7 +64,7 @@ VoidResult checkKind(BaseType type, const FitValue &raw)
                                    ? QString::number(std::get<uint64_t>(raw))
                                    : QString::number(std::get<int64_t>(raw)))
                            .arg(baseTypeText(type)),
-            kEncodingError);
+            FailureKind::fitEncoding);
     }
     return {};
 }
@@ -98,7 +96,7 @@ VoidResult appendField(QByteArray &out, const StoredField &field, int size, Endi
     QByteArray bytes;
     for (const auto &v : field.values) {
         if (!v)
-            return Failure(QStringLiteral("encodedValue is null"), kEncodingError);
+            return Failure(QStringLiteral("encodedValue is null"), FailureKind::fitEncoding);
         if (auto r = appendValue(bytes, field.type, *v, endian); !r)
             return r;
     }
@@ -447,7 +445,7 @@ VoidResult DataMessage::storeRaw(StoredField &field, int index, const FitValue &
     bool grew = false;
     while (index >= int(values.size())) {
         if (!field.growable && field.type != BaseType::STRING)
-            return Failure(QStringLiteral("Field is not growable."), kEncodingError);
+            return Failure(QStringLiteral("Field is not growable."), FailureKind::fitEncoding);
         values.emplace_back();
         grew = true;
     }
@@ -461,14 +459,14 @@ VoidResult DataMessage::storeRaw(StoredField &field, int index, const FitValue &
                 QStringLiteral("Field %1 would take %2 bytes; a FIT field holds at most 255")
                     .arg(fieldAt(field).name())
                     .arg(needed),
-                kEncodingError);
+                FailureKind::fitEncoding);
         }
         if (needed > size) {
             if (!field.growable) {
                 return Failure(QStringLiteral("Size exceeds fixed field size of %1 bytes. Consider "
                                               "making field growable.")
                                    .arg(size),
-                    kEncodingError);
+                    FailureKind::fitEncoding);
             }
             size = needed;
         }
@@ -481,11 +479,11 @@ VoidResult DataMessage::storeRaw(StoredField &field, int index, const FitValue &
 VoidResult DataMessage::setValue(int fieldId, const FitValue &value)
 {
     if (!m_built)
-        return Failure(QStringLiteral("A decoded message is read-only"), kEncodingError);
+        return Failure(QStringLiteral("A decoded message is read-only"), FailureKind::fitEncoding);
     StoredField *stored = storedField(fieldId);
     if (!stored)
-        return Failure(
-            QStringLiteral("No field %1 in message %2").arg(fieldId).arg(name()), kEncodingError);
+        return Failure(QStringLiteral("No field %1 in message %2").arg(fieldId).arg(name()),
+            FailureKind::fitEncoding);
     const Field view = fieldAt(*stored);
     const FitValue raw = view.encodeValue(value, getValidSubField(view));
     return storeRaw(*stored, 0, raw);
@@ -494,11 +492,11 @@ VoidResult DataMessage::setValue(int fieldId, const FitValue &value)
 VoidResult DataMessage::setEncodedValue(int fieldId, int index, const FitValue &raw)
 {
     if (!m_built)
-        return Failure(QStringLiteral("A decoded message is read-only"), kEncodingError);
+        return Failure(QStringLiteral("A decoded message is read-only"), FailureKind::fitEncoding);
     StoredField *stored = storedField(fieldId);
     if (!stored)
-        return Failure(
-            QStringLiteral("No field %1 in message %2").arg(fieldId).arg(name()), kEncodingError);
+        return Failure(QStringLiteral("No field %1 in message %2").arg(fieldId).arg(name()),
+            FailureKind::fitEncoding);
     return storeRaw(*stored, index, raw);
 }
 
@@ -514,12 +512,12 @@ void DataMessage::clearField(int fieldId)
 VoidResult DataMessage::addDeveloperField(const DeveloperFieldDescription &description)
 {
     if (!m_built)
-        return Failure(QStringLiteral("A decoded message is read-only"), kEncodingError);
+        return Failure(QStringLiteral("A decoded message is read-only"), FailureKind::fitEncoding);
     if (storedDeveloperField(description.developerDataIndex, description.id))
         return Failure(QStringLiteral("Developer field %1:%2 is already there")
                            .arg(description.developerDataIndex)
                            .arg(description.id),
-            kEncodingError);
+            FailureKind::fitEncoding);
     m_built->developerFields.push_back(
         {description.id, description.baseType, 0, true, nullptr, description, {}});
     return {};
@@ -532,7 +530,7 @@ VoidResult DataMessage::setDeveloperValue(int developerDataIndex, int id, const 
         return Failure(QStringLiteral("Developer field for id: %1:%2 not found.")
                            .arg(developerDataIndex)
                            .arg(id),
-            kEncodingError);
+            FailureKind::fitEncoding);
     return storeRaw(*stored, 0, fieldAt(*stored).encodeValue(value));
 }
 
@@ -547,7 +545,7 @@ VoidResult DataMessage::setDefinitionMessage(std::shared_ptr<const DefinitionMes
             return Failure(QStringLiteral("Size is not a multiple of type: size: %1, type: %2")
                                .arg(fd->size)
                                .arg(baseTypeText(f.type)),
-                kEncodingError);
+                FailureKind::fitEncoding);
         }
     }
     for (auto &f : m_built->fields) {
@@ -602,8 +600,8 @@ Result<QByteArray> DataMessage::toBytes() const
             }
         }
         if (!stored || stored->size == 0)
-            return Failure(
-                QStringLiteral("Field for id: %1 is not valid.").arg(fd.id), kEncodingError);
+            return Failure(QStringLiteral("Field for id: %1 is not valid.").arg(fd.id),
+                FailureKind::fitEncoding);
         if (auto r = appendField(out, *stored, fd.size, m_endian); !r)
             return r.error();
     }
@@ -617,11 +615,11 @@ Result<QByteArray> DataMessage::toBytes() const
         }
         const QString key = QStringLiteral("%1:%2").arg(dd.developerDataIndex).arg(dd.id);
         if (!stored)
-            return Failure(
-                QStringLiteral("Developer field for id: %1 not found.").arg(key), kEncodingError);
+            return Failure(QStringLiteral("Developer field for id: %1 not found.").arg(key),
+                FailureKind::fitEncoding);
         if (stored->size == 0)
             return Failure(QStringLiteral("Developer field for id: %1 is not valid.").arg(key),
-                kEncodingError);
+                FailureKind::fitEncoding);
         if (auto r = appendField(out, *stored, dd.size, m_endian); !r)
             return r.error();
     }

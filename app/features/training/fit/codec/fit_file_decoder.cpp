@@ -18,8 +18,6 @@ using namespace fit_bytes;
 
 namespace {
 
-constexpr FailureKind kTruncated = FailureKind::fitTruncated;
-
 constexpr uint32_t kInvalidTimestamp = 0xFFFFFFFF;
 constexpr int kFieldDescription = 206;
 
@@ -64,7 +62,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
     const uint8_t *d = data(bytes);
     const size_t n = size_t(bytes.size());
     if (n == 0)
-        return Failure(QStringLiteral("Truncated FIT file: no bytes"), kTruncated);
+        return Failure(QStringLiteral("Truncated FIT file: no bytes"), FailureKind::fitTruncated);
     const int headerSize = d[0];
     if (headerSize < 12)
         return Failure(QStringLiteral("FIT header size %1 is below 12").arg(headerSize),
@@ -73,7 +71,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
         return Failure(QStringLiteral("Truncated FIT file: the header needs %1 bytes, %2 are there")
                            .arg(headerSize)
                            .arg(n),
-            kTruncated);
+            FailureKind::fitTruncated);
     auto header = FitFileHeader::fromBytes(QByteArray::fromRawData(bytes.constData(), headerSize));
     if (!header)
         return header.error();
@@ -92,7 +90,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
                            "and a CRC, %2 bytes follow")
                 .arg(header.value().recordsLength())
                 .arg(n - start),
-            kTruncated);
+            FailureKind::fitTruncated);
     }
 
     DecodeResult result {header.value(), {}, 0, 0};
@@ -136,7 +134,7 @@ Result<DecodeResult> decode(const QByteArray &bytes, bool lenient)
                     .arg(p)
                     .arg(bodySize)
                     .arg(available),
-                kTruncated);
+                FailureKind::fitTruncated);
         }
         const uint8_t *body = d + p + 1;
         const auto &devDefs = local.layout->definition->developerFieldDefinitions();

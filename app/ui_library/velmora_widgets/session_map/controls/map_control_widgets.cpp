@@ -1,5 +1,6 @@
 #include "ui_library/velmora_widgets/session_map/controls/map_control_widgets.h"
 
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/backdrop_blur.h"
 
@@ -126,10 +127,10 @@ QWidget *zoomRow(std::function<void()> onZoomIn, std::function<void()> onZoomOut
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *out = new MapControlButton(mapGlyph::minus, std::move(onZoomOut),
-        QStringLiteral("Zoom out"), MapCornerRadii {8, 0, 0, 8}, row);
+    auto *out = new MapControlButton(glyph::minus, std::move(onZoomOut), QStringLiteral("Zoom out"),
+        MapCornerRadii {8, 0, 0, 8}, row);
     out->setObjectName(QStringLiteral("mapZoomOut"));
-    auto *in = new MapControlButton(mapGlyph::plus, std::move(onZoomIn), QStringLiteral("Zoom in"),
+    auto *in = new MapControlButton(glyph::plus, std::move(onZoomIn), QStringLiteral("Zoom in"),
         MapCornerRadii {0, 8, 8, 0}, row);
     in->setObjectName(QStringLiteral("mapZoomIn"));
     layout->addWidget(out);

@@ -6,15 +6,6 @@
 
 namespace velmora {
 
-/// Glyphs of the icon font the map controls draw.
-namespace mapGlyph {
-inline constexpr char32_t minus = 0xE11C;
-inline constexpr char32_t plus = 0xE13D;
-inline constexpr char32_t maximize = 0xE112;
-inline constexpr char32_t mapPinOff = 0xE2A6;
-inline constexpr char32_t route = 0xE53E;
-} // namespace mapGlyph
-
 /// Corner radii of a control button, clockwise from the top left.
 struct MapCornerRadii
 {

@@ -1,6 +1,7 @@
 #include "ui_library/velmora_widgets/session_map/overlays/session_map_overlays.h"
 
 #include "ui_library/dialog/modal_style.h"
+#include "ui_library/icon/glyphs.h"
 #include "ui_library/icon/velmora_glyph.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/backdrop_blur.h"
@@ -24,7 +25,7 @@ NoPositionDataOverlay::NoPositionDataOverlay(QWidget *parent) : QWidget(parent)
     layout->setSpacing(16);
     QColor iconColor(Qt::white);
     iconColor.setAlphaF(0.7f);
-    auto *icon = new VelmoraGlyph(mapGlyph::mapPinOff, 48, iconColor, this);
+    auto *icon = new VelmoraGlyph(glyph::mapPinOff, 48, iconColor, this);
     auto *text = new QLabel(QStringLiteral("No position data available"), this);
     text->setObjectName(QStringLiteral("noPositionDataText"));
     text->setAlignment(Qt::AlignCenter);
@@ -73,25 +74,26 @@ SimilarSessionsHighlightBanner::SimilarSessionsHighlightBanner(
     setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QHBoxLayout(this);
     // The margins leave room for the shadow around the card.
-    layout->setContentsMargins(12 + kShadowMarginPx, 8 + kShadowMarginPx, 8 + kShadowMarginPx,
-        8 + kShadowMarginPx);
+    layout->setContentsMargins(
+        12 + kShadowMarginPx, 8 + kShadowMarginPx, 8 + kShadowMarginPx, 8 + kShadowMarginPx);
     layout->setSpacing(8);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     const QColor textColor = appThemeOf(this).scheme.onSurface;
-    auto *icon = new VelmoraGlyph(mapGlyph::route, 16, textColor, this);
+    auto *icon = new VelmoraGlyph(glyph::route, 16, textColor, this);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("similarRoutesText"));
     m_text->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("clearSimilarRoutes"));
-    close->setIcon(lucideIcon(kitGlyph::close, 14, textColor));
+    close->setIcon(lucideIcon(glyph::x, 14, textColor));
     close->setIconSize(QSize(14, 14));
     close->setFixedSize(22, 22);
     close->setCursor(Qt::PointingHandCursor);
     QColor surface = appThemeOf(this).scheme.surface;
     surface.setAlphaF(0.3f);
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: %1; }")
-                             .arg(surface.name(QColor::HexArgb)));
+    close->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 4px; background: %1; }")
+            .arg(surface.name(QColor::HexArgb)));
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_onClear)
             m_onClear();
@@ -123,7 +125,8 @@ void SimilarSessionsHighlightBanner::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     for (int ring = kShadowMarginPx; ring >= 1; --ring) {
         painter.setBrush(QColor(0, 0, 0, 6));
-        painter.drawRoundedRect(card.translated(0, 2).adjusted(-ring, -ring, ring, ring), 8 + ring, 8 + ring);
+        painter.drawRoundedRect(
+            card.translated(0, 2).adjusted(-ring, -ring, ring, ring), 8 + ring, 8 + ring);
     }
     QColor fill = appThemeOf(this).cardColor;
     fill.setAlphaF(0.9f);
