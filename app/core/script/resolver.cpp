@@ -60,7 +60,7 @@ const char *const kBuiltins[] = {
     "DateTime",
 };
 
-struct Failure
+struct ResolveFailure
 {
     CompileError error;
 };
@@ -168,7 +168,7 @@ private:
         e.file = out_.program->fileName(at->pos.file);
         e.line = int(at->pos.line);
         e.column = int(at->pos.column);
-        throw Failure {e};
+        throw ResolveFailure {e};
     }
 
     FuncInfo *newFunction(std::string name, const FunctionNode *node, const ClassInfo *cls)
@@ -739,7 +739,7 @@ CompileResult compileScript(
     script->program = std::move(parsed.program);
     try {
         Resolver(*script, hostNames).run();
-    } catch (const Failure &f) {
+    } catch (const ResolveFailure &f) {
         result.error = f.error;
         return result;
     }

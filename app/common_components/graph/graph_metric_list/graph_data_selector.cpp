@@ -29,11 +29,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log()
-{
-    return getLogger("graphs");
-}
-
 using Report = std::function<void(const VelmoraVariable &)>;
 
 QWidget *metricPicker(const std::vector<VelmoraQuerableMetric> &options, const QString &metric,
@@ -625,9 +620,10 @@ void GraphDataSelector::buildDesktop(QVBoxLayout *into)
         data.push_back(time);
     }
     if (v.timeRange)
-        data.push_back(new VelmoraWidgetTimeRangePickerWithSettings(*v.timeRange,
+        data.push_back(new VelmoraWidgetTimeRangePickerWithSettings(
+            *v.timeRange,
             [v, report](const VelmoraTimeRange &r) {
-                log().debug(QStringLiteral("onChanged time range: ") + r.toString());
+                getLogger("graphs").debug(QStringLiteral("onChanged time range: ") + r.toString());
                 report(v.copyWith({.timeRange = r}));
             },
             true, details));

@@ -14,8 +14,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log() { return getLogger("activity"); }
-
 const char *const kDailyIntegers[][2] = {
     {"activeKilocalories", "activeKilocalories"}, {"bmrKilocalories", "bmrKilocalories"}, {"steps", "steps"},
     {"stepsGoal", "stepsGoal"}, {"durationInSeconds", "durationInSeconds"},
@@ -163,7 +161,9 @@ DailySyncReport syncGarminDailyActivities(HttpClient &client, VelmoraDatabase &d
                                                    : saveGarminActivitySummaryJson(database, summary.value(), devices);
         if (row.isFailure()) {
             // One unreadable file does not hold back the files after it; the run reports it.
-            log().error(QStringLiteral("Failed to sync Garmin daily activities"), row.error().message);
+            getLogger("activity")
+                .error(
+                    QStringLiteral("Failed to sync Garmin daily activities"), row.error().message);
             report.failures << file + QStringLiteral(": ") + row.error().message;
             continue;
         }
@@ -174,11 +174,14 @@ DailySyncReport syncGarminDailyActivities(HttpClient &client, VelmoraDatabase &d
                                                          r.value(u"startTimeInSeconds").toInt(),
                                                          r.value(u"startTimeOffsetInSeconds").toInt());
         if (s.isFailure()) {
-            log().error(QStringLiteral("Failed to save Garmin samples to DuckDB"), s.error().message);
+            getLogger("activity")
+                .error(
+                    QStringLiteral("Failed to save Garmin samples to DuckDB"), s.error().message);
             report.failures << file + QStringLiteral(": ") + s.error().message;
             continue;
         }
-        log().debug(QStringLiteral("Saved garmin daily activity file: %1").arg(file));
+        getLogger("activity")
+            .debug(QStringLiteral("Saved garmin daily activity file: %1").arg(file));
         report.savedDays << r.value(u"day").toDateTime().date().toString(Qt::ISODate);
     }
     return report;
@@ -193,7 +196,9 @@ DailySyncReport syncGarminStressData(HttpClient &client, VelmoraDatabase &databa
         Result<TableRow> row = summary.isFailure() ? Result<TableRow>(summary.error())
                                                    : saveGarminStressEntityFromJson(database, summary.value(), devices);
         if (row.isFailure()) {
-            log().error(QStringLiteral("Error processing Garmin stress file: %1").arg(file), row.error().message);
+            getLogger("activity")
+                .error(QStringLiteral("Error processing Garmin stress file: %1").arg(file),
+                    row.error().message);
             report.failures << file + QStringLiteral(": ") + row.error().message;
             continue;
         }

@@ -29,7 +29,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kDesktopMaxWidthPx = 500;
+constexpr int kRestoreMaxWidthPx = 500;
 constexpr char32_t kRestoreGlyph = 0xE1F5; // history
 constexpr char32_t kErrorGlyph = 0xE077; // circle-alert
 
@@ -237,7 +237,7 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
 
 QSize RestoreBackupDialogContent::sizeHint() const
 {
-    return {kDesktopMaxWidthPx - 48, QWidget::sizeHint().height()};
+    return {kRestoreMaxWidthPx - 48, QWidget::sizeHint().height()};
 }
 
 void RestoreBackupDialogContent::refresh()
@@ -353,7 +353,7 @@ void RestoreBackupDialog::show(QWidget *context, BackupLocation location,
             }
             VelmoraDialogOptions options;
             options.title = QStringLiteral("Restore from Backup");
-            options.maxWidth = kDesktopMaxWidthPx;
+            options.maxWidth = kRestoreMaxWidthPx;
             options.barrierDismissible = false;
             DialogContent<bool> content
                 = [location, helper, backup = *latest, services](

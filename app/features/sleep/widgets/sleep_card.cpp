@@ -25,7 +25,7 @@ namespace {
 
 constexpr char32_t kBedtimeGlyph = 0xE11E; // moon
 constexpr char32_t kOpenGlyph = 0xE0B9;    // external-link
-constexpr char32_t kErrorGlyph = 0xE077;   // circle-alert
+constexpr char32_t kCardErrorGlyph = 0xE077; // circle-alert
 
 QLabel *plain(const QString &text, QWidget *parent, const QString &css = {})
 {
@@ -162,7 +162,8 @@ SleepCardWithFuture::SleepCardWithFuture(SleepViewServices services, QWidget *pa
                 box->setFixedHeight(100);
                 auto *column = new QVBoxLayout(box);
                 column->addStretch(1);
-                column->addWidget(new VelmoraGlyph(kErrorGlyph, 24, style.error, box), 0, Qt::AlignCenter);
+                column->addWidget(
+                    new VelmoraGlyph(kCardErrorGlyph, 24, style.error, box), 0, Qt::AlignCenter);
                 column->addSpacing(4);
                 m_text = QStringLiteral("Failed to load sleep data");
                 auto *label = plain(m_text, box,

@@ -41,11 +41,6 @@ constexpr int kFlowHeightPx = 520;
 // The route previews are small: a few hundred points draw the shape.
 constexpr int kPreviewPoints = 200;
 
-Logger &log()
-{
-    return getLogger("tags");
-}
-
 QString localized(const LocalizedText &text)
 {
     return AppLocalizations::current().text(text);
@@ -111,7 +106,8 @@ Result<SimilarSessionsData> loadSimilarSessions(const TagScreenServices &service
         auto routes = readSampledRoutePositions(*services.samples, withoutSamples, kPreviewPoints);
         if (routes.isFailure()) {
             // Previews are a nicety: the sessions are still listed.
-            log().warning(QStringLiteral("Route previews of similar sessions not read"), routes.error().message);
+            getLogger("tags").warning(QStringLiteral("Route previews of similar sessions not read"),
+                routes.error().message);
         } else {
             for (const auto &[id, route] : routes.value()) {
                 auto &points = data.routes[id];
@@ -294,7 +290,8 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
     refresh();
 
     if (!m_services.database) {
-        log().error(QStringLiteral("Error loading abstract tags"), QStringLiteral("the database is not open"));
+        getLogger("tags").error(QStringLiteral("Error loading abstract tags"),
+            QStringLiteral("the database is not open"));
         m_tagsLoaded = true;
         refresh();
         return;
@@ -307,7 +304,8 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
                 for (const TagModel &tag : m_preselected)
                     m_selectedTags.push_back(tag);
             } else {
-                log().error(QStringLiteral("Error loading abstract tags"), types.error().message);
+                getLogger("tags").error(
+                    QStringLiteral("Error loading abstract tags"), types.error().message);
             }
             m_tagsLoaded = true;
             rebuildChips();
@@ -408,7 +406,8 @@ void SimilarSessionsContent::assignTagsToSelectedSessions()
             Q_EMIT assigningChanged(false);
             const AppLocalizations &l10n = AppLocalizations::current();
             if (inserted.isFailure()) {
-                log().error(QStringLiteral("Error assigning tags: ") + inserted.error().message);
+                getLogger("tags").error(
+                    QStringLiteral("Error assigning tags: ") + inserted.error().message);
                 showVelmoraSnackbar(m_toastContext ? m_toastContext : this, l10n.text(l10n::similarSessionsError),
                     l10n.text(l10n::similarSessionsAssignFailed).replace(QStringLiteral("{error}"), inserted.error().message),
                     SnackbarType::error);
@@ -484,7 +483,8 @@ SimilarSessionsQueryBody::SimilarSessionsQueryBody(TagScreenServices services, Q
         this, [services = m_services, id] { return loadSimilarSessions(services, id); },
         [this](Result<SimilarSessionsData> loaded) {
             if (loaded.isFailure()) {
-                log().error(QStringLiteral("Error loading similar sessions for sessionId: ") + m_sessionId,
+                getLogger("tags").error(
+                    QStringLiteral("Error loading similar sessions for sessionId: ") + m_sessionId,
                     loaded.error().message);
                 showError(loaded.error().message.isEmpty() ? QStringLiteral("Unknown error") : loaded.error().message);
                 return;

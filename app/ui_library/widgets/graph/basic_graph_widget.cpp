@@ -1,14 +1,15 @@
 #include "ui_library/widgets/graph/basic_graph_widget.h"
 
+#include "ui_library/color/color_mappings.h"
 #include "ui_library/common/models/query_row_helpers.h"
+#include "ui_library/common/models/value_formatting.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/snackbar/toast_timer.h"
-#include "ui_library/common/models/value_formatting.h"
 #include "ui_library/theme/app_theme.h"
 #include "ui_library/theme/velmora_theme_provider.h"
+#include "ui_library/widgets/graph/correlation_display_widget.h"
 #include "ui_library/widgets/graph/data/graph_chart_rules.h"
 #include "ui_library/widgets/graph/data/series_data_processor.h"
-#include "ui_library/widgets/graph/correlation_display_widget.h"
 #include "ui_library/widgets/graph/graph_empty_state.h"
 #include "ui_library/widgets/graph/rich_legend_widget.h"
 
@@ -41,12 +42,6 @@ namespace {
 QColor argb(uint32_t v)
 {
     return QColor::fromRgba(v);
-}
-
-QColor withAlpha(QColor c, double alpha)
-{
-    c.setAlphaF(float(alpha));
-    return c;
 }
 
 bool isDateTimeAxis(XAxisType t)
@@ -206,7 +201,7 @@ void BasicGraphWidget::build()
         GraphPlotSeries avg;
         avg.kind = GraphPlotSeries::Kind::average;
         avg.name = averageSeriesName(v.variable);
-        avg.color = withAlpha(argb(v.variable.colorArgb), 0.8);
+        avg.color = colorWithAlpha(argb(v.variable.colorArgb), 0.8);
         avg.rightAxis = v.variable.yAxisSide == YAxisSide::right;
         avg.inTrackball = false;
         const double value = v.statistics->average.toDouble();
@@ -457,7 +452,7 @@ std::vector<std::pair<double, QString>> BasicGraphWidget::yAxisLabels(bool right
 void BasicGraphWidget::buildAxes()
 {
     const AppTheme theme = m_dark ? velmoraThemeDark() : velmoraThemeLight();
-    const QColor divider = withAlpha(theme.outlineColor, 0.2);
+    const QColor divider = colorWithAlpha(theme.outlineColor, 0.2);
     const QColor labels = m_dark ? QColor(220, 220, 220) : QColor(70, 70, 70);
     QFont font;
     font.setPixelSize(10);
@@ -596,7 +591,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
                 lower->append(p);
             auto *area = new QAreaSeries(upper, lower);
             area->setName(s.name);
-            area->setBrush(withAlpha(s.color, 0.3));
+            area->setBrush(colorWithAlpha(s.color, 0.3));
             area->setPen(QPen(s.color, 1));
             attach(area, right, top);
         }
@@ -634,7 +629,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
                 }
                 auto *area = new QAreaSeries(upper, lower);
                 area->setName(s.name);
-                area->setBrush(withAlpha(s.color, 0.6));
+                area->setBrush(colorWithAlpha(s.color, 0.6));
                 area->setPen(QPen(s.color, 1.5));
                 attach(area, right, top);
             }
@@ -722,7 +717,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
             if (v.type == GraphType::area) {
                 auto *area = new QAreaSeries(line);
                 area->setName(s.name);
-                area->setBrush(withAlpha(s.color, 0.3));
+                area->setBrush(colorWithAlpha(s.color, 0.3));
                 area->setPen(QPen(s.color, 2));
                 attach(area, right, top);
             } else {
@@ -780,7 +775,7 @@ void BasicGraphWidget::addVariableSeries(const VelmoraVariableWithData &prepared
         GraphPlotSeries t;
         t.kind = GraphPlotSeries::Kind::trend;
         t.name = s.name + suffix;
-        t.color = withAlpha(argb(v.colorArgb), 0.8);
+        t.color = colorWithAlpha(argb(v.colorArgb), 0.8);
         t.rightAxis = right;
         t.inTrackball = false;
         auto *line = new QLineSeries();

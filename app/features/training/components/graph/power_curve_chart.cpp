@@ -1,5 +1,7 @@
 #include "features/training/components/graph/power_curve_chart.h"
 
+#include "ui_library/color/color_mappings.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -46,16 +48,6 @@ PowerValue powerValue(double watts, bool perKg, double weightKg)
         return {watts / weightKg, QStringLiteral("W/kg")};
     return {watts, QStringLiteral("W")};
 }
-
-namespace {
-
-QColor withAlpha(QColor c, double a)
-{
-    c.setAlphaF(a);
-    return c;
-}
-
-} // namespace
 
 PowerCurveChart::PowerCurveChart(
     std::vector<Series> series, bool perKg, double weightKg, QWidget *parent)
@@ -105,16 +97,16 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
         return plot.left() + (std::log10(seconds) - lo) / (hi - lo) * plot.width();
     };
     auto y = [&](double v) { return plot.bottom() - v / maxValue * plot.height(); };
-    p.setPen(QPen(withAlpha(ink, 0.15), 1, Qt::DashLine));
+    p.setPen(QPen(colorWithAlpha(ink, 0.15), 1, Qt::DashLine));
     for (int i = 0; i <= 4; ++i) {
         const double v = maxValue * i / 4;
         p.drawLine(QPointF(plot.left(), y(v)), QPointF(plot.right(), y(v)));
-        p.setPen(withAlpha(ink, 0.7));
+        p.setPen(colorWithAlpha(ink, 0.7));
         p.drawText(QRectF(0, y(v) - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
             QString::number(v, 'f', m_perKg && m_weightKg > 0 ? 1 : 0));
-        p.setPen(QPen(withAlpha(ink, 0.15), 1, Qt::DashLine));
+        p.setPen(QPen(colorWithAlpha(ink, 0.15), 1, Qt::DashLine));
     }
-    p.setPen(withAlpha(ink, 0.7));
+    p.setPen(colorWithAlpha(ink, 0.7));
     for (int d : {5, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600}) {
         const QString text = powerAxisLabel(d);
         p.drawText(QRectF(x(d) - 20, plot.bottom() + 4, 40, 16), Qt::AlignCenter, text);

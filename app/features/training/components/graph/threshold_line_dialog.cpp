@@ -28,7 +28,7 @@ using namespace session_graph;
 namespace {
 
 constexpr char32_t kPlusGlyph = 0xE13D;
-constexpr char32_t kCloseGlyph = 0xE1B2;
+constexpr char32_t kDialogCloseGlyph = 0xE1B2;
 constexpr char32_t kPencilGlyph = 0xE1F9;
 constexpr char32_t kTrashGlyph = 0xE18E;
 constexpr char32_t kEmptyGlyph = 0xE2A5; // a line chart
@@ -371,10 +371,13 @@ ThresholdLinesPanel::ThresholdLinesPanel(GraphSettingsNotifier *notifier, QStrin
     auto *addButton = new VelmoraTextIconButton(kPlusGlyph, QStringLiteral("Add"), [this] { add(); }, this);
     addButton->setObjectName(QStringLiteral("threshold_panel_add"));
     header->addWidget(addButton);
-    auto *close = new VelmoraIconButton(kCloseGlyph, [this] {
-        if (m_onClose)
-            m_onClose();
-    }, QString(), 14, this);
+    auto *close = new VelmoraIconButton(
+        kDialogCloseGlyph,
+        [this] {
+            if (m_onClose)
+                m_onClose();
+        },
+        QString(), 14, this);
     close->setObjectName(QStringLiteral("threshold_panel_close"));
     header->addWidget(close);
     layout->addLayout(header);

@@ -6,7 +6,6 @@
 #include "core/metric_query/metric_query.h"
 #include "core/metric_query/metric_query_services.h"
 #include "core/registry/service_registry.h"
-#include "ui_library/common/models/query_row_helpers.h"
 #include "core/types/clock.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/duckdb_service.h"
@@ -19,6 +18,8 @@
 #include "features/training/split_analysis/split_analysis_repository.h"
 #include "logger.h"
 #include "ui_library/button/velmora_buttons.h"
+#include "ui_library/color/color_mappings.h"
+#include "ui_library/common/models/query_row_helpers.h"
 #include "ui_library/icon/velmora_icon_svg.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/velmora_widgets/circular_progress/circular_progress_widget.h"
@@ -40,12 +41,6 @@
 namespace velmora::session_details {
 
 namespace {
-
-QColor withAlpha(QColor c, double a)
-{
-    c.setAlphaF(a);
-    return c;
-}
 
 bool isDark(const QWidget *w)
 {
@@ -99,7 +94,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = withAlpha(palette().color(foregroundRole()), 0.5);
+        const QColor ink = colorWithAlpha(palette().color(foregroundRole()), 0.5);
         const QFontMetricsF fm(font());
         const double baseline = (height() + fm.ascent() - fm.descent()) / 2;
         p.setFont(font());
@@ -198,7 +193,7 @@ void ZoneGraph::paintEvent(QPaintEvent *)
     for (size_t i = 0; i < m_bars.size(); ++i) {
         const ZoneBar &bar = m_bars[m_bars.size() - 1 - i];
         const QRectF row(0, i * rowHeight, width(), rowHeight);
-        p.setPen(withAlpha(ink, 0.8));
+        p.setPen(colorWithAlpha(ink, 0.8));
         p.drawText(QRectF(0, row.top(), labelWidth - 6, row.height()), Qt::AlignRight | Qt::AlignVCenter, bar.label);
         const double length = chartWidth * std::clamp(bar.percentage, 0.0, 100.0) / 100.0;
         const double barHeight = std::clamp(row.height() * 0.6, 4.0, 24.0);
@@ -236,7 +231,7 @@ MetricStatisticsTable::MetricStatisticsTable(const TrainingSession &session, Spe
         cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cell->setContentsMargins(12, 12, 12, 12);
         QPalette pal = cell->palette();
-        pal.setColor(QPalette::WindowText, withAlpha(pal.color(QPalette::WindowText), 0.7));
+        pal.setColor(QPalette::WindowText, colorWithAlpha(pal.color(QPalette::WindowText), 0.7));
         cell->setPalette(pal);
         grid->addWidget(cell, 0, c);
     }
@@ -252,7 +247,8 @@ MetricStatisticsTable::MetricStatisticsTable(const TrainingSession &session, Spe
             cell->setContentsMargins(12, 12, 12, 12);
             if (c == 4) {
                 QPalette pal = cell->palette();
-                pal.setColor(QPalette::WindowText, withAlpha(pal.color(QPalette::WindowText), 0.6));
+                pal.setColor(
+                    QPalette::WindowText, colorWithAlpha(pal.color(QPalette::WindowText), 0.6));
                 cell->setPalette(pal);
             }
             grid->addWidget(cell, gridRow, c);
@@ -429,7 +425,7 @@ BiomechanicsMetricTile::BiomechanicsMetricTile(const BiomechanicsTile &tile, QWi
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     auto *name = label(tile.label, this, 11);
-    tint(name, withAlpha(m_color, 0.8));
+    tint(name, colorWithAlpha(m_color, 0.8));
     auto *value = label(tile.value, this, 14, QFont::Bold);
     value->setObjectName(QStringLiteral("biomechanics_value"));
     tint(value, m_color);
@@ -451,8 +447,8 @@ void BiomechanicsMetricTile::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    p.fillPath(path, withAlpha(m_color, 0.1));
-    p.setPen(QPen(withAlpha(m_color, 0.3), 1));
+    p.fillPath(path, colorWithAlpha(m_color, 0.1));
+    p.setPen(QPen(colorWithAlpha(m_color, 0.3), 1));
     p.drawPath(path);
 }
 
@@ -466,14 +462,14 @@ QWidget *biomechanicsSection(const BiomechanicsBlocks &blocks, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(sectionTitle(QStringLiteral("BIOMECHANICS"), section));
-    const QColor fill = withAlpha(section->palette().color(QPalette::Base), 0.3);
+    const QColor fill = colorWithAlpha(section->palette().color(QPalette::Base), 0.3);
     auto block = [&](const QString &heading, const std::vector<BiomechanicsTile> &tiles, const QString &name) {
         auto *box = tintedBox(section, fill, {}, 12, name);
         auto *inner = new QVBoxLayout(box);
         inner->setContentsMargins(16, 16, 16, 16);
         inner->setSpacing(12);
         auto *title = label(heading, box, 12);
-        tint(title, withAlpha(box->palette().color(QPalette::WindowText), 0.6));
+        tint(title, colorWithAlpha(box->palette().color(QPalette::WindowText), 0.6));
         inner->addWidget(title);
         auto *tilesHost = new QWidget(box);
         auto *wrap = new WrapLayout(tilesHost, 12);
@@ -536,7 +532,8 @@ void SessionEffortSection::showData()
     m_layout->addWidget(sectionTitle(QStringLiteral("TRAINING LOAD"), this));
     const EffortKind kind = m_kind;
     const QColor kindColor = QColor::fromRgba(kind.color);
-    auto *card = tintedBox(this, withAlpha(kindColor, 0.1), withAlpha(kindColor, 0.2), 12, QStringLiteral("effort_card"));
+    auto *card = tintedBox(this, colorWithAlpha(kindColor, 0.1), colorWithAlpha(kindColor, 0.2), 12,
+        QStringLiteral("effort_card"));
     auto *cardRow = new QHBoxLayout(card);
     cardRow->setContentsMargins(16, 16, 16, 16);
     cardRow->setSpacing(16);
@@ -564,7 +561,7 @@ void SessionEffortSection::showData()
         auto *row = new QHBoxLayout(tiles);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        const QColor surface = withAlpha(palette().color(QPalette::Base), 0.5);
+        const QColor surface = colorWithAlpha(palette().color(QPalette::Base), 0.5);
         auto tile = [&](const QString &name, double before, double after, QColor color, const QString &object) {
             auto *box = tintedBox(tiles, surface, {}, 8, object);
             auto *col = new QVBoxLayout(box);
@@ -583,7 +580,7 @@ void SessionEffortSection::showData()
             styleLabel(was, 15, QFont::Normal);
             was->setObjectName(QStringLiteral("impact_before"));
             auto *arrow = label(QStringLiteral("→"), values, 12);
-            tint(arrow, withAlpha(palette().color(QPalette::WindowText), 0.5));
+            tint(arrow, colorWithAlpha(palette().color(QPalette::WindowText), 0.5));
             auto *now = label(QString::number(after, 'f', 0), values, 15, QFont::Bold);
             now->setObjectName(QStringLiteral("impact_after"));
             valuesRow->addWidget(was);
@@ -605,7 +602,8 @@ void SessionEffortSection::showData()
     }
     const auto advice = recoveryRecommendation(m_effort, m_snapshots.after ? std::optional(m_snapshots.after->tsb) : std::nullopt);
     const QColor adviceColor = QColor::fromRgba(advice.color);
-    auto *box = tintedBox(this, withAlpha(adviceColor, 0.1), {}, 8, QStringLiteral("recovery_box"));
+    auto *box
+        = tintedBox(this, colorWithAlpha(adviceColor, 0.1), {}, 8, QStringLiteral("recovery_box"));
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(12, 12, 12, 12);
     auto *text = label(advice.text, box, 12);
@@ -756,8 +754,8 @@ void TrainingSessionEfficiencySection::showData()
     if (d.decouplingPercent)
         add(QStringLiteral("Decoupling"), QStringLiteral("%"), *d.decouplingPercent, 1);
     m_layout->addWidget(items);
-    const QColor frame = withAlpha(palette().color(QPalette::Base), 0.3);
-    const QColor outline = withAlpha(palette().color(QPalette::Mid), 0.3);
+    const QColor frame = colorWithAlpha(palette().color(QPalette::Base), 0.3);
+    const QColor outline = colorWithAlpha(palette().color(QPalette::Mid), 0.3);
     if (d.splitAnalysis || d.decoupling) {
         auto *analysis = new QWidget(this);
         auto *row = new QBoxLayout(width() > 720 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, analysis);
@@ -814,7 +812,8 @@ void TrainingSessionEfficiencySection::showData()
         const QColor color = QColor::fromRgba(rec.type == EfficiencyRecommendationType::breakthrough ? 0xFF22C55E
                                               : rec.type == EfficiencyRecommendationType::declineWarning ? 0xFFEF4444
                                                                                                          : 0xFFF59E0B);
-        auto *card = tintedBox(this, withAlpha(color, 0.08), withAlpha(color, 0.3), 8, QStringLiteral("recommendation_card"));
+        auto *card = tintedBox(this, colorWithAlpha(color, 0.08), colorWithAlpha(color, 0.3), 8,
+            QStringLiteral("recommendation_card"));
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(12, 12, 12, 12);
         auto *title = label(rec.title, card, 13, QFont::DemiBold);
@@ -880,7 +879,8 @@ void OptimalZoneRecommendation::showData(const ZoneRecommendationData &data)
 {
     m_shows = true;
     const QColor green = QColor::fromRgba(0xFF22C55E);
-    auto *card = tintedBox(this, withAlpha(palette().color(QPalette::Base), 0.3), withAlpha(palette().color(QPalette::Mid), 0.3), 8,
+    auto *card = tintedBox(this, colorWithAlpha(palette().color(QPalette::Base), 0.3),
+        colorWithAlpha(palette().color(QPalette::Mid), 0.3), 8,
         QStringLiteral("optimal_zone_card"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 12, 12, 12);
