@@ -205,6 +205,7 @@ function(velmora_test name)
     target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
     target_link_libraries(${name} PRIVATE velmora_test_support velmora_test_main GTest::gmock ${T_DEPS})
     velmora_pch_group(${name} tests)
+    velmora_unity(${name})
     include(GoogleTest)
     gtest_discover_tests(${name}
         PROPERTIES ENVIRONMENT "TZ=Europe/Helsinki;QT_QPA_PLATFORM=offscreen"

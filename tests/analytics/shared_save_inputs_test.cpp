@@ -15,11 +15,11 @@ using namespace velmora;
 
 namespace {
 
-const DateTime kStart = DateTime::utc(2025, 3, 1, 10);
+const DateTime kSharedSaveInputsStart = DateTime::utc(2025, 3, 1, 10);
 
 DateTime at(int second)
 {
-    return kStart.add(Duration::seconds(second));
+    return kSharedSaveInputsStart.add(Duration::seconds(second));
 }
 
 Lap lapOf(const QString &id, int from, int to)
@@ -32,9 +32,10 @@ Lap lapOf(const QString &id, int from, int to)
 // there; some samples are absent, and one lap's power is all absent.
 TrainingSession mixedSession(const QString &type)
 {
-    TrainingSession session(QStringLiteral("mixed"), type, QStringLiteral("fit"), kStart, kStart, at(3000),
-        Duration::seconds(3000));
-    TrainingSubSession ride(QStringLiteral("ride"), kStart, at(2000), Duration::seconds(2000));
+    TrainingSession session(QStringLiteral("mixed"), type, QStringLiteral("fit"),
+        kSharedSaveInputsStart, kSharedSaveInputsStart, at(3000), Duration::seconds(3000));
+    TrainingSubSession ride(
+        QStringLiteral("ride"), kSharedSaveInputsStart, at(2000), Duration::seconds(2000));
     ride.type = QStringLiteral("Cycling");
     Lap first = lapOf(QStringLiteral("a"), 0, 1000);
     Lap second = lapOf(QStringLiteral("b"), 940, 2000);

@@ -20,11 +20,17 @@ using namespace training_fields;
 
 constexpr int64_t kStart = 1767254400; // 2026-01-01 08:00 UTC
 
-DateTime at(int64_t s) { return DateTime::fromSecondsSinceEpoch(s, true); }
+DateTime atMetricFields(int64_t s)
+{
+    return DateTime::fromSecondsSinceEpoch(s, true);
+}
 
 // A value of the field's type that no record holds by default; whole seconds so the rows
 // (Unix seconds) hold it exactly.
-void setDistinct(DateTime &v, int n) { v = at(kStart + 5000 + n); }
+void setDistinct(DateTime &v, int n)
+{
+    v = atMetricFields(kStart + 5000 + n);
+}
 void setDistinct(Duration &v, int n) { v = Duration::seconds(7000 + n); }
 void setDistinct(double &v, int n) { v = 0.5 + n; }
 void setDistinct(int64_t &v, int n) { v = 9000 + n; }
@@ -54,11 +60,12 @@ QString text(std::u16string_view s) { return textView(s).toString(); }
 // One session with one segment holding one lap; each record kind below picks its record in it.
 TrainingSession holder()
 {
-    TrainingSession s("s1", "running", "fit", DateTime::fromLocalDate(QDate(2026, 1, 1)), at(kStart),
-        at(kStart + 60), Duration::seconds(60));
-    TrainingSubSession segment("g1", at(kStart), at(kStart + 60), Duration::seconds(60));
+    TrainingSession s("s1", "running", "fit", DateTime::fromLocalDate(QDate(2026, 1, 1)),
+        atMetricFields(kStart), atMetricFields(kStart + 60), Duration::seconds(60));
+    TrainingSubSession segment(
+        "g1", atMetricFields(kStart), atMetricFields(kStart + 60), Duration::seconds(60));
     segment.sessionId = s.id;
-    Lap lap("l1", at(kStart), at(kStart + 60), Duration::seconds(60));
+    Lap lap("l1", atMetricFields(kStart), atMetricFields(kStart + 60), Duration::seconds(60));
     lap.sessionId = s.id;
     lap.subSessionId = segment.id;
     segment.laps = {lap};
@@ -146,7 +153,7 @@ TYPED_TEST(MetricFieldTableTest, EveryFigureIsWrittenInBothMapFormsAndReadBackFr
         auto &value = K::pick(changed).*f.member;
         setDistinct(value, ++n);
 
-        // Every key always written, at the same place whatever the value.
+        // Every key always written, atMetricFields the same place whatever the value.
         const ValueMap plain = K::plainMap(changed);
         EXPECT_EQ(plain.keys(), plainKeys) << key.toStdString();
         EXPECT_TRUE(plain.contains(key)) << key.toStdString();
