@@ -153,7 +153,7 @@ TYPED_TEST(MetricFieldTableTest, EveryFigureIsWrittenInBothMapFormsAndReadBackFr
         auto &value = K::pick(changed).*f.member;
         setDistinct(value, ++n);
 
-        // Every key always written, atMetricFields the same place whatever the value.
+        // Every key always written, at the same place whatever the value.
         const ValueMap plain = K::plainMap(changed);
         EXPECT_EQ(plain.keys(), plainKeys) << key.toStdString();
         EXPECT_TRUE(plain.contains(key)) << key.toStdString();

@@ -213,7 +213,7 @@ TEST_F(TrainingSessionRepositoryTest, AStoredSessionWhoseSamplesNeverCommittedIs
 
 TEST_F(TrainingSessionRepositoryTest, LapIdsAreScopedToTheirSession)
 {
-    // Both sessions have laps "L1".."L3" starting atTrainingSessionRepository the same times.
+    // Both sessions have laps "L1".."L3" starting at the same times.
     ASSERT_TRUE(m_repo->save(makeSession("a")).isSuccess());
     ASSERT_TRUE(m_repo->save(makeSession("b")).isSuccess());
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_session_laps"), 8);
@@ -465,7 +465,7 @@ TEST_F(TrainingSessionBatchTest, SamplesWaitForTheCommitAndASessionSavedTwiceKee
             batch.save(ride("stored", kTrainingSessionRepositoryStart, 25, "third"), override)
                 .isSuccess());
         EXPECT_EQ(batch.pendingCount(), 3u);
-        // The rows and what they give are written atTrainingSessionRepository once; the samples
+        // The rows and what they give are written at once; the samples
         // wait.
         EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'new'"), 1);
         EXPECT_EQ(storedSamples("new"), 0u);

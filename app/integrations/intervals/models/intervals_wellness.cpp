@@ -53,7 +53,7 @@ private:
     std::optional<Failure> m_failure;
 };
 
-template<typename T> Value orNull(const std::optional<T> &v)
+template<typename T> Value orNullWellness(const std::optional<T> &v)
 {
     return v ? Value(*v) : Value();
 }
@@ -93,16 +93,21 @@ Result<IntervalsWellness> IntervalsWellness::fromJson(const Value &json)
 
 ValueMap IntervalsWellness::toJson() const
 {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("sleep_secs"), orNull(sleepSecs)},
-        {QStringLiteral("sleep_score"), orNull(sleepScore)},
-        {QStringLiteral("sleep_quality"), orNull(sleepQuality)},
-        {QStringLiteral("avg_sleeping_hr"), orNull(avgSleepingHr)},
-        {QStringLiteral("readiness"), orNull(readiness)},
-        {QStringLiteral("fatigue"), orNull(fatigue)}, {QStringLiteral("stress"), orNull(stress)},
-        {QStringLiteral("soreness"), orNull(soreness)}, {QStringLiteral("mood"), orNull(mood)},
-        {QStringLiteral("hrv"), orNull(hrv)}, {QStringLiteral("restingHR"), orNull(restingHR)},
-        {QStringLiteral("vo2max"), orNull(vo2max)}, {QStringLiteral("hrvSDNN"), orNull(hrvSDNN)},
-        {QStringLiteral("spO2"), orNull(spO2)}, {QStringLiteral("steps"), orNull(steps)}};
+    return {{QStringLiteral("id"), id}, {QStringLiteral("sleep_secs"), orNullWellness(sleepSecs)},
+        {QStringLiteral("sleep_score"), orNullWellness(sleepScore)},
+        {QStringLiteral("sleep_quality"), orNullWellness(sleepQuality)},
+        {QStringLiteral("avg_sleeping_hr"), orNullWellness(avgSleepingHr)},
+        {QStringLiteral("readiness"), orNullWellness(readiness)},
+        {QStringLiteral("fatigue"), orNullWellness(fatigue)},
+        {QStringLiteral("stress"), orNullWellness(stress)},
+        {QStringLiteral("soreness"), orNullWellness(soreness)},
+        {QStringLiteral("mood"), orNullWellness(mood)},
+        {QStringLiteral("hrv"), orNullWellness(hrv)},
+        {QStringLiteral("restingHR"), orNullWellness(restingHR)},
+        {QStringLiteral("vo2max"), orNullWellness(vo2max)},
+        {QStringLiteral("hrvSDNN"), orNullWellness(hrvSDNN)},
+        {QStringLiteral("spO2"), orNullWellness(spO2)},
+        {QStringLiteral("steps"), orNullWellness(steps)}};
 }
 
 QString WellnessSyncResult::toString() const
