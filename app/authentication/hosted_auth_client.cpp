@@ -9,11 +9,6 @@
 namespace velmora {
 namespace {
 
-Logger &log()
-{
-    return getLogger("auth");
-}
-
 QString textOf(const Value &value)
 {
     if (value.isString())
@@ -130,7 +125,8 @@ void HostedAuthClient::initialize()
     if (m_storage) {
         const auto stored = m_storage->read(QString::fromLatin1(kSessionStorageKey));
         if (stored.isFailure())
-            log().warning(QStringLiteral("Stored session could not be read"), stored.error().message);
+            getLogger("auth").warning(
+                QStringLiteral("Stored session could not be read"), stored.error().message);
         else if (stored.value())
             restored = sessionFromStorageText(*stored.value());
     }
@@ -234,7 +230,8 @@ AuthClientStatus HostedAuthClient::signOut()
         // no connection, must not keep the user signed in.
         const HttpResult result = m_http->send(std::move(request));
         if (result.isFailure() || result.response().statusCode >= 300)
-            log().info(QStringLiteral("Sign-out not confirmed by the authentication service (status %1)")
+            getLogger("auth").info(
+                QStringLiteral("Sign-out not confirmed by the authentication service (status %1)")
                     .arg(result.statusCode()));
     }
     setSession(std::nullopt, AuthChangeEvent::signedOut);
@@ -265,7 +262,7 @@ void HostedAuthClient::storeSession(const std::optional<AuthSession> &session)
         = session ? m_storage->write(key, sessionToStorageText(*session)) : m_storage->remove(key);
     // The session then lasts as long as the process; the text of the failure names no secret.
     if (stored.isFailure())
-        log().warning(QStringLiteral("The session could not be kept in secure storage"),
+        getLogger("auth").warning(QStringLiteral("The session could not be kept in secure storage"),
             stored.error().message);
 }
 

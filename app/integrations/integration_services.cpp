@@ -39,8 +39,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log() { return getLogger("integrations"); }
-
 /// What every provider run writes to, looked up when the run starts.
 struct RunStores
 {
@@ -77,7 +75,8 @@ std::shared_ptr<SyncLoadingController> registerSyncLoading(ServiceRegistry &regi
     auto preferences = registry.tryFind<PreferencesStore>();
     if (!preferences) {
         // Only when start-up had no preferences store: the times last as long as the process.
-        log().warning(QStringLiteral("No preferences store: last-sync times are not kept"));
+        getLogger("integrations")
+            .warning(QStringLiteral("No preferences store: last-sync times are not kept"));
         preferences = std::make_shared<InMemoryPreferencesStore>();
     }
     return registry.put(std::make_shared<SyncLoadingController>(preferences));

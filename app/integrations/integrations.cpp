@@ -6,12 +6,6 @@
 
 namespace velmora {
 
-namespace {
-
-Logger &log() { return getLogger("integrations"); }
-
-} // namespace
-
 AvailableIntegration::AvailableIntegration(QString name, QString displayName, QString url,
                                            QString description, char32_t icon, QStringList methods)
     : m_name(std::move(name)), m_displayName(std::move(displayName)), m_url(std::move(url)),
@@ -133,7 +127,9 @@ bool isOAuthIntegrationActive(const QString &service, const ActiveUserSource *us
         const std::optional<QStringList> names = users->activeIntegrationNames();
         return names && names->contains(service);
     } catch (const std::exception &e) {
-        log().warning(QStringLiteral("Failed to check integration status for ") + service, QString::fromUtf8(e.what()));
+        getLogger("integrations")
+            .warning(QStringLiteral("Failed to check integration status for ") + service,
+                QString::fromUtf8(e.what()));
         return false;
     }
 }

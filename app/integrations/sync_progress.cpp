@@ -11,8 +11,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log() { return getLogger("integrations"); }
-
 QString kindText(DomainType domain)
 {
     switch (domain) {
@@ -81,11 +79,14 @@ bool LastSyncTimes::save(const AvailableIntegration &integration, const DateTime
 {
     const VoidResult written = m_preferences.setString(key(integration), time.toLocal().toIso8601String());
     if (written.isFailure()) {
-        log().warning(QStringLiteral("Failed to save last sync timestamp for %1: %2")
-                          .arg(integration.name(), written.error().message));
+        getLogger("integrations")
+            .warning(QStringLiteral("Failed to save last sync timestamp for %1: %2")
+                         .arg(integration.name(), written.error().message));
         return false;
     }
-    log().debug(QStringLiteral("Saved last sync timestamp for %1: %2").arg(integration.name(), time.toString()));
+    getLogger("integrations")
+        .debug(QStringLiteral("Saved last sync timestamp for %1: %2")
+                   .arg(integration.name(), time.toString()));
     return true;
 }
 
@@ -97,8 +98,9 @@ std::optional<DateTime> LastSyncTimes::load(const AvailableIntegration &integrat
         return std::nullopt;
     const auto text = m_preferences.getString(key(integration));
     if (text.isFailure()) {
-        log().warning(QStringLiteral("Failed to get last sync timestamp for %1: %2")
-                          .arg(integration.name(), text.error().message));
+        getLogger("integrations")
+            .warning(QStringLiteral("Failed to get last sync timestamp for %1: %2")
+                         .arg(integration.name(), text.error().message));
         return std::nullopt;
     }
     if (!text.value())

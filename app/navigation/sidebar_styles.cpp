@@ -1,5 +1,7 @@
 #include "navigation/sidebar_styles.h"
 
+#include "ui_library/color/color_mappings.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -8,24 +10,19 @@ namespace velmora {
 
 namespace {
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 std::shared_ptr<FSidebarItemStyle> rowStyle(const AppTheme &theme)
 {
     const QColor primary = theme.scheme.primary;
     const QColor onSurface = theme.scheme.onSurface;
-    const QColor icon = theme.iconColor.isValid() ? theme.iconColor : withAlpha(onSurface, 0.7);
+    const QColor icon
+        = theme.iconColor.isValid() ? theme.iconColor : colorWithAlpha(onSurface, 0.7);
     const TextStyle body = theme.bodyMedium;
     auto style = std::make_shared<FSidebarItemStyle>();
     style->backgroundColor = [primary](FSidebarItemStates states) {
         if (states.testFlag(FSidebarItemState::selected))
-            return withAlpha(primary, 0.10);
+            return colorWithAlpha(primary, 0.10);
         if (states.testFlag(FSidebarItemState::hovered))
-            return withAlpha(primary, 0.05);
+            return colorWithAlpha(primary, 0.05);
         return QColor(Qt::transparent);
     };
     style->iconLook = [primary, icon](FSidebarItemStates states) {
@@ -38,7 +35,8 @@ std::shared_ptr<FSidebarItemStyle> rowStyle(const AppTheme &theme)
     };
     style->arrowLook = [primary, onSurface](FSidebarItemStates states) {
         return FSidebarIconLook {16,
-            states.testFlag(FSidebarItemState::selected) ? primary : withAlpha(onSurface, 0.7)};
+            states.testFlag(FSidebarItemState::selected) ? primary
+                                                         : colorWithAlpha(onSurface, 0.7)};
     };
     return style;
 }

@@ -19,7 +19,7 @@ using namespace velmora;
 
 namespace {
 
-const QString kSecret = QStringLiteral("my ferritin was 12");
+const QString kChatStateSecret = QStringLiteral("my ferritin was 12");
 
 class ChatStateTest : public test::TempDirTest
 {
@@ -34,7 +34,7 @@ protected:
     ~ChatStateTest() override
     {
         repository->waitForQueued();
-        EXPECT_FALSE(logger.contains(kSecret)) << "a log line holds a message text";
+        EXPECT_FALSE(logger.contains(kChatStateSecret)) << "a log line holds a message text";
     }
 
     QString file(const QString &id) const
@@ -121,7 +121,7 @@ TEST_F(ChatStateTest, deleting_and_clearing_choose_the_current_conversation)
     EXPECT_FALSE(notifier.state().currentConversation.has_value());
 
     notifier.createConversation();
-    notifier.addMessage(currentId(), AgentMessage::user(kSecret));
+    notifier.addMessage(currentId(), AgentMessage::user(kChatStateSecret));
     const QString kept = currentId();
     notifier.persistCurrentConversationNow();
     repository->waitForQueued();
@@ -157,7 +157,7 @@ TEST_F(ChatStateTest, only_real_changes_notify)
     notifier.updateCurrentTokenUsage(usage);
     EXPECT_EQ(changed.count(), before + 1);
     // Message operations without such a conversation change nothing.
-    notifier.addMessage(QStringLiteral("nowhere"), AgentMessage::user(kSecret));
+    notifier.addMessage(QStringLiteral("nowhere"), AgentMessage::user(kChatStateSecret));
     notifier.removeMessagesFromPoint(QStringLiteral("m"));
     EXPECT_EQ(changed.count(), before + 1);
 }
@@ -170,7 +170,7 @@ TEST_F(ChatStateTest, a_burst_of_updates_is_written_once_with_the_last_value)
     AgentMessage answer = AgentMessage::assistant();
     notifier.addMessage(id, answer);
     for (int i = 0; i < 10; ++i) {
-        answer = answer.copyWith({.content = kSecret + QString::number(i)});
+        answer = answer.copyWith({.content = kChatStateSecret + QString::number(i)});
         notifier.updateMessage(id, answer.id, answer);
     }
     EXPECT_EQ(writes.load(), 0);
@@ -180,7 +180,7 @@ TEST_F(ChatStateTest, a_burst_of_updates_is_written_once_with_the_last_value)
     EXPECT_EQ(writes.load(), 1);
     const auto saved = stored(id);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->messages.last().content, kSecret + QStringLiteral("9"));
+    EXPECT_EQ(saved->messages.last().content, kChatStateSecret + QStringLiteral("9"));
     EXPECT_EQ(saved->conversationRevision, 11);
 }
 
@@ -188,7 +188,7 @@ TEST_F(ChatStateTest, a_dispose_inside_the_quiet_time_writes_the_change)
 {
     notifier.createConversation();
     const QString id = currentId();
-    notifier.addMessage(id, AgentMessage::user(kSecret));
+    notifier.addMessage(id, AgentMessage::user(kChatStateSecret));
     EXPECT_EQ(notifier.pendingSaves(), QStringList {id});
     notifier.dispose();
     EXPECT_TRUE(notifier.pendingSaves().isEmpty());
@@ -204,7 +204,7 @@ TEST_F(ChatStateTest, a_dispose_after_the_window_dropped_its_provider_still_writ
     late.setHistoryProvider(own.get());
     late.createConversation();
     const QString id = late.state().currentConversation->id;
-    late.addMessage(id, AgentMessage::user(kSecret));
+    late.addMessage(id, AgentMessage::user(kChatStateSecret));
     own.reset();
     late.dispose();
     EXPECT_TRUE(stored(id).has_value());
@@ -242,7 +242,7 @@ TEST_F(ChatStateTest, an_answer_for_another_conversation_lands_in_it_and_both_ar
 TEST_F(ChatStateTest, loading_a_streaming_turn_marks_it_shows_it_and_saves_it_once)
 {
     AgentConversation c = AgentConversation::create();
-    c = c.addMessage(AgentMessage::user(kSecret)).addMessage(AgentMessage::assistant());
+    c = c.addMessage(AgentMessage::user(kChatStateSecret)).addMessage(AgentMessage::assistant());
     ASSERT_TRUE(repository->saveConversation(c));
     countWrites(c.id);
 
@@ -278,7 +278,7 @@ TEST_F(ChatStateTest, deleting_from_history_removes_memory_and_file)
 {
     notifier.createConversation();
     const QString id = currentId();
-    notifier.addMessage(id, AgentMessage::user(kSecret));
+    notifier.addMessage(id, AgentMessage::user(kChatStateSecret));
     notifier.persistCurrentConversationNow();
     repository->waitForQueued();
     bool done = false;

@@ -14,7 +14,7 @@ using test::data;
 using test::FakeResponse;
 using test::TransportRig;
 
-const QString kStream = QStringLiteral("/api/agentic/chat/stream");
+const QString kStreamingClientStream = QStringLiteral("/api/agentic/chat/stream");
 
 // What a test expects of one event: its kind, and its delta or the start of its message.
 struct Expected
@@ -138,16 +138,16 @@ TEST(StreamingChatClient, reads_the_event_stream_and_reports_every_failure_as_on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TransportRig rig(600ms);
-        rig.backend.on("POST", kStream, c.reply);
+        rig.backend.on("POST", kStreamingClientStream, c.reply);
         const QList<SSEEvent> events = rig.turn();
         expectEvents(events, c.events);
         if (!events.isEmpty() && !c.rawOfLast.isEmpty()) {
             const ValueMap &raw = events.last().rawSseEventData;
             for (const auto &[key, value] : c.rawOfLast)
                 EXPECT_EQ(raw.value(key), value) << key.toStdString();
-            EXPECT_EQ(raw.value(u"requestUrl"), Value(kStream));
+            EXPECT_EQ(raw.value(u"requestUrl"), Value(kStreamingClientStream));
         }
-        EXPECT_EQ(rig.backend.requestCount(kStream), 1) << "one attempt per turn";
+        EXPECT_EQ(rig.backend.requestCount(kStreamingClientStream), 1) << "one attempt per turn";
         const QStringList snackbars = rig.shownSnackbars();
         if (c.name == std::string("429"))
             EXPECT_EQ(snackbars,
@@ -163,7 +163,7 @@ TEST(StreamingChatClient, reads_the_event_stream_and_reports_every_failure_as_on
 TEST(StreamingChatClient, the_parse_error_event_carries_the_payload_and_the_failure)
 {
     TransportRig rig;
-    rig.backend.on("POST", kStream, FakeResponse::eventStream({data("[1,2]")}, 5ms));
+    rig.backend.on("POST", kStreamingClientStream, FakeResponse::eventStream({data("[1,2]")}, 5ms));
     const QList<SSEEvent> events = rig.turn();
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0].rawSseEventData.value(u"type"), Value("parse_error"));
@@ -188,8 +188,8 @@ TEST(StreamingChatClient, a_refused_connection_and_a_dropped_stream_are_connecti
         Value(QStringLiteral("http://127.0.0.1:%1/agentic/chat/stream").arg(closedPort)));
 
     rig.setCustomUrl(std::nullopt);
-    rig.backend.on(
-        "POST", kStream, FakeResponse::scriptedEventStream([](const test::ChunkWriter &write) {
+    rig.backend.on("POST", kStreamingClientStream,
+        FakeResponse::scriptedEventStream([](const test::ChunkWriter &write) {
             write(delta("partial"));
             return false; // the connection drops before the body's end
         }));
@@ -207,7 +207,7 @@ TEST(StreamingChatClient, a_refused_connection_and_a_dropped_stream_are_connecti
 TEST(StreamingChatClient, the_request_body_keeps_its_key_order_and_leaves_absent_keys_out)
 {
     TransportRig rig;
-    rig.backend.on("POST", kStream, FakeResponse::eventStream({kDone}, 0ms));
+    rig.backend.on("POST", kStreamingClientStream, FakeResponse::eventStream({kDone}, 0ms));
     StreamingChatRequest plain;
     plain.sessionId = QStringLiteral("sess-1");
     plain.userInput = QStringLiteral("How was my week?");
@@ -217,7 +217,7 @@ TEST(StreamingChatClient, the_request_body_keeps_its_key_order_and_leaves_absent
     full.confirmationResponse = ConfirmationResponsePayload {"c1", "yes"};
     rig.turn(full);
 
-    const auto requests = rig.backend.requestsTo(kStream);
+    const auto requests = rig.backend.requestsTo(kStreamingClientStream);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].body,
         R"({"session_id":"sess-1","user_input":"How was my week?","stream_protocol":"assistant-v2"})");
@@ -267,8 +267,8 @@ TEST(StreamingChatClient, cancelling_a_turn_stops_that_turn_and_no_other)
 {
     TransportRig rig;
     // Each turn's reply writes a delta, then one more after a pause long enough to cancel in.
-    rig.backend.on(
-        "POST", kStream, FakeResponse::eventStream({delta("one"), delta("two") + kDone}, 300ms));
+    rig.backend.on("POST", kStreamingClientStream,
+        FakeResponse::eventStream({delta("one"), delta("two") + kDone}, 300ms));
     StreamingChatRequest first;
     first.cancelToken = std::make_shared<CancelToken>();
     StreamingChatRequest second;
@@ -304,7 +304,7 @@ TEST(StreamingChatClient, time_the_caller_holds_an_event_does_not_count_as_silen
     test::FakeBackend &backend = rig.backend;
     const QString resultPath = QStringLiteral("/api/agentic/tool-result/s1");
     backend.on("POST", resultPath, FakeResponse::json(200, "{}"));
-    backend.on("POST", kStream,
+    backend.on("POST", kStreamingClientStream,
         FakeResponse::scriptedEventStream([&backend, resultPath](const test::ChunkWriter &write) {
             write(data(R"({"type":"tool_instruction","tool":"slow","tool_call_id":"t1"})"));
             if (!backend.waitForRequests(resultPath, 1, 5s))
@@ -326,8 +326,8 @@ TEST(StreamingChatClient, time_the_caller_holds_an_event_does_not_count_as_silen
 TEST(StreamingChatClient, a_listener_that_stops_gets_nothing_more)
 {
     TransportRig rig;
-    rig.backend.on(
-        "POST", kStream, FakeResponse::eventStream({delta("a") + delta("b") + kDone}, 5ms));
+    rig.backend.on("POST", kStreamingClientStream,
+        FakeResponse::eventStream({delta("a") + delta("b") + kDone}, 5ms));
     const QList<SSEEvent> events = rig.turn({}, [](const SSEEvent &) { return false; });
     expectEvents(events, {{SSEEventType::assistantTextDelta, "a"}});
 }

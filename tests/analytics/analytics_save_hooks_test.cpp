@@ -11,19 +11,20 @@ using namespace velmora;
 
 namespace {
 
-const DateTime kStart = DateTime::utc(2025, 3, 1, 10);
+const DateTime kAnalyticsSaveHooksStart = DateTime::utc(2025, 3, 1, 10);
 
 /// One segment with one lap of 1 Hz samples; the sample functions take the second index.
 TrainingSession sessionOf(const QString &type, int seconds, const std::function<void(Lap &, DateTime, int)> &fill)
 {
-    const DateTime end = kStart.add(Duration::seconds(seconds));
-    TrainingSession session(QStringLiteral("session-1"), type, QStringLiteral("fit"), kStart, kStart, end,
-        Duration::seconds(seconds));
-    TrainingSubSession segment(QStringLiteral("segment-1"), kStart, end, Duration::seconds(seconds));
+    const DateTime end = kAnalyticsSaveHooksStart.add(Duration::seconds(seconds));
+    TrainingSession session(QStringLiteral("session-1"), type, QStringLiteral("fit"),
+        kAnalyticsSaveHooksStart, kAnalyticsSaveHooksStart, end, Duration::seconds(seconds));
+    TrainingSubSession segment(
+        QStringLiteral("segment-1"), kAnalyticsSaveHooksStart, end, Duration::seconds(seconds));
     segment.type = type;
-    Lap lap(QStringLiteral("lap-1"), kStart, end, Duration::seconds(seconds));
+    Lap lap(QStringLiteral("lap-1"), kAnalyticsSaveHooksStart, end, Duration::seconds(seconds));
     for (int k = 0; k <= seconds; ++k)
-        fill(lap, kStart.add(Duration::seconds(k)), k);
+        fill(lap, kAnalyticsSaveHooksStart.add(Duration::seconds(k)), k);
     segment.laps.push_back(lap);
     session.sessions.push_back(segment);
     return session;

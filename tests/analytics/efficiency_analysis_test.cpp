@@ -7,9 +7,12 @@ using namespace velmora;
 
 namespace {
 
-const DateTime kStart = DateTime::utc(2025, 3, 1, 10);
+const DateTime kEfficiencyAnalysisStart = DateTime::utc(2025, 3, 1, 10);
 
-DateTime at(double second) { return kStart.add(Duration::milliseconds(int64_t(second * 1000))); }
+DateTime at(double second)
+{
+    return kEfficiencyAnalysisStart.add(Duration::milliseconds(int64_t(second * 1000)));
+}
 
 SampleSeries series(int count, double stepSec, const std::function<double(int)> &value)
 {
@@ -24,7 +27,7 @@ std::vector<EfficiencyTrendPoint> trend(std::initializer_list<double> values)
     std::vector<EfficiencyTrendPoint> points;
     int day = 0;
     for (double v : values)
-        points.push_back({kStart.addDays(day++), v});
+        points.push_back({kEfficiencyAnalysisStart.addDays(day++), v});
     return points;
 }
 

@@ -9,13 +9,14 @@ using namespace velmora;
 
 namespace {
 
-const DateTime kStart = DateTime::utc(2025, 3, 1, 10);
+const DateTime kParsingHelpersStart = DateTime::utc(2025, 3, 1, 10);
 
 std::vector<Lap> laps(std::initializer_list<std::pair<int64_t, double>> hrAndDistance)
 {
     std::vector<Lap> out;
     for (const auto &[hr, distance] : hrAndDistance) {
-        Lap lap(QStringLiteral("lap"), kStart, kStart, Duration::seconds(60));
+        Lap lap(QStringLiteral("lap"), kParsingHelpersStart, kParsingHelpersStart,
+            Duration::seconds(60));
         lap.hrAverage = hr;
         lap.hrMax = hr;
         lap.caloriesTotal = hr;
@@ -29,7 +30,8 @@ std::vector<TrainingSubSession> segments(std::initializer_list<int64_t> calories
 {
     std::vector<TrainingSubSession> out;
     for (int64_t c : calories) {
-        TrainingSubSession segment(QStringLiteral("seg"), kStart, kStart, Duration::seconds(60));
+        TrainingSubSession segment(QStringLiteral("seg"), kParsingHelpersStart,
+            kParsingHelpersStart, Duration::seconds(60));
         segment.caloriesTotal = c;
         segment.totalDistance = double(c) + 0.5;
         out.push_back(segment);

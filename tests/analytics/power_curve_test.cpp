@@ -12,9 +12,12 @@ using namespace velmora;
 
 namespace {
 
-const DateTime kStart = DateTime::utc(2025, 3, 1, 10);
+const DateTime kPowerCurveStart = DateTime::utc(2025, 3, 1, 10);
 
-DateTime at(double second) { return kStart.add(Duration::milliseconds(int64_t(std::llround(second * 1000)))); }
+DateTime atPowerCurve(double second)
+{
+    return kPowerCurveStart.add(Duration::milliseconds(int64_t(std::llround(second * 1000))));
+}
 
 /// Samples every stepSec over durationSec, leaving out (pausing) the span [pauseFrom, pauseTo).
 SampleSeries recording(double durationSec, double stepSec, double value, double pauseFrom = -1, double pauseTo = -1)
@@ -23,7 +26,7 @@ SampleSeries recording(double durationSec, double stepSec, double value, double 
     for (double t = 0; t <= durationSec + 1e-9; t += stepSec) {
         if (t >= pauseFrom && t < pauseTo)
             continue;
-        s.emplace(at(t), value);
+        s.emplace(atPowerCurve(t), value);
     }
     return s;
 }
@@ -52,8 +55,8 @@ TEST(BestEfforts, recording_gaps_table)
         std::set<int> durations;
     };
     const Case cases[] = {
-        {"one hour at 1 s", recording(3600, 1, 200), all},
-        {"40 minutes at 1 s: no hour", recording(2400, 1, 200), upTo1800},
+        {"one hour atPowerCurve 1 s", recording(3600, 1, 200), all},
+        {"40 minutes atPowerCurve 1 s: no hour", recording(2400, 1, 200), upTo1800},
         {"smart recording every 3 s", recording(3600, 3, 200), from15},
         // Three samples in 5 s hold 75 % of the four expected: no 5-s point.
         {"every 2 s", recording(3600, 2, 200), from15},
@@ -64,7 +67,8 @@ TEST(BestEfforts, recording_gaps_table)
         {"a single sample", recording(0, 1, 200), {}},
     };
     for (const Case &c : cases) {
-        const auto points = PowerCurveMmpCalculator::calculate(c.samples, "s", kStart, "cycling");
+        const auto points
+            = PowerCurveMmpCalculator::calculate(c.samples, "s", kPowerCurveStart, "cycling");
         EXPECT_EQ(durationsOf(points), c.durations) << c.name;
         for (const auto &p : points) {
             EXPECT_DOUBLE_EQ(p.avgPowerW, 200) << c.name << " " << p.durationSeconds;
@@ -78,38 +82,47 @@ TEST(BestEfforts, no_window_spans_a_recording_pause)
     // across the pause still holds 83 % of its samples, but may not join the two efforts.
     SampleSeries samples = recording(1200, 1, 100, 500, 520);
     for (auto &[t, w] : samples) {
-        const double s = double(t.microsecondsSinceEpoch() - kStart.microsecondsSinceEpoch()) / 1e6;
+        const double s
+            = double(t.microsecondsSinceEpoch() - kPowerCurveStart.microsecondsSinceEpoch()) / 1e6;
         if ((s >= 460 && s < 500) || (s >= 520 && s < 560))
             w = 300;
     }
-    const auto points = PowerCurveMmpCalculator::calculate(samples, "s", kStart, "cycling");
+    const auto points
+        = PowerCurveMmpCalculator::calculate(samples, "s", kPowerCurveStart, "cycling");
     const auto twoMinutes
         = std::find_if(points.begin(), points.end(), [](const auto &p) { return p.durationSeconds == 120; });
     ASSERT_NE(twoMinutes, points.end());
     // The best is the latest window that closes before the pause: 399..499 s, 101 samples.
     EXPECT_NEAR(twoMinutes->avgPowerW, (40 * 300 + 61 * 100) / 101.0, 1e-9);
-    EXPECT_EQ(twoMinutes->effortStartAt, at(399));
+    EXPECT_EQ(twoMinutes->effortStartAt, atPowerCurve(399));
     const auto thirty = std::find_if(points.begin(), points.end(), [](const auto &p) { return p.durationSeconds == 30; });
     ASSERT_NE(thirty, points.end());
     EXPECT_DOUBLE_EQ(thirty->avgPowerW, 300);
-    EXPECT_EQ(thirty->effortStartAt, at(460));
+    EXPECT_EQ(thirty->effortStartAt, atPowerCurve(460));
 }
 
 TEST(BestEfforts, bad_values_are_dropped_and_ties_keep_the_earlier_window)
 {
     SampleSeries samples = recording(600, 1, 100);
-    samples[at(10)] = std::nan("");
-    samples[at(11)] = -50;
-    samples[at(300)] = 0; // zero watts count
-    const auto points = PowerCurveMmpCalculator::calculate(samples, "s", kStart, "cycling");
+    samples[atPowerCurve(10)] = std::nan("");
+    samples[atPowerCurve(11)] = -50;
+    samples[atPowerCurve(300)] = 0; // zero watts count
+    const auto points
+        = PowerCurveMmpCalculator::calculate(samples, "s", kPowerCurveStart, "cycling");
     ASSERT_FALSE(points.empty());
     EXPECT_EQ(points.front().durationSeconds, 5);
     EXPECT_DOUBLE_EQ(points.front().avgPowerW, 100);
-    EXPECT_EQ(points.front().effortStartAt, at(0));
-    EXPECT_EQ(points.front().sessionStartAt, kStart);
-    EXPECT_DOUBLE_EQ(BestWindowSearch::estimateSamplingIntervalSeconds({at(0), at(0.25), at(0.5)}), 0.5);
-    EXPECT_DOUBLE_EQ(BestWindowSearch::estimateSamplingIntervalSeconds({at(0), at(20), at(40)}), 1.0);
-    EXPECT_DOUBLE_EQ(BestWindowSearch::estimateSamplingIntervalSeconds({at(0), at(1), at(4), at(6), at(8)}), 2.0);
+    EXPECT_EQ(points.front().effortStartAt, atPowerCurve(0));
+    EXPECT_EQ(points.front().sessionStartAt, kPowerCurveStart);
+    EXPECT_DOUBLE_EQ(BestWindowSearch::estimateSamplingIntervalSeconds(
+                         {atPowerCurve(0), atPowerCurve(0.25), atPowerCurve(0.5)}),
+        0.5);
+    EXPECT_DOUBLE_EQ(BestWindowSearch::estimateSamplingIntervalSeconds(
+                         {atPowerCurve(0), atPowerCurve(20), atPowerCurve(40)}),
+        1.0);
+    EXPECT_DOUBLE_EQ(BestWindowSearch::estimateSamplingIntervalSeconds({atPowerCurve(0),
+                         atPowerCurve(1), atPowerCurve(4), atPowerCurve(6), atPowerCurve(8)}),
+        2.0);
 }
 
 TEST(BestEfforts, sport_texts_normalise)
@@ -190,9 +203,9 @@ TEST(Ftpa, gap_rule_and_coverage)
         std::optional<int64_t> ftpa;
     };
     const Case cases[] = {
-        {"45 minutes at 5:00/km every second", recording(2700, 1, 5.0), 315},
-        {"45 minutes at 5:00/km every 3 s", recording(2700, 3, 5.0), 315},
-        {"45 minutes at 4:00/km every 5 s", recording(2700, 5, 4.0), 252},
+        {"45 minutes atPowerCurve 5:00/km every second", recording(2700, 1, 5.0), 315},
+        {"45 minutes atPowerCurve 5:00/km every 3 s", recording(2700, 3, 5.0), 315},
+        {"45 minutes atPowerCurve 4:00/km every 5 s", recording(2700, 5, 4.0), 252},
         {"15 minutes is too short", recording(900, 1, 5.0), std::nullopt},
         {"every 12 s: pauses only", recording(2700, 12, 5.0), std::nullopt},
         {"a 30 s pause every 10 minutes", recording(2700, 1, 5.0, 600, 630), 315},

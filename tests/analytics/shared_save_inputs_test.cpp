@@ -15,16 +15,16 @@ using namespace velmora;
 
 namespace {
 
-const DateTime kStart = DateTime::utc(2025, 3, 1, 10);
+const DateTime kSharedSaveInputsStart = DateTime::utc(2025, 3, 1, 10);
 
-DateTime at(int second)
+DateTime atSharedSaveInputs(int second)
 {
-    return kStart.add(Duration::seconds(second));
+    return kSharedSaveInputsStart.add(Duration::seconds(second));
 }
 
 Lap lapOf(const QString &id, int from, int to)
 {
-    return Lap(id, at(from), at(to), Duration::seconds(to - from));
+    return Lap(id, atSharedSaveInputs(from), atSharedSaveInputs(to), Duration::seconds(to - from));
 }
 
 // Two segments: a ride and a segment of unknown sport (which reads as the session's). Laps share
@@ -32,32 +32,38 @@ Lap lapOf(const QString &id, int from, int to)
 // there; some samples are absent, and one lap's power is all absent.
 TrainingSession mixedSession(const QString &type)
 {
-    TrainingSession session(QStringLiteral("mixed"), type, QStringLiteral("fit"), kStart, kStart, at(3000),
+    TrainingSession session(QStringLiteral("mixed"), type, QStringLiteral("fit"),
+        kSharedSaveInputsStart, kSharedSaveInputsStart, atSharedSaveInputs(3000),
         Duration::seconds(3000));
-    TrainingSubSession ride(QStringLiteral("ride"), kStart, at(2000), Duration::seconds(2000));
+    TrainingSubSession ride(QStringLiteral("ride"), kSharedSaveInputsStart,
+        atSharedSaveInputs(2000), Duration::seconds(2000));
     ride.type = QStringLiteral("Cycling");
     Lap first = lapOf(QStringLiteral("a"), 0, 1000);
     Lap second = lapOf(QStringLiteral("b"), 940, 2000);
     for (int s = 0; s <= 1000; ++s) {
-        first.hrSamples.emplace(at(s), s % 97 == 0 ? std::nullopt : std::optional<int64_t>(120 + s % 40));
-        first.powerSamples.emplace(at(s), s % 89 == 0 ? std::nullopt : std::optional<double>(150 + s % 120));
-        first.speedSamples.emplace(at(s), 30.0 + (s % 7));
+        first.hrSamples.emplace(atSharedSaveInputs(s),
+            s % 97 == 0 ? std::nullopt : std::optional<int64_t>(120 + s % 40));
+        first.powerSamples.emplace(atSharedSaveInputs(s),
+            s % 89 == 0 ? std::nullopt : std::optional<double>(150 + s % 120));
+        first.speedSamples.emplace(atSharedSaveInputs(s), 30.0 + (s % 7));
     }
     for (int s = 940; s <= 2000; ++s) {
-        second.hrSamples.emplace(at(s), 150 + s % 25);
-        second.powerSamples.emplace(at(s), s % 50 == 0 ? -5.0 : 260.0 + s % 60);
-        second.speedSamples.emplace(at(s), 28.0 + (s % 5));
+        second.hrSamples.emplace(atSharedSaveInputs(s), 150 + s % 25);
+        second.powerSamples.emplace(atSharedSaveInputs(s), s % 50 == 0 ? -5.0 : 260.0 + s % 60);
+        second.speedSamples.emplace(atSharedSaveInputs(s), 28.0 + (s % 5));
     }
     ride.laps = {first, second};
 
-    TrainingSubSession other(QStringLiteral("other"), at(2000), at(3000), Duration::seconds(1000));
+    TrainingSubSession other(QStringLiteral("other"), atSharedSaveInputs(2000),
+        atSharedSaveInputs(3000), Duration::seconds(1000));
     other.type = QStringLiteral("Unknown");
     Lap third = lapOf(QStringLiteral("c"), 2000, 3000);
     for (int s = 2000; s <= 3000; ++s) {
-        third.hrSamples.emplace(at(s), 140 + s % 30);
-        third.paceSamples.emplace(at(s), s % 61 == 0 ? std::nullopt : std::optional<double>(4.5 + (s % 9) * 0.1));
-        third.powerSamples.emplace(at(s), std::nullopt);
-        third.speedSamples.emplace(at(s), 12.0);
+        third.hrSamples.emplace(atSharedSaveInputs(s), 140 + s % 30);
+        third.paceSamples.emplace(atSharedSaveInputs(s),
+            s % 61 == 0 ? std::nullopt : std::optional<double>(4.5 + (s % 9) * 0.1));
+        third.powerSamples.emplace(atSharedSaveInputs(s), std::nullopt);
+        third.speedSamples.emplace(atSharedSaveInputs(s), 12.0);
     }
     other.laps = {third};
     session.sessions = {ride, other};

@@ -9,11 +9,13 @@ using namespace velmora;
 
 namespace {
 
-const DateTime kStart = DateTime::utc(2025, 3, 1, 10);
+const DateTime kZoneCalculatorStart = DateTime::utc(2025, 3, 1, 10);
 
 ValueMap sample(int second, Value value)
 {
-    return ValueMap {{"timestamp", Value(kStart.add(Duration::seconds(second)).toIso8601String())}, {"value", value}};
+    return ValueMap {
+        {"timestamp", Value(kZoneCalculatorStart.add(Duration::seconds(second)).toIso8601String())},
+        {"value", value}};
 }
 
 ZoneList<HeartRateZone> hrZones(std::initializer_list<std::pair<int64_t, int64_t>> bounds)
@@ -74,8 +76,8 @@ TEST(ZoneDurations, stored_series_give_the_same_seconds_as_rows)
     for (size_t i = 0; i < std::size(seconds); ++i) {
         hrRows.push_back(sample(seconds[i], Value(bpm[i])));
         speedRows.push_back(sample(seconds[i], Value(kmh[i])));
-        hrSeries[kStart.add(Duration::seconds(seconds[i]))] = bpm[i];
-        speedSeries[kStart.add(Duration::seconds(seconds[i]))] = kmh[i];
+        hrSeries[kZoneCalculatorStart.add(Duration::seconds(seconds[i]))] = bpm[i];
+        speedSeries[kZoneCalculatorStart.add(Duration::seconds(seconds[i]))] = kmh[i];
     }
     EXPECT_EQ(calculateHrZoneDurationsForSeries(hrSeries, hr), calculateHrZoneDurations(hrRows, hr));
     for (bool miles : {false, true})
@@ -132,13 +134,13 @@ TEST(ZoneDurations, power_bounds_table_in_shares_of_the_ftp)
     };
     for (const Case &c : cases) {
         TimeSeriesMap<DateTime, double> series;
-        series[kStart] = c.watts;
-        series[kStart.add(Duration::seconds(10))] = 100;
+        series[kZoneCalculatorStart] = c.watts;
+        series[kZoneCalculatorStart.add(Duration::seconds(10))] = 100;
         EXPECT_EQ(creditedZone(calculatePowerZoneDurationsForSeries(series, zones, 250)), c.expectedZone) << c.name;
     }
     TimeSeriesMap<DateTime, double> series;
-    series[kStart] = 200;
-    series[kStart.add(Duration::seconds(10))] = 200;
+    series[kZoneCalculatorStart] = 200;
+    series[kZoneCalculatorStart.add(Duration::seconds(10))] = 200;
     EXPECT_TRUE(calculatePowerZoneDurationsForSeries(series, zones, 0).empty()) << "no FTP, no zones";
     EXPECT_TRUE(calculatePowerZoneDurationsForSeries(series, {}, 250).empty());
 }
@@ -235,19 +237,23 @@ TEST(ZoneBounds, boundary_zones_take_the_later_zone_on_ties)
 
 TEST(StartOfSession, only_the_first_lap_of_the_first_segment_is_searched)
 {
-    const DateTime end = kStart.add(Duration::seconds(60));
-    TrainingSession session(QStringLiteral("s"), QStringLiteral("Running"), QStringLiteral("fit"), kStart, kStart, end,
-        Duration::seconds(60));
+    const DateTime end = kZoneCalculatorStart.add(Duration::seconds(60));
+    TrainingSession session(QStringLiteral("s"), QStringLiteral("Running"), QStringLiteral("fit"),
+        kZoneCalculatorStart, kZoneCalculatorStart, end, Duration::seconds(60));
     EXPECT_FALSE(startOfSessionOrDefault(session));
-    TrainingSubSession segment(QStringLiteral("seg"), kStart, end, Duration::seconds(60));
-    Lap first(QStringLiteral("lap-1"), kStart, end, Duration::seconds(30));
-    Lap second(QStringLiteral("lap-2"), kStart, end, Duration::seconds(30));
-    second.positionSamples.emplace(kStart.add(Duration::seconds(40)), GeoPosition {60.2, 24.9});
+    TrainingSubSession segment(
+        QStringLiteral("seg"), kZoneCalculatorStart, end, Duration::seconds(60));
+    Lap first(QStringLiteral("lap-1"), kZoneCalculatorStart, end, Duration::seconds(30));
+    Lap second(QStringLiteral("lap-2"), kZoneCalculatorStart, end, Duration::seconds(30));
+    second.positionSamples.emplace(
+        kZoneCalculatorStart.add(Duration::seconds(40)), GeoPosition {60.2, 24.9});
     segment.laps = {first, second};
     session.sessions.push_back(segment);
     EXPECT_FALSE(startOfSessionOrDefault(session));
-    session.sessions.front().laps.front().positionSamples.emplace(kStart.add(Duration::seconds(2)), GeoPosition {60.1, 24.8});
-    session.sessions.front().laps.front().positionSamples.emplace(kStart.add(Duration::seconds(1)), GeoPosition {60.0, 24.7});
+    session.sessions.front().laps.front().positionSamples.emplace(
+        kZoneCalculatorStart.add(Duration::seconds(2)), GeoPosition {60.1, 24.8});
+    session.sessions.front().laps.front().positionSamples.emplace(
+        kZoneCalculatorStart.add(Duration::seconds(1)), GeoPosition {60.0, 24.7});
     ASSERT_TRUE(startOfSessionOrDefault(session));
     EXPECT_EQ(*startOfSessionOrDefault(session), (GeoPosition {60.0, 24.7}));
 }

@@ -11,7 +11,7 @@ namespace {
 
 using test::DailyStoresTest;
 
-const QDate kDay(2024, 5, 14);
+const QDate kActivityDay(2024, 5, 14);
 
 ValueMap ouraRow(QDate day, const QString &id, int low, int medium, int high, const QString &class5min = {})
 {
@@ -60,13 +60,18 @@ ValueMap garminRow(QDate day, const QString &id)
 
 TEST(DailyActivityConversion, each_sources_row_fills_the_one_day_model)
 {
-    const TableRow oura = TableRow::fromFields(VelmoraDatabase::ouraActivitySummary(), ouraRow(kDay, "o1", 1800, 3600, 600));
+    const TableRow oura = TableRow::fromFields(
+        VelmoraDatabase::ouraActivitySummary(), ouraRow(kActivityDay, "o1", 1800, 3600, 600));
     auto o = ouraSummaryToDailyActivity(oura, false);
     ASSERT_TRUE(o.isSuccess());
-    const TableRow polar = TableRow::fromFields(VelmoraDatabase::polarActivitySummary(), polarRow(kDay, 1, "PT2H30M"));
-    const TableRow polarEmpty = TableRow::fromFields(VelmoraDatabase::polarActivitySummary(), polarRow(kDay, 2, ""));
-    const TableRow polarNulls = TableRow::fromFields(VelmoraDatabase::polarActivitySummary(), polarRow(kDay, 3, "", std::nullopt));
-    const TableRow garmin = TableRow::fromFields(VelmoraDatabase::garminDailyActivityEntities(), garminRow(kDay, "g1"));
+    const TableRow polar = TableRow::fromFields(
+        VelmoraDatabase::polarActivitySummary(), polarRow(kActivityDay, 1, "PT2H30M"));
+    const TableRow polarEmpty = TableRow::fromFields(
+        VelmoraDatabase::polarActivitySummary(), polarRow(kActivityDay, 2, ""));
+    const TableRow polarNulls = TableRow::fromFields(
+        VelmoraDatabase::polarActivitySummary(), polarRow(kActivityDay, 3, "", std::nullopt));
+    const TableRow garmin = TableRow::fromFields(
+        VelmoraDatabase::garminDailyActivityEntities(), garminRow(kActivityDay, "g1"));
 
     struct Case
     {
@@ -102,7 +107,8 @@ TEST(DailyActivityConversion, each_sources_row_fills_the_one_day_model)
 
 TEST(DailyActivityConversion, a_class_text_that_is_not_digits_fails)
 {
-    const TableRow oura = TableRow::fromFields(VelmoraDatabase::ouraActivitySummary(), ouraRow(kDay, "o1", 0, 0, 0, "12x"));
+    const TableRow oura = TableRow::fromFields(
+        VelmoraDatabase::ouraActivitySummary(), ouraRow(kActivityDay, "o1", 0, 0, 0, "12x"));
     EXPECT_TRUE(ouraSummaryToDailyActivity(oura, true).isFailure());
     EXPECT_TRUE(ouraSummaryToDailyActivity(oura, false).isSuccess());
 }
@@ -116,18 +122,22 @@ TEST_F(DailyActivityStoreTest, class_digits_and_stored_class_names_read_back_as_
     // Two days: one keeps its classes as the five-minute digits, the other as samples written
     // from the provider's class names.
     const QString digits = QStringLiteral("012345");
-    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(), ouraRow(kDay, "o1", 0, 0, 0, digits))).isSuccess());
+    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(),
+                               ouraRow(kActivityDay, "o1", 0, 0, 0, digits)))
+                    .isSuccess());
     ActivitySamplesRepository samples(registry);
-    const DateTime midnight = DateTime::fromLocalDate(kDay.addDays(1));
+    const DateTime midnight = DateTime::fromLocalDate(kActivityDay.addDays(1));
     ASSERT_TRUE(samples.saveOuraActivitySamples("o2", "1.0,1.0,1.0,1.0,1.0,1.0", "non_wear,rest,inactive,low,medium,high",
                                                 midnight, 300).isSuccess());
     auto loaded = getMultipleActivitySamplesFromDuckDB(*registry.find<DuckDBService>(), {midnight}, "oura");
     ASSERT_TRUE(loaded.isSuccess());
-    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(), ouraRow(kDay.addDays(1), "o2", 0, 0, 0))).isSuccess());
+    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(),
+                               ouraRow(kActivityDay.addDays(1), "o2", 0, 0, 0)))
+                    .isSuccess());
 
     DailyActivityReaders readers(*db, registry);
-    auto days = readers.getOuraActivitiesForRange(DateTime::fromLocalDate(kDay), DateTime::fromLocalDate(kDay.addDays(1)),
-                                                  true, loaded.value());
+    auto days = readers.getOuraActivitiesForRange(DateTime::fromLocalDate(kActivityDay),
+        DateTime::fromLocalDate(kActivityDay.addDays(1)), true, loaded.value());
     ASSERT_TRUE(days.isSuccess());
     ASSERT_EQ(days.value().size(), 2u);
     std::vector<int64_t> fromDigits, fromNames;
@@ -144,15 +154,17 @@ TEST_F(DailyActivityStoreTest, each_oura_day_carries_only_its_own_days_heart_rat
 {
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(),
-                                                 ouraRow(kDay.addDays(i), QString::number(i), 0, 0, 0))).isSuccess());
-    ContinuousHrData hr {{}, DateTime::fromLocalDate(kDay), "oura"};
+                                   ouraRow(kActivityDay.addDays(i), QString::number(i), 0, 0, 0)))
+                        .isSuccess());
+    ContinuousHrData hr {{}, DateTime::fromLocalDate(kActivityDay), "oura"};
     for (int i = 0; i < 3; ++i) {
-        hr.data[DateTime::fromLocalDate(kDay.addDays(i), QTime(0, 30))] = 50 + i;
-        hr.data[DateTime::fromLocalDate(kDay.addDays(i), QTime(23, 30))] = 60 + i;
+        hr.data[DateTime::fromLocalDate(kActivityDay.addDays(i), QTime(0, 30))] = 50 + i;
+        hr.data[DateTime::fromLocalDate(kActivityDay.addDays(i), QTime(23, 30))] = 60 + i;
     }
     ASSERT_TRUE(HrSamplesRepository(registry).saveHrSamples({hr}).isSuccess());
     DailyActivityReaders readers(*db, registry);
-    auto days = readers.getOuraActivitiesForRange(DateTime::fromLocalDate(kDay), DateTime::fromLocalDate(kDay.addDays(3)), true);
+    auto days = readers.getOuraActivitiesForRange(DateTime::fromLocalDate(kActivityDay),
+        DateTime::fromLocalDate(kActivityDay.addDays(3)), true);
     ASSERT_TRUE(days.isSuccess());
     ASSERT_EQ(days.value().size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -184,7 +196,7 @@ TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
 {
     // Each source has the day and the next; Garmin's day has heart rate in the sample store.
     for (int i = 0; i < 2; ++i) {
-        const QDate day = kDay.addDays(i);
+        const QDate day = kActivityDay.addDays(i);
         ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(),
                                                  ouraRow(day, "o" + QString::number(i), 0, 0, 0))).isSuccess());
         ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::polarActivitySummary(),
@@ -192,7 +204,7 @@ TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
         ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::garminDailyActivityEntities(),
                                                  garminRow(day, "g" + QString::number(i)))).isSuccess());
     }
-    const DateTime midnight = DateTime::fromLocalDate(kDay);
+    const DateTime midnight = DateTime::fromLocalDate(kActivityDay);
     ASSERT_TRUE(ActivitySamplesRepository(registry)
                     .saveGarminActivitySamples("g0", midnight, R"({"0": 61, "60": 62})", midnight.millisecondsSinceEpoch() / 1000, 0)
                     .isSuccess());
@@ -212,7 +224,7 @@ TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
         std::optional<QString> integration;
         QStringList expected;
     };
-    const QString d0 = kDay.toString(Qt::ISODate);
+    const QString d0 = kActivityDay.toString(Qt::ISODate);
     for (const Case &c : std::vector<Case> {
              {std::nullopt, {"oura@" + d0, "polar@" + d0, "garmin@" + d0}},
              {QStringLiteral("garmin"), {"garmin@" + d0}},
@@ -221,20 +233,23 @@ TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
              {QStringLiteral("Garmin"), {}},
          }) {
         // Noon of the day: only the calendar date counts.
-        auto days = readers.getDailyActivitySummaryForDate(DateTime::fromLocalDate(kDay, QTime(12, 0)), c.integration);
+        auto days = readers.getDailyActivitySummaryForDate(
+            DateTime::fromLocalDate(kActivityDay, QTime(12, 0)), c.integration);
         ASSERT_TRUE(days.isSuccess());
         EXPECT_EQ(sources(days.value()), c.expected) << c.integration.value_or("none").toStdString();
     }
     // The day's summary carries the stored samples: Garmin's heart rate, Oura's MET.
-    auto day = readers.getDailyActivitySummaryForDate(DateTime::fromLocalDate(kDay, QTime(12, 0)));
+    auto day = readers.getDailyActivitySummaryForDate(
+        DateTime::fromLocalDate(kActivityDay, QTime(12, 0)));
     ASSERT_TRUE(day.isSuccess());
     ASSERT_EQ(day.value().size(), 3u);
     EXPECT_EQ(day.value()[2].hrSamples.size(), 2u);
     ASSERT_EQ(day.value()[0].metSamples.size(), 1u);
     EXPECT_EQ(day.value()[0].metSamples[0].size(), 3u);
 
-    const QString d1 = kDay.addDays(1).toString(Qt::ISODate);
-    auto range = readers.getDailyActivitySummariesForRange(midnight, DateTime::fromLocalDate(kDay.addDays(1)));
+    const QString d1 = kActivityDay.addDays(1).toString(Qt::ISODate);
+    auto range = readers.getDailyActivitySummariesForRange(
+        midnight, DateTime::fromLocalDate(kActivityDay.addDays(1)));
     ASSERT_TRUE(range.isSuccess());
     EXPECT_EQ(sources(range.value()),
               (QStringList {"oura@" + d0, "oura@" + d1, "polar@" + d0, "polar@" + d1, "garmin@" + d0, "garmin@" + d1}));
@@ -245,11 +260,17 @@ TEST_F(DailyActivityStoreTest, record_queries_keep_sources_apart_in_their_order)
 
 TEST_F(DailyActivityStoreTest, range_map_selects_the_asked_columns_per_source)
 {
-    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(), ouraRow(kDay, "o1", 1800, 3600, 600))).isSuccess());
-    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::polarActivitySummary(), polarRow(kDay, 20240514, "PT2H30M"))).isSuccess());
-    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::garminDailyActivityEntities(), garminRow(kDay, "g1"))).isSuccess());
+    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraActivitySummary(),
+                               ouraRow(kActivityDay, "o1", 1800, 3600, 600)))
+                    .isSuccess());
+    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::polarActivitySummary(),
+                               polarRow(kActivityDay, 20240514, "PT2H30M")))
+                    .isSuccess());
+    ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::garminDailyActivityEntities(),
+                               garminRow(kActivityDay, "g1")))
+                    .isSuccess());
     ActivityRangeMap map(*db, registry);
-    const DateTime s = DateTime::fromLocalDate(kDay);
+    const DateTime s = DateTime::fromLocalDate(kActivityDay);
     struct Case
     {
         const char *name;

@@ -36,7 +36,7 @@ struct FakeNights
     }
 };
 
-const QDate kDay(2024, 3, 20);
+const QDate kReadinessDay(2024, 3, 20);
 
 std::vector<ReadinessNight> nightsOf(const std::vector<ValueMap> &maps)
 {
@@ -48,16 +48,18 @@ std::vector<ReadinessNight> nightsOf(const std::vector<ValueMap> &maps)
 
 TEST(ReadinessDataSource, the_longest_night_of_the_date_gives_the_days_inputs)
 {
-    const auto nights = nightsOf({night(kDay, 20000, 50, 40, 70), night(kDay, 28000, 55, 0, 88),
-                                  night(kDay.addDays(-1), 40000, 45, 60, 99)});
-    const ReadinessDayInputs in = ReadinessDataSource::extractTodayInputs(nights, DateTime::fromLocalDate(kDay));
+    const auto nights
+        = nightsOf({night(kReadinessDay, 20000, 50, 40, 70), night(kReadinessDay, 28000, 55, 0, 88),
+            night(kReadinessDay.addDays(-1), 40000, 45, 60, 99)});
+    const ReadinessDayInputs in
+        = ReadinessDataSource::extractTodayInputs(nights, DateTime::fromLocalDate(kReadinessDay));
     EXPECT_EQ(in.sleepScore, 88);
     EXPECT_EQ(in.sleepSeconds, 28000);
     EXPECT_EQ(in.rhr, 55);
     EXPECT_EQ(in.hrv, std::nullopt); // a stored 0 is missing
     EXPECT_EQ(in.tsb, std::nullopt);
-    const ReadinessDayInputs none =
-        ReadinessDataSource::extractTodayInputs(nights, DateTime::fromLocalDate(kDay.addDays(3)));
+    const ReadinessDayInputs none = ReadinessDataSource::extractTodayInputs(
+        nights, DateTime::fromLocalDate(kReadinessDay.addDays(3)));
     EXPECT_FALSE(none.sleepScore || none.sleepSeconds || none.rhr || none.hrv);
 }
 
@@ -71,7 +73,7 @@ TEST(ReadinessDataSource, baselines_need_seven_nights_with_values)
     };
     std::vector<ValueMap> six, seven, zeroHrv, equal;
     for (int i = 1; i <= 7; ++i) {
-        const QDate d = kDay.addDays(-i);
+        const QDate d = kReadinessDay.addDays(-i);
         if (i <= 6)
             six.push_back(night(d, 28000, 60, 40 + i));
         seven.push_back(night(d, 28000, 58 + i % 2 * 4, 40 + 2 * i)); // hrv 42..54, hr 62/58
@@ -98,14 +100,14 @@ TEST(ReadinessDataSource, each_date_reads_its_own_days_balance_from_one_series)
 {
     TrainingLoadData load;
     for (int i = -5; i <= 5; ++i)
-        load.tsb[DateTime::fromLocalDate(kDay.addDays(i))] = double(i * 5);
+        load.tsb[DateTime::fromLocalDate(kReadinessDay.addDays(i))] = double(i * 5);
     int loadReads = 0;
     FakeNights nights;
     ReadinessDataSource source(nights.reader(), [&](const DateTime &, const DateTime &) {
         ++loadReads;
         return Result<std::optional<TrainingLoadData>>(std::optional<TrainingLoadData>(load));
     });
-    auto days = source.fetchRange(kDay.addDays(-3), kDay.addDays(1));
+    auto days = source.fetchRange(kReadinessDay.addDays(-3), kReadinessDay.addDays(1));
     ASSERT_TRUE(days.isSuccess());
     ASSERT_EQ(days.value().size(), 5u);
     EXPECT_EQ(days.value()[0].second.today.tsb, -15.0);
@@ -115,7 +117,7 @@ TEST(ReadinessDataSource, each_date_reads_its_own_days_balance_from_one_series)
     EXPECT_EQ(nights.reads, 1);
 
     // A single past date is not given today's balance.
-    auto past = source.fetch(DateTime::fromLocalDate(kDay.addDays(-2)));
+    auto past = source.fetch(DateTime::fromLocalDate(kReadinessDay.addDays(-2)));
     ASSERT_TRUE(past.isSuccess());
     EXPECT_EQ(past.value().today.tsb, -10.0);
 }
@@ -123,11 +125,11 @@ TEST(ReadinessDataSource, each_date_reads_its_own_days_balance_from_one_series)
 TEST(ReadinessDataSource, a_failing_load_drops_only_the_tsb_and_a_failing_night_read_fails)
 {
     FakeNights nights;
-    nights.nights = {night(kDay, 28000, 55, 50, 90)};
+    nights.nights = {night(kReadinessDay, 28000, 55, 50, 90)};
     ReadinessDataSource source(nights.reader(), [](const DateTime &, const DateTime &) {
         return Result<std::optional<TrainingLoadData>>(Failure(QStringLiteral("store broke")));
     });
-    auto r = source.fetch(DateTime::fromLocalDate(kDay));
+    auto r = source.fetch(DateTime::fromLocalDate(kReadinessDay));
     ASSERT_TRUE(r.isSuccess());
     EXPECT_EQ(r.value().today.tsb, std::nullopt);
     EXPECT_EQ(r.value().today.sleepScore, 90);
@@ -137,7 +139,7 @@ TEST(ReadinessDataSource, a_failing_load_drops_only_the_tsb_and_a_failing_night_
             return Result<std::vector<ValueMap>>(Failure(QStringLiteral("no sleep store")));
         },
         {});
-    EXPECT_TRUE(failing.fetch(DateTime::fromLocalDate(kDay)).isFailure());
+    EXPECT_TRUE(failing.fetch(DateTime::fromLocalDate(kReadinessDay)).isFailure());
 }
 
 TEST(ReadinessDataSource, baseline_nights_are_the_window_around_the_date_without_the_date)
@@ -145,11 +147,11 @@ TEST(ReadinessDataSource, baseline_nights_are_the_window_around_the_date_without
     FakeNights nights;
     // Seven nights inside the window plus one 40 days back that must not count.
     for (int i = 1; i <= 7; ++i)
-        nights.nights.push_back(night(kDay.addDays(-i), 28000, 60, 50));
-    nights.nights.push_back(night(kDay.addDays(-40), 28000, 90, 10));
-    nights.nights.push_back(night(kDay, 28000, 66, 30, 85));
+        nights.nights.push_back(night(kReadinessDay.addDays(-i), 28000, 60, 50));
+    nights.nights.push_back(night(kReadinessDay.addDays(-40), 28000, 90, 10));
+    nights.nights.push_back(night(kReadinessDay, 28000, 66, 30, 85));
     ReadinessDataSource source(nights.reader(), {});
-    auto r = source.fetch(DateTime::fromLocalDate(kDay));
+    auto r = source.fetch(DateTime::fromLocalDate(kReadinessDay));
     ASSERT_TRUE(r.isSuccess());
     EXPECT_DOUBLE_EQ(r.value().baselines.rhrMean, 60.0);
     EXPECT_EQ(r.value().baselines.sampleCount, 7);
@@ -169,7 +171,8 @@ TEST_F(ReadinessServiceStoreTest, an_open_store_without_efforts_gives_a_zero_bal
 {
     registry.put<ReadinessNightsSource>(std::make_shared<ReadinessNightsSource>(ReadinessNightsSource {
         [](const DateTime &, const DateTime &) { return Result<std::vector<ValueMap>>(std::vector<ValueMap>{}); }}));
-    auto s = ReadinessService::fromRegistry(registry).calculateReadiness(DateTime::fromLocalDate(kDay));
+    auto s = ReadinessService::fromRegistry(registry).calculateReadiness(
+        DateTime::fromLocalDate(kReadinessDay));
     ASSERT_TRUE(s.isSuccess()) << s.error().message.toStdString();
     EXPECT_EQ(s.value().factors.tsb, 80);
     EXPECT_EQ(s.value().score, 80);
@@ -177,13 +180,16 @@ TEST_F(ReadinessServiceStoreTest, an_open_store_without_efforts_gives_a_zero_bal
     EXPECT_DOUBLE_EQ(s.value().confidence, 0.25);
 
     registry.remove<DuckDBService>();
-    auto noStore = ReadinessService::fromRegistry(registry).calculateReadiness(DateTime::fromLocalDate(kDay));
+    auto noStore = ReadinessService::fromRegistry(registry).calculateReadiness(
+        DateTime::fromLocalDate(kReadinessDay));
     ASSERT_TRUE(noStore.isSuccess());
     EXPECT_EQ(noStore.value().score, 50);
     EXPECT_EQ(noStore.value().factors.tsb, std::nullopt);
 
     registry.remove<ReadinessNightsSource>();
-    EXPECT_TRUE(ReadinessService::fromRegistry(registry).calculateReadiness(DateTime::fromLocalDate(kDay)).isFailure());
+    EXPECT_TRUE(ReadinessService::fromRegistry(registry)
+                    .calculateReadiness(DateTime::fromLocalDate(kReadinessDay))
+                    .isFailure());
 }
 
 } // namespace

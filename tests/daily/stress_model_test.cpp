@@ -4,14 +4,14 @@
 namespace velmora {
 namespace {
 
-const QDate kDay(2024, 6, 3);
+const QDate kStressDay(2024, 6, 3);
 
 TableRow garminStress(const QString &levels)
 {
     return TableRow::fromFields(VelmoraDatabase::garminStressEntities(),
-                                {{"id", "g1"}, {"date", DateTime::fromLocalDate(kDay)},
-                                 {"startTime", DateTime::fromLocalDate(kDay)}, {"startTimeOffsetInSeconds", 10800},
-                                 {"timeOffsetStressLevelValues", levels}, {"timeOffsetBodyBatteryValues", "{}"}});
+        {{"id", "g1"}, {"date", DateTime::fromLocalDate(kStressDay)},
+            {"startTime", DateTime::fromLocalDate(kStressDay)}, {"startTimeOffsetInSeconds", 10800},
+            {"timeOffsetStressLevelValues", levels}, {"timeOffsetBodyBatteryValues", "{}"}});
 }
 
 TEST(StressFromGarmin, minutes_of_high_stress_and_recovery_and_the_days_summary)
@@ -62,8 +62,8 @@ class StressStoreTest : public test::DailyStoresTest
 
 TEST_F(StressStoreTest, three_sources_in_their_blocks_newest_first_bounds_included)
 {
-    const DateTime start = DateTime::fromLocalDate(kDay);
-    const DateTime end = DateTime::fromLocalDate(kDay.addDays(1));
+    const DateTime start = DateTime::fromLocalDate(kStressDay);
+    const DateTime end = DateTime::fromLocalDate(kStressDay.addDays(1));
     for (const auto &[id, date] : {std::pair {"o1", start}, std::pair {"o2", end}, std::pair {"o3", end.addDays(1)}})
         ASSERT_TRUE(db->insert(Companion::insert(VelmoraDatabase::ouraStressEntities(),
             {{"id", id}, {"date", date}, {"stressHigh", 3600.0}, {"recoveryHigh", 1800.0}, {"daySummary", "normal"},

@@ -9,7 +9,7 @@
 namespace velmora::test {
 namespace {
 
-using DB = VelmoraDatabase;
+using DBRowForms = VelmoraDatabase;
 
 struct MapCase
 {
@@ -22,13 +22,14 @@ struct MapCase
 TEST(ColumnMap, full_rows_leave_out_nullable_nulls_only_when_asked)
 {
     const DateTime t = DateTime::local(2024, 5, 1, 8);
-    const TableRow session = TableRow::fromFields(DB::trainingSessions(),
+    const TableRow session = TableRow::fromFields(DBRowForms::trainingSessions(),
         {{"id", "s"}, {"type", "running"}, {"integration", "polar"}, {"deviceId", 1}});
-    const TableRow route = TableRow::fromFields(DB::savedRoutes(),
+    const TableRow route = TableRow::fromFields(DBRowForms::savedRoutes(),
         {{"id", "r"}, {"name", "Loop"}, {"sportType", "cycling"}, {"routeHash", "h"},
             {"createdAt", t}, {"updatedAt", t}});
     const TableRow routeWithDistance = route.copyWith({{"totalDistance", 1200.5}});
-    const TableRow polarNight = TableRow::fromFields(DB::polarSleeps(), {{"date", "2024-05-01"}});
+    const TableRow polarNight
+        = TableRow::fromFields(DBRowForms::polarSleeps(), {{"date", "2024-05-01"}});
     const QStringList allRouteColumns = {"id", "name", "sport_type", "source_session_id",
         "route_hash", "total_distance", "elevation_gain", "elevation_loss", "start_lat",
         "start_lon", "end_lat", "end_lon", "garmin_course_id", "created_at", "updated_at"};
@@ -55,23 +56,23 @@ TEST(ColumnMap, full_rows_leave_out_nullable_nulls_only_when_asked)
 
 TEST(ColumnMap, companions_write_present_slots_only_and_never_rowid)
 {
-    const Companion absent(DB::tags(), {{"id", "t"}});
-    const Companion presentNull(DB::tags(), {{"id", "t"}, {"sessionId", Value()}});
+    const Companion absent(DBRowForms::tags(), {{"id", "t"}});
+    const Companion presentNull(DBRowForms::tags(), {{"id", "t"}, {"sessionId", Value()}});
     EXPECT_EQ(absent.columnMap().keys(), QStringList({"id"}));
     EXPECT_EQ(presentNull.columnMap().keys(), QStringList({"id", "session_id"}));
     EXPECT_TRUE(presentNull.columnMap().value(u"session_id").isNull());
     EXPECT_NE(absent, presentNull);
 
-    const Companion device = Companion::insert(DB::devices(),
+    const Companion device = Companion::insert(DBRowForms::devices(),
         {{"serialNumber", "S"}, {"manufacturer", "M"}, {"product", "P"}, {"deviceType", "watch"}});
     EXPECT_EQ(device.columnMap().keys(),
         QStringList({"serial_number", "manufacturer", "product", "device_type"}));
-    const Companion estimate = Companion::insert(DB::capacityEstimates(),
+    const Companion estimate = Companion::insert(DBRowForms::capacityEstimates(),
         {{"id", "c"}, {"metricType", "lthr"}, {"value", 171.0}, {"source", "session_hr"},
             {"recordedAt", DateTime::local(2024)}});
     EXPECT_FALSE(estimate.columnMap().contains(u"created_at"));
     EXPECT_FALSE(estimate.columnMap().contains(u"rowid"));
-    EXPECT_TRUE(Companion(DB::sessionLinks()).columnMap().isEmpty());
+    EXPECT_TRUE(Companion(DBRowForms::sessionLinks()).columnMap().isEmpty());
 }
 
 TEST(ColumnMap, values_are_stored_in_their_column_encoding)
@@ -105,7 +106,7 @@ TEST(ColumnMap, values_are_stored_in_their_column_encoding)
 
 TEST(TextForm, full_rows_print_class_fields_and_value_texts)
 {
-    const TableRow link = TableRow::fromFields(DB::sessionLinks(),
+    const TableRow link = TableRow::fromFields(DBRowForms::sessionLinks(),
         {{"id", "l1"}, {"plannedSessionId", "p1"}, {"trainingSessionId", "s1"},
             {"linkType", int64_t(SessionLinkType::manual)},
             {"createdDate", DateTime::local(2024, 5, 1, 8)}});
@@ -113,14 +114,14 @@ TEST(TextForm, full_rows_print_class_fields_and_value_texts)
         "SessionLinkEntity(id: l1, plannedSessionId: p1, trainingSessionId: s1, linkType: "
         "SessionLinkType.manual, createdDate: 2024-05-01 08:00:00.000, notes: null)");
 
-    const TableRow match = TableRow::fromFields(DB::routeSessionMatches(),
+    const TableRow match = TableRow::fromFields(DBRowForms::routeSessionMatches(),
         {{"routeId", "r"}, {"sessionId", "s"},
             {"matchedAt", DateTime::utc(2024, 5, 1, 8, 0, 0, 5, 7)}});
     EXPECT_EQ(match.toString(),
         "RouteSessionMatch(routeId: r, sessionId: s, similarityScore: "
         "null, matchedAt: 2024-05-01 08:00:00.005007Z)");
 
-    const TableRow effort = TableRow::fromFields(DB::sectionEfforts(),
+    const TableRow effort = TableRow::fromFields(DBRowForms::sectionEfforts(),
         {{"id", "e"}, {"powerAverage", 250.0}, {"paceAverage", 1e21}, {"speedAverage", 1e-7},
             {"cadenceAverage", std::nan("")}, {"isPersonalBest", true}, {"hrAverage", -3}});
     const QString text = effort.toString();
@@ -131,21 +132,21 @@ TEST(TextForm, full_rows_print_class_fields_and_value_texts)
 
 TEST(TextForm, companions_print_value_wrappers_and_rowid_last)
 {
-    const Companion absent(DB::tags(), {{"id", "t"}});
-    const Companion presentNull(DB::tags(), {{"id", "t"}, {"sessionId", Value()}});
+    const Companion absent(DBRowForms::tags(), {{"id", "t"}});
+    const Companion presentNull(DBRowForms::tags(), {{"id", "t"}, {"sessionId", Value()}});
     EXPECT_TRUE(absent.toString().contains("sessionId: Value.absent()"));
     EXPECT_TRUE(presentNull.toString().contains("sessionId: Value(null)"));
     EXPECT_TRUE(presentNull.toString().endsWith("rowid: Value.absent())"));
     EXPECT_TRUE(presentNull.toString().startsWith("TagsCompanion(id: Value(t), "));
 
-    EXPECT_EQ(Companion(DB::intervalsSleeps()).toString(),
+    EXPECT_EQ(Companion(DBRowForms::intervalsSleeps()).toString(),
         "IntervalsSleepsCompanion(id: Value.absent(), date: Value.absent(), sleepSecs: "
         "Value.absent(), sleepScore: Value.absent(), sleepQuality: Value.absent(), "
         "avgSleepingHR: Value.absent(), readiness: Value.absent(), syncedAt: "
         "Value.absent(), rowid: Value.absent())");
-    EXPECT_EQ(Companion(DB::ouraSleeps()).toString().count("Value.absent()"), 48);
+    EXPECT_EQ(Companion(DBRowForms::ouraSleeps()).toString().count("Value.absent()"), 48);
     // The devices companion has no rowid slot.
-    EXPECT_FALSE(Companion(DB::devices()).toString().contains("rowid"));
+    EXPECT_FALSE(Companion(DBRowForms::devices()).toString().contains("rowid"));
 }
 
 TEST(RowEquality, rows_compare_field_by_field_by_kind)
@@ -155,7 +156,7 @@ TEST(RowEquality, rows_compare_field_by_field_by_kind)
             {"routeId", "r"}, {"sessionId", "s"}, {"matchedAt", DateTime::local(2024, 5, 1, 8)}};
         for (const auto &[k, v] : fields)
             base.insert(k, v);
-        return TableRow::fromFields(DB::routeSessionMatches(), base);
+        return TableRow::fromFields(DBRowForms::routeSessionMatches(), base);
     };
     const TableRow nan = row({{"similarityScore", std::nan("")}});
     EXPECT_TRUE(nan == nan);
@@ -169,19 +170,21 @@ TEST(RowEquality, rows_compare_field_by_field_by_kind)
     EXPECT_EQ(row({}).hash(), row({}).hash());
 
     const TableRow a
-        = TableRow::fromFields(DB::enabledProIntegrations(), {{"id", 1}, {"name", "x"}});
-    EXPECT_EQ(a, TableRow::fromFields(DB::enabledProIntegrations(), {{"id", 1}, {"name", "x"}}));
-    EXPECT_NE(a, TableRow::fromFields(DB::enabledProIntegrations(), {{"id", 2}, {"name", "x"}}));
+        = TableRow::fromFields(DBRowForms::enabledProIntegrations(), {{"id", 1}, {"name", "x"}});
+    EXPECT_EQ(
+        a, TableRow::fromFields(DBRowForms::enabledProIntegrations(), {{"id", 1}, {"name", "x"}}));
+    EXPECT_NE(
+        a, TableRow::fromFields(DBRowForms::enabledProIntegrations(), {{"id", 2}, {"name", "x"}}));
     EXPECT_EQ(a.columnMap(true).keys(), QStringList({"id", "name"}));
     // Same values, other table: never equal.
-    const TableRow tag = TableRow::fromFields(DB::abstractTags(), {{"id", "x"}});
-    const TableRow other = TableRow::fromFields(DB::tags(), {{"id", "x"}});
+    const TableRow tag = TableRow::fromFields(DBRowForms::abstractTags(), {{"id", "x"}});
+    const TableRow other = TableRow::fromFields(DBRowForms::tags(), {{"id", "x"}});
     EXPECT_NE(tag, other);
 }
 
 TEST(RowJson, json_form_uses_field_or_json_keys_and_milliseconds)
 {
-    const TableRow session = TableRow::fromFields(DB::trainingSessions(),
+    const TableRow session = TableRow::fromFields(DBRowForms::trainingSessions(),
         {{"id", "s"}, {"type", "running"}, {"integration", "polar"}, {"deviceId", 1},
             {"startTime", DateTime::fromSecondsSinceEpoch(1700000000)}});
     const ValueMap json = session.toJson();
@@ -189,7 +192,7 @@ TEST(RowJson, json_form_uses_field_or_json_keys_and_milliseconds)
     EXPECT_EQ(json.value(u"startTime"), Value(int64_t(1700000000000)));
     EXPECT_TRUE(json.contains(u"hrZone8"));
     EXPECT_TRUE(json.value(u"notes").isNull());
-    const ValueMap oura = TableRow::fromFields(DB::ouraSleeps(), {{"id", "o"}}).toJson();
+    const ValueMap oura = TableRow::fromFields(DBRowForms::ouraSleeps(), {{"id", "o"}}).toJson();
     EXPECT_TRUE(oura.contains(u"sleep_phase_5_min"));
     EXPECT_TRUE(oura.contains(u"minHeartRate"));
     EXPECT_TRUE(oura.contains(u"average_breath"));
@@ -199,11 +202,11 @@ TEST_F(DatabaseTest, rows_read_back_as_local_whole_seconds_with_kind_rules)
 {
     const int64_t device = insertDevice();
     const DateTime start = DateTime::local(2024, 5, 1, 12, 0, 0, 750);
-    const TableRow written = TableRow::fromFields(DB::trainingSessions(),
+    const TableRow written = TableRow::fromFields(DBRowForms::trainingSessions(),
         {{"id", "s"}, {"type", "running"}, {"integration", "polar"}, {"deviceId", device},
             {"startTime", start}, {"totalDistance", 5000.0}});
     ASSERT_TRUE(db->insert(written));
-    auto read = db->selectFirst(DB::trainingSessions(), Where::equals({{"id", "s"}}));
+    auto read = db->selectFirst(DBRowForms::trainingSessions(), Where::equals({{"id", "s"}}));
     ASSERT_TRUE(read && read.value());
     const TableRow &back = *read.value();
     EXPECT_EQ(back.value(u"startTime"), Value(DateTime::local(2024, 5, 1, 12)));
@@ -218,7 +221,7 @@ TEST_F(DatabaseTest, rows_read_back_as_local_whole_seconds_with_kind_rules)
                             "rem_sleep_duration, restless_periods, sleep_phase5_min, time_in_bed, "
                             "total_sleep_duration, type) VALUES ('o', 14, 55, 1, 2, 1, "
                             "'2024-05-01', 1, 90, 1, 1, 1, 1, 1, '', 1, 1, 'long_sleep')"));
-    auto night = db->selectFirst(DB::ouraSleeps());
+    auto night = db->selectFirst(DBRowForms::ouraSleeps());
     ASSERT_TRUE(night && night.value());
     EXPECT_EQ(night.value()->value(u"lowBatteryAlert"), Value(true));
     EXPECT_EQ(night.value()->value(u"averageBreath"), Value(14.0));
@@ -229,7 +232,7 @@ TEST_F(DatabaseTest, rows_read_back_as_local_whole_seconds_with_kind_rules)
 
 TEST(CopyWith, copies_replace_only_the_fields_given_and_an_absent_slot_clears)
 {
-    const Companion sleep = Companion::insert(DB::appleHealthSleeps(),
+    const Companion sleep = Companion::insert(DBRowForms::appleHealthSleeps(),
         {{"id", "a"}, {"bedtimeStart", DateTime::local(2024, 5, 1, 23)},
             {"bedtimeEnd", DateTime::local(2024, 5, 2, 7)}, {"day", "2024-05-02"},
             {"totalSleepDuration", 420}, {"timeInBed", 480}, {"sourceDeviceId", "w"},
@@ -244,7 +247,7 @@ TEST(CopyWith, copies_replace_only_the_fields_given_and_an_absent_slot_clears)
     EXPECT_FALSE(sleep.slot(u"deviceId")); // the original is unchanged
 
     const TableRow lap = TableRow::fromFields(
-        DB::trainingSessionLaps(), {{"id", "l"}, {"sessionId", "s"}, {"subSessionId", ""}});
+        DBRowForms::trainingSessionLaps(), {{"id", "l"}, {"sessionId", "s"}, {"subSessionId", ""}});
     const TableRow attached = lap.copyWith({{"subSessionId", "s"}});
     EXPECT_EQ(attached.value(u"subSessionId"), Value("s"));
     EXPECT_EQ(attached.copyWith({{"subSessionId", ""}}), lap);
@@ -253,18 +256,18 @@ TEST(CopyWith, copies_replace_only_the_fields_given_and_an_absent_slot_clears)
 TEST(RowMapping, a_null_in_a_not_null_column_fails_and_prefixes_are_honoured)
 {
     ValueMap row {{"s.id", "x"}, {"s.session_id", "p"}, {"s.type", "run"}};
-    auto mapped = mapRow(DB::trainingSessionSessions(), row, "s");
+    auto mapped = mapRow(DBRowForms::trainingSessionSessions(), row, "s");
     ASSERT_TRUE(mapped);
     EXPECT_EQ(mapped.value().value(u"id"), Value("x"));
     EXPECT_TRUE(mapped.value().value(u"startTime").isNull());
-    EXPECT_FALSE(DB::trainingSessionSessions().mapRowValues(row));
+    EXPECT_FALSE(DBRowForms::trainingSessionSessions().mapRowValues(row));
     ValueMap device {{"id", 1}, {"serial_number", "s"}, {"manufacturer", "m"}, {"product", Value()},
         {"device_type", "t"}};
-    EXPECT_FALSE(DB::devices().mapRowValues(device));
-    const TableDescriptor excluded = DB::ouraSleeps().aliased("excluded");
+    EXPECT_FALSE(DBRowForms::devices().mapRowValues(device));
+    const TableDescriptor excluded = DBRowForms::ouraSleeps().aliased("excluded");
     EXPECT_EQ(excluded.aliasName(), "excluded");
     EXPECT_EQ(excluded.qualified(u"id"), "\"excluded\".\"id\"");
-    EXPECT_EQ(DB::ouraSleeps().aliasName(), "oura_sleeps");
+    EXPECT_EQ(DBRowForms::ouraSleeps().aliasName(), "oura_sleeps");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace {
 
 const char *const kNow = "(CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))";
 
-QString scalar(VelmoraDatabase &db, const QString &sql)
+QString scalarOf(VelmoraDatabase &db, const QString &sql)
 {
     auto rows = db.select(sql);
     EXPECT_TRUE(rows) << rows.error().message.toStdString();
@@ -29,11 +29,11 @@ QString scalar(VelmoraDatabase &db, const QString &sql)
 
 TEST_F(DatabaseTest, fresh_database_has_wal_foreign_keys_auto_vacuum_mmap_and_version_36)
 {
-    EXPECT_EQ(scalar(*db, "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(scalar(*db, "PRAGMA foreign_keys"), "1");
-    EXPECT_EQ(scalar(*db, "PRAGMA auto_vacuum"), "1");
-    EXPECT_EQ(scalar(*db, "PRAGMA mmap_size"), "268435456");
-    EXPECT_EQ(scalar(*db, "PRAGMA user_version"), "36");
+    EXPECT_EQ(scalarOf(*db, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(scalarOf(*db, "PRAGMA foreign_keys"), "1");
+    EXPECT_EQ(scalarOf(*db, "PRAGMA auto_vacuum"), "1");
+    EXPECT_EQ(scalarOf(*db, "PRAGMA mmap_size"), "268435456");
+    EXPECT_EQ(scalarOf(*db, "PRAGMA user_version"), "36");
 }
 
 TEST_F(DatabaseTest, fresh_database_creates_the_35_tables_in_creation_order_then_the_indexes)

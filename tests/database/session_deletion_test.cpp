@@ -5,7 +5,7 @@
 namespace velmora::test {
 namespace {
 
-using DB = VelmoraDatabase;
+using DBSessionDeletion = VelmoraDatabase;
 
 class SessionDeletionTest : public DatabaseTest
 {

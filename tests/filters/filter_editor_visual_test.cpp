@@ -13,7 +13,7 @@
 namespace velmora::test {
 namespace {
 
-using C = QuerableItemFilterComparison;
+using CFilterEditorVisual = QuerableItemFilterComparison;
 
 QStringList numbered(int n)
 {
@@ -77,7 +77,7 @@ TEST_P(VisualEditor, ChoosingAMetricResetsComparisonAndValue)
     auto *e = make();
     choose(e, "training.hr_average");
     EXPECT_TRUE(e->comparisonDropdown()->isDropdownEnabled());
-    e->handleComparisonSelected(C::equal);
+    e->handleComparisonSelected(CFilterEditorVisual::equal);
     EXPECT_EQ(e->valueField()->label(), QStringLiteral("Values (comma-separated)"));
     EXPECT_EQ(e->valueField()->hint(), QStringLiteral("e.g., value1, value2"));
     type(e->valueField(), QStringLiteral("abc"));
@@ -85,7 +85,7 @@ TEST_P(VisualEditor, ChoosingAMetricResetsComparisonAndValue)
     EXPECT_TRUE(e->isAddButtonPresent());
 
     choose(e, "training.type");
-    EXPECT_EQ(e->comparison(), C::moreThan);
+    EXPECT_EQ(e->comparison(), CFilterEditorVisual::moreThan);
     EXPECT_EQ(e->comparisonDropdown()->shownText(), QStringLiteral(">"));
     EXPECT_EQ(e->valueText(), QString());
     EXPECT_EQ(e->valueField()->text(), QString());
@@ -113,12 +113,12 @@ TEST_P(VisualEditor, CommaListsAndTheThreeErrors)
 {
     auto *e = make();
     choose(e, "training.type");
-    e->handleComparisonSelected(C::equal);
+    e->handleComparisonSelected(CFilterEditorVisual::equal);
     type(e->valueField(), QStringLiteral("running, , Trail Run"));
     key(e->valueField(), Qt::Key_Return);
     ASSERT_EQ(created.size(), size_t(1));
     EXPECT_EQ(created[0].metric(), QStringLiteral("training.type"));
-    EXPECT_EQ(created[0].comparison(), C::equal);
+    EXPECT_EQ(created[0].comparison(), CFilterEditorVisual::equal);
     EXPECT_EQ(valueTexts(created[0].values()), QStringList({"running", "Trail Run"}));
     // A new filter empties the form for the next one.
     EXPECT_FALSE(e->metric().has_value());
@@ -126,19 +126,19 @@ TEST_P(VisualEditor, CommaListsAndTheThreeErrors)
 
     struct Case
     {
-        C comparison;
+        CFilterEditorVisual comparison;
         const char *text;
         const char *error; // empty: created
     };
     const Case cases[] = {
-        {C::equal, ", ,", "At least one value is required"},
-        {C::equal, "   ", "Value is required"},
-        {C::moreThan, "", "Value is required"},
-        {C::moreThan, "abc", "Value must be a number or date"},
-        {C::lessThanOrEqual, "2024-12-01", "Value must be a number or date"},
-        {C::moreThan, "1.5.2024", ""},
-        {C::moreThan, "-2.5", ""},
-        {C::moreThanOrEqual, "150", ""},
+        {CFilterEditorVisual::equal, ", ,", "At least one value is required"},
+        {CFilterEditorVisual::equal, "   ", "Value is required"},
+        {CFilterEditorVisual::moreThan, "", "Value is required"},
+        {CFilterEditorVisual::moreThan, "abc", "Value must be a number or date"},
+        {CFilterEditorVisual::lessThanOrEqual, "2024-12-01", "Value must be a number or date"},
+        {CFilterEditorVisual::moreThan, "1.5.2024", ""},
+        {CFilterEditorVisual::moreThan, "-2.5", ""},
+        {CFilterEditorVisual::moreThanOrEqual, "150", ""},
     };
     for (const Case &c : cases) {
         created.clear();
@@ -197,7 +197,7 @@ TEST_P(VisualEditor, PickingASuggestionAddsAnAlternativeOrReplaces)
     suggestions->set(QStringLiteral("training.type"), {QStringLiteral("running"), QStringLiteral("Trail Run")});
     auto *e = make();
     choose(e, "training.type");
-    e->handleComparisonSelected(C::equal);
+    e->handleComparisonSelected(CFilterEditorVisual::equal);
     focusValue(e);
     // A press on a row picks it and the field keeps its focus.
     QListView *rows = e->suggestionList()->listView();
@@ -208,7 +208,7 @@ TEST_P(VisualEditor, PickingASuggestionAddsAnAlternativeOrReplaces)
     e->selectSuggestion(QStringLiteral("running"));
     EXPECT_EQ(e->valueText(), QStringLiteral("Trail Run, running"));
 
-    e->handleComparisonSelected(C::moreThan);
+    e->handleComparisonSelected(CFilterEditorVisual::moreThan);
     e->selectSuggestion(QStringLiteral("12"));
     EXPECT_EQ(e->valueText(), QStringLiteral("12"));
 }
@@ -218,7 +218,7 @@ TEST_P(VisualEditor, ArrowsWrapAndRepeatsAreIgnored)
     suggestions->set(QStringLiteral("training.type"), {QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c3")});
     auto *e = make();
     choose(e, "training.type");
-    e->handleComparisonSelected(C::equal);
+    e->handleComparisonSelected(CFilterEditorVisual::equal);
     focusValue(e);
     key(e->valueField(), Qt::Key_Up);
     EXPECT_EQ(e->highlight(), 2) << "Up from none: the last";
@@ -252,12 +252,13 @@ TEST_P(VisualEditor, ArrowsWrapAndRepeatsAreIgnored)
 
 TEST_P(VisualEditor, EditingKeepsTheIdAndATagsFilterLeavesThePickerEmpty)
 {
-    const VelmoraFilter edited(QStringLiteral("training.type"), C::notEqual,
-        textValues({QStringLiteral("running"), QStringLiteral("cycling")}), QStringLiteral("edited-id"));
+    const VelmoraFilter edited(QStringLiteral("training.type"), CFilterEditorVisual::notEqual,
+        textValues({QStringLiteral("running"), QStringLiteral("cycling")}),
+        QStringLiteral("edited-id"));
     auto *e = make(edited);
     ASSERT_TRUE(waitUntil([e] { return !e->isLoading(); }));
     EXPECT_EQ(e->metric()->variable, QStringLiteral("training.type"));
-    EXPECT_EQ(e->comparison(), C::notEqual);
+    EXPECT_EQ(e->comparison(), CFilterEditorVisual::notEqual);
     EXPECT_EQ(e->valueText(), QStringLiteral("running, cycling"));
     EXPECT_TRUE(e->isAddButtonPresent());
     clearAndType(e->valueField(), QStringLiteral("rowing"));
@@ -269,7 +270,8 @@ TEST_P(VisualEditor, EditingKeepsTheIdAndATagsFilterLeavesThePickerEmpty)
     // The same filter again changes nothing; another id fills the form; none empties it.
     e->setFilter(edited);
     EXPECT_EQ(e->valueText(), QStringLiteral("rowing"));
-    const VelmoraFilter tags(QStringLiteral("tags"), C::equal, textValues({QStringLiteral("long")}), QStringLiteral("tag-id"));
+    const VelmoraFilter tags(QStringLiteral("tags"), CFilterEditorVisual::equal,
+        textValues({QStringLiteral("long")}), QStringLiteral("tag-id"));
     e->setFilter(tags);
     flush();
     EXPECT_FALSE(e->metric().has_value()) << "tags are not in the catalogue";
@@ -280,7 +282,7 @@ TEST_P(VisualEditor, EditingKeepsTheIdAndATagsFilterLeavesThePickerEmpty)
     e->validateAndCreateFilter();
     EXPECT_EQ(created.size(), size_t(1)) << "nothing without a metric";
     choose(e, "training.hr_average");
-    EXPECT_EQ(e->comparison(), C::moreThan);
+    EXPECT_EQ(e->comparison(), CFilterEditorVisual::moreThan);
     e->setFilter(std::nullopt);
     EXPECT_FALSE(e->metric().has_value());
     EXPECT_EQ(e->valueText(), QString());

@@ -23,7 +23,7 @@
 namespace velmora::test {
 namespace {
 
-using C = QuerableItemFilterComparison;
+using CFilterInput = QuerableItemFilterComparison;
 
 class FilterInputTest : public FilterWindowTest
 {
@@ -258,9 +258,12 @@ TEST_P(FilterInputTest, TappedValuesReplaceTheValuePartKeepingTheOperatorsBlanks
 TEST_P(FilterInputTest, EditAndUpdateKeepIdAndPosition)
 {
     const std::vector<VelmoraFilter> start {
-        VelmoraFilter(QStringLiteral("hr"), C::moreThan, textValues({QStringLiteral("150")}), QStringLiteral("a")),
-        VelmoraFilter(QStringLiteral("sport"), C::equal, textValues({QStringLiteral("run"), QStringLiteral("bike")}), QStringLiteral("b")),
-        VelmoraFilter(QStringLiteral("tags"), C::notEqual, textValues({QStringLiteral("sick")}), QStringLiteral("c"))};
+        VelmoraFilter(QStringLiteral("hr"), CFilterInput::moreThan,
+            textValues({QStringLiteral("150")}), QStringLiteral("a")),
+        VelmoraFilter(QStringLiteral("sport"), CFilterInput::equal,
+            textValues({QStringLiteral("run"), QStringLiteral("bike")}), QStringLiteral("b")),
+        VelmoraFilter(QStringLiteral("tags"), CFilterInput::notEqual,
+            textValues({QStringLiteral("sick")}), QStringLiteral("c"))};
     auto *input = make(start);
     finishChips(input);
     ASSERT_EQ(input->chips().size(), size_t(3));
@@ -289,8 +292,10 @@ TEST_P(FilterInputTest, EditAndUpdateKeepIdAndPosition)
 TEST_P(FilterInputTest, RemovingTheEditedFilterEndsTheEditAndAnAtLeastFilterCannotBeStored)
 {
     const std::vector<VelmoraFilter> start {
-        VelmoraFilter(QStringLiteral("hr"), C::moreThanOrEqual, textValues({QStringLiteral("150")}), QStringLiteral("a")),
-        VelmoraFilter(QStringLiteral("sport"), C::equal, textValues({QStringLiteral("run")}), QStringLiteral("b"))};
+        VelmoraFilter(QStringLiteral("hr"), CFilterInput::moreThanOrEqual,
+            textValues({QStringLiteral("150")}), QStringLiteral("a")),
+        VelmoraFilter(QStringLiteral("sport"), CFilterInput::equal,
+            textValues({QStringLiteral("run")}), QStringLiteral("b"))};
     auto *input = make(start);
     finishChips(input);
     VelmoraFilterChip *first = input->chips()[0];
@@ -314,7 +319,8 @@ TEST_P(FilterInputTest, RemovingTheEditedFilterEndsTheEditAndAnAtLeastFilterCann
 
 TEST_P(FilterInputTest, ModeSwitchesKeepTheEditForVisualAndEmptyTheLineComingBack)
 {
-    const VelmoraFilter type(QStringLiteral("training.type"), C::equal, textValues({QStringLiteral("run")}), QStringLiteral("t"));
+    const VelmoraFilter type(QStringLiteral("training.type"), CFilterInput::equal,
+        textValues({QStringLiteral("run")}), QStringLiteral("t"));
     auto *input = make({type});
     finishChips(input);
     EXPECT_EQ(input->modeSwitch()->toolTip(), QStringLiteral("Switch to visual mode"));
@@ -333,11 +339,11 @@ TEST_P(FilterInputTest, ModeSwitchesKeepTheEditForVisualAndEmptyTheLineComingBac
     flush();
     ASSERT_TRUE(input->visualEditor()->editedFilter().has_value());
     EXPECT_EQ(input->visualEditor()->valueText(), QStringLiteral("run"));
-    input->visualEditor()->handleComparisonSelected(C::notEqual);
+    input->visualEditor()->handleComparisonSelected(CFilterInput::notEqual);
     input->visualEditor()->validateAndCreateFilter();
     ASSERT_EQ(reports.size(), size_t(1));
     EXPECT_EQ(input->filters()[0].id(), QStringLiteral("t"));
-    EXPECT_EQ(input->filters()[0].comparison(), C::notEqual);
+    EXPECT_EQ(input->filters()[0].comparison(), CFilterInput::notEqual);
     EXPECT_FALSE(input->editedFilter().has_value());
 
     // A new filter from the visual editor is appended.
@@ -365,7 +371,8 @@ TEST_P(FilterInputTest, SavedFiltersFromTheMenuComeWithFreshIds)
 {
     if (narrow())
         GTEST_SKIP() << "the menu is a desktop control";
-    const VelmoraFilter hr(QStringLiteral("hr"), C::moreThan, textValues({QStringLiteral("150")}), QStringLiteral("h"));
+    const VelmoraFilter hr(QStringLiteral("hr"), CFilterInput::moreThan,
+        textValues({QStringLiteral("150")}), QStringLiteral("h"));
     ASSERT_TRUE(store->saveFilter(QStringLiteral("Hard"), {hr}).isSuccess());
     auto *input = make();
     for (int round = 0; round < 2; ++round) {

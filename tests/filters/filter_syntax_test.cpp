@@ -8,7 +8,7 @@
 namespace velmora {
 namespace {
 
-using C = QuerableItemFilterComparison;
+using CFilterSyntax = QuerableItemFilterComparison;
 
 QStringList texts(const ValueList &values)
 {
@@ -65,28 +65,28 @@ struct ParseCase
     const char *text;
     bool parses;
     const char *metric;
-    C comparison;
+    CFilterSyntax comparison;
     QStringList values;
 };
 
 TEST(FilterSyntax, ParserTrimsFieldOperatorAndValuesAndKeepsInnerBlanks)
 {
     const ParseCase cases[] = {
-        {"training.distance > 500", true, "training.distance", C::moreThan, {"500"}},
-        {"sport = run, bike ,swim", true, "sport", C::equal, {"run", "bike", "swim"}},
-        {"sport=run", true, "sport", C::equal, {"run"}},
-        {"hr > 1,5", true, "hr", C::moreThan, {"1,5"}},
-        {"hr < -50", true, "hr", C::lessThan, {"-50"}},
-        {"sport != run,,bike", true, "sport", C::notEqual, {"run", "bike"}},
+        {"training.distance > 500", true, "training.distance", CFilterSyntax::moreThan, {"500"}},
+        {"sport = run, bike ,swim", true, "sport", CFilterSyntax::equal, {"run", "bike", "swim"}},
+        {"sport=run", true, "sport", CFilterSyntax::equal, {"run"}},
+        {"hr > 1,5", true, "hr", CFilterSyntax::moreThan, {"1,5"}},
+        {"hr < -50", true, "hr", CFilterSyntax::lessThan, {"-50"}},
+        {"sport != run,,bike", true, "sport", CFilterSyntax::notEqual, {"run", "bike"}},
         // Blanks inside a value are part of it: "Trail Run" must still match.
-        {"training.type = Trail Run", true, "training.type", C::equal, {"Trail Run"}},
-        {"training.type = Trail Run, Road  Run", true, "training.type", C::equal,
+        {"training.type = Trail Run", true, "training.type", CFilterSyntax::equal, {"Trail Run"}},
+        {"training.type = Trail Run, Road  Run", true, "training.type", CFilterSyntax::equal,
             {"Trail Run", "Road  Run"}},
-        {"note > a b", true, "note", C::moreThan, {"a b"}},
-        {"hr >= 150", false, "", C::moreThan, {}},
-        {"hr <= 150", false, "", C::lessThan, {}},
-        {"a = b = c", false, "", C::equal, {}},
-        {"hr 150", false, "", C::equal, {}},
+        {"note > a b", true, "note", CFilterSyntax::moreThan, {"a b"}},
+        {"hr >= 150", false, "", CFilterSyntax::moreThan, {}},
+        {"hr <= 150", false, "", CFilterSyntax::lessThan, {}},
+        {"a = b = c", false, "", CFilterSyntax::equal, {}},
+        {"hr 150", false, "", CFilterSyntax::equal, {}},
     };
     for (const auto &c : cases) {
         const auto filter = parseFilterLine(QString::fromUtf8(c.text));
@@ -111,7 +111,7 @@ TEST(FilterSyntax, ParserGivesANewIdOrKeepsTheOneGiven)
 
 struct PrintCase
 {
-    C comparison;
+    CFilterSyntax comparison;
     QStringList values;
     const char *line;
 };
@@ -119,13 +119,14 @@ struct PrintCase
 TEST(FilterSyntax, PrinterWritesTheLineBackForEditing)
 {
     const PrintCase cases[] = {
-        {C::equal, {"running", "cycling"}, "training.type = running,cycling"},
-        {C::moreThan, {"150"}, "training.type > 150"},
-        {C::equal, {"Trail Run"}, "training.type = Trail Run"},
-        {C::moreThanOrEqual, {"150"}, "training.type >= 150"},
-        {C::lessThan, {"1", "2"}, "training.type < 1"}, // from another editor: the first only
-        {C::notEqual, {}, "training.type != "},
-        {C::equal, {"x"}, "training.type = x"},
+        {CFilterSyntax::equal, {"running", "cycling"}, "training.type = running,cycling"},
+        {CFilterSyntax::moreThan, {"150"}, "training.type > 150"},
+        {CFilterSyntax::equal, {"Trail Run"}, "training.type = Trail Run"},
+        {CFilterSyntax::moreThanOrEqual, {"150"}, "training.type >= 150"},
+        {CFilterSyntax::lessThan, {"1", "2"},
+            "training.type < 1"}, // from another editor: the first only
+        {CFilterSyntax::notEqual, {}, "training.type != "},
+        {CFilterSyntax::equal, {"x"}, "training.type = x"},
     };
     for (const auto &c : cases) {
         ValueList values;
@@ -135,7 +136,8 @@ TEST(FilterSyntax, PrinterWritesTheLineBackForEditing)
         EXPECT_EQ(printFilterLine(filter), QString::fromUtf8(c.line));
     }
     // Numbers from stored filters print as numbers.
-    EXPECT_EQ(printFilterLine(VelmoraFilter(QStringLiteral("hr"), C::moreThan, {Value(int64_t(150))})),
+    EXPECT_EQ(printFilterLine(VelmoraFilter(
+                  QStringLiteral("hr"), CFilterSyntax::moreThan, {Value(int64_t(150))})),
         QStringLiteral("hr > 150"));
 }
 
@@ -150,7 +152,8 @@ TEST(FilterSyntax, PrintedLinesParseBackToTheSameFilter)
         EXPECT_EQ(*again, *filter) << line;
     }
     // ">=" prints with its symbol and then fails both the check and the parser.
-    const VelmoraFilter atLeast(QStringLiteral("hr"), C::moreThanOrEqual, {Value(QStringLiteral("150"))});
+    const VelmoraFilter atLeast(
+        QStringLiteral("hr"), CFilterSyntax::moreThanOrEqual, {Value(QStringLiteral("150"))});
     EXPECT_FALSE(isValidFilter(printFilterLine(atLeast)));
     EXPECT_FALSE(parseFilterLine(printFilterLine(atLeast)));
 }

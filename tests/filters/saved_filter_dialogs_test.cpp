@@ -20,7 +20,7 @@
 namespace velmora::test {
 namespace {
 
-using C = QuerableItemFilterComparison;
+using CSavedFilterDialogs = QuerableItemFilterComparison;
 
 class SavedFilterDialogs : public FilterWindowTest
 {
@@ -46,10 +46,11 @@ protected:
     }
     std::vector<VelmoraFilter> editorFilters() const
     {
-        return {VelmoraFilter(QStringLiteral("training.type"), C::equal,
-                    textValues({QStringLiteral("Trail Run"), QStringLiteral("Road")}), QStringLiteral("editor-1")),
-            VelmoraFilter(QStringLiteral("training.hr_average"), C::moreThan, textValues({QStringLiteral("150")}),
-                QStringLiteral("editor-2"))};
+        return {VelmoraFilter(QStringLiteral("training.type"), CSavedFilterDialogs::equal,
+                    textValues({QStringLiteral("Trail Run"), QStringLiteral("Road")}),
+                    QStringLiteral("editor-1")),
+            VelmoraFilter(QStringLiteral("training.hr_average"), CSavedFilterDialogs::moreThan,
+                textValues({QStringLiteral("150")}), QStringLiteral("editor-2"))};
     }
     VelmoraFilterSaveView *openSave()
     {

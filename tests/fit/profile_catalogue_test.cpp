@@ -292,7 +292,8 @@ TEST(FitProfileCatalogue, every_message_built_empty_with_every_field_set_reads_b
     roundTripAll(std::make_index_sequence<std::tuple_size_v<CatalogueClasses>> {});
 }
 
-DataMessage decodeOne(int globalId, const std::vector<RawFit::Triple> &fields, const QByteArray &body)
+DataMessage decodeOneProfileCatalogue(
+    int globalId, const std::vector<RawFit::Triple> &fields, const QByteArray &body)
 {
     RawFit raw;
     raw.definition(0, globalId, fields).data(0, body);
@@ -326,8 +327,8 @@ TEST(FitProfileCatalogue, fields_follow_their_definition)
 {
     // goal (15) declared without field 5: the field is there with size 0; field 200 the profile
     // lacks is skipped, and the field after it still reads at its place.
-    const auto goal = GoalMessage::from(
-        decodeOne(15, {{4, 1, 0x00}, {200, 2, 0x84}, {6, 1, 0x00}}, le(3, 1) + le(9, 2) + le(1, 1)));
+    const auto goal = GoalMessage::from(decodeOneProfileCatalogue(
+        15, {{4, 1, 0x00}, {200, 2, 0x84}, {6, 1, 0x00}}, le(3, 1) + le(9, 2) + le(1, 1)));
     ASSERT_TRUE(goal);
     ASSERT_TRUE(goal->getField(5));
     EXPECT_EQ(goal->getField(5)->size(), 0);
@@ -337,19 +338,19 @@ TEST(FitProfileCatalogue, fields_follow_their_definition)
     EXPECT_EQ(goal->integerValue(6), 1);
 
     // A uint16 field declared with 6 bytes holds three values; the getter reads the first.
-    const auto exercise
-        = ExerciseTitleMessage::from(decodeOne(264, {{0, 6, 0x84}}, le(7, 2) + le(8, 2) + le(9, 2)));
+    const auto exercise = ExerciseTitleMessage::from(
+        decodeOneProfileCatalogue(264, {{0, 6, 0x84}}, le(7, 2) + le(8, 2) + le(9, 2)));
     ASSERT_TRUE(exercise);
     EXPECT_EQ(exercise->getField(0)->length(), 3);
     EXPECT_EQ(exercise->integerValue(0), 7);
 
     // A string field of 16 bytes holds one text; of 0 bytes, none.
-    const auto titled = ExerciseTitleMessage::from(
-        decodeOne(264, {{2, 16, 0x07}}, QByteArray("fifteen-letters") + QByteArray(1, '\0')));
+    const auto titled = ExerciseTitleMessage::from(decodeOneProfileCatalogue(
+        264, {{2, 16, 0x07}}, QByteArray("fifteen-letters") + QByteArray(1, '\0')));
     EXPECT_EQ(titled->getField(2)->length(), 1);
     EXPECT_EQ(titled->textValue(2), QStringLiteral("fifteen-letters"));
-    const auto untitled
-        = ExerciseTitleMessage::from(decodeOne(264, {{2, 0, 0x07}, {0, 2, 0x84}}, le(4, 2)));
+    const auto untitled = ExerciseTitleMessage::from(
+        decodeOneProfileCatalogue(264, {{2, 0, 0x07}, {0, 2, 0x84}}, le(4, 2)));
     EXPECT_EQ(untitled->getField(2)->length(), 0);
     EXPECT_FALSE(untitled->textValue(2));
     EXPECT_EQ(untitled->integerValue(0), 4);
@@ -395,12 +396,14 @@ TEST(FitProfileCatalogue, getters_read_invalid_values_as_none_and_decode_scaled_
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const DataMessage m = decodeOne(c.globalId, {c.field}, c.bytes);
+        const DataMessage m = decodeOneProfileCatalogue(c.globalId, {c.field}, c.bytes);
         EXPECT_EQ(m.getValue(c.field[0]), c.expected);
     }
-    const auto schedule = ScheduleMessage::from(decodeOne(28, {{5, 1, 0x00}}, le(255, 1)));
+    const auto schedule
+        = ScheduleMessage::from(decodeOneProfileCatalogue(28, {{5, 1, 0x00}}, le(255, 1)));
     EXPECT_FALSE(schedule->type());
-    const auto level = SleepLevelMessage::from(decodeOne(275, {{253, 4, 0x86}}, le(0, 4)));
+    const auto level
+        = SleepLevelMessage::from(decodeOneProfileCatalogue(275, {{253, 4, 0x86}}, le(0, 4)));
     EXPECT_EQ(level->timestamp()->millisecondsSinceEpoch(), 631065600000);
 }
 

@@ -15,7 +15,8 @@
 namespace velmora::test {
 namespace {
 
-VelmoraVariable metricVariable(const char *key, const char *metric, int64_t position)
+VelmoraVariable metricVariableGraphWidgetEditor(
+    const char *key, const char *metric, int64_t position)
 {
     VelmoraVariable v = newGraphMetric(QString::fromUtf8(key), position, 0xFF336699u);
     v.metric = QString::fromUtf8(metric);
@@ -93,8 +94,9 @@ TEST_P(GraphWidgetEditorTest, ColumnsSplitAt980)
 
 TEST_P(GraphWidgetEditorTest, AddCopyAndMoveMakeOneDocumentEach)
 {
-    make(chartWidget({metricVariable("a", "training.distance", 0), metricVariable("b", "sleep.total_sleep", 1),
-             metricVariable("c", "training.distance", 2)}),
+    make(chartWidget({metricVariableGraphWidgetEditor("a", "training.distance", 0),
+             metricVariableGraphWidgetEditor("b", "sleep.total_sleep", 1),
+             metricVariableGraphWidgetEditor("c", "training.distance", 2)}),
         1200);
     editor->addMetric();
     ASSERT_EQ(documents.size(), 1u);
@@ -116,9 +118,10 @@ TEST_P(GraphWidgetEditorTest, AddCopyAndMoveMakeOneDocumentEach)
 
 TEST_P(GraphWidgetEditorTest, ACopyTakesFreshKeysDownTheTree)
 {
-    VelmoraVariable p = metricVariable("p", "", 0);
+    VelmoraVariable p = metricVariableGraphWidgetEditor("p", "", 0);
     p.type = GraphType::range;
-    p.children = {metricVariable("c1", "training.distance", 5), metricVariable("c2", "training.duration", 9)};
+    p.children = {metricVariableGraphWidgetEditor("c1", "training.distance", 5),
+        metricVariableGraphWidgetEditor("c2", "training.duration", 9)};
     make(chartWidget({p}), 1200);
     editor->copyVariable(editor->configuration().metrics[0]);
     ASSERT_EQ(documents.size(), 1u);
@@ -135,7 +138,7 @@ TEST_P(GraphWidgetEditorTest, ACopyTakesFreshKeysDownTheTree)
 
 TEST_P(GraphWidgetEditorTest, TheDocumentKeepsTheQueryAndChangesOnlyWhatWasEdited)
 {
-    make(chartWidget({metricVariable("a", "training.distance", 0)}), 1200);
+    make(chartWidget({metricVariableGraphWidgetEditor("a", "training.distance", 0)}), 1200);
     const VelmoraWidgetSpecV2 before = current;
     editor->handleGraphConfigChanged(editor->configuration().copyWith({.legendStyle = GraphLegendStyle::cards}));
     ASSERT_EQ(documents.size(), 1u);
@@ -177,8 +180,8 @@ TEST_P(GraphWidgetEditorTest, ANonChartDocumentGetsAnalyticsDataOnTheFirstChange
 
 TEST_P(GraphWidgetEditorTest, CorrelationsOffKeepTheChosenMetrics)
 {
-    VelmoraVariable a = metricVariable("a", "training.distance", 0);
-    VelmoraVariable b = metricVariable("b", "", 1);
+    VelmoraVariable a = metricVariableGraphWidgetEditor("a", "training.distance", 0);
+    VelmoraVariable b = metricVariableGraphWidgetEditor("b", "", 1);
     make(chartWidget({a, b}), 1200);
     editor->handleGraphConfigChanged(editor->configuration().copyWith(
         {.showCorrelations = true, .correlationMode = CorrelationMode::heatmap}));
@@ -200,7 +203,7 @@ TEST_P(GraphWidgetEditorTest, CorrelationsOffKeepTheChosenMetrics)
 
 TEST_P(GraphWidgetEditorTest, EditsInTwoControlsBothStayAndThePaneIsNotRemade)
 {
-    make(chartWidget({metricVariable("a", "training.distance", 0)}), 1200);
+    make(chartWidget({metricVariableGraphWidgetEditor("a", "training.distance", 0)}), 1200);
     auto *settings = window->findChild<QWidget *>(QStringLiteral("graph_editor_settings"));
     auto boxes = settings->findChildren<VelmoraCheckbox *>();
     ASSERT_GE(boxes.size(), 2);
@@ -223,7 +226,7 @@ TEST_P(GraphWidgetEditorTest, EditsInTwoControlsBothStayAndThePaneIsNotRemade)
 
 TEST_P(GraphWidgetEditorTest, DateOnlyRowsHideOnACategoryAxis)
 {
-    make(chartWidget({metricVariable("a", "training.distance", 0)}), 1200);
+    make(chartWidget({metricVariableGraphWidgetEditor("a", "training.distance", 0)}), 1200);
     EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("period_over_period")), nullptr);
     editor->handleGraphConfigChanged(editor->configuration().copyWith({.showTags = true}));
     editor->handleGraphConfigChanged(editor->configuration().copyWith({.xAxisType = XAxisType::category}));
@@ -255,8 +258,8 @@ TEST_P(GraphWidgetEditorTest, WidgetHeightReadsAndWritesTheSmallScreenRows)
 
 TEST_P(GraphWidgetEditorTest, ClearingAMetricsRangeTouchesThatMetricOnly)
 {
-    VelmoraVariable a = metricVariable("a", "training.distance", 0);
-    VelmoraVariable b = metricVariable("b", "sleep.total_sleep", 1);
+    VelmoraVariable a = metricVariableGraphWidgetEditor("a", "training.distance", 0);
+    VelmoraVariable b = metricVariableGraphWidgetEditor("b", "sleep.total_sleep", 1);
     a.timeRange = b.timeRange = lastThirtyDays(clock);
     make(chartWidget({a, b}), 1200);
     editor->clearVariableTimeRange(QStringLiteral("a"));

@@ -25,9 +25,9 @@
 namespace velmora {
 namespace {
 
-using Kind = GraphPlotSeries::Kind;
+using KindGraphChartParts = GraphPlotSeries::Kind;
 
-GraphConfiguration config(XAxisType axis = XAxisType::date)
+GraphConfiguration configGraphChartParts(XAxisType axis = XAxisType::date)
 {
     GraphConfiguration c;
     c.id = "g";
@@ -35,9 +35,10 @@ GraphConfiguration config(XAxisType axis = XAxisType::date)
     return c;
 }
 
-struct Shown
+struct ShownParts
 {
-    explicit Shown(GraphConfiguration c, std::vector<VelmoraVariableWithData> vars, GraphChartOptions options = {})
+    explicit ShownParts(GraphConfiguration c, std::vector<VelmoraVariableWithData> vars,
+        GraphChartOptions options = {})
         : graph(std::move(c), std::move(vars), {}, std::nullopt, std::nullopt, std::move(options))
     {
         graph.resize(720, 420);
@@ -57,12 +58,18 @@ QAbstractAxis *axisNamed(const BasicGraphWidget &g, const QString &name)
 
 TEST(TrackballRules, IconPerSeriesKind)
 {
-    const std::vector<std::pair<Kind, TrackballIcon>> cases {{Kind::line, TrackballIcon::line},
-        {Kind::spline, TrackballIcon::line}, {Kind::area, TrackballIcon::area},
-        {Kind::rangeArea, TrackballIcon::area}, {Kind::stackedArea, TrackballIcon::area},
-        {Kind::column, TrackballIcon::column}, {Kind::stackedColumn, TrackballIcon::stackedColumns},
-        {Kind::scatter, TrackballIcon::scatter}, {Kind::tag, TrackballIcon::scatter},
-        {Kind::average, TrackballIcon::line}, {Kind::trend, TrackballIcon::line}};
+    const std::vector<std::pair<KindGraphChartParts, TrackballIcon>> cases {
+        {KindGraphChartParts::line, TrackballIcon::line},
+        {KindGraphChartParts::spline, TrackballIcon::line},
+        {KindGraphChartParts::area, TrackballIcon::area},
+        {KindGraphChartParts::rangeArea, TrackballIcon::area},
+        {KindGraphChartParts::stackedArea, TrackballIcon::area},
+        {KindGraphChartParts::column, TrackballIcon::column},
+        {KindGraphChartParts::stackedColumn, TrackballIcon::stackedColumns},
+        {KindGraphChartParts::scatter, TrackballIcon::scatter},
+        {KindGraphChartParts::tag, TrackballIcon::scatter},
+        {KindGraphChartParts::average, TrackballIcon::line},
+        {KindGraphChartParts::trend, TrackballIcon::line}};
     for (const auto &[kind, icon] : cases)
         EXPECT_EQ(trackballIconFor(kind), icon) << int(kind);
 }
@@ -141,7 +148,7 @@ TEST(BasicGraphParts, TrackballLabelsCarryIconsValuesAndTagChips)
 {
     for (bool dark : {false, true}) {
         applyApplicationTheme(dark);
-        GraphConfiguration c = config();
+        GraphConfiguration c = configGraphChartParts();
         c.showTags = true;
         auto vars = test::graphOfType(GraphType::bar);
         // Two tags on 5 March: a green one and one whose six-digit colour must still show.
@@ -150,7 +157,7 @@ TEST(BasicGraphParts, TrackballLabelsCarryIconsValuesAndTagChips)
                 row.insert("_tagObjects",
                     ValueList {ValueMap {{"customName", "Race"}, {"color", "0xFF00C853"}},
                         ValueMap {{"customName", "Sick"}, {"color", "E53935"}}});
-        Shown shown(c, vars);
+        ShownParts shown(c, vars);
         const double day = double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch());
         const auto px = shown.graph.pixelOf(day, 5);
         ASSERT_TRUE(px);
@@ -199,7 +206,7 @@ TEST(BasicGraphParts, TrackballLingersASecondAfterThePointerLeaves)
         timer = t.get();
         return t;
     };
-    Shown shown(config(), test::graphOfType(GraphType::line), options);
+    ShownParts shown(configGraphChartParts(), test::graphOfType(GraphType::line), options);
     QWidget *viewport = shown.graph.chartView()->viewport();
     const auto px = shown.graph.pixelOf(double(DateTime::local(2024, 3, 5).millisecondsSinceEpoch()), 5);
     ASSERT_TRUE(px);
@@ -224,7 +231,7 @@ TEST(BasicGraphParts, TrackballLingersASecondAfterThePointerLeaves)
 
 TEST(BasicGraphParts, RangeRowsHighThenLow)
 {
-    Shown shown(config(), test::graphOfType(GraphType::range));
+    ShownParts shown(configGraphChartParts(), test::graphOfType(GraphType::range));
     const auto px = shown.graph.pixelOf(double(DateTime::local(2024, 3, 3).millisecondsSinceEpoch()), 12);
     ASSERT_TRUE(px);
     shown.graph.showTrackballAtPixel(*px);
@@ -241,7 +248,7 @@ TEST(BasicGraphParts, YLabelsSecondaryAxesAndRotation)
     auto vars = test::graphOfType(GraphType::line);
     vars[1].variable.yAxisSide = YAxisSide::right;
     vars[1].variable.xAxisSide = XAxisSide::top;
-    Shown shown(config(), vars, GraphChartOptions {.rotateLabels = true});
+    ShownParts shown(configGraphChartParts(), vars, GraphChartOptions {.rotateLabels = true});
     QStringList axes;
     for (QAbstractAxis *a : shown.graph.chart()->axes())
         axes << a->objectName();
@@ -269,24 +276,26 @@ TEST(BasicGraphParts, YLabelsSecondaryAxesAndRotation)
     EXPECT_NE(left[1].second, QString::number(left[1].first, 'g', 4));
 
     // Shares of 100 stay plain numbers, in quarters.
-    Shown percent(config(), test::graphOfType(GraphType::stackedBar100));
+    ShownParts percent(configGraphChartParts(), test::graphOfType(GraphType::stackedBar100));
     const std::vector<std::pair<double, QString>> quarters {
         {0, "0"}, {25, "25"}, {50, "50"}, {75, "75"}, {100, "100"}};
     EXPECT_EQ(percent.graph.yAxisLabels(), quarters);
 
     // Week labels never turn; without the option nothing turns.
-    Shown week(config(XAxisType::week), test::graphOfType(GraphType::line), GraphChartOptions {.rotateLabels = true});
+    ShownParts week(configGraphChartParts(XAxisType::week), test::graphOfType(GraphType::line),
+        GraphChartOptions {.rotateLabels = true});
     EXPECT_EQ(static_cast<QCategoryAxis *>(axisNamed(week.graph, "primaryXAxis"))->labelsAngle(), 0);
-    Shown plain(config(), test::graphOfType(GraphType::line));
+    ShownParts plain(configGraphChartParts(), test::graphOfType(GraphType::line));
     EXPECT_EQ(static_cast<QCategoryAxis *>(axisNamed(plain.graph, "primaryXAxis"))->labelsAngle(), 0);
     EXPECT_FALSE(axisNamed(plain.graph, "secondaryXAxis"));
 }
 
 TEST(BasicGraphParts, AnimationAndSmoothLineMarkers)
 {
-    Shown still(config(), test::graphOfType(GraphType::smoothLine));
+    ShownParts still(configGraphChartParts(), test::graphOfType(GraphType::smoothLine));
     EXPECT_EQ(still.graph.chart()->animationOptions(), QChart::NoAnimation);
-    Shown moving(config(), test::graphOfType(GraphType::smoothLine), GraphChartOptions {.animate = true});
+    ShownParts moving(configGraphChartParts(), test::graphOfType(GraphType::smoothLine),
+        GraphChartOptions {.animate = true});
     EXPECT_EQ(moving.graph.chart()->animationOptions(), QChart::SeriesAnimations);
     EXPECT_EQ(moving.graph.chart()->animationDuration(), 150);
     // Once the series have grown in, the line stands where the still chart draws it.
@@ -395,13 +404,13 @@ TEST(CorrelationDisplay, ModeChoosesTheHeatMapUnderTheLegend)
         {true, CorrelationMode::none, true, false}, {false, CorrelationMode::heatmap, true, false},
         {true, CorrelationMode::heatmap, false, false}};
     for (const Case &k : cases) {
-        GraphConfiguration c = config();
+        GraphConfiguration c = configGraphChartParts();
         c.showCorrelations = k.show;
         c.correlationMode = k.mode;
         GraphChartOptions options;
         if (k.withData)
             options.correlationData = data;
-        Shown shown(c, test::graphOfType(GraphType::line), options);
+        ShownParts shown(c, test::graphOfType(GraphType::line), options);
         ASSERT_TRUE(shown.graph.legend());
         CorrelationDisplayWidget *display = shown.graph.legend()->correlationDisplay();
         EXPECT_EQ(display != nullptr, k.shown) << k.show << int(k.mode) << k.withData;
@@ -434,19 +443,21 @@ TEST(GraphEmptyState, IconSideAndThreeLinesAtMost)
 TEST(MultiTypeGraph, ChartOrTheHintWithTheBike)
 {
     auto noRows = test::graphOfType(GraphType::line);
-    MultiTypeGraphWidget none(config(), {});
+    MultiTypeGraphWidget none(configGraphChartParts(), {});
     EXPECT_EQ(none.emptyMessage(), MultiTypeGraphWidget::kNoVariables);
     ASSERT_TRUE(none.emptyState());
     EXPECT_EQ(none.emptyState()->icon()->variant(), VelmoraSvgVariant::bike);
-    MultiTypeGraphWidget empty(config(), noRows); // rows fetched, none prepared yet
+    MultiTypeGraphWidget empty(configGraphChartParts(), noRows); // rows fetched, none prepared yet
     EXPECT_EQ(empty.emptyMessage(), MultiTypeGraphWidget::kNoSeries);
     EXPECT_FALSE(empty.graph());
 
     for (auto &v : noRows)
-        v = SeriesDataProcessor::processVariableData({}, false, config(), v.data, v.variable);
+        v = SeriesDataProcessor::processVariableData(
+            {}, false, configGraphChartParts(), v.data, v.variable);
     const DateTime start = DateTime::local(2024, 3, 1), end = DateTime::local(2024, 3, 31);
-    MultiTypeGraphWidget chart(config(XAxisType::month), noRows, {}, start, end,
-        GraphChartOptions {.animate = true, .rotateLabels = true, .correlationData = correlationOf({"A"})});
+    MultiTypeGraphWidget chart(configGraphChartParts(XAxisType::month), noRows, {}, start, end,
+        GraphChartOptions {
+            .animate = true, .rotateLabels = true, .correlationData = correlationOf({"A"})});
     ASSERT_TRUE(chart.graph());
     EXPECT_TRUE(chart.graph()->options().animate);
     EXPECT_TRUE(chart.graph()->options().rotateLabels);
@@ -456,7 +467,7 @@ TEST(MultiTypeGraph, ChartOrTheHintWithTheBike)
     EXPECT_EQ(qint64(x->min()), start.millisecondsSinceEpoch());
 
     for (int height : {120, 320}) {
-        MultiTypeGraphWidget sized(config(), {});
+        MultiTypeGraphWidget sized(configGraphChartParts(), {});
         sized.resize(360, height);
         sized.show();
         QApplication::processEvents();

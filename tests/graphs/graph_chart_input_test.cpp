@@ -6,9 +6,9 @@
 namespace velmora {
 namespace {
 
-const QString kMetric = QStringLiteral("training.distance");
+const QString kChartInputMetric = QStringLiteral("training.distance");
 
-VelmoraVariable sumOf(const QString &metric = kMetric)
+VelmoraVariable sumOf(const QString &metric = kChartInputMetric)
 {
     VelmoraVariable v;
     v.key = "k";
@@ -17,7 +17,7 @@ VelmoraVariable sumOf(const QString &metric = kMetric)
     return v;
 }
 
-GraphConfiguration axis(XAxisType type, bool overlay = false)
+GraphConfiguration axisChartInput(XAxisType type, bool overlay = false)
 {
     GraphConfiguration c;
     c.xAxisType = type;
@@ -52,7 +52,7 @@ TEST(GraphChartInput, RowXsAreTypedOnTheDataSide)
         double x;
         QString category;
     };
-    GraphConfiguration byName = axis(XAxisType::category);
+    GraphConfiguration byName = axisChartInput(XAxisType::category);
     byName.xAxis = QStringLiteral("sport");
     const std::vector<Case> cases {
         {"date-time", XAxisType::date, {{"date", noon}}, ms(noon), {}},
@@ -66,7 +66,7 @@ TEST(GraphChartInput, RowXsAreTypedOnTheDataSide)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const GraphConfiguration config = axis(c.type);
+        const GraphConfiguration config = axisChartInput(c.type);
         const auto [x, category] = graphRowX(c.row, 0, config, clock);
         EXPECT_DOUBLE_EQ(x, c.x);
         EXPECT_EQ(category, c.category);
@@ -79,23 +79,25 @@ TEST(GraphChartInput, RowXsAreTypedOnTheDataSide)
 TEST(GraphChartInput, BuiltFromInputAndClockAlone)
 {
     const std::vector<VelmoraVariableWithData> variables {
-        fetched({{{"date", DateTime::local(2023, 5, 2, 8)}, {kMetric, 3}},
-            {{"date", DateTime::local(2023, 5, 4, 8)}, {kMetric, 4}}}),
+        fetched({{{"date", DateTime::local(2023, 5, 2, 8)}, {kChartInputMetric, 3}},
+            {{"date", DateTime::local(2023, 5, 4, 8)}, {kChartInputMetric, 4}}}),
         fetched({})};
     const FixedClock in2025(DateTime::local(2025, 1, 10));
     const FixedClock in2026(DateTime::local(2026, 1, 10));
 
-    const GraphChartInput plain = buildGraphChartInput(axis(XAxisType::date), variables, in2025);
+    const GraphChartInput plain
+        = buildGraphChartInput(axisChartInput(XAxisType::date), variables, in2025);
     ASSERT_EQ(plain.variables.size(), size_t(2));
     ASSERT_EQ(plain.xs.size(), size_t(2));
     EXPECT_EQ(plain.xs[0],
         (std::vector<double> {ms(DateTime::local(2023, 5, 2)), ms(DateTime::local(2023, 5, 4))}));
     EXPECT_TRUE(plain.variables[1].seriesData.empty()); // fetched nothing: drawn as nothing
     EXPECT_TRUE(plain.xs[1].empty());
-    EXPECT_EQ(plain.configuration, axis(XAxisType::date));
-    EXPECT_EQ(buildGraphChartInput(axis(XAxisType::date), variables, in2026).xs, plain.xs);
+    EXPECT_EQ(plain.configuration, axisChartInput(XAxisType::date));
+    EXPECT_EQ(
+        buildGraphChartInput(axisChartInput(XAxisType::date), variables, in2026).xs, plain.xs);
 
-    const GraphConfiguration overlay = axis(XAxisType::date, true);
+    const GraphConfiguration overlay = axisChartInput(XAxisType::date, true);
     EXPECT_EQ(buildGraphChartInput(overlay, variables, in2025).xs[0].front(),
         ms(DateTime::local(2025, 5, 2)));
     EXPECT_EQ(buildGraphChartInput(overlay, variables, in2026).xs[0].front(),
@@ -107,14 +109,15 @@ TEST(GraphChartInput, BuiltFromInputAndClockAlone)
 TEST(GraphChartInput, TagMarkersAtTheirBuckets)
 {
     auto tagged = [](const DateTime &at, const QString &tag) {
-        return ValueMap {{"date", at}, {kMetric, 5}, {"tag.tag", tag}, {"tag.color", "ff00ff00"}};
+        return ValueMap {
+            {"date", at}, {kChartInputMetric, 5}, {"tag.tag", tag}, {"tag.color", "ff00ff00"}};
     };
     const std::vector<VelmoraVariableWithData> variables {
         fetched({tagged(DateTime::local(2024, 3, 6, 9), "sick"),
             tagged(DateTime::local(2024, 3, 6, 9), "travel")})};
     const FixedClock clock(DateTime::local(2025, 1, 1));
 
-    GraphConfiguration weeks = axis(XAxisType::week);
+    GraphConfiguration weeks = axisChartInput(XAxisType::week);
     weeks.showTags = true;
     const GraphChartInput input = buildGraphChartInput(weeks, variables, clock);
     ASSERT_EQ(input.tags.size(), size_t(2));
@@ -122,10 +125,11 @@ TEST(GraphChartInput, TagMarkersAtTheirBuckets)
     EXPECT_EQ(input.tags[0].xs, (std::vector<double> {ms(DateTime::local(2024, 3, 4))}));
     EXPECT_LT(input.tags[0].ys.front(), input.tags[1].ys.front());
 
-    GraphConfiguration categories = axis(XAxisType::category);
+    GraphConfiguration categories = axisChartInput(XAxisType::category);
     categories.showTags = true;
     EXPECT_TRUE(buildGraphChartInput(categories, variables, clock).tags.empty());
-    EXPECT_TRUE(buildGraphChartInput(axis(XAxisType::week), variables, clock).tags.empty());
+    EXPECT_TRUE(
+        buildGraphChartInput(axisChartInput(XAxisType::week), variables, clock).tags.empty());
 }
 
 } // namespace

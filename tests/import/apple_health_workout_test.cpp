@@ -19,14 +19,14 @@ using test::RecordedHealthStore;
 using test::RecordingLogger;
 
 // Functions, not constants: local times must not be made before the test zone is set.
-DateTime workoutStart()
+DateTime workoutStartAppleHealthWorkout()
 {
     return DateTime::local(2024, 3, 4, 10, 0, 0);
 }
 
 DateTime sec(int64_t s)
 {
-    return workoutStart().add(Duration::seconds(s));
+    return workoutStartAppleHealthWorkout().add(Duration::seconds(s));
 }
 
 AppleHealthWorkoutData runWorkout(int64_t durationSec = 60)
@@ -34,7 +34,7 @@ AppleHealthWorkoutData runWorkout(int64_t durationSec = 60)
     AppleHealthWorkoutData w;
     w.id = QStringLiteral("com_apple_health_U1");
     w.uuid = QStringLiteral("U1");
-    w.startTime = workoutStart();
+    w.startTime = workoutStartAppleHealthWorkout();
     w.endTime = sec(durationSec);
     w.durationSeconds = durationSec;
     w.workoutType = QStringLiteral("RUNNING");
@@ -79,12 +79,13 @@ TEST(AppleHealthWorkoutProcessor, workout_points_become_records_with_ids_duratio
     store.devices[QStringLiteral("U1")] = info;
     HealthDataPoint heartRate;
     heartRate.type = HealthDataType::heartRate;
-    const DateTime end = workoutStart().add(Duration::milliseconds(1859900));
+    const DateTime end = workoutStartAppleHealthWorkout().add(Duration::milliseconds(1859900));
     AppleHealthWorkoutProcessor processor(store);
 
-    auto records = processor.processWorkoutData(
-        {heartRate, workoutPoint(QStringLiteral("RUNNING_TREADMILL"), workoutStart(), end),
-            workoutPoint(QStringLiteral("HIKING"), workoutStart(), end, std::nullopt)});
+    auto records = processor.processWorkoutData({heartRate,
+        workoutPoint(QStringLiteral("RUNNING_TREADMILL"), workoutStartAppleHealthWorkout(), end),
+        workoutPoint(
+            QStringLiteral("HIKING"), workoutStartAppleHealthWorkout(), end, std::nullopt)});
 
     ASSERT_EQ(records.size(), 2u);
     const auto &w = records[0];

@@ -12,12 +12,12 @@
 namespace velmora {
 namespace {
 
-const int64_t kStartMs = DateTime::utc(2024, 5, 1, 6, 30).millisecondsSinceEpoch();
+const int64_t kFitSessionMappingStartMs = DateTime::utc(2024, 5, 1, 6, 30).millisecondsSinceEpoch();
 
 SessionMessage sessionMessage(std::optional<int64_t> sport, std::optional<QString> profile)
 {
     SessionMessage m;
-    EXPECT_TRUE(m.setValue(2, kStartMs));
+    EXPECT_TRUE(m.setValue(2, kFitSessionMappingStartMs));
     EXPECT_TRUE(m.setValue(7, 600.0));
     if (sport) {
         EXPECT_TRUE(m.setValue(5, *sport));
@@ -55,7 +55,8 @@ TEST(FitSessionMapping, the_type_comes_from_the_profile_name_else_from_the_sport
                                  .arg(c.sport ? QString::number(*c.sport) : QStringLiteral("none"),
                                      c.profile.value_or(QStringLiteral("none")));
         EXPECT_EQ(mapped.value().type, c.type) << what.toStdString();
-        EXPECT_EQ(mapped.value().id, c.idSport + QLatin1Char('_') + QString::number(kStartMs))
+        EXPECT_EQ(mapped.value().id,
+            c.idSport + QLatin1Char('_') + QString::number(kFitSessionMappingStartMs))
             << what.toStdString();
     }
 }
@@ -67,11 +68,11 @@ QByteArray activity(int64_t maker, int64_t sport)
     EXPECT_TRUE(id.setValue(0, int64_t(4)));
     EXPECT_TRUE(id.setValue(1, maker));
     EXPECT_TRUE(id.setValue(2, int64_t(3113)));
-    EXPECT_TRUE(id.setValue(4, kStartMs));
+    EXPECT_TRUE(id.setValue(4, kFitSessionMappingStartMs));
     EXPECT_TRUE(b.add(id));
     for (int s = 0; s < 3; ++s) {
         RecordMessage r;
-        EXPECT_TRUE(r.setValue(253, kStartMs + s * 1000));
+        EXPECT_TRUE(r.setValue(253, kFitSessionMappingStartMs + s * 1000));
         EXPECT_TRUE(r.setValue(3, int64_t(120)));
         EXPECT_TRUE(b.add(r));
     }
@@ -94,8 +95,9 @@ TEST(FitSessionMapping, a_file_without_profile_names_keeps_its_sport_and_its_id)
         QString id;
         QString type;
     } cases[] = {
-        {1, 2, QString::number(kStartMs), "cycling"},
-        {123, 1, QStringLiteral("unknown_") + QString::number(kStartMs), "running"},
+        {1, 2, QString::number(kFitSessionMappingStartMs), "cycling"},
+        {123, 1, QStringLiteral("unknown_") + QString::number(kFitSessionMappingStartMs),
+            "running"},
     };
     for (const auto &c : cases) {
         auto parsed = parseFitBytes(activity(c.maker, c.sport));

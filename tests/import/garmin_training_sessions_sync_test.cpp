@@ -26,7 +26,7 @@ namespace {
 using test::FakeBackend;
 using test::FakeResponse;
 
-struct RecordingLogger : Logger
+struct GarminRecordingLogger : Logger
 {
     void log(Level level, const QString &message, const QString &error, const QString &) override
     {
@@ -60,7 +60,7 @@ FakeResponse fitBody(const QByteArray &bytes)
     return r;
 }
 
-GarminVelmoraFileInfo activity(const QString &name)
+GarminVelmoraFileInfo activityGarminTrainingSessionsSync(const QString &name)
 {
     return {name, GarminFileType::activityFit};
 }
@@ -94,7 +94,7 @@ protected:
     }
 
     FakeBackend backend;
-    RecordingLogger log;
+    GarminRecordingLogger log;
     std::vector<TrainingSession> saved;
     std::optional<DateTime> failSaveOf;
     int spacingMs = 1;
@@ -118,9 +118,10 @@ TEST_F(
         fitBody(test::garminActivityFile(may1)));
     backend.on(QStringLiteral("GET"), dataPath(QStringLiteral("second.fit")),
         fitBody(test::garminActivityFile(may2)));
-    const auto files = std::vector<GarminVelmoraFileInfo> {activity(QStringLiteral("first.fit")),
+    const auto files = std::vector<GarminVelmoraFileInfo> {
+        activityGarminTrainingSessionsSync(QStringLiteral("first.fit")),
         {QStringLiteral("summary.json"), GarminFileType::activitySummary},
-        activity(QStringLiteral("second.fit"))};
+        activityGarminTrainingSessionsSync(QStringLiteral("second.fit"))};
 
     const auto processed = sync(files);
 
@@ -170,12 +171,14 @@ TEST_F(GarminSyncTest, a_failing_middle_file_is_skipped_and_reported_only_when_t
         saved.clear();
         QDir(path(QStringLiteral("files"))).removeRecursively();
 
-        const auto processed = sync({activity(QStringLiteral("a.fit")),
-            activity(QStringLiteral("b.fit")), activity(QStringLiteral("c.fit"))});
+        const auto processed = sync({activityGarminTrainingSessionsSync(QStringLiteral("a.fit")),
+            activityGarminTrainingSessionsSync(QStringLiteral("b.fit")),
+            activityGarminTrainingSessionsSync(QStringLiteral("c.fit"))});
 
         EXPECT_EQ(processed,
             (std::vector<GarminVelmoraFileInfo> {
-                activity(QStringLiteral("a.fit")), activity(QStringLiteral("c.fit"))}));
+                activityGarminTrainingSessionsSync(QStringLiteral("a.fit")),
+                activityGarminTrainingSessionsSync(QStringLiteral("c.fit"))}));
         EXPECT_EQ(saved.size(), 2u);
         EXPECT_FALSE(copyExists(QStringLiteral("2024-05-01"), QStringLiteral("b.fit")));
         const auto errors = log.errors();
@@ -196,10 +199,12 @@ TEST_F(GarminSyncTest, a_failing_save_is_reported_and_the_next_file_is_still_han
         QStringLiteral("GET"), dataPath(QStringLiteral("b.fit")), fitBody(test::garminActivityFile(may2)));
     failSaveOf = may1;
 
-    const auto processed
-        = sync({activity(QStringLiteral("a.fit")), activity(QStringLiteral("b.fit"))});
+    const auto processed = sync({activityGarminTrainingSessionsSync(QStringLiteral("a.fit")),
+        activityGarminTrainingSessionsSync(QStringLiteral("b.fit"))});
 
-    EXPECT_EQ(processed, (std::vector<GarminVelmoraFileInfo> {activity(QStringLiteral("b.fit"))}));
+    EXPECT_EQ(processed,
+        (std::vector<GarminVelmoraFileInfo> {
+            activityGarminTrainingSessionsSync(QStringLiteral("b.fit"))}));
     EXPECT_FALSE(copyExists(QStringLiteral("2024-05-01"), QStringLiteral("a.fit")));
     const auto errors = log.errors();
     ASSERT_EQ(errors.size(), 1u);
@@ -217,7 +222,7 @@ TEST_F(GarminSyncTest, a_raw_copy_that_cannot_be_written_leaves_the_file_unproce
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    EXPECT_TRUE(sync({activity(QStringLiteral("a.fit"))}).empty());
+    EXPECT_TRUE(sync({activityGarminTrainingSessionsSync(QStringLiteral("a.fit"))}).empty());
     EXPECT_EQ(saved.size(), 1u); // saved; the next sync saves it again and retries the copy
     EXPECT_EQ(log.errors().size(), 1u);
 }
@@ -235,7 +240,7 @@ TEST_F(GarminSyncTest, unsafe_file_names_are_refused_before_any_request_or_write
     for (const auto &n : names) {
         EXPECT_FALSE(GarminTrainingSessionsSync::isSafeFileName(n)) << n.toStdString();
         EXPECT_TRUE(GarminTrainingSessionsSync::downloadPath(n).isFailure()) << n.toStdString();
-        files.push_back(activity(n));
+        files.push_back(activityGarminTrainingSessionsSync(n));
     }
 
     EXPECT_TRUE(sync(files).empty());
@@ -253,7 +258,8 @@ TEST_F(GarminSyncTest, a_name_with_url_characters_is_one_percent_encoded_segment
         QStringLiteral("/api/garmin/data/run%20%231%3Fa%3Db%26c%2520%20%C3%BC.fit"));
     backend.on(QStringLiteral("GET"), dataPath(name), fitBody(test::garminActivityFile(may1)));
 
-    EXPECT_EQ(sync({activity(name)}), (std::vector<GarminVelmoraFileInfo> {activity(name)}));
+    EXPECT_EQ(sync({activityGarminTrainingSessionsSync(name)}),
+        (std::vector<GarminVelmoraFileInfo> {activityGarminTrainingSessionsSync(name)}));
     ASSERT_EQ(backend.requests().size(), 1);
     EXPECT_EQ(backend.requests()[0].path, dataPath(name));
     EXPECT_TRUE(backend.requests()[0].query.isEmpty());
@@ -275,8 +281,9 @@ TEST_F(GarminSyncTest, downloads_are_at_least_the_spacing_apart)
             });
 
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(sync({activity(QStringLiteral("a.fit")), activity(QStringLiteral("b.fit")),
-                         activity(QStringLiteral("c.fit"))})
+    EXPECT_TRUE(sync({activityGarminTrainingSessionsSync(QStringLiteral("a.fit")),
+                         activityGarminTrainingSessionsSync(QStringLiteral("b.fit")),
+                         activityGarminTrainingSessionsSync(QStringLiteral("c.fit"))})
                     .empty());
 
     ASSERT_EQ(arrivals.size(), 3u);
@@ -298,8 +305,9 @@ TEST_F(GarminSyncTest, a_downloaded_file_is_stored_in_both_stores_through_the_se
         = std::make_shared<HttpClient>(HttpClient::Options {QUrl(backend.baseUrl()), {}, {}});
     GarminTrainingSessionsSync sync(client, path(), &log);
 
-    const auto processed = sync.syncGarminFitFiles({activity(QStringLiteral("a.fit"))},
-        [&](const TrainingSession &s) { return repository.save(s); });
+    const auto processed
+        = sync.syncGarminFitFiles({activityGarminTrainingSessionsSync(QStringLiteral("a.fit"))},
+            [&](const TrainingSession &s) { return repository.save(s); });
 
     ASSERT_EQ(processed.size(), 1u);
     auto stored = repository.getById(QString::number(may1.millisecondsSinceEpoch()));
@@ -313,8 +321,9 @@ TEST(GarminSyncServices, without_a_backend_client_the_sync_returns_nothing)
 {
     ServiceRegistry registry;
     bool saved = false;
-    const auto processed = syncGarminFitFiles(
-        registry, {activity(QStringLiteral("a.fit"))}, [&](const TrainingSession &) -> VoidResult {
+    const auto processed = syncGarminFitFiles(registry,
+        {activityGarminTrainingSessionsSync(QStringLiteral("a.fit"))},
+        [&](const TrainingSession &) -> VoidResult {
             saved = true;
             return {};
         });

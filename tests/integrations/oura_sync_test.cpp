@@ -7,7 +7,8 @@ namespace {
 
 using test::OuraFakeService;
 
-const QStringList kTables {"oura_sleeps", "oura_activity_summary", "oura_stress_entities", "oura_sensing_entities", "tags"};
+const QStringList kOuraTables {"oura_sleeps", "oura_activity_summary", "oura_stress_entities",
+    "oura_sensing_entities", "tags"};
 const QStringList kSampleTables {"sleep_samples", "hr_samples", "activity_samples"};
 
 class OuraSyncTest : public test::SyncStoresTest
@@ -53,7 +54,7 @@ TEST_F(OuraSyncTest, a_range_lands_in_both_stores_and_an_overlapping_second_run_
     oura.firstDay = QDate(2025, 2, 10);
     oura.lastDay = QDate(2025, 2, 24);
     EXPECT_FALSE(sync({DateTime::local(2025, 2, 1), DateTime::local(2025, 3, 1)}));
-    const auto first = digest(kTables, kSampleTables);
+    const auto first = digest(kOuraTables, kSampleTables);
     EXPECT_EQ(first.at("oura_sleeps"), 15);
     EXPECT_EQ(first.at("oura_activity_summary"), 15);
     EXPECT_EQ(first.at("oura_stress_entities"), 15);
@@ -65,7 +66,7 @@ TEST_F(OuraSyncTest, a_range_lands_in_both_stores_and_an_overlapping_second_run_
     EXPECT_TRUE(reporter.lines().contains("progress 15 sleep records synced"));
 
     EXPECT_FALSE(sync({DateTime::local(2025, 2, 5), DateTime::local(2025, 2, 26)}));
-    EXPECT_EQ(digest(kTables, kSampleTables), first);
+    EXPECT_EQ(digest(kOuraTables, kSampleTables), first);
 }
 
 TEST_F(OuraSyncTest, sleep_progress_every_fifth_record_and_failed_saves_are_counted_and_logged_without_values)

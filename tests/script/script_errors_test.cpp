@@ -22,7 +22,7 @@ struct BadProgram
     std::string fragment;
 };
 
-std::string nested(size_t depth)
+std::string nestedErrors(size_t depth)
 {
     return "var x = " + std::string(depth, '[') + std::string(depth, ']') + ";\n";
 }
@@ -81,7 +81,7 @@ std::vector<BadProgram> badPrograms()
         {"Typedef", "typedef F = void Function();\n", "typedef is not supported", 1, 1, "typedef"},
         {"Part", "part 'other.dart';\n", "part is not supported", 1, 1, "part"},
         {"Export", "export 'other.dart';\n", "export is not supported", 1, 1, "export"},
-        {"NestedBrackets", nested(100000), "Nesting too deep", 1, 9 + 256, "["},
+        {"NestedBrackets", nestedErrors(100000), "Nesting too deep", 1, 9 + 256, "["},
         {"NestedParentheses",
             "var x = " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";",
             "Nesting too deep", 1, 9 + 256, "("},

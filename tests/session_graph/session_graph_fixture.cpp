@@ -23,7 +23,7 @@ namespace velmora::test {
 
 namespace {
 
-class DefaultAthleteSettings : public AbstractAthleteSettingsRepository
+class DefaultAthleteSettingsSessionGraphFixture : public AbstractAthleteSettingsRepository
 {
 public:
     Result<AthleteSettings> loadAthleteSettings() override { return AthleteSettings::defaultSettings(); }
@@ -61,7 +61,8 @@ std::shared_ptr<const TrainingSession> sixHourRide()
         session.id = QStringLiteral("six_hour_ride");
         QTemporaryDir dir;
         ServiceRegistry registry;
-        registry.put<AbstractAthleteSettingsRepository>(std::make_shared<DefaultAthleteSettings>());
+        registry.put<AbstractAthleteSettingsRepository>(
+            std::make_shared<DefaultAthleteSettingsSessionGraphFixture>());
         VelmoraDatabase database(dir.filePath(QStringLiteral("db")));
         auto samples = initializeSampleStore(registry, dir.filePath(QStringLiteral("samples")));
         if (samples.isFailure())

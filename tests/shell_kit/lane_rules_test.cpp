@@ -7,7 +7,8 @@
 namespace velmora {
 namespace {
 
-VelmoraWidgetSpecV2 doc(const QString &id, int64_t x, int64_t y, int64_t z, int64_t width = 4)
+VelmoraWidgetSpecV2 docLaneRules(
+    const QString &id, int64_t x, int64_t y, int64_t z, int64_t width = 4)
 {
     WidgetLayout layout;
     layout.x = x;
@@ -65,17 +66,20 @@ TEST(LaneBuilding, LanesAndSectionsFromDocumentsAndEmptyEntries)
     } cases[] = {
         {"nothing", {}, {}, {{0, {0, 1}}}, {}},
         {"empty lane with empty sections", {}, {2}, {{2, {0, 1}}}, {"2:0[]", "2:1[]"}},
-        {"empty section between two", {doc("a", 0, 0, 0), doc("b", 0, 2, 0)}, {}, {{0, {1}}},
-            {"0:0[a/0F ]", "0:1[]", "0:2[b/0F ]"}},
-        {"lane both filled and empty", {doc("a", 1, 0, 0)}, {1}, {}, {"1:0[a/0F ]"}},
+        {"empty section between two", {docLaneRules("a", 0, 0, 0), docLaneRules("b", 0, 2, 0)}, {},
+            {{0, {1}}}, {"0:0[a/0F ]", "0:1[]", "0:2[b/0F ]"}},
+        {"lane both filled and empty", {docLaneRules("a", 1, 0, 0)}, {1}, {}, {"1:0[a/0F ]"}},
         {"widths 1, 2 half; 3, 4 full",
-            {doc("a", 0, 0, 0, 1), doc("b", 0, 0, 1, 2), doc("c", 0, 0, 2, 3), doc("d", 0, 0, 3, 4)},
+            {docLaneRules("a", 0, 0, 0, 1), docLaneRules("b", 0, 0, 1, 2),
+                docLaneRules("c", 0, 0, 2, 3), docLaneRules("d", 0, 0, 3, 4)},
             {}, {}, {"0:0[a/0H b/1H c/2F d/3F ]"}},
-        {"orders sorted and kept", {doc("a", 0, 0, 5), doc("b", 0, 0, 0), doc("c", 0, 0, 2)}, {}, {},
-            {"0:0[b/0F c/2F a/5F ]"}},
-        {"equal orders keep list order", {doc("a", 0, 0, 1), doc("b", 0, 0, 1)}, {}, {},
-            {"0:0[a/1F b/1F ]"}},
-        {"gaps and negative lanes stay", {doc("a", 3, 0, 0), doc("b", 0, 0, 0), doc("c", -1, 4, 0)},
+        {"orders sorted and kept",
+            {docLaneRules("a", 0, 0, 5), docLaneRules("b", 0, 0, 0), docLaneRules("c", 0, 0, 2)},
+            {}, {}, {"0:0[b/0F c/2F a/5F ]"}},
+        {"equal orders keep list order", {docLaneRules("a", 0, 0, 1), docLaneRules("b", 0, 0, 1)},
+            {}, {}, {"0:0[a/1F b/1F ]"}},
+        {"gaps and negative lanes stay",
+            {docLaneRules("a", 3, 0, 0), docLaneRules("b", 0, 0, 0), docLaneRules("c", -1, 4, 0)},
             {}, {{7, {0}}}, {"-1:4[c/0F ]", "0:0[b/0F ]", "3:0[a/0F ]"}},
     };
     for (const auto &c : cases) {
@@ -83,7 +87,7 @@ TEST(LaneBuilding, LanesAndSectionsFromDocumentsAndEmptyEntries)
         EXPECT_EQ(shape(LanesFromWidgets::buildLanes(c.docs, c.lanes, c.sections)), c.expected);
     }
     // Slot ids are fresh per build, so two builds differ; the texts follow their forms.
-    const Docs one{doc("a", 0, 0, 0, 2)};
+    const Docs one {docLaneRules("a", 0, 0, 0, 2)};
     const auto first = LanesFromWidgets::buildLanes(one, {}, {});
     EXPECT_NE(first, LanesFromWidgets::buildLanes(one, {}, {}));
     const auto &slot = first[0].sections[0].widgets[0];
@@ -97,8 +101,9 @@ TEST(LaneBuilding, LanesAndSectionsFromDocumentsAndEmptyEntries)
 
 TEST(LaneMoveRules, DerivedValues)
 {
-    const std::vector<VelmoraWidgetSpecV2> all{doc("a", 0, 0, 0, 2), doc("b", 0, 0, 1, 2),
-        doc("c", 0, 1, 3), doc("d", 2, 0, 0, 4), doc("e", 2, 0, 1, 2)};
+    const std::vector<VelmoraWidgetSpecV2> all {docLaneRules("a", 0, 0, 0, 2),
+        docLaneRules("b", 0, 0, 1, 2), docLaneRules("c", 0, 1, 3), docLaneRules("d", 2, 0, 0, 4),
+        docLaneRules("e", 2, 0, 1, 2)};
     LaneMoves moves(all[0], LaneWidgetSize::half, all, 0, 0, true, false);
     EXPECT_EQ(moves.laneIndices(), (std::vector<int64_t>{0, 2}));
     EXPECT_EQ(moves.sectionIndices(0), (std::vector<int64_t>{0, 1}));
@@ -146,25 +151,26 @@ TEST(LaneMoveRules, SidewaysMoves)
         std::vector<Placed> expected;
     } cases[] = {
         {"one lane 2, right: a new lane 3, source compacted",
-            {doc("a", 2, 1, 0), doc("b", 2, 1, 1), doc("c", 2, 1, 2)}, 0, true, 3,
-            {{"b", 2, 1, 0, 4}, {"c", 2, 1, 1, 4}, {"a", 3, 1, 0, 4}}},
-        {"one lane 0, left: lane -1", {doc("a", 0, 0, 0)}, 0, false, -1, {{"a", -1, 0, 0, 4}}},
+            {docLaneRules("a", 2, 1, 0), docLaneRules("b", 2, 1, 1), docLaneRules("c", 2, 1, 2)}, 0,
+            true, 3, {{"b", 2, 1, 0, 4}, {"c", 2, 1, 1, 4}, {"a", 3, 1, 0, 4}}},
+        {"one lane 0, left: lane -1", {docLaneRules("a", 0, 0, 0)}, 0, false, -1,
+            {{"a", -1, 0, 0, 4}}},
         {"wrap-around to a lane without that section: nothing",
-            {doc("a", 0, 0, 0), doc("b", 1, 2, 0)}, 1, true, std::nullopt, {}},
+            {docLaneRules("a", 0, 0, 0), docLaneRules("b", 1, 2, 0)}, 1, true, std::nullopt, {}},
         {"full z 3 into orders 0, 1: z 2, nothing shifted",
-            {doc("a", 0, 0, 3), doc("b", 1, 0, 0), doc("c", 1, 0, 1)}, 0, true, std::nullopt,
-            {{"a", 1, 0, 2, 4}}},
+            {docLaneRules("a", 0, 0, 3), docLaneRules("b", 1, 0, 0), docLaneRules("c", 1, 0, 1)}, 0,
+            true, std::nullopt, {{"a", 1, 0, 2, 4}}},
         {"full z 1 into orders 0, 1, 2: keeps 1, the rest shift",
-            {doc("a", 0, 0, 0), doc("x", 0, 0, 1), doc("b", 1, 0, 0), doc("c", 1, 0, 1),
-                doc("d", 1, 0, 2)},
-            1, true, std::nullopt,
-            {{"c", 1, 0, 2, 4}, {"d", 1, 0, 3, 4}, {"x", 1, 0, 1, 4}}},
+            {docLaneRules("a", 0, 0, 0), docLaneRules("x", 0, 0, 1), docLaneRules("b", 1, 0, 0),
+                docLaneRules("c", 1, 0, 1), docLaneRules("d", 1, 0, 2)},
+            1, true, std::nullopt, {{"c", 1, 0, 2, 4}, {"d", 1, 0, 3, 4}, {"x", 1, 0, 1, 4}}},
         {"right member of a pair joins a lone half at 0",
-            {doc("a", 0, 0, 0, 2), doc("b", 0, 0, 1, 2), doc("c", 1, 0, 0, 2)}, 1, true,
-            std::nullopt, {{"b", 1, 0, 1, 2}}},
+            {docLaneRules("a", 0, 0, 0, 2), docLaneRules("b", 0, 0, 1, 2),
+                docLaneRules("c", 1, 0, 0, 2)},
+            1, true, std::nullopt, {{"b", 1, 0, 1, 2}}},
         {"wraps from the first lane to the last when moving left",
-            {doc("a", 0, 0, 0), doc("b", 1, 0, 0), doc("c", 4, 0, 0)}, 0, false, std::nullopt,
-            {{"c", 4, 0, 1, 4}, {"a", 4, 0, 0, 4}}},
+            {docLaneRules("a", 0, 0, 0), docLaneRules("b", 1, 0, 0), docLaneRules("c", 4, 0, 0)}, 0,
+            false, std::nullopt, {{"c", 4, 0, 1, 4}, {"a", 4, 0, 0, 4}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +183,7 @@ TEST(LaneMoveRules, SidewaysMoves)
     }
     // A half-width widget moved into an empty section of a second lane? Sections must exist
     // there, so the one-lane form shows it: moved into the new, empty lane it takes order 0.
-    const Docs pair{doc("a", 0, 0, 0, 2), doc("b", 0, 0, 1, 2)};
+    const Docs pair {docLaneRules("a", 0, 0, 0, 2), docLaneRules("b", 0, 0, 1, 2)};
     LaneMoves right(pair[1], LaneWidgetSize::half, pair, 0, 0, true, false);
     EXPECT_EQ(placed(right.moveRight().updates), (std::vector<Placed>{{"b", 1, 0, 0, 2}}));
     // Narrow screens have no sideways moves, even when called.
@@ -199,24 +205,27 @@ TEST(LaneMoveRules, UpDownAndWidth)
         bool up;
         std::vector<Placed> expected;
     } cases[] = {
-        {"order 2 up swaps with order 1", {doc("a", 0, 0, 0), doc("b", 0, 0, 1), doc("c", 0, 0, 2)},
-            2, true, {{"c", 0, 0, 1, 4}, {"b", 0, 0, 2, 4}}},
-        {"order 1 without an order 0 above: nothing", {doc("a", 0, 0, 1)}, 0, true, {}},
-        {"first of section 1 up: end of section 0", {doc("a", 0, 0, 0), doc("b", 0, 1, 0)}, 1, true,
-            {{"b", 0, 0, 1, 4}}},
+        {"order 2 up swaps with order 1",
+            {docLaneRules("a", 0, 0, 0), docLaneRules("b", 0, 0, 1), docLaneRules("c", 0, 0, 2)}, 2,
+            true, {{"c", 0, 0, 1, 4}, {"b", 0, 0, 2, 4}}},
+        {"order 1 without an order 0 above: nothing", {docLaneRules("a", 0, 0, 1)}, 0, true, {}},
+        {"first of section 1 up: end of section 0",
+            {docLaneRules("a", 0, 0, 0), docLaneRules("b", 0, 1, 0)}, 1, true, {{"b", 0, 0, 1, 4}}},
         {"first of a lane up: end of the previous lane's last section",
-            {doc("a", 0, 0, 0), doc("b", 0, 2, 0), doc("c", 1, 0, 0), doc("d", 1, 0, 1)}, 2, true,
-            {{"d", 1, 0, 0, 4}, {"c", 0, 2, 1, 4}}},
+            {docLaneRules("a", 0, 0, 0), docLaneRules("b", 0, 2, 0), docLaneRules("c", 1, 0, 0),
+                docLaneRules("d", 1, 0, 1)},
+            2, true, {{"d", 1, 0, 0, 4}, {"c", 0, 2, 1, 4}}},
         {"last of section 0 down: section 1 at order 0, others kept",
-            {doc("a", 0, 0, 0), doc("b", 0, 1, 0), doc("c", 0, 1, 1)}, 0, false,
-            {{"a", 0, 1, 0, 4}}},
-        {"order 0 down swaps with the next order", {doc("a", 0, 0, 0), doc("b", 0, 0, 3)}, 0, false,
+            {docLaneRules("a", 0, 0, 0), docLaneRules("b", 0, 1, 0), docLaneRules("c", 0, 1, 1)}, 0,
+            false, {{"a", 0, 1, 0, 4}}},
+        {"order 0 down swaps with the next order",
+            {docLaneRules("a", 0, 0, 0), docLaneRules("b", 0, 0, 3)}, 0, false,
             {{"a", 0, 0, 3, 4}, {"b", 0, 0, 0, 4}}},
         {"last of a lane down: first section of the next lane, shifted",
-            {doc("a", 0, 0, 0), doc("b", 0, 0, 1), doc("c", 1, 3, 0)}, 1, false,
-            {{"c", 1, 3, 1, 4}, {"b", 1, 3, 0, 4}}},
+            {docLaneRules("a", 0, 0, 0), docLaneRules("b", 0, 0, 1), docLaneRules("c", 1, 3, 0)}, 1,
+            false, {{"c", 1, 3, 1, 4}, {"b", 1, 3, 0, 4}}},
         {"last of the last lane down wraps to the first",
-            {doc("a", 0, 0, 0), doc("b", 1, 0, 0)}, 1, false,
+            {docLaneRules("a", 0, 0, 0), docLaneRules("b", 1, 0, 0)}, 1, false,
             {{"a", 0, 0, 1, 4}, {"b", 0, 0, 0, 4}}},
     };
     for (const auto &c : cases) {
@@ -227,14 +236,14 @@ TEST(LaneMoveRules, UpDownAndWidth)
         EXPECT_EQ(placed((c.up ? moves.moveUp() : moves.moveDown()).updates), c.expected);
     }
 
-    const Docs single{doc("a", 0, 0, 0)};
+    const Docs single {docLaneRules("a", 0, 0, 0)};
     LaneMoves only(single[0], LaneWidgetSize::full, single, 0, 0, true, false);
     EXPECT_FALSE(only.canMoveUp());
     EXPECT_FALSE(only.canMoveDown());
     EXPECT_TRUE(only.moveUp().isEmpty());
 
     for (auto [from, to] : std::vector<std::pair<int, int>>{{2, 4}, {4, 2}, {1, 4}, {3, 2}}) {
-        const Docs one{doc("a", 0, 0, 0, from)};
+        const Docs one {docLaneRules("a", 0, 0, 0, from)};
         LaneMoves toggle(one[0], laneWidgetSizeOf(from), one, 0, 0, true, true);
         const auto result = toggle.toggleWidgetWidth();
         ASSERT_EQ(result.updates.size(), 1u);

@@ -46,7 +46,7 @@ protected:
     std::unique_ptr<VelmoraWindowManagerController> controller;
 };
 
-void expectRect(const WindowRect &a, const WindowRect &b)
+void expectRectWindowManagerController(const WindowRect &a, const WindowRect &b)
 {
     EXPECT_NEAR(a.left, b.left, 1e-6);
     EXPECT_NEAR(a.top, b.top, 1e-6);
@@ -59,23 +59,24 @@ TEST_F(WindowManagerTest, OpeningTilesTheVisibleWindows)
     open();
     ASSERT_EQ(controller->windowCount(), 1);
     EXPECT_EQ(controller->windows()[0].id, QStringLiteral("window_0"));
-    expectRect(rectOf(0), {198.18, 80.92, 1196.82, 769.08});
+    expectRectWindowManagerController(rectOf(0), {198.18, 80.92, 1196.82, 769.08});
     EXPECT_TRUE(controller->windows()[0].animate);
     EXPECT_EQ(controller->activeWindowIdText(), QStringLiteral("window_0"));
 
     open();
-    expectRect(rectOf(0), WindowRect::fromLTWH(4, 34, 689.5, 782));
-    expectRect(rectOf(1), WindowRect::fromLTWH(701.5, 34, 689.5, 782));
+    expectRectWindowManagerController(rectOf(0), WindowRect::fromLTWH(4, 34, 689.5, 782));
+    expectRectWindowManagerController(rectOf(1), WindowRect::fromLTWH(701.5, 34, 689.5, 782));
 
     open();
     for (int i = 0; i < 3; ++i)
-        expectRect(rectOf(i), WindowRect::fromLTWH(4 + i * 465, 34, 457, 782));
+        expectRectWindowManagerController(
+            rectOf(i), WindowRect::fromLTWH(4 + i * 465, 34, 457, 782));
 
     open();
     const WindowRect ws = workspaceRectForScreen({1440, 900});
     const WindowRect base = centeredRect(ws, 0.72 * ws.width(), 0.88 * ws.height());
     for (int i = 0; i < 4; ++i)
-        expectRect(rectOf(i), cascadeRectForIndex(base, i, ws));
+        expectRectWindowManagerController(rectOf(i), cascadeRectForIndex(base, i, ws));
     EXPECT_EQ(ids(), (std::vector<QString>{"window_0", "window_1", "window_2", "window_3"}));
 }
 
@@ -115,20 +116,20 @@ TEST_F(WindowManagerTest, HideRestoreFocusAndClose)
     controller->hideDetailViewWindowById(QStringLiteral("window_0"));
     EXPECT_FALSE(controller->windows()[2].isVisible);
     EXPECT_EQ(controller->activeWindowIdText(), QStringLiteral("window_2"));
-    expectRect(rectOf(0), WindowRect::fromLTWH(4, 34, 689.5, 782));
-    expectRect(rectOf(1), WindowRect::fromLTWH(701.5, 34, 689.5, 782));
+    expectRectWindowManagerController(rectOf(0), WindowRect::fromLTWH(4, 34, 689.5, 782));
+    expectRectWindowManagerController(rectOf(1), WindowRect::fromLTWH(701.5, 34, 689.5, 782));
 
     // Restoring keeps its place in the stack (top here) and re-tiles three columns.
     controller->restoreDetailViewWindow(QStringLiteral("window_0"));
     EXPECT_TRUE(controller->windows()[2].isVisible);
-    expectRect(rectOf(2), WindowRect::fromLTWH(934, 34, 457, 782));
+    expectRectWindowManagerController(rectOf(2), WindowRect::fromLTWH(934, 34, 457, 782));
 
     // Command+W takes the last record even when it is hidden; the rest keep their rectangles.
     controller->hideDetailViewWindow(2);
     const WindowRect before = rectOf(0);
     controller->closeTopDetailView();
     EXPECT_EQ(ids(), (std::vector<QString>{"window_1", "window_2"}));
-    expectRect(rectOf(0), before);
+    expectRectWindowManagerController(rectOf(0), before);
 
     controller->removeDetailViewWindow(7);
     controller->removeDetailViewWindowById(QStringLiteral("window_9"));
@@ -147,7 +148,7 @@ TEST_F(WindowManagerTest, HidingTheOnlyVisibleWindowKeepsItSelected)
     controller->hideDetailViewWindow(0);
     EXPECT_EQ(controller->activeWindowIdText(), QStringLiteral("window_0"));
     EXPECT_FALSE(controller->isWindowActive(0));
-    expectRect(rectOf(0), before);
+    expectRectWindowManagerController(rectOf(0), before);
 }
 
 TEST_F(WindowManagerTest, MovesNotifyTheLayerOnly)
@@ -159,7 +160,8 @@ TEST_F(WindowManagerTest, MovesNotifyTheLayerOnly)
     EXPECT_EQ(list.count(), 1);
     EXPECT_EQ(updates.count(), 0);
     EXPECT_FALSE(controller->windows()[0].animate);
-    expectRect(*controller->getDetailViewPositionById(QStringLiteral("window_0")), {10, 40, 400, 400});
+    expectRectWindowManagerController(
+        *controller->getDetailViewPositionById(QStringLiteral("window_0")), {10, 40, 400, 400});
 
     controller->removeDetailViewWindowById(QStringLiteral("window_0"));
     list.clear();
@@ -235,8 +237,8 @@ TEST_F(WindowManagerTest, WithoutAContextOpensOnTheFallbackAndNeverRetiles)
     alone.openInDetailView(new QLabel, QStringLiteral("B"));
     const WindowRect ws = workspaceRectForScreen(alone.mainWindowSize());
     const WindowRect centred = centeredRect(ws, 0.72 * ws.width(), 0.88 * ws.height());
-    expectRect(alone.windows()[0].rect, centred);
-    expectRect(alone.windows()[1].rect, centred);
+    expectRectWindowManagerController(alone.windows()[0].rect, centred);
+    expectRectWindowManagerController(alone.windows()[1].rect, centred);
 }
 
 TEST_F(WindowManagerTest, HotKeyFollowsTheLifecycle)

@@ -170,7 +170,7 @@ TEST_F(SleepViewsTest, two_variable_chart_chips_switch_lines_means_and_strip)
 
 // ---- Looked up by id ----
 
-void insertOura(VelmoraDatabase &db, const QString &id)
+void insertOuraSleepDetails(VelmoraDatabase &db, const QString &id)
 {
     auto r = db.upsert(sleepRowFromColumns(VelmoraDatabase::ouraSleeps(),
         {{"id", id}, {"average_breath", 14.0}, {"average_heart_rate", 57.9}, {"awake_time", 600},
@@ -186,7 +186,7 @@ TEST_F(SleepViewsTest, page_by_id_loads_then_shows_the_night_not_found_or_the_er
 {
     open(1200, false);
     auto db = openDatabase();
-    insertOura(*db, "night-1");
+    insertOuraSleepDetails(*db, "night-1");
     auto charts = std::make_shared<SleepChartsController>(std::make_shared<ChartHoverBus>());
 
     auto *found = new SleepDetailsViewWithQuery("night-1", QString("oura"), db, charts, window.get());
@@ -236,7 +236,7 @@ TEST_F(SleepViewsTest, a_result_for_a_closed_page_is_dropped)
 {
     open(1200, false);
     auto db = openDatabase();
-    insertOura(*db, "night-1");
+    insertOuraSleepDetails(*db, "night-1");
     auto charts = std::make_shared<SleepChartsController>(std::make_shared<ChartHoverBus>());
     auto *view = new SleepDetailsViewWithQuery("night-1", std::nullopt, db, charts, window.get());
     delete view;

@@ -8,7 +8,7 @@
 namespace velmora::test {
 namespace {
 
-const QDate kDay(2024, 3, 15);
+const QDate kWatchDay(2024, 3, 15);
 
 // Runs the event loop until the spy holds count emissions, and a little longer so that an
 // extra emission would show.
@@ -28,7 +28,7 @@ protected:
     {
         TagStoreTest::SetUp();
         addType(tagType("t", "race"));
-        addTag(dayTag("first", "t", kDay, kDay, QStringLiteral("s1")));
+        addTag(dayTag("first", "t", kWatchDay, kWatchDay, QStringLiteral("s1")));
     }
 };
 
@@ -55,7 +55,7 @@ TEST_P(EveryWatch, EmitsTheCurrentRowsThenOncePerCommitAndNothingAfterARollback)
 
     // A change to either table of the join, each committed once.
     const int perTagWrite = GetParam().emissionsPerTagWrite;
-    addTag(dayTag("second", "t", kDay, kDay, QStringLiteral("s1")));
+    addTag(dayTag("second", "t", kWatchDay, kWatchDay, QStringLiteral("s1")));
     settle(spy, perTagWrite);
     EXPECT_EQ(spy.count(), perTagWrite);
     spy.clear();
@@ -66,7 +66,9 @@ TEST_P(EveryWatch, EmitsTheCurrentRowsThenOncePerCommitAndNothingAfterARollback)
 
     // A transaction of several statements is one change.
     ASSERT_TRUE(db->transaction([](DatabaseExecutor &tx) -> VoidResult {
-        if (auto a = insertTag(tx, dayTag("third", "t", kDay, kDay, QStringLiteral("s1"))); !a)
+        if (auto a
+            = insertTag(tx, dayTag("third", "t", kWatchDay, kWatchDay, QStringLiteral("s1")));
+            !a)
             return a;
         return insertAbstractTag(tx, tagType("u", "other"));
     }));
@@ -76,7 +78,8 @@ TEST_P(EveryWatch, EmitsTheCurrentRowsThenOncePerCommitAndNothingAfterARollback)
 
     // Rolled back, and a change to another table: nothing.
     EXPECT_FALSE(db->transaction([](DatabaseExecutor &tx) -> VoidResult {
-        if (auto a = insertTag(tx, dayTag("lost", "t", kDay, kDay, QStringLiteral("s1"))); !a)
+        if (auto a = insertTag(tx, dayTag("lost", "t", kWatchDay, kWatchDay, QStringLiteral("s1")));
+            !a)
             return a;
         return Failure(QStringLiteral("undo"));
     }));
@@ -87,7 +90,7 @@ TEST_P(EveryWatch, EmitsTheCurrentRowsThenOncePerCommitAndNothingAfterARollback)
     // A savepoint rolled back inside a committed transaction that changed another table.
     ASSERT_TRUE(db->transaction([this](DatabaseExecutor &tx) -> VoidResult {
         (void)tx.transaction([](DatabaseExecutor &inner) -> VoidResult {
-            if (auto a = insertTag(inner, dayTag("inner", "t", kDay, kDay)); !a)
+            if (auto a = insertTag(inner, dayTag("inner", "t", kWatchDay, kWatchDay)); !a)
                 return a;
             return Failure(QStringLiteral("undo the savepoint"));
         });
@@ -99,7 +102,7 @@ TEST_P(EveryWatch, EmitsTheCurrentRowsThenOncePerCommitAndNothingAfterARollback)
 
     // Cancelled: silent from then on.
     watch->cancel();
-    addTag(dayTag("after-cancel", "t", kDay, kDay, QStringLiteral("s1")));
+    addTag(dayTag("after-cancel", "t", kWatchDay, kWatchDay, QStringLiteral("s1")));
     settle(spy, 0);
     EXPECT_EQ(spy.count(), 0);
 }
@@ -116,8 +119,8 @@ TEST_F(TagWatchTest, TheSessionStreamCarriesTheSessionsTagsWithTheirTypes)
     QSignalSpy spy(watch.get(), &WatchedSelect::rowsChanged);
     watch->start();
     settle(spy, 1);
-    addTag(dayTag("elsewhere", "t", kDay, kDay, QStringLiteral("s2")));
-    addTag(dayTag("mine", "t", kDay, kDay, QStringLiteral("s1")));
+    addTag(dayTag("elsewhere", "t", kWatchDay, kWatchDay, QStringLiteral("s2")));
+    addTag(dayTag("mine", "t", kWatchDay, kWatchDay, QStringLiteral("s1")));
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 5000 && spy.last().at(0).value<QList<ValueMap>>().size() < 2)

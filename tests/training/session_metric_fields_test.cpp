@@ -21,7 +21,7 @@ using namespace training_fields;
 
 constexpr int64_t kStart = 1767254400; // 2026-01-01 08:00 UTC
 
-DateTime at(int64_t s)
+DateTime atMetricFields(int64_t s)
 {
     return DateTime::fromSecondsSinceEpoch(s, true);
 }
@@ -30,24 +30,12 @@ DateTime at(int64_t s)
 // (Unix seconds) hold it exactly.
 void setDistinct(DateTime &v, int n)
 {
-    v = at(kStart + 5000 + n);
+    v = atMetricFields(kStart + 5000 + n);
 }
-void setDistinct(Duration &v, int n)
-{
-    v = Duration::seconds(7000 + n);
-}
-void setDistinct(double &v, int n)
-{
-    v = 0.5 + n;
-}
-void setDistinct(int64_t &v, int n)
-{
-    v = 9000 + n;
-}
-void setDistinct(QString &v, int n)
-{
-    v = QStringLiteral("value %1").arg(n);
-}
+void setDistinct(Duration &v, int n) { v = Duration::seconds(7000 + n); }
+void setDistinct(double &v, int n) { v = 0.5 + n; }
+void setDistinct(int64_t &v, int n) { v = 9000 + n; }
+void setDistinct(QString &v, int n) { v = QStringLiteral("value %1").arg(n); }
 
 // The encodings the map forms and the rows promise, spelled out independently of the writers.
 Value mapValue(const DateTime &v)
@@ -122,10 +110,11 @@ QString text(std::u16string_view s)
 TrainingSession holder()
 {
     TrainingSession s("s1", "running", "fit", DateTime::fromLocalDate(QDate(2026, 1, 1)),
-        at(kStart), at(kStart + 60), Duration::seconds(60));
-    TrainingSubSession segment("g1", at(kStart), at(kStart + 60), Duration::seconds(60));
+        atMetricFields(kStart), atMetricFields(kStart + 60), Duration::seconds(60));
+    TrainingSubSession segment(
+        "g1", atMetricFields(kStart), atMetricFields(kStart + 60), Duration::seconds(60));
     segment.sessionId = s.id;
-    Lap lap("l1", at(kStart), at(kStart + 60), Duration::seconds(60));
+    Lap lap("l1", atMetricFields(kStart), atMetricFields(kStart + 60), Duration::seconds(60));
     lap.sessionId = s.id;
     lap.subSessionId = segment.id;
     segment.laps = {lap};

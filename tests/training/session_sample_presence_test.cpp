@@ -8,7 +8,7 @@
 namespace velmora {
 namespace {
 
-DateTime at(int64_t s)
+DateTime atSessionSamplePresence(int64_t s)
 {
     return DateTime::fromSecondsSinceEpoch(s, true);
 }
@@ -16,14 +16,16 @@ DateTime at(int64_t s)
 TrainingSession sessionWithSegments(
     int segments, const QString &type = QStringLiteral("multisport"))
 {
-    TrainingSession s("s", type, "fit", DateTime::fromLocalDate(QDate(2024, 5, 1)), at(0), at(100),
-        Duration::seconds(100));
+    TrainingSession s("s", type, "fit", DateTime::fromLocalDate(QDate(2024, 5, 1)),
+        atSessionSamplePresence(0), atSessionSamplePresence(100), Duration::seconds(100));
     for (int i = 0; i < segments; ++i) {
-        TrainingSubSession segment(
-            QStringLiteral("seg%1").arg(i), at(0), at(100), Duration::seconds(100));
+        TrainingSubSession segment(QStringLiteral("seg%1").arg(i), atSessionSamplePresence(0),
+            atSessionSamplePresence(100), Duration::seconds(100));
         segment.type = i == 0 ? QStringLiteral("running") : QStringLiteral("cycling");
-        segment.laps = {Lap(QStringLiteral("a%1").arg(i), at(0), at(50), Duration::seconds(50)),
-            Lap(QStringLiteral("b%1").arg(i), at(50), at(100), Duration::seconds(50))};
+        segment.laps = {Lap(QStringLiteral("a%1").arg(i), atSessionSamplePresence(0),
+                            atSessionSamplePresence(50), Duration::seconds(50)),
+            Lap(QStringLiteral("b%1").arg(i), atSessionSamplePresence(50),
+                atSessionSamplePresence(100), Duration::seconds(50))};
         s.sessions.push_back(segment);
     }
     return s;
@@ -39,28 +41,29 @@ TEST(SessionSamplePresenceTest, EachKindIsFoundInAnyLapAndOnlySomeKindsCountAsAn
         bool countsAsAny;
     };
     const Case cases[] = {
-        {"hr", [](Lap &l) { l.hrSamples[at(1)] = 120; }, &TrainingSession::hasHrSamples, true},
-        {"speed", [](Lap &l) { l.speedSamples[at(1)] = 10.0; }, &TrainingSession::hasSpeedSamples,
-            true},
-        {"power", [](Lap &l) { l.powerSamples[at(1)] = 200.0; }, &TrainingSession::hasPowerSamples,
-            true},
-        {"cadence", [](Lap &l) { l.cadenceSamples[at(1)] = 90.0; },
+        {"hr", [](Lap &l) { l.hrSamples[atSessionSamplePresence(1)] = 120; },
+            &TrainingSession::hasHrSamples, true},
+        {"speed", [](Lap &l) { l.speedSamples[atSessionSamplePresence(1)] = 10.0; },
+            &TrainingSession::hasSpeedSamples, true},
+        {"power", [](Lap &l) { l.powerSamples[atSessionSamplePresence(1)] = 200.0; },
+            &TrainingSession::hasPowerSamples, true},
+        {"cadence", [](Lap &l) { l.cadenceSamples[atSessionSamplePresence(1)] = 90.0; },
             &TrainingSession::hasCadenceSamples, true},
-        {"altitude", [](Lap &l) { l.altitudeSamples[at(1)] = 12.0; },
+        {"altitude", [](Lap &l) { l.altitudeSamples[atSessionSamplePresence(1)] = 12.0; },
             &TrainingSession::hasAltitudeSamples, true},
-        {"distance", [](Lap &l) { l.distanceSamples[at(1)] = 5.0; },
+        {"distance", [](Lap &l) { l.distanceSamples[atSessionSamplePresence(1)] = 5.0; },
             &TrainingSession::hasDistanceSamples, true},
-        {"time", [](Lap &l) { l.timeSamples[at(1)] = 1.0; }, &TrainingSession::hasTimeSamples,
-            true},
+        {"time", [](Lap &l) { l.timeSamples[atSessionSamplePresence(1)] = 1.0; },
+            &TrainingSession::hasTimeSamples, true},
         {"position",
             [](Lap &l) {
-                l.positionSamples[at(1)] = GeoPosition {60, 24};
+                l.positionSamples[atSessionSamplePresence(1)] = GeoPosition {60, 24};
             },
             &TrainingSession::hasPositionSamples, true},
-        {"pace", [](Lap &l) { l.paceSamples[at(1)] = 5.0; }, &TrainingSession::hasPaceSamples,
-            false},
+        {"pace", [](Lap &l) { l.paceSamples[atSessionSamplePresence(1)] = 5.0; },
+            &TrainingSession::hasPaceSamples, false},
         // An entry without a value still makes the map non-empty.
-        {"hr without value", [](Lap &l) { l.hrSamples[at(1)] = std::nullopt; },
+        {"hr without value", [](Lap &l) { l.hrSamples[atSessionSamplePresence(1)] = std::nullopt; },
             &TrainingSession::hasHrSamples, true},
     };
     for (const Case &c : cases) {
@@ -71,7 +74,7 @@ TEST(SessionSamplePresenceTest, EachKindIsFoundInAnyLapAndOnlySomeKindsCountAsAn
         EXPECT_EQ(s.hasAnySamples(), c.countsAsAny) << c.kind;
     }
     TrainingSession effortOnly = sessionWithSegments(1);
-    effortOnly.sessions[0].laps[0].effortScoreSamples[at(1)] = 3.0;
+    effortOnly.sessions[0].laps[0].effortScoreSamples[atSessionSamplePresence(1)] = 3.0;
     EXPECT_FALSE(effortOnly.hasAnySamples());
 }
 

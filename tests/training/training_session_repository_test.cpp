@@ -14,16 +14,17 @@
 namespace velmora {
 namespace {
 
-DateTime at(int64_t secondsSinceEpoch)
+DateTime atTrainingSessionRepository(int64_t secondsSinceEpoch)
 {
     return DateTime::fromSecondsSinceEpoch(secondsSinceEpoch, true);
 }
 
-constexpr int64_t kStart = 1767254400; // 2026-01-01 08:00 UTC
+constexpr int64_t kTrainingSessionRepositoryStart = 1767254400; // 2026-01-01 08:00 UTC
 
 Lap makeLap(const QString &id, const QString &segmentId, int64_t start, int64_t lengthSec)
 {
-    Lap lap(id, at(start), at(start + lengthSec - 1), Duration::seconds(lengthSec));
+    Lap lap(id, atTrainingSessionRepository(start),
+        atTrainingSessionRepository(start + lengthSec - 1), Duration::seconds(lengthSec));
     lap.subSessionId = segmentId;
     lap.type = QStringLiteral("manual");
     lap.totalDistance = 1000.5;
@@ -33,25 +34,26 @@ Lap makeLap(const QString &id, const QString &segmentId, int64_t start, int64_t 
     lap.stridesTotal = 300;
     for (int64_t t = start; t < start + lengthSec; ++t) {
         const double i = double(t - start);
-        lap.hrSamples[at(t)] = 120 + (t - start);
-        lap.altitudeSamples[at(t)] = 100.0 + i / 2;
+        lap.hrSamples[atTrainingSessionRepository(t)] = 120 + (t - start);
+        lap.altitudeSamples[atTrainingSessionRepository(t)] = 100.0 + i / 2;
         // Decimal degrees as a file gives them; the store keeps positions to a nanodegree.
-        lap.positionSamples[at(t)] = GeoPosition {(60100 + i) / 1000, (24900 + i) / 1000};
-        lap.distanceSamples[at(t)] = i * 3.5;
-        lap.speedSamples[at(t)] = 12.5 + i;
-        lap.cadenceSamples[at(t)] = 85 + i;
-        lap.powerSamples[at(t)] = 200 + i;
-        lap.stepSamples[at(t)] = 2 + (t - start) % 3;
-        lap.activeEnergySamples[at(t)] = 0.25 * i;
+        lap.positionSamples[atTrainingSessionRepository(t)]
+            = GeoPosition {(60100 + i) / 1000, (24900 + i) / 1000};
+        lap.distanceSamples[atTrainingSessionRepository(t)] = i * 3.5;
+        lap.speedSamples[atTrainingSessionRepository(t)] = 12.5 + i;
+        lap.cadenceSamples[atTrainingSessionRepository(t)] = 85 + i;
+        lap.powerSamples[atTrainingSessionRepository(t)] = 200 + i;
+        lap.stepSamples[atTrainingSessionRepository(t)] = 2 + (t - start) % 3;
+        lap.activeEnergySamples[atTrainingSessionRepository(t)] = 0.25 * i;
     }
     return lap;
 }
 
-TrainingSession makeSession(const QString &id, int64_t start = kStart)
+TrainingSession makeSession(const QString &id, int64_t start = kTrainingSessionRepositoryStart)
 {
     TrainingSession s(id, QStringLiteral("multisport"), QStringLiteral("fit"),
-        DateTime::fromLocalDate(QDate(2026, 1, 1)), at(start), at(start + 39),
-        Duration::seconds(40));
+        DateTime::fromLocalDate(QDate(2026, 1, 1)), atTrainingSessionRepository(start),
+        atTrainingSessionRepository(start + 39), Duration::seconds(40));
     s.totalDistance = 12345.5;
     s.hrAverage = 141;
     s.notes = QStringLiteral("easy");
@@ -60,14 +62,14 @@ TrainingSession makeSession(const QString &id, int64_t start = kStart)
     s.strideLengthAverage = 1.25;
     s.userRpe = QStringLiteral("6");
     s.hrZone2 = 600;
-    TrainingSubSession ride(
-        QStringLiteral("ride"), at(start), at(start + 19), Duration::seconds(20));
+    TrainingSubSession ride(QStringLiteral("ride"), atTrainingSessionRepository(start),
+        atTrainingSessionRepository(start + 19), Duration::seconds(20));
     ride.sessionId = id;
     ride.type = QStringLiteral("cycling");
     ride.vo2Max = 54.0;
     ride.laps = {makeLap("L1", "ride", start, 10), makeLap("L2", "ride", start + 10, 10)};
-    TrainingSubSession run(
-        QStringLiteral("run"), at(start + 20), at(start + 39), Duration::seconds(20));
+    TrainingSubSession run(QStringLiteral("run"), atTrainingSessionRepository(start + 20),
+        atTrainingSessionRepository(start + 39), Duration::seconds(20));
     run.sessionId = id;
     run.type = QStringLiteral("running");
     // A lap without a segment id stays with the segment it lies in.
@@ -255,7 +257,7 @@ TEST_F(TrainingSessionRepositoryTest, SampleStoreFailureLeavesRelationalRowsAsBe
 TEST_F(TrainingSessionRepositoryTest, DeleteRemovesRowsAndSamples)
 {
     ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
-    ASSERT_TRUE(m_repo->save(makeSession("s2", kStart + 100)).isSuccess());
+    ASSERT_TRUE(m_repo->save(makeSession("s2", kTrainingSessionRepositoryStart + 100)).isSuccess());
     ASSERT_TRUE(m_repo->deleteById("s1").isSuccess());
 
     auto gone = m_repo->getById("s1");
@@ -272,7 +274,8 @@ TEST_F(TrainingSessionRepositoryTest, DeleteRemovesRowsAndSamples)
     ASSERT_TRUE(samples.isSuccess());
     EXPECT_TRUE(samples.value()["s1"].isEmpty());
     EXPECT_EQ(samples.value()["s2"].hrSamples.size(), 40u);
-    EXPECT_EQ(load("s2"), asStored(makeSession("s2", kStart + 100), std::nullopt));
+    EXPECT_EQ(load("s2"),
+        asStored(makeSession("s2", kTrainingSessionRepositoryStart + 100), std::nullopt));
 }
 
 TEST_F(TrainingSessionRepositoryTest, SaveWithIdMakesASeparateCopy)
@@ -401,11 +404,11 @@ protected:
         const QString &id, int64_t start, int64_t seconds, const QString &notes = {})
     {
         TrainingSession s(id, QStringLiteral("cycling"), QStringLiteral("fit"),
-            DateTime::fromLocalDate(QDate(2026, 1, 1)), at(start), at(start + seconds - 1),
-            Duration::seconds(seconds));
+            DateTime::fromLocalDate(QDate(2026, 1, 1)), atTrainingSessionRepository(start),
+            atTrainingSessionRepository(start + seconds - 1), Duration::seconds(seconds));
         s.notes = notes;
-        TrainingSubSession segment(id + QStringLiteral("-seg"), at(start), at(start + seconds - 1),
-            Duration::seconds(seconds));
+        TrainingSubSession segment(id + QStringLiteral("-seg"), atTrainingSessionRepository(start),
+            atTrainingSessionRepository(start + seconds - 1), Duration::seconds(seconds));
         segment.sessionId = id;
         segment.type = QStringLiteral("cycling");
         Lap lap = makeLap(id + QStringLiteral("-lap"), segment.id, start, seconds);
@@ -447,16 +450,23 @@ TEST_F(TrainingSessionBatchTest, SamplesWaitForTheCommitAndASessionSavedTwiceKee
 {
     auto hooks = std::make_shared<NotesDerivingHooks>();
     TrainingSessionRepository repo(*m_db, m_samples, hooks);
-    ASSERT_TRUE(repo.save(ride("stored", kStart, 30, "first")).isSuccess());
+    ASSERT_TRUE(
+        repo.save(ride("stored", kTrainingSessionRepositoryStart, 30, "first")).isSuccess());
     const TrainingSessionSaveOptions override {
         .requireDuckDbSamples = false, .shouldOverride = true};
     {
         TrainingSessionSaveBatch batch(repo);
-        ASSERT_TRUE(batch.save(ride("new", kStart + 100, 40), override).isSuccess());
-        ASSERT_TRUE(batch.save(ride("stored", kStart, 20, "second"), override).isSuccess());
-        ASSERT_TRUE(batch.save(ride("stored", kStart, 25, "third"), override).isSuccess());
+        ASSERT_TRUE(batch.save(ride("new", kTrainingSessionRepositoryStart + 100, 40), override)
+                        .isSuccess());
+        ASSERT_TRUE(
+            batch.save(ride("stored", kTrainingSessionRepositoryStart, 20, "second"), override)
+                .isSuccess());
+        ASSERT_TRUE(
+            batch.save(ride("stored", kTrainingSessionRepositoryStart, 25, "third"), override)
+                .isSuccess());
         EXPECT_EQ(batch.pendingCount(), 3u);
-        // The rows and what they give are written at once; the samples wait.
+        // The rows and what they give are written at once; the samples
+        // wait.
         EXPECT_EQ(count("SELECT COUNT(*) AS n FROM training_sessions WHERE id = 'new'"), 1);
         EXPECT_EQ(storedSamples("new"), 0u);
         EXPECT_EQ(storedSamples("stored"), 30u);
@@ -473,7 +483,8 @@ TEST_F(TrainingSessionBatchTest, AFailedCommitOrAnUncommittedBatchTakesEverySave
 {
     auto hooks = std::make_shared<NotesDerivingHooks>();
     TrainingSessionRepository repo(*m_db, m_samples, hooks);
-    ASSERT_TRUE(repo.save(ride("stored", kStart, 30, "before")).isSuccess());
+    ASSERT_TRUE(
+        repo.save(ride("stored", kTrainingSessionRepositoryStart, 30, "before")).isSuccess());
     const TrainingSessionSaveOptions override {
         .requireDuckDbSamples = false, .shouldOverride = true};
     for (const bool commitFails : {true, false}) {
@@ -481,8 +492,13 @@ TEST_F(TrainingSessionBatchTest, AFailedCommitOrAnUncommittedBatchTakesEverySave
         hooks->derivedFrom.clear();
         {
             TrainingSessionSaveBatch batch(repo);
-            ASSERT_TRUE(batch.save(ride("added", kStart + 100, 40, "added"), override).isSuccess());
-            ASSERT_TRUE(batch.save(ride("stored", kStart, 20, "changed"), override).isSuccess());
+            ASSERT_TRUE(batch
+                            .save(ride("added", kTrainingSessionRepositoryStart + 100, 40, "added"),
+                                override)
+                            .isSuccess());
+            ASSERT_TRUE(
+                batch.save(ride("stored", kTrainingSessionRepositoryStart, 20, "changed"), override)
+                    .isSuccess());
             EXPECT_EQ(derivedRows("added"), 1);
             if (commitFails) {
                 ASSERT_TRUE(renameSamples("training_samples", "samples_aside").isSuccess());
@@ -512,18 +528,25 @@ TEST_F(TrainingSessionBatchTest, ABatchIsCommittedBeforeItFillsARowGroupOfTheSto
     TrainingSessionSaveBatch batch(*m_repo);
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(batch.commitDue()) << i;
-        ASSERT_TRUE(batch.save(ride(QStringLiteral("r%1").arg(i), kStart + i * 20'000, 20'000))
+        ASSERT_TRUE(batch
+                        .save(ride(QStringLiteral("r%1").arg(i),
+                            kTrainingSessionRepositoryStart + i * 20'000, 20'000))
                         .isSuccess());
     }
     EXPECT_TRUE(batch.commitDue()); // 100,000 rows
-    ASSERT_TRUE(batch.save(ride(QStringLiteral("r5"), kStart + 5 * 20'000, 20'000)).isSuccess());
+    ASSERT_TRUE(
+        batch.save(ride(QStringLiteral("r5"), kTrainingSessionRepositoryStart + 5 * 20'000, 20'000))
+            .isSuccess());
     // At 120,000 rows a ride of 2,880 more would fill the row group; one of 2,000 would not.
-    EXPECT_TRUE(batch.wouldOverfill(ride(QStringLiteral("long"), kStart + 6 * 20'000, 2'880)));
-    EXPECT_FALSE(batch.wouldOverfill(ride(QStringLiteral("short"), kStart + 6 * 20'000, 2'000)));
+    EXPECT_TRUE(batch.wouldOverfill(
+        ride(QStringLiteral("long"), kTrainingSessionRepositoryStart + 6 * 20'000, 2'880)));
+    EXPECT_FALSE(batch.wouldOverfill(
+        ride(QStringLiteral("short"), kTrainingSessionRepositoryStart + 6 * 20'000, 2'000)));
     ASSERT_TRUE(batch.commit().isSuccess());
     EXPECT_FALSE(batch.commitDue());
     // An empty batch takes a session of any length.
-    EXPECT_FALSE(batch.wouldOverfill(ride(QStringLiteral("huge"), kStart, 200'000)));
+    EXPECT_FALSE(batch.wouldOverfill(
+        ride(QStringLiteral("huge"), kTrainingSessionRepositoryStart, 200'000)));
     EXPECT_EQ(storedSamples("r5"), 20'000u);
 }
 
@@ -569,7 +592,7 @@ TEST_F(TrainingSessionRepositoryTest, CopiesGetFreshIdsFromStartAndSavingTime)
 TEST_F(TrainingSessionRepositoryTest, DeleteRemovesTheSampleStoreMappingToo)
 {
     ASSERT_TRUE(m_repo->save(makeSession("s1")).isSuccess());
-    ASSERT_TRUE(m_repo->save(makeSession("s2", kStart + 100)).isSuccess());
+    ASSERT_TRUE(m_repo->save(makeSession("s2", kTrainingSessionRepositoryStart + 100)).isSuccess());
     auto mappings = [this](const QString &id) {
         return m_samples->executeWithConnection([&](DuckDBConnection &c) -> Result<int64_t> {
             auto rows = c.query(
@@ -595,7 +618,8 @@ TEST(TrainingSessionMapTest, ToMapFromMapRoundTrips)
         TrainingSession session;
     };
     TrainingSession bare("bare", "running", "manual", DateTime::fromLocalDate(QDate(2026, 3, 1)),
-        at(kStart), at(kStart + 60), Duration::seconds(60));
+        atTrainingSessionRepository(kTrainingSessionRepositoryStart),
+        atTrainingSessionRepository(kTrainingSessionRepositoryStart + 60), Duration::seconds(60));
     TrainingSession withSummary = bare;
     withSummary.notes = QStringLiteral("tempo");
     withSummary.vo2Max = 51.5;

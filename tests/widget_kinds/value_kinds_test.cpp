@@ -29,7 +29,7 @@ ValueMap dayRow(int month, int day, Value value)
 }
 
 // Monday 4 March (5), Wednesday 6 March (3), Monday 11 March (10).
-const QueryRows kMarch {dayRow(3, 4, 5), dayRow(3, 6, 3), dayRow(3, 11, 10)};
+const QueryRows kValueKindsMarch {dayRow(3, 4, 5), dayRow(3, 6, 3), dayRow(3, 11, 10)};
 
 TEST(QueryValueResult, MarchRowsUnderEachPeriodAndCalculation)
 {
@@ -59,7 +59,7 @@ TEST(QueryValueResult, MarchRowsUnderEachPeriodAndCalculation)
         {CT::cumulative, TT::monthly, 18},
     };
     for (const Case &c : cases) {
-        auto r = computeTextQueryResult(kMarch, {kKey, c.type, c.period});
+        auto r = computeTextQueryResult(kValueKindsMarch, {kKey, c.type, c.period});
         ASSERT_TRUE(r) << r.error().message.toStdString();
         EXPECT_DOUBLE_EQ(r.value().resultValue, c.expected)
             << enumName(c.type).toStdString() << " " << enumName(c.period).toStdString();

@@ -30,11 +30,12 @@
 namespace velmora {
 
 namespace {
-constexpr int kSpacingPx = 8;
-constexpr int kSuggestionsMaxWidthPx = 400;
-constexpr int kSuggestionsMaxHeightPx = 240;
 
-bool isEnter(int key)
+constexpr int kInputSpacingPx = 8;
+constexpr int kSuggestionsMaxWidthPx = 400;
+constexpr int kInputSuggestionsMaxHeightPx = 240;
+
+bool isEnterKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
@@ -51,10 +52,10 @@ FilterInput::FilterInput(std::vector<VelmoraFilter> filters,
     setObjectName(QStringLiteral("FilterInput"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kSpacingPx);
+    column->setSpacing(kInputSpacingPx);
     m_chipArea = new QWidget(this);
     m_chipArea->setObjectName(QStringLiteral("filter_input_chips"));
-    m_chipLayout = new WrapLayout(m_chipArea, kSpacingPx);
+    m_chipLayout = new WrapLayout(m_chipArea, kInputSpacingPx);
     column->addWidget(m_chipArea);
     // Formed anew whenever the window crosses the shell's width limit.
     m_mobile = isShellMobileSize(this);
@@ -93,7 +94,7 @@ void FilterInput::buildContent()
     m_controls->setObjectName(QStringLiteral("filter_input_controls"));
     auto *layout = new QVBoxLayout(m_controls);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kSpacingPx);
+    layout->setSpacing(kInputSpacingPx);
     static_cast<QBoxLayout *>(this->layout())->insertWidget(0, m_controls);
 
     m_modeSwitch = new VelmoraIconButton(
@@ -138,12 +139,12 @@ void FilterInput::buildTextMode(QBoxLayout *into)
 
     m_list = new FilterSuggestionList(m_field);
     m_list->setMaxSize(m_mobile ? std::nullopt : std::optional<int>(kSuggestionsMaxWidthPx),
-        kSuggestionsMaxHeightPx);
+        kInputSuggestionsMaxHeightPx);
     m_list->setOnChosen([this](int row) { chooseSuggestion(row); });
 
     if (m_mobile) {
         auto *top = new QHBoxLayout;
-        top->setSpacing(kSpacingPx);
+        top->setSpacing(kInputSpacingPx);
         top->addStretch(1);
         top->addWidget(m_modeSwitch);
         top->addWidget(m_help);
@@ -160,7 +161,7 @@ void FilterInput::buildTextMode(QBoxLayout *into)
         QStringLiteral("Saved filters"), 16, m_controls);
     m_menuButton->setObjectName(QStringLiteral("filter_input_menu"));
     auto *row = new QHBoxLayout;
-    row->setSpacing(kSpacingPx);
+    row->setSpacing(kInputSpacingPx);
     row->addWidget(m_modeSwitch, 0, Qt::AlignTop);
     row->addWidget(box, 1);
     row->addWidget(m_savePresence, 0, Qt::AlignTop);
@@ -541,7 +542,7 @@ bool FilterInput::eventFilter(QObject *watched, QEvent *event)
                 refreshList();
                 return true;
             }
-            if (isEnter(key->key())) {
+            if (isEnterKey(key->key())) {
                 onEnterPressed();
                 return true;
             }

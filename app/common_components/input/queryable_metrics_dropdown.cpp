@@ -55,12 +55,6 @@ MobileBottomSheetContent::Texts pickerTexts()
         localized(l10n::metricPickerNoMatchTitle), localized(l10n::metricPickerNoMatchMessage)};
 }
 
-QColor withAlpha(QColor c, double alpha)
-{
-    c.setAlphaF(alpha);
-    return c;
-}
-
 /// Icon, title and message of an empty list.
 QWidget *makeEmptyState(QWidget *parent, QLabel *&title, QLabel *&message)
 {
@@ -216,7 +210,7 @@ public:
             if (index.data(HighlightRole).toBool())
                 background = m_theme.hoverColor;
             else if (index.data(SelectedRole).toBool())
-                background = withAlpha(m_theme.scheme.primary, 0.12);
+                background = colorWithAlpha(m_theme.scheme.primary, 0.12);
             if (background.isValid()) {
                 p->setPen(Qt::NoPen);
                 p->setBrush(background);
@@ -824,7 +818,7 @@ public:
         const bool selected = index.data(SelectedRole).toBool();
         if (selected) {
             p->setPen(Qt::NoPen);
-            p->setBrush(withAlpha(m_theme.scheme.primary, 0.10));
+            p->setBrush(colorWithAlpha(m_theme.scheme.primary, 0.10));
             p->drawRoundedRect(QRectF(r), 8, 8);
         }
         QRect text = r.adjusted(12, 6, -12 - 28, -6);

@@ -2,6 +2,7 @@
 
 #include "common/run_in_background.h"
 #include "logger.h"
+#include "ui_library/color/color_mappings.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/icon/glyphs.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
@@ -24,12 +25,6 @@
 namespace velmora {
 
 namespace {
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 QLabel *glyphLabel(char32_t glyph, int size, const QColor &color, QWidget *parent)
 {
@@ -75,10 +70,10 @@ void VelmoraClickablePath::buildCardStyle(char32_t icon)
 {
     const AppTheme &theme = kitTheme(this);
     const ColorScheme &s = theme.scheme;
-    const QColor fill = withAlpha(
+    const QColor fill = colorWithAlpha(
         s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface, 0.5);
     const QColor outline
-        = withAlpha(theme.outlineColor.isValid() ? theme.outlineColor : s.onSurface, 0.3);
+        = colorWithAlpha(theme.outlineColor.isValid() ? theme.outlineColor : s.onSurface, 0.3);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#VelmoraClickablePath { background: %1; border: 1px solid %2; "
                                  "border-radius: 4px; }")
@@ -95,7 +90,7 @@ void VelmoraClickablePath::buildCardStyle(char32_t icon)
                              .arg(cssColor(s.primary))
                              .arg(int(theme.labelSmall.sizePt + 2)));
     first->addWidget(title, 1);
-    first->addWidget(glyphLabel(glyph::github, 12, withAlpha(s.primary, 0.7), this));
+    first->addWidget(glyphLabel(glyph::github, 12, colorWithAlpha(s.primary, 0.7), this));
     column->addLayout(first);
     auto *path = new QLabel(m_path, this);
     path->setObjectName(QStringLiteral("clickable_path_path"));

@@ -17,11 +17,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log()
-{
-    return getLogger("dashboards");
-}
-
 DateTime periodKey(const DateTime &date, CalculationTimeType type)
 {
     const DateTime local = date.toLocal();
@@ -152,9 +147,10 @@ void TextQueryWidgetController::fetchData()
         },
         [this](Result<TextQueryVariableResult> outcome) {
             if (!outcome) {
-                log().error(
-                    QStringLiteral("Error fetching text query data: ") + outcome.error().message,
-                    outcome.error().message);
+                getLogger("dashboards")
+                    .error(QStringLiteral("Error fetching text query data: ")
+                            + outcome.error().message,
+                        outcome.error().message);
                 setError(true, kFailedMessage);
                 setResult(std::nullopt);
             } else {

@@ -1,19 +1,11 @@
 #include "common_components/sidebar/f_sidebar_style.h"
 
+#include "ui_library/color/color_mappings.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace velmora {
-
-namespace {
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-} // namespace
 
 QFont sidebarFontOf(const TextStyle &style, int weight)
 {
@@ -40,14 +32,15 @@ std::shared_ptr<const FSidebarItemStyle> FSidebarItemStyle::fromTheme(const AppT
         if (states.testFlag(FSidebarItemState::selected))
             return container;
         if (states.testFlag(FSidebarItemState::hovered))
-            return withAlpha(onSurface, 0.08);
+            return colorWithAlpha(onSurface, 0.08);
         return QColor(Qt::transparent);
     };
     style->borderRadius = 6;
     style->iconGap = 12;
     style->iconLook = [onSurface, onContainer](FSidebarItemStates states) {
         return FSidebarIconLook {16,
-            states.testFlag(FSidebarItemState::selected) ? onContainer : withAlpha(onSurface, 0.7)};
+            states.testFlag(FSidebarItemState::selected) ? onContainer
+                                                         : colorWithAlpha(onSurface, 0.7)};
     };
     style->textStyle = [body, onSurface, onContainer](FSidebarItemStates states) {
         const bool selected = states.testFlag(FSidebarItemState::selected);
@@ -56,7 +49,7 @@ std::shared_ptr<const FSidebarItemStyle> FSidebarItemStyle::fromTheme(const AppT
     };
     style->arrowGap = 8;
     style->arrowLook = [onSurface](FSidebarItemStates) {
-        return FSidebarIconLook {16, withAlpha(onSurface, 0.6)};
+        return FSidebarIconLook {16, colorWithAlpha(onSurface, 0.6)};
     };
     style->subEntryInsets = QMarginsF(16, 0, 0, 0);
     style->subEntryGap = 2;

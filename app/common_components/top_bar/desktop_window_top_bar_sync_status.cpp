@@ -2,6 +2,7 @@
 
 #include "common_components/top_bar/top_bar_geometry.h"
 #include "integrations/sync_loading_controller.h"
+#include "ui_library/color/color_mappings.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/utils/kit_form.h"
 #include "ui_library/widgets/velmora_color_dot.h"
@@ -17,12 +18,6 @@ namespace velmora {
 namespace {
 
 constexpr int kShadowPx = 6;
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 QLabel *label(const QString &text, QColor color, int pixelSize, QFont::Weight weight,
     bool italic, QWidget *parent)
@@ -129,7 +124,7 @@ void SyncProgressPanel::rebuild()
             title->addWidget(label(name, s.onSurface, 13, QFont::DemiBold, false, m_content), 1);
             column->addLayout(title);
             auto *status = label(m_controller->syncStatus(name).value_or(QString()),
-                withAlpha(s.onSurface, 0.7), 12, QFont::Normal, true, m_content);
+                colorWithAlpha(s.onSurface, 0.7), 12, QFont::Normal, true, m_content);
             status->setContentsMargins(18, 2, 0, 0);
             column->addWidget(status);
             if (auto it = progress.find(name); it != progress.end()) {
@@ -137,11 +132,11 @@ void SyncProgressPanel::rebuild()
                     // A domain that failed before counting anything is left out.
                     if (entry.status == SyncDataTypeStatus::failed && entry.count < 1)
                         continue;
-                    QColor dot = withAlpha(s.onSurface, 0.6);
-                    QColor text = withAlpha(s.onSurface, 0.7);
+                    QColor dot = colorWithAlpha(s.onSurface, 0.6);
+                    QColor text = colorWithAlpha(s.onSurface, 0.7);
                     if (entry.status == SyncDataTypeStatus::completed) {
                         dot = s.primary;
-                        text = withAlpha(s.onSurface, 0.9);
+                        text = colorWithAlpha(s.onSurface, 0.9);
                     } else if (entry.status == SyncDataTypeStatus::failed) {
                         dot = text = s.error;
                     }
@@ -188,10 +183,10 @@ void SyncProgressPanel::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(surface, 12, 12);
     p.fillPath(path, theme.scheme.surface);
-    p.setPen(QPen(withAlpha(theme.outlineColor.isValid() ? theme.outlineColor
-                                                          : theme.scheme.onSurface,
-                      0.3),
-        1));
+    p.setPen(
+        QPen(colorWithAlpha(
+                 theme.outlineColor.isValid() ? theme.outlineColor : theme.scheme.onSurface, 0.3),
+            1));
     p.drawPath(path);
 }
 
@@ -236,7 +231,7 @@ void DesktopWindowTopBarSyncStatus::paintEvent(QPaintEvent *)
     const QColor primary = kitTheme(this).scheme.primary;
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    p.fillPath(path, withAlpha(primary, 0.10));
+    p.fillPath(path, colorWithAlpha(primary, 0.10));
     if (m_isHovered) {
         p.setPen(QPen(primary, 1));
         p.drawPath(path);

@@ -54,7 +54,7 @@ private:
     size_t capacity_ = 0;
 };
 
-struct Failure
+struct ParseFailure
 {
     CompileError error;
 };
@@ -285,7 +285,7 @@ private:
             e.line = 1;
             e.column = 1;
         }
-        throw Failure {std::move(e)};
+        throw ParseFailure {std::move(e)};
     }
     [[noreturn]] void fail(const std::string &message) { failAt(cur(), message); }
 
@@ -2480,7 +2480,7 @@ ParseResult run(const std::vector<SourceSegment> &segments, detail::FormatInput 
         Parser parser(
             *impl, std::move(code), std::move(original), format ? &format->roles : nullptr);
         parser.parseAll();
-    } catch (const Failure &f) {
+    } catch (const ParseFailure &f) {
         result.error = f.error;
         return result;
     }

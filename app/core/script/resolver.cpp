@@ -79,7 +79,7 @@ const char *const kBuiltins[] = {
 
 const std::string_view kLibraries[] = {"dart:core", "dart:math", "dart:convert", "dart:async"};
 
-struct Failure
+struct ResolveFailure
 {
     CompileError error;
 };
@@ -198,7 +198,7 @@ private:
         e.file = out_.program->fileName(at->pos.file);
         e.line = int(at->pos.line);
         e.column = int(at->pos.column);
-        throw Failure {e};
+        throw ResolveFailure {e};
     }
 
     FuncInfo *newFunction(std::string name, const FunctionNode *node, const ClassInfo *cls)
@@ -774,7 +774,7 @@ CompileResult compileScript(
             libraries.push_back(s.library);
     try {
         Resolver(*script, hostNames, std::move(libraries)).run();
-    } catch (const Failure &f) {
+    } catch (const ResolveFailure &f) {
         result.error = f.error;
         return result;
     }

@@ -27,11 +27,6 @@
 namespace velmora {
 namespace {
 
-Logger &log()
-{
-    return getLogger("onboarding");
-}
-
 bool isKind(const AvailableIntegration &integration, const AvailableIntegration &kind)
 {
     return typeid(integration) == typeid(kind);
@@ -50,7 +45,8 @@ bool saveTemplateDashboard(const QString &templateId, const QString &name,
     if (widgets.empty())
         return false;
     if (!save) {
-        log().warning(QStringLiteral("Failed to save dashboard: no dashboard store"));
+        getLogger("onboarding")
+            .warning(QStringLiteral("Failed to save dashboard: no dashboard store"));
         return false;
     }
     const DateTime now = DateTime::nowLocal();
@@ -61,7 +57,8 @@ bool saveTemplateDashboard(const QString &templateId, const QString &name,
         // Its failure is logged by the use case; the profile is what counts here.
         return save->call(SaveDashboardParams {dashboard}).isSuccess();
     } catch (const std::exception &e) {
-        log().warning(QStringLiteral("Failed to save dashboard: ") + QString::fromUtf8(e.what()));
+        getLogger("onboarding")
+            .warning(QStringLiteral("Failed to save dashboard: ") + QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -278,14 +275,16 @@ void OnboardingController::completeOnboarding(
             // this controller before its own completion could arrive.
             if (!dashboardName.isEmpty()) {
                 if (!saveTemplateDashboard(*templateId, dashboardName, sources, save))
-                    log().warning(QStringLiteral("The template dashboard was not stored"));
+                    getLogger("onboarding")
+                        .warning(QStringLiteral("The template dashboard was not stored"));
                 else if (show)
                     QMetaObject::invokeMethod(
                         qApp, [show, dashboardName] { show(dashboardName); }, Qt::QueuedConnection);
             }
             if (const VoidResult stored = holder->updateSettings(completed); stored.isFailure()) {
-                log().error(
-                    QStringLiteral("Failed to save the athlete profile"), stored.error().message);
+                getLogger("onboarding")
+                    .error(QStringLiteral("Failed to save the athlete profile"),
+                        stored.error().message);
                 return stored;
             }
             return {};

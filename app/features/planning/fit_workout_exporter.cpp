@@ -22,11 +22,6 @@ namespace {
 constexpr int kTitleLimit = 100;
 constexpr int64_t kFitEpochSeconds = 631065600; // 1989-12-31 00:00 UTC
 
-Logger &log()
-{
-    return getLogger("fit_workouts");
-}
-
 struct BuildError : std::runtime_error
 {
     using std::runtime_error::runtime_error;
@@ -204,10 +199,11 @@ void addSteps(FitFileBuilder &builder, const std::vector<WorkoutStep> &steps, in
 
 void addStep(FitFileBuilder &builder, const WorkoutStep &step, int index)
 {
-    log().debug(QStringLiteral(
-        "Adding workout step: %1, type: StepType.%2, intensity: IntensityClass.%3, stepIndex: %4")
-                    .arg(step.name, valueName(step.type), valueName(step.intensityClass))
-                    .arg(index));
+    getLogger("fit_workouts")
+        .debug(QStringLiteral("Adding workout step: %1, type: StepType.%2, intensity: "
+                              "IntensityClass.%3, stepIndex: %4")
+                   .arg(step.name, valueName(step.type), valueName(step.intensityClass))
+                   .arg(index));
     if (!writesMessages(step))
         return;
     WorkoutStepMessage m;
@@ -400,8 +396,9 @@ Result<std::map<QString, QString>> GarminFitWorkoutExporter::exportPlannedSessio
         const VoidResult stored
             = bytes ? writeFileAtomically(path, bytes.value()) : VoidResult(bytes.error());
         if (!stored) {
-            log().error(QStringLiteral("Failed to export session %1: %2")
-                            .arg(session.id, stored.error().message));
+            getLogger("fit_workouts")
+                .error(QStringLiteral("Failed to export session %1: %2")
+                           .arg(session.id, stored.error().message));
             continue;
         }
         written[session.id] = path;

@@ -13,11 +13,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log()
-{
-    return getLogger("session_links");
-}
-
 const QString kSelectLinks = QStringLiteral("SELECT id, planned_session_id, training_session_id, "
                                             "link_type, created_date, notes FROM session_links ");
 
@@ -26,7 +21,7 @@ std::optional<QString> firstColumn(DatabaseExecutor &db, const QString &sql, con
 {
     auto rows = db.select(sql, {id});
     if (!rows) {
-        log().error(failure + id, rows.error().message);
+        getLogger("session_links").error(failure + id, rows.error().message);
         return std::nullopt;
     }
     if (rows.value().isEmpty())
@@ -40,7 +35,7 @@ bool hasRows(DatabaseExecutor &db, const char *column, const QString &id, const 
                               .arg(QLatin1String(column)),
         {id});
     if (!rows) {
-        log().error(failure + id, rows.error().message);
+        getLogger("session_links").error(failure + id, rows.error().message);
         return false;
     }
     return !rows.value().isEmpty() && std::as_const(rows.value()).first()["n"].toInt() > 0;
@@ -53,7 +48,7 @@ std::vector<SessionLink> linksWhere(
         = db.select(kSelectLinks + QStringLiteral("WHERE %1 = ?").arg(QLatin1String(column)), {id});
     std::vector<SessionLink> links;
     if (!rows) {
-        log().error(failure + id, rows.error().message);
+        getLogger("session_links").error(failure + id, rows.error().message);
         return links;
     }
     for (const ValueMap &row : rows.value())
@@ -75,7 +70,7 @@ VoidResult insertLink(DatabaseExecutor &db, SessionLink link)
             link.createdDate, link.notes ? Value(*link.notes) : Value()});
     if (!inserted)
         return inserted.error();
-    log().debug(QStringLiteral("Created session link: ") + link.id);
+    getLogger("session_links").debug(QStringLiteral("Created session link: ") + link.id);
     return {};
 }
 
@@ -190,21 +185,24 @@ bool DatabaseSessionLinkRepository::createSessionLinkIfUnlinked(const SessionLin
         if (!training)
             return training.error();
         if (planned.value() > 0) {
-            log().warning(
-                QStringLiteral("Planned session %1 is already linked").arg(link.plannedSessionId));
+            getLogger("session_links")
+                .warning(QStringLiteral("Planned session %1 is already linked")
+                             .arg(link.plannedSessionId));
             refused = true;
             return {};
         }
         if (training.value() > 0) {
-            log().warning(QStringLiteral("Training session %1 is already linked")
-                              .arg(link.trainingSessionId));
+            getLogger("session_links")
+                .warning(QStringLiteral("Training session %1 is already linked")
+                             .arg(link.trainingSessionId));
             refused = true;
             return {};
         }
         return insertLink(tx, link);
     });
     if (!done) {
-        log().error(QStringLiteral("Failed to create session link"), done.error().message);
+        getLogger("session_links")
+            .error(QStringLiteral("Failed to create session link"), done.error().message);
         return false;
     }
     return !refused;
@@ -214,7 +212,8 @@ bool DatabaseSessionLinkRepository::createSessionLink(const SessionLink &link)
 {
     const VoidResult done = insertLink(*m_db, link);
     if (!done)
-        log().error(QStringLiteral("Failed to create session link"), done.error().message);
+        getLogger("session_links")
+            .error(QStringLiteral("Failed to create session link"), done.error().message);
     return done.isSuccess();
 }
 
@@ -222,11 +221,11 @@ bool DatabaseSessionLinkRepository::deleteSessionLink(const QString &id)
 {
     auto deleted = m_db->execute(QStringLiteral("DELETE FROM session_links WHERE id = ?"), {id});
     if (!deleted) {
-        log().error(
-            QStringLiteral("Failed to delete session link: ") + id, deleted.error().message);
+        getLogger("session_links")
+            .error(QStringLiteral("Failed to delete session link: ") + id, deleted.error().message);
         return false;
     }
-    log().debug(QStringLiteral("Deleted session link: ") + id);
+    getLogger("session_links").debug(QStringLiteral("Deleted session link: ") + id);
     return deleted.value().changes > 0;
 }
 
@@ -249,7 +248,8 @@ std::map<QString, SessionLinkStatus> SessionLinkingService::getSessionLinkingSta
         ids << p.id;
     auto linked = m_links->getLinkedTrainingSessions(ids);
     if (!linked) {
-        log().error(QStringLiteral("Failed to get session linking status"), linked.error().message);
+        getLogger("session_links")
+            .error(QStringLiteral("Failed to get session linking status"), linked.error().message);
         return {};
     }
     for (const QString &id : ids) {
@@ -273,16 +273,18 @@ std::vector<TrainingSession> SessionLinkingService::getPossibleMatchesForPlanned
         {day, day.addDays(1)});
     std::vector<TrainingSession> matches;
     if (!rows) {
-        log().error(QStringLiteral("Failed to get possible matches for planned session"),
-            rows.error().message);
+        getLogger("session_links")
+            .error(QStringLiteral("Failed to get possible matches for planned session"),
+                rows.error().message);
         return matches;
     }
     for (const ValueMap &row : rows.value()) {
         auto session = fromEntitySession(row);
         if (!session) {
-            log().warning(
-                QStringLiteral("Training session %1 cannot be read").arg(row["id"].toString()),
-                session.error().message);
+            getLogger("session_links")
+                .warning(
+                    QStringLiteral("Training session %1 cannot be read").arg(row["id"].toString()),
+                    session.error().message);
             continue;
         }
         matches.push_back(std::move(session).value());
@@ -300,21 +302,24 @@ std::optional<ExistingLinkDetails> SessionLinkingService::getExistingLinkDetails
     auto rows = m_db->select(
         QStringLiteral("SELECT * FROM training_sessions WHERE id = ?"), {link.trainingSessionId});
     if (!rows) {
-        log().error(QStringLiteral("Failed to get existing link details for planned session: ")
-                + plannedSessionId,
-            rows.error().message);
+        getLogger("session_links")
+            .error(QStringLiteral("Failed to get existing link details for planned session: ")
+                    + plannedSessionId,
+                rows.error().message);
         return std::nullopt;
     }
     if (rows.value().isEmpty()) {
-        log().warning(QStringLiteral("Training session %1 not found for link %2")
-                          .arg(link.trainingSessionId, link.id));
+        getLogger("session_links")
+            .warning(QStringLiteral("Training session %1 not found for link %2")
+                         .arg(link.trainingSessionId, link.id));
         return std::nullopt;
     }
     auto session = fromEntitySession(rows.value().first());
     if (!session) {
-        log().error(QStringLiteral("Failed to get existing link details for planned session: ")
-                + plannedSessionId,
-            session.error().message);
+        getLogger("session_links")
+            .error(QStringLiteral("Failed to get existing link details for planned session: ")
+                    + plannedSessionId,
+                session.error().message);
         return std::nullopt;
     }
     return ExistingLinkDetails {link, std::move(session).value()};
@@ -333,8 +338,9 @@ bool SessionLinkingService::createManualLink(const QString &plannedSessionId,
     if (!m_links->createSessionLinkIfUnlinked(link))
         return false;
     copyTemplateTags(plannedSessionId, trainingSessionId);
-    log().debug(QStringLiteral("Manually linked planned session %1 to training session %2")
-                    .arg(plannedSessionId, trainingSessionId));
+    getLogger("session_links")
+        .debug(QStringLiteral("Manually linked planned session %1 to training session %2")
+                   .arg(plannedSessionId, trainingSessionId));
     return true;
 }
 
@@ -351,23 +357,25 @@ void SessionLinkingService::copyTemplateTags(
             break;
         }
     if (!plan) {
-        log().warning(QStringLiteral("Planned session %1 not found").arg(plannedSessionId));
+        getLogger("session_links")
+            .warning(QStringLiteral("Planned session %1 not found").arg(plannedSessionId));
         return;
     }
     auto tags = getTemplateTagsWithAbstractTag(*m_db, plan->templateId);
     if (!tags) {
-        log().error(failure, tags.error().message);
+        getLogger("session_links").error(failure, tags.error().message);
         return;
     }
     auto rows = m_db->select(
         QStringLiteral("SELECT start_time, end_time FROM training_sessions WHERE id = ?"),
         {trainingSessionId});
     if (!rows) {
-        log().error(failure, rows.error().message);
+        getLogger("session_links").error(failure, rows.error().message);
         return;
     }
     if (rows.value().isEmpty()) {
-        log().warning(QStringLiteral("Training session %1 not found").arg(trainingSessionId));
+        getLogger("session_links")
+            .warning(QStringLiteral("Training session %1 not found").arg(trainingSessionId));
         return;
     }
     const ValueMap &row = rows.value().first();
@@ -387,20 +395,21 @@ void SessionLinkingService::copyTemplateTags(
         tag.comment = QStringLiteral("Copied from planned session template");
         tag.integration = QStringLiteral("velmora");
         if (auto written = insertTag(*m_db, tag); !written) {
-            log().error(failure, written.error().message);
+            getLogger("session_links").error(failure, written.error().message);
             return;
         }
     }
-    log().debug(QStringLiteral("Copied %1 tags from planned session %2 to training session %3")
-                    .arg(tags.value().size())
-                    .arg(plannedSessionId, trainingSessionId));
+    getLogger("session_links")
+        .debug(QStringLiteral("Copied %1 tags from planned session %2 to training session %3")
+                   .arg(tags.value().size())
+                   .arg(plannedSessionId, trainingSessionId));
 }
 
 bool SessionLinkingService::removeLink(const QString &linkId)
 {
     const bool removed = m_links->deleteSessionLink(linkId);
     if (removed)
-        log().debug(QStringLiteral("Removed session link: ") + linkId);
+        getLogger("session_links").debug(QStringLiteral("Removed session link: ") + linkId);
     return removed;
 }
 

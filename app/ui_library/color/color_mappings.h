@@ -25,5 +25,11 @@ QColor getTrainingVariableColor(const QString &channel);
 QColor getSportColor(const QString &sport);
 /// The sport's glyph in the "Lucide" icon font, as a code point.
 char32_t getSportIcon(const QString &sport);
+/// The colour with its alpha set to alpha (0 to 1).
+inline QColor colorWithAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
 
 } // namespace velmora

@@ -20,11 +20,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log()
-{
-    return getLogger("graphs");
-}
-
 VelmoraTimeRange fallbackRange(const GraphFetchInput &input)
 {
     return VelmoraTimeRange(
@@ -107,7 +102,7 @@ ValueMap correlationStateOf(
         state.insert(QStringLiteral("variableDataPoints"), std::move(points));
         return state;
     } catch (const std::exception &error) {
-        log().error(
+        getLogger("graphs").error(
             QStringLiteral("Error calculating correlation data"), QString::fromUtf8(error.what()));
         return {};
     }
@@ -417,7 +412,7 @@ void GraphWithDataQueryController::setHasData(bool hasData)
 void GraphWithDataQueryController::fetchData()
 {
     if (m_isFetching) {
-        log().info(QStringLiteral("fetchData called while already fetching, skipping"));
+        getLogger("graphs").info(QStringLiteral("fetchData called while already fetching, skipping"));
         // Not dropped: an edit made during a fetch must still reach the chart.
         m_fetchAgain = true;
         return;
@@ -456,7 +451,7 @@ void GraphWithDataQueryController::fetchData()
         },
         [this](Result<GraphFetchOutcome> outcome) {
             if (outcome.isFailure()) {
-                log().error(QStringLiteral("Error fetching graph data: ") + outcome.error().message,
+                getLogger("graphs").error(QStringLiteral("Error fetching graph data: ") + outcome.error().message,
                     outcome.error().message);
                 setError(true, kFailedMessage);
                 setHasData(false);

@@ -8,15 +8,6 @@
 
 namespace velmora {
 
-namespace {
-
-Logger &log()
-{
-    return getLogger("graphs");
-}
-
-} // namespace
-
 GraphWithControlButtonsController::GraphWithControlButtonsController(std::vector<VelmoraFilter> filters,
     std::shared_ptr<PreferencesStore> preferences, BackgroundWork *work, QObject *parent)
     : QObject(parent), m_preferences(std::move(preferences)),
@@ -41,7 +32,9 @@ void GraphWithControlButtonsController::loadSavedState()
         [store, key]() -> Result<std::optional<QString>> { return store->getString(key); },
         [this](const Result<std::optional<QString>> &read) {
             if (!read) {
-                log().error(QStringLiteral("Error loading variable list expansion state: ") + read.error().message);
+                getLogger("graphs").error(
+                    QStringLiteral("Error loading variable list expansion state: ")
+                    + read.error().message);
                 return;
             }
             if (!read.value())
@@ -66,7 +59,9 @@ void GraphWithControlButtonsController::toggleVariableList()
     runInBackground(*m_work, m_writes, [store, key, value] { return store->setBool(key, value); },
         [](const VoidResult &written) {
             if (!written)
-                log().error(QStringLiteral("Error saving variable list expansion state: ") + written.error().message);
+                getLogger("graphs").error(
+                    QStringLiteral("Error saving variable list expansion state: ")
+                    + written.error().message);
         });
 }
 

@@ -13,7 +13,14 @@
 namespace velmora {
 namespace {
 
-enum ActivityCol { cMet, cClass, cSteps, cZoneIndex, cZoneDuration, cHr };
+enum ActivityCol {
+    activityMet,
+    activityClass,
+    activitySteps,
+    activityZoneIndex,
+    activityZoneDuration,
+    activityHr
+};
 
 const std::vector<RecordColumn> kActivityColumns = {
     {"met", SampleColumnKind::Real},          {"activity_class", SampleColumnKind::UInt8},
@@ -79,7 +86,7 @@ VoidResult ActivitySamplesRepository::saveGarminActivitySamples(const QString &s
                 if (!sec || !value.isNumber())
                     break; // the rest of a malformed map is not trusted
                 const double bpm = value.isInt() ? double(value.toInt()) : std::trunc(value.toDouble());
-                rows.set(base.add(Duration::seconds(*sec)), cHr, bpm);
+                rows.set(base.add(Duration::seconds(*sec)), activityHr, bpm);
             }
         }
     }
@@ -101,7 +108,8 @@ VoidResult ActivitySamplesRepository::savePolarActivitySamples(const DateTime &d
         auto ms = parseInteger(parts[0]);
         auto steps = parseInteger(parts[1]);
         if (ms && steps)
-            rows.set(DateTime::fromMillisecondsSinceEpoch(*ms, false), cSteps, double(*steps));
+            rows.set(
+                DateTime::fromMillisecondsSinceEpoch(*ms, false), activitySteps, double(*steps));
     }
     for (const QString &item : items(zonesText)) {
         const QStringList parts = item.split(QLatin1Char(';'));
@@ -113,8 +121,8 @@ VoidResult ActivitySamplesRepository::savePolarActivitySamples(const DateTime &d
         if (!ms || !zone || !seconds)
             continue;
         const DateTime t = DateTime::fromMillisecondsSinceEpoch(*ms, false);
-        rows.set(t, cZoneIndex, double(*zone));
-        rows.set(t, cZoneDuration, double(*seconds));
+        rows.set(t, activityZoneIndex, double(*zone));
+        rows.set(t, activityZoneDuration, double(*seconds));
     }
     const QString id = day.toLocal().startOfDay().toIso8601String();
     return writeDay(m_registry, QStringLiteral("polar"), id, rows, QStringLiteral("Polar"));
@@ -135,7 +143,7 @@ VoidResult ActivitySamplesRepository::saveOuraActivitySamples(const QString &act
             if (!ok || !std::isfinite(met))
                 continue;
             rows.set(start.add(Duration::seconds(int64_t(std::trunc(double(i) * metIntervalSec)))),
-                     cMet, met);
+                activityMet, met);
         }
     }
     // The provider's "class_5_min" is one digit per five minutes; a comma-separated list of
@@ -150,7 +158,7 @@ VoidResult ActivitySamplesRepository::saveOuraActivitySamples(const QString &act
         auto cls = activityClassFromText(classes[i]);
         if (!cls)
             continue;
-        rows.set(start.add(Duration::minutes(5 * i)), cClass, activityClassToCode(*cls));
+        rows.set(start.add(Duration::minutes(5 * i)), activityClass, activityClassToCode(*cls));
     }
     return writeDay(m_registry, QStringLiteral("oura"), activityId, rows, QStringLiteral("Oura"));
 }

@@ -12,7 +12,15 @@
 namespace velmora {
 namespace {
 
-enum SleepCol { cHr, cHrv, cBreathing, cPhase, cSpo2, cStress, cMovement };
+enum SleepCol {
+    sleepHr,
+    sleepHrv,
+    sleepBreathing,
+    sleepPhase,
+    sleepSpo2,
+    sleepStress,
+    sleepMovement
+};
 
 const std::vector<RecordColumn> kSleepColumns = {
     {"hr", SampleColumnKind::UInt8},         {"hrv", SampleColumnKind::UInt16},
@@ -140,16 +148,16 @@ VoidResult SleepSamplesRepository::saveAppleHealthSleepSamples(
     RecordRowBuilder night;
     for (const auto &[position, t] : phases) {
         if (auto phase = sleepPhaseFromPosition(position))
-            night.set(t, cPhase, sleepPhaseToCode(*phase));
+            night.set(t, sleepPhase, sleepPhaseToCode(*phase));
         else
             getLogger("samples").debug(QStringLiteral("Unknown Apple Health sleep phase position %1").arg(position));
     }
     for (const auto &[hr, t] : heartRates)
-        night.set(t, cHr, double(hr));
+        night.set(t, sleepHr, double(hr));
     for (const auto &[hrv, t] : hrvs)
-        night.set(t, cHrv, double(hrv));
+        night.set(t, sleepHrv, double(hrv));
     for (const auto &[rate, t] : breathingRates)
-        night.set(t, cBreathing, rate);
+        night.set(t, sleepBreathing, rate);
     return writeNight(m_registry, QStringLiteral("apple_health"), sleepId, night,
                       QStringLiteral("Apple Health"), false);
 }
@@ -165,12 +173,11 @@ VoidResult SleepSamplesRepository::saveGarminSleepSamples(const QString &summary
         return [&night, col](const DateTime &t, double v) { night.set(t, col, v); };
     };
     readEpochObject(heartRateText, QStringLiteral("Failed to parse Garmin heart rate samples: "),
-                    QStringLiteral("Failed to parse Garmin HR sample: "), asIntegerReal, into(cHr));
+        QStringLiteral("Failed to parse Garmin HR sample: "), asIntegerReal, into(sleepHr));
     readEpochObject(hrvText, QStringLiteral("Failed to parse Garmin HRV samples: "),
-                    QStringLiteral("Failed to parse Garmin HRV sample: "), asIntegerReal, into(cHrv));
+        QStringLiteral("Failed to parse Garmin HRV sample: "), asIntegerReal, into(sleepHrv));
     readEpochObject(stressText, QStringLiteral("Failed to parse Garmin stress samples: "),
-                    QStringLiteral("Failed to parse Garmin stress sample: "), asIntegerReal,
-                    into(cStress));
+        QStringLiteral("Failed to parse Garmin stress sample: "), asIntegerReal, into(sleepStress));
     // Garmin's numeric levels are the stored codes; level names go through the same table.
     readEpochObject(
         sleepLevelsText, QStringLiteral("Failed to parse Garmin sleep levels: "),
@@ -183,7 +190,7 @@ VoidResult SleepSamplesRepository::saveGarminSleepSamples(const QString &summary
                     return double(sleepPhaseToCode(*phase));
             return std::nullopt;
         },
-        into(cPhase));
+        into(sleepPhase));
     return writeNight(m_registry, QStringLiteral("garmin"), summaryId, night, QStringLiteral("Garmin"), true);
 }
 
@@ -198,12 +205,12 @@ VoidResult SleepSamplesRepository::savePolarSleepSamples(const QString &dateText
         return [&night, col](const DateTime &t, double v) { night.set(t, col, v); };
     };
     readEpochObject(heartRateText, QStringLiteral("Failed to parse Polar heart rate samples: "),
-                    QStringLiteral("Failed to parse Polar HR sample: "), asIntegerReal, into(cHr));
+        QStringLiteral("Failed to parse Polar HR sample: "), asIntegerReal, into(sleepHr));
     readEpochObject(hrvText, QStringLiteral("Failed to parse Polar HRV samples: "),
-                    QStringLiteral("Failed to parse Polar HRV sample: "), asIntegerReal, into(cHrv));
+        QStringLiteral("Failed to parse Polar HRV sample: "), asIntegerReal, into(sleepHrv));
     readEpochObject(breathingText, QStringLiteral("Failed to parse Polar breathing samples: "),
-                    QStringLiteral("Failed to parse Polar breathing sample: "), realValue,
-                    into(cBreathing));
+        QStringLiteral("Failed to parse Polar breathing sample: "), realValue,
+        into(sleepBreathing));
     readEpochObject(
         hypnogramText, QStringLiteral("Failed to parse Polar hypnogram: "),
         QStringLiteral("Failed to parse hypnogram entry: "),
@@ -212,7 +219,7 @@ VoidResult SleepSamplesRepository::savePolarSleepSamples(const QString &dateText
             auto phase = position ? sleepPhaseFromPosition(*position) : std::nullopt;
             return phase ? std::optional<double>(sleepPhaseToCode(*phase)) : std::nullopt;
         },
-        into(cPhase));
+        into(sleepPhase));
     return writeNight(m_registry, QStringLiteral("polar"), dateText, night, QStringLiteral("Polar"), true);
 }
 
@@ -244,15 +251,15 @@ VoidResult SleepSamplesRepository::saveOuraSleepSamples(
         }
     };
     if (heartRates && !heartRates->isEmpty() && heartRateStart && heartRateIntervalSec)
-        readList(heartRates, *heartRateStart, *heartRateIntervalSec, cHr, true, false,
-                 QStringLiteral("Failed to parse Oura HR sample at index "));
+        readList(heartRates, *heartRateStart, *heartRateIntervalSec, sleepHr, true, false,
+            QStringLiteral("Failed to parse Oura HR sample at index "));
     if (hrvs && !hrvs->isEmpty() && hrvStart && hrvIntervalSec)
-        readList(hrvs, *hrvStart, *hrvIntervalSec, cHrv, true, false,
-                 QStringLiteral("Failed to parse Oura HRV sample at index "));
+        readList(hrvs, *hrvStart, *hrvIntervalSec, sleepHrv, true, false,
+            QStringLiteral("Failed to parse Oura HRV sample at index "));
     // "movement_30_sec" is one digit per 30 seconds without separators.
     if (movement && !movement->isEmpty() && heartRateStart)
-        readList(movement, *heartRateStart, 30, cMovement, false, true,
-                 QStringLiteral("Failed to parse Oura movement sample at index "));
+        readList(movement, *heartRateStart, 30, sleepMovement, false, true,
+            QStringLiteral("Failed to parse Oura movement sample at index "));
     return writeNight(m_registry, QStringLiteral("oura"), sleepId, night, QStringLiteral("Oura"), true);
 }
 

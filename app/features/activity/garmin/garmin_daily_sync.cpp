@@ -14,11 +14,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log()
-{
-    return getLogger("activity");
-}
-
 const char *const kDailyIntegers[][2] = {
     {"activeKilocalories", "activeKilocalories"},
     {"bmrKilocalories", "bmrKilocalories"},
@@ -187,8 +182,9 @@ DailySyncReport syncGarminDailyActivities(HttpClient &client, VelmoraDatabase &d
             : saveGarminActivitySummaryJson(database, summary.value(), devices);
         if (row.isFailure()) {
             // One unreadable file does not hold back the files after it; the run reports it.
-            log().error(
-                QStringLiteral("Failed to sync Garmin daily activities"), row.error().message);
+            getLogger("activity")
+                .error(
+                    QStringLiteral("Failed to sync Garmin daily activities"), row.error().message);
             report.failures << file + QStringLiteral(": ") + row.error().message;
             continue;
         }
@@ -198,12 +194,14 @@ DailySyncReport syncGarminDailyActivities(HttpClient &client, VelmoraDatabase &d
             r.value(u"day").toDateTime(), hr.isMap() ? toJsonText(hr) : QStringLiteral("{}"),
             r.value(u"startTimeInSeconds").toInt(), r.value(u"startTimeOffsetInSeconds").toInt());
         if (s.isFailure()) {
-            log().error(
-                QStringLiteral("Failed to save Garmin samples to DuckDB"), s.error().message);
+            getLogger("activity")
+                .error(
+                    QStringLiteral("Failed to save Garmin samples to DuckDB"), s.error().message);
             report.failures << file + QStringLiteral(": ") + s.error().message;
             continue;
         }
-        log().debug(QStringLiteral("Saved garmin daily activity file: %1").arg(file));
+        getLogger("activity")
+            .debug(QStringLiteral("Saved garmin daily activity file: %1").arg(file));
         report.savedDays << r.value(u"day").toDateTime().date().toString(Qt::ISODate);
     }
     return report;
@@ -220,8 +218,9 @@ DailySyncReport syncGarminStressData(
             ? Result<TableRow>(summary.error())
             : saveGarminStressEntityFromJson(database, summary.value(), devices);
         if (row.isFailure()) {
-            log().error(QStringLiteral("Error processing Garmin stress file: %1").arg(file),
-                row.error().message);
+            getLogger("activity")
+                .error(QStringLiteral("Error processing Garmin stress file: %1").arg(file),
+                    row.error().message);
             report.failures << file + QStringLiteral(": ") + row.error().message;
             continue;
         }

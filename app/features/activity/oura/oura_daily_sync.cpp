@@ -14,8 +14,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log() { return getLogger("activity"); }
-
 Failure badMember(const char *key)
 {
     return Failure(QStringLiteral("\"%1\" is missing or has the wrong type").arg(QLatin1String(key)),
@@ -207,7 +205,10 @@ DailySyncReport saveEach(const std::vector<ValueMap> &records, const char *what,
         const QString day = r.value(u"day").toDisplayString();
         VoidResult s = save(r);
         if (s.isFailure()) {
-            log().error(QStringLiteral("Failed to save Oura %1 for %2").arg(QLatin1String(what), day), s.error().message);
+            getLogger("activity")
+                .error(
+                    QStringLiteral("Failed to save Oura %1 for %2").arg(QLatin1String(what), day),
+                    s.error().message);
             report.failures << day + QStringLiteral(": ") + s.error().message;
             continue;
         }
@@ -225,7 +226,9 @@ DailySyncReport fetchAndSave(HttpClient &client, VelmoraDatabase &database, cons
         DailySyncReport report;
         auto r = fetchOuraCollection(client, c, start, end, &report);
         if (r.isFailure()) {
-            log().error(QStringLiteral("Failed to fetch Oura %1").arg(QLatin1String(what)), r.error().message);
+            getLogger("activity")
+                .error(QStringLiteral("Failed to fetch Oura %1").arg(QLatin1String(what)),
+                    r.error().message);
             report.fetchError = r.error().message;
             return report;
         }
@@ -246,7 +249,9 @@ DailySyncReport fetchAndSave(HttpClient &client, VelmoraDatabase &database, cons
         return {};
     });
     if (committed.isFailure()) {
-        log().error(QStringLiteral("Failed to store Oura %1").arg(QLatin1String(what)), committed.error().message);
+        getLogger("activity")
+            .error(QStringLiteral("Failed to store Oura %1").arg(QLatin1String(what)),
+                committed.error().message);
         report.savedDays.clear();
         report.failures << committed.error().message;
     }

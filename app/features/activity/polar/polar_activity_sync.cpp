@@ -16,8 +16,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log() { return getLogger("activity"); }
-
 std::optional<DateTime> parseTime(const Value &v)
 {
     if (!v.isString())
@@ -177,7 +175,8 @@ Result<std::vector<ValueMap>> fetchPolarActivityForRange(HttpClient &client, QDa
 {
     const QString from = start.toString(QStringLiteral("yyyy-MM-dd"));
     const QString to = end.toString(QStringLiteral("yyyy-MM-dd"));
-    log().info(QStringLiteral("Fetching Polar activities from %1 to %2").arg(from, to));
+    getLogger("activity")
+        .info(QStringLiteral("Fetching Polar activities from %1 to %2").arg(from, to));
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("from"), from);
     q.addQueryItem(QStringLiteral("to"), to);
@@ -185,7 +184,8 @@ Result<std::vector<ValueMap>> fetchPolarActivityForRange(HttpClient &client, QDa
     q.addQueryItem(QStringLiteral("activity_zones"), QStringLiteral("true"));
     HttpResult r = client.get(QStringLiteral("/api/polar/proxy/v3/users/activities?") + q.toString(QUrl::FullyEncoded));
     if (r.isFailure() && !r.error().response) {
-        log().error(QStringLiteral("Failed to fetch Polar activity data"), r.error().toString());
+        getLogger("activity")
+            .error(QStringLiteral("Failed to fetch Polar activity data"), r.error().toString());
         return Failure(QStringLiteral("An unexpected error occurred. Please try again later."), FailureKind::http);
     }
     const int status = r.statusCode();
@@ -299,7 +299,9 @@ DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &d
     DailySyncReport report;
     auto fetched = fetchPolarActivityForRange(client, start, end);
     if (fetched.isFailure()) {
-        log().error(QStringLiteral("Failed to sync Polar activities: %1").arg(fetched.error().message));
+        getLogger("activity")
+            .error(
+                QStringLiteral("Failed to sync Polar activities: %1").arg(fetched.error().message));
         report.fetchError = fetched.error().message;
         return report;
     }
@@ -313,7 +315,7 @@ DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &d
         if (!date.isString() || !created.isString()) {
             const QString msg = QStringLiteral("Skipping activity with invalid date or created: date=%1, created=%2")
                                     .arg(date.toDisplayString(), created.toDisplayString());
-            log().warning(msg);
+            getLogger("activity").warning(msg);
             report.failures << msg;
             continue;
         }
@@ -329,25 +331,30 @@ DailySyncReport syncPolarActivityForRange(HttpClient &client, VelmoraDatabase &d
     ActivitySamplesRepository samples(registry);
     for (const QString &d : order) {
         const ValueMap &a = kept.at(d);
-        log().info(QStringLiteral("Saving activity for date: %1").arg(d));
+        getLogger("activity").info(QStringLiteral("Saving activity for date: %1").arg(d));
         VoidResult saved = savePolarActivitySummaryJson(database, a, devices);
         if (saved.isSuccess()) {
             saved = samples.savePolarActivitySamples(parseTime(a.value(u"date"))->toLocal().startOfDay(),
                                                      stepsText(a), zonesText(a));
             if (saved.isFailure())
-                log().error(QStringLiteral("Failed to save Polar samples to DuckDB"), saved.error().message);
+                getLogger("activity")
+                    .error(QStringLiteral("Failed to save Polar samples to DuckDB"),
+                        saved.error().message);
         }
         if (saved.isFailure()) {
             // The rest of the range is still saved; the run reports the day.
-            log().error(QStringLiteral("Failed to save activity for date %1").arg(d), saved.error().message);
+            getLogger("activity")
+                .error(QStringLiteral("Failed to save activity for date %1").arg(d),
+                    saved.error().message);
             report.failures << d + QStringLiteral(": ") + saved.error().message;
             continue;
         }
         report.savedDays << d;
     }
-    log().info(QStringLiteral("Fetched %1 Polar activities for days: %2")
-                   .arg(order.size())
-                   .arg(order.join(QStringLiteral(", "))));
+    getLogger("activity")
+        .info(QStringLiteral("Fetched %1 Polar activities for days: %2")
+                  .arg(order.size())
+                  .arg(order.join(QStringLiteral(", "))));
     return report;
 }
 

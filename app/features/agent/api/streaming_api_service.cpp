@@ -34,7 +34,7 @@ QString loggableUrl(const QString &url)
         .toString();
 }
 
-Value orNull(const QString &text)
+Value orNullStreaming(const QString &text)
 {
     return text.isNull() ? Value() : Value(text);
 }
@@ -232,7 +232,7 @@ void StreamingApiServiceNative::startStreamingChat(
         return;
     ValueMap raw {{QStringLiteral("type"), "http_error"},
         {QStringLiteral("statusCode"), response.statusCode},
-        {QStringLiteral("statusMessage"), orNull(response.reasonPhrase)},
+        {QStringLiteral("statusMessage"), orNullStreaming(response.reasonPhrase)},
         {QStringLiteral("headers"), headerLists(response.headers)}};
     if (response.statusCode == 429) {
         raw.insert(QStringLiteral("requestUrl"), *url);

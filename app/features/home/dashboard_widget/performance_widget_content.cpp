@@ -20,11 +20,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log()
-{
-    return getLogger("dashboards");
-}
-
 bool isDark(const QWidget *w)
 {
     return w->palette().color(QPalette::Window).lightness() < 128;
@@ -213,7 +208,8 @@ PmcWidgetContent::PmcWidgetContent(
     runInBackground(this, [service, c] { return loadPmcData(service.get(), *c); },
         [this](Result<PmcData> result) {
             if (result.isFailure()) {
-                log().error(QStringLiteral("PMC widget failed to load"), result.error().message);
+                getLogger("dashboards")
+                    .error(QStringLiteral("PMC widget failed to load"), result.error().message);
                 showNoData(kFailed);
                 return;
             }
@@ -366,7 +362,9 @@ void PowerCurveDashboardPane::load()
         [this](Result<PowerCurvePaneData> result) {
             if (result.isFailure()) {
                 // Logged and shown: a failed load would otherwise spin for ever.
-                log().error(QStringLiteral("Power curve pane failed to load"), result.error().message);
+                getLogger("dashboards")
+                    .error(
+                        QStringLiteral("Power curve pane failed to load"), result.error().message);
                 m_message = kFailed;
             } else {
                 m_data = result.value();

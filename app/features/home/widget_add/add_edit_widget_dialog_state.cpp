@@ -16,11 +16,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log()
-{
-    return getLogger("dashboards");
-}
-
 void removeController(ServiceRegistry &registry, const QString &tag)
 {
     if (registry.isRegistered<AbstractVelmoraWidgetController>(tag))
@@ -92,8 +87,10 @@ void AddEditWidgetDialogState::onWidgetChanged(const VelmoraWidgetSpecV2 &docume
         controller->updateWidget(document);
         const WidgetKindRow *row = WidgetContentRegistry::instance().row(document.view());
         if (row && row->refetchAfterEdit) {
-            log().debug(QStringLiteral("Dialog preview: forcing graph refetch for %1 after widget change")
-                            .arg(document.id()));
+            getLogger("dashboards")
+                .debug(QStringLiteral(
+                    "Dialog preview: forcing graph refetch for %1 after widget change")
+                           .arg(document.id()));
             controller->fetchData();
         }
     }
@@ -137,10 +134,11 @@ void AddEditWidgetDialogState::handleSave()
     const auto *chart = dynamic_cast<const ChartPresentation *>(m_current.presentation().get());
     const auto *query = dynamic_cast<const AnalyticsQueryData *>(m_current.data().get());
     if (chart && query)
-        log().debug(QStringLiteral("Dialog save: chart widget %1 has %2 series and %3 metrics")
-                        .arg(m_current.id())
-                        .arg(chart->series.size())
-                        .arg(query->metrics.size()));
+        getLogger("dashboards")
+            .debug(QStringLiteral("Dialog save: chart widget %1 has %2 series and %3 metrics")
+                       .arg(m_current.id())
+                       .arg(chart->series.size())
+                       .arg(query->metrics.size()));
     // The dashboard tile makes a fresh controller for the stored document.
     removeController(m_registry, before);
     m_saved = true;

@@ -22,11 +22,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log()
-{
-    return getLogger("settings");
-}
-
 struct SpeedUnitOption
 {
     SpeedUnit unit;
@@ -207,8 +202,9 @@ void AthleteSettingsMobile::apply(Change change, std::function<void()> onSaved)
         m_saves, [holder, change = std::move(change)] { return holder->modifySettings(change); },
         [this, onSaved = std::move(onSaved)](VoidResult saved) {
             if (saved.isFailure()) {
-                log().error(
-                    QStringLiteral("Failed to save athlete settings"), saved.error().message);
+                getLogger("settings")
+                    .error(
+                        QStringLiteral("Failed to save athlete settings"), saved.error().message);
                 showVelmoraErrorSnackbar(this, QStringLiteral("Save failed"),
                     QStringLiteral("Error saving: ") + saved.error().message);
                 return;

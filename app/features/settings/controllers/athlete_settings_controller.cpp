@@ -8,11 +8,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log()
-{
-    return getLogger("settings");
-}
-
 /// What a load hands back: the holder's profile and, when the stored file could not be read,
 /// why (the holder then keeps what it had).
 struct LoadedProfile
@@ -158,7 +153,7 @@ void AthleteSettingsController::load(bool reportFailure)
             if (loaded.failure && reportFailure) {
                 const QString message
                     = QStringLiteral("Error loading settings: ") + loaded.failure->message;
-                log().error(message);
+                getLogger("settings").error(message);
                 Q_EMIT notice(QStringLiteral("Error"), message, SnackbarType::error);
             }
             // The same profile again (the holder's own load steps, this page's save) keeps
@@ -352,7 +347,7 @@ void AthleteSettingsController::setSpeedUnit(SpeedUnit unit)
             if (saved.isFailure()) {
                 const QString message
                     = QStringLiteral("Failed to save settings: ") + saved.error().message;
-                log().error(message);
+                getLogger("settings").error(message);
                 Q_EMIT notice(QStringLiteral("Error"), message, SnackbarType::error);
                 return;
             }
@@ -395,7 +390,8 @@ void AthleteSettingsController::saveSettings()
         [this, fail](Result<AthleteSettings> saved) {
             m_saveRunning = false;
             if (saved.isFailure()) {
-                log().error(QStringLiteral("Failed to save settings: ") + saved.error().message);
+                getLogger("settings")
+                    .error(QStringLiteral("Failed to save settings: ") + saved.error().message);
                 fail(saved.error().message);
                 return;
             }

@@ -30,7 +30,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kDesktopMaxWidthPx = 500;
+constexpr int kRestoreMaxWidthPx = 500;
 
 const QString kReplaceWarning = QStringLiteral(
     "This will replace the current local database on this device. The app will close "
@@ -236,7 +236,7 @@ RestoreBackupDialogContent::RestoreBackupDialogContent(BackupLocation location,
 
 QSize RestoreBackupDialogContent::sizeHint() const
 {
-    return {kDesktopMaxWidthPx - 48, QWidget::sizeHint().height()};
+    return {kRestoreMaxWidthPx - 48, QWidget::sizeHint().height()};
 }
 
 void RestoreBackupDialogContent::refresh()
@@ -352,7 +352,7 @@ void RestoreBackupDialog::show(QWidget *context, BackupLocation location,
             }
             VelmoraDialogOptions options;
             options.title = QStringLiteral("Restore from Backup");
-            options.maxWidth = kDesktopMaxWidthPx;
+            options.maxWidth = kRestoreMaxWidthPx;
             options.barrierDismissible = false;
             DialogContent<bool> content
                 = [location, helper, backup = *latest, services](

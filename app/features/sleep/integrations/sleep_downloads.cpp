@@ -15,8 +15,6 @@
 namespace velmora {
 namespace {
 
-Logger &log() { return getLogger("sleep"); }
-
 QString dayText(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 void pause(const SleepDownloadOptions &options)
@@ -72,7 +70,7 @@ Result<ValueList> fetchOuraSleepForRange(HttpClient &client, QDate start, QDate 
 {
     const QString range = QStringLiteral("?start_date=%1&end_date=%2").arg(dayText(start), dayText(end));
     auto failure = [](const ApiError &e) {
-        log().warning(QStringLiteral("Oura sleep sync error"), errorText(e));
+        getLogger("sleep").warning(QStringLiteral("Oura sleep sync error"), errorText(e));
         return Result<ValueList>(Failure(getUserFriendlyMessage(e.errorCode, QStringLiteral("Oura")), FailureKind::remote, e.errorCode));
     };
     auto periods = client.get(QStringLiteral("/api/oura/proxy/v2/usercollection/sleep") + range);
@@ -90,17 +88,19 @@ Result<ValueList> fetchOuraSleepForRange(HttpClient &client, QDate start, QDate 
     auto periodBody = periods.response().json();
     auto dailyBody = daily.response().json();
     if (periodBody.isFailure() || dailyBody.isFailure()) {
-        log().error(QStringLiteral("Unexpected error during Oura sleep sync"), QStringLiteral("a reply that is not JSON"));
+        getLogger("sleep").error(QStringLiteral("Unexpected error during Oura sleep sync"),
+            QStringLiteral("a reply that is not JSON"));
         return Failure(QStringLiteral("Failed to fetch Oura sleep data"), FailureKind::parse);
     }
     const Value &data = periodBody.value()["data"];
     if (data.isNull()) {
-        log().warning(QStringLiteral("Oura sleep sync received null data field"));
+        getLogger("sleep").warning(QStringLiteral("Oura sleep sync received null data field"));
         return ValueList {};
     }
     const Value &dailyData = dailyBody.value()["data"];
     if (dailyData.isNull()) {
-        log().warning(QStringLiteral("Oura daily sleep sync received null data field"));
+        getLogger("sleep").warning(
+            QStringLiteral("Oura daily sleep sync received null data field"));
         return ValueList {};
     }
     ValueList out;
@@ -132,7 +132,8 @@ Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate
     ValueList recharges;
     auto requestFailure = [](const HttpError &e) {
         const ApiError api = parseApiError(e.response);
-        log().error(QStringLiteral("Failed to fetch polar sleep data"), errorText(api));
+        getLogger("sleep").error(
+            QStringLiteral("Failed to fetch polar sleep data"), errorText(api));
         return Result<ValueList>(Failure(getUserFriendlyMessage(api.errorCode, QStringLiteral("Polar")), FailureKind::remote, api.errorCode));
     };
     if (end == today && start >= windowStart) {
@@ -144,12 +145,14 @@ Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate
                 return requestFailure(r.error());
             if (r.response().statusCode != 200) {
                 const ApiError api = parseApiError(r.response());
-                log().error(QStringLiteral("Failed to fetch polar sleep data"), errorText(api));
+                getLogger("sleep").error(
+                    QStringLiteral("Failed to fetch polar sleep data"), errorText(api));
                 return Failure(getUserFriendlyMessage(api.errorCode, QStringLiteral("Polar")), FailureKind::remote, api.errorCode);
             }
             auto body = r.response().json();
             if (body.isFailure()) {
-                log().error(QStringLiteral("Unexpected error during Polar sleep sync"), body.error().message);
+                getLogger("sleep").error(QStringLiteral("Unexpected error during Polar sleep sync"),
+                    body.error().message);
                 return Failure(QStringLiteral("Failed to fetch sleep data: ") + body.error().message, FailureKind::parse);
             }
             if (!body.value()[key].isNull())
@@ -162,7 +165,9 @@ Result<ValueList> fetchPolarSleepForRange(HttpClient &client, QDate start, QDate
             auto fetch = [&](const char *path, ValueList &target) -> bool {
                 auto r = client.get(QStringLiteral("/api/polar/proxy") + QString::fromLatin1(path) + date);
                 if (r.isFailure()) {
-                    log().warning(QStringLiteral("Failed to fetch data for date ") + date, errorText(parseApiError(r.error().response)));
+                    getLogger("sleep").warning(
+                        QStringLiteral("Failed to fetch data for date ") + date,
+                        errorText(parseApiError(r.error().response)));
                     return false;
                 }
                 if (r.response().statusCode == 200)
@@ -200,7 +205,9 @@ Result<int> syncPolarSleepForRange(HttpClient &client, QDate start, QDate end,
         const VoidResult r = night.isMap() ? save(night) : VoidResult(Failure(QStringLiteral("not a JSON object")));
         if (r.isFailure()) {
             ++failed;
-            log().error(QStringLiteral("Failed to save polar sleep (date=%1)").arg(night["date"].toString()), r.error().message);
+            getLogger("sleep").error(QStringLiteral("Failed to save polar sleep (date=%1)")
+                                         .arg(night["date"].toString()),
+                r.error().message);
         }
     }
     return failed;
@@ -220,7 +227,9 @@ GarminSleepSyncOutcome syncGarminSleepData(HttpClient &client, SleepStores store
     for (const QString &file : sleepFiles) {
         auto night = downloadJsonObject(client, file);
         if (night.isFailure()) {
-            log().error(QStringLiteral("Failed to sync Garmin sleep file %1").arg(file), night.error().message);
+            getLogger("sleep").error(
+                QStringLiteral("Failed to sync Garmin sleep file %1").arg(file),
+                night.error().message);
             outcome.failedFiles << file;
             continue;
         }
@@ -230,7 +239,10 @@ GarminSleepSyncOutcome syncGarminSleepData(HttpClient &client, SleepStores store
             const QString hrvFile = hrvByDate.value(calendarDate);
             auto hrv = downloadJsonObject(client, hrvFile);
             if (hrv.isFailure()) {
-                log().warning(QStringLiteral("Failed to fetch/merge HRV data for %1, continuing with sleep data only").arg(calendarDate),
+                getLogger("sleep").warning(
+                    QStringLiteral(
+                        "Failed to fetch/merge HRV data for %1, continuing with sleep data only")
+                        .arg(calendarDate),
                     hrv.error().message);
             } else {
                 const Value &values = hrv.value().value(u"hrvValues");
@@ -249,20 +261,22 @@ GarminSleepSyncOutcome syncGarminSleepData(HttpClient &client, SleepStores store
                         object.insert(QStringLiteral("hrvMax"), *std::max_element(numbers.begin(), numbers.end()));
                     }
                 }
-                log().debug(QStringLiteral("Merged HRV data from %1 into sleep for %2").arg(hrvFile, calendarDate));
+                getLogger("sleep").debug(QStringLiteral("Merged HRV data from %1 into sleep for %2")
+                                             .arg(hrvFile, calendarDate));
             }
         }
         auto saved = saveGarminSleepEntityFromJson(stores, Value(object));
         if (saved.isFailure()) {
             // One bad night does not cost the others; the run reports it.
-            log().error(QStringLiteral("Failed to sync Garmin sleep file %1 (summaryId=%2)")
-                            .arg(file, object.value(u"summaryId").toDisplayString()),
+            getLogger("sleep").error(
+                QStringLiteral("Failed to sync Garmin sleep file %1 (summaryId=%2)")
+                    .arg(file, object.value(u"summaryId").toDisplayString()),
                 saved.error().message);
             outcome.failedFiles << file;
             continue;
         }
         outcome.saved.push_back(std::move(saved).value());
-        log().debug(QStringLiteral("Saved garmin sleep file: ") + file);
+        getLogger("sleep").debug(QStringLiteral("Saved garmin sleep file: ") + file);
     }
     return outcome;
 }

@@ -17,8 +17,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log() { return getLogger("sleep_views"); }
-
 QWidget *standInCard(const QString &heading, const QStringList &lines, QWidget *parent)
 {
     auto *body = new QWidget;
@@ -49,7 +47,9 @@ void FullScreenSleepController::setSleep(const Sleep &sleep)
             m_sessionsRequests, [load, start, end] { return load(start, end); },
             [this](Result<std::vector<TrainingSession>> sessions) {
                 if (sessions.isFailure()) {
-                    log().error(QStringLiteral("Failed to load the sessions around the night"), sessions.error().message);
+                    getLogger("sleep_views")
+                        .error(QStringLiteral("Failed to load the sessions around the night"),
+                            sessions.error().message);
                     return;
                 }
                 m_sessions = std::move(sessions.value());
@@ -60,7 +60,9 @@ void FullScreenSleepController::setSleep(const Sleep &sleep)
             m_activityRequests, [load, start, end] { return load(start, end); },
             [this](Result<std::vector<DailyActivity>> days) {
                 if (days.isFailure()) {
-                    log().error(QStringLiteral("Failed to load the activity before the night"), days.error().message);
+                    getLogger("sleep_views")
+                        .error(QStringLiteral("Failed to load the activity before the night"),
+                            days.error().message);
                     return;
                 }
                 if (days.value().empty())

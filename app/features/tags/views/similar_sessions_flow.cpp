@@ -42,11 +42,6 @@ constexpr int kFlowHeightPx = 520;
 // The route previews are small: a few hundred points draw the shape.
 constexpr int kPreviewPoints = 200;
 
-Logger &log()
-{
-    return getLogger("tags");
-}
-
 QString localized(const LocalizedText &text)
 {
     return AppLocalizations::current().text(text);
@@ -113,7 +108,7 @@ Result<SimilarSessionsData> loadSimilarSessions(
         auto routes = readSampledRoutePositions(*services.samples, withoutSamples, kPreviewPoints);
         if (routes.isFailure()) {
             // Previews are a nicety: the sessions are still listed.
-            log().warning(QStringLiteral("Route previews of similar sessions not read"),
+            getLogger("tags").warning(QStringLiteral("Route previews of similar sessions not read"),
                 routes.error().message);
         } else {
             for (const auto &[id, route] : routes.value()) {
@@ -321,7 +316,7 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
     refresh();
 
     if (!m_services.database) {
-        log().error(QStringLiteral("Error loading abstract tags"),
+        getLogger("tags").error(QStringLiteral("Error loading abstract tags"),
             QStringLiteral("the database is not open"));
         m_tagsLoaded = true;
         refresh();
@@ -335,7 +330,8 @@ SimilarSessionsContent::SimilarSessionsContent(TagScreenServices services, Simil
                 for (const TagModel &tag : m_preselected)
                     m_selectedTags.push_back(tag);
             } else {
-                log().error(QStringLiteral("Error loading abstract tags"), types.error().message);
+                getLogger("tags").error(
+                    QStringLiteral("Error loading abstract tags"), types.error().message);
             }
             m_tagsLoaded = true;
             rebuildChips();
@@ -439,11 +435,10 @@ void SimilarSessionsContent::assignTagsToSelectedSessions()
             Q_EMIT assigningChanged(false);
             const AppLocalizations &l10n = AppLocalizations::current();
             if (inserted.isFailure()) {
-                log().error(QStringLiteral("Error assigning tags: ") + inserted.error().message);
-                showVelmoraSnackbar(m_toastContext ? m_toastContext : this,
-                    l10n.text(l10n::similarSessionsError),
-                    l10n.text(l10n::similarSessionsAssignFailed)
-                        .replace(QStringLiteral("{error}"), inserted.error().message),
+                getLogger("tags").error(
+                    QStringLiteral("Error assigning tags: ") + inserted.error().message);
+                showVelmoraSnackbar(m_toastContext ? m_toastContext : this, l10n.text(l10n::similarSessionsError),
+                    l10n.text(l10n::similarSessionsAssignFailed).replace(QStringLiteral("{error}"), inserted.error().message),
                     SnackbarType::error);
                 return;
             }
@@ -524,7 +519,7 @@ SimilarSessionsQueryBody::SimilarSessionsQueryBody(TagScreenServices services, Q
         this, [services = m_services, id] { return loadSimilarSessions(services, id); },
         [this](Result<SimilarSessionsData> loaded) {
             if (loaded.isFailure()) {
-                log().error(
+                getLogger("tags").error(
                     QStringLiteral("Error loading similar sessions for sessionId: ") + m_sessionId,
                     loaded.error().message);
                 showError(loaded.error().message.isEmpty() ? QStringLiteral("Unknown error")

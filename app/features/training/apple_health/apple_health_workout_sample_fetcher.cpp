@@ -8,7 +8,7 @@
 namespace velmora {
 namespace {
 
-const char *const kTag = "AppleHealthWorkoutSampleFetcher: ";
+const char *const kFetcherTag = "AppleHealthWorkoutSampleFetcher: ";
 
 // A point stamped within a second of either end still belongs to the workout: the store and the
 // workout round their times differently.
@@ -16,7 +16,7 @@ const Duration kWindowSlack = Duration::seconds(1);
 
 QString tagged(const QString &text)
 {
-    return QString::fromLatin1(kTag) + text;
+    return QString::fromLatin1(kFetcherTag) + text;
 }
 
 QString exceptionText(const std::exception_ptr &error)

@@ -9,13 +9,13 @@
 namespace velmora {
 namespace {
 
-constexpr double kMpsToKmh = 3.6;
+constexpr double kMessageMpsToKmh = 3.6;
 
 // The enhanced field wins over the plain one when both are present.
 double speedKmh(std::optional<double> plain, std::optional<double> enhanced)
 {
     const auto v = enhanced ? enhanced : plain;
-    return v ? *v * kMpsToKmh : 0.0;
+    return v ? *v * kMessageMpsToKmh : 0.0;
 }
 
 Duration wholeSeconds(double seconds)

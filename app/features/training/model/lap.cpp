@@ -11,7 +11,7 @@ namespace {
 
 using LapField = Field<Lap>;
 
-const std::vector<LapField> &headFields()
+const std::vector<LapField> &lapHeadFields()
 {
     static const std::vector<LapField> f = {
         {"id", &Lap::id}, {"sub_session_id", &Lap::subSessionId}, {"session_id", &Lap::sessionId}};
@@ -19,7 +19,7 @@ const std::vector<LapField> &headFields()
 }
 
 // The lap's own keys around its pace extreme, which follows the heart-rate zones.
-const std::vector<LapField> &zoneFields()
+const std::vector<LapField> &lapZoneFields()
 {
     static const std::vector<LapField> f = {{"hr_percentage_in_zones", &Lap::hrPercentageInZones},
         {"hr_duration_in_zones", &Lap::hrDurationInZones}};
@@ -100,12 +100,12 @@ ValueMap lapMap(const Lap &lap, bool prefixed)
         map.insert("domainType", Value(QStringLiteral("training")));
         map.insert("id", Value(lap.id));
     }
-    writeFields(lap, headFields(), map, prefix);
+    writeFields(lap, lapHeadFields(), map, prefix);
     writeSamples(lap, firstSamples(), map, prefix, prefixed);
     writeMetricMap<kLapRecord>(lap, map, prefix, MetricPart::leading);
     writeFields(lap, typeField(), map, prefix);
     writeMetricMap<kLapRecord>(lap, map, prefix, MetricPart::rest);
-    writeFields(lap, zoneFields(), map, prefix);
+    writeFields(lap, lapZoneFields(), map, prefix);
     writeMetric(lap, &Lap::paceMax, map, prefix);
     writeFields(lap, paceFields(), map, prefix);
     writeSamples(lap, lastSamples(), map, prefix, prefixed);
@@ -135,11 +135,11 @@ Result<Lap> Lap::fromMap(const ValueMap &map)
         return Result<Lap>::failure(
             QStringLiteral("Type error: \"%1\" is required").arg(key), FailureKind::type);
     Lap lap;
-    if (auto r = readFields(lap, headFields(), map); r.isFailure())
+    if (auto r = readFields(lap, lapHeadFields(), map); r.isFailure())
         return r.error();
     if (auto r = readMetricMap(lap, map); r.isFailure())
         return r.error();
-    for (const auto *fields : {&typeField(), &zoneFields(), &paceFields()})
+    for (const auto *fields : {&typeField(), &lapZoneFields(), &paceFields()})
         if (auto r = readFields(lap, *fields, map); r.isFailure())
             return r.error();
     LapSampleMaps &s = lap;

@@ -15,7 +15,7 @@ using T = TrainingSession;
 using SessionField = Field<TrainingSession>;
 
 // Keys before "sessions".
-const std::vector<SessionField> &headFields()
+const std::vector<SessionField> &sessionHeadFields()
 {
     static const std::vector<SessionField> f
         = {{"id", &T::id}, {"type", &T::type}, {"integration", &T::integration}};
@@ -56,7 +56,7 @@ const std::vector<SessionField> &effectFields()
     return f;
 }
 
-const std::vector<SessionField> &zoneFields()
+const std::vector<SessionField> &sessionZoneFields()
 {
     static const std::vector<SessionField> f = {{"hr_duration_in_zones", &T::hrDurationInZones},
         {"pace_percentage_in_zones", &T::pacePercentageInZones},
@@ -71,7 +71,7 @@ void writeTail(const TrainingSession &s, ValueMap &map, const QString &prefix)
     map.insert(prefix + "training_effect", Value(s.exerciseLoad.value_or(0.0)));
     writeFields(s, effectFields(), map, prefix);
     writeMetric(s, &T::paceMax, map, prefix);
-    writeFields(s, zoneFields(), map, prefix);
+    writeFields(s, sessionZoneFields(), map, prefix);
 }
 
 template<typename Member> Value flattened(const TrainingSession &s, Member member)
@@ -113,7 +113,7 @@ bool TrainingSession::hasPositionSamples() const
 ValueMap TrainingSession::toMap() const
 {
     ValueMap map;
-    writeFields(*this, headFields(), map);
+    writeFields(*this, sessionHeadFields(), map);
     ValueList segments;
     for (const auto &segment : sessions)
         segments.push_back(Value(segment.toMap()));
@@ -197,12 +197,12 @@ Result<TrainingSession> TrainingSession::fromMap(const ValueMap &map)
         return typeError(QStringLiteral("sessions"));
 
     TrainingSession s;
-    for (const auto *fields : {&headFields(), &dateField()})
+    for (const auto *fields : {&sessionHeadFields(), &dateField()})
         if (auto r = readFields(s, *fields, map); r.isFailure())
             return r.error();
     if (auto r = readMetricMap(s, map, true); r.isFailure())
         return r.error();
-    for (const auto *fields : {&optionalFields(), &effectFields(), &zoneFields()})
+    for (const auto *fields : {&optionalFields(), &effectFields(), &sessionZoneFields()})
         if (auto r = readFields(s, *fields, map); r.isFailure())
             return r.error();
     for (const Value &v : map.value(QStringLiteral("sessions")).toList()) {

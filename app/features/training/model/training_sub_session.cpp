@@ -14,7 +14,7 @@ namespace {
 using SubField = Field<TrainingSubSession>;
 using S = TrainingSubSession;
 
-const std::vector<SubField> &headFields()
+const std::vector<SubField> &subSessionHeadFields()
 {
     static const std::vector<SubField> f
         = {{"id", &S::id}, {"session_id", &S::sessionId}, {"type", &S::type}};
@@ -40,7 +40,7 @@ ValueMap segmentMap(const TrainingSubSession &s, bool prefixed)
         map.insert("domainType", Value(QStringLiteral("training")));
         map.insert("id", Value(s.id));
     }
-    writeFields(s, headFields(), map, prefix);
+    writeFields(s, subSessionHeadFields(), map, prefix);
     if (!prefixed)
         map.insert("date", toValue(s.startTime));
     writeMetricMap<kSubSessionRecord>(s, map, prefix);
@@ -78,7 +78,7 @@ Result<TrainingSubSession> TrainingSubSession::fromMap(const ValueMap &map)
         return Result<TrainingSubSession>::failure(
             QStringLiteral("Type error: \"laps\" is required"), FailureKind::type);
     TrainingSubSession s;
-    if (auto r = readFields(s, headFields(), map); r.isFailure())
+    if (auto r = readFields(s, subSessionHeadFields(), map); r.isFailure())
         return r.error();
     if (auto r = readMetricMap(s, map); r.isFailure())
         return r.error();

@@ -12,7 +12,7 @@ namespace velmora {
 namespace {
 
 // TCX speeds are metres per second; sessions hold km/h.
-constexpr double kMpsToKmh = 3.6;
+constexpr double kTcxMpsToKmh = 3.6;
 // Integer figures (calories, heart rates) are summed and averaged as reals over up to millions
 // of laps; a value beyond 32 bits is no real figure and would overflow those sums.
 constexpr qlonglong kMaxIntegerMagnitude = 2147483647;
@@ -130,7 +130,7 @@ void readTrackpoint(const XmlElement &tp, TrackpointSeries &out)
 
     const QString speed = textOf(tpxValue(tp, u"Speed"));
     if (!speed.isEmpty())
-        out.speed.emplace_back(t, parseReal(speed, "Speed") * kMpsToKmh);
+        out.speed.emplace_back(t, parseReal(speed, "Speed") * kTcxMpsToKmh);
 
     QString cadence = textOf(tp.child(u"Cadence"));
     if (cadence.isEmpty())
@@ -168,7 +168,7 @@ std::optional<Lap> readLap(const XmlElement &lapElement)
         Duration::seconds(int64_t(std::trunc(totalSec))));
     lap.type.clear();
     lap.totalDistance = realOrZero(lapElement.child(u"DistanceMeters"), "DistanceMeters");
-    lap.speedMax = realOrZero(lapElement.child(u"MaximumSpeed"), "MaximumSpeed") * kMpsToKmh;
+    lap.speedMax = realOrZero(lapElement.child(u"MaximumSpeed"), "MaximumSpeed") * kTcxMpsToKmh;
     lap.caloriesTotal = integerOrZero(lapElement.child(u"Calories"), "Calories");
     lap.triggerMethod = textOf(lapElement.child(u"TriggerMethod"));
     lap.hrAverage = integerOrZero(path(&lapElement, {u"AverageHeartRateBpm", u"Value"}), "AverageHeartRateBpm");

@@ -68,4 +68,14 @@ size_t hashOfOptional(const std::optional<T> &value, size_t (*hashValue)(const T
     return value ? hashValue(*value) ^ 0x51ed27u : 0x2545f491u;
 }
 
+/// The stored list form of records that write themselves with toMap().
+template<typename T> ValueList mapsOf(const std::vector<T> &items)
+{
+    ValueList list;
+    list.reserve(items.size());
+    for (const T &item : items)
+        list.push_back(Value(item.toMap()));
+    return list;
+}
+
 } // namespace velmora::map_reading

@@ -14,8 +14,6 @@ using map_reading::hashCombine;
 using map_reading::hashOf;
 
 namespace {
-constexpr int64_t kMaxEpochMs = 8640000000000000LL;
-
 // The statistics' own, lenient row date: unreadable values move on to the next key.
 std::optional<DateTime> statisticsRowDate(const ValueMap &row)
 {

@@ -6,8 +6,6 @@
 namespace velmora {
 
 namespace {
-constexpr int64_t kMaxEpochMs = 8640000000000000LL;
-
 std::optional<DateTime> epochMillis(int64_t ms)
 {
     if (ms > kMaxEpochMs || ms < -kMaxEpochMs)

@@ -1,6 +1,7 @@
 #include "ui_library/common/models/value_formatting.h"
 
 #include "core/types/number_text.h"
+#include "ui_library/common/models/iso_date_text.h"
 #include "ui_library/common/models/model_error.h"
 
 #include <QDateTime>
@@ -14,8 +15,6 @@
 namespace velmora {
 
 namespace {
-constexpr int64_t kMaxEpochMs = 8640000000000000LL;
-
 // Thrown inside attemptToFormatVariableData when a rule cannot use the value.
 struct Unformattable
 {

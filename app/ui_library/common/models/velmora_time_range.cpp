@@ -12,8 +12,6 @@ namespace {
 
 using QS = VelmoraTimeRangeQuickSelection;
 
-constexpr int64_t kMaxEpochMs = 8640000000000000LL;
-
 // Day steps are calendar steps: across a daylight-saving change a bound keeps now's wall clock.
 DateTime daysBefore(const DateTime &t, int days)
 {

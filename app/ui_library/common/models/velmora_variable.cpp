@@ -46,14 +46,6 @@ Result<VelmoraVariable> VelmoraVariable::fromMap(const ValueMap &map)
 }
 
 namespace {
-template<typename T> ValueList mapsOf(const std::vector<T> &items)
-{
-    ValueList list;
-    list.reserve(items.size());
-    for (const T &item : items)
-        list.push_back(Value(item.toMap()));
-    return list;
-}
 } // namespace
 
 ValueMap VelmoraVariable::toMap() const

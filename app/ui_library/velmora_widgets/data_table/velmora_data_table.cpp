@@ -1,5 +1,6 @@
 #include "ui_library/velmora_widgets/data_table/velmora_data_table.h"
 
+#include "ui_library/color/color_mappings.h"
 #include "ui_library/common/models/value_formatting.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/crumb_trail_map/crumb_trail_geometry.h"
@@ -27,12 +28,6 @@ const QString kSelect = QStringLiteral("__select");
 const QString kActions = QStringLiteral("__actions");
 const QString kTags = QStringLiteral("tags");
 const QString kRoute = QStringLiteral("position_samples");
-
-QColor withAlpha(QColor c, double a)
-{
-    c.setAlphaF(a);
-    return c;
-}
 
 std::vector<CrumbTrailLocation> trailOf(const ValueMap &row)
 {
@@ -158,7 +153,7 @@ protected:
         const AppTheme theme = velmoraWidgetTheme(this);
         p->save();
         p->fillRect(rect, theme.scheme.surfaceContainer);
-        p->setPen(QPen(withAlpha(Qt::white, 0.24), 1.4));
+        p->setPen(QPen(colorWithAlpha(Qt::white, 0.24), 1.4));
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
         const QString text
@@ -246,7 +241,7 @@ public:
             const auto id = velmoraDataTableRowId(data);
             const bool on = id && m_table->options().selectedIds.contains(*id);
             const QRectF box(cell.center().x() - 8, cell.center().y() - 8, 16, 16);
-            p->setPen(QPen(id ? theme.scheme.primary : withAlpha(text, 0.3), 1.5));
+            p->setPen(QPen(id ? theme.scheme.primary : colorWithAlpha(text, 0.3), 1.5));
             p->setBrush(on ? theme.scheme.primary : Qt::transparent);
             p->drawRoundedRect(box, 3, 3);
         } else if (key == kActions) {
@@ -281,7 +276,7 @@ public:
         p->restore();
         // Inner grid lines: white at 24 %, 1.4 px, no outer border.
         p->save();
-        p->setPen(QPen(withAlpha(Qt::white, 0.24), 1.4));
+        p->setPen(QPen(colorWithAlpha(Qt::white, 0.24), 1.4));
         const QRectF r(option.rect);
         if (index.column() + 1 < index.model()->columnCount())
             p->drawLine(r.topRight(), r.bottomRight());
@@ -311,8 +306,8 @@ private:
         const double w
             = std::min(cell.width(), std::ceil(QFontMetricsF(font).horizontalAdvance(label)) + 16);
         const QRectF chip(cell.left(), cell.center().y() - 9, w, 18);
-        p->setPen(QPen(withAlpha(color, 0.5), 1));
-        p->setBrush(withAlpha(color, 0.2));
+        p->setPen(QPen(colorWithAlpha(color, 0.5), 1));
+        p->setBrush(colorWithAlpha(color, 0.2));
         p->drawRoundedRect(chip, tags.size() == 1 ? 4 : 9, tags.size() == 1 ? 4 : 9);
         p->setPen(text);
         p->drawText(chip.adjusted(7, 0, -7, 0), Qt::AlignVCenter | Qt::AlignLeft,

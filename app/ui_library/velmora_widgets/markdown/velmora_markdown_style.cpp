@@ -1,5 +1,6 @@
 #include "ui_library/velmora_widgets/markdown/velmora_markdown_style.h"
 
+#include "ui_library/color/color_mappings.h"
 #include "ui_library/velmora_widgets/markdown/velmora_markdown_math.h"
 #include "ui_library/velmora_widgets/velmora_widget_style.h"
 
@@ -11,26 +12,16 @@
 
 namespace velmora {
 
-namespace {
-
-QColor withAlpha(QColor c, double a)
-{
-    c.setAlphaF(a);
-    return c;
-}
-
-} // namespace
-
 VelmoraMarkdownStyleSheet createVelmoraMarkdownStyleSheet(const AppTheme &theme)
 {
     VelmoraMarkdownStyleSheet s;
     s.text = velmoraWidgetTextColor(theme);
     s.primary = theme.scheme.primary;
-    s.codeBackground = withAlpha(theme.scheme.surfaceContainerHigh, 0.8);
+    s.codeBackground = colorWithAlpha(theme.scheme.surfaceContainerHigh, 0.8);
     s.codeBlockBackground = theme.scheme.surfaceContainerHigh;
-    s.quoteText = withAlpha(s.text, 0.7);
-    s.quoteBackground = withAlpha(theme.scheme.surfaceContainerHigh, 0.5);
-    s.strikeText = withAlpha(s.text, 0.6);
+    s.quoteText = colorWithAlpha(s.text, 0.7);
+    s.quoteBackground = colorWithAlpha(theme.scheme.surfaceContainerHigh, 0.5);
+    s.strikeText = colorWithAlpha(s.text, 0.6);
     s.paragraph = velmoraWidgetFont(theme.bodySmall, 300);
     const TextStyle slots[6] = {theme.titleLarge, theme.titleMedium, theme.titleSmall,
         velmoraBodyLarge(theme), theme.bodyMedium, theme.bodySmall};

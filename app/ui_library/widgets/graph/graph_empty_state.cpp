@@ -11,7 +11,7 @@
 namespace velmora {
 
 namespace {
-constexpr double kPadding = 8, kGap = 8;
+constexpr double kEmptyPadding = 8, kEmptyGap = 8;
 }
 
 double graphEmptyIconSide(double height)
@@ -56,7 +56,7 @@ GraphEmptyState::GraphEmptyState(QString text, QWidget *parent)
 
 QStringList GraphEmptyState::shownLines() const
 {
-    return graphEmptyTextLines(m_text, font(), width() - 2 * kPadding);
+    return graphEmptyTextLines(m_text, font(), width() - 2 * kEmptyPadding);
 }
 
 QSize GraphEmptyState::sizeHint() const
@@ -66,23 +66,23 @@ QSize GraphEmptyState::sizeHint() const
 
 QSize GraphEmptyState::minimumSizeHint() const
 {
-    return {80, int(40 + kGap + QFontMetricsF(font()).lineSpacing() + 2 * kPadding)};
+    return {80, int(40 + kEmptyGap + QFontMetricsF(font()).lineSpacing() + 2 * kEmptyPadding)};
 }
 
 QRectF GraphEmptyState::textRect() const
 {
-    const double side = graphEmptyIconSide(height() - 2 * kPadding);
+    const double side = graphEmptyIconSide(height() - 2 * kEmptyPadding);
     const QFontMetricsF fm(font());
     const double textHeight = fm.lineSpacing() * std::max<qsizetype>(1, shownLines().size());
-    const double top = std::max(kPadding, (height() - side - kGap - textHeight) / 2);
-    return {kPadding, top + side + kGap, width() - 2 * kPadding, textHeight};
+    const double top = std::max(kEmptyPadding, (height() - side - kEmptyGap - textHeight) / 2);
+    return {kEmptyPadding, top + side + kEmptyGap, width() - 2 * kEmptyPadding, textHeight};
 }
 
 void GraphEmptyState::resizeEvent(QResizeEvent *)
 {
-    const int side = int(graphEmptyIconSide(height() - 2 * kPadding));
+    const int side = int(graphEmptyIconSide(height() - 2 * kEmptyPadding));
     const QRectF text = textRect();
-    m_icon->setGeometry((width() - side) / 2, int(text.top() - kGap - side), side, side);
+    m_icon->setGeometry((width() - side) / 2, int(text.top() - kEmptyGap - side), side, side);
 }
 
 void GraphEmptyState::paintEvent(QPaintEvent *)

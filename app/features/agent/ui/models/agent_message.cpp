@@ -33,16 +33,16 @@ template<typename E> E enumOr(const ValueMap &map, const char *k, E fallback)
     const Value &v = map.value(key(k));
     if (!v.isString())
         return fallback;
-    return enumFromName<E>(v.toString()).value_or(fallback);
+    return enumFromExactName<E>(v.toString()).value_or(fallback);
 }
 
 template<typename E> E requiredEnum(const ValueMap &map, const char *k)
 {
     const QString text = requiredString(map, k);
-    const auto value = enumFromName<E>(text);
+    const auto value = enumFromExactName<E>(text);
     if (!value)
         fail(QStringLiteral("\"%1\" is no %2")
-                 .arg(QLatin1String(k), QLatin1String(AgentEnumNames<E>::type)));
+                 .arg(QLatin1String(k), QLatin1String(EnumNameTable<E>::typeName)));
     return *value;
 }
 

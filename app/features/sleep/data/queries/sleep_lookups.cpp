@@ -10,7 +10,7 @@
 namespace velmora {
 namespace {
 
-constexpr int64_t kOneDay = 86400;
+constexpr int64_t kSecondsPerDay = 86400;
 
 using Converter = Result<Sleep> (*)(const TableRow &);
 
@@ -73,7 +73,7 @@ Result<std::vector<Sleep>> getPolarSleepForRange(VelmoraDatabase &database, cons
 Result<std::vector<Sleep>> getOuraSleepForRange(VelmoraDatabase &database, const DateTime &start,
     const DateTime &end, bool longSleepOnly)
 {
-    Where where = between("bedtime_end", start, end.add(Duration::seconds(kOneDay)));
+    Where where = between("bedtime_end", start, end.add(Duration::seconds(kSecondsPerDay)));
     if (longSleepOnly)
         where = where && Where::equals({{QStringLiteral("type"), QStringLiteral("long_sleep")}});
     return convertAll(database.selectRows(VelmoraDatabase::ouraSleeps(), where, QStringLiteral("\"bedtime_start\" DESC")), fromOura);
@@ -82,7 +82,7 @@ Result<std::vector<Sleep>> getOuraSleepForRange(VelmoraDatabase &database, const
 Result<std::vector<Sleep>> getAppleHealthSleepForRange(VelmoraDatabase &database, const DateTime &start, const DateTime &end)
 {
     return convertAll(database.selectRows(VelmoraDatabase::appleHealthSleeps(),
-                          between("bedtime_end", start, end.add(Duration::seconds(kOneDay))),
+                          between("bedtime_end", start, end.add(Duration::seconds(kSecondsPerDay))),
                           QStringLiteral("\"bedtime_start\" DESC")),
         fromApple);
 }

@@ -7,12 +7,8 @@
 namespace velmora {
 namespace {
 
-Logger &log()
-{
-    return getLogger("sleep");
-}
-
-template<typename V> std::optional<QString> epochJson(const std::map<DateTime, V> &samples)
+template<typename V>
+std::optional<QString> epochJson(const std::map<DateTime, V> &samples)
 {
     if (samples.empty())
         return std::nullopt;
@@ -81,7 +77,7 @@ VoidResult saveIntervals(VelmoraDatabase &database, const Sleep &sleep)
         = database.upsert(sleepCompanionFromColumns(VelmoraDatabase::intervalsSleeps(), columns));
     if (r.isFailure())
         return r.error();
-    log().debug(QStringLiteral("Saved Intervals.icu sleep entity: ") + sleep.id);
+    getLogger("sleep").debug(QStringLiteral("Saved Intervals.icu sleep entity: ") + sleep.id);
     return {};
 }
 
@@ -156,7 +152,8 @@ VoidResult savePolarEntity(VelmoraDatabase &database, const TableRow &row, bool 
 VoidResult saveSleep(SleepStores stores, const Sleep &sleep, bool shouldOverride)
 {
     auto fail = [&](Failure f) {
-        log().error(QStringLiteral("Failed to save sleep data (id=%1)").arg(sleep.id), f.message);
+        getLogger("sleep").error(
+            QStringLiteral("Failed to save sleep data (id=%1)").arg(sleep.id), f.message);
         return VoidResult(std::move(f));
     };
     if (sleep.integration == QLatin1String("oura"))
@@ -201,7 +198,8 @@ VoidResult saveSleep(SleepStores stores, const Sleep &sleep, bool shouldOverride
                 epochJson(sleep.hrvSamples), epochJson(sleep.breathingSamples),
                 epochJson(sleep.hypnogram));
             if (r.isSuccess())
-                log().debug(QStringLiteral("Saved Polar sleep samples to DuckDB: ") + key);
+                getLogger("sleep").debug(
+                    QStringLiteral("Saved Polar sleep samples to DuckDB: ") + key);
             return r;
         });
     if (saved.isFailure() && rowFailure)

@@ -7,11 +7,6 @@
 namespace velmora {
 namespace {
 
-Logger &log()
-{
-    return getLogger("sleep");
-}
-
 class RepositorySink : public SleepSampleSink
 {
 public:
@@ -131,7 +126,8 @@ VoidResult saveRowThenSamples(VelmoraDatabase &database, const TableDescriptor &
     const VoidResult samples = writeSamples();
     if (samples.isSuccess())
         return {};
-    log().error(texts.rollingBack + QStringLiteral(" (id=") + key + u')', samples.error().message);
+    getLogger("sleep").error(
+        texts.rollingBack + QStringLiteral(" (id=") + key + u')', samples.error().message);
     // Put back what an earlier save stored; only a night that was new loses its row.
     VoidResult restored;
     if (previous.value()) {
@@ -144,12 +140,13 @@ VoidResult saveRowThenSamples(VelmoraDatabase &database, const TableDescriptor &
             restored = r.error();
     }
     if (restored.isFailure()) {
-        log().error(QStringLiteral("CRITICAL: Failed to rollback SQLite record after DuckDB "
-                                   "failure. Database is now inconsistent!"),
+        getLogger("sleep").error(QStringLiteral("CRITICAL: Failed to rollback SQLite record after "
+                                                "DuckDB failure. Database is now inconsistent!"),
             restored.error().message);
         return Failure(texts.rollbackFailed, FailureKind::sleepSaveException);
     }
-    log().debug(QStringLiteral("Rolled back %1 SQLite record: %2").arg(texts.source, key));
+    getLogger("sleep").debug(
+        QStringLiteral("Rolled back %1 SQLite record: %2").arg(texts.source, key));
     return Failure(texts.rolledBack, FailureKind::sleepSaveException);
 }
 

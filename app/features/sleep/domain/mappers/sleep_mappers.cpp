@@ -8,8 +8,6 @@
 namespace velmora {
 namespace {
 
-Logger &log() { return getLogger("sleep"); }
-
 const QStringList kEnglishWeekdays {QStringLiteral("Monday"), QStringLiteral("Tuesday"),
     QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
     QStringLiteral("Saturday"), QStringLiteral("Sunday")};
@@ -65,7 +63,8 @@ void parseOffsetSeries(const std::optional<QString> &text, const DateTime &start
         return;
     auto parsed = parseJson(*text);
     if (parsed.isFailure() || !parsed.value().isMap()) {
-        log().warning(QStringLiteral("Error parsing %1 samples: not a JSON object").arg(QString::fromLatin1(what)));
+        getLogger("sleep").warning(QStringLiteral("Error parsing %1 samples: not a JSON object")
+                                       .arg(QString::fromLatin1(what)));
         return;
     }
     for (const auto &[key, value] : parsed.value().toMap()) {
@@ -73,7 +72,8 @@ void parseOffsetSeries(const std::optional<QString> &text, const DateTime &start
         const qlonglong offset = key.toLongLong(&ok);
         const bool valueOk = std::is_same_v<V, double> ? value.isNumber() : value.isInt();
         if (!ok || !valueOk) {
-            log().warning(QStringLiteral("Error parsing %1 samples: bad entry %2").arg(QString::fromLatin1(what), key));
+            getLogger("sleep").warning(QStringLiteral("Error parsing %1 samples: bad entry %2")
+                                           .arg(QString::fromLatin1(what), key));
             return;
         }
         const DateTime time = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch() + offset * 1000);
@@ -299,13 +299,15 @@ Result<Sleep> sleepFromAppleHealth(const TableRow &row, const std::optional<Slee
             return fallback;
         auto parsed = parseJson(*hypnogramJson);
         if (parsed.isFailure() || !parsed.value().isMap()) {
-            log().warning(QStringLiteral("Error parsing hypnogram: not a JSON object"));
+            getLogger("sleep").warning(
+                QStringLiteral("Error parsing hypnogram: not a JSON object"));
             return fallback;
         }
         for (const auto &[key, value] : parsed.value().toMap()) {
             auto time = DateTime::tryParse(key);
             if (!time) {
-                log().warning(QStringLiteral("Error parsing hypnogram: bad time ") + key);
+                getLogger("sleep").warning(
+                    QStringLiteral("Error parsing hypnogram: bad time ") + key);
                 fallback.sleepPhaseSamples.clear();
                 return fallback;
             }

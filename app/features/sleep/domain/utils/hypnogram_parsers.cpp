@@ -14,8 +14,6 @@ constexpr qsizetype kMaxOuraHypnogram = 10000;
 // Keys from here on are instants, not offsets (1973 onwards in epoch milliseconds).
 constexpr int64_t kEpochMillisecondsFloor = 100000000000;
 
-Logger &log() { return getLogger("sleep"); }
-
 bool isEmptyInput(const QString &text)
 {
     return text.isEmpty() || text.trimmed().isEmpty() || text == QLatin1String("null");
@@ -36,24 +34,25 @@ const char *typeName(const Value &v)
 std::optional<ValueMap> parseJsonSafely(const QString &text, const QString &label)
 {
     if (isEmptyInput(text)) {
-        log().debug(label + QStringLiteral(": Empty input, returning empty map"));
+        getLogger("sleep").debug(label + QStringLiteral(": Empty input, returning empty map"));
         return std::nullopt;
     }
     if (text.size() > kMaxJsonHypnogram) {
-        log().error(QStringLiteral("%1: Input too large (%2 chars), max is %3")
-                        .arg(label)
-                        .arg(text.size())
-                        .arg(kMaxJsonHypnogram));
+        getLogger("sleep").error(QStringLiteral("%1: Input too large (%2 chars), max is %3")
+                                     .arg(label)
+                                     .arg(text.size())
+                                     .arg(kMaxJsonHypnogram));
         return std::nullopt;
     }
     auto parsed = parseJson(text);
     if (parsed.isFailure()) {
-        log().error(label + QStringLiteral(": Invalid JSON - ") + parsed.error().message);
+        getLogger("sleep").error(
+            label + QStringLiteral(": Invalid JSON - ") + parsed.error().message);
         return std::nullopt;
     }
     if (!parsed.value().isMap()) {
-        log().error(label + QStringLiteral(": Expected Map<String,dynamic>, got ")
-                    + QString::fromLatin1(typeName(parsed.value())));
+        getLogger("sleep").error(label + QStringLiteral(": Expected Map<String,dynamic>, got ")
+            + QString::fromLatin1(typeName(parsed.value())));
         return std::nullopt;
     }
     return parsed.value().toMap();
@@ -77,7 +76,8 @@ SleepPhase garminPhase(const QString &text)
         return SleepPhase::rem;
     if (t == QLatin1String("awake"))
         return SleepPhase::awake;
-    log().warning(QStringLiteral("Unknown Garmin sleep level: \"%1\", defaulting to awake").arg(text));
+    getLogger("sleep").warning(
+        QStringLiteral("Unknown Garmin sleep level: \"%1\", defaulting to awake").arg(text));
     return SleepPhase::awake;
 }
 
@@ -119,7 +119,9 @@ PhaseSamples parseGarminHypnogram(const QString &text, const DateTime &start)
             continue;
         }
         if (!offset || *offset < 0 || *offset > 86400) {
-            log().warning(QStringLiteral("Invalid Garmin timestamp offset: \"%1\" (must be 0-86400 seconds), skipping").arg(key));
+            getLogger("sleep").warning(QStringLiteral(
+                "Invalid Garmin timestamp offset: \"%1\" (must be 0-86400 seconds), skipping")
+                                           .arg(key));
             continue;
         }
         const DateTime time = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch() + *offset * 1000);
@@ -171,7 +173,9 @@ PhaseSamples parsePolarHypnogram(const QString &text, const DateTime &reference)
             const auto ms = decimal(key);
             const auto phase = value.isInt() ? sleepPhaseFromPosition(value.toInt()) : std::nullopt;
             if (!ms || !phase) {
-                log().warning(QStringLiteral("Invalid Polar phase value: \"%1\", defaulting to awake").arg(value.toDisplayString()));
+                getLogger("sleep").warning(
+                    QStringLiteral("Invalid Polar phase value: \"%1\", defaulting to awake")
+                        .arg(value.toDisplayString()));
                 if (ms)
                     out[DateTime::fromMillisecondsSinceEpoch(*ms)] = SleepPhase::awake;
                 continue;
@@ -181,12 +185,14 @@ PhaseSamples parsePolarHypnogram(const QString &text, const DateTime &reference)
         }
         const QStringList parts = key.split(u':');
         if (parts.size() != 2) {
-            log().warning(QStringLiteral("Invalid Polar time format: \"%1\", skipping").arg(key));
+            getLogger("sleep").warning(
+                QStringLiteral("Invalid Polar time format: \"%1\", skipping").arg(key));
             continue;
         }
         const auto time = polarClockTimeToInstant(key, reference, early);
         if (!time) {
-            log().warning(QStringLiteral("Invalid Polar time: \"%1\", skipping").arg(key));
+            getLogger("sleep").warning(
+                QStringLiteral("Invalid Polar time: \"%1\", skipping").arg(key));
             continue;
         }
         std::optional<int64_t> code;
@@ -195,7 +201,9 @@ PhaseSamples parsePolarHypnogram(const QString &text, const DateTime &reference)
         else
             code = decimal(value.isString() ? value.toString() : value.toDisplayString());
         if (!code) {
-            log().warning(QStringLiteral("Invalid Polar phase value: \"%1\", defaulting to awake").arg(value.toDisplayString()));
+            getLogger("sleep").warning(
+                QStringLiteral("Invalid Polar phase value: \"%1\", defaulting to awake")
+                    .arg(value.toDisplayString()));
             out[*time] = SleepPhase::awake;
             continue;
         }
@@ -210,16 +218,19 @@ PhaseSamples parseOuraHypnogram(const QString &text, const DateTime &start)
     if (isEmptyInput(text))
         return out;
     if (text.size() > kMaxOuraHypnogram) {
-        log().error(QStringLiteral("Oura hypnogram too long: %1 chars, max is %2").arg(text.size()).arg(kMaxOuraHypnogram));
+        getLogger("sleep").error(QStringLiteral("Oura hypnogram too long: %1 chars, max is %2")
+                                     .arg(text.size())
+                                     .arg(kMaxOuraHypnogram));
         return out;
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c < u'0' || c > u'4')
-            log().warning(QStringLiteral("Invalid Oura phase at position %1: \"%2\" (code %3), defaulting to awake")
-                              .arg(i)
-                              .arg(c)
-                              .arg(int(c.unicode())));
+            getLogger("sleep").warning(QStringLiteral(
+                "Invalid Oura phase at position %1: \"%2\" (code %3), defaulting to awake")
+                                           .arg(i)
+                                           .arg(c)
+                                           .arg(int(c.unicode())));
         SleepPhase phase = SleepPhase::awake;
         if (c == u'1')
             phase = SleepPhase::deep;

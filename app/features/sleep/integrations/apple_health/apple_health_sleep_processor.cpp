@@ -15,8 +15,6 @@ using C = AppleHealthSleepCategory;
 constexpr int64_t kSessionGapSeconds = 7200;
 constexpr qsizetype kMaxJson = 102400;
 
-Logger &log() { return getLogger("sleep"); }
-
 int64_t minutesOf(const AppleHealthSleepSample &s) { return s.end.difference(s.start).inMinutes(); }
 
 QString localIso(const DateTime &t) { return t.toLocal().toIso8601String(); }
@@ -45,7 +43,9 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
 {
     const AppleHealthSleepSample &first = session.front();
     const QString sourceKey = AppleHealthSleepProcessor::sleepSourceKey(first);
-    log().debug(QStringLiteral("AppleHealthSleepProcessor: Data types in session %1: %2").arg(sourceKey, breakdown(session)));
+    getLogger("sleep").debug(
+        QStringLiteral("AppleHealthSleepProcessor: Data types in session %1: %2")
+            .arg(sourceKey, breakdown(session)));
     const bool hasSleepData = std::any_of(session.begin(), session.end(),
         [](const auto &s) { return s.category != C::inBed && s.category != C::awake; });
     int64_t deep = 0, rem = 0, light = 0, unrecognized = 0, awake = 0, awakeInBed = 0, outOfBed = 0, inBedSum = 0;
@@ -88,13 +88,17 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
             addToHypnogram(hypnogram, s, SleepPhase::rem);
             break;
         case C::session:
-            log().debug(QStringLiteral("AppleHealthSleepProcessor: Found SLEEP_SESSION entry for source: %1, duration: %2min")
-                            .arg(s.sourceId)
-                            .arg(m));
+            getLogger("sleep").debug(
+                QStringLiteral("AppleHealthSleepProcessor: Found SLEEP_SESSION entry for source: "
+                               "%1, duration: %2min")
+                    .arg(s.sourceId)
+                    .arg(m));
             break;
         case C::other:
-            log().warning(QStringLiteral("AppleHealthSleepProcessor: Unhandled sleep data type: %1 for source: %2")
-                              .arg(appleHealthSleepCategoryName(s.category), s.sourceId));
+            getLogger("sleep").warning(
+                QStringLiteral(
+                    "AppleHealthSleepProcessor: Unhandled sleep data type: %1 for source: %2")
+                    .arg(appleHealthSleepCategoryName(s.category), s.sourceId));
             break;
         }
         if (!onset && (s.category == C::rem || s.category == C::deep || s.category == C::light || s.category == C::asleep))
@@ -106,10 +110,11 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
     int64_t timeInBed = rangeMinutes;
     if (!hasSleepData && hasInBed) {
         timeInBed = inBedSum;
-        log().debug(QStringLiteral("AppleHealthSleepProcessor: Adjusted timeInBed for %1: dateRange=%2 min, sumOfEntries=%3 min")
-                        .arg(sourceKey)
-                        .arg(rangeMinutes)
-                        .arg(inBedSum));
+        getLogger("sleep").debug(QStringLiteral("AppleHealthSleepProcessor: Adjusted timeInBed for "
+                                                "%1: dateRange=%2 min, sumOfEntries=%3 min")
+                                     .arg(sourceKey)
+                                     .arg(rangeMinutes)
+                                     .arg(inBedSum));
     }
     const int64_t total = deep + rem + light + unrecognized;
     const QString day = sleepCalendarDateString(bedtimeEnd.toLocal());
@@ -170,7 +175,10 @@ ValueMap buildSession(const std::vector<AppleHealthSleepSample> &session)
     record.insert(QStringLiteral("source_name"), first.sourceName);
     record.insert(QStringLiteral("recording_method"), first.recordingMethod);
     // Figures only: the log carries no health values beyond the night's id and size.
-    log().debug(QStringLiteral("AppleHealthSleepProcessor: Created sleep session %1 (%2 data points)").arg(id).arg(session.size()));
+    getLogger("sleep").debug(
+        QStringLiteral("AppleHealthSleepProcessor: Created sleep session %1 (%2 data points)")
+            .arg(id)
+            .arg(session.size()));
     return record;
 }
 
@@ -209,7 +217,9 @@ QString AppleHealthSleepProcessor::encodeJsonSafely(const Value &value)
     const QString text = toJsonText(value);
     if (text.size() <= kMaxJson)
         return text;
-    log().warning(QStringLiteral("AppleHealthDataProcessor: JSON payload too large (%1 chars), truncating").arg(text.size()));
+    getLogger("sleep").warning(
+        QStringLiteral("AppleHealthDataProcessor: JSON payload too large (%1 chars), truncating")
+            .arg(text.size()));
     return toJsonText(Value(ValueMap {{QStringLiteral("error"), QStringLiteral("data_too_large")},
         {QStringLiteral("original_size"), int64_t(text.size())}, {QStringLiteral("max_allowed_size"), int64_t(kMaxJson)},
         {QStringLiteral("truncated_at"), DateTime::nowLocal().toIso8601String()}}));
@@ -217,10 +227,14 @@ QString AppleHealthSleepProcessor::encodeJsonSafely(const Value &value)
 
 std::vector<ValueMap> AppleHealthSleepProcessor::processSleepData(const std::vector<AppleHealthSleepSample> &samples)
 {
-    log().debug(QStringLiteral("AppleHealthSleepProcessor: Processing %1 sleep data points").arg(samples.size()));
+    getLogger("sleep").debug(
+        QStringLiteral("AppleHealthSleepProcessor: Processing %1 sleep data points")
+            .arg(samples.size()));
     if (samples.empty())
         return {};
-    log().debug(QStringLiteral("AppleHealthSleepProcessor: Received data types breakdown: ") + breakdown(samples));
+    getLogger("sleep").debug(
+        QStringLiteral("AppleHealthSleepProcessor: Received data types breakdown: ")
+        + breakdown(samples));
     QStringList order;
     QHash<QString, std::vector<AppleHealthSleepSample>> groups;
     for (const auto &s : samples) {
@@ -244,7 +258,10 @@ std::vector<ValueMap> AppleHealthSleepProcessor::processSleepData(const std::vec
         if (!current.empty())
             sessions.push_back(std::move(current));
     }
-    log().debug(QStringLiteral("AppleHealthSleepProcessor: Consolidated %1 points into %2 sessions").arg(samples.size()).arg(sessions.size()));
+    getLogger("sleep").debug(
+        QStringLiteral("AppleHealthSleepProcessor: Consolidated %1 points into %2 sessions")
+            .arg(samples.size())
+            .arg(sessions.size()));
     std::vector<ValueMap> out;
     out.reserve(sessions.size());
     for (const auto &session : sessions)

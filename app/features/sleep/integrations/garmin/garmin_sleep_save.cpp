@@ -10,11 +10,6 @@
 namespace velmora {
 namespace {
 
-Logger &log()
-{
-    return getLogger("sleep");
-}
-
 std::optional<QString> jsonTextOrAbsent(const ValueMap &night, const char *key)
 {
     if (!night.contains(QString::fromLatin1(key)))
@@ -134,7 +129,8 @@ Result<TableRow> saveGarmin(SleepStores stores, const Value &nightValue)
                 jsonTextOrAbsent(night, "heartRateSamples"),
                 jsonTextOrAbsent(night, "sleepLevelsMap"));
             if (r.isSuccess())
-                log().debug(QStringLiteral("Saved Garmin sleep samples to DuckDB: ") + summaryId);
+                getLogger("sleep").debug(
+                    QStringLiteral("Saved Garmin sleep samples to DuckDB: ") + summaryId);
             return r;
         });
     if (saved.isFailure())

@@ -11,11 +11,6 @@
 namespace velmora {
 namespace {
 
-Logger &log()
-{
-    return getLogger("sleep");
-}
-
 const ValueList &extractItems(const Value &v)
 {
     static const ValueList empty;
@@ -95,8 +90,9 @@ std::optional<QString> convertOuraTimeSeries(const Value &v)
             parts << value.toDisplayString();
         return parts.join(u',');
     }
-    log().warning(QStringLiteral("Unexpected time series data type: %1")
-                      .arg(v.isList() ? QStringLiteral("List") : QStringLiteral("other")));
+    getLogger("sleep").warning(
+        QStringLiteral("Unexpected time series data type: %1")
+            .arg(v.isList() ? QStringLiteral("List") : QStringLiteral("other")));
     return std::nullopt;
 }
 
@@ -244,13 +240,13 @@ VoidResult saveOuraSleepJson(SleepStores stores, const Value &night)
     const Value &rawId = night["id"];
     if (!rawId.isNull() && !rawId.isString()) {
         const Failure f(QStringLiteral("\"id\" is not a text"), FailureKind::type);
-        log().error(
+        getLogger("sleep").error(
             QStringLiteral("saveOuraSleepJson failed: a night without a text id"), f.message);
         return f;
     }
     const QString id = trimmedId(night);
     auto fail = [&](const Failure &f) {
-        log().error(QStringLiteral("saveOuraSleepJson failed. id=") + id, f.message);
+        getLogger("sleep").error(QStringLiteral("saveOuraSleepJson failed. id=") + id, f.message);
         return VoidResult(f);
     };
     // Starts must be texts when given: anything else is a fault of this night's series.
@@ -276,7 +272,7 @@ VoidResult saveOuraSleepJson(SleepStores stores, const Value &night)
     if (id.isEmpty()) {
         // The device row is looked up first, as for every night.
         auto refused = saveOuraSleepJsonToDb(stores, night);
-        log().error(
+        getLogger("sleep").error(
             QStringLiteral("Failed to parse/save Oura sleep JSON to DB: a night without an id"));
         return fail(refused.isFailure()
                 ? refused.error()
@@ -288,7 +284,8 @@ VoidResult saveOuraSleepJson(SleepStores stores, const Value &night)
         [&]() -> VoidResult {
             auto r = saveOuraSleepJsonToDb(stores, night);
             if (r.isFailure())
-                log().error(QStringLiteral("Failed to parse/save Oura sleep JSON to DB. id=") + id,
+                getLogger("sleep").error(
+                    QStringLiteral("Failed to parse/save Oura sleep JSON to DB. id=") + id,
                     r.error().message);
             return r;
         },

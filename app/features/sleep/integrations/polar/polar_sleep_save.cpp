@@ -13,8 +13,6 @@
 namespace velmora {
 namespace {
 
-Logger &log() { return getLogger("sleep"); }
-
 struct Range
 {
     Value min;
@@ -178,11 +176,14 @@ VoidResult savePolarSleepJson(SleepStores stores, const Value &nightValue)
     auto samples = stores.samples.savePolar(date.toString(), series("heart_rate_samples"), series("hrv_samples"),
         series("breathing_samples"), hypnogram);
     if (samples.isFailure()) {
-        log().error(QStringLiteral("Failed to save Polar sleep samples to DuckDB (date=%1)").arg(date.toString()),
+        getLogger("sleep").error(
+            QStringLiteral("Failed to save Polar sleep samples to DuckDB (date=%1)")
+                .arg(date.toString()),
             samples.error().message);
         return samples;
     }
-    log().debug(QStringLiteral("Saved Polar sleep samples to DuckDB: ") + date.toString());
+    getLogger("sleep").debug(
+        QStringLiteral("Saved Polar sleep samples to DuckDB: ") + date.toString());
     return {};
 }
 

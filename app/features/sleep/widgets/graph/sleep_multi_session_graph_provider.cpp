@@ -14,8 +14,6 @@ namespace velmora {
 
 namespace {
 
-Logger &log() { return getLogger("sleep_graph"); }
-
 const QString kPrimary = QStringLiteral("primaryYAxis");
 const QString kSecondary = QStringLiteral("secondaryYAxis");
 
@@ -237,7 +235,10 @@ void SleepMultiSessionGraphProvider::calculateEarliestTimestamps()
         const QString key = sessionKey(s, i);
         const auto integration = integrationOf(s);
         if (!integration) {
-            log().warning(QStringLiteral("Could not determine integration for session %1, skipping timestamp calculation").arg(key));
+            getLogger("sleep_graph")
+                .warning(QStringLiteral("Could not determine integration for session %1, skipping "
+                                        "timestamp calculation")
+                             .arg(key));
             continue;
         }
         std::optional<DateTime> earliest;
@@ -248,8 +249,10 @@ void SleepMultiSessionGraphProvider::calculateEarliestTimestamps()
             for (const auto &[k, v] : entry.toMap()) {
                 const auto t = parseSampleTimestamp(k);
                 if (!t) {
-                    log().error(QStringLiteral("Error parsing timestamp for earliest calculation: %1. Error: %2")
-                                    .arg(k, QStringLiteral("not a decimal integer")));
+                    getLogger("sleep_graph")
+                        .error(QStringLiteral(
+                            "Error parsing timestamp for earliest calculation: %1. Error: %2")
+                                   .arg(k, QStringLiteral("not a decimal integer")));
                     continue;
                 }
                 if (!earliest || *t < *earliest)
@@ -264,9 +267,11 @@ void SleepMultiSessionGraphProvider::calculateEarliestTimestamps()
                 earliest = start.toDateTime();
         }
         if (!earliest) {
-            log().warning(QStringLiteral("Could not calculate earliest timestamp for session %1 (integration: %2). "
-                                         "No sample data or start_time found.")
-                              .arg(key, *integration));
+            getLogger("sleep_graph")
+                .warning(QStringLiteral(
+                    "Could not calculate earliest timestamp for session %1 (integration: %2). "
+                    "No sample data or start_time found.")
+                             .arg(key, *integration));
             continue;
         }
         m_earliest[key] = *earliest;
@@ -334,8 +339,10 @@ std::vector<SleepGraphPoint> SleepMultiSessionGraphProvider::pointsFor(
     for (const auto &[k, v] : samples) {
         const auto t = parseSampleTimestamp(k);
         if (!t) {
-            log().error(QStringLiteral("Error parsing timestamp string in _prepareStandardVariableDataForSession: %1. Error: %2")
-                            .arg(k, QStringLiteral("not a decimal integer")));
+            getLogger("sleep_graph")
+                .error(QStringLiteral("Error parsing timestamp string in "
+                                      "_prepareStandardVariableDataForSession: %1. Error: %2")
+                           .arg(k, QStringLiteral("not a decimal integer")));
             continue;
         }
         const std::optional<double> raw = variable == u"hypnogram" ? hypnogramNumber(v) : v.asNumber();
@@ -426,8 +433,10 @@ void SleepMultiSessionGraphProvider::generateAndSetChartSeries()
             for (const QString &variable : m_selected) {
                 if (!integration) {
                     if (!m_hideIndividual)
-                        log().warning(QStringLiteral("Skipping variable %1 for session %2 due to missing integration.")
-                                          .arg(variable, key));
+                        getLogger("sleep_graph")
+                            .warning(QStringLiteral(
+                                "Skipping variable %1 for session %2 due to missing integration.")
+                                         .arg(variable, key));
                     continue;
                 }
                 auto points = pointsFor(s, variable, *integration, key);

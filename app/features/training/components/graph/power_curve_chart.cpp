@@ -1,5 +1,7 @@
 #include "features/training/components/graph/power_curve_chart.h"
 
+#include "ui_library/color/color_mappings.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,15 +10,6 @@
 
 namespace velmora {
 
-namespace {
-
-QColor withAlpha(QColor c, double a)
-{
-    c.setAlphaF(a);
-    return c;
-}
-
-} // namespace
 
 PowerCurveChart::PowerCurveChart(
     std::vector<Series> series, bool perKg, double weightKg, QWidget *parent)
@@ -62,16 +55,16 @@ void PowerCurveChart::paintEvent(QPaintEvent *)
     const PowerCurvePlot geometry = powerCurvePlot(size(), highest);
     const QRectF plot = geometry.area;
     const int decimals = powerValueDecimals(m_perKg, m_weightKg);
-    p.setPen(QPen(withAlpha(ink, 0.15), 1, Qt::DashLine));
+    p.setPen(QPen(colorWithAlpha(ink, 0.15), 1, Qt::DashLine));
     for (double v : geometry.valueTicks()) {
         const double y = geometry.y(v);
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        p.setPen(withAlpha(ink, 0.7));
+        p.setPen(colorWithAlpha(ink, 0.7));
         p.drawText(QRectF(0, y - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
             QString::number(v, 'f', decimals));
-        p.setPen(QPen(withAlpha(ink, 0.15), 1, Qt::DashLine));
+        p.setPen(QPen(colorWithAlpha(ink, 0.15), 1, Qt::DashLine));
     }
-    p.setPen(withAlpha(ink, 0.7));
+    p.setPen(colorWithAlpha(ink, 0.7));
     for (int d : kPowerCurveDurations) {
         const double x = geometry.x(d);
         p.drawText(QRectF(x - 20, plot.bottom() + 4, 40, 16), Qt::AlignCenter, powerAxisLabel(d));

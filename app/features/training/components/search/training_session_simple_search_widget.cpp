@@ -31,11 +31,6 @@ const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
 constexpr int kPanelRadius = 8;
 constexpr int kPanelInsetY = 4;
 
-Logger &log()
-{
-    return getLogger("analytics");
-}
-
 /// The result panel's frame: the theme's surface in a light grey outline with rounded corners.
 class ResultsPanel : public QWidget
 {
@@ -246,8 +241,9 @@ void TrainingSessionSimpleSearchWidget::runSearch(const QString &text)
         },
         [this, text](Result<std::vector<TrainingSessionSearchResult>> found) {
             if (found.isFailure()) {
-                log().error(
-                    QStringLiteral("Error searching training sessions"), found.error().message);
+                getLogger("analytics")
+                    .error(
+                        QStringLiteral("Error searching training sessions"), found.error().message);
                 m_model->setResults({});
                 m_isSearching = false;
                 m_showResults = false;
@@ -278,8 +274,9 @@ void TrainingSessionSimpleSearchWidget::selectResult(int row)
         },
         [this](Result<std::optional<TrainingSession>> loaded) {
             if (loaded.isFailure())
-                log().warning(QStringLiteral("Failed to load the chosen training session"),
-                    loaded.error().message);
+                getLogger("analytics")
+                    .warning(QStringLiteral("Failed to load the chosen training session"),
+                        loaded.error().message);
             if (loaded.isFailure() || !loaded.value()) {
                 Q_EMIT selectionLoaded();
                 return;

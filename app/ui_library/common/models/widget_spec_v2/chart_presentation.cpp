@@ -7,14 +7,6 @@ namespace velmora {
 using namespace map_reading;
 
 namespace {
-template<typename T> ValueList mapsOf(const std::vector<T> &items)
-{
-    ValueList list;
-    list.reserve(items.size());
-    for (const T &item : items)
-        list.push_back(Value(item.toMap()));
-    return list;
-}
 size_t flagHash(std::initializer_list<bool> flags)
 {
     size_t seed = 0;

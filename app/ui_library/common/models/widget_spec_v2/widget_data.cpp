@@ -7,15 +7,6 @@ namespace velmora {
 using namespace map_reading;
 
 namespace {
-template<typename T> ValueList mapsOf(const std::vector<T> &items)
-{
-    ValueList list;
-    list.reserve(items.size());
-    for (const T &item : items)
-        list.push_back(Value(item.toMap()));
-    return list;
-}
-
 std::optional<VelmoraTimeRange> optTimeRange(const ValueMap &map)
 {
     std::optional<ValueMap> range = optMap(map, u"timeRange");

@@ -21,7 +21,7 @@ struct Interval
     const DataMessage *message;
 };
 
-std::optional<ParsedDailyActivity> parse(const QByteArray &bytes)
+std::optional<ParsedDailyActivity> parseMonitoringFile(const QByteArray &bytes)
 {
     auto decoded = FitFile::recordsFromBytesLenient(bytes);
     if (!decoded)
@@ -104,7 +104,7 @@ std::optional<ParsedDailyActivity> parse(const QByteArray &bytes)
 std::optional<ParsedDailyActivity> parseMonitoring(const QByteArray &bytes)
 {
     try {
-        return parse(bytes);
+        return parseMonitoringFile(bytes);
     } catch (...) {
         return std::nullopt;
     }

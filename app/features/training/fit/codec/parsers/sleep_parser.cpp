@@ -109,7 +109,7 @@ struct Level
     std::optional<int64_t> level;
 };
 
-std::optional<ParsedSleep> parse(const QByteArray &bytes)
+std::optional<ParsedSleep> parseSleepFile(const QByteArray &bytes)
 {
     auto decoded = FitFile::recordsFromBytesLenient(bytes);
     if (!decoded)
@@ -296,7 +296,7 @@ std::optional<ParsedSleep> parse(const QByteArray &bytes)
 std::optional<ParsedSleep> parseSleep(const QByteArray &bytes)
 {
     try {
-        return parse(bytes);
+        return parseSleepFile(bytes);
     } catch (...) {
         // Out of memory on a hostile file, say: the file gives no night.
         return std::nullopt;

@@ -7,7 +7,7 @@ namespace velmora {
 namespace {
 
 // Sorted by number.
-constexpr ProfileTypeRow kRows[] = {
+constexpr ProfileTypeRow kFileTypeRows[] = {
     {1, "device"},
     {2, "settings"},
     {3, "sport"},
@@ -30,19 +30,22 @@ constexpr ProfileTypeRow kRows[] = {
     {254, "mfgRangeMax"},
 };
 
-const ProfileTypeRow *find(int64_t number) { return findProfileTypeRow(kRows, number); }
+const ProfileTypeRow *findFileType(int64_t number)
+{
+    return findProfileTypeRow(kFileTypeRows, number);
+}
 
 } // namespace
 
 std::optional<FileType> fileTypeFromValue(int64_t number)
 {
-    const ProfileTypeRow *row = find(number);
+    const ProfileTypeRow *row = findFileType(number);
     return row ? std::optional<FileType>(static_cast<FileType>(row->number)) : std::nullopt;
 }
 
 QString toText(FileType value)
 {
-    const ProfileTypeRow *row = find(static_cast<int64_t>(value));
+    const ProfileTypeRow *row = findFileType(static_cast<int64_t>(value));
     return QStringLiteral("FileType.") + QLatin1String(row ? row->name : "");
 }
 

@@ -9,7 +9,7 @@ namespace velmora {
 namespace {
 
 // Sorted by number.
-constexpr ProfileTypeRow kRows[] = {
+constexpr ProfileTypeRow kProductRows[] = {
     {1, "hrm1"},
     {2, "axh01"},
     {3, "axb01"},
@@ -455,13 +455,16 @@ constexpr ProfileTypeRow kRows[] = {
     {65534, "connect"},
 };
 
-const ProfileTypeRow *find(int64_t number) { return findProfileTypeRow(kRows, number); }
+const ProfileTypeRow *findProduct(int64_t number)
+{
+    return findProfileTypeRow(kProductRows, number);
+}
 
 } // namespace
 
 GarminProduct garminProductFromValue(int64_t number)
 {
-    const ProfileTypeRow *row = find(number);
+    const ProfileTypeRow *row = findProduct(number);
     return row ? static_cast<GarminProduct>(row->number) : GarminProduct::unknown;
 }
 
@@ -472,7 +475,7 @@ QString readableProductName(const QString &product)
     const QString name = named ? product.mid(kPrefix.size()) : product;
     // Only a profile name is spelled out; a name a file gave is shown as given.
     bool known = false;
-    for (const ProfileTypeRow &row : kRows)
+    for (const ProfileTypeRow &row : kProductRows)
         known = known || name == QLatin1String(row.name);
     if (!known)
         return product;
@@ -510,7 +513,7 @@ QString readableProductName(const QString &product)
 
 QString toText(GarminProduct value)
 {
-    const ProfileTypeRow *row = find(static_cast<int64_t>(value));
+    const ProfileTypeRow *row = findProduct(static_cast<int64_t>(value));
     return QStringLiteral("GarminProduct.") + QLatin1String(row ? row->name : "unknown");
 }
 

@@ -7,7 +7,7 @@ namespace velmora {
 namespace {
 
 // Sorted by number.
-constexpr ProfileTypeRow kRows[] = {
+constexpr ProfileTypeRow kManufacturerRows[] = {
     {1, "garmin"},
     {2, "garminFr405Antfs"},
     {3, "zephyr"},
@@ -238,19 +238,22 @@ constexpr ProfileTypeRow kRows[] = {
     {5759, "actigraphcorp"},
 };
 
-const ProfileTypeRow *find(int64_t number) { return findProfileTypeRow(kRows, number); }
+const ProfileTypeRow *findManufacturer(int64_t number)
+{
+    return findProfileTypeRow(kManufacturerRows, number);
+}
 
 } // namespace
 
 Manufacturer manufacturerFromValue(int64_t number)
 {
-    const ProfileTypeRow *row = find(number);
+    const ProfileTypeRow *row = findManufacturer(number);
     return row ? static_cast<Manufacturer>(row->number) : Manufacturer::unknown;
 }
 
 QString toText(Manufacturer value)
 {
-    const ProfileTypeRow *row = find(static_cast<int64_t>(value));
+    const ProfileTypeRow *row = findManufacturer(static_cast<int64_t>(value));
     return QStringLiteral("Manufacturer.") + QLatin1String(row ? row->name : "unknown");
 }
 

@@ -8,7 +8,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace activity {
 
 using enum BaseType;
 
@@ -796,11 +796,11 @@ constexpr SubField kSubFields[] = {
     {142, 10, "total_strokes", UINT32, 1.0, 0.0, 23, {2}},
 };
 
-} // namespace
+} // namespace activity
 
 RowGroup activityRows()
 {
-    return {kMessages, kFields, kSubFields};
+    return {activity::kMessages, activity::kFields, activity::kSubFields};
 }
 
 } // namespace velmora::fit_profile_rows

@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace capability {
 
 using enum BaseType;
 
@@ -108,11 +108,11 @@ constexpr SubField kSubFields[] = {
     {106, 1, "garmin_product", UINT16, 1.0, 0.0, 0, {1, 15, 13, 89}},
 };
 
-} // namespace
+} // namespace capability
 
 RowGroup capabilityRows()
 {
-    return {kMessages, kFields, kSubFields};
+    return {capability::kMessages, capability::kFields, capability::kSubFields};
 }
 
 } // namespace velmora::fit_profile_rows

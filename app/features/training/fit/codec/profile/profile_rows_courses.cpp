@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace course {
 
 using enum BaseType;
 
@@ -72,11 +72,11 @@ constexpr FieldProfile kFields[] = {
     {151, 11, "default_race_leader", UINT8, 1.0, 0.0, "", ""},
 };
 
-} // namespace
+} // namespace course
 
 RowGroup courseRows()
 {
-    return {kMessages, kFields, {}};
+    return {course::kMessages, course::kFields, {}};
 }
 
 } // namespace velmora::fit_profile_rows

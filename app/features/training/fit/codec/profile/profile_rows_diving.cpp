@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace diving {
 
 using enum BaseType;
 
@@ -132,11 +132,11 @@ constexpr SubField kSubFields[] = {
     {258, 20, "heart_rate_local_device_type", UINT8, 1.0, 0.0, 19, {5}},
 };
 
-} // namespace
+} // namespace diving
 
 RowGroup divingRows()
 {
-    return {kMessages, kFields, kSubFields};
+    return {diving::kMessages, diving::kFields, diving::kSubFields};
 }
 
 } // namespace velmora::fit_profile_rows

@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace health_sensor {
 
 using enum BaseType;
 
@@ -82,11 +82,11 @@ constexpr FieldProfile kFields[] = {
     {409, 1, "value", UINT16, 1000.0, 0.0, "degC", "uint16"},
 };
 
-} // namespace
+} // namespace health_sensor
 
 RowGroup healthSensorRows()
 {
-    return {kMessages, kFields, {}};
+    return {health_sensor::kMessages, health_sensor::kFields, {}};
 }
 
 } // namespace velmora::fit_profile_rows

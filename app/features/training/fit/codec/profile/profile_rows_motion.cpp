@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace motion {
 
 using enum BaseType;
 
@@ -130,11 +130,11 @@ constexpr SubField kSubFields[] = {
     {210, 1, "baro_cal_factor", UINT32, 1.0, 0.0, 0, {3}},
 };
 
-} // namespace
+} // namespace motion
 
 RowGroup motionRows()
 {
-    return {kMessages, kFields, kSubFields};
+    return {motion::kMessages, motion::kFields, motion::kSubFields};
 }
 
 } // namespace velmora::fit_profile_rows

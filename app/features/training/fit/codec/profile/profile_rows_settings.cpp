@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace settings {
 
 using enum BaseType;
 
@@ -159,11 +159,11 @@ constexpr SubField kSubFields[] = {
     {159, 1, "analog_layout", ENUM, 1.0, 0.0, 0, {1}},
 };
 
-} // namespace
+} // namespace settings
 
 RowGroup settingsRows()
 {
-    return {kMessages, kFields, kSubFields};
+    return {settings::kMessages, settings::kFields, settings::kSubFields};
 }
 
 } // namespace velmora::fit_profile_rows

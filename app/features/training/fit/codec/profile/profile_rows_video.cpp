@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace video {
 
 using enum BaseType;
 
@@ -52,11 +52,11 @@ constexpr FieldProfile kFields[] = {
     {187, 7, "clip_end", UINT32, 1.0, 0.0, "ms", "uint32"},
 };
 
-} // namespace
+} // namespace video
 
 RowGroup videoRows()
 {
-    return {kMessages, kFields, {}};
+    return {video::kMessages, video::kFields, {}};
 }
 
 } // namespace velmora::fit_profile_rows

@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace weather {
 
 using enum BaseType;
 
@@ -57,11 +57,11 @@ constexpr FieldProfile kFields[] = {
     {388, 1, "shot_num", UINT16, 1.0, 0.0, "", ""},
 };
 
-} // namespace
+} // namespace weather
 
 RowGroup weatherRows()
 {
-    return {kMessages, kFields, {}};
+    return {weather::kMessages, weather::kFields, {}};
 }
 
 } // namespace velmora::fit_profile_rows

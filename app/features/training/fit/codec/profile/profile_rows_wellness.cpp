@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace wellness {
 
 using enum BaseType;
 
@@ -133,11 +133,11 @@ constexpr SubField kSubFields[] = {
     {55, 3, "strokes", UINT32, 2.0, 0.0, 5, {2, 5}},
 };
 
-} // namespace
+} // namespace wellness
 
 RowGroup wellnessRows()
 {
-    return {kMessages, kFields, kSubFields};
+    return {wellness::kMessages, wellness::kFields, wellness::kSubFields};
 }
 
 } // namespace velmora::fit_profile_rows

@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace workout {
 
 using enum BaseType;
 
@@ -116,11 +116,11 @@ constexpr SubField kSubFields[] = {
     {28, 1, "garmin_product", UINT16, 1.0, 0.0, 0, {1, 15, 13, 89}},
 };
 
-} // namespace
+} // namespace workout
 
 RowGroup workoutRows()
 {
-    return {kMessages, kFields, kSubFields};
+    return {workout::kMessages, workout::kFields, workout::kSubFields};
 }
 
 } // namespace velmora::fit_profile_rows

@@ -6,7 +6,7 @@
 
 namespace velmora::fit_profile_rows {
 
-namespace {
+namespace zone {
 
 using enum BaseType;
 
@@ -96,11 +96,11 @@ constexpr FieldProfile kFields[] = {
     {229, 13, "speed_source", ENUM, 1.0, 0.0, "", ""},
 };
 
-} // namespace
+} // namespace zone
 
 RowGroup zoneRows()
 {
-    return {kMessages, kFields, {}};
+    return {zone::kMessages, zone::kFields, {}};
 }
 
 } // namespace velmora::fit_profile_rows

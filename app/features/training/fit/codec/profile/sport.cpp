@@ -7,7 +7,7 @@ namespace velmora {
 namespace {
 
 // Sorted by number.
-constexpr ProfileTypeRow kRows[] = {
+constexpr ProfileTypeRow kSportRows[] = {
     {0, "generic"},
     {1, "running"},
     {2, "cycling"},
@@ -83,7 +83,7 @@ constexpr ProfileTypeRow kRows[] = {
 
 std::optional<QString> fitSportName(int64_t number)
 {
-    const ProfileTypeRow *row = findProfileTypeRow(kRows, number);
+    const ProfileTypeRow *row = findProfileTypeRow(kSportRows, number);
     if (!row)
         return std::nullopt;
     return QString::fromLatin1(row->name);
