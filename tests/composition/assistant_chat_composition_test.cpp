@@ -20,11 +20,11 @@ using namespace std::chrono_literals;
 namespace velmora::test {
 namespace {
 
-const QString kStart = QStringLiteral("/api/v2/chat/session/start");
-const QString kStream = QStringLiteral("/api/agentic/chat/stream");
+const QString kChatStart = QStringLiteral("/api/v2/chat/session/start");
+const QString kChatStream = QStringLiteral("/api/agentic/chat/stream");
 const QString kResult = QStringLiteral("/api/agentic/tool-result/chat-session-1");
 
-QByteArray line(const QByteArray &json)
+QByteArray chatLine(const QByteArray &json)
 {
     return "data: " + json + "\n\n";
 }
@@ -44,20 +44,20 @@ TEST_F(AssistantChatComposition, a_turn_asks_before_a_query_and_the_choice_to_st
 
     FakeBackend &server = backend();
     server.clearRequests();
-    server.on("POST", kStart,
+    server.on("POST", kChatStart,
         FakeResponse::json(200, R"({"session_id":"chat-session-1","message":"started"})"));
     server.on("POST", kResult, FakeResponse::json(200, "{}"));
     std::atomic<int> streams {0};
-    server.on("POST", kStream,
+    server.on("POST", kChatStream,
         FakeResponse::scriptedEventStream([&server, &streams](const ChunkWriter &write) {
             const int n = ++streams;
-            write(line(R"({"type":"assistant_message_start"})"));
-            write(line(QByteArray(R"({"type":"tool_instruction","tool":"velmora_query",)")
+            write(chatLine(R"({"type":"assistant_message_start"})"));
+            write(chatLine(QByteArray(R"({"type":"tool_instruction","tool":"velmora_query",)")
                 + R"("tool_call_id":"q)" + QByteArray::number(n) + R"(","arguments":{}})"));
             if (!server.waitForRequests(kResult, n, 10s))
                 return false;
-            write(line(R"({"type":"assistant_text_delta","delta":"Five sessions."})"));
-            return write(line(R"({"type":"done"})"));
+            write(chatLine(R"({"type":"assistant_text_delta","delta":"Five sessions."})"));
+            return write(chatLine(R"({"type":"done"})"));
         }));
 
     AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("composition-chat");

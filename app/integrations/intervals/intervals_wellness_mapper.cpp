@@ -1,13 +1,10 @@
 #include "integrations/intervals/intervals_wellness_mapper.h"
 
+#include "integrations/intervals/models/intervals_json.h"
+
 namespace velmora {
 
 namespace {
-
-template<typename T> Value orNull(const std::optional<T> &v)
-{
-    return v ? Value(*v) : Value();
-}
 
 /// The map when any value besides the id is set.
 std::optional<ValueMap> built(ValueMap map)
