@@ -2,8 +2,8 @@
 
 #include "licenses/license_registry.h"
 #include "logger.h"
-#include "navigation/navigation_texts.h"
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/navigation_texts.h"
+#include "common_components/navigation/velmora_destination.h"
 #include "ui_library/theme/ui_fonts.h"
 #include "ui_library/utils/width_classes.h"
 

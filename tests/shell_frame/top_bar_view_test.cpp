@@ -2,7 +2,7 @@
 #include "common_components/top_bar/desktop_window_top_bar_sync_status.h"
 #include "common_components/window/velmora_window_manager_controller.h"
 #include "common_components/tabs/window_tab_bar_widget.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "integrations/sync_loading_controller.h"
 #include "support/wait_until.h"
 #include "ui_library/button/velmora_buttons.h"

@@ -1,6 +1,6 @@
 #include "navigation/main_navigation_controller.h"
 #include "navigation/sidebar_geometry.h"
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/velmora_destination.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "common_components/query/widget_query_scope.h"
 #include "common_components/widget_editor/widget_editor_page.h"
 #include "common_components/widget_editor/widget_header_editor.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "logger.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "utils/enum_parsing.h"

@@ -6,7 +6,7 @@
 #include "features/onboarding/steps/onboarding_steps.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/onboarding_texts.h"
-#include "navigation/navigation_texts.h"
+#include "common_components/navigation/navigation_texts.h"
 #include "common_components/top_bar/desktop_window_top_bar.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/utils/kit_form.h"

@@ -27,7 +27,7 @@
 #include "features/training/details_view/view/session_details_store.h"
 #include "features/training/efficiency/efficiency_analysis.h"
 #include "features/training/load/training_load_service.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dialog/velmora_dialog.h"

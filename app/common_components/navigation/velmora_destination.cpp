@@ -1,4 +1,4 @@
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/velmora_destination.h"
 
 namespace velmora {
 
