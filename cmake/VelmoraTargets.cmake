@@ -135,12 +135,19 @@ function(velmora_write_layering_listing file)
     list(JOIN targets ",\n" targets)
     list(JOIN imported ",\n" imported)
     list(JOIN peers ",\n" peers)
+    # Once app/ holds one folder per layer, each target's files must lie in its layer's folder.
+    set(rooms "")
+    get_property(follow GLOBAL PROPERTY VELMORA_FOLDERS_FOLLOW_LAYERS)
+    if(follow)
+        set(rooms "  \"rooms\": \"app\",\n")
+    endif()
     list(TRANSFORM VELMORA_LAYERS REPLACE "^(.+)$" "\"\\1\"" OUTPUT_VARIABLE layers)
     list(JOIN layers ", " layers)
     file(WRITE ${file} "{\n  \"root\": \"${CMAKE_SOURCE_DIR}\",\n  \"include_dirs\": [\"app\", \".\"],\n"
         "  \"ui_kit\": \"velmora_ui_kit\",\n"
         "  \"docs\": \"docs/architecture.md\",\n"
         "  \"layers\": [${layers}],\n"
+        "${rooms}"
         "  \"same_layer_links\": [\n${peers}\n  ],\n"
         "  \"widget_libraries\": [\"Qt6::Widgets\", \"Qt6::Charts\", \"Qt6::SvgWidgets\"],\n"
         "  \"targets\": {\n${targets}\n  },\n  \"imported\": {\n${imported}\n  }\n}\n")

@@ -12,6 +12,8 @@ see velmora_write_layering_listing) and fails when:
   names a link that does not exist;
 - two targets link each other;
 - a target links a widget library (Qt6::Widgets, Qt6::Charts) without linking the UI kit;
+- with "rooms" set (app/ holds a folder per layer), a target's file lies outside its layer's
+  folder, or one target's files lie in several folders of it;
 - the table of targets in the architecture page (the listing's "docs") names other layers or
   links than the targets have, lacks a target or names one that does not exist.
 
@@ -122,6 +124,17 @@ def check_layers(listing, links):
                 problems.append(
                     f"{name} links {dep} within the layer {layer}, which the same-layer list "
                     f"does not allow (velmora_same_layer_links in app/CMakeLists.txt)")
+    rooms = listing.get("rooms")
+    for name in sorted(rank) if rooms else []:
+        layer = order[rank[name]]
+        inside = [s for s in targets[name]["sources"] if s.startswith(rooms + "/")]
+        for source in sorted(s for s in inside if not s.startswith(f"{rooms}/{layer}/")):
+            problems.append(f"{source} belongs to {name} ({layer}) but lies outside {rooms}/{layer}/")
+        held = sorted({s.split("/")[2] for s in inside if s.startswith(f"{rooms}/{layer}/")
+                       and s.count("/") >= 3})
+        if len(held) > 1:
+            problems.append(f"{name} holds the files of several folders of {rooms}/{layer}/ "
+                            f"({', '.join(held)}): one folder per target")
     for name in sorted(allowed):
         for dep in sorted(allowed[name]):
             if dep not in links.get(name, []):
