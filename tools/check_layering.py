@@ -129,7 +129,8 @@ def check_layers(listing, links):
         layer = order[rank[name]]
         inside = [s for s in targets[name]["sources"] if s.startswith(rooms + "/")]
         for source in sorted(s for s in inside if not s.startswith(f"{rooms}/{layer}/")):
-            problems.append(f"{source} belongs to {name} ({layer}) but lies outside {rooms}/{layer}/")
+            problems.append(
+                f"{source} belongs to {name} ({layer}) but lies outside {rooms}/{layer}/")
         held = sorted({s.split("/")[2] for s in inside if s.startswith(f"{rooms}/{layer}/")
                        and s.count("/") >= 3})
         if len(held) > 1:
