@@ -40,6 +40,8 @@ VelmoraConfig VelmoraConfig::fromBuildAndEnvironment()
     config.environmentName = velmora::environmentName(config.environment);
     config.authServiceUrl
         = buildOrEnvironment("VELMORA_AUTH_SERVICE_URL", VELMORA_BUILD_AUTH_SERVICE_URL);
+    config.intervalsBaseUrl
+        = buildOrEnvironment("VELMORA_INTERVALS_BASE_URL", VELMORA_BUILD_INTERVALS_BASE_URL);
     // The key is a deployment secret of the build only: no run-time override.
     config.authAnonKey = QString::fromUtf8(VELMORA_BUILD_AUTH_ANON_KEY);
     config.assistantPathPrefix = QStringLiteral("/api");

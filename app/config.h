@@ -14,9 +14,9 @@ QString environmentName(Environment environment);
 
 /// What a build fixes: the backend and hosted sign-in endpoints, the environment and the
 /// storage namespace. The endpoint values come from the CMake cache (VELMORA_API_BASE_URL,
-/// VELMORA_WEB_BASE_URL, VELMORA_AUTH_SERVICE_URL, VELMORA_AUTH_ANON_KEY); the environment
-/// variables of the same names override the three URLs at run time, so tests and local stand-ins
-/// can point the application at 127.0.0.1.
+/// VELMORA_WEB_BASE_URL, VELMORA_AUTH_SERVICE_URL, VELMORA_AUTH_ANON_KEY,
+/// VELMORA_INTERVALS_BASE_URL); the environment variables of the same names override the four
+/// URLs at run time, so tests and local stand-ins can point the application at 127.0.0.1.
 struct VelmoraConfig
 {
     QString apiBaseUrl;
@@ -25,6 +25,8 @@ struct VelmoraConfig
     QString environmentName;
     QString authServiceUrl;
     QString authAnonKey;
+    /// The intervals.icu REST API root ("https://intervals.icu/api/v1").
+    QString intervalsBaseUrl;
     /// Put in front of the assistant's paths when the user has configured no assistant URL.
     QString assistantPathPrefix;
 

@@ -9,15 +9,16 @@
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
-#include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/agent/data/agent_services.h"
+#include "features/agent/mcp/assistant_transport_services.h"
+#include "features/dashboard/data/repositories/native_dashboard_repository.h"
 #include "features/date_menu/default_date_context_menu.h"
 #include "features/filter/filter_services.h"
-#include "features/planning/planning_services.h"
 #include "features/home/dashboard_widget/widget_drill_down.h"
 #include "features/home/home_page_controller.h"
 #include "features/home/views/home_page.h"
 #include "features/home/views/tiles/home_widget_tiles.h"
+#include "features/planning/planning_services.h"
 #include "features/settings/athlete/athlete_settings_page_services.h"
 #include "features/settings/pages/settings_page_dependencies.h"
 #include "features/settings/pages/settings_pages_registration.h"
@@ -35,11 +36,13 @@
 #include "integrations/base_sync.h"
 #include "integrations/integration_services.h"
 #include "core/types/integrations.h"
+#include "integrations/intervals/views/intervals_services.h"
 #include "integrations/sync_loading_controller.h"
 #include "navigation/dashboard_refresh_target.h"
 #include "settings/velmora_directories.h"
 #include "startup_backups.h"
 #include "startup_integrations.h"
+#include "ui_library/snackbar/velmora_toaster.h"
 
 namespace velmora {
 
@@ -242,10 +245,25 @@ void initializeDependencies(ServiceRegistry &registry)
     registerSessionLinkingServices(registry);
     // The assistant's chat history under the data directory.
     registerAgentServices(registry);
+    // The assistant's streaming chat client and session endpoints; their snackbars go to the
+    // main window's toaster on its thread.
+    registerAssistantTransportServices(
+        registry, {[&registry](const QString &title, const QString &message, SnackbarType type) {
+            if (auto toaster = registry.tryFind<VelmoraToaster>())
+                QMetaObject::invokeMethod(
+                    toaster.get(),
+                    [weak = std::weak_ptr<VelmoraToaster>(toaster), title, message, type] {
+                        if (auto shown = weak.lock())
+                            shown->show(title, message, type);
+                    },
+                    Qt::QueuedConnection);
+        }});
     // The sync state the top bar's indicator reads and the provider syncs report to.
     registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.
     registerWindowManagerServices(registry);
+    // The intervals.icu connection, which the wizard's card and the integration page share.
+    registerIntervalsServices(registry);
     // Sync progress, deep links and the OAuth coordinator, then the sync function last.
     registerIntegrationServices(registry, integrationWindowHooks(registry));
 }

@@ -15,6 +15,7 @@
 #include "data/icloud/icloud_service.h"
 #include "data/icloud_backup/icloud_backup_service.h"
 #include "dependency_injection.h"
+#include "features/agent/mcp/assistant_transport_services.h"
 #include "features/app_update/app_update_registration.h"
 #include "features/onboarding/onboarding_gate.h"
 #include "features/settings/providers/locale_provider.h"
@@ -197,6 +198,11 @@ void StartupInitializationSteps::startHttpApiServer(ServiceRegistry &registry)
     const auto started = startHttpApiServerFromRegistry(registry);
     if (started.isFailure())
         throw std::runtime_error(started.error().message.toStdString());
+}
+
+void StartupInitializationSteps::initializeAssistantTools(ServiceRegistry &registry)
+{
+    initializeMCP(registry);
 }
 
 std::optional<bool> StartupInitializationSteps::aiFeaturesEnabled(ServiceRegistry &registry)

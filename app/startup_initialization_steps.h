@@ -45,6 +45,7 @@ public:
         ServiceRegistry &registry, UiLanguage *language, QWidget *parent) override;
     void showSignIn(ServiceRegistry &registry, QWidget *context) override;
     void startHttpApiServer(ServiceRegistry &registry) override;
+    void initializeAssistantTools(ServiceRegistry &registry) override;
     std::optional<bool> aiFeaturesEnabled(ServiceRegistry &registry) override;
     QString loadLanguageCode(ServiceRegistry &registry) override;
 

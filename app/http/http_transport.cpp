@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -31,7 +32,17 @@ struct Exchange
     std::optional<HttpResult> result;
     bool stopRequested = false; // the caller's line handler asked to stop
     std::optional<qint64> total; // the streamed reply's announced length
+    // The caller's handler holds a line or chunk: that time is not the server's silence.
+    std::atomic<bool> callerHolding {false};
+    std::atomic<int64_t> callerReleasedMs {0}; // steady clock, when the handler last returned
 };
+
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Network-thread state of one exchange.
 struct Flight
@@ -171,6 +182,20 @@ void HttpTransport::Impl::enterPhase(Flight &flight, Phase phase)
 
 void HttpTransport::Impl::onTimeout(Flight &flight)
 {
+    if (flight.phase == Phase::receiving && flight.streaming) {
+        // The receive limit counts only while the caller waits for the server.
+        const Exchange &exchange = *flight.exchange;
+        const int64_t limit = flight.timeouts.receive.count();
+        if (exchange.callerHolding) {
+            flight.timer->start(flight.timeouts.receive);
+            return;
+        }
+        const int64_t waited = steadyMs() - exchange.callerReleasedMs;
+        if (waited < limit) {
+            flight.timer->start(std::chrono::milliseconds(limit - waited));
+            return;
+        }
+    }
     if (flight.phase == Phase::connecting && !flight.connectObservable && !flight.probing) {
         probeConnection(flight);
         return;
@@ -409,6 +434,15 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
         Qt::QueuedConnection);
     flight.reset(); // the network thread owns it from here
 
+    // Runs a handler of the caller; the receive limit pauses meanwhile.
+    auto held = [&exchange](const auto &handler) {
+        exchange->callerHolding = true;
+        const bool goOn = handler();
+        exchange->callerReleasedMs = steadyMs();
+        exchange->callerHolding = false;
+        return goOn;
+    };
+
     SseLineSplitter splitter;
     QStringDecoder decoder(QStringDecoder::Utf8);
     std::optional<HttpError> lineError;
@@ -430,7 +464,7 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
                 lineError = HttpError {HttpErrorKind::badData,
                     QStringLiteral("The streamed body is not valid UTF-8"), {}};
                 stopped = true;
-            } else if (!(*onLine)(line)) {
+            } else if (!held([&] { return (*onLine)(line); })) {
                 stopped = true;
             }
             if (stopped) {
@@ -460,7 +494,7 @@ HttpResult HttpTransport::execute(const HttpRequest &request, const QUrl &url,
         }
         for (const QByteArray &chunk : chunks) {
             if (onChunk) {
-                if (!stopped && !(*onChunk)(chunk, total))
+                if (!stopped && !held([&] { return (*onChunk)(chunk, total); }))
                     stop();
             } else {
                 deliver(splitter.feed(chunk));

@@ -43,7 +43,8 @@ public:
     /// Sends the request to url. With onLine set, a reply the status rule accepts as 2xx is
     /// delivered line by line (server-sent events) and its body stays empty; other replies
     /// keep their body whole. With onChunk set instead, such a reply's body reaches it in the
-    /// pieces the network delivers.
+    /// pieces the network delivers. While onLine or onChunk runs, the receive limit does not
+    /// count: the caller may hold a line (waiting on the user) for longer than the limit.
     HttpResult execute(const HttpRequest &request, const QUrl &url, const HttpTimeouts &timeouts,
         const StatusRule &statusRule, const LineHandler *onLine = nullptr,
         const ChunkHandler *onChunk = nullptr);

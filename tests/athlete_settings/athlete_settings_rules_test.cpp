@@ -41,7 +41,8 @@ TEST(AthleteSettingsRules, automatic_heart_rate_zones_round_halves_away_from_zer
 TEST(AthleteSettingsRules, pace_bounds_as_text_and_back)
 {
     const std::vector<std::pair<double, QString>> shown {{7.47, "7:28"}, {6.07, "6:04"},
-        {12.83, "12:50"}, {4.5, "4:30"}, {0.1, "0:06"}, {5.0, "5:00"}};
+        {12.83, "12:50"}, {4.5, "4:30"}, {0.1, "No limit"}, {0.99, "No limit"}, {1.0, "1:00"},
+        {5.0, "5:00"}};
     for (const auto &[minutes, text] : shown)
         EXPECT_EQ(paceBoundText(minutes), text) << minutes;
 
@@ -58,6 +59,8 @@ TEST(AthleteSettingsRules, pace_bounds_as_text_and_back)
         {"5:30:00", std::nullopt, "Invalid pace format"},
         {"5.30", std::nullopt, "Invalid pace format"},
         {"", std::nullopt, "Invalid pace format"},
+        {"No limit", 0.1, {}},
+        {" no limit ", 0.1, {}},
         {"5:xx", std::nullopt, "Invalid number: \"xx\""},
     };
     for (const Read &r : read) {

@@ -95,6 +95,8 @@ TEST_F(AthleteSettingsViewTest, shows_the_stored_profile_with_default_rows_for_e
     EXPECT_EQ(input(QStringLiteral("athlete_lthr"))->text(), QString());
     EXPECT_EQ(rows(QStringLiteral("pace")).size(), 5);
     EXPECT_EQ(rows(QStringLiteral("pace")).front(), QStringLiteral("Zone 1 7:28-6:04"));
+    // The fastest zone is open at its top: no "0:06 /km" bound.
+    EXPECT_EQ(rows(QStringLiteral("pace")).back(), QStringLiteral("Zone 5 3:27-No limit"));
     EXPECT_EQ(rows(QStringLiteral("power")).front(), QStringLiteral("Z1 Active Recovery 0.0-55.0"));
     EXPECT_TRUE(view->findChild<QAbstractButton *>(QStringLiteral("athlete_unit_km"))->isChecked());
 }
@@ -179,6 +181,7 @@ TEST_F(AthleteSettingsViewTest, saves_through_the_holder_keeping_what_the_page_d
     EXPECT_EQ(toastMessage(), QStringLiteral("Settings saved successfully"));
     const AthleteSettings stored = files->stored();
     EXPECT_NEAR(stored.paceZones[0]->lowerBound, 5.05, 1e-12);
+    EXPECT_NEAR(stored.paceZones.back()->upperBound, 0.1, 1e-12); // "No limit" reads back
     EXPECT_EQ(stored.ftpa, 315);
     EXPECT_EQ(stored.vo2max, 55.5);
     EXPECT_TRUE(stored.onboardingCompleted);

@@ -9,11 +9,13 @@
 #include "features/onboarding/steps/onboarding_steps.h"
 #include "features/settings/data/repositories/file_athlete_settings_repository.h"
 #include "features/settings/providers/athlete_settings_notifier.h"
+#include "core/types/integrations.h"
 #include "navigation/app_initialization.h"
 #include "navigation/base_navigation.h"
 #include "navigation/velmora_app.h"
 #include "ui_kit_modals/kit_window_fixture.h"
 #include "ui_library/input/velmora_text_fields.h"
+#include "ui_library/theme/ui_fonts.h"
 
 #include <QDir>
 #include <QLabel>
@@ -30,6 +32,21 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
+
+/// Where an image is drawn at half its strongest or more, whatever the colour and opacity.
+std::vector<bool> glyphMask(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int strongest = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            strongest = std::max(strongest, qAlpha(argb.pixel(x, y)));
+    std::vector<bool> mask;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            mask.push_back(strongest > 0 && qAlpha(argb.pixel(x, y)) * 2 >= strongest);
+    return mask;
+}
 
 /// A profile store and a dashboard store in a fresh folder.
 struct Stores
@@ -134,6 +151,17 @@ TEST_P(WizardTest, RunsToCompletionWithTheRunningTemplate)
     ASSERT_NE(oura, nullptr);
     EXPECT_EQ(oura->findChild<QLabel *>(QStringLiteral("integration_subtitle"))->text(),
         QStringLiteral("Sign in required to connect this integration"));
+    // Each card shows the icon font's glyph, not its code point drawn in the text font.
+    for (const IntegrationPtr &integration : getAvailableIntegrations()) {
+        auto *card = step()->findChild<QWidget *>(
+            QStringLiteral("integration_card_") + integration->name());
+        ASSERT_NE(card, nullptr) << integration->name().toStdString();
+        auto *icon = card->findChild<QLabel *>(QStringLiteral("integration_icon"));
+        ASSERT_NE(icon, nullptr) << integration->name().toStdString();
+        EXPECT_EQ(glyphMask(icon->pixmap().toImage()),
+            glyphMask(lucideIcon(integration->icon(), 20, Qt::white).pixmap(20, 20).toImage()))
+            << integration->name().toStdString();
+    }
     snapshot(QStringLiteral("3_integrations"));
     press(QStringLiteral("onboarding_next_button"));
     ASSERT_EQ(c->currentStep(), 4);
@@ -159,9 +187,13 @@ TEST_P(WizardTest, RunsToCompletionWithTheRunningTemplate)
     EXPECT_EQ(c->selectedDashboardTemplate(), QStringLiteral("premade_running"));
     EXPECT_EQ(wizard->progress()->countText(), QStringLiteral("6/6"));
     snapshot(QStringLiteral("6_assistant"));
-    // A second press while completion runs stores nothing more.
-    press(QStringLiteral("onboarding_next_button"));
-    press(QStringLiteral("onboarding_next_button"));
+    // A second press while completion runs stores nothing more. Both presses go in before any
+    // event is handled, so a fast completion cannot end between them.
+    flush();
+    auto *finish = step()->findChild<QWidget *>(QStringLiteral("onboarding_next_button"));
+    ASSERT_NE(finish, nullptr);
+    QTest::mouseClick(finish, Qt::LeftButton, {}, finish->rect().center());
+    QTest::mouseClick(finish, Qt::LeftButton, {}, finish->rect().center());
     // The dashboard is stored before the profile: wait for both.
     ASSERT_TRUE(waitUntil([&] {
         const auto profile = stores.storedProfile();

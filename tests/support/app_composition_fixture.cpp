@@ -129,6 +129,8 @@ FakeBackend &AppCompositionTest::backend()
         qputenv("VELMORA_API_BASE_URL", url);
         qputenv("VELMORA_WEB_BASE_URL", url);
         qputenv("VELMORA_AUTH_SERVICE_URL", url);
+        // intervals.icu under its own path prefix, as the service's API root has one.
+        qputenv("VELMORA_INTERVALS_BASE_URL", url + "/intervals/api/v1");
         return made;
     }();
     return *server;

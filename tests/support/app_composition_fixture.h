@@ -50,6 +50,7 @@ public:
 
     /// The one backend stand-in of the process: the addresses the program reads once per
     /// process point at it, so it is started before the first start-up and kept to the end.
+    /// intervals.icu is reached under its "/intervals/api/v1".
     static FakeBackend &backend();
 
 protected:

@@ -58,6 +58,14 @@ FakeResponse FakeResponse::eventStream(
     return response;
 }
 
+FakeResponse FakeResponse::scriptedEventStream(StreamScript script)
+{
+    FakeResponse response;
+    response.contentType = "text/event-stream";
+    response.script = std::move(script);
+    return response;
+}
+
 FakeResponse &FakeResponse::withHeader(QByteArray name, QByteArray value)
 {
     headers.append({std::move(name), std::move(value)});
@@ -78,6 +86,7 @@ struct FakeBackend::Impl
 
     mutable std::mutex mutex;
     std::condition_variable stopping;
+    std::condition_variable arrived;
     bool stopped = false;
     struct Script
     {
@@ -115,6 +124,7 @@ struct FakeBackend::Impl
         {
             std::lock_guard lock(mutex);
             requests.append(recorded);
+            arrived.notify_all();
             auto it = scripts.find({recorded.method, recorded.path});
             if (it != scripts.end()) {
                 Script &script = it->second;
@@ -138,6 +148,25 @@ struct FakeBackend::Impl
         for (const auto &[name, value] : response->headers)
             res.headers.emplace(name.toStdString(), value.toStdString());
         const std::string contentType = response->contentType.toStdString();
+        if (response->script) {
+            auto script = response->script;
+            res.set_chunked_content_provider(
+                contentType, [this, script](size_t, httplib::DataSink &sink) {
+                    const ChunkWriter write = [this, &sink](QByteArrayView chunk) {
+                        {
+                            std::lock_guard lock(mutex);
+                            if (stopped)
+                                return false;
+                        }
+                        return sink.write(chunk.data(), size_t(chunk.size()));
+                    };
+                    if (!script(write))
+                        return false;
+                    sink.done();
+                    return true;
+                });
+            return;
+        }
         if (!response->chunks) {
             res.set_content(response->body.toStdString(), contentType.c_str());
             return;
@@ -186,6 +215,7 @@ FakeBackend::~FakeBackend()
         d->stopped = true;
     }
     d->stopping.notify_all();
+    d->arrived.notify_all();
     d->server.stop();
     if (d->thread.joinable())
         d->thread.join();
@@ -238,6 +268,19 @@ QList<RecordedRequest> FakeBackend::requestsTo(const QString &path) const
             matching.append(request);
     }
     return matching;
+}
+
+bool FakeBackend::waitForRequests(const QString &path, int count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(d->mutex);
+    return d->arrived.wait_for(lock, timeout, [&] {
+        if (d->stopped)
+            return true;
+        int n = 0;
+        for (const RecordedRequest &request : d->requests)
+            n += request.path == path;
+        return n >= count;
+    }) && !d->stopped;
 }
 
 void FakeBackend::clearRequests()

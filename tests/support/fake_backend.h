@@ -25,6 +25,13 @@ struct RecordedRequest
     bool hasHeader(QByteArrayView name) const { return header(name).has_value(); }
 };
 
+/// Writes one chunk of a scripted body; false once the client has gone or the server stops.
+using ChunkWriter = std::function<bool(QByteArrayView chunk)>;
+/// Writes a streamed body on the server thread, chunk by chunk, and may wait in between (for
+/// another request, see FakeBackend::waitForRequests). Returning false drops the connection
+/// there, without the body's end.
+using StreamScript = std::function<bool(const ChunkWriter &write)>;
+
 /// A scripted reply.
 struct FakeResponse
 {
@@ -38,12 +45,16 @@ struct FakeResponse
     /// body is then ignored.
     std::optional<QList<QByteArray>> chunks;
     std::chrono::milliseconds chunkDelay {0};
+    /// When set, the body is what this writes (chunks and body are then ignored).
+    StreamScript script;
 
     static FakeResponse json(int status, QByteArray body);
     static FakeResponse text(int status, QByteArray body);
     /// A "text/event-stream" reply in these chunks.
     static FakeResponse eventStream(QList<QByteArray> chunks,
         std::chrono::milliseconds chunkDelay = std::chrono::milliseconds(20));
+    /// A "text/event-stream" reply that script writes.
+    static FakeResponse scriptedEventStream(StreamScript script);
     FakeResponse &withHeader(QByteArray name, QByteArray value);
     FakeResponse &withDelay(std::chrono::milliseconds wait);
 };
@@ -79,6 +90,9 @@ public:
     QList<RecordedRequest> requestsTo(const QString &path) const;
     int requestCount(const QString &path) const { return int(requestsTo(path).size()); }
     void clearRequests();
+    /// Waits until count requests to path have arrived (from any thread, a stream script's
+    /// among them); false after timeout or when the server stops.
+    bool waitForRequests(const QString &path, int count, std::chrono::milliseconds timeout);
 
 private:
     struct Impl;

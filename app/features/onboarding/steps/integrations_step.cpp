@@ -66,7 +66,8 @@ QLabel *centred(const QString &text, QWidget *parent, double alpha = 1.0, bool b
 
 } // namespace
 
-IntegrationsStep::IntegrationsStep(OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
+IntegrationsStep::IntegrationsStep(
+    OnboardingController *controller, const AppLocalizations &texts, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_texts(texts), m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("IntegrationsStep"));
@@ -97,7 +98,8 @@ void IntegrationsStep::rebuild()
     column->addWidget(centred(m_texts(l10n::onbIntegrationsTitle), m_content, 1.0, true));
     column->addWidget(centred(m_texts(l10n::onbIntegrationsSubtitle), m_content, 0.7));
     if (!m_controller->isSignedIn()) {
-        auto *info = new VelmoraTextInfoBox(m_texts(l10n::onbIntegrationsSignInInfo), {}, m_content);
+        auto *info
+            = new VelmoraTextInfoBox(m_texts(l10n::onbIntegrationsSignInInfo), {}, m_content);
         info->setObjectName(QStringLiteral("onboarding_integrations_sign_in_info"));
         column->addWidget(info);
     }
@@ -113,25 +115,29 @@ void IntegrationsStep::rebuild()
         QPointer<IntegrationsStep> self(this);
         const auto toggle = [self, integration, connected] {
             if (self)
-                handleOnboardingIntegrationToggle(self, self->m_controller, integration, !connected, self->m_texts);
+                handleOnboardingIntegrationToggle(
+                    self, self->m_controller, integration, !connected, self->m_texts);
         };
         auto *card = new IntegrationCard(toggle, !disabled && !loading, list);
         card->setObjectName(QStringLiteral("integration_card_") + name);
         QColor tint = theme.scheme.primary;
         tint.setAlphaF(0.08f);
-        card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+        card->setStyleSheet(
+            QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
                 .arg(card->objectName(), connected ? cssColor(tint) : QStringLiteral("transparent"),
                     cssColor(connected ? theme.scheme.primary : theme.outlineColor)));
         auto *row = new QHBoxLayout(card);
         if (integration->icon()) {
+            // Painted, not set as label text: the card's style sheet would replace the icon
+            // font and show the code point in the text font.
             auto *icon = new QLabel(card);
-            icon->setFont(lucideFont(20));
-            icon->setText(lucideGlyph(integration->icon()));
-            QPalette palette = icon->palette();
+            icon->setObjectName(QStringLiteral("integration_icon"));
             QColor colour = theme.scheme.primary;
             if (disabled)
                 colour.setAlphaF(0.4f);
-            setLabelColor(icon, colour);
+            icon->setPixmap(lucideIcon(integration->icon(), 20, colour).pixmap(20, 20));
+            icon->setFixedSize(24, 24);
+            icon->setAlignment(Qt::AlignCenter);
             row->addWidget(icon);
         }
         auto *titles = new QVBoxLayout;
@@ -140,7 +146,10 @@ void IntegrationsStep::rebuild()
         bold.setBold(true);
         title->setFont(bold);
         title->setEnabled(!disabled);
-        auto *subtitle = new QLabel(disabled ? *reason : loading ? m_texts(l10n::onbWorking) : integration->description(), card);
+        auto *subtitle = new QLabel(disabled ? *reason
+                : loading                    ? m_texts(l10n::onbWorking)
+                                             : integration->description(),
+            card);
         subtitle->setObjectName(QStringLiteral("integration_subtitle"));
         subtitle->setWordWrap(true);
         subtitle->setEnabled(!disabled);
@@ -174,8 +183,9 @@ void IntegrationsStep::rebuild()
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
     auto *controller = m_controller;
-    column->addWidget(new StepNavigationButtons(false, [controller] { controller->nextStep(); },
-        [controller] { controller->nextStep(); }, m_texts(l10n::onbSkipForNow), m_content));
+    column->addWidget(new StepNavigationButtons(
+        false, [controller] { controller->nextStep(); }, [controller] { controller->nextStep(); },
+        m_texts(l10n::onbSkipForNow), m_content));
     column->addWidget(centred(m_texts(l10n::onbIntegrationsLater), m_content, 0.5));
 }
 

@@ -64,6 +64,9 @@ Result<double> parseDecimal(const QString &text)
 
 QString paceBoundText(double minutes)
 {
+    // Under a minute per unit no one runs: that bound is the open end of the fastest zone.
+    if (minutes < kFastestReadablePaceMinutes)
+        return QStringLiteral("No limit");
     const double whole = std::floor(minutes);
     const int64_t seconds = int64_t(std::round((minutes - whole) * 60.0));
     return QStringLiteral("%1:%2").arg(qint64(whole)).arg(qint64(seconds), 2, 10, QLatin1Char('0'));
@@ -72,7 +75,8 @@ QString paceBoundText(double minutes)
 namespace {
 
 /// "m:s" as two whole numbers; `wrongShape` is the text for anything without exactly one colon.
-Result<std::pair<int64_t, int64_t>> minutesAndSeconds(const QString &text, const QString &wrongShape)
+Result<std::pair<int64_t, int64_t>> minutesAndSeconds(
+    const QString &text, const QString &wrongShape)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != 2)
@@ -90,6 +94,8 @@ Result<std::pair<int64_t, int64_t>> minutesAndSeconds(const QString &text, const
 
 Result<double> parsePaceBound(const QString &text)
 {
+    if (text.trimmed().compare(QStringLiteral("No limit"), Qt::CaseInsensitive) == 0)
+        return kOpenPaceBoundMinutes;
     const auto read = minutesAndSeconds(text, QStringLiteral("Invalid pace format"));
     if (read.isFailure())
         return read.error();

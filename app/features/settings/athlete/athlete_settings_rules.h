@@ -32,10 +32,16 @@ std::optional<double> readDecimal(const QString &text);
 Result<int64_t> parseWholeNumber(const QString &text);
 Result<double> parseDecimal(const QString &text);
 
-/// Decimal minutes as "m:ss" (7.47 gives 7:28, 4.5 gives 4:30).
+/// The fastest zone's open bound as stored by the default zones (0.1 min per unit).
+inline constexpr double kOpenPaceBoundMinutes = 0.1;
+/// Bounds faster than this read as the open end rather than as a pace.
+inline constexpr double kFastestReadablePaceMinutes = 1.0;
+
+/// Decimal minutes as "m:ss" (7.47 gives 7:28, 4.5 gives 4:30); a bound under a minute is the
+/// open end and reads "No limit".
 QString paceBoundText(double minutes);
-/// "m:ss" back to decimal minutes ("5:3" gives 5.05); "Invalid pace format" unless the text has
-/// exactly two parts around ":".
+/// "m:ss" back to decimal minutes ("5:3" gives 5.05), "No limit" to the open bound; "Invalid pace
+/// format" unless the text has exactly two parts around ":".
 Result<double> parsePaceBound(const QString &text);
 
 /// Whole seconds as "m:ss" (270 gives 4:30, 65 gives 1:05).

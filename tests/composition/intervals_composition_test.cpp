@@ -1,0 +1,345 @@
+// The intervals.icu connection through the program's own start-up: the wizard's card, the
+// connection section and its dialog against a loopback stand-in of the service, the keychain as
+// the only place of the key, and the zones and wellness steps over the program's stores.
+#include "common/run_in_background.h"
+#include "common/storage/in_memory_stores.h"
+#include "common_components/card/platform_cards.h"
+#include "core/registry/service_registry.h"
+#include "data/database/velmora_database.h"
+#include "features/onboarding/onboarding_controller.h"
+#include "features/onboarding/onboarding_wizard_screen.h"
+#include "features/settings/providers/athlete_settings_notifier.h"
+#include "integrations/intervals/intervals_api_client.h"
+#include "integrations/intervals/intervals_credentials_storage.h"
+#include "integrations/intervals/intervals_integration_info_controller.h"
+#include "integrations/intervals/usecases/intervals_wellness_sync_service.h"
+#include "integrations/intervals/usecases/sync_intervals_zones_usecase.h"
+#include "integrations/intervals/views/intervals_credentials_dialog.h"
+#include "integrations/intervals/views/intervals_services.h"
+#include "logger.h"
+#include "navigation/velmora_app.h"
+#include "support/app_composition_fixture.h"
+#include "support/fake_backend.h"
+#include "support/wait_until.h"
+#include "ui_library/button/velmora_buttons.h"
+#include "ui_library/input/velmora_text_fields.h"
+#include "ui_library/snackbar/velmora_toaster.h"
+#include "ui_library/theme/theme_controller.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora::test {
+namespace {
+
+const QString kKey = QStringLiteral("k3y-that-must-stay-secret-7781");
+const QString kAthletePath = QStringLiteral("/intervals/api/v1/athlete/i123");
+
+class IntervalsComposition : public AppCompositionTest
+{
+protected:
+    void SetUp() override
+    {
+        AppCompositionTest::SetUp();
+        backend().on(
+            "GET", kAthletePath, FakeResponse::json(200, R"({"id":"i123","name":"Test Athlete"})"));
+    }
+    std::shared_ptr<IntervalsIntegrationInfoController> controller() const
+    {
+        return service<IntervalsIntegrationInfoController>();
+    }
+    /// The section where the integration page will hold it, on the integrations page.
+    IntervalsConnectionSection *showSection()
+    {
+        QWidget *page = showPage(5);
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return nullptr;
+        auto *host = new QWidget(page);
+        host->setObjectName(QStringLiteral("intervals_section_host"));
+        host->setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(host);
+        column->setContentsMargins(24, 24, 24, 24);
+        IntervalsConnectionSection *section = buildIntervalsConnectionSection(registry(), {}, host);
+        EXPECT_NE(section, nullptr);
+        column->addWidget(section);
+        host->setGeometry(page->rect());
+        host->show();
+        host->raise();
+        settle();
+        return section;
+    }
+    /// The window at this width, the section's host following the page as a page's layout does.
+    void resizeWindow(int width)
+    {
+        window()->resize(width, 860);
+        settle();
+        if (QWidget *host = visibleWidget(QStringLiteral("intervals_section_host")))
+            host->setGeometry(host->parentWidget()->rect());
+        settle();
+    }
+    IntervalsCredentialsDialogContent *dialog() const
+    {
+        return qobject_cast<IntervalsCredentialsDialogContent *>(
+            visibleWidget(QStringLiteral("intervals_credentials_dialog")));
+    }
+    void enter(const QString &athlete, const QString &key)
+    {
+        ASSERT_NE(dialog(), nullptr);
+        dialog()->athleteIdField()->setText(athlete);
+        dialog()->apiKeyField()->setText(key);
+        click(dialog()->connectButton());
+    }
+    QString toast() const
+    {
+        auto toaster = service<VelmoraToaster>();
+        return toaster && toaster->hasToast()
+            ? toaster->title() + QStringLiteral(" / ") + toaster->message()
+            : QString();
+    }
+    int checks() const { return backend().requestCount(kAthletePath); }
+    std::optional<QString> stored(const QString &entry) const
+    {
+        const auto read = keychain().read(entry);
+        return read.isSuccess() ? read.value() : std::nullopt;
+    }
+    /// Every file under HOME holding the text, the keychain stand-in aside (it is in memory).
+    QStringList filesHolding(const QString &text) const
+    {
+        QStringList found;
+        QDirIterator it(homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text.toUtf8()))
+                found << f.fileName();
+        }
+        return found;
+    }
+    void grabBothThemes(QWidget *widget, const QString &name)
+    {
+        for (bool dark : {false, true}) {
+            service<ThemeController>()->setDarkMode(dark);
+            settle();
+            EXPECT_FALSE(
+                saveGrab(widget, name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")))
+                    .isEmpty());
+        }
+        service<ThemeController>()->setDarkMode(false);
+        settle();
+    }
+};
+
+TEST_F(IntervalsComposition,
+    the_section_connects_refuses_bad_input_and_disconnects_only_when_confirmed)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_NE(controller(), nullptr);
+    IntervalsConnectionSection *section = showSection();
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !controller()->isLoading(); }));
+    settle();
+    EXPECT_EQ(section->statusCard()->titleLabel()->text(), QStringLiteral("Not Connected"));
+    for (int width : {1280, 800}) {
+        resizeWindow(width);
+        ASSERT_TRUE(waitUntil([&] { return section->isMobileForm() == (width < 850); }));
+        settle();
+        grabBothThemes(visibleWidget(QStringLiteral("intervals_section_host")),
+            QStringLiteral("intervals_section_not_connected_%1").arg(width));
+    }
+    resizeWindow(1280);
+
+    click(visibleWidget(QStringLiteral("intervals_connect_account")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+
+    // Blank values and ids that would change the request's path never reach the service.
+    enter(QStringLiteral("i123"), QStringLiteral("   "));
+    EXPECT_EQ(
+        dialog()->errorLabel()->text(), QStringLiteral("Please enter both Athlete ID and API Key"));
+    EXPECT_EQ(
+        toast(), QStringLiteral("Validation Error / Please enter both Athlete ID and API Key"));
+    for (const QString &hostile : {QStringLiteral("i1/2"), QStringLiteral("i1?x=1"),
+             QStringLiteral("i%31"), QStringLiteral("../i123")}) {
+        SCOPED_TRACE(hostile.toStdString());
+        enter(hostile, kKey);
+        EXPECT_EQ(toast().section(QStringLiteral(" / "), 0, 0), QStringLiteral("Validation Error"));
+        EXPECT_FALSE(dialog()->errorLabel()->text().isEmpty());
+    }
+    EXPECT_EQ(backend().requests().size(), 0);
+
+    // A refused key: the message in the dialog and the toast, the dialog stays, nothing stored.
+    backend().on("GET", kAthletePath, FakeResponse::json(401, "{}"));
+    enter(QStringLiteral(" i123 "), QStringLiteral("wrong-key"));
+    ASSERT_TRUE(waitUntil([&] { return checks() == 1 && !controller()->isValidating(); }));
+    settle();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->errorLabel()->text(), QStringLiteral("Failed to connect to intervals.icu"));
+    EXPECT_TRUE(dialog()->errorLabel()->isVisible());
+    EXPECT_EQ(toast(), QStringLiteral("Connection Failed / Failed to connect to intervals.icu"));
+    EXPECT_FALSE(stored(IntervalsCredentialsStorage::apiKeyEntry()).has_value());
+    click(visibleWidget(QStringLiteral("intervals_cancel_button")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
+    // Each look opened in its theme: a modal keeps the colours it opened with.
+    for (int width : {1280, 800})
+        for (bool dark : {false, true}) {
+            resizeWindow(width);
+            service<ThemeController>()->setDarkMode(dark);
+            settle();
+            click(visibleWidget(QStringLiteral("intervals_connect_account")));
+            ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+            // The last message stays until the next attempt.
+            EXPECT_EQ(dialog()->errorLabel()->text(),
+                QStringLiteral("Failed to connect to intervals.icu"));
+            enter(QStringLiteral("i123"), QStringLiteral("wrong-key"));
+            ASSERT_TRUE(waitUntil([&] { return !controller()->isValidating(); }));
+            settle();
+            EXPECT_FALSE(saveGrab(window(),
+                QStringLiteral("intervals_dialog_refused_%1_%2")
+                    .arg(width)
+                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                             .isEmpty());
+            click(visibleWidget(QStringLiteral("intervals_cancel_button")));
+            ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
+        }
+    service<ThemeController>()->setDarkMode(false);
+    resizeWindow(1280);
+    click(visibleWidget(QStringLiteral("intervals_connect_account")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+
+    // A good key closes the dialog; the card reads connected and the key is in the keychain only.
+    backend().on("GET", kAthletePath, FakeResponse::json(200, R"({"id":"i123"})"));
+    enter(QStringLiteral("i123"), QStringLiteral("  ") + kKey + QStringLiteral(" "));
+    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return section->statusCard()->titleLabel()->text() == QLatin1String("Connected"); }));
+    EXPECT_EQ(backend().requestsTo(kAthletePath).last().header("Authorization"),
+        "Basic " + QByteArray("API_KEY:" + kKey.toUtf8()).toBase64());
+    ASSERT_NE(section->statusCard()->detailLabel(), nullptr);
+    EXPECT_EQ(section->statusCard()->detailLabel()->text(), QStringLiteral("Athlete ID: i123"));
+    EXPECT_EQ(stored(IntervalsCredentialsStorage::apiKeyEntry()), kKey);
+    EXPECT_EQ(stored(IntervalsCredentialsStorage::athleteIdEntry()), QStringLiteral("i123"));
+    EXPECT_EQ(toast(), QStringLiteral("Success / Intervals.icu connected successfully!"));
+    EXPECT_EQ(visibleWidget(QStringLiteral("intervals_connect_account")), nullptr);
+    for (int width : {1280, 800}) {
+        resizeWindow(width);
+        ASSERT_TRUE(waitUntil([&] { return section->isMobileForm() == (width < 850); }));
+        settle();
+        grabBothThemes(visibleWidget(QStringLiteral("intervals_section_host")),
+            QStringLiteral("intervals_section_connected_%1").arg(width));
+    }
+    resizeWindow(1280);
+
+    // Cancelling the confirmation keeps the credentials; confirming removes both.
+    click(visibleWidget(QStringLiteral("intervals_disconnect")));
+    ASSERT_TRUE(waitUntil([&] { return visibleButton(QStringLiteral("Cancel")) != nullptr; }));
+    click(visibleButton(QStringLiteral("Cancel")));
+    settle();
+    EXPECT_TRUE(controller()->isConnected());
+    EXPECT_EQ(stored(IntervalsCredentialsStorage::apiKeyEntry()), kKey);
+    click(visibleWidget(QStringLiteral("intervals_disconnect")));
+    ASSERT_TRUE(waitUntil([&] { return visibleButton(QStringLiteral("Disconnect")) != nullptr; }));
+    click(visibleButton(QStringLiteral("Disconnect")));
+    ASSERT_TRUE(waitUntil([&] { return !controller()->isConnected(); }));
+    EXPECT_EQ(toast(), QStringLiteral("Disconnected / Intervals.icu integration disconnected"));
+    EXPECT_FALSE(stored(IntervalsCredentialsStorage::apiKeyEntry()).has_value());
+    EXPECT_FALSE(stored(IntervalsCredentialsStorage::athleteIdEntry()).has_value());
+    ASSERT_TRUE(waitUntil([&] {
+        return section->statusCard()->titleLabel()->text() == QLatin1String("Not Connected");
+    }));
+
+    // Neither the log file, the preferences nor any settings file ever held the key.
+    const QString encoded = QString::fromLatin1(QByteArray("API_KEY:" + kKey.toUtf8()).toBase64());
+    EXPECT_EQ(filesHolding(kKey), QStringList {});
+    EXPECT_EQ(filesHolding(encoded), QStringList {});
+    EXPECT_FALSE(LogManager::logFilePath().isEmpty());
+}
+
+TEST_F(IntervalsComposition,
+    the_wizard_card_connects_through_the_same_dialog_and_a_restart_keeps_the_connection)
+{
+    ASSERT_NE(startApp({.completeOnboarding = false}), nullptr);
+    auto *wizard = root()->findChild<OnboardingWizardScreen *>();
+    ASSERT_NE(wizard, nullptr);
+    wizard->controller()->goToStep(3);
+    ASSERT_TRUE(waitUntil([&] { return wizard->controller()->integrationStatusesLoaded(); }));
+    settle();
+    QWidget *card
+        = wizard->stepView()->findChild<QWidget *>(QStringLiteral("integration_card_intervals"));
+    ASSERT_NE(card, nullptr);
+    click(card->findChild<QWidget *>(QStringLiteral("integration_switch")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+    enter(QStringLiteral("i123"), kKey);
+    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return wizard->controller()->isIntegrationConnected(QStringLiteral("intervals")); }));
+    EXPECT_EQ(stored(IntervalsCredentialsStorage::apiKeyEntry()), kKey);
+
+    ASSERT_NE(restartApp(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controller() && controller()->isConnected(); }));
+    EXPECT_EQ(controller()->athleteId(), QStringLiteral("i123"));
+}
+
+TEST_F(IntervalsComposition, the_zones_and_wellness_steps_write_into_the_program_stores)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_TRUE(keychain().write(IntervalsCredentialsStorage::apiKeyEntry(), kKey).isSuccess());
+    ASSERT_TRUE(keychain()
+                    .write(IntervalsCredentialsStorage::athleteIdEntry(), QStringLiteral("i123"))
+                    .isSuccess());
+    backend().on("GET", kAthletePath + QStringLiteral("/sport-settings"),
+        FakeResponse::json(
+            200, R"([{"types":["Ride"],"power_zones":[55,75,90,105,120,150,999],"ftp":271},
+                                           {"types":["Run"],"hr_zones":[130,145,160,172,185],"max_hr":191}])"));
+    backend().on("GET", kAthletePath + QStringLiteral("/wellness"),
+        FakeResponse::json(
+            200, R"([{"id":"2024-03-05","hrv":60.5,"steps":9000,"sleepSecs":27000,"mood":2},
+                                           {"id":"2024-03-06","restingHR":50}])"));
+    auto profile = service<AthleteSettingsNotifier>();
+    auto database = service<VelmoraDatabase>();
+    auto storage = controller()->credentialsStorage();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_NE(database, nullptr);
+    QObject context;
+    std::optional<QString> outcome;
+    // What the sync run does with one client: read the credentials, zones, then wellness.
+    runInBackground(
+        &context,
+        [storage, profile, database]() -> QString {
+            const auto credentials = storage->getCredentials();
+            if (credentials.isFailure() || !credentials.value())
+                return QStringLiteral("no credentials");
+            auto client = IntervalsApiClient::withCredentials(
+                credentials.value()->apiKey, credentials.value()->athleteId);
+            const auto zones = SyncIntervalsZonesUseCase(*client, profile).call();
+            const auto wellness = IntervalsWellnessSyncService(*client).syncWellness(
+                *database, {DateTime::local(2024, 3, 5), DateTime::local(2024, 3, 6, 23)});
+            client->dispose();
+            return (zones ? zones->message : QStringLiteral("zones ok")) + QStringLiteral("; ")
+                + wellness.toString();
+        },
+        [&](QString text) { outcome = text; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome,
+        QStringLiteral(
+            "zones ok; WellnessSyncResult(processed: 2, stress: 1, sensing: 2, sleep: 1, "
+            "activityMetrics: 1, errors: 0)"));
+    EXPECT_EQ(profile->settings().ftp, 271);
+    EXPECT_EQ(profile->settings().maxHeartRate, 191);
+    EXPECT_EQ(profile->settings().powerZones.size(), 7u);
+    EXPECT_EQ(profile->settings().heartRateZones.size(), 5u);
+    EXPECT_EQ(backend().requestsTo(kAthletePath + QStringLiteral("/wellness")).last().query,
+        QStringLiteral("oldest=2024-03-05&newest=2024-03-06"));
+
+    ASSERT_NE(restartApp(), nullptr);
+    EXPECT_EQ(service<AthleteSettingsNotifier>()->settings().ftp, 271);
+    const auto rows = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT id FROM intervals_sensing_entities"));
+    ASSERT_TRUE(rows.isSuccess());
+    EXPECT_EQ(rows.value().size(), 2);
+}
+
+} // namespace
+} // namespace velmora::test
