@@ -9,6 +9,7 @@
 #include "core/registry/service_registry.h"
 #include "data/database/velmora_database.h"
 #include "data/duckdb/sample_store_services.h"
+#include "features/agent/chat/agent_chat_registration.h"
 #include "features/agent/data/agent_services.h"
 #include "features/agent/mcp/assistant_transport_services.h"
 #include "features/dashboard/data/repositories/native_dashboard_repository.h"
@@ -258,6 +259,8 @@ void initializeDependencies(ServiceRegistry &registry)
                     },
                     Qt::QueuedConnection);
         }});
+    // The factory of the chat pages' chat services, over the session service of start-up.
+    registerAgentChatServices(registry);
     // The sync state the top bar's indicator reads and the provider syncs report to.
     registerSyncLoadingServices(registry);
     // One window manager per main window; registering it binds Ctrl+W once a frame is there.

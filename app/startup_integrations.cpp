@@ -47,6 +47,14 @@ IntegrationWindowHooks integrationWindowHooks(ServiceRegistry &registry)
         if (auto toaster = registry.tryFind<VelmoraToaster>())
             toaster->show(title, message, SnackbarType::error);
     };
+    hooks.showSuccess = [&registry](const QString &title, const QString &message) {
+        if (auto toaster = registry.tryFind<VelmoraToaster>())
+            toaster->show(title, message, SnackbarType::success);
+    };
+    hooks.showInfo = [&registry](const QString &title, const QString &message) {
+        if (auto toaster = registry.tryFind<VelmoraToaster>())
+            toaster->show(title, message, SnackbarType::info);
+    };
     hooks.openUrl = [](const QUrl &address) { return QDesktopServices::openUrl(address); };
     return hooks;
 }

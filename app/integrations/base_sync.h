@@ -38,6 +38,8 @@ class SyncShell
 public:
     virtual ~SyncShell() = default;
     virtual void showErrorSnackbar(const QString &title, const QString &message) = 0;
+    virtual void showSuccessSnackbar(const QString &title, const QString &message) = 0;
+    virtual void showInfoSnackbar(const QString &title, const QString &message) = 0;
     virtual std::optional<SettingsModel> currentSettings() = 0;
     /// Backs up both stores to iCloud Drive; true when a set was written.
     virtual bool backupDatabases() = 0;

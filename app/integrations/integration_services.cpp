@@ -16,6 +16,13 @@
 #include "features/training/apple_health/health_kit_channel_client.h"
 #include "integrations/apple_health/apple_health_base_sync.h"
 #include "integrations/garmin/garmin_sync.h"
+#include "core/metric_query/queryable_metrics_provider.h"
+#include "features/settings/providers/athlete_settings_notifier.h"
+#include "http_logs/request_log_provider.h"
+#include "integrations/intervals/intervals_integration_info_controller.h"
+#include "integrations/intervals/usecases/intervals_base_sync.h"
+#include "integrations/intervals/usecases/intervals_wellness_sync_service.h"
+#include "integrations/intervals/usecases/sync_intervals_zones_usecase.h"
 #include "integrations/oauth/deep_link_handler.h"
 #include "integrations/oauth/local_link_channel.h"
 #include "integrations/oauth/oauth_coordinator.h"
@@ -24,6 +31,9 @@
 #include "integrations/polar/polar_sync.h"
 #include "integrations/sync_loading_controller.h"
 #include "settings/velmora_directories.h"
+
+#include <chrono>
+#include <thread>
 
 namespace velmora {
 
@@ -100,6 +110,58 @@ void registerOAuth(ServiceRegistry &registry, const IntegrationWindowHooks &hook
     (void)registerUrlProtocol();
 }
 
+/// The intervals.icu run over the registry: the connection's stored credentials, the session
+/// store, the profile holder, the wellness tables and the process-wide metric catalogue.
+ProviderSync intervalsProvider(ServiceRegistry &registry, std::shared_ptr<SyncReporter> reporter,
+                               std::shared_ptr<SyncShell> shell)
+{
+    return [&registry, reporter, shell](const DateTimeRange &range) -> SyncOutcome {
+        auto database = registry.find<VelmoraDatabase>();
+        IntervalsSyncContext c;
+        c.reporter = reporter.get();
+        c.shell = shell.get();
+        c.credentials = [&registry]() -> Result<std::optional<IntervalsCredentials>> {
+            auto controller = registry.tryFind<IntervalsIntegrationInfoController>();
+            if (!controller || !controller->credentialsStorage())
+                return std::optional<IntervalsCredentials>();
+            return controller->credentialsStorage()->getCredentials();
+        };
+        c.clientOptions.requestLog = registry.tryFind<RequestLogProvider>();
+        c.saveSession = [&registry](TrainingSession &&session) -> VoidResult {
+            auto sessions = registry.tryFind<TrainingSessionRepository>();
+            if (!sessions)
+                return Failure(QStringLiteral("The training session store is not registered"), FailureKind::state);
+            // A later run over the same range replaces what an earlier one stored.
+            return sessions->save(std::move(session), {.requireDuckDbSamples = false, .shouldOverride = true});
+        };
+        c.syncZones = [&registry](IntervalsApiClient &client) {
+            return SyncIntervalsZonesUseCase(client, registry.tryFind<AthleteSettingsNotifier>()).call();
+        };
+        c.syncWellness = [database](IntervalsApiClient &client, const DateTimeRange &r) {
+            return IntervalsWellnessSyncService(client).syncWellness(*database, r);
+        };
+        c.refreshCatalogue = [] {
+            QueryableMetricsProvider &provider = QueryableMetricsProvider::instance();
+            if (provider.isInitialized())
+                provider.refresh();
+            else
+                provider.initialize();
+        };
+        c.stopRequested = [] { return BackgroundWork::instance().isShutDown(); };
+        c.pause = [](Duration wait) {
+            // Short slices, so closing the program never waits for a whole pause.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(wait.inMicroseconds());
+            while (std::chrono::steady_clock::now() < until) {
+                if (BackgroundWork::instance().isShutDown())
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return !BackgroundWork::instance().isShutDown();
+        };
+        return intervalsBaseSync(std::move(c))(range);
+    };
+}
+
 } // namespace
 
 SyncProviders makeSyncProviders(ServiceRegistry &registry, std::shared_ptr<SyncReporter> reporter,
@@ -132,6 +194,7 @@ SyncProviders makeSyncProviders(ServiceRegistry &registry, std::shared_ptr<SyncR
         return appleHealthBaseSyncNew({*database, registry, *reporter, *preferences,
             [] { return std::make_unique<UnavailableHealthDataReader>(); }, channelClient})(range);
     };
+    p.intervals = intervalsProvider(registry, reporter, shell);
     return p;
 }
 
@@ -142,7 +205,8 @@ void registerIntegrationServices(ServiceRegistry &registry, IntegrationWindowHoo
     registerAppleWorkoutKit(registry);
     if (registry.isRegistered<SyncFunction>(kSyncFunctionTag))
         return;
-    auto shell = std::make_shared<RegistrySyncShell>(registry, std::move(hooks.showError));
+    auto shell = std::make_shared<RegistrySyncShell>(registry, std::move(hooks.showError), getLogger("integrations"),
+                                                     std::move(hooks.showSuccess), std::move(hooks.showInfo));
     registry.put(statefulBaseSync(makeSyncProviders(registry, progress, shell), shell, Clock::system()),
                  kSyncFunctionTag);
 }

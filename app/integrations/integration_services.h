@@ -21,6 +21,9 @@ struct IntegrationWindowHooks
 {
     /// Shows an error toast; called on the interface thread.
     RegistrySyncShell::ShowError showError;
+    /// Shows a success or an information toast; called on the interface thread.
+    RegistrySyncShell::ShowToast showSuccess;
+    RegistrySyncShell::ShowToast showInfo;
     /// Opens an address in the user's browser; called on the interface thread; false when the
     /// system could not.
     std::function<bool(const QUrl &address)> openUrl;
@@ -34,10 +37,9 @@ struct IntegrationWindowHooks
 /// Keeps what is registered already. Interface thread.
 void registerIntegrationServices(ServiceRegistry &registry, IntegrationWindowHooks hooks);
 
-/// The provider runs of Oura, Polar, Garmin and Apple Health over the registry's database,
-/// sample store and backend client, looked up at each run. Apple Health reads through the
-/// unavailable reader, as this host has no health store. intervals.icu stays empty until its
-/// sync exists.
+/// The provider runs of Oura, Polar, Garmin, intervals.icu and Apple Health over the registry's
+/// database, sample store and clients, looked up at each run. Apple Health reads through the
+/// unavailable reader, as this host has no health store.
 SyncProviders makeSyncProviders(ServiceRegistry &registry, std::shared_ptr<SyncReporter> reporter,
                                 std::shared_ptr<SyncShell> shell);
 

@@ -9,20 +9,37 @@
 
 namespace velmora {
 
-RegistrySyncShell::RegistrySyncShell(ServiceRegistry &registry, ShowError showError, Logger &logger)
-    : m_registry(registry), m_showError(std::move(showError)), m_log(logger),
+RegistrySyncShell::RegistrySyncShell(ServiceRegistry &registry, ShowError showError, Logger &logger,
+                                     ShowToast showSuccess, ShowToast showInfo)
+    : m_registry(registry), m_showError(std::move(showError)), m_showSuccess(std::move(showSuccess)),
+      m_showInfo(std::move(showInfo)), m_log(logger),
       m_context(std::make_unique<QObject>())
 {
 }
 
 RegistrySyncShell::~RegistrySyncShell() = default;
 
-void RegistrySyncShell::showErrorSnackbar(const QString &title, const QString &message)
+void RegistrySyncShell::post(const ShowToast &show, const QString &title, const QString &message)
 {
-    QMetaObject::invokeMethod(m_context.get(), [show = m_showError, title, message] {
+    QMetaObject::invokeMethod(m_context.get(), [show, title, message] {
         if (show)
             show(title, message);
     }, Qt::QueuedConnection);
+}
+
+void RegistrySyncShell::showErrorSnackbar(const QString &title, const QString &message)
+{
+    post(m_showError, title, message);
+}
+
+void RegistrySyncShell::showSuccessSnackbar(const QString &title, const QString &message)
+{
+    post(m_showSuccess, title, message);
+}
+
+void RegistrySyncShell::showInfoSnackbar(const QString &title, const QString &message)
+{
+    post(m_showInfo, title, message);
 }
 
 std::optional<SettingsModel> RegistrySyncShell::currentSettings()

@@ -20,21 +20,29 @@ class ServiceRegistry;
 class RegistrySyncShell final : public SyncShell
 {
 public:
-    /// Shows an error toast; called on the interface thread.
+    /// Shows a toast; called on the interface thread.
     using ShowError = std::function<void(const QString &title, const QString &message)>;
+    using ShowToast = ShowError;
 
-    RegistrySyncShell(ServiceRegistry &registry, ShowError showError, Logger &logger = getLogger("integrations"));
+    RegistrySyncShell(ServiceRegistry &registry, ShowError showError, Logger &logger = getLogger("integrations"),
+                      ShowToast showSuccess = {}, ShowToast showInfo = {});
     ~RegistrySyncShell() override;
 
     void showErrorSnackbar(const QString &title, const QString &message) override;
+    void showSuccessSnackbar(const QString &title, const QString &message) override;
+    void showInfoSnackbar(const QString &title, const QString &message) override;
     std::optional<SettingsModel> currentSettings() override;
     /// The iCloud backup service's set of both stores; false when none is registered.
     bool backupDatabases() override;
     void recordICloudBackup(const DateTime &at) override;
 
 private:
+    void post(const ShowToast &show, const QString &title, const QString &message);
+
     ServiceRegistry &m_registry;
     ShowError m_showError;
+    ShowToast m_showSuccess;
+    ShowToast m_showInfo;
     Logger &m_log;
     // Lives on the interface thread; posted calls run there, and not after the shell is gone.
     std::unique_ptr<QObject> m_context;

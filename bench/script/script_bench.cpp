@@ -1,7 +1,10 @@
 // The script language on one core: parsing and formatting a 5,000-line program, lexing a
 // megabyte (aims: parse < 10 ms, format < 20 ms, lex < 10 ms), and running scripts: a
 // 10,000,000-iteration integer loop < 300 ms, recursive fib(27) < 200 ms, 100,000 interpolations
-// into a StringBuffer < 30 ms, building and reading a 100,000-entry map < 60 ms.
+// into a StringBuffer < 30 ms, building and reading a 100,000-entry map < 60 ms. The embedding:
+// 1,000 synchronous host calls with a 10-entry map each way < 5 ms, 1,000 awaited host futures
+// completed from another thread < 50 ms, compiling a 200-line program < 1 ms, a new run of it
+// < 50 us, 3,650 day maps of 30 keys into a run and back < 30 ms.
 
 #include "core/script/formatter.h"
 #include "core/script/interpreter.h"
@@ -10,7 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace velmora::script {
 namespace {
@@ -164,6 +171,148 @@ void BM_RunMap100k(benchmark::State &state)
         "var sum = 0; for (var i = 0; i < 100000; i++) { sum += m[i]!; } return sum; }");
 }
 BENCHMARK(BM_RunMap100k)->Unit(benchmark::kMillisecond);
+
+HostValue mapOf(int keys, double base)
+{
+    HostMap m;
+    for (int k = 0; k < keys; ++k)
+        m.emplace_back(HostValue("metric_" + std::to_string(k)), HostValue(base + k));
+    return HostValue(std::move(m));
+}
+
+void BM_HostCalls1000(benchmark::State &state)
+{
+    CompileResult c = compileScript(
+        {SourceSegment {"int main() { var n = 0; for (var i = 0; i < 1000; i++) { final m = {for "
+                        "(var k = 0; k < "
+                        "10; k++) 'k$k': i + k}; n += (echo(m) as Map).length; } return n; }",
+            "bench.dart", 1}},
+        {"echo"});
+    RunOptions options;
+    const HostValue answer = mapOf(10, 1.5);
+    options.host["echo"] = [&](const HostCall &call) {
+        benchmark::DoNotOptimize(call.positional[0]);
+        return answer;
+    };
+    for (auto _ : state) {
+        RunResult r = runScript(*c.script, "main", {}, options);
+        if (r.status != RunStatus::Ok)
+            state.SkipWithError(r.error.c_str());
+    }
+}
+BENCHMARK(BM_HostCalls1000)->Unit(benchmark::kMillisecond);
+
+// Futures the script awaits one after the other, each completed by a worker thread.
+void BM_AwaitedHostFutures1000(benchmark::State &state)
+{
+    CompileResult c = compileScript(
+        {SourceSegment {
+            "Future<int> main() async { var n = 0; for (var i = 0; i < 1000; i++) { n += await "
+            "fetch(i) as int; } return n; }",
+            "bench.dart", 1}},
+        {"fetch"});
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::pair<std::shared_ptr<HostFuture>, int64_t>> queue;
+    bool done = false;
+    std::thread worker([&]() {
+        std::unique_lock lock(m);
+        for (;;) {
+            cv.wait(lock, [&]() { return done || !queue.empty(); });
+            if (queue.empty())
+                return;
+            auto [f, v] = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            f->complete(HostValue(v));
+            lock.lock();
+        }
+    });
+    RunOptions options;
+    options.limits.timeoutMs = 10000;
+    options.host["fetch"] = [&](const HostCall &call) {
+        auto f = HostFuture::create();
+        {
+            std::lock_guard lock(m);
+            queue.emplace_back(f, std::get<int64_t>(call.positional[0].v));
+        }
+        cv.notify_one();
+        return HostValue(f);
+    };
+    for (auto _ : state) {
+        RunResult r = runScript(*c.script, "main", {}, options);
+        if (r.status != RunStatus::Ok)
+            state.SkipWithError(r.error.c_str());
+    }
+    {
+        std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_one();
+    worker.join();
+}
+BENCHMARK(BM_AwaitedHostFutures1000)->Unit(benchmark::kMillisecond);
+
+const std::string &program200()
+{
+    static const std::string text = [] {
+        std::string s = "int ping() => 1;\n";
+        for (int n = 0; n < 8; ++n)
+            s += block(n);
+        return s;
+    }();
+    return text;
+}
+
+const std::vector<std::string> kHostNames = {"velmora_query", "logger.log"};
+
+void BM_Compile200Lines(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CompileResult c
+            = compileScript({SourceSegment {program200(), "bench.dart", 1}}, kHostNames);
+        if (c.error)
+            state.SkipWithError(c.error->text().c_str());
+        benchmark::DoNotOptimize(c.script);
+    }
+}
+BENCHMARK(BM_Compile200Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_NewRunOf200Lines(benchmark::State &state)
+{
+    CompileResult c = compileScript({SourceSegment {program200(), "bench.dart", 1}}, kHostNames);
+    if (c.error) {
+        state.SkipWithError(c.error->text().c_str());
+        return;
+    }
+    RunOptions options;
+    options.limits.timeoutMs = 5000;
+    for (auto _ : state) {
+        RunResult r = runScript(*c.script, "ping", {}, options);
+        if (r.status != RunStatus::Ok)
+            state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r.value);
+    }
+}
+BENCHMARK(BM_NewRunOf200Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_DayMaps3650(benchmark::State &state)
+{
+    CompileResult c
+        = compileScript({SourceSegment {"dynamic main(List days) => days;", "bench.dart", 1}});
+    HostList days;
+    for (int d = 0; d < 3650; ++d)
+        days.push_back(mapOf(30, d));
+    const std::vector<HostValue> arguments {HostValue(std::move(days))};
+    RunOptions options;
+    for (auto _ : state) {
+        RunResult r = runScript(*c.script, "main", arguments, options);
+        if (r.status != RunStatus::Ok)
+            state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r.value);
+    }
+}
+BENCHMARK(BM_DayMaps3650)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora::script

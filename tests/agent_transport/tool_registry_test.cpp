@@ -179,7 +179,7 @@ TEST(ToolRegistry, a_time_limit_ends_an_overrunning_handler_in_a_result)
     registry.mcp.registerTool(QStringLiteral("quick"), [](const ValueMap &) { return Value(3); });
     const auto overrun
         = registry.mcp.execute(ToolCall {QStringLiteral("slow"), {}, {}}, nullptr, 100ms);
-    EXPECT_EQ(overrun.error, QStringLiteral("Error executing tool slow: timed out after 100 ms"));
+    EXPECT_EQ(overrun.error, QStringLiteral("Tool slow timed out after 0.1 s"));
     const auto quick
         = registry.mcp.execute(ToolCall {QStringLiteral("quick"), {}, {}}, nullptr, 2s);
     EXPECT_EQ(quick.data, Value(3));

@@ -9,6 +9,9 @@
 #include "features/onboarding/onboarding_controller.h"
 #include "features/onboarding/onboarding_wizard_screen.h"
 #include "features/settings/providers/athlete_settings_notifier.h"
+#include "features/training/data/training_session_repository.h"
+#include "integrations/base_sync.h"
+#include "integrations/integration_services.h"
 #include "integrations/intervals/intervals_api_client.h"
 #include "integrations/intervals/intervals_credentials_storage.h"
 #include "integrations/intervals/intervals_integration_info_controller.h"
@@ -32,6 +35,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <thread>
 
 namespace velmora::test {
 namespace {
@@ -339,6 +345,118 @@ TEST_F(IntervalsComposition, the_zones_and_wellness_steps_write_into_the_program
         QStringLiteral("SELECT id FROM intervals_sensing_entities"));
     ASSERT_TRUE(rows.isSuccess());
     EXPECT_EQ(rows.value().size(), 2);
+}
+
+TEST_F(IntervalsComposition, a_sync_from_the_entry_point_stores_the_activities_as_sessions)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_TRUE(keychain().write(IntervalsCredentialsStorage::apiKeyEntry(), kKey).isSuccess());
+    ASSERT_TRUE(keychain()
+                    .write(IntervalsCredentialsStorage::athleteIdEntry(), QStringLiteral("i123"))
+                    .isSuccess());
+    auto listFor = [](const char *name) {
+        QByteArrayList objects;
+        for (int i = 1; i <= 3; ++i)
+            objects << QStringLiteral(
+                R"({"id":"a%1","type":"Ride","name":"%2","start_date":"2024-03-0%1T06:00:00Z",)"
+                R"("start_date_local":"2024-03-0%1T08:00:00","elapsed_time":3,"average_heartrate":140,)"
+                R"("device_name":"Garmin Edge","power_meter":"Stages","power_meter_serial":"pm1"})")
+                           .arg(i)
+                           .arg(QLatin1String(name))
+                           .toUtf8();
+        return "[" + objects.join(',') + "]";
+    };
+    const QString activities = kAthletePath + QStringLiteral("/activities");
+    // The first list waits until the test lets it go, so a second call meets a running sync.
+    std::atomic<bool> release {false};
+    std::atomic<int> listed {0};
+    backend().onRequest("GET", activities, [&](const RecordedRequest &) {
+        ++listed;
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return FakeResponse::json(200, listFor("first"));
+    });
+    for (int i = 1; i <= 3; ++i)
+        backend().on("GET", QStringLiteral("/intervals/api/v1/activity/a%1/streams").arg(i),
+            FakeResponse::json(200,
+                R"([{"type":"heartrate","data":[140,141,142]},{"type":"watts","data":[1,2,3]},)"
+                R"({"type":"power","data":[200,210,220]},{"type":"latlng","data":[60.1,60.2,60.3],"data2":[24.1,24.2,24.3]}])"));
+    backend().on("GET", kAthletePath + QStringLiteral("/sport-settings"),
+        FakeResponse::json(200, R"([{"types":["Ride"],"ftp":250}])"));
+    backend().on("GET", kAthletePath + QStringLiteral("/wellness"),
+        FakeResponse::json(200, R"([{"id":"2024-03-02","hrv":61.0}])"));
+
+    auto sync = service<SyncFunction>(kSyncFunctionTag);
+    ASSERT_NE(sync, nullptr);
+    const DateTimeRange range {DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 3, 23)};
+    std::optional<SyncOutcome> first;
+    std::optional<SyncOutcome> second;
+    // One context per call: a context is answered only for its latest request.
+    QObject firstContext;
+    QObject secondContext;
+    auto runOnWorker = [&](std::optional<SyncOutcome> &outcome) {
+        runInBackground(
+            &outcome == &first ? &firstContext : &secondContext,
+            [sync, range] { return (*sync)(IntervalsIntegration(), range); },
+            [&outcome](SyncOutcome o) { outcome = std::move(o); });
+    };
+    runOnWorker(first);
+    ASSERT_TRUE(waitUntil([&] { return listed.load() == 1; }));
+    EXPECT_TRUE(sync->isSyncing(IntervalsIntegration()));
+    runOnWorker(second); // refused by the guard at once
+    ASSERT_TRUE(waitUntil([&] { return second.has_value(); }));
+    EXPECT_FALSE(*second);
+    release = true;
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }, 30000));
+    EXPECT_FALSE(*first);
+    EXPECT_EQ(listed.load(), 1);
+
+    auto sessions = service<TrainingSessionRepository>();
+    ASSERT_NE(sessions, nullptr);
+    const auto stored = sessions->getById(QStringLiteral("intervals_a2"));
+    ASSERT_TRUE(stored.isSuccess());
+    ASSERT_TRUE(stored.value().has_value());
+    const TrainingSession &s = *stored.value();
+    EXPECT_EQ(s.type, QStringLiteral("cycling"));
+    EXPECT_EQ(s.integration, QStringLiteral("intervals"));
+    EXPECT_TRUE(s.startTime.isAtSameMomentAs(DateTime::utc(2024, 3, 2, 6)));
+    EXPECT_EQ(s.startTimeUtcOffset, 7200);
+    ASSERT_EQ(s.getLaps().size(), 1u);
+    EXPECT_EQ(s.getLaps().front()->hrSamples.size(), 3u);
+    EXPECT_EQ(s.getLaps().front()->powerSamples.size(), 3u);
+    EXPECT_EQ(s.getLaps().front()->positionSamples.size(), 3u);
+    ASSERT_TRUE(s.device);
+    EXPECT_EQ(s.device->manufacturer(), QStringLiteral("Garmin"));
+    ASSERT_TRUE(s.sessionDevices);
+    bool hasPowerMeter = false;
+    for (const SessionDevice &d : *s.sessionDevices)
+        hasPowerMeter |= d.role == SessionDeviceRole::powerMeter && d.device.product() == u"Stages";
+    EXPECT_TRUE(hasPowerMeter);
+    // Then the zones and the wellness days, and the toast of the outcome.
+    EXPECT_EQ(service<AthleteSettingsNotifier>()->settings().ftp, 250);
+    const auto vitals = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT id FROM intervals_sensing_entities"));
+    ASSERT_TRUE(vitals.isSuccess());
+    EXPECT_EQ(vitals.value().size(), 1);
+    ASSERT_TRUE(waitUntil([&] {
+        return toast()
+            == QLatin1String(
+                "Sync Complete / Successfully imported 3 activities from Intervals.icu");
+    }));
+
+    // A second run over the same range replaces the sessions under the same ids.
+    backend().on("GET", activities, FakeResponse::json(200, listFor("again")));
+    first.reset();
+    runOnWorker(first);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }, 30000));
+    EXPECT_FALSE(*first);
+    const auto replaced = sessions->getById(QStringLiteral("intervals_a2"));
+    ASSERT_TRUE(replaced.isSuccess() && replaced.value().has_value());
+    EXPECT_EQ(replaced.value()->notes, QStringLiteral("again"));
+    const auto count = service<VelmoraDatabase>()->select(
+        QStringLiteral("SELECT id FROM training_sessions WHERE id LIKE 'intervals_%'"));
+    ASSERT_TRUE(count.isSuccess());
+    EXPECT_EQ(count.value().size(), 3);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "common/background_work.h"
 #include "common_components/graph/controller/graph_with_data_query_controller.h"
+#include "support/wait_until.h"
 #include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
 #include "ui_library/common/models/widget_spec_v2/widget_data.h"
 #include "ui_library/widgets/graph/data/graph_model_mapping.h"
-#include "support/wait_until.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -54,9 +54,9 @@ struct TwoStores
                 if (t.isBefore(request.start) || t.isAfter(request.end))
                     continue;
                 if (training)
-                    out.push_back(ValueMap {{"training.start_time", t},
-                        {"training.distance", int64_t(i)}, {"training.duration", int64_t(2 * i)},
-                        {"domainType", "training"}});
+                    out.push_back(
+                        ValueMap {{"training.start_time", t}, {"training.distance", int64_t(i)},
+                            {"training.duration", int64_t(2 * i)}, {"domainType", "training"}});
                 else
                     out.push_back(ValueMap {{"sleep.start_time", t},
                         {"sleep.duration", int64_t(100 - i)}, {"domainType", "sleep"}});
@@ -93,8 +93,8 @@ VelmoraVariable metric(const QString &key, const QString &metricName)
     return v;
 }
 
-VelmoraFilter filter(const QString &metricName, QuerableItemFilterComparison c, Value value,
-    const QString &id)
+VelmoraFilter filter(
+    const QString &metricName, QuerableItemFilterComparison c, Value value, const QString &id)
 {
     return VelmoraFilter(metricName, c, ValueList {value}, id);
 }
@@ -107,8 +107,8 @@ GraphFetchInput input(std::vector<VelmoraVariable> metrics)
     return in;
 }
 
-Result<GraphFetchOutcome> fetch(const TwoStores &stores, const GraphFetchInput &in,
-    std::vector<QStringList> &names)
+Result<GraphFetchOutcome> fetch(
+    const TwoStores &stores, const GraphFetchInput &in, std::vector<QStringList> &names)
 {
     return runGraphFetch(stores.readers(), in, kClock, {}, &names);
 }
@@ -121,11 +121,12 @@ TEST(GraphFetch, OneBaseQueryForVariablesSharingTheGraphsFiltersAndRange)
     std::vector<QStringList> names;
     auto out = fetch(stores, in, names);
     ASSERT_TRUE(out.isSuccess()) << out.error().message.toStdString();
-    EXPECT_EQ(names, (std::vector<QStringList> {
-                         {"training.distance", "training.duration", "sleep.duration"}}));
+    EXPECT_EQ(names,
+        (std::vector<QStringList> {{"training.distance", "training.duration", "sleep.duration"}}));
     ASSERT_EQ(out.value().variablesWithData.size(), size_t(3));
     EXPECT_EQ(out.value().variablesWithData[0].seriesData.size(), size_t(20));
-    EXPECT_EQ(out.value().variablesWithData[2].seriesData[0].value(u"sleep.duration.sum"), Value(99));
+    EXPECT_EQ(
+        out.value().variablesWithData[2].seriesData[0].value(u"sleep.duration.sum"), Value(99));
 
     in.configuration.showTags = true;
     names.clear();
@@ -139,8 +140,9 @@ TEST(GraphFetch, OneBaseQueryForVariablesSharingTheGraphsFiltersAndRange)
     names.clear();
     out = fetch(stores, in, names);
     ASSERT_TRUE(out.isSuccess());
-    EXPECT_EQ(names, (std::vector<QStringList> {
-                         {"training.distance", "training.duration"}, {"sleep.duration"}}));
+    EXPECT_EQ(names,
+        (std::vector<QStringList> {
+            {"training.distance", "training.duration"}, {"sleep.duration"}}));
     EXPECT_EQ(out.value().variablesWithData[2].seriesData.size(), size_t(9));
 }
 
@@ -148,7 +150,8 @@ TEST(GraphFetch, WidgetFiltersTravelWithTheBaseQuery)
 {
     TwoStores stores;
     GraphFetchInput in = input({metric("a", "training.distance")});
-    in.widgetFilters = {filter("training.distance", QuerableItemFilterComparison::lessThan, 6, "w")};
+    in.widgetFilters
+        = {filter("training.distance", QuerableItemFilterComparison::lessThan, 6, "w")};
     std::vector<QStringList> names;
     auto out = fetch(stores, in, names);
     ASSERT_TRUE(out.isSuccess());
@@ -156,7 +159,8 @@ TEST(GraphFetch, WidgetFiltersTravelWithTheBaseQuery)
     EXPECT_EQ(out.value().variablesWithData[0].seriesData.size(), size_t(5));
     EXPECT_EQ(effectiveFiltersForVariable(in, "unknown"), in.widgetFilters);
     EXPECT_EQ(effectiveTimeRangeForVariable(in, "unknown"),
-        VelmoraTimeRange(in.dateRange.start, in.dateRange.end, VelmoraTimeRangeQuickSelection::custom));
+        VelmoraTimeRange(
+            in.dateRange.start, in.dateRange.end, VelmoraTimeRangeQuickSelection::custom));
 }
 
 TEST(GraphFetch, CompositeChildrenAreAliasedAndWidenTheRange)
@@ -179,16 +183,16 @@ TEST(GraphFetch, CompositeChildrenAreAliasedAndWidenTheRange)
     EXPECT_EQ(v.data.front().value(u"all"), Value(10));
     EXPECT_FALSE(v.data.front().contains(u"far"));
     EXPECT_EQ(v.data.back().value(u"far"), Value(20));
-    EXPECT_EQ(aliasRawDataForVariable(ValueMap {{"training.distance", 1},
-                                          {"training.distance.cumulative", 3}}, far),
+    EXPECT_EQ(aliasRawDataForVariable(
+                  ValueMap {{"training.distance", 1}, {"training.distance.cumulative", 3}}, far),
         (ValueMap {{"training.distance", 1}, {"training.distance.cumulative", 3}, {"far", 1},
             {"far.cumulative", 3}}));
 
     // A child reaching further back widens the composite's series range: its rows before the
     // graph's start are not clipped away.
     band.children[1].filters.clear();
-    band.children[1].timeRange = VelmoraTimeRange(
-        DateTime::local(2024, 3, 2), DateTime::local(2024, 3, 20, 23), VelmoraTimeRangeQuickSelection::custom);
+    band.children[1].timeRange = VelmoraTimeRange(DateTime::local(2024, 3, 2),
+        DateTime::local(2024, 3, 20, 23), VelmoraTimeRangeQuickSelection::custom);
     in = input({band});
     in.dateRange = {DateTime::local(2024, 3, 10), DateTime::local(2024, 3, 20, 23)};
     names.clear();
@@ -211,8 +215,9 @@ TEST(GraphFetch, CorrelationState)
     in.configuration.correlationMode = CorrelationMode::heatmap;
     out = fetch(stores, in, names);
     const ValueMap &state = out.value().correlationState;
-    EXPECT_EQ(state.keys(), (QStringList {"correlationMatrix", "selectedMetrics", "mode",
-                                "variableColors", "allVariableNames", "variableDataPoints"}));
+    EXPECT_EQ(state.keys(),
+        (QStringList {"correlationMatrix", "selectedMetrics", "mode", "variableColors",
+            "allVariableNames", "variableDataPoints"}));
     EXPECT_NEAR(state[u"correlationMatrix"][u"training.distance"][u"sleep.duration"].toDouble(),
         -1.0, 1e-12);
     EXPECT_EQ(state[u"mode"].toString(), QStringLiteral("heatmap"));
@@ -222,13 +227,14 @@ TEST(GraphFetch, CorrelationState)
     in.configuration.metrics[1].timeRange = VelmoraTimeRange(DateTime::local(2024, 3, 19),
         DateTime::local(2024, 3, 25), VelmoraTimeRangeQuickSelection::custom);
     out = fetch(stores, in, names);
-    EXPECT_TRUE(std::isnan(out.value()
+    EXPECT_TRUE(std::isnan(
+        out.value()
             .correlationState[u"correlationMatrix"][u"training.distance"][u"sleep.duration"]
             .toDouble()));
 }
 
-VelmoraWidgetSpecV2 chartWidget(const std::vector<VelmoraVariable> &metrics,
-    std::vector<VelmoraFilter> widgetFilters = {})
+VelmoraWidgetSpecV2 chartWidget(
+    const std::vector<VelmoraVariable> &metrics, std::vector<VelmoraFilter> widgetFilters = {})
 {
     auto data = std::make_shared<AnalyticsQueryData>();
     data->metrics = queryMetricsFromVelmoraVariables(metrics);
@@ -297,6 +303,34 @@ TEST(GraphController, FetchStatesErrorsAndRecovery)
     EXPECT_FALSE(controller.isLoading());
 }
 
+// The chart's typed series come with the fetch, built with the controller's clock; a newer
+// configuration than the fetch's gets series of its own.
+TEST(GraphController, ChartSeriesComeWithTheFetch)
+{
+    TwoStores stores;
+    GraphFetchInput in = input({metric("a", "training.distance")});
+    std::vector<QStringList> names;
+    auto out = fetch(stores, in, names);
+    ASSERT_TRUE(out.isSuccess());
+    const GraphChartInput &chart = out.value().chart;
+    EXPECT_EQ(chart.configuration, in.configuration);
+    ASSERT_EQ(chart.xs.size(), size_t(1));
+    EXPECT_EQ(chart.xs[0].size(), chart.variables[0].seriesData.size());
+    EXPECT_EQ(chart.xs[0],
+        buildGraphChartInput(in.configuration, out.value().variablesWithData, kClock).xs[0]);
+
+    BackgroundWork work;
+    GraphWithDataQueryController controller(
+        chartWidget({metric("a", "training.distance")}), stores.readers(), &work, kClock);
+    controller.updateWidget(controller.widget());
+    ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
+    EXPECT_EQ(controller.chartInput().configuration, controller.graphConfiguration());
+    EXPECT_FALSE(controller.chartInput().xs.at(0).empty());
+    controller.setGraphConfiguration(
+        controller.graphConfiguration().copyWith({.xAxisType = XAxisType::week}));
+    EXPECT_EQ(controller.chartInput().configuration.xAxisType, XAxisType::week);
+}
+
 TEST(GraphController, FetchAskedForDuringOneRunsOnceAfterWithTheNewestConfiguration)
 {
     TwoStores stores;
@@ -326,8 +360,10 @@ TEST(GraphController, UpdateWidgetTakesFiltersAndRangesAsTheDocumentSays)
 {
     TwoStores stores;
     BackgroundWork work;
-    const VelmoraFilter widgetFilter = filter("training.type", QuerableItemFilterComparison::equal, "run", "wf");
-    const VelmoraFilter graphFilter = filter("training.type", QuerableItemFilterComparison::equal, "ride", "gf");
+    const VelmoraFilter widgetFilter
+        = filter("training.type", QuerableItemFilterComparison::equal, "run", "wf");
+    const VelmoraFilter graphFilter
+        = filter("training.type", QuerableItemFilterComparison::equal, "ride", "gf");
     VelmoraVariable parent = metric("p", "");
     parent.type = GraphType::stackedBar;
     VelmoraVariable child = metric("c", "training.distance");
@@ -346,10 +382,12 @@ TEST(GraphController, UpdateWidgetTakesFiltersAndRangesAsTheDocumentSays)
     EXPECT_EQ(controller.dateRange().end, DateTime::local(2024, 3, 20, 23));
 
     // Graph filters win; a quick selection is stored as the custom range of this moment.
-    auto data = std::make_shared<AnalyticsQueryData>(*dynamic_cast<const AnalyticsQueryData *>(doc.data().get()));
+    auto data = std::make_shared<AnalyticsQueryData>(
+        *dynamic_cast<const AnalyticsQueryData *>(doc.data().get()));
     data->filters = {graphFilter};
     VelmoraWidgetSpecV2 next = doc.copyWith({.data = WidgetDataPtr(data),
-        .timeRange = velmoraWidgetTimeRangeFromQuickSelection(VelmoraTimeRangeQuickSelection::pastRolling7days)});
+        .timeRange = velmoraWidgetTimeRangeFromQuickSelection(
+            VelmoraTimeRangeQuickSelection::pastRolling7days)});
     controller.updateWidget(next);
     ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
     EXPECT_EQ(controller.graphConfiguration().filters, std::vector<VelmoraFilter> {graphFilter});
@@ -367,7 +405,7 @@ TEST(GraphController, LookupByWidgetIdReplacesAnotherKind)
     {
     public:
         using AbstractVelmoraWidgetController::AbstractVelmoraWidgetController;
-        void fetchData() override {}
+        void fetchData() override { }
     };
     ServiceRegistry registry;
     TwoStores stores;
@@ -376,11 +414,13 @@ TEST(GraphController, LookupByWidgetIdReplacesAnotherKind)
     int made = 0;
     const std::function<std::shared_ptr<GraphWithDataQueryController>()> factory = [&] {
         ++made;
-        return std::make_shared<GraphWithDataQueryController>(widget, stores.readers(), &work, kClock);
+        return std::make_shared<GraphWithDataQueryController>(
+            widget, stores.readers(), &work, kClock);
     };
     registry.put<AbstractVelmoraWidgetController>(std::make_shared<OtherController>(widget), "w1");
     auto first = getOrCreateWidgetController<GraphWithDataQueryController>("w1", factory, registry);
-    auto second = getOrCreateWidgetController<GraphWithDataQueryController>("w1", factory, registry);
+    auto second
+        = getOrCreateWidgetController<GraphWithDataQueryController>("w1", factory, registry);
     EXPECT_EQ(first, second);
     EXPECT_EQ(made, 1);
     registry.clear();
@@ -390,8 +430,8 @@ TEST(GraphController, ConfigurationFromAChartDocument)
 {
     VelmoraVariable a = metric("a", "training.distance");
     a.name = "Distance";
-    const VelmoraWidgetSpecV2 widget
-        = chartWidget({a}, {filter("training.distance", QuerableItemFilterComparison::moreThan, 1, "w")});
+    const VelmoraWidgetSpecV2 widget = chartWidget(
+        {a}, {filter("training.distance", QuerableItemFilterComparison::moreThan, 1, "w")});
     const GraphConfiguration c = graphConfigurationFromWidget(widget);
     EXPECT_EQ(c.id, QStringLiteral("w1"));
     ASSERT_EQ(c.metrics.size(), size_t(1));

@@ -52,6 +52,16 @@ public:
         std::lock_guard lock(m_mutex);
         snackbars.push_back({title, message});
     }
+    void showSuccessSnackbar(const QString &title, const QString &message) override
+    {
+        std::lock_guard lock(m_mutex);
+        successes.push_back({title, message});
+    }
+    void showInfoSnackbar(const QString &title, const QString &message) override
+    {
+        std::lock_guard lock(m_mutex);
+        infos.push_back({title, message});
+    }
     std::optional<SettingsModel> currentSettings() override { return settings; }
     bool backupDatabases() override
     {
@@ -61,7 +71,9 @@ public:
     void recordICloudBackup(const DateTime &at) override { recordedBackup = at; }
 
     std::mutex m_mutex;
-    std::vector<std::pair<QString, QString>> snackbars;
+    std::vector<std::pair<QString, QString>> snackbars; // errors
+    std::vector<std::pair<QString, QString>> successes;
+    std::vector<std::pair<QString, QString>> infos;
     std::optional<SettingsModel> settings;
     bool backupSucceeds = true;
     int backups = 0;

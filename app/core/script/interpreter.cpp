@@ -11,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <unordered_map>
@@ -27,6 +28,8 @@ namespace {
 struct StrObj : Obj
 {
     std::u16string s;
+    uint64_t hash = 0; // 0 until asked; strings never change
+
     StrObj() : Obj(OK::String) { }
 };
 struct ListObj : Obj
@@ -35,16 +38,18 @@ struct ListObj : Obj
     ListObj() : Obj(OK::List) { }
 };
 
-// Insertion-ordered table with tombstones; keys compare by == and hash by hashCode.
+// Insertion-ordered table with tombstones; keys compare by == and hash by hashCode. The index is
+// open-addressed (entry index + 1 per slot, 0 when free), at most half full.
 struct Table
 {
     struct Entry
     {
         V key, value;
+        uint64_t hash = 0;
         bool alive = true;
     };
     std::vector<Entry> entries;
-    std::unordered_multimap<uint64_t, uint32_t> index;
+    std::vector<uint32_t> slots;
     size_t live = 0;
 };
 struct MapObj : Obj
@@ -176,6 +181,25 @@ struct Args
 
 struct Fiber;
 
+} // namespace
+
+// Where host futures and a cancel tell a waiting run that something happened.
+struct HostFuture::Waiter
+{
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::shared_ptr<HostFuture>> done;
+    bool woken = false;
+};
+
+namespace {
+
+struct PendingHost
+{
+    std::shared_ptr<HostFuture> host;
+    V future;
+};
+
 struct Run
 {
     const CompiledScript &cs;
@@ -199,6 +223,16 @@ struct Run
     Fiber *fiber = nullptr;
     std::optional<RunStop> stopped;
     std::vector<V> unhandled;
+    std::chrono::steady_clock::time_point started;
+    uint64_t hostCalls = 0;
+    RunCancel *cancel = nullptr;
+    std::shared_ptr<HostFuture::Waiter> waiter = std::make_shared<HostFuture::Waiter>();
+    std::vector<PendingHost> pendingHost;
+    // Map keys crossing the bridge: the same few texts in every row, made once.
+    std::unordered_map<std::string, V> keysIn;
+    std::unordered_map<const Obj *, std::string> keysOut; // during one toHost
+    const Obj *entry = nullptr; // the entry call's future, while the loop runs for it
+    bool entryReturned = false; // a plain value: nothing is waited for
 
     Run(const CompiledScript &c, const RunOptions &o) : cs(c), opt(o)
     {
@@ -225,6 +259,8 @@ void releaseObject(Obj *o)
 
 std::u16string utf16(std::string_view s)
 {
+    if (std::all_of(s.begin(), s.end(), [](char c) { return uint8_t(c) < 0x80; }))
+        return std::u16string(s.begin(), s.end());
     std::u16string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -253,9 +289,35 @@ std::u16string utf16(std::string_view s)
 
 namespace {
 
-[[noreturn]] void stop(RunStatus s, std::string message)
+std::string limitText(RunStatus s, const RunLimits &l)
 {
-    throw RunStop {s, std::move(message)};
+    switch (s) {
+    case RunStatus::Timeout:
+        return "Script execution timed out";
+    case RunStatus::StepLimit:
+        return "Too many steps: over " + std::to_string(l.maxSteps);
+    case RunStatus::CallDepth:
+        return "Stack overflow: call depth over " + std::to_string(l.maxCallDepth);
+    case RunStatus::HeapLimit:
+        if (l.maxHeapBytes % (size_t(1) << 20) == 0)
+            return "Out of memory: the script's heap is over "
+                + std::to_string(l.maxHeapBytes >> 20) + " MiB";
+        return "Out of memory: the script's heap is over " + std::to_string(l.maxHeapBytes)
+            + " bytes";
+    case RunStatus::StringLimit:
+        return "String too long";
+    case RunStatus::HostCallLimit:
+        return "Too many host calls";
+    case RunStatus::Cancelled:
+        return "Script cancelled";
+    default:
+        return {};
+    }
+}
+
+[[noreturn]] void stop(RunStatus s)
+{
+    throw RunStop {s, limitText(s, gRun->opt.limits)};
 }
 
 template<typename T> T *make(size_t extra = 0)
@@ -270,18 +332,26 @@ template<typename T> T *make(size_t extra = 0)
     r.head.prev = o;
     if (r.heapBytes > r.opt.limits.maxHeapBytes) {
         V hold = V::object(o);
-        stop(RunStatus::HeapLimit, "The script used more memory than allowed");
+        stop(RunStatus::HeapLimit);
     }
     return o;
+}
+
+void checkClock(Run &r)
+{
+    if (r.cancel && r.cancel->isCancelled())
+        stop(RunStatus::Cancelled);
+    if (r.hasDeadline && std::chrono::steady_clock::now() > r.deadline)
+        stop(RunStatus::Timeout);
 }
 
 inline void tick()
 {
     Run &r = *gRun;
     if (++r.steps > r.opt.limits.maxSteps)
-        stop(RunStatus::StepLimit, "The script ran too many steps");
-    if ((r.steps & 1023) == 0 && r.hasDeadline && std::chrono::steady_clock::now() > r.deadline)
-        stop(RunStatus::Timeout, "The script ran out of time");
+        stop(RunStatus::StepLimit);
+    if ((r.steps & 1023) == 0)
+        checkClock(r);
 }
 
 // ---- Strings
@@ -289,6 +359,8 @@ inline void tick()
 std::string utf8(const std::u16string &s)
 {
     std::string out;
+    if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; }))
+        return std::string(s.begin(), s.end()); // most keys and texts
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         uint32_t c = s[i];
@@ -319,7 +391,7 @@ std::string utf8(const std::u16string &s)
 V str(std::u16string s)
 {
     if (s.size() > gRun->opt.limits.maxStringLength)
-        stop(RunStatus::StringLimit, "The script made a string longer than allowed");
+        stop(RunStatus::StringLimit);
     StrObj *o = make<StrObj>(s.size() * 2);
     o->s = std::move(s);
     return V::object(o);
@@ -389,6 +461,9 @@ V construct(const ClassInfo *cls, std::string_view name, Args &a);
 bool isType(const V &v, const TypeNode *t);
 V awaitValue(const V &v);
 V futureValue(V v);
+V durationOf(int64_t micros);
+int64_t toIntChecked(double d);
+V durationArithmetic(Tok op, const V &a, const V &b);
 V futureError(V e, V trace);
 
 } // namespace
@@ -473,16 +548,44 @@ uint64_t mix(uint64_t h)
     return h;
 }
 
-Table::Entry *tableFind(Table &t, const V &key)
+void tableSlot(Table &t, uint64_t h, uint32_t k)
 {
-    const uint64_t h = hashOf(key);
-    auto [b, e] = t.index.equal_range(h);
-    for (auto it = b; it != e; ++it) {
-        Table::Entry &en = t.entries[it->second];
-        if (en.alive && equals(en.key, key))
+    const size_t mask = t.slots.size() - 1;
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+        if (!t.slots[i]) {
+            t.slots[i] = k + 1;
+            return;
+        }
+    }
+}
+
+void tableReindex(Table &t, size_t forEntries)
+{
+    size_t capacity = 8;
+    while (capacity < forEntries * 2)
+        capacity <<= 1;
+    t.slots.assign(capacity, 0);
+    for (uint32_t k = 0; k < t.entries.size(); ++k)
+        if (t.entries[k].alive)
+            tableSlot(t, t.entries[k].hash, k);
+}
+
+Table::Entry *tableFind(Table &t, const V &key, uint64_t h)
+{
+    if (t.slots.empty())
+        return nullptr;
+    const size_t mask = t.slots.size() - 1;
+    for (size_t i = size_t(h) & mask; t.slots[i]; i = (i + 1) & mask) {
+        Table::Entry &en = t.entries[t.slots[i] - 1];
+        if (en.alive && en.hash == h && equals(en.key, key))
             return &en;
     }
     return nullptr;
+}
+
+Table::Entry *tableFind(Table &t, const V &key)
+{
+    return tableFind(t, key, hashOf(key));
 }
 
 void tableCompact(Table &t)
@@ -493,20 +596,21 @@ void tableCompact(Table &t)
         if (e.alive)
             kept.push_back(std::move(e));
     t.entries = std::move(kept);
-    t.index.clear();
-    for (uint32_t k = 0; k < t.entries.size(); ++k)
-        t.index.emplace(hashOf(t.entries[k].key), k);
+    tableReindex(t, t.entries.size());
 }
 
 // Inserts or replaces; true when the key was new.
 bool tablePut(Table &t, const V &key, V value)
 {
-    if (Table::Entry *e = tableFind(t, key)) {
+    const uint64_t h = hashOf(key);
+    if (Table::Entry *e = tableFind(t, key, h)) {
         e->value = std::move(value);
         return false;
     }
-    t.index.emplace(hashOf(key), uint32_t(t.entries.size()));
-    t.entries.push_back({key, std::move(value), true});
+    if ((t.entries.size() + 1) * 2 > t.slots.size())
+        tableReindex(t, t.entries.size() + 1);
+    t.entries.push_back({key, std::move(value), h, true});
+    tableSlot(t, h, uint32_t(t.entries.size() - 1));
     ++t.live;
     return true;
 }
@@ -587,6 +691,10 @@ std::string typeName(const V &v)
         return "Duration";
     case OK::DateTime:
         return "DateTime";
+    case OK::Random:
+        return "Random";
+    case OK::JsonEncoder:
+        return "JsonEncoder";
     default:
         return "Object";
     }
@@ -698,7 +806,8 @@ std::u16string toText(const V &v)
             return u"Unsupported operation: " + m;
         if (e->type == "AssertionError")
             return m.empty() ? u"Assertion failed" : u"Assertion failed: " + m;
-        if (e->type == "TypeError" || e->type == "NoSuchMethodError")
+        if (e->type == "TypeError" || e->type == "NoSuchMethodError"
+            || e->type == "JsonUnsupportedObjectError" || e->type == "JsonCyclicError")
             return m;
         return m.empty() ? utf16(e->type) : utf16(e->type) + u": " + m;
     }
@@ -761,8 +870,11 @@ bool equals(const V &a, const V &b)
             return truthy(invoke(op, nullptr, a, args));
         }
     }
-    if (a.o->kind == OK::Entry && b.o->kind == OK::Entry)
-        return a.o == b.o;
+    if (a.o->kind == OK::Duration && b.o->kind == OK::Duration)
+        return a.as<EntryObj>()->key.i == b.as<EntryObj>()->key.i;
+    if (a.o->kind == OK::DateTime && b.o->kind == OK::DateTime)
+        return a.as<EntryObj>()->key.i == b.as<EntryObj>()->key.i
+            && a.as<EntryObj>()->value.b == b.as<EntryObj>()->value.b;
     return a.o == b.o;
 }
 
@@ -787,11 +899,17 @@ uint64_t hashOf(const V &v)
         break;
     }
     if (v.o->kind == OK::String) {
+        StrObj *so = v.as<StrObj>();
+        if (so->hash)
+            return so->hash;
         uint64_t h = 1469598103934665603ULL;
-        for (char16_t c : S(v))
+        for (char16_t c : so->s)
             h = (h ^ c) * 1099511628211ULL;
-        return h;
+        so->hash = h ? h : 1;
+        return so->hash;
     }
+    if (v.o->kind == OK::Duration || v.o->kind == OK::DateTime)
+        return mix(uint64_t(v.as<EntryObj>()->key.i));
     if (v.o->kind == OK::Instance) {
         const ClassInfo *c = v.as<InstObj>()->cls;
         if (const FuncInfo *g = c->findGetter("hashCode")) {
@@ -1133,7 +1251,7 @@ V intDivide(const V &a, const V &b)
     const double q = std::trunc(a.num() / b.num());
     if (!std::isfinite(q))
         raise("UnsupportedError", "Result of truncating division is " + dartDoubleText(q));
-    return V::integer(int64_t(q));
+    return V::integer(toIntChecked(q));
 }
 
 template<typename T> V compare(Tok op, T x, T y)
@@ -1187,6 +1305,17 @@ V arithmetic(Tok op, const V &a, const V &b)
         case Tok::Caret:
             return V::integer(x ^ y);
         case Tok::Shl:
+        case Tok::Shr:
+        case Tok::UShr:
+            // A negative count is an error in the language, and undefined in C++.
+            if (y < 0)
+                raise("ArgumentError", "Invalid argument(s): " + std::to_string(y));
+            break;
+        default:
+            break;
+        }
+        switch (op) {
+        case Tok::Shl:
             return V::integer(y >= 64 ? 0 : int64_t(uint64_t(x) << y));
         case Tok::Shr:
             return V::integer(y >= 64 ? (x < 0 ? -1 : 0) : x >> y);
@@ -1222,18 +1351,22 @@ V arithmetic(Tok op, const V &a, const V &b)
         if (op == Tok::Plus) {
             if (!b.is(OK::String))
                 typeError(b, "String");
+            if (S(a).size() + S(b).size() > gRun->opt.limits.maxStringLength)
+                stop(RunStatus::StringLimit);
             return str(S(a) + S(b));
         }
         if (op == Tok::Star) {
             if (b.t != VT::Int)
                 typeError(b, "int");
             if (b.i > 0 && S(a).size() * size_t(b.i) > gRun->opt.limits.maxStringLength)
-                stop(RunStatus::StringLimit, "The script made a string longer than allowed");
+                stop(RunStatus::StringLimit);
             std::u16string s;
             for (int64_t k = 0; k < b.i; ++k)
                 s += S(a);
             return str(std::move(s));
         }
+    } else if (a.is(OK::Duration)) {
+        return durationArithmetic(op, a, b);
     } else if (a.is(OK::Instance)) {
         const char *sym = std::string_view(tokenSpelling(op)).data();
         if (const FuncInfo *f = a.as<InstObj>()->cls->findOperator(tokenSpelling(op))) {
@@ -1264,7 +1397,7 @@ struct FrameGuard
         f.parent = saved;
         f.depth = saved ? saved->depth + 1 : 1;
         if (f.depth > gRun->opt.limits.maxCallDepth)
-            stop(RunStatus::CallDepth, "The script's calls nested too deep");
+            stop(RunStatus::CallDepth);
         gRun->current = &f;
     }
     ~FrameGuard() { gRun->current = saved; }
@@ -1742,7 +1875,7 @@ void setIndex(const V &target, const V &key, V value)
             target.o->bytes += 48;
             gRun->heapBytes += 48;
             if (gRun->heapBytes > gRun->opt.limits.maxHeapBytes)
-                stop(RunStatus::HeapLimit, "The script used more memory than allowed");
+                stop(RunStatus::HeapLimit);
         }
         return;
     }
@@ -1905,6 +2038,8 @@ V evalUnary(const Unary &u, Frame &f)
             return V::integer(wrapSub(0, v.i));
         if (v.t == VT::Double)
             return V::real(-v.d);
+        if (v.is(OK::Duration))
+            return durationOf(wrapSub(0, v.as<EntryObj>()->key.i));
         if (v.is(OK::Instance))
             if (const FuncInfo *op = v.as<InstObj>()->cls->findOperator("unary-")) {
                 Args a;
@@ -1941,15 +2076,26 @@ V evalNew(const New &n, Frame &f)
             a.pos.push_back(eval(arg, f));
     }
     a.nodes = &n.arguments;
-    const std::string_view name
-        = n.type->kind == NodeKind::NamedType ? n.type->as<NamedType>().name : "";
+    std::string_view name = n.type->kind == NodeKind::NamedType ? n.type->as<NamedType>().name : "";
+    std::string_view ctor = n.constructorName;
+    if (n.type->kind == NodeKind::NamedType && ctor.empty()) {
+        // `const JsonEncoder.withIndent(...)` reads like a prefixed type: a named constructor.
+        const std::string_view prefix = n.type->as<NamedType>().prefix;
+        const auto &builtins = gRun->cs.builtinNames;
+        if (!prefix.empty()
+            && (gRun->cs.classByName.count(prefix)
+                || std::find(builtins.begin(), builtins.end(), prefix) != builtins.end())) {
+            ctor = name;
+            name = prefix;
+        }
+    }
     f.pos = n.pos;
     if (auto it = gRun->cs.classByName.find(name); it != gRun->cs.classByName.end())
-        return construct(it->second, n.constructorName, a);
+        return construct(it->second, ctor, a);
     V t = builtinValue(name);
-    if (n.constructorName.empty())
+    if (ctor.empty())
         return callValue(t, a);
-    return callMember(t, n.constructorName, a);
+    return callMember(t, ctor, a);
 }
 
 V eval(const Node *n, Frame &f)

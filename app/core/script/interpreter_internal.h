@@ -50,6 +50,7 @@ struct FuncInfo
     const ClassInfo *cls = nullptr; // for methods and constructors
     const Constructor *ctor = nullptr;
     bool isStatic = false;
+    uint16_t file = 0; // where a top-level function is declared
     uint32_t slotCount = 0;
     std::vector<uint32_t> paramSlots;
     std::vector<uint8_t> cellSlots; // 1 where a closure captures the slot

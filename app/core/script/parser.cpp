@@ -3,6 +3,7 @@
 #include "core/script/lexer.h"
 #include "core/script/parser_internal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -65,6 +66,7 @@ struct Program::Impl
     Arena arena;
     std::string text; // every segment, one after the other
     std::vector<std::string> files;
+    std::vector<std::string> libraries; // by file
     NodeList<Import> imports;
     NodeList<Node> declarations;
     uint32_t nodeCount = 0;
@@ -94,6 +96,11 @@ const std::string &Program::fileName(uint16_t file) const
 {
     static const std::string none;
     return file < d->files.size() ? d->files[file] : none;
+}
+const std::string &Program::libraryOf(uint16_t file) const
+{
+    static const std::string none;
+    return file < d->libraries.size() ? d->libraries[file] : none;
 }
 uint32_t Program::nodeCount() const
 {
@@ -197,13 +204,18 @@ public:
     {
         std::vector<const Node *> imports;
         std::vector<const Node *> decls;
+        // Each library's imports come before its own declarations.
+        std::vector<std::string_view> declared;
+        auto libraryHere = [&]() -> std::string_view { return prog_.libraries[cur().file]; };
         while (peek() != Tok::End) {
             if (peek() == Tok::KwImport) {
-                if (!decls.empty())
+                if (std::find(declared.begin(), declared.end(), libraryHere()) != declared.end())
                     fail("Imports must come before the declarations");
                 imports.push_back(parseImport());
                 continue;
             }
+            if (std::find(declared.begin(), declared.end(), libraryHere()) == declared.end())
+                declared.push_back(libraryHere());
             decls.push_back(parseTopLevel());
         }
         prog_.imports = list<Import>(imports);
@@ -2430,6 +2442,7 @@ ParseResult run(const std::vector<SourceSegment> &segments, detail::FormatInput 
         const uint32_t base = uint32_t(impl->text.size());
         impl->text.append(seg.text);
         impl->files.push_back(seg.file);
+        impl->libraries.push_back(seg.library);
         std::vector<Token> tokens = lexText(seg.text);
         for (Token &t : tokens) {
             t.offset += base;
@@ -2454,8 +2467,10 @@ ParseResult run(const std::vector<SourceSegment> &segments, detail::FormatInput 
     end.line = 0;
     end.column = 0;
     end.file = segments.empty() ? 0 : uint16_t(segments.size() - 1);
-    if (impl->files.empty())
+    if (impl->files.empty()) {
         impl->files.push_back("main.dart");
+        impl->libraries.emplace_back();
+    }
     code.push_back(end);
     if (format) {
         format->tokens = all;

@@ -23,6 +23,8 @@ public:
     // Top-level declarations in written order: FunctionDecl, VarDecl, Class, Enum.
     const NodeList<Node> &declarations() const;
     const std::string &fileName(uint16_t file) const;
+    const std::string &libraryOf(uint16_t file) const; // the segment's library URI
+
     // Ids run from 0 to nodeCount() - 1.
     uint32_t nodeCount() const;
 

@@ -58,7 +58,26 @@ const char *const kBuiltins[] = {
     "Duration",
     "Record",
     "DateTime",
+    "sin",
+    "cos",
+    "tan",
+    "asin",
+    "acos",
+    "atan",
+    "atan2",
+    "ln2",
+    "ln10",
+    "log2e",
+    "log10e",
+    "sqrt1_2",
+    "sqrt2",
+    "Random",
+    "jsonDecode",
+    "JsonEncoder",
+    "json",
 };
+
+const std::string_view kLibraries[] = {"dart:core", "dart:math", "dart:convert", "dart:async"};
 
 struct Failure
 {
@@ -68,7 +87,9 @@ struct Failure
 class Resolver
 {
 public:
-    Resolver(CompiledScript &out, const std::vector<std::string> &hostNames) : out_(out)
+    Resolver(CompiledScript &out, const std::vector<std::string> &hostNames,
+        std::vector<std::string> libraries)
+        : out_(out), libraries_(std::move(libraries))
     {
         out_.hostNames = hostNames;
         for (const char *b : kBuiltins)
@@ -81,6 +102,12 @@ public:
         out_.refs.assign(p.nodeCount(), Ref {});
         out_.functionOf.assign(p.nodeCount(), nullptr);
         for (const Import *imp : p.imports()) {
+            // Only the core libraries and the program's own files: nothing that reaches a file,
+            // a socket, a process or memory outside the run.
+            if (std::find(std::begin(kLibraries), std::end(kLibraries), imp->uri)
+                    == std::end(kLibraries)
+                && std::find(libraries_.begin(), libraries_.end(), imp->uri) == libraries_.end())
+                fail(imp, "Import not allowed: " + std::string(imp->uri), imp->uri);
             if (!imp->prefix.empty())
                 prefixes_.push_back(imp->prefix);
         }
@@ -89,7 +116,10 @@ public:
             switch (d->kind) {
             case NodeKind::FunctionDecl: {
                 const auto &f = d->as<FunctionDecl>();
+                if (out_.topFunctions.count(f.name))
+                    fail(d, "The name \"" + std::string(f.name) + "\" is already defined", f.name);
                 FuncInfo *fi = newFunction(std::string(f.name), &f.function, nullptr);
+                fi->file = f.pos.file;
                 out_.functionOf[f.id] = fi;
                 out_.topFunctions[f.name] = fi;
                 break;
@@ -718,6 +748,7 @@ private:
     }
 
     CompiledScript &out_;
+    std::vector<std::string> libraries_;
     Ctx *ctx_ = nullptr;
     std::unordered_map<std::string_view, uint32_t> globalIndex_;
     std::vector<std::string_view> prefixes_;
@@ -737,14 +768,38 @@ CompileResult compileScript(
     }
     auto script = std::make_shared<CompiledScript>();
     script->program = std::move(parsed.program);
+    std::vector<std::string> libraries;
+    for (const SourceSegment &s : segments)
+        if (!s.library.empty())
+            libraries.push_back(s.library);
     try {
-        Resolver(*script, hostNames).run();
+        Resolver(*script, hostNames, std::move(libraries)).run();
     } catch (const Failure &f) {
         result.error = f.error;
         return result;
     }
     result.script = std::move(script);
     return result;
+}
+
+CompileResult compileProgram(const Packages &packages, const std::vector<std::string> &hostNames)
+{
+    std::vector<SourceSegment> segments;
+    for (const auto &[package, files] : packages) {
+        for (const auto &[file, parts] : files) {
+            for (SourceSegment s : parts) {
+                s.library = "package:" + package + "/" + file;
+                segments.push_back(std::move(s));
+            }
+        }
+    }
+    return compileScript(segments, hostNames);
+}
+
+const std::vector<std::string> &libraryNames()
+{
+    static const std::vector<std::string> names(std::begin(kBuiltins), std::end(kBuiltins));
+    return names;
 }
 
 } // namespace velmora::script

@@ -35,6 +35,8 @@ enum class OK : uint8_t {
     StackTrace,
     Duration,
     DateTime,
+    Random,
+    JsonEncoder,
 };
 
 struct Obj;

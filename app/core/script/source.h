@@ -15,6 +15,8 @@ struct SourceSegment
     std::string_view text;
     std::string file = "main.dart";
     int firstLine = 1;
+    // The library it belongs to ("package:sandbox/main.dart"); empty for a program of one library.
+    std::string library = {};
 };
 
 // 1-based line and column; columns count UTF-16 code units, as the editor does.

@@ -27,14 +27,13 @@ Logger &log()
 
 VelmoraTimeRange fallbackRange(const GraphFetchInput &input)
 {
-    return VelmoraTimeRange(input.dateRange.start, input.dateRange.end,
-        VelmoraTimeRangeQuickSelection::custom);
+    return VelmoraTimeRange(
+        input.dateRange.start, input.dateRange.end, VelmoraTimeRangeQuickSelection::custom);
 }
 
 std::vector<VelmoraFilter> graphFilters(const GraphFetchInput &input)
 {
-    return input.configuration.filters.empty() ? input.widgetFilters
-                                                : input.configuration.filters;
+    return input.configuration.filters.empty() ? input.widgetFilters : input.configuration.filters;
 }
 
 struct FetchFailure : std::runtime_error
@@ -64,8 +63,8 @@ bool hasValue(const ValueMap &row, const QString &metric)
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-ValueMap correlationStateOf(const GraphFetchInput &input,
-    const std::vector<VelmoraVariableWithData> &variables)
+ValueMap correlationStateOf(
+    const GraphFetchInput &input, const std::vector<VelmoraVariableWithData> &variables)
 {
     const GraphConfiguration &c = input.configuration;
     if (!c.showCorrelations || variables.empty())
@@ -73,8 +72,8 @@ ValueMap correlationStateOf(const GraphFetchInput &input,
     try {
         CorrelationCalculator::SeriesByVariable series;
         for (const VelmoraVariableWithData &v : variables) {
-            auto it = std::find_if(series.begin(), series.end(),
-                [&](const auto &e) { return e.first == v.variable; });
+            auto it = std::find_if(
+                series.begin(), series.end(), [&](const auto &e) { return e.first == v.variable; });
             if (it != series.end())
                 it->second = v.seriesData;
             else
@@ -108,8 +107,8 @@ ValueMap correlationStateOf(const GraphFetchInput &input,
         state.insert(QStringLiteral("variableDataPoints"), std::move(points));
         return state;
     } catch (const std::exception &error) {
-        log().error(QStringLiteral("Error calculating correlation data"),
-            QString::fromUtf8(error.what()));
+        log().error(
+            QStringLiteral("Error calculating correlation data"), QString::fromUtf8(error.what()));
         return {};
     }
 }
@@ -154,8 +153,8 @@ VelmoraTimeRange graphEffectiveTimeRange(const GraphFetchInput &input)
     return input.configuration.timeRange ? *input.configuration.timeRange : fallbackRange(input);
 }
 
-DateTimeRange expandDateRangeForMetrics(const DateTimeRange &range,
-    const std::vector<VelmoraVariable> &metrics, const Clock &clock)
+DateTimeRange expandDateRangeForMetrics(
+    const DateTimeRange &range, const std::vector<VelmoraVariable> &metrics, const Clock &clock)
 {
     DateTimeRange out = range;
     for (const VelmoraVariable &top : metrics)
@@ -267,6 +266,7 @@ Result<GraphFetchOutcome> runGraphFetch(const MetricQueryReaders &readers,
                 onVariable(out.variablesWithData.back());
         }
         out.correlationState = correlationStateOf(input, out.variablesWithData);
+        out.chart = buildGraphChartInput(c, out.variablesWithData, clock);
         return out;
     } catch (const std::exception &error) {
         return Result<GraphFetchOutcome>::failure(QString::fromUtf8(error.what()));
@@ -311,14 +311,20 @@ GraphConfiguration graphConfigurationFromWidget(const VelmoraWidgetSpecV2 &widge
 
 GraphWithDataQueryController::GraphWithDataQueryController(VelmoraWidgetSpecV2 widget,
     MetricQueryReaders readers, BackgroundWork *work, const Clock &clock, QObject *parent)
-    : AbstractVelmoraWidgetController(std::move(widget), parent)
-    , m_readers(std::move(readers))
-    , m_work(work ? work : &BackgroundWork::instance())
-    , m_clock(clock)
+    : AbstractVelmoraWidgetController(std::move(widget), parent), m_readers(std::move(readers)),
+      m_work(work ? work : &BackgroundWork::instance()), m_clock(clock)
 {
     m_configuration.id = newUuidV4();
     const DateTime now = clock.now();
     m_dateRange = DateTimeRange {now.subtract(Duration::seconds(604800)), now};
+}
+
+GraphChartInput GraphWithDataQueryController::chartInput() const
+{
+    if (m_chartInput.configuration == m_configuration
+        && m_chartInput.variables.size() == m_variablesWithData.size())
+        return m_chartInput;
+    return buildGraphChartInput(m_configuration, m_variablesWithData, m_clock);
 }
 
 GraphFetchInput GraphWithDataQueryController::fetchInput() const
@@ -367,7 +373,8 @@ void GraphWithDataQueryController::updateWidget(const VelmoraWidgetSpecV2 &widge
     DateTimeRange range;
     if (!c.timeRange) {
         range = widget.timeRange().toDateTimeRange(false, m_clock);
-        c.timeRange = VelmoraTimeRange(range.start, range.end, VelmoraTimeRangeQuickSelection::custom);
+        c.timeRange
+            = VelmoraTimeRange(range.start, range.end, VelmoraTimeRangeQuickSelection::custom);
     } else {
         range = c.timeRange->toDateTimeRange(false, m_clock);
     }
@@ -425,12 +432,14 @@ void GraphWithDataQueryController::fetchData()
     if (!anyMetric) {
         setHasData(false);
         m_variablesWithData.clear();
+        m_chartInput = {};
         Q_EMIT variablesWithDataChanged();
         finishFetch();
         return;
     }
 
     m_variablesWithData.clear();
+    m_chartInput = {};
     Q_EMIT variablesWithDataChanged();
     const GraphFetchInput input = fetchInput();
     const MetricQueryReaders readers = m_readers;
@@ -438,8 +447,8 @@ void GraphWithDataQueryController::fetchData()
     runInBackgroundWithProgress<VelmoraVariableWithData>(
         *m_work, this,
         [readers, input, clock](const std::function<void(VelmoraVariableWithData)> &report) {
-            return runGraphFetch(readers, input, *clock,
-                [&report](const VelmoraVariableWithData &v) { report(v); });
+            return runGraphFetch(
+                readers, input, *clock, [&report](const VelmoraVariableWithData &v) { report(v); });
         },
         [this](VelmoraVariableWithData v) {
             m_variablesWithData.push_back(std::move(v));
@@ -452,11 +461,15 @@ void GraphWithDataQueryController::fetchData()
                 setError(true, kFailedMessage);
                 setHasData(false);
                 m_variablesWithData.clear();
+                m_chartInput = {};
             } else {
                 m_variablesWithData = outcome.value().variablesWithData;
+                m_chartInput = outcome.value().chart;
                 // Rows that all lack values draw bare axes: that is no data.
                 setHasData(std::any_of(m_variablesWithData.begin(), m_variablesWithData.end(),
-                    [](const VelmoraVariableWithData &v) { return SeriesDataProcessor::hasAnyValue(v); }));
+                    [](const VelmoraVariableWithData &v) {
+                        return SeriesDataProcessor::hasAnyValue(v);
+                    }));
                 if (!(m_correlationState == outcome.value().correlationState)) {
                     m_correlationState = outcome.value().correlationState;
                     Q_EMIT correlationStateChanged();

@@ -4,6 +4,7 @@
 #include "core/metric_query/metric_query_readers.h"
 #include "core/types/clock.h"
 #include "ui_library/common/models/metric_statistics.h"
+#include "ui_library/widgets/graph/data/graph_chart_input.h"
 #include "ui_library/widgets/graph/data/graph_configuration.h"
 #include "utils/date_time_range.h"
 
@@ -28,12 +29,14 @@ struct GraphFetchOutcome
 {
     std::vector<VelmoraVariableWithData> variablesWithData;
     ValueMap correlationState;
+    /// The chart's typed series of the variables, built here so the chart reads no clock.
+    GraphChartInput chart;
 };
 
 /// One fetch of a chart widget's data: one base query for every variable that shares the graph's
 /// filters and range, a query per variable (or composite child) with its own, the rows of each
-/// graph variable bucketed, then the correlations. Plain synchronous code; the query failures
-/// come back as a failure. onVariable sees each variable as it is done.
+/// graph variable bucketed, then the correlations and the chart's series. Plain synchronous code;
+/// the query failures come back as a failure. onVariable sees each variable as it is done.
 Result<GraphFetchOutcome> runGraphFetch(const MetricQueryReaders &readers,
     const GraphFetchInput &input, const Clock &clock = Clock::system(),
     const std::function<void(const VelmoraVariableWithData &)> &onVariable = {},
@@ -85,6 +88,9 @@ public:
         return m_variablesWithData;
     }
     const ValueMap &correlationState() const { return m_correlationState; }
+    /// The chart's series: the fetch's own when they match the configuration and variables on
+    /// hand, else built now from them with the controller's clock.
+    GraphChartInput chartInput() const;
 
     std::vector<VelmoraFilter> getEffectiveFilters() const;
     std::vector<VelmoraFilter> getEffectiveFiltersForVariable(const QString &key) const;
@@ -131,6 +137,7 @@ private:
     bool m_hasData = false;
     std::vector<VelmoraVariableWithData> m_variablesWithData;
     ValueMap m_correlationState;
+    GraphChartInput m_chartInput;
     bool m_isFetching = false;
     bool m_fetchAgain = false;
 };

@@ -53,7 +53,8 @@ void GraphWithDataQueryView::clear()
 
 QString GraphWithDataQueryView::shownMessage() const
 {
-    if (auto *label = m_content ? m_content->findChild<QLabel *>(QStringLiteral("graphMessage")) : nullptr)
+    if (auto *label
+        = m_content ? m_content->findChild<QLabel *>(QStringLiteral("graphMessage")) : nullptr)
         return label->text();
     if (auto *empty = qobject_cast<GraphEmptyState *>(m_content))
         return empty->text();
@@ -150,17 +151,21 @@ void GraphWithDataQueryView::render()
         features.enableContextMenu = true;
         QPointer<GraphWithDataQueryView> self(this);
         std::shared_ptr<DateContextMenuItemsDefault> dateMenu = m_dateMenu;
-        features.contextMenuItemsBuilder = [self, dateMenu](const GraphContextMenuData &data, auto done) {
-            if (!self || !data.date || !dateMenu || !dateMenu->build) {
-                done(std::nullopt);
-                return;
-            }
-            dateMenu->build(self, *data.date, [done](std::vector<GraphMenuItem> items) { done(std::move(items)); });
-        };
+        features.contextMenuItemsBuilder
+            = [self, dateMenu](const GraphContextMenuData &data, auto done) {
+                  if (!self || !data.date || !dateMenu || !dateMenu->build) {
+                      done(std::nullopt);
+                      return;
+                  }
+                  dateMenu->build(self, *data.date,
+                      [done](std::vector<GraphMenuItem> items) { done(std::move(items)); });
+              };
         GraphChartOptions options;
-        options.correlationData = CorrelationDisplayData::fromCorrelationState(m_controller->correlationState());
-        m_multi = new MultiTypeGraphWidget(m_controller->graphConfiguration(), m_controller->variablesWithData(),
-            std::move(features), range.start, range.end, std::move(options), this);
+        options.correlationData
+            = CorrelationDisplayData::fromCorrelationState(m_controller->correlationState());
+        m_multi = new MultiTypeGraphWidget(m_controller->variablesWithData(),
+            m_controller->chartInput(), std::move(features), range.start, range.end,
+            std::move(options), this);
         m_graph = m_multi->graph();
         m_content = m_multi;
     }

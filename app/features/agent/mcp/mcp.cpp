@@ -178,9 +178,9 @@ ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *tool
     const auto outcome = runHandler(handler, arguments, timeLimit);
     result.timestamp = DateTime::nowLocal();
     if (!outcome) {
-        result.error = QStringLiteral("Error executing tool %1: timed out after %2 ms")
+        result.error = QStringLiteral("Tool %1 timed out after %2 s")
                            .arg(call.toolName)
-                           .arg(timeLimit->count());
+                           .arg(QString::number(double(timeLimit->count()) / 1000.0));
         m_log.error(QStringLiteral("MCP tool %1 timed out, toolCallId: %2").arg(call.toolName, id));
         return result;
     }

@@ -225,7 +225,8 @@ void MCPService::cancelCurrentStreamingRequest(AssistantTurn &turn)
 }
 
 ToolExecutionResult MCPService::executeApprovedTool(const AssistantTurn &turn,
-    const ValueMap &arguments, const QString &toolCallId, const QString &toolName)
+    const ValueMap &arguments, const QString &toolCallId, const QString &toolName,
+    std::optional<std::chrono::milliseconds> timeLimit)
 {
     m_log.debug(QStringLiteral("Executing tool: ") + toolName + QStringLiteral(" with toolCallId: ")
         + toolCallId);
@@ -240,8 +241,8 @@ ToolExecutionResult MCPService::executeApprovedTool(const AssistantTurn &turn,
         result.toolCallId = toolCallId;
         return result;
     }
-    const ToolExecutionResult result
-        = m_mcp->execute(ToolCall {toolName, arguments, toolCallId}, &turn.toolOverrides());
+    const ToolExecutionResult result = m_mcp->execute(
+        ToolCall {toolName, arguments, toolCallId}, &turn.toolOverrides(), timeLimit);
     const QString status = result.isSuccess() ? QStringLiteral("success") : QStringLiteral("error");
     if (!m_services.streaming->sendToolResult(result.toJson(), *sessionId, status, toolCallId))
         m_log.warning(QStringLiteral("Failed to send tool result back to streaming backend"));

@@ -125,9 +125,12 @@ public:
     void cancelCurrentStreamingRequest(AssistantTurn &turn);
 
     /// Runs the tool through the registry with the turn's overrides and posts the result to the
-    /// session the turn streams on; with none, runs and posts nothing.
+    /// session the turn streams on; with none, runs and posts nothing. With a time limit an
+    /// overrun is the result "Tool <name> timed out after <seconds> s" and a late answer is
+    /// dropped.
     ToolExecutionResult executeApprovedTool(const AssistantTurn &turn, const ValueMap &arguments,
-        const QString &toolCallId, const QString &toolName);
+        const QString &toolCallId, const QString &toolName,
+        std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
     /// Posts the user's rejection of a call to the turn's session.
     void sendToolRejection(const AssistantTurn &turn, const QString &toolCallId,
         const std::optional<QString> &userInstructions = std::nullopt);

@@ -1,5 +1,7 @@
 #include "integrations/intervals/models/intervals_wellness.h"
 
+#include "integrations/intervals/models/intervals_json.h"
+
 namespace velmora {
 
 namespace {
@@ -43,8 +45,7 @@ public:
     void fail(const char *key)
     {
         if (!m_failure)
-            m_failure = Failure(QStringLiteral("\"%1\" has the wrong type").arg(QLatin1String(key)),
-                FailureKind::type);
+            m_failure = intervalsWrongType(key);
     }
     const std::optional<Failure> &failure() const { return m_failure; }
 
@@ -52,11 +53,6 @@ private:
     const ValueMap &m_map;
     std::optional<Failure> m_failure;
 };
-
-template<typename T> Value orNull(const std::optional<T> &v)
-{
-    return v ? Value(*v) : Value();
-}
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "common/charts/chart_hover_bus.h"
 #include "common_components/graph/correlation/correlation_display_data.h"
 #include "ui_library/common/models/metric_statistics.h"
+#include "ui_library/widgets/graph/basic_graph_geometry.h"
+#include "ui_library/widgets/graph/data/graph_chart_input.h"
 #include "ui_library/widgets/graph/data/graph_configuration.h"
 #include "ui_library/widgets/graph/trackball_label_item.h"
 
@@ -32,24 +34,6 @@ namespace velmora {
 class RichLegendWidget;
 class ToastTimer;
 
-/// One drawn series of the graph, as the trackball, the legend and tests read it.
-struct GraphPlotSeries
-{
-    enum class Kind { line, spline, area, column, scatter, rangeArea, stackedColumn, stackedArea,
-        average, trend, tag };
-    Kind kind = Kind::line;
-    QString name;
-    QColor color;
-    std::vector<double> xs; // epoch ms on date-time axes, the index on category axes
-    std::vector<std::optional<double>> ys; // drawn tops (stacked: the stacked top)
-    std::vector<std::optional<double>> values; // the values shown (stacked: the child's own)
-    std::vector<std::optional<double>> lows; // range and stacked: the bottom
-    std::vector<QColor> pointColors; // per point, from the limits
-    bool rightAxis = false;
-    bool topAxis = false;
-    bool inTrackball = true;
-};
-
 /// The icon of a series kind in its trackball row.
 TrackballIcon trackballIconFor(GraphPlotSeries::Kind kind);
 
@@ -58,24 +42,31 @@ struct GraphChartOptions
 {
     bool animate = false; // series grow in over 150 ms
     bool rotateLabels = false; // date and category x labels turned by 45 degrees
-    std::optional<CorrelationDisplayData> correlationData {}; // for the legend's correlation display
+    std::optional<CorrelationDisplayData>
+        correlationData {}; // for the legend's correlation display
     /// The trackball's linger after the pointer leaves; the interface thread's timer when unset.
     std::function<std::unique_ptr<ToastTimer>()> timers {};
 };
 
 /// The chart view of a metric graph on Qt Charts: axes by x-axis type, series per variable,
 /// average and trend lines, tag markers, columns, stacks and the trackball as the chart's own
-/// items, and the legend below. Everything is built once from its inputs; a new configuration
-/// is a new widget.
+/// items, and the legend below. Everything is built once from its typed input
+/// (buildGraphChartInput, on the data side); a new configuration is a new widget.
 class BasicGraphWidget : public QWidget
 {
     Q_OBJECT
 public:
-    BasicGraphWidget(GraphConfiguration configuration, std::vector<VelmoraVariableWithData> variables,
-        GraphFeatureConfig featureConfig = {}, std::optional<DateTime> startDate = {},
-        std::optional<DateTime> endDate = {}, QWidget *parent = nullptr);
-    BasicGraphWidget(GraphConfiguration configuration, std::vector<VelmoraVariableWithData> variables,
-        GraphFeatureConfig featureConfig, std::optional<DateTime> startDate, std::optional<DateTime> endDate,
+    BasicGraphWidget(GraphConfiguration configuration,
+        std::vector<VelmoraVariableWithData> variables, GraphFeatureConfig featureConfig = {},
+        std::optional<DateTime> startDate = {}, std::optional<DateTime> endDate = {},
+        QWidget *parent = nullptr);
+    BasicGraphWidget(GraphConfiguration configuration,
+        std::vector<VelmoraVariableWithData> variables, GraphFeatureConfig featureConfig,
+        std::optional<DateTime> startDate, std::optional<DateTime> endDate,
+        GraphChartOptions options, QWidget *parent = nullptr);
+    /// Draws what the data side built: the chart reads neither the clock nor date text.
+    BasicGraphWidget(GraphChartInput input, GraphFeatureConfig featureConfig,
+        std::optional<DateTime> startDate, std::optional<DateTime> endDate,
         GraphChartOptions options, QWidget *parent = nullptr);
     ~BasicGraphWidget() override;
 
@@ -89,7 +80,10 @@ public:
     QChartView *chartView() const { return m_view; }
     RichLegendWidget *legend() const { return m_legend; }
     const std::vector<GraphPlotSeries> &plotSeries() const { return m_plot; }
-    const std::vector<VelmoraVariableWithData> &preparedVariables() const { return m_prepared; }
+    const std::vector<VelmoraVariableWithData> &preparedVariables() const
+    {
+        return m_input.variables;
+    }
     /// Pixel of a data value in this widget's chart view; none before layout.
     std::optional<QPointF> pixelOf(double x, double y, bool rightAxis = false) const;
 
@@ -114,8 +108,9 @@ protected:
 private:
     void build();
     void buildAxes();
-    void addVariableSeries(const VelmoraVariableWithData &variable);
+    void addVariableSeries(size_t index);
     void addTagSeries();
+    void addAverageSeries(size_t index);
     void attach(QAbstractSeries *series, bool rightAxis, bool topAxis = false);
     void labelYAxis(QCategoryAxis *axis, const std::optional<QString> &metric);
     void buildEmptyState(QVBoxLayout *layout);
@@ -124,9 +119,9 @@ private:
     QColor themeColor(const VelmoraVariable &variable) const;
     void openContextMenu(const QPoint &viewPos);
 
-    GraphConfiguration m_configuration;
-    std::vector<VelmoraVariableWithData> m_input;
-    std::vector<VelmoraVariableWithData> m_prepared;
+    GraphChartInput m_input;
+    const GraphConfiguration &m_configuration = m_input.configuration;
+    const std::vector<VelmoraVariableWithData> &m_prepared = m_input.variables;
     GraphFeatureConfig m_features;
     GraphChartOptions m_options;
     std::optional<DateTime> m_startDate, m_endDate;

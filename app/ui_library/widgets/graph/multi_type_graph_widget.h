@@ -22,17 +22,26 @@ public:
     static inline const QString kNoVariables = QStringLiteral("try to select a metric to display");
     static inline const QString kNoSeries = QStringLiteral("try to modify the selected metrics");
 
-    MultiTypeGraphWidget(GraphConfiguration configuration, std::vector<VelmoraVariableWithData> variables,
-        GraphFeatureConfig featureConfig = {}, QWidget *parent = nullptr);
-    MultiTypeGraphWidget(GraphConfiguration configuration, std::vector<VelmoraVariableWithData> variables,
-        GraphFeatureConfig featureConfig, std::optional<DateTime> start, std::optional<DateTime> end,
-        GraphChartOptions options, QWidget *parent = nullptr);
+    MultiTypeGraphWidget(GraphConfiguration configuration,
+        std::vector<VelmoraVariableWithData> variables, GraphFeatureConfig featureConfig = {},
+        QWidget *parent = nullptr);
+    MultiTypeGraphWidget(GraphConfiguration configuration,
+        std::vector<VelmoraVariableWithData> variables, GraphFeatureConfig featureConfig,
+        std::optional<DateTime> start, std::optional<DateTime> end, GraphChartOptions options,
+        QWidget *parent = nullptr);
+    /// As above, with the chart's series built on the data side (buildGraphChartInput).
+    MultiTypeGraphWidget(std::vector<VelmoraVariableWithData> variables, GraphChartInput chart,
+        GraphFeatureConfig featureConfig, std::optional<DateTime> start,
+        std::optional<DateTime> end, GraphChartOptions options, QWidget *parent = nullptr);
     BasicGraphWidget *graph() const { return m_graph; }
     GraphEmptyState *emptyState() const { return m_empty; }
     /// The hint shown instead of a chart; empty while the chart is shown.
     QString emptyMessage() const { return m_message; }
 
 private:
+    /// The chart when a variable has series rows; else the hint.
+    bool placeChart(const std::vector<VelmoraVariableWithData> &variables);
+
     BasicGraphWidget *m_graph = nullptr;
     GraphEmptyState *m_empty = nullptr;
     QString m_message;

@@ -195,6 +195,23 @@ void AgentChatStateNotifier::removeMessagesFromPoint(const QString &messageId)
         [&](const AgentConversation &c) { return c.removeMessagesFromPoint(messageId); });
 }
 
+void AgentChatStateNotifier::updateConversation(const QString &conversationId,
+    const std::function<AgentConversation(const AgentConversation &)> &change)
+{
+    changeConversation(conversationId, change);
+}
+
+std::optional<AgentConversation> AgentChatStateNotifier::conversation(
+    const QString &conversationId) const
+{
+    if (m_state.currentConversation && m_state.currentConversation->id == conversationId)
+        return m_state.currentConversation;
+    for (const AgentConversation &c : m_state.conversations)
+        if (c.id == conversationId)
+            return c;
+    return std::nullopt;
+}
+
 void AgentChatStateNotifier::setCurrentProcessingMessageId(const std::optional<QString> &id)
 {
     AgentChatState next = m_state;
@@ -205,6 +222,13 @@ void AgentChatStateNotifier::setCurrentProcessingMessageId(const std::optional<Q
 void AgentChatStateNotifier::setError(const QString &text)
 {
     publish(m_state.setError(text));
+}
+
+void AgentChatStateNotifier::clearError()
+{
+    AgentChatState next = m_state;
+    next.error.reset();
+    publish(std::move(next));
 }
 
 void AgentChatStateNotifier::setLoading(bool loading)
@@ -281,6 +305,15 @@ void AgentChatStateNotifier::persistCurrentConversationNow(std::function<void()>
         if (onDone)
             onDone();
     });
+}
+
+void AgentChatStateNotifier::persistConversationNow(const QString &conversationId)
+{
+    const std::optional<AgentConversation> found = conversation(conversationId);
+    if (!found || !m_provider)
+        return;
+    cancelSave(conversationId);
+    saveNow(*found, {});
 }
 
 void AgentChatStateNotifier::dispose()

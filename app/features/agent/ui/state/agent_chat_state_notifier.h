@@ -54,14 +54,22 @@ public:
         const QString &conversationId, const QString &messageId, const AgentMessage &message);
     void removeMessage(const QString &conversationId, const QString &messageId);
     void removeMessagesFromPoint(const QString &messageId);
+    /// Replaces a conversation (current or not) by what change makes of it.
+    void updateConversation(const QString &conversationId,
+        const std::function<AgentConversation(const AgentConversation &)> &change);
+    /// The conversation of that id, current or not.
+    std::optional<AgentConversation> conversation(const QString &conversationId) const;
 
     void setCurrentProcessingMessageId(const std::optional<QString> &id);
     void setError(const QString &text);
+    void clearError();
     void setLoading(bool loading);
     void updateCurrentTokenUsage(TokenUsageRef usage);
 
     /// Cancels the current conversation's pending save and saves it now.
     void persistCurrentConversationNow(std::function<void()> onDone = {});
+    /// The same for a conversation that may no longer be current.
+    void persistConversationNow(const QString &conversationId);
 
     /// Writes the pending saves (a change made just before a window closes is kept), then stops
     /// signalling. Called by the destructor too.

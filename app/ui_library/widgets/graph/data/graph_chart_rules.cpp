@@ -51,8 +51,8 @@ QString formatMonthLabel(const DateTime &date)
     return QStringLiteral("M%1").arg(date.toLocal().month());
 }
 
-QString formatGraphXAxisValue(const Value &value, XAxisType type, const QString &fallback,
-    const std::optional<QString> &user)
+QString formatGraphXAxisValue(
+    const Value &value, XAxisType type, const QString &fallback, const std::optional<QString> &user)
 {
     const std::optional<DateTime> date = coerceToDateTime(value);
     if (!date)
@@ -68,7 +68,8 @@ QString formatGraphXAxisValue(const Value &value, XAxisType type, const QString 
     case XAxisType::category:
         return user ? format(*user) : fallback;
     case XAxisType::date:
-        return format(user ? graph_dates::getDateOnlyFormat(*user) : QStringLiteral("MMM dd, yyyy"));
+        return format(
+            user ? graph_dates::getDateOnlyFormat(*user) : QStringLiteral("MMM dd, yyyy"));
     case XAxisType::intraDay:
         return format(user ? *user : QStringLiteral("HH:mm:ss"));
     case XAxisType::minute:
@@ -106,24 +107,6 @@ std::optional<double> seriesYValue(const ValueMap &row, const QString &valueKey)
     return v.toDouble();
 }
 
-Value seriesXValue(const ValueMap &row, int index, const GraphConfiguration &c)
-{
-    if (c.xAxisType == XAxisType::category) {
-        if (c.xAxis && row.contains(*c.xAxis))
-            return row.value(*c.xAxis);
-        if (row.contains(u"category"))
-            return row.value(u"category");
-        return Value(index);
-    }
-    const Value &v = row.value(seriesBucketKey(c.xAxisType));
-    if (v.isDateTime())
-        return Value(v.toDateTime().millisecondsSinceEpoch());
-    if (v.isString())
-        if (auto parsed = DateTime::tryParse(v.toString()))
-            return Value(parsed->millisecondsSinceEpoch());
-    return Value(DateTime::nowLocal().millisecondsSinceEpoch());
-}
-
 uint32_t resolvedSeriesColor(const VelmoraVariable &variable,
     const std::function<std::optional<uint32_t>(const QString &)> &themeColor)
 {
@@ -132,7 +115,8 @@ uint32_t resolvedSeriesColor(const VelmoraVariable &variable,
     return themeColor(variable.metric).value_or(variable.colorArgb);
 }
 
-uint32_t getPointColor(const VelmoraVariable &variable, std::optional<double> value, uint32_t fallback)
+uint32_t getPointColor(
+    const VelmoraVariable &variable, std::optional<double> value, uint32_t fallback)
 {
     if (variable.limits.empty() || !value)
         return fallback;
@@ -141,8 +125,8 @@ uint32_t getPointColor(const VelmoraVariable &variable, std::optional<double> va
         [](const GraphLimit &a, const GraphLimit &b) { return a.value() < b.value(); });
     uint32_t color = fallback;
     for (const GraphLimit &limit : limits) {
-        const bool matches = limit.type() == LimitType::lessThan ? *value < limit.value()
-                                                                  : *value > limit.value();
+        const bool matches
+            = limit.type() == LimitType::lessThan ? *value < limit.value() : *value > limit.value();
         if (matches)
             color = limit.colorArgb();
     }
@@ -170,10 +154,12 @@ std::vector<VelmoraVariable> childrenByPosition(const VelmoraVariable &v)
 QString rangeSeriesName(const VelmoraVariable &v)
 {
     if (v.children.size() != 2)
-        return (v.name.isEmpty() ? v.metric : v.name) + QStringLiteral(" (invalid: needs 2 range vars)");
+        return (v.name.isEmpty() ? v.metric : v.name)
+            + QStringLiteral(" (invalid: needs 2 range vars)");
     const std::vector<VelmoraVariable> sorted = childrenByPosition(v);
     auto label = [](const VelmoraVariable &c) {
-        return (c.name.isEmpty() ? c.metric : c.name) + QLatin1Char('.') + enumName(c.calculationType);
+        return (c.name.isEmpty() ? c.metric : c.name) + QLatin1Char('.')
+            + enumName(c.calculationType);
     };
     return label(sorted[1]) + QStringLiteral(" <-> ") + label(sorted[0]);
 }
@@ -258,7 +244,8 @@ std::vector<std::pair<QString, uint32_t>> tagsForXValue(
         uint32_t color = kDefaultTagColorArgb;
         for (const char *field : {"tag.color", "tag.tagColor", "tag.tag_color"})
             if (!row.value(QString::fromLatin1(field)).isNull()) {
-                color = tagColor(row.value(QString::fromLatin1(field)), false).value_or(kDefaultTagColorArgb);
+                color = tagColor(row.value(QString::fromLatin1(field)), false)
+                            .value_or(kDefaultTagColorArgb);
                 break;
             }
         addTag(tags, name, color);
@@ -390,12 +377,13 @@ std::vector<std::vector<double>> stackedTops(
     return tops;
 }
 
-QString trackballHeader(const Value &x, const GraphConfiguration &c,
-    const std::optional<QString> &userFormat)
+QString trackballHeader(
+    const Value &x, const GraphConfiguration &c, const std::optional<QString> &userFormat)
 {
     if (c.xAxisType == XAxisType::category)
         return x.isNull() ? QString() : x.toDisplayString();
-    return formatGraphXAxisValue(x, c.xAxisType, x.isNull() ? QString() : x.toDisplayString(), userFormat);
+    return formatGraphXAxisValue(
+        x, c.xAxisType, x.isNull() ? QString() : x.toDisplayString(), userFormat);
 }
 
 QString metricForSeriesName(const QString &name, const std::vector<VelmoraVariable> &variables)
@@ -455,7 +443,8 @@ DurationAxis durationAxis(double lo, double hi, int ticks)
     return axis;
 }
 
-QString formatYAxisLabel(double value, const std::optional<QString> &metric, const QString &chartText)
+QString formatYAxisLabel(
+    double value, const std::optional<QString> &metric, const QString &chartText)
 {
     if (!metric || metric->isEmpty() || !std::isfinite(value))
         return chartText;

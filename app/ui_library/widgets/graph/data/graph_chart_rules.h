@@ -19,12 +19,13 @@ namespace velmora {
 // trend lines and the shape of smooth lines.
 
 /// The date pattern attached to a date-time axis; none for month, week and category.
-std::optional<QString> getGraphAxisDateFormat(XAxisType type, const std::optional<QString> &userFormat);
+std::optional<QString> getGraphAxisDateFormat(
+    XAxisType type, const std::optional<QString> &userFormat);
 /// Date-times, epoch milliseconds and finite reals; none otherwise.
 std::optional<DateTime> coerceToDateTime(const Value &value);
 QString formatGraphXAxisValue(const Value &value, XAxisType type, const QString &fallback,
     const std::optional<QString> &userFormat);
-QString formatWeekLabel(const DateTime &date);  // "W" and the ISO week
+QString formatWeekLabel(const DateTime &date); // "W" and the ISO week
 QString formatMonthLabel(const DateTime &date); // "M" and the month
 /// The x range of month and week axes over the queried range; automatic (none) with the overlay.
 std::pair<std::optional<DateTime>, std::optional<DateTime>> dateAxisRange(XAxisType type,
@@ -32,16 +33,14 @@ std::pair<std::optional<DateTime>, std::optional<DateTime>> dateAxisRange(XAxisT
 
 /// The y value of a row: a finite number under the key, else none (an empty point).
 std::optional<double> seriesYValue(const ValueMap &row, const QString &valueKey);
-/// The x value of a row by axis type; date-time axes give epoch milliseconds (now when the row
-/// holds none), categories give the category text.
-Value seriesXValue(const ValueMap &row, int index, const GraphConfiguration &configuration);
 
 /// The variable's own colour when it overrides the theme, else the theme's metric colour.
 uint32_t resolvedSeriesColor(const VelmoraVariable &variable,
     const std::function<std::optional<uint32_t>(const QString &)> &themeColor);
 /// The colour of a point under the variable's limits: the last matching limit in ascending value
 /// order; a value equal to a limit matches none.
-uint32_t getPointColor(const VelmoraVariable &variable, std::optional<double> value, uint32_t fallback);
+uint32_t getPointColor(
+    const VelmoraVariable &variable, std::optional<double> value, uint32_t fallback);
 QString seriesName(const VelmoraVariable &variable);
 QString averageSeriesName(const VelmoraVariable &variable);
 /// "<low> <-> <high>" of a two-child range; the lowest position is the high value.
@@ -50,8 +49,8 @@ QString rangeSeriesName(const VelmoraVariable &variable);
 std::vector<VelmoraVariable> childrenByPosition(const VelmoraVariable &variable);
 
 /// Tags on the rows whose x matches, first colour of a name kept.
-std::vector<std::pair<QString, uint32_t>> tagsForXValue(const std::vector<ValueMap> &rows,
-    const GraphConfiguration &configuration, const Value &x);
+std::vector<std::pair<QString, uint32_t>> tagsForXValue(
+    const std::vector<ValueMap> &rows, const GraphConfiguration &configuration, const Value &x);
 /// Height of the n-th tag marker (1-based) of one date above the lowest value.
 double tagMarkerY(double lowestValue, int n);
 
@@ -70,13 +69,15 @@ std::vector<std::vector<double>> stackedTops(
 
 /// The metric behind a series name, to format its values: a variable's own name, its
 /// "<metric>.<calculation>" or "<name>.average"; else the name less a calculation suffix.
-QString metricForSeriesName(const QString &seriesName, const std::vector<VelmoraVariable> &variables);
+QString metricForSeriesName(
+    const QString &seriesName, const std::vector<VelmoraVariable> &variables);
 /// A trackball value row's value: "N/A" when absent, else formatted for the series' metric.
-QString trackballValueText(
-    const QString &seriesName, std::optional<double> value, const std::vector<VelmoraVariable> &variables);
+QString trackballValueText(const QString &seriesName, std::optional<double> value,
+    const std::vector<VelmoraVariable> &variables);
 /// A y-axis label: the value formatted for the axis's metric (its unit), or the chart's own text
 /// when there is no metric or the formatter has nothing better than two decimals.
-QString formatYAxisLabel(double value, const std::optional<QString> &metric, const QString &chartText);
+QString formatYAxisLabel(
+    double value, const std::optional<QString> &metric, const QString &chartText);
 
 /// Whether the metric's values read as a clock duration (zone times, durations in seconds).
 bool formatsAsDuration(const QString &metric);

@@ -1,0 +1,117 @@
+// One chat turn through the program's own start-up: a chat service made by the registered
+// factory sends the user's message, the backend's query call waits for the user's approval,
+// "Approve & Don't Ask Again" runs it and stores the setting, and the next call runs unasked.
+#include "core/types/json.h"
+#include "features/agent/chat/agent_chat_service.h"
+#include "features/agent/mcp/mcp.h"
+#include "features/agent/ui/models/agent_conversation.h"
+#include "features/agent/ui/state/agent_chat_session_store.h"
+#include "features/agent/ui/state/agent_chat_state_notifier.h"
+#include "settings/settings_notifier.h"
+#include "support/app_composition_fixture.h"
+#include "support/fake_backend.h"
+#include "support/wait_until.h"
+#include "ui_library/snackbar/velmora_toaster.h"
+
+#include <atomic>
+
+using namespace std::chrono_literals;
+
+namespace velmora::test {
+namespace {
+
+const QString kStart = QStringLiteral("/api/v2/chat/session/start");
+const QString kStream = QStringLiteral("/api/agentic/chat/stream");
+const QString kResult = QStringLiteral("/api/agentic/tool-result/chat-session-1");
+
+QByteArray line(const QByteArray &json)
+{
+    return "data: " + json + "\n\n";
+}
+
+using AssistantChatComposition = AppCompositionTest;
+
+TEST_F(AssistantChatComposition, a_turn_asks_before_a_query_and_the_choice_to_stop_asking_is_kept)
+{
+    ASSERT_NE(startApp(), nullptr);
+    auto factory = service<AgentChatServiceFactory>();
+    ASSERT_NE(factory, nullptr);
+    std::atomic<int> queries {0};
+    service<MCP>()->registerTool(QStringLiteral("velmora_query"), [&](const ValueMap &) {
+        ++queries;
+        return Value(ValueMap {{"success", true}, {"data", ValueList {Value(5)}}});
+    });
+
+    FakeBackend &server = backend();
+    server.clearRequests();
+    server.on("POST", kStart,
+        FakeResponse::json(200, R"({"session_id":"chat-session-1","message":"started"})"));
+    server.on("POST", kResult, FakeResponse::json(200, "{}"));
+    std::atomic<int> streams {0};
+    server.on("POST", kStream,
+        FakeResponse::scriptedEventStream([&server, &streams](const ChunkWriter &write) {
+            const int n = ++streams;
+            write(line(R"({"type":"assistant_message_start"})"));
+            write(line(QByteArray(R"({"type":"tool_instruction","tool":"velmora_query",)")
+                + R"("tool_call_id":"q)" + QByteArray::number(n) + R"(","arguments":{}})"));
+            if (!server.waitForRequests(kResult, n, 10s))
+                return false;
+            write(line(R"({"type":"assistant_text_delta","delta":"Five sessions."})"));
+            return write(line(R"({"type":"done"})"));
+        }));
+
+    AgentChatSession &session = AgentChatSessionStore::instance().getOrCreate("composition-chat");
+    AgentChatProvider provider(session.notifier.get(), QStringLiteral("composition-chat"));
+    QObject page;
+    AgentChatService *chat = factory->create(provider, &page);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(provider.chatService(), chat);
+    AgentChatStateNotifier &state = *session.notifier;
+
+    std::optional<bool> ended;
+    ASSERT_TRUE(chat->sendMessageWithStreaming({}, QStringLiteral("How many runs?"),
+        QStringLiteral("How many runs?"), [&](bool ok) { ended = ok; }));
+    const auto last
+        = [&]() -> AgentMessage { return state.state().currentConversation->messages.last(); };
+    ASSERT_TRUE(waitUntil([&] { return !last().pendingToolCalls.isEmpty(); }));
+    EXPECT_EQ(last().status, AgentMessageStatus::pendingApproval);
+    EXPECT_EQ(queries, 0);
+    EXPECT_EQ(last().pendingToolCalls[0]->description, QStringLiteral("Query your fitness data"));
+
+    provider.chatService()->approveAndDontAskAgain(last().id, QStringLiteral("q1"), window());
+    ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }));
+    EXPECT_TRUE(*ended);
+    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(last().content, QStringLiteral("Five sessions."));
+    EXPECT_EQ(last().status, AgentMessageStatus::completed);
+    const auto posted = server.requestsTo(kResult);
+    ASSERT_EQ(posted.size(), 1);
+    const Value body = parseJson(QByteArrayView(posted[0].body)).value();
+    EXPECT_EQ(body[u"status"], Value("success"));
+    EXPECT_EQ(body[u"tool_call_id"], Value("q1"));
+    auto toaster = service<VelmoraToaster>();
+    ASSERT_NE(toaster, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return toaster->hasToast(); }));
+    EXPECT_EQ(toaster->title(), QStringLiteral("Auto-approval Enabled"));
+
+    // The next call runs without asking.
+    ended.reset();
+    ASSERT_TRUE(chat->sendMessageWithStreaming(
+        {}, QStringLiteral("And now?"), QStringLiteral("And now?"), [&](bool ok) { ended = ok; }));
+    ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }));
+    EXPECT_TRUE(*ended);
+    EXPECT_EQ(queries, 2);
+    EXPECT_TRUE(last().pendingToolCalls.isEmpty());
+
+    // Stored, not only held: it is there after a restart.
+    ASSERT_TRUE(waitUntil(
+        [&] { return service<SettingsNotifier>()->settings().allowAiToolCallsByDefault; }));
+    delete chat;
+    AgentChatSessionStore::instance().clear(QStringLiteral("composition-chat"));
+    settle();
+    ASSERT_NE(restartApp(), nullptr);
+    EXPECT_TRUE(service<SettingsNotifier>()->settings().allowAiToolCallsByDefault);
+}
+
+} // namespace
+} // namespace velmora::test
