@@ -36,7 +36,7 @@
 #include "features/wellness/readiness/readiness_service.h"
 #include "integrations/base_sync.h"
 #include "integrations/integration_services.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "integrations/intervals/views/intervals_services.h"
 #include "integrations/sync_loading_controller.h"
 #include "navigation/dashboard_refresh_target.h"

@@ -60,11 +60,15 @@ function(velmora_unity target)
     endif()
 endfunction()
 
-# velmora_area(<name> DIRS <folders under app/> [DEPS <targets>])
+# The layers from the bottom up. A target links targets of lower layers, and targets of its own
+# layer only where velmora_same_layer_links allows it (tools/check_layering.py).
+set(VELMORA_LAYERS core models stores query features kit views shell)
+
+# velmora_area(<name> LAYER <layer> DIRS <folders under app/> [DEPS <targets>])
 # One static library per area of app/, made of every .cpp/.h in the listed folders (recursively).
 # Areas link only the areas they build on, so a test builds only what it needs.
 function(velmora_area name)
-    cmake_parse_arguments(A "" "" "DIRS;FILES;DEPS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(A "" "LAYER" "DIRS;FILES;DEPS;EXCLUDE" ${ARGN})
     set(sources)
     foreach(file IN LISTS A_FILES)
         list(APPEND sources ${CMAKE_SOURCE_DIR}/app/${file})
@@ -90,7 +94,7 @@ function(velmora_area name)
     target_compile_definitions(${name} PUBLIC QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
     velmora_unity(${name})
-    velmora_layered(${name})
+    velmora_layered(${name} "${A_LAYER}")
     # The header group is chosen once every area of the folder is declared, since an area may
     # name areas declared below it.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _velmora_area_pch [[${name}]])")
@@ -134,9 +138,16 @@ function(_velmora_area_pch name)
     endif()
 endfunction()
 
-# velmora_layered(<target>...): the layering check reads these targets' sources and links.
-function(velmora_layered)
-    set_property(GLOBAL APPEND PROPERTY VELMORA_LAYERED_TARGETS ${ARGN})
+# velmora_layered(<target> <layer>): the layering check reads the target's sources and links.
+function(velmora_layered target layer)
+    set_property(GLOBAL APPEND PROPERTY VELMORA_LAYERED_TARGETS ${target})
+    set_property(TARGET ${target} PROPERTY VELMORA_LAYER "${layer}")
+endfunction()
+
+# velmora_same_layer_links("<target>: <targets of its layer it may link>" ...): the one list of
+# links within a layer. Each is a choice; a new one is added here on purpose.
+function(velmora_same_layer_links)
+    set_property(GLOBAL APPEND PROPERTY VELMORA_SAME_LAYER_LINKS ${ARGN})
 endfunction()
 
 # Writes <file>: every layered target with its sources under the source tree and its link
@@ -168,7 +179,8 @@ function(velmora_write_layering_listing file)
         list(TRANSFORM links REPLACE "^(.+)$" "\"\\1\"")
         list(JOIN rows ", " rows)
         list(JOIN links ", " links)
-        list(APPEND targets "    \"${target}\": {\"links\": [${links}], \"sources\": [${rows}]}")
+        get_target_property(layer ${target} VELMORA_LAYER)
+        list(APPEND targets "    \"${target}\": {\"layer\": \"${layer}\", \"links\": [${links}], \"sources\": [${rows}]}")
     endforeach()
     # Imported libraries (Qt6::Charts pulls in Qt6::Widgets) are followed through their links.
     set(imported "")
@@ -189,10 +201,34 @@ function(velmora_write_layering_listing file)
         list(JOIN links ", " links)
         list(APPEND imported "    \"${lib}\": [${links}]")
     endwhile()
+    get_property(allowed GLOBAL PROPERTY VELMORA_SAME_LAYER_LINKS)
+    set(peers "")
+    foreach(entry IN LISTS allowed)
+        string(REGEX MATCH "^([^:]+):(.*)$" matched "${entry}")
+        string(STRIP "${CMAKE_MATCH_1}" from)
+        string(REGEX REPLACE "[ \t\n]+" ";" to "${CMAKE_MATCH_2}")
+        list(FILTER to EXCLUDE REGEX "^$")
+        foreach(peer IN LISTS to)
+            list(APPEND peers "    [\"${from}\", \"${peer}\"]")
+        endforeach()
+    endforeach()
     list(JOIN targets ",\n" targets)
     list(JOIN imported ",\n" imported)
+    list(JOIN peers ",\n" peers)
+    # Once app/ holds one folder per layer, each target's files must lie in its layer's folder.
+    set(rooms "")
+    get_property(follow GLOBAL PROPERTY VELMORA_FOLDERS_FOLLOW_LAYERS)
+    if(follow)
+        set(rooms "  \"rooms\": \"app\",\n")
+    endif()
+    list(TRANSFORM VELMORA_LAYERS REPLACE "^(.+)$" "\"\\1\"" OUTPUT_VARIABLE layers)
+    list(JOIN layers ", " layers)
     file(WRITE ${file} "{\n  \"root\": \"${CMAKE_SOURCE_DIR}\",\n  \"include_dirs\": [\"app\", \".\"],\n"
         "  \"ui_kit\": \"velmora_ui_kit\",\n"
+        "  \"docs\": \"docs/architecture.md\",\n"
+        "  \"layers\": [${layers}],\n"
+        "${rooms}"
+        "  \"same_layer_links\": [\n${peers}\n  ],\n"
         "  \"widget_libraries\": [\"Qt6::Widgets\", \"Qt6::Charts\", \"Qt6::SvgWidgets\"],\n"
         "  \"targets\": {\n${targets}\n  },\n  \"imported\": {\n${imported}\n  }\n}\n")
 endfunction()

@@ -5,7 +5,7 @@
 #include "core/types/clock.h"
 #include "http/http_client.h"
 #include "integrations/base_sync.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "logger.h"
 
 #include <QTimer>

@@ -3,7 +3,7 @@
 #include "core/types/date_time.h"
 #include "core/types/result.h"
 #include "core/types/value.h"
-#include "integrations/integration_with_method.h"
+#include "core/types/integration_with_method.h"
 
 #include <QString>
 

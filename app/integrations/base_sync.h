@@ -2,7 +2,7 @@
 
 #include "features/sleep/integrations/api_error.h"
 #include "logger.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "settings/settings_model.h"
 #include "utils/date_time_range.h"
 

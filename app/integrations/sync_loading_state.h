@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/types/clock.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "integrations/sync_progress.h"
 
 #include <functional>

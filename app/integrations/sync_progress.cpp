@@ -2,7 +2,7 @@
 
 #include "common/storage/preferences_store.h"
 #include "config.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "l10n/app_localizations.h"
 #include "logger.h"
 #include "utils/relative_time.h"

@@ -12,11 +12,15 @@
 #include "navigation/lazy_indexed_stack.h"
 #include "navigation/main_navigation_controller.h"
 #include "navigation/mobile_add_sheet.h"
-#include "navigation/navigation_pages.h"
-#include "navigation/navigation_texts.h"
-#include "navigation/placeholder_page.h"
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/navigation_pages.h"
+#include "common_components/navigation/navigation_texts.h"
+#include "common_components/navigation/placeholder_page.h"
+#include "common_components/navigation/velmora_destination.h"
 #include "ui_library/icon/glyphs.h"
+#include "common_components/navigation/navigation_pages.h"
+#include "common_components/navigation/navigation_texts.h"
+#include "common_components/navigation/placeholder_page.h"
+#include "common_components/navigation/velmora_destination.h"
 #include "ui_library/theme/theme_style.h"
 #include "ui_library/theme/ui_fonts.h"
 
@@ -37,7 +41,7 @@ BaseNavigation::BaseNavigation(std::shared_ptr<MainNavigationController> control
     std::shared_ptr<NavigationPages> pages, UiLanguage *language, QWidget *parent,
     std::shared_ptr<VelmoraWindowManagerController> windows,
     std::shared_ptr<const DesktopWindowTopBarServices> topBarServices)
-    : QWidget(parent), m_controller(std::move(controller)),
+    : NavigationFrame(parent), m_controller(std::move(controller)),
       m_pages(pages ? std::move(pages) : std::make_shared<NavigationPages>()), m_language(language),
       m_windows(windows ? std::move(windows) : std::make_shared<VelmoraWindowManagerController>())
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "common_components/navigation/navigation_frame.h"
 
 #include <QPointer>
 
@@ -28,7 +28,7 @@ struct DesktopWindowTopBarServices;
 /// The frame of the main window: the wide layout (top bar, sidebar, pages) from 600 logical
 /// pixels up, the compact one (app bar, top bar, pages, tab bar) below. All state lives in the
 /// navigation controller; the frame re-reads it on every change and every resize.
-class BaseNavigation : public QWidget
+class BaseNavigation : public NavigationFrame
 {
     Q_OBJECT
 public:
@@ -63,9 +63,6 @@ public:
 Q_SIGNALS:
     void commandPaletteRequested();
     void signInRequested();
-    /// From the compact add sheet; the home page's controller answers them.
-    void addDashboardRequested();
-    void addWidgetRequested();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -1,7 +1,7 @@
 #include "navigation/desktop_sidebar_navigation.h"
 
 #include "common_components/sidebar/f_sidebar.h"
-#include "navigation/navigation_texts.h"
+#include "common_components/navigation/navigation_texts.h"
 #include "navigation/sidebar_styles.h"
 #include "navigation/sub_navigation_popup.h"
 #include "ui_library/icon/glyphs.h"

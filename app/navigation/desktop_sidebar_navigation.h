@@ -1,7 +1,7 @@
 #pragma once
 
 #include "navigation/sidebar_geometry.h"
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/velmora_destination.h"
 
 #include <QPointer>
 #include <QWidget>

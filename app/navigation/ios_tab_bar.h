@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/velmora_destination.h"
 
 #include <QWidget>
 

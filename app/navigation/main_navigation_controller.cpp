@@ -2,8 +2,8 @@
 
 #include "logger.h"
 #include "navigation/dashboard_refresh_target.h"
-#include "navigation/navigation_texts.h"
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/navigation_texts.h"
+#include "common_components/navigation/velmora_destination.h"
 #include "ui_library/snackbar/velmora_snackbar.h"
 
 #include "common/run_in_background.h"

@@ -1,6 +1,6 @@
 #include "navigation/mobile_add_sheet.h"
 
-#include "navigation/navigation_texts.h"
+#include "common_components/navigation/navigation_texts.h"
 
 #include <QMouseEvent>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "navigation/sidebar_geometry.h"
 
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/velmora_destination.h"
 
 #include <algorithm>
 #include <cmath>

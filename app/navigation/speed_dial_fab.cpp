@@ -1,8 +1,9 @@
 #include "navigation/speed_dial_fab.h"
 
 #include "navigation/sidebar_geometry.h"
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/velmora_destination.h"
 #include "ui_library/icon/glyphs.h"
+#include "common_components/navigation/velmora_destination.h"
 #include "ui_library/theme/ui_fonts.h"
 
 #include <QEasingCurve>

@@ -1,6 +1,6 @@
 #include "navigation/sub_navigation_popup.h"
 
-#include "navigation/navigation_texts.h"
+#include "common_components/navigation/navigation_texts.h"
 #include "navigation/sidebar_styles.h"
 #include "ui_library/utils/kit_form.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common_components/sidebar/f_sidebar.h"
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/velmora_destination.h"
 
 #include <QWidget>
 

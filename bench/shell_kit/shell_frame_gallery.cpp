@@ -2,13 +2,13 @@
 // collapsed and expanded, with a sync running and its panel open.
 #include "common_components/top_bar/desktop_window_top_bar.h"
 #include "common_components/top_bar/desktop_window_top_bar_sync_status.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "integrations/sync_loading_controller.h"
 #include "navigation/base_navigation.h"
 #include "navigation/desktop_sidebar_navigation.h"
 #include "navigation/main_navigation_controller.h"
-#include "navigation/navigation_pages.h"
-#include "navigation/navigation_texts.h"
+#include "common_components/navigation/navigation_pages.h"
+#include "common_components/navigation/navigation_texts.h"
 #include "ui_library/theme/theme_controller.h"
 #include "ui_library/theme/ui_fonts.h"
 

@@ -1,6 +1,6 @@
 #include "features/sleep/integrations/api_error.h"
-#include "integrations/integration_with_method.h"
-#include "integrations/integrations.h"
+#include "core/types/integration_with_method.h"
+#include "core/types/integrations.h"
 #include "integrations/models/integration_metadata.h"
 
 #include <gtest/gtest.h>

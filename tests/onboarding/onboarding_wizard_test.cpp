@@ -9,7 +9,7 @@
 #include "features/onboarding/steps/onboarding_steps.h"
 #include "features/settings/data/repositories/file_athlete_settings_repository.h"
 #include "features/settings/providers/athlete_settings_notifier.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "navigation/app_initialization.h"
 #include "navigation/base_navigation.h"
 #include "navigation/velmora_app.h"

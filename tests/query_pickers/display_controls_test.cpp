@@ -3,7 +3,7 @@
 
 #include "common_components/data_display/display_controls.h"
 #include "common_components/datetime/widget_time_range_picker.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "picker_fixture.h"
 #include "ui_library/dialog/modal_style.h"
 #include "ui_library/theme/velmora_theme_provider.h"

@@ -1,6 +1,6 @@
 #include "core/types/clock.h"
 #include "features/settings/pages/settings_page_rules.h"
-#include "integrations/integration_with_method.h"
+#include "core/types/integration_with_method.h"
 #include "l10n/app_localizations.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #include "navigation/main_navigation_controller.h"
 #include "navigation/sidebar_geometry.h"
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/velmora_destination.h"
 #include "ui_library/icon/glyphs.h"
+#include "common_components/navigation/velmora_destination.h"
 
 #include <QSignalSpy>
 #include <QTest>

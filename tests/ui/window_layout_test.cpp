@@ -3,10 +3,10 @@
 #include "navigation/lazy_indexed_stack.h"
 #include "common_components/top_bar/desktop_window_top_bar.h"
 #include "ui_library/button/velmora_buttons.h"
-#include "navigation/placeholder_page.h"
+#include "common_components/navigation/placeholder_page.h"
 #include "common_components/sidebar/f_sidebar.h"
 #include "navigation/sub_navigation_popup.h"
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/velmora_destination.h"
 #include "window_fixture.h"
 
 #include <QEnterEvent>

@@ -1,6 +1,6 @@
 #include "common/storage/in_memory_stores.h"
 #include "navigation/lazy_indexed_stack.h"
-#include "navigation/placeholder_page.h"
+#include "common_components/navigation/placeholder_page.h"
 #include "ui_library/snackbar/velmora_toaster.h"
 #include "ui_library/theme/velmora_theme_notifier.h"
 #include "ui_library/theme/velmora_theme_provider.h"

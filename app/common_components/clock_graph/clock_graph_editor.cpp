@@ -10,7 +10,7 @@
 #include "common_components/widget_editor/widget_editor_page.h"
 #include "common_components/widget_editor/widget_editor_services.h"
 #include "common_components/widget_editor/widget_header_editor.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "logger.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 #include "utils/enum_parsing.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integrations/integration_with_method.h"
+#include "core/types/integration_with_method.h"
 #include "ui_library/common/models/velmora_time_range.h"
 #include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
 #include "ui_library/common/models/widget_spec_v2/widget_presentation.h"

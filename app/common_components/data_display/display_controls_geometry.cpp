@@ -1,6 +1,6 @@
 #include "common_components/data_display/display_controls_geometry.h"
 
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 
 #include <algorithm>
 #include <cmath>

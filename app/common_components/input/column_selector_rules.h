@@ -2,7 +2,7 @@
 
 #include "common_components/input/queryable_metrics_dropdown_rules.h"
 #include "data/domain_type.h"
-#include "integrations/integration_with_method.h"
+#include "core/types/integration_with_method.h"
 
 #include <QHash>
 #include <QStringList>

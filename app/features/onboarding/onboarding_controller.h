@@ -2,7 +2,7 @@
 
 #include "core/types/result.h"
 #include "features/settings/models/athlete_settings.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "integrations/oauth/oauth_types.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/types/snackbar_type.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "integrations/intervals/intervals_credentials_storage.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "features/home/views/compact_home_bar.h"
 
 #include "l10n/texts/navigation_texts.h"
-#include "navigation/navigation_texts.h"
+#include "common_components/navigation/navigation_texts.h"
 
 #include "features/home/home_page_controller.h"
 #include "ui_library/button/velmora_buttons.h"

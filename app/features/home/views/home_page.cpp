@@ -16,9 +16,9 @@
 #include "features/tags/views/tag_list_dialog.h"
 #include "features/tags/views/tag_screen_rules.h"
 #include "l10n/texts/navigation_texts.h"
-#include "navigation/base_navigation.h"
-#include "navigation/navigation_pages.h"
-#include "navigation/navigation_texts.h"
+#include "common_components/navigation/navigation_frame.h"
+#include "common_components/navigation/navigation_pages.h"
+#include "common_components/navigation/navigation_texts.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/context_menu/velmora_context_menu.h"
 #include "ui_library/dashboard/lanes/lane_dashboard_view.h"
@@ -140,13 +140,13 @@ void HomePage::showEvent(QShowEvent *event)
         return;
     // The compact frame's "+" sheet asks the home page for its two dialogs.
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *frame = qobject_cast<BaseNavigation *>(w)) {
+        if (auto *frame = qobject_cast<NavigationFrame *>(w)) {
             m_addSheetConnected = true;
-            connect(frame, &BaseNavigation::addDashboardRequested, this, [this] {
+            connect(frame, &NavigationFrame::addDashboardRequested, this, [this] {
                 if (m_controller)
                     openAddDashboardDialog(this, *m_controller);
             });
-            connect(frame, &BaseNavigation::addWidgetRequested, this,
+            connect(frame, &NavigationFrame::addWidgetRequested, this,
                 [this] { openAddWidgetDialog(std::nullopt, std::nullopt, false); });
             break;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "features/settings/pages/settings_page_rules.h"
 
-#include "integrations/integration_with_method.h"
+#include "core/types/integration_with_method.h"
 #include "utils/relative_time.h"
 
 namespace velmora {

@@ -12,9 +12,9 @@
 #include "features/settings/providers/locale_provider.h"
 #include "features/settings/storage_dialogs/settings_dialog_context.h"
 #include "http_api/http_api_startup.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "licenses/licenses_page.h"
-#include "navigation/navigation_pages.h"
+#include "common_components/navigation/navigation_pages.h"
 #include "settings/settings_notifier.h"
 
 namespace velmora {

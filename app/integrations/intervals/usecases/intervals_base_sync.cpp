@@ -1,7 +1,7 @@
 #include "integrations/intervals/usecases/intervals_base_sync.h"
 
 #include "features/training/model/training_session.h"
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "integrations/intervals/intervals_activity_parser.h"
 #include "integrations/sync_progress.h"
 

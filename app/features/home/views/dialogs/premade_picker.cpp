@@ -1,6 +1,6 @@
 #include "features/home/views/dialogs/premade_picker.h"
 
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 #include "ui_library/dropdown/velmora_dropdown_button.h"
 
 #include <QButtonGroup>

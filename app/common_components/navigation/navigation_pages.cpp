@@ -1,6 +1,6 @@
-#include "navigation/navigation_pages.h"
+#include "common_components/navigation/navigation_pages.h"
 
-#include "navigation/placeholder_page.h"
+#include "common_components/navigation/placeholder_page.h"
 
 namespace velmora {
 

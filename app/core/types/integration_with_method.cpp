@@ -1,4 +1,4 @@
-#include "integrations/integration_with_method.h"
+#include "core/types/integration_with_method.h"
 
 #include "core/types/json.h"
 

@@ -1,4 +1,4 @@
-#include "navigation/navigation_texts.h"
+#include "common_components/navigation/navigation_texts.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/texts/navigation_texts.h"

@@ -1,4 +1,4 @@
-#include "integrations/integrations.h"
+#include "core/types/integrations.h"
 
 #include "logger.h"
 

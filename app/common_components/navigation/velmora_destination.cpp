@@ -1,4 +1,4 @@
-#include "navigation/velmora_destination.h"
+#include "common_components/navigation/velmora_destination.h"
 
 #include "ui_library/icon/glyphs.h"
 

@@ -1,7 +1,7 @@
-#include "navigation/placeholder_page.h"
+#include "common_components/navigation/placeholder_page.h"
 
 #include "common_components/window/velmora_navigator.h"
-#include "navigation/navigation_texts.h"
+#include "common_components/navigation/navigation_texts.h"
 #include "ui_library/button/velmora_buttons.h"
 #include "ui_library/icon/glyphs.h"
 
