@@ -1,6 +1,6 @@
 #include "host/main_app_window.h"
 
-#include "common/channels/method_channel.h"
+#include "core/foundation/common/channels/method_channel.h"
 #include "host/screenshot_window_channel.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "host/screenshot_window_channel.h"
 
-#include "common/channels/method_channel.h"
+#include "core/foundation/common/channels/method_channel.h"
 
 #include <QBuffer>
 #include <QPixmap>

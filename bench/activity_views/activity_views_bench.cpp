@@ -1,10 +1,10 @@
 // The details view of a full day: heart rate and MET every minute, classes every five minutes.
 // Aim: shown and painted in < 150 ms.
-#include "core/registry/service_registry.h"
-#include "features/activity/daily_activity.h"
-#include "features/activity/views/activity_class_graph.h"
-#include "features/activity/views/activity_class_graph_rules.h"
-#include "features/activity/views/activity_details_view.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/daily/activity/daily_activity.h"
+#include "views/activity/activity/activity_class_graph.h"
+#include "views/activity/activity/activity_class_graph_rules.h"
+#include "views/activity/activity/activity_details_view.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,10 +1,10 @@
 // The interface thread's share of a streamed answer: each text delta applied to the turn's
 // message through the chat state, in a conversation that already holds a long history.
 // Aim: 2,000 deltas, each under 1 ms, none over 16 ms.
-#include "core/types/json.h"
-#include "features/agent/chat/message_event_handling.h"
+#include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
+#include "views/agent_chat/message_event_handling.h"
 
 #include <benchmark/benchmark.h>
 

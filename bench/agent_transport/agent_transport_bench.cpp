@@ -1,9 +1,9 @@
 // The assistant's stream as a turn reads it, from a loopback stand-in of the backend: how long
 // an event takes from the server's write to the turn's handler, and how fast a burst of events
 // is read.
-#include "features/agent/api/streaming_api_service.h"
-#include "http/cancel_token.h"
-#include "http/http_client.h"
+#include "core/foundation/http/cancel_token.h"
+#include "core/foundation/http/http_client.h"
+#include "features/agent_transport/api/streaming_api_service.h"
 #include "support/fake_backend.h"
 
 #include <QUrl>

@@ -1,9 +1,9 @@
 #include <compare> // duration.h needs it and the benchmarks build without the precompiled header
 
-#include "core/training_load/daily_effort_aggregator.h"
-#include "features/training/capacity/capacity_estimators.h"
-#include "features/training/efficiency/efficiency_calculator.h"
-#include "features/training/power_curve/power_curve_mmp_calculator.h"
+#include "core/foundation/training_load/daily_effort_aggregator.h"
+#include "features/analytics/capacity/capacity_estimators.h"
+#include "features/analytics/efficiency/efficiency_calculator.h"
+#include "features/analytics/power_curve/power_curve_mmp_calculator.h"
 
 #include <benchmark/benchmark.h>
 

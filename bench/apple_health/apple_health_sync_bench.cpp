@@ -2,13 +2,13 @@
 // 5 minutes, a night of sleep stages each day, hourly steps and energy, and 300 workouts, read
 // from a scripted health store, cleaned and saved into both stores. The run is the one a worker
 // performs for the sync function; the interface thread only receives its progress.
-#include "common/storage/in_memory_stores.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "integrations/apple_health/apple_health_base_sync.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/integrations/apple_health/apple_health_base_sync.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // Building a session from a health-store workout at a real user's size: a 6-hour run with heart
 // rate at 5 s, distance and steps at 10 s, native running speed and power at 1 s and a 1 Hz
 // route; every series is resampled to whole seconds.
-#include "features/training/apple_health/apple_health_workout.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "features/import/apple_health/apple_health_workout.h"
 
 #include <benchmark/benchmark.h>
 

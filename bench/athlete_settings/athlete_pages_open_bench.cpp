@@ -2,11 +2,11 @@
 // answer (a file on a hung network drive): each must show at once, with the interface thread
 // never waiting on the store. The aim: under 100 ms from construction to the first paint.
 
-#include "common/background_work.h"
-#include "features/settings/athlete/athlete_settings_mobile.h"
-#include "features/settings/athlete/athlete_settings_view.h"
-#include "features/settings/controllers/athlete_settings_controller.h"
-#include "features/settings/providers/athlete_settings_notifier.h"
+#include "core/foundation/common/background_work.h"
+#include "stores/settings/providers/athlete_settings_notifier.h"
+#include "views/athlete_settings/athlete/athlete_settings_mobile.h"
+#include "views/athlete_settings/athlete/athlete_settings_view.h"
+#include "views/athlete_settings/controllers/athlete_settings_controller.h"
 
 #include <QApplication>
 #include <QThreadPool>

@@ -1,9 +1,9 @@
 // The clock graph at a year of nights: the query rows of 365 nights in the sleep phases mode
 // (about 32 phase runs a night) to items, curves, clusters and legend, as the worker does it;
 // and one hover repaint of the time axis, which must recompute nothing.
-#include "common_components/clock_graph/clock_graph_with_query_controller.h"
-#include "logger.h"
-#include "ui_library/velmora_widgets/clock_graph/clock_graph_widget.h"
+#include "core/foundation/logger.h"
+#include "kit/ui_kit/velmora_widgets/clock_graph/clock_graph_widget.h"
+#include "views/clock_graph/clock_graph_with_query_controller.h"
 
 #include <QApplication>
 #include <QImage>

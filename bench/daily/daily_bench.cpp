@@ -1,16 +1,16 @@
 // Daily data at a real user's size: readiness of every day of a year in one metric query, a
 // year of minute heart rate saved through the daily-activity writer, and five years of
 // activity rows of three sources without samples.
-#include "core/metric_query/metric_query.h"
-#include "core/metric_query/metric_query_services.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/continuous_hr/continuous_hr_repository.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/training/training_samples_repository.h"
-#include "features/activity/activity_range_map.h"
-#include "features/wellness/daily_metric_readers.h"
-#include "features/wellness/readiness/readiness_service.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/daily/activity/activity_range_map.h"
+#include "features/daily/wellness/daily_metric_readers.h"
+#include "features/daily/wellness/readiness/readiness_service.h"
+#include "query/engine/metric_query.h"
+#include "query/engine/metric_query_services.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/continuous_hr/continuous_hr_repository.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 
 #include <QTemporaryDir>
 

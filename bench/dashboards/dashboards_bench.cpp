@@ -1,10 +1,10 @@
 // The home page's dashboard files at a heavy user's size: 200 dashboards of 20 widgets read off
 // the interface thread, and a switch of dashboard from the call to the published value.
-#include "common/background_work.h"
-#include "features/dashboard/data/repositories/native_dashboard_repository.h"
-#include "features/dashboard/screens/templates/premade_dashboards.h"
-#include "features/home/home_page_controller.h"
-#include "ui_library/common/models/uuid_text.h"
+#include "core/foundation/common/background_work.h"
+#include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "models/widget_models/uuid_text.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
-#include "data/database/integrations_in_database.h"
-#include "data/database/table_row.h"
-#include "data/database/velmora_database.h"
+#include "stores/database/integrations_in_database.h"
+#include "stores/database/table_row.h"
+#include "stores/database/velmora_database.h"
 
 #include <QTemporaryDir>
 

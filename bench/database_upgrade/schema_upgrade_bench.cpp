@@ -1,8 +1,8 @@
-#include "data/database/sqlite_connection.h"
-#include "data/database/steps/schema_editor.h"
-#include "data/database/steps/schema_snapshot.h"
-#include "data/database/table_descriptor.h"
-#include "data/database/velmora_database.h"
+#include "stores/database/sqlite_connection.h"
+#include "stores/database/steps/schema_editor.h"
+#include "stores/database/steps/schema_snapshot.h"
+#include "stores/database/table_descriptor.h"
+#include "stores/database/velmora_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 // editor, with the suggestions over the whole catalogue repainted; and the visual editor from a
 // metric's pick to its first 50 of 10,000 known values on screen.
 
-#include "common/background_work.h"
-#include "common_components/filter/filter_editor_visual.h"
-#include "common_components/filter/filter_input.h"
-#include "common_components/filter/filter_suggestion_list.h"
-#include "core/metric_query/queryable_metric_catalogue.h"
-#include "ui_library/input/velmora_text_fields.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "core/foundation/common/background_work.h"
+#include "kit/filter_editors/filter_editor_visual.h"
+#include "kit/filter_editors/filter_input.h"
+#include "kit/filter_editors/filter_suggestion_list.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "query/engine/queryable_metric_catalogue.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

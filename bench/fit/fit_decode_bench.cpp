@@ -1,7 +1,7 @@
 // Decoding a 6-hour ride recorded at 1 Hz (21,600 records, about 650 KB) into typed messages.
 
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/profile/messages/activity_messages.h"
 #include "support/fit_ride.h"
 
 #include <benchmark/benchmark.h>

@@ -1,11 +1,11 @@
 // Parsing the wellness files of a Garmin export: one 8-hour night (a record a minute plus sleep
 // levels), one day of monitoring (1,440 intervals), and ten years of both on four workers.
 
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/parsers/daily_activity_parser.h"
-#include "features/training/fit/codec/parsers/sleep_parser.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
-#include "features/training/fit/codec/profile/messages/wellness_and_settings_messages.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/parsers/daily_activity_parser.h"
+#include "models/fit/parsers/sleep_parser.h"
+#include "models/fit/profile/messages/activity_messages.h"
+#include "models/fit/profile/messages/wellness_and_settings_messages.h"
 
 #include <QThreadPool>
 #include <QtGlobal>

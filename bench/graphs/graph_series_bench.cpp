@@ -1,4 +1,4 @@
-#include "ui_library/widgets/graph/data/series_data_processor.h"
+#include "models/graph_data/series_data_processor.h"
 
 #include <benchmark/benchmark.h>
 

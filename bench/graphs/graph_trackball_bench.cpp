@@ -1,4 +1,4 @@
-#include "ui_library/widgets/graph/basic_graph_widget.h"
+#include "kit/graphs/basic_graph_widget.h"
 
 #include <QApplication>
 

@@ -1,16 +1,16 @@
 // The widget dialog's preview refresh after an edit, and the performance tile over ten years.
-#include "common/background_work.h"
-#include "common_components/graph/controller/graph_with_data_query_controller.h"
-#include "core/metric_query/metric_query_services.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/training/training_samples_repository.h"
-#include "features/dashboard/data/repositories/native_dashboard_repository.h"
-#include "features/home/dashboard_widget/performance_widget_content.h"
-#include "features/home/home_page_controller.h"
-#include "features/home/widget_add/add_edit_widget_dialog.h"
-#include "features/home/widget_add/add_edit_widget_dialog_state.h"
-#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
-#include "ui_library/widgets/graph/data/graph_model_mapping.h"
+#include "core/foundation/common/background_work.h"
+#include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "models/graph_data/graph_model_mapping.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "query/engine/metric_query_services.h"
+#include "query/graph_controller/graph_with_data_query_controller.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
+#include "views/home_tiles/dashboard_widget/performance_widget_content.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog_state.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "http_api/http_api_server.h"
+#include "query/engine/http_api/http_api_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

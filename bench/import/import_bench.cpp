@@ -5,14 +5,14 @@
 // VELMORA_BENCH_IMPORT_FILES overrides the number of files for a quick run.
 
 #include "../support/training_table_shape.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "features/training/data/training_session_repository.h"
-#include "features/training/load/analytics_save_hooks.h"
-#include "features/training/usecases/manual_import_training_session.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/analytics/load/analytics_save_hooks.h"
+#include "features/import/usecases/manual_import_training_session.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/fit_ride.h"
 
 #include <QDir>

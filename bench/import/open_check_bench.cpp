@@ -1,9 +1,9 @@
 // The open-time check after a kill of an import of 10,000 sessions: every one of them is
 // listed as pending, 200 never got their samples and are removed. The goal is under 200 ms.
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/duckdb_service.h"
-#include "features/training/data/training_session_repository.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/training/data/training_session_repository.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,22 +3,22 @@
 // the four intervals.icu tables, and a year of intervals.icu activities with their streams. Each
 // run goes on a worker as in the program; the interface thread keeps ticking, and its longest wait
 // between ticks is reported.
-#include "common/background_work.h"
-#include "common/run_in_background.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "data/duckdb/sleep/sleep_samples_repository.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/http/http_client.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/integrations/intervals/intervals_api_client.h"
+#include "features/integrations/intervals/usecases/intervals_base_sync.h"
+#include "features/integrations/intervals/usecases/intervals_wellness_sync_service.h"
+#include "features/integrations/oura/oura_sync.h"
 #include "features/sleep/data/repositories/sleep_save.h"
-#include "features/training/data/training_session_repository.h"
-#include "http/http_client.h"
 #include "integrations/integrations_test_support.h"
-#include "integrations/intervals/intervals_api_client.h"
-#include "integrations/intervals/usecases/intervals_base_sync.h"
-#include "integrations/intervals/usecases/intervals_wellness_sync_service.h"
-#include "integrations/oura/oura_sync.h"
 #include "integrations/oura_fake_service.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
+#include "stores/training/data/training_session_repository.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

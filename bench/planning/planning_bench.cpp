@@ -4,11 +4,11 @@
 // Aims: templates read < 150 ms, one saved < 400 ms; sessions read < 40 ms; status < 50 ms;
 // FIT file < 5 ms.
 
-#include "data/database/velmora_database.h"
 #include "features/planning/fit_workout_exporter.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/session_links.h"
 #include "features/planning/training_session_template_repository.h"
+#include "stores/database/velmora_database.h"
 
 #include <QTemporaryDir>
 

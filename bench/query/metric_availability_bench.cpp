@@ -1,9 +1,9 @@
 // The metric availability probes over ten years of data: 4,500 sessions with laps and 20 M
 // samples, with the columns the probes look for absent, so every probe reads to the end.
-#include "core/metric_query/queryable_metrics_provider.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
+#include "core/foundation/registry/service_registry.h"
+#include "query/engine/queryable_metrics_provider.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 
 #include <QTemporaryDir>
 

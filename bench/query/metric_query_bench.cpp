@@ -1,9 +1,9 @@
 // The metric query over stored training sessions, read through the real training reader:
 // five variables with a weekly rollup over one and ten years (about 1.25 sessions a day).
-#include "core/metric_query/metric_query.h"
-#include "data/database/sql_value.h"
-#include "data/database/velmora_database.h"
-#include "features/training/data/queries/training_metric_reader.h"
+#include "features/training_queries/queries/training_metric_reader.h"
+#include "query/engine/metric_query.h"
+#include "stores/database/sql_value.h"
+#include "stores/database/velmora_database.h"
 
 #include <QTemporaryDir>
 

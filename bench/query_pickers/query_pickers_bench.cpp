@@ -1,12 +1,12 @@
 // The metric picker's popover with the whole catalogue: from the tap to its first paint, and
 // one keystroke of search to the repainted list; and a query table's texts by metric name.
 
-#include "common_components/datetime/variable_data_format.h"
-#include "common_components/input/queryable_metrics_dropdown.h"
-#include "core/metric_query/queryable_metric_catalogue.h"
-#include "ui_library/input/velmora_text_fields.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/query_pickers/datetime/variable_data_format.h"
+#include "kit/query_pickers/input/queryable_metrics_dropdown.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "query/engine/queryable_metric_catalogue.h"
 
 #include <QApplication>
 #include <QTest>

@@ -4,12 +4,12 @@
 // as before version 6 (primary key and time index), 6 or more as the store creates it now
 // (the big stores below also take 6 for positions as DOUBLE, as version 6 stored them).
 #include "../support/training_table_shape.h"
-#include "core/registry/service_registry.h"
-#include "data/backup/file_verification_utils.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/hr/hr_samples_repository.h"
-#include "data/duckdb/training/training_load_repository.h"
-#include "data/duckdb/training/training_samples_repository.h"
+#include "core/foundation/registry/service_registry.h"
+#include "stores/samples/backup/file_verification_utils.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/hr/hr_samples_repository.h"
+#include "stores/samples/duckdb/training/training_load_repository.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -6,10 +6,10 @@
 // completed from another thread < 50 ms, compiling a 200-line program < 1 ms, a new run of it
 // < 50 us, 3,650 day maps of 30 keys into a run and back < 30 ms.
 
-#include "core/script/formatter.h"
-#include "core/script/interpreter.h"
-#include "core/script/lexer.h"
-#include "core/script/parser.h"
+#include "models/script/formatter.h"
+#include "models/script/interpreter.h"
+#include "models/script/lexer.h"
+#include "models/script/parser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The generic search over ten years of one athlete's data: 5,000 sessions, a Polar and an
 // Oura night and activity day for every day, and 3,000 day tags of fifteen types, run off the
 // interface thread as the palette and the session search field run it.
-#include "data/search/generic_search.h"
-#include "features/tags/data/abstract_tag.h"
+#include "features/search/generic_search.h"
+#include "features/tag_store/data/abstract_tag.h"
 #include "search/store_rows.h"
 
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
 // The session search field over ten years of one athlete's data: 4,500 sessions, an Oura night
 // for every day and 2,000 day tags (a quarter of them on a session). Timed from the end of the
 // typing pause until the hits are listed, laid out and drawn.
-#include "data/database/velmora_database.h"
-#include "data/search/generic_search.h"
-#include "features/tags/data/abstract_tag.h"
-#include "features/tags/data/tag_entity.h"
-#include "features/training/components/search/session_search_services.h"
-#include "features/training/components/search/training_session_simple_search_widget.h"
+#include "features/search/generic_search.h"
+#include "features/tag_store/data/abstract_tag.h"
+#include "features/tag_store/data/tag_entity.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
 #include "search/store_rows.h"
-#include "ui_library/snackbar/toast_timer.h"
+#include "stores/database/velmora_database.h"
+#include "views/session_cards/search/session_search_services.h"
+#include "views/session_cards/search/training_session_simple_search_widget.h"
 
 #include <QApplication>
 #include <QImage>

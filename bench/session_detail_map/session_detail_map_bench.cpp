@@ -1,8 +1,8 @@
-#include "core/registry/service_registry.h"
-#include "features/training/details_view/map/training_session_map.h"
+#include "core/foundation/registry/service_registry.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
+#include "kit/ui_kit/slippy_map/tile_cache.h"
 #include "session_detail_map/map_session_fixture.h"
-#include "ui_library/slippy_map/slippy_map_widget.h"
-#include "ui_library/slippy_map/tile_cache.h"
+#include "views/session_map/training_session_map.h"
 
 #include <QApplication>
 #include <QImage>

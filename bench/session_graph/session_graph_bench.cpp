@@ -1,16 +1,16 @@
 // The session sample graph over a 6-hour 1 Hz ride with 30 laps: its chart rows, showing the
 // graph, a drag update and a trackball move over seven stacked charts.
-#include "common_components/window/velmora_window_manager_controller.h"
-#include "core/registry/service_registry.h"
-#include "features/training/components/graph/graph_settings_notifier.h"
-#include "features/training/components/graph/session_graph_rules.h"
-#include "features/training/components/graph/training_multi_value_graph.h"
-#include "features/training/details_view/controller/session_selection_notifier.h"
-#include "features/training/details_view/controller/training_session_details_controller.h"
-#include "features/training/fit/fit_parser.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/import/fit/fit_parser.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 #include "support/fit_ride.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "views/session_graph/controller/session_selection_notifier.h"
+#include "views/session_graph/controller/training_session_details_controller.h"
+#include "views/session_graph/graph/graph_settings_notifier.h"
+#include "views/session_graph/graph/session_graph_rules.h"
+#include "views/session_graph/graph/training_multi_value_graph.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

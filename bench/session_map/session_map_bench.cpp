@@ -1,10 +1,10 @@
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
+#include "kit/ui_kit/slippy_map/tile_cache.h"
+#include "kit/ui_kit/slippy_map/tile_loader.h"
+#include "kit/ui_kit/velmora_widgets/session_map/session_map_rules.h"
+#include "kit/ui_kit/velmora_widgets/session_map/session_map_widget.h"
 #include "session_map_rides.h"
 #include "support/loopback_tile_server.h"
-#include "ui_library/slippy_map/slippy_map_widget.h"
-#include "ui_library/slippy_map/tile_cache.h"
-#include "ui_library/slippy_map/tile_loader.h"
-#include "ui_library/velmora_widgets/session_map/session_map_rules.h"
-#include "ui_library/velmora_widgets/session_map/session_map_widget.h"
 
 #include <QApplication>
 #include <QImage>

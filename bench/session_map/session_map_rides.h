@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_library/velmora_widgets/session_map/session_route.h"
+#include "kit/ui_kit/velmora_widgets/session_map/session_route.h"
 
 #include <vector>
 

@@ -1,16 +1,16 @@
 // Writes PNGs of the main frame's top bar and sidebar: both themes, 860 and 1440 px, the sidebar
 // collapsed and expanded, with a sync running and its panel open.
-#include "common_components/top_bar/desktop_window_top_bar.h"
-#include "common_components/top_bar/desktop_window_top_bar_sync_status.h"
-#include "core/types/integrations.h"
-#include "integrations/sync_loading_controller.h"
-#include "navigation/base_navigation.h"
-#include "navigation/desktop_sidebar_navigation.h"
-#include "navigation/main_navigation_controller.h"
-#include "common_components/navigation/navigation_pages.h"
-#include "common_components/navigation/navigation_texts.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "core/foundation/types/integrations.h"
+#include "features/integrations/sync_loading_controller.h"
+#include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
+#include "kit/shell_frame/top_bar/desktop_window_top_bar_sync_status.h"
+#include "kit/shell_kit/navigation/navigation_pages.h"
+#include "kit/shell_kit/navigation/navigation_texts.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "shell/navigation/base_navigation.h"
+#include "shell/navigation/desktop_sidebar_navigation.h"
+#include "shell/navigation/main_navigation_controller.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 // Opening a detail window over two others: the record, the re-tiling of the three visible
 // windows and the layer building the new window's view. Aim: under 16 ms.
 // Building a lane dashboard of 40 widgets in three lanes, with edit controls. Aim: under 100 ms.
-#include "common_components/tabs/window_tab_bar_widget.h"
-#include "common_components/window/velmora_window_manager_controller.h"
-#include "common_components/window/velmora_window_manager_widget.h"
-#include "ui_library/dashboard/lanes/lane_dashboard_view.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/shell_kit/tabs/window_tab_bar_widget.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/shell_kit/window/velmora_window_manager_widget.h"
+#include "kit/ui_kit/dashboard/lanes/lane_dashboard_view.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QFormLayout>

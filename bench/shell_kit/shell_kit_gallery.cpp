@@ -1,12 +1,12 @@
 // Writes PNGs of the main frame with floating windows, in both themes at 849, 850 and 1440 px.
-#include "common_components/window/velmora_window_manager_controller.h"
-#include "navigation/base_navigation.h"
-#include "navigation/main_navigation_controller.h"
-#include "common_components/navigation/navigation_pages.h"
-#include "common_components/navigation/navigation_texts.h"
-#include "ui_library/dashboard/lanes/lane_dashboard_view.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/shell_kit/navigation/navigation_pages.h"
+#include "kit/shell_kit/navigation/navigation_texts.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/dashboard/lanes/lane_dashboard_view.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "shell/navigation/base_navigation.h"
+#include "shell/navigation/main_navigation_controller.h"
 
 #include <QApplication>
 #include <QDir>

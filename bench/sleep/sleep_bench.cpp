@@ -1,16 +1,16 @@
 // Sleep reads and processing at the sizes a long-time user reaches: five years of nights of
 // every source through the metric query engine, the stored samples of 500 nights in one
 // read, and a year of Apple Health sleep samples turned into nights.
-#include "core/metric_query/metric_query.h"
-#include "core/registry/service_registry.h"
-#include "core/types/json.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sleep/get_sleep_samples.h"
-#include "data/duckdb/sleep/sleep_samples_repository.h"
+#include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/json.h"
 #include "features/sleep/data/queries/get_sleep_for_range_map.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/integrations/apple_health/apple_health_sleep_processor.h"
+#include "query/engine/metric_query.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sleep/get_sleep_samples.h"
+#include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
 // The sleep views at their sizes: the details page of a Garmin night with 1-second samples, and
 // the multi-night graph over a year of nights of two sources redrawn after a variable change.
-#include "features/sleep/providers/sleep_charts_controller.h"
-#include "features/sleep/screens/details/sleep_details.h"
-#include "features/sleep/widgets/graph/sleep_multi_session_graph.h"
-#include "features/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
+#include "views/sleep/providers/sleep_charts_controller.h"
+#include "views/sleep/screens/details/sleep_details.h"
+#include "views/sleep/widgets/graph/sleep_multi_session_graph.h"
+#include "views/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
 
 #include <QApplication>
 #include <QImage>

@@ -9,17 +9,17 @@
 // once the window is ready: the interface thread must not wait on that file, neither at
 // start-up nor while the page opens.
 
-#include "common/background_work.h"
-#include "common/storage/in_memory_stores.h"
-#include "common/storage/preferences_store.h"
-#include "core/registry/service_registry.h"
-#include "data/duckdb/duckdb_service.h"
-#include "features/settings/athlete/athlete_settings_view.h"
-#include "features/settings/controllers/athlete_settings_controller.h"
-#include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
-#include "navigation/main_navigation_controller.h"
-#include "navigation/velmora_app.h"
-#include "startup_initialization_steps.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/registry/service_registry.h"
+#include "shell/app/startup_initialization_steps.h"
+#include "shell/navigation/main_navigation_controller.h"
+#include "shell/navigation/velmora_app.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "views/athlete_settings/athlete/athlete_settings_view.h"
+#include "views/athlete_settings/controllers/athlete_settings_controller.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 // dialogs do: the restore's wall time, and the longest gap between two ticks of a 5 ms timer on
 // the interface thread while it runs (the aim: never above 50 ms).
 
-#include "common/background_work.h"
-#include "common/run_in_background.h"
-#include "data/duckdb/duckdb_service.h"
-#include "features/settings/storage_dialogs/backup_restore_helper.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/run_in_background.h"
 #include "storage_dialogs/backup_fixture.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "views/storage_dialogs/backup_restore_helper.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

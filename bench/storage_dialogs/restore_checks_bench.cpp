@@ -4,12 +4,12 @@
 // the set's size, the checks' wall time, how many progress reports came and the longest wait
 // between two of them.
 
-#include "core/types/value.h"
-#include "data/backup/database_backup_utils.h"
-#include "data/backup/file_verification_utils.h"
-#include "data/backup/restore_candidate_checks.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
+#include "core/foundation/types/value.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/backup/database_backup_utils.h"
+#include "stores/samples/backup/file_verification_utils.h"
+#include "stores/samples/backup/restore_candidate_checks.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "common/background_work.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "core/foundation/common/background_work.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

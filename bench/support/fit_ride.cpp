@@ -1,8 +1,8 @@
 #include "fit_ride.h"
 
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/activity_messages.h"
 
 #include <cmath>
 #include <cstdio>

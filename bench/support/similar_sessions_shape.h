@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/training/model/training_session.h"
+#include "stores/training/model/training_session.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 // Earlier shapes of the training sample table, so a benchmark can run the same work on them
 // and on the table as the store creates it now, side by side.
-#include "data/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 
 namespace velmora::bench {
 

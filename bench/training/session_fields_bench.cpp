@@ -1,8 +1,8 @@
 // The summary figures of sessions, segments and laps as every save, read and comparison
 // handles them: column maps written and read back, plain maps built and read, equality and
 // hash. A track session of 2 segments x 50 laps without samples, so only the figures count.
-#include "features/training/model/training_session_rows.h"
-#include "features/training/model/training_session.h"
+#include "stores/training/model/training_session.h"
+#include "stores/training/model/training_session_rows.h"
 
 #include <benchmark/benchmark.h>
 

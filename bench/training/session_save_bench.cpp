@@ -1,9 +1,9 @@
 // Saving a training session into both stores at a real user's size: a 6-hour ride at 1 Hz
 // (21,600 records) in 12 laps, rows in the relational store and samples in the sample store.
 #include "../support/training_table_shape.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "features/training/data/training_session_repository.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/training/data/training_session_repository.h"
 
 #include <QDir>
 #include <QTemporaryDir>

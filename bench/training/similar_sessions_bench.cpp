@@ -1,10 +1,10 @@
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "core/registry/service_registry.h"
-#include "features/training/data/queries/get_similar_sessions_based_on_route.h"
-#include "features/training/data/queries/session_route_positions.h"
-#include "features/training/data/training_session_repository.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/training_queries/queries/get_similar_sessions_based_on_route.h"
+#include "features/training_queries/queries/session_route_positions.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/training/data/training_session_repository.h"
 
 #include "../support/similar_sessions_shape.h"
 

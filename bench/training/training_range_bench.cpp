@@ -1,10 +1,10 @@
 // The training range query at a real user's size: one year of about 500 sessions, each an hour
 // of 1 Hz samples, read with and without the zone variables that load the samples.
-#include "data/database/sql_value.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/training/training_samples_repository.h"
-#include "features/training/data/queries/get_training_sessions_for_range_map.h"
+#include "features/training_queries/queries/get_training_sessions_for_range_map.h"
+#include "stores/database/sql_value.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 
 #include <QTemporaryDir>
 

@@ -1,10 +1,10 @@
 // Writes PNGs of the kit page in both themes at both sides of the 600 px limit, for review.
 #include "kit_page.h"
 
-#include "ui_library/snackbar/velmora_snackbar.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
-#include "common_components/notifications/floating_notifications.h"
+#include "kit/components/notifications/floating_notifications.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QDir>

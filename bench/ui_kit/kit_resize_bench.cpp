@@ -1,8 +1,8 @@
 // Re-forming a page of kit controls when the window crosses the kit's 600 px width limit.
 #include "kit_page.h"
 
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QWidget>

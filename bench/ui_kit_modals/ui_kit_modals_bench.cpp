@@ -1,12 +1,12 @@
 // How long a context menu of 25 entries and the time range picker take from the call to their
 // first paint, offscreen, on a wide and a narrow window.
 
-#include "core/types/clock.h"
-#include "ui_library/context_menu/velmora_context_menu.h"
-#include "ui_library/dialog/modal_overlay.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
-#include "ui_library/time_range_picker/velmora_time_range_picker.h"
+#include "core/foundation/types/clock.h"
+#include "kit/ui_kit/context_menu/velmora_context_menu.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/time_range_picker/velmora_time_range_picker.h"
 
 #include <QApplication>
 #include <QWidget>

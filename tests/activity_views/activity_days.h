@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/activity/activity_samples_repository.h"
-#include "data/duckdb/continuous_hr/continuous_hr_data.h"
-#include "data/duckdb/hr/hr_samples_repository.h"
-#include "data/duckdb/steps/step_samples_repository.h"
+#include "core/foundation/registry/service_registry.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/activity/activity_samples_repository.h"
+#include "stores/samples/duckdb/continuous_hr/continuous_hr_data.h"
+#include "stores/samples/duckdb/hr/hr_samples_repository.h"
+#include "stores/samples/duckdb/steps/step_samples_repository.h"
 
 #include <gtest/gtest.h>
 

@@ -3,17 +3,17 @@
 #include "activity_days.h"
 #include "activity_views_fixture.h"
 
-#include "common_components/data_display/display_controls.h"
-#include "common_components/list/velmora_list_tile.h"
-#include "features/activity/views/activity_card.h"
-#include "features/activity/views/activity_class_graph.h"
-#include "features/activity/views/activity_details_controller.h"
-#include "features/activity/views/activity_details_view.h"
-#include "features/activity/views/activity_details_with_query.h"
-#include "features/activity/views/activity_view_rules.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/card/velmora_card.h"
-#include "ui_library/icon/velmora_icon_svg.h"
+#include "kit/components/list/velmora_list_tile.h"
+#include "kit/query_pickers/data_display/display_controls.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/card/velmora_card.h"
+#include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "views/activity/activity/activity_card.h"
+#include "views/activity/activity/activity_class_graph.h"
+#include "views/activity/activity/activity_details_controller.h"
+#include "views/activity/activity/activity_details_view.h"
+#include "views/activity/activity/activity_details_with_query.h"
+#include "views/activity/activity/activity_view_rules.h"
 
 #include <QChartView>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The pure rules of the activity and readiness views: factor bands, the minute series of the
 // activity class strip, class names and colours, elapsed times and the texts of the details view.
-#include "features/activity/views/activity_class_graph_rules.h"
-#include "features/activity/views/activity_view_rules.h"
-#include "features/wellness/views/readiness_widget_rules.h"
-#include "l10n/app_localizations.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "views/activity/activity/activity_class_graph_rules.h"
+#include "views/activity/activity/activity_view_rules.h"
+#include "views/activity/wellness/readiness_widget_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "common/background_work.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/activity/activity_samples_repository.h"
-#include "data/duckdb/continuous_hr/continuous_hr_data.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/hr/hr_samples_repository.h"
-#include "data/duckdb/sample_store_services.h"
-#include "l10n/app_localizations.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/registry/service_registry.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/activity/activity_samples_repository.h"
+#include "stores/samples/duckdb/continuous_hr/continuous_hr_data.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/hr/hr_samples_repository.h"
+#include "stores/samples/duckdb/sample_store_services.h"
 #include "support/wait_until.h"
-#include "ui_library/dialog/modal_overlay.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,15 +2,15 @@
 // score of an empty store and the no-data view after a failing night query.
 #include "activity_views_fixture.h"
 
+#include "features/daily/wellness/readiness/readiness_service.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/domain/models/sleep.h"
-#include "features/wellness/readiness/readiness_service.h"
-#include "features/wellness/views/readiness_widget.h"
-#include "features/wellness/views/readiness_widget_rules.h"
+#include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "models/widget_models/widget_spec_v2/velmora_widget_spec_v2.h"
 #include "support/recording_logger.h"
-#include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
-#include "ui_library/icon/velmora_icon_svg.h"
+#include "views/activity/wellness/readiness_widget.h"
+#include "views/activity/wellness/readiness_widget_rules.h"
 
 #include <QLabel>
 

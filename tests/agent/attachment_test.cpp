@@ -1,5 +1,5 @@
 // Attachments: their stored, context and display forms.
-#include "core/types/json.h"
+#include "core/foundation/types/json.h"
 #include "features/agent/attachments/models/agent_attachment.h"
 
 #include <gtest/gtest.h>

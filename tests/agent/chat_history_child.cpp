@@ -1,7 +1,7 @@
 // Saves <count> conversations into a history folder, then adds a message to the first. With
 // VELMORA_FAULT_POINT "between-conversation-and-index" it stops before the index of that last
 // save is renamed into place, says so on its error output and waits to be killed there.
-#include "core/types/json_file.h"
+#include "core/foundation/types/json_file.h"
 #include "features/agent/data/chat_history_repository.h"
 #include "features/agent/ui/models/agent_conversation.h"
 

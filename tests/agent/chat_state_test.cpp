@@ -1,5 +1,5 @@
 // The chat state, its notifier with the auto-save, the session store and the change tracker.
-#include "core/types/json_file.h"
+#include "core/foundation/types/json_file.h"
 #include "features/agent/data/chat_history_repository.h"
 #include "features/agent/providers/chat_history_provider.h"
 #include "features/agent/ui/state/agent_chat_session_store.h"

@@ -1,5 +1,5 @@
 // The stored form of conversations and their records, read back and written again.
-#include "core/types/json.h"
+#include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The transcript a lost backend session is rebuilt from.
-#include "core/types/json.h"
+#include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
 
 #include <gtest/gtest.h>

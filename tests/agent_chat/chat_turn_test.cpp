@@ -1,17 +1,17 @@
 // One user turn through the chat service over a loopback backend: the stream becomes the
 // assistant message, tools run (after approval where needed) and their results are posted,
 // cancel, the one recovery after a lost session, time-outs, and turns of two chats at once.
-#include "core/types/json.h"
-#include "features/agent/api/mcp_api_service.h"
-#include "features/agent/chat/agent_chat_service.h"
-#include "features/agent/chat/agent_message_processor.h"
-#include "features/agent/chat/message_event_handling.h"
-#include "features/agent/chat/tool_approval_manager.h"
-#include "features/agent/mcp/mcp_service.h"
+#include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
+#include "features/agent_transport/api/mcp_api_service.h"
+#include "features/agent_transport/mcp/mcp_service.h"
 #include "support/wait_until.h"
 #include "transport_rig.h"
+#include "views/agent_chat/agent_chat_service.h"
+#include "views/agent_chat/agent_message_processor.h"
+#include "views/agent_chat/message_event_handling.h"
+#include "views/agent_chat/tool_approval_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The stream's events applied to the turn's assistant message, one sequence per case, and the
 // approval rule per tool name.
-#include "core/types/json.h"
-#include "features/agent/chat/message_event_handling.h"
-#include "features/agent/chat/tool_approval_manager.h"
-#include "http/cancel_token.h"
+#include "core/foundation/http/cancel_token.h"
+#include "core/foundation/types/json.h"
 #include "support/recording_logger.h"
+#include "views/agent_chat/message_event_handling.h"
+#include "views/agent_chat/tool_approval_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/types/json.h"
-#include "features/agent/api/mcp_api_service.h"
-#include "features/agent/mcp/mcp_service.h"
+#include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
+#include "features/agent_transport/api/mcp_api_service.h"
+#include "features/agent_transport/mcp/mcp_service.h"
 #include "transport_rig.h"
 
 #include <gtest/gtest.h>

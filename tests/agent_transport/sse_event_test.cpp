@@ -1,5 +1,5 @@
-#include "core/types/json.h"
-#include "features/agent/api/sse_event.h"
+#include "core/foundation/types/json.h"
+#include "features/agent_transport/api/sse_event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/types/json.h"
+#include "core/foundation/types/json.h"
 #include "transport_rig.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/types/json.h"
-#include "features/agent/mcp/embedded_mcp_server.h"
-#include "features/agent/mcp/mcp.h"
+#include "core/foundation/types/json.h"
+#include "features/agent_transport/mcp/embedded_mcp_server.h"
+#include "features/agent_transport/mcp/mcp.h"
 #include "support/recording_logger.h"
 
 #include <gtest/gtest.h>

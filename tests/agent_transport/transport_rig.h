@@ -1,11 +1,11 @@
 #pragma once
 
-#include "features/agent/api/streaming_api_service.h"
-#include "http/auth_repository.h"
-#include "http/cancel_token.h"
-#include "http/http_client.h"
-#include "http/velmora_http_client.h"
-#include "http_logs/request_log_provider.h"
+#include "core/foundation/http/auth_repository.h"
+#include "core/foundation/http/cancel_token.h"
+#include "core/foundation/http/http_client.h"
+#include "core/foundation/http/velmora_http_client.h"
+#include "core/foundation/http_logs/request_log_provider.h"
+#include "features/agent_transport/api/streaming_api_service.h"
 #include "support/fake_backend.h"
 #include "support/recording_logger.h"
 

@@ -1,11 +1,11 @@
-#include "core/training_load/daily_effort_aggregator.h"
-#include "features/training/capacity/capacity_estimators.h"
-#include "features/training/efficiency/efficiency_calculator.h"
-#include "features/training/load/form_category.h"
-#include "features/training/load/training_load_calculator.h"
-#include "features/training/power_curve/power_curve_cp_model.h"
-#include "features/training/power_curve/power_curve_mmp_calculator.h"
-#include "features/training/split_analysis/split_analysis.h"
+#include "core/foundation/training_load/daily_effort_aggregator.h"
+#include "features/analytics/capacity/capacity_estimators.h"
+#include "features/analytics/efficiency/efficiency_calculator.h"
+#include "features/analytics/load/form_category.h"
+#include "features/analytics/load/training_load_calculator.h"
+#include "features/analytics/power_curve/power_curve_cp_model.h"
+#include "features/analytics/power_curve/power_curve_mmp_calculator.h"
+#include "features/analytics/split_analysis/split_analysis.h"
 
 #include <gtest/gtest.h>
 

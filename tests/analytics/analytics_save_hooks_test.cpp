@@ -1,8 +1,8 @@
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "features/training/data/training_session_repository.h"
-#include "features/training/load/analytics_save_hooks.h"
-#include "features/training/model/training_session.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/analytics/load/analytics_save_hooks.h"
+#include "stores/database/velmora_database.h"
+#include "stores/training/data/training_session_repository.h"
+#include "stores/training/model/training_session.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

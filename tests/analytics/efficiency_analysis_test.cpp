@@ -1,5 +1,5 @@
-#include "features/training/efficiency/efficiency_analysis.h"
-#include "features/training/efficiency/efficiency_calculator.h"
+#include "features/analytics/efficiency/efficiency_analysis.h"
+#include "features/analytics/efficiency/efficiency_calculator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/registry/service_registry.h"
-#include "core/types/clock.h"
-#include "data/database/velmora_database.h"
-#include "features/training/efficiency/efficiency_analysis.h"
+#include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/clock.h"
+#include "features/analytics/efficiency/efficiency_analysis.h"
+#include "stores/database/velmora_database.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "features/training/model/training_session.h"
-#include "features/training/util/parsing_helpers.h"
+#include "features/analytics/util/parsing_helpers.h"
+#include "stores/training/model/training_session.h"
 
 #include <gtest/gtest.h>
 

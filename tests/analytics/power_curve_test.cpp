@@ -1,7 +1,7 @@
-#include "features/training/capacity/capacity_estimators.h"
-#include "features/training/power_curve/power_curve_cp_model.h"
-#include "features/training/power_curve/power_curve_mmp_calculator.h"
-#include "features/training/util/best_window.h"
+#include "features/analytics/capacity/capacity_estimators.h"
+#include "features/analytics/power_curve/power_curve_cp_model.h"
+#include "features/analytics/power_curve/power_curve_mmp_calculator.h"
+#include "features/analytics/util/best_window.h"
 
 #include <gtest/gtest.h>
 

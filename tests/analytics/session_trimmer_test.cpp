@@ -1,5 +1,5 @@
-#include "features/training/model/training_session.h"
-#include "features/training/session_trimmer/session_trimmer.h"
+#include "features/analytics/session_trimmer/session_trimmer.h"
+#include "stores/training/model/training_session.h"
 
 #include <gtest/gtest.h>
 

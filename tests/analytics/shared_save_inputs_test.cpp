@@ -1,12 +1,12 @@
 // The save converts a session's samples once and hands the series to every analytics step; the
 // results must be exactly those of each step converting for itself.
 
-#include "data/database/velmora_database.h"
-#include "features/training/data/training_session_repository.h"
-#include "features/training/load/analytics_save_hooks.h"
-#include "features/training/load/session_analytics_inputs.h"
-#include "features/training/load/training_load_service.h"
-#include "features/training/model/training_session.h"
+#include "features/analytics/load/analytics_save_hooks.h"
+#include "features/analytics/load/session_analytics_inputs.h"
+#include "features/analytics/load/training_load_service.h"
+#include "stores/database/velmora_database.h"
+#include "stores/training/data/training_session_repository.h"
+#include "stores/training/model/training_session.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "core/registry/service_registry.h"
-#include "core/training_load/daily_effort_aggregator.h"
-#include "features/training/load/form_category.h"
-#include "features/training/load/training_load_calculator.h"
-#include "features/training/load/training_load_service.h"
-#include "features/training/model/training_session.h"
+#include "core/foundation/registry/service_registry.h"
+#include "core/foundation/training_load/daily_effort_aggregator.h"
+#include "features/analytics/load/form_category.h"
+#include "features/analytics/load/training_load_calculator.h"
+#include "features/analytics/load/training_load_service.h"
+#include "stores/training/model/training_session.h"
 
 #include <gtest/gtest.h>
 

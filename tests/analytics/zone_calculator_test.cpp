@@ -1,7 +1,7 @@
-#include "features/training/model/training_session.h"
-#include "features/training/training_utils.h"
-#include "features/training/util/start_of_session_position.h"
-#include "features/training/util/zone_calculator.h"
+#include "features/analytics/training_utils.h"
+#include "features/analytics/util/start_of_session_position.h"
+#include "features/analytics/util/zone_calculator.h"
+#include "stores/training/model/training_session.h"
 
 #include <gtest/gtest.h>
 

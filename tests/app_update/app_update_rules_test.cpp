@@ -1,4 +1,4 @@
-#include "features/app_update/app_update_rules.h"
+#include "views/app_update/app_update_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 // Writes PNGs of the update notice, the download progress dialog and the failure snackbar,
 // light and dark, at a desktop and a compact width, into the folder given as the argument.
 // Not a test: for looking at them. The backend is a loopback stand-in.
-#include "common/background_work.h"
-#include "common/storage/in_memory_stores.h"
-#include "common_components/notifications/floating_notifications.h"
-#include "common_components/notifications/notification_controller.h"
-#include "features/app_update/app_update_service.h"
-#include "features/app_update/update_installer.h"
-#include "http/http_client.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/http/http_client.h"
+#include "kit/components/notifications/floating_notifications.h"
+#include "kit/components/notifications/notification_controller.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 #include "support/fake_backend.h"
-#include "ui_library/snackbar/toast_timer.h"
-#include "ui_library/snackbar/velmora_snackbar.h"
-#include "ui_library/snackbar/velmora_toaster.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "views/app_update/app_update_service.h"
+#include "views/app_update/update_installer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "common/background_work.h"
-#include "features/settings/data/repositories/file_athlete_settings_repository.h"
-#include "features/settings/providers/athlete_settings_notifier.h"
-#include "l10n/app_localizations.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "stores/settings/data/repositories/file_athlete_settings_repository.h"
+#include "stores/settings/providers/athlete_settings_notifier.h"
 #include "support/wait_until.h"
-#include "ui_library/dialog/modal_overlay.h"
-#include "ui_library/snackbar/toast_timer.h"
-#include "ui_library/snackbar/velmora_snackbar.h"
-#include "ui_library/snackbar/velmora_toaster.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "athlete_pages_fixture.h"
 
-#include "features/settings/athlete/athlete_settings_mobile.h"
-#include "features/settings/athlete/athlete_settings_view.h"
-#include "features/settings/athlete/zone_editors.h"
-#include "features/settings/athlete/zone_selection_bottom_sheet.h"
-#include "features/settings/controllers/athlete_settings_controller.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/form/settings_forms.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/form/settings_forms.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "views/athlete_settings/athlete/athlete_settings_mobile.h"
+#include "views/athlete_settings/athlete/athlete_settings_view.h"
+#include "views/athlete_settings/athlete/zone_editors.h"
+#include "views/athlete_settings/athlete/zone_selection_bottom_sheet.h"
+#include "views/athlete_settings/controllers/athlete_settings_controller.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "features/settings/athlete/athlete_settings_rules.h"
-#include "features/settings/athlete/zone_notifiers.h"
-#include "features/settings/controllers/athlete_settings_controller.h"
+#include "views/athlete_settings/athlete/athlete_settings_rules.h"
+#include "views/athlete_settings/athlete/zone_notifiers.h"
+#include "views/athlete_settings/controllers/athlete_settings_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "athlete_pages_fixture.h"
 
-#include "core/registry/service_registry.h"
-#include "features/settings/athlete/athlete_settings_mobile.h"
-#include "features/settings/athlete/athlete_settings_page_services.h"
-#include "features/settings/athlete/athlete_settings_view.h"
-#include "features/settings/controllers/athlete_settings_controller.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "core/foundation/registry/service_registry.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "views/athlete_settings/athlete/athlete_settings_mobile.h"
+#include "views/athlete_settings/athlete/athlete_settings_page_services.h"
+#include "views/athlete_settings/athlete/athlete_settings_view.h"
+#include "views/athlete_settings/controllers/athlete_settings_controller.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>

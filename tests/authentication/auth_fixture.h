@@ -1,18 +1,18 @@
 #pragma once
 
-#include "authentication/auth_notifier.h"
-#include "authentication/hosted_auth_client.h"
-#include "authentication/supabase_auth_repository.h"
-#include "common/background_work.h"
-#include "common/storage/in_memory_stores.h"
-#include "core/types/clock.h"
-#include "core/types/json.h"
-#include "http/velmora_http_client.h"
-#include "http_logs/request_log_provider.h"
-#include "integrations/base_sync.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/http/velmora_http_client.h"
+#include "core/foundation/http_logs/request_log_provider.h"
+#include "core/foundation/types/clock.h"
+#include "core/foundation/types/json.h"
+#include "features/integrations/base_sync.h"
 #include "support/fake_backend.h"
 #include "support/recording_logger.h"
 #include "support/wait_until.h"
+#include "views/authentication/auth_notifier.h"
+#include "views/authentication/hosted_auth_client.h"
+#include "views/authentication/supabase_auth_repository.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "auth_fixture.h"
 
-#include "authentication/auth_failure.h"
-#include "authentication/auth_state_broadcast.h"
+#include "views/authentication/auth_failure.h"
+#include "views/authentication/auth_state_broadcast.h"
 
 #include <QSignalSpy>
 

@@ -1,12 +1,12 @@
 #include "auth_fixture.h"
 
-#include "authentication/views/login_view.h"
-#include "core/registry/service_registry.h"
-#include "authentication/views/sign_in_controllers.h"
-#include "authentication/views/sign_in_rules.h"
+#include "core/foundation/registry/service_registry.h"
+#include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "ui_kit_modals/kit_window_fixture.h"
-#include "ui_library/checkbox/velmora_checkbox.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "views/authentication/views/login_view.h"
+#include "views/authentication/views/sign_in_controllers.h"
+#include "views/authentication/views/sign_in_rules.h"
 
 #include <QDir>
 #include <QLabel>

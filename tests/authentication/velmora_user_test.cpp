@@ -1,6 +1,6 @@
 #include "auth_fixture.h"
 
-#include "authentication/velmora_user.h"
+#include "views/authentication/velmora_user.h"
 
 #include <gtest/gtest.h>
 

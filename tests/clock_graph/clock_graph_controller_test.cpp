@@ -3,9 +3,9 @@
 // overlapping fetches and the refresh of a relative range.
 #include "clock_graph_fixture.h"
 
-#include "common_components/clock_graph/clock_graph_with_query_controller.h"
-#include "features/sleep/widgets/clock_graph_sleep_adapter.h"
-#include "ui_library/velmora_widgets/clock_graph/clock_graph_kde.h"
+#include "kit/ui_kit/velmora_widgets/clock_graph/clock_graph_kde.h"
+#include "views/clock_graph/clock_graph_with_query_controller.h"
+#include "views/sleep/widgets/clock_graph_sleep_adapter.h"
 
 #include <QMutex>
 #include <QWaitCondition>

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "common/background_work.h"
-#include "core/metric_query/metric_query.h"
-#include "core/types/json.h"
-#include "data/database/velmora_database.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/types/json.h"
 #include "features/sleep/data/queries/get_sleep_for_range_map.h"
 #include "features/sleep/data/repositories/sleep_save.h"
+#include "models/widget_models/widget_spec_v2/velmora_widget_spec_v2.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "models/widget_models/widget_spec_v2/widget_presentation.h"
+#include "query/engine/metric_query.h"
+#include "stores/database/velmora_database.h"
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
-#include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
-#include "ui_library/common/models/widget_spec_v2/widget_data.h"
-#include "ui_library/common/models/widget_spec_v2/widget_presentation.h"
 
 #include <QDir>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // The clock graph's pure maths: density curves, typical times and half-hour clusters on the
 // circular minute of the day, and the dial and time-axis geometry the painters draw.
-#include "ui_library/velmora_widgets/clock_graph/clock_graph_kde.h"
-#include "ui_library/velmora_widgets/clock_graph/clock_graph_painters.h"
+#include "kit/ui_kit/velmora_widgets/clock_graph/clock_graph_kde.h"
+#include "kit/ui_kit/velmora_widgets/clock_graph/clock_graph_painters.h"
 
 #include <gtest/gtest.h>
 

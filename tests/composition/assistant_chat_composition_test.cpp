@@ -1,17 +1,17 @@
 // One chat turn through the program's own start-up: a chat service made by the registered
 // factory sends the user's message, the backend's query call waits for the user's approval,
 // "Approve & Don't Ask Again" runs it and stores the setting, and the next call runs unasked.
-#include "core/types/json.h"
-#include "features/agent/chat/agent_chat_service.h"
-#include "features/agent/mcp/mcp.h"
+#include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
 #include "features/agent/ui/state/agent_chat_session_store.h"
 #include "features/agent/ui/state/agent_chat_state_notifier.h"
-#include "settings/settings_notifier.h"
+#include "features/agent_transport/mcp/mcp.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
-#include "ui_library/snackbar/velmora_toaster.h"
+#include "views/agent_chat/agent_chat_service.h"
 
 #include <atomic>
 

@@ -2,18 +2,18 @@
 // a new conversation, streams the turn from the backend stand-in through the registered client,
 // runs the backend's tool call through the registered tool registry and posts its result to the
 // turn's session; a rate limit shows the window's snackbar.
-#include "core/types/json.h"
-#include "data/database/integrations_in_database.h"
-#include "data/database/velmora_database.h"
-#include "features/agent/mcp/mcp.h"
-#include "features/agent/mcp/mcp_service.h"
+#include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_conversation.h"
-#include "http_api/http_api_startup.h"
-#include "settings/settings_notifier.h"
+#include "features/agent_transport/mcp/mcp.h"
+#include "features/agent_transport/mcp/mcp_service.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "query/engine/http_api/http_api_startup.h"
+#include "stores/database/integrations_in_database.h"
+#include "stores/database/velmora_database.h"
+#include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
-#include "ui_library/snackbar/velmora_toaster.h"
 
 #include <mutex>
 

@@ -1,17 +1,17 @@
 // Backups as the user makes them: the settings page's switch to iCloud Drive, "Backup Now", the
 // backup after a sync, and a restore through the dialog the settings page opens.
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/icloud_backup/icloud_backup_service.h"
-#include "features/settings/pages/settings_page_parts.h"
-#include "integrations/sync_loading_controller.h"
-#include "navigation/main_navigation_controller.h"
-#include "navigation/velmora_app.h"
-#include "settings/settings_notifier.h"
+#include "features/integrations/sync_loading_controller.h"
+#include "shell/navigation/main_navigation_controller.h"
+#include "shell/navigation/velmora_app.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/icloud_backup/icloud_backup_service.h"
+#include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
+#include "views/settings_pages/settings_page_parts.h"
 
 #include <QCryptographicHash>
 #include <QDir>

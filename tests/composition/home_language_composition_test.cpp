@@ -1,12 +1,12 @@
 // The home page's own texts in the language the user chose: at start after a restart and at
 // once when the choice changes. Texts without a Finnish form stay English.
-#include "features/home/home_page_controller.h"
-#include "features/home/views/home_top_actions.h"
-#include "features/settings/providers/locale_provider.h"
-#include "navigation/base_navigation.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "shell/navigation/base_navigation.h"
+#include "stores/settings/providers/locale_provider.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
-#include "ui_library/button/velmora_buttons.h"
+#include "views/home/home_top_actions.h"
 
 #include <QAbstractButton>
 

@@ -1,16 +1,16 @@
 // Templates and planned sessions through the program's own start-up: the local HTTP API lists
 // and creates them on the planning files, a restart finds them, and a completed session linked
 // to a plan shows it in its details.
-#include "core/types/json.h"
-#include "data/database/velmora_database.h"
+#include "core/foundation/types/json.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/session_links.h"
 #include "features/planning/training_session_template_repository.h"
-#include "features/training/details_view/view/linked_planned_session.h"
-#include "http_api/http_api_server.h"
-#include "http_api/http_api_startup.h"
+#include "query/engine/http_api/http_api_server.h"
+#include "query/engine/http_api/http_api_startup.h"
+#include "stores/database/velmora_database.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/session_details/view/linked_planned_session.h"
 
 #include <QFile>
 #include <httplib.h>

@@ -2,22 +2,22 @@
 // laps, runs across both clock changes and a TCX run, imported as "Import Training File…" does,
 // opened from the toast's "View Session", and checked in the details against figures computed
 // here from the files' own records. Importing a file again says it was already imported.
-#include "features/training/components/graph/session_sample_chart.h"
-#include "features/training/details_view/controller/training_session_details_controller.h"
-#include "features/training/details_view/manual_import/manual_import_window.h"
-#include "features/training/details_view/map/training_session_map.h"
-#include "features/training/details_view/view/session_details_sections.h"
-#include "features/training/details_view/view/training_session_details.h"
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
-#include "features/training/usecases/manual_import_controller.h"
-#include "navigation/velmora_app.h"
+#include "features/import/usecases/manual_import_controller.h"
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/activity_messages.h"
+#include "shell/navigation/velmora_app.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
-#include "ui_library/slippy_map/slippy_map_widget.h"
-#include "ui_library/snackbar/velmora_toaster.h"
-#include "ui_library/theme/theme_controller.h"
+#include "views/session_details/manual_import/manual_import_window.h"
+#include "views/session_details/view/session_details_sections.h"
+#include "views/session_details/view/training_session_details.h"
+#include "views/session_graph/controller/training_session_details_controller.h"
+#include "views/session_graph/graph/session_sample_chart.h"
+#include "views/session_map/training_session_map.h"
 
 #include <QChart>
 #include <QDir>

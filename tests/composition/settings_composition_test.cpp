@@ -1,18 +1,18 @@
 // The settings a user changes on a fresh install, through the program's own start-up: the date
 // format kept across a restart, iCloud without a container, the wizard's top bar, and an API
 // password the keychain will not give.
-#include "common/storage/in_memory_stores.h"
-#include "common_components/top_bar/desktop_window_top_bar.h"
-#include "features/onboarding/onboarding_wizard_screen.h"
-#include "features/settings/pages/settings_page_parts.h"
-#include "navigation/velmora_app.h"
-#include "settings/settings_notifier.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "kit/shell_frame/top_bar/desktop_window_top_bar.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/velmora_theme_notifier.h"
+#include "shell/navigation/velmora_app.h"
+#include "stores/settings/settings_notifier.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
-#include "ui_library/snackbar/velmora_toaster.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/velmora_theme_notifier.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
+#include "views/settings_pages/settings_page_parts.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The program's own start-up over a temporary HOME: where its files land, what a restart finds.
-#include "navigation/base_navigation.h"
-#include "navigation/velmora_app.h"
+#include "shell/navigation/base_navigation.h"
+#include "shell/navigation/velmora_app.h"
 #include "support/app_composition_fixture.h"
 #include "support/fake_backend.h"
 

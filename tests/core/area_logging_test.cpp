@@ -1,5 +1,5 @@
-#include "common/soft_assert.h"
-#include "logger.h"
+#include "core/foundation/common/soft_assert.h"
+#include "core/foundation/logger.h"
 #include "support/temp_dir.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/types/date_time.h"
+#include "core/foundation/types/date_time.h"
 
 #include <QByteArray>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "common/paced_turns.h"
+#include "core/foundation/common/paced_turns.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

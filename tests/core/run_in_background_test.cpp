@@ -1,4 +1,4 @@
-#include "common/run_in_background.h"
+#include "core/foundation/common/run_in_background.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "core/types/date_time.h"
-#include "core/types/time_series_map.h"
+#include "core/foundation/types/date_time.h"
+#include "core/foundation/types/time_series_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/types/json.h"
-#include "core/types/number_text.h"
-#include "core/types/value.h"
+#include "core/foundation/types/json.h"
+#include "core/foundation/types/number_text.h"
+#include "core/foundation/types/value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "daily_stores_fixture.h"
-#include "features/wellness/apple_health/apple_health_daily.h"
+#include "features/daily/wellness/apple_health/apple_health_daily.h"
 
 namespace velmora {
 namespace {

@@ -1,10 +1,10 @@
 #include "daily_stores_fixture.h"
-#include "data/duckdb/activity/activity_samples_repository.h"
-#include "data/duckdb/activity/get_activity_samples.h"
-#include "data/duckdb/hr/hr_samples_repository.h"
-#include "data/duckdb/sample_codes.h"
-#include "features/activity/activity_range_map.h"
-#include "features/activity/daily_activity_readers.h"
+#include "features/daily/activity/activity_range_map.h"
+#include "features/daily/activity/daily_activity_readers.h"
+#include "stores/samples/duckdb/activity/activity_samples_repository.h"
+#include "stores/samples/duckdb/activity/get_activity_samples.h"
+#include "stores/samples/duckdb/hr/hr_samples_repository.h"
+#include "stores/samples/duckdb/sample_codes.h"
 
 namespace velmora {
 namespace {

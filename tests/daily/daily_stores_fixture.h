@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "features/devices/device_service.h"
+#include "core/foundation/registry/service_registry.h"
+#include "stores/database/devices/device_service.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

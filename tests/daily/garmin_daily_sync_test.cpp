@@ -1,10 +1,10 @@
+#include "core/foundation/http/http_client.h"
 #include "daily_stores_fixture.h"
-#include "features/activity/daily_activity.h"
-#include "features/activity/daily_activity_readers.h"
-#include "features/activity/garmin/garmin_daily_sync.h"
-#include "features/stress/stress_model.h"
-#include "data/duckdb/duckdb_connection.h"
-#include "http/http_client.h"
+#include "features/daily/activity/daily_activity.h"
+#include "features/daily/activity/daily_activity_readers.h"
+#include "features/daily/activity/garmin/garmin_daily_sync.h"
+#include "features/daily/stress/stress_model.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
 #include "support/fake_backend.h"
 
 namespace velmora {

@@ -1,9 +1,9 @@
+#include "core/foundation/types/json.h"
 #include "daily_stores_fixture.h"
-#include "data/duckdb/hr/hr_samples_repository.h"
-#include "data/duckdb/met/met_samples_repository.h"
-#include "data/duckdb/steps/step_samples_repository.h"
-#include "core/types/json.h"
-#include "generic_period/generic_period.h"
+#include "features/daily/generic_period/generic_period.h"
+#include "stores/samples/duckdb/hr/hr_samples_repository.h"
+#include "stores/samples/duckdb/met/met_samples_repository.h"
+#include "stores/samples/duckdb/steps/step_samples_repository.h"
 
 namespace velmora {
 namespace {

@@ -1,5 +1,5 @@
 #include "daily_stores_fixture.h"
-#include "features/wellness/intervals/intervals_wellness_savers.h"
+#include "features/daily/wellness/intervals/intervals_wellness_savers.h"
 
 namespace velmora {
 namespace {

@@ -1,11 +1,11 @@
+#include "core/foundation/http/http_client.h"
 #include "daily_stores_fixture.h"
-#include "data/duckdb/activity/get_activity_samples.h"
-#include "features/activity/activity_range_map.h"
-#include "features/activity/daily_activity_readers.h"
-#include "features/activity/oura/oura_daily_sync.h"
-#include "features/stress/stress_model.h"
-#include "http/http_client.h"
-#include "sensing/sensing_model.h"
+#include "features/daily/activity/activity_range_map.h"
+#include "features/daily/activity/daily_activity_readers.h"
+#include "features/daily/activity/oura/oura_daily_sync.h"
+#include "features/daily/sensing/sensing_model.h"
+#include "features/daily/stress/stress_model.h"
+#include "stores/samples/duckdb/activity/get_activity_samples.h"
 #include "support/fake_backend.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
+#include "core/foundation/http/http_client.h"
 #include "daily_stores_fixture.h"
-#include "features/activity/polar/polar_cardio_load_sync.h"
-#include "features/stress/stress_model.h"
-#include "http/http_client.h"
+#include "features/daily/activity/polar/polar_cardio_load_sync.h"
+#include "features/daily/stress/stress_model.h"
 #include "support/fake_backend.h"
 
 namespace velmora {

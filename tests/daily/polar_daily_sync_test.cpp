@@ -1,8 +1,8 @@
+#include "core/foundation/http/http_client.h"
 #include "daily_stores_fixture.h"
-#include "features/activity/polar/polar_activity_sync.h"
-#include "features/activity/polar/polar_hr247_sync.h"
-#include "data/duckdb/sample_codes.h"
-#include "http/http_client.h"
+#include "features/daily/activity/polar/polar_activity_sync.h"
+#include "features/daily/activity/polar/polar_hr247_sync.h"
+#include "stores/samples/duckdb/sample_codes.h"
 #include "support/fake_backend.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
+#include "core/foundation/http/http_client.h"
 #include "daily_stores_fixture.h"
-#include "features/activity/polar/polar_sensing_sync.h"
-#include "http/http_client.h"
-#include "sensing/sensing_model.h"
+#include "features/daily/activity/polar/polar_sensing_sync.h"
+#include "features/daily/sensing/sensing_model.h"
 #include "support/fake_backend.h"
 
 namespace velmora {

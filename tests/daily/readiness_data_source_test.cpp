@@ -1,5 +1,5 @@
-#include "features/wellness/readiness/readiness_data_source.h"
-#include "features/wellness/readiness/readiness_service.h"
+#include "features/daily/wellness/readiness/readiness_data_source.h"
+#include "features/daily/wellness/readiness/readiness_service.h"
 #include "samples/sample_store_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/metric_query/metric_query.h"
+#include "query/engine/metric_query.h"
 
 #include <gtest/gtest.h>
 

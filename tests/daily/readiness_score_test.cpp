@@ -1,4 +1,4 @@
-#include "features/wellness/readiness/readiness_score.h"
+#include "features/daily/wellness/readiness/readiness_score.h"
 
 #include <gtest/gtest.h>
 

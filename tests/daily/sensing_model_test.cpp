@@ -1,5 +1,5 @@
 #include "daily_stores_fixture.h"
-#include "sensing/sensing_model.h"
+#include "features/daily/sensing/sensing_model.h"
 
 namespace velmora {
 namespace {

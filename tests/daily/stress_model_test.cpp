@@ -1,5 +1,5 @@
 #include "daily_stores_fixture.h"
-#include "features/stress/stress_model.h"
+#include "features/daily/stress/stress_model.h"
 
 namespace velmora {
 namespace {

@@ -1,8 +1,8 @@
 #include "dashboard_test_support.h"
 
-#include "core/types/json_file.h"
-#include "features/dashboard/data/repositories/native_dashboard_repository.h"
-#include "features/home/use_cases/dashboard_use_cases.h"
+#include "core/foundation/types/json_file.h"
+#include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/dashboards/home/use_cases/dashboard_use_cases.h"
 #include "support/temp_dir.h"
 
 #include <QDir>

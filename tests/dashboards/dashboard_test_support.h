@@ -1,10 +1,10 @@
 #pragma once
 
-#include "features/dashboard/data/models/dashboard_model.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "features/dashboards/dashboard/data/models/dashboard_model.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "models/widget_models/widget_spec_v2/widget_presentation.h"
 #include "support/recording_logger.h"
-#include "ui_library/common/models/widget_spec_v2/widget_data.h"
-#include "ui_library/common/models/widget_spec_v2/widget_presentation.h"
 
 #include <mutex>
 #include <vector>

@@ -1,16 +1,16 @@
 #include "dashboard_test_support.h"
 
-#include "common/background_work.h"
-#include "common/sign_in_state.h"
-#include "common_components/graph/controller/graph_with_data_query_controller.h"
-#include "features/dashboard/data/repositories/native_dashboard_repository.h"
-#include "features/home/home_page_controller.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/sign_in_state.h"
+#include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "models/graph_data/graph_model_mapping.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "query/graph_controller/graph_with_data_query_controller.h"
 #include "support/temp_dir.h"
-#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
-#include "ui_library/widgets/graph/data/graph_model_mapping.h"
 
-#include "core/types/clock.h"
-#include "ui_library/common/models/uuid_text.h"
+#include "core/foundation/types/clock.h"
+#include "models/widget_models/uuid_text.h"
 #include "support/wait_until.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "core/metric_query/queryable_metric_catalogue.h"
-#include "features/dashboard/screens/templates/premade_dashboards.h"
-#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "query/engine/queryable_metric_catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/run_on_owner_thread.h"
+#include "core/foundation/common/run_on_owner_thread.h"
 #include "support/wait_until.h"
 
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 #include "dashboard_test_support.h"
 
-#include "common/background_work.h"
-#include "common_components/widget_controllers/abstract_velmora_widget_controller.h"
-#include "core/types/json.h"
-#include "features/dashboard/data/repositories/native_dashboard_repository.h"
-#include "features/home/home_page_controller.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/types/json.h"
+#include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
+#include "models/widget_models/uuid_text.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
 #include "support/temp_dir.h"
-#include "ui_library/common/models/uuid_text.h"
-#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
 #include "support/wait_until.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "dashboard_test_support.h"
 
-#include "features/home/utils/widget_placement_rules.h"
+#include "features/dashboards/home/utils/widget_placement_rules.h"
 
 #include <gtest/gtest.h>
 

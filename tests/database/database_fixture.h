@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/database/table_row.h"
-#include "data/database/velmora_database.h"
+#include "stores/database/table_row.h"
+#include "stores/database/velmora_database.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "database_fixture.h"
 
-#include "data/database/polar_sensing_key.h"
-#include "features/devices/device.h"
-#include "features/devices/device_service.h"
+#include "stores/database/devices/device.h"
+#include "stores/database/devices/device_service.h"
+#include "stores/database/polar_sensing_key.h"
 
 #include <thread>
 

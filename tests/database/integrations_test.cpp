@@ -1,7 +1,7 @@
 #include "database_fixture.h"
 
-#include "core/types/clock.h"
-#include "data/database/integrations_in_database.h"
+#include "core/foundation/types/clock.h"
+#include "stores/database/integrations_in_database.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include "database_fixture.h"
 
-#include "data/database/session_link_type.h"
-#include "data/database/sql_value.h"
+#include "stores/database/session_link_type.h"
+#include "stores/database/sql_value.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "versioned_file.h"
 
-#include "data/database/steps/snapshot_definitions.h"
-#include "data/database/velmora_database.h"
+#include "stores/database/steps/snapshot_definitions.h"
+#include "stores/database/velmora_database.h"
 #include "support/temp_dir.h"
 
 #include <QTemporaryDir>

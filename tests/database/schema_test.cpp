@@ -1,9 +1,9 @@
 #include "database_fixture.h"
 
-#include "core/registry/service_registry.h"
-#include "data/database/database_services.h"
-#include "data/database/table_descriptor.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/registry/service_registry.h"
+#include "stores/database/database_services.h"
+#include "stores/database/table_descriptor.h"
 
 #include <QCryptographicHash>
 #include <QDir>

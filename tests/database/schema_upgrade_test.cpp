@@ -1,8 +1,8 @@
 #include "versioned_file.h"
 
-#include "data/database/steps/schema_upgrade.h"
-#include "data/database/table_row.h"
-#include "data/database/velmora_database.h"
+#include "stores/database/steps/schema_upgrade.h"
+#include "stores/database/table_row.h"
+#include "stores/database/velmora_database.h"
 #include "support/temp_dir.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "database_fixture.h"
 
-#include "data/database/training_session_deletion.h"
+#include "stores/database/training_session_deletion.h"
 
 namespace velmora::test {
 namespace {

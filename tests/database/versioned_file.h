@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/database/sqlite_connection.h"
-#include "data/database/steps/schema_editor.h"
-#include "data/database/steps/schema_snapshot.h"
-#include "data/database/table_descriptor.h"
+#include "stores/database/sqlite_connection.h"
+#include "stores/database/steps/schema_editor.h"
+#include "stores/database/steps/schema_snapshot.h"
+#include "stores/database/table_descriptor.h"
 
 #include <gtest/gtest.h>
 

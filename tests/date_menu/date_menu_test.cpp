@@ -1,9 +1,9 @@
-#include "common_components/graph/view/graph_with_data_query_view.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
+#include "core/foundation/registry/service_registry.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/domain/models/sleep.h"
-#include "features/date_menu/default_date_context_menu.h"
+#include "kit/graph_views/graph_with_data_query_view.h"
+#include "stores/database/velmora_database.h"
+#include "views/date_menu/default_date_context_menu.h"
 
 #include <QTemporaryDir>
 

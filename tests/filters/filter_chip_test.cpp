@@ -1,10 +1,10 @@
 // Filter chips: their labels, the scale formula at sample times of hand-driven animations, the
 // remove that reports only after its 250 ms and the text chip's scales, in light and dark.
 
-#include "common_components/filter/velmora_filter_chip.h"
+#include "kit/filter_editors/velmora_filter_chip.h"
+#include "kit/ui_kit/color/color_mappings.h"
+#include "kit/ui_kit/dialog/modal_style.h"
 #include "query_pickers/picker_fixture.h"
-#include "ui_library/color/color_mappings.h"
-#include "ui_library/dialog/modal_style.h"
 
 #include <QEasingCurve>
 #include <QVariantAnimation>

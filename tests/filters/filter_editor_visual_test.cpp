@@ -1,12 +1,12 @@
 // The visual filter editor at 849 and 850 px, light and dark: metric choice, the comparison and
 // value rules and their errors, value suggestions paged by 50, editing, ids and the keys.
 
-#include "common_components/filter/filter_editor_visual.h"
-#include "common_components/filter/filter_suggestion_list.h"
-#include "common_components/input/queryable_metrics_dropdown.h"
 #include "filter_fixture.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "kit/filter_editors/filter_editor_visual.h"
+#include "kit/filter_editors/filter_suggestion_list.h"
+#include "kit/query_pickers/input/queryable_metrics_dropdown.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 
 #include <QListView>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/background_work.h"
-#include "common_components/filter/filter_editor_services.h"
-#include "core/metric_query/queryable_metric_catalogue.h"
+#include "core/foundation/common/background_work.h"
+#include "kit/filter_editors/filter_editor_services.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "query/engine/queryable_metric_catalogue.h"
 #include "query_pickers/picker_fixture.h"
 #include "support/wait_until.h"
-#include "ui_library/input/velmora_text_fields.h"
 
 #include <QMutex>
 #include <QPlainTextEdit>

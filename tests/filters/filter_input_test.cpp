@@ -2,19 +2,19 @@
 // paths, suggestions and their highlight, editing and removing, the two modes, the saved-filter
 // menu and onFiltersChanged exactly once per change.
 
-#include "common_components/filter/filter_editor_visual.h"
-#include "common_components/filter/filter_input.h"
-#include "common_components/filter/filter_suggestion_list.h"
-#include "common_components/filter/velmora_filter_chip.h"
-#include "common_components/help/velmora_help_icon.h"
-#include "features/filter/dialogs/saved_filter_dialogs.h"
-#include "features/filter/file_velmora_filter_repository.h"
-#include "features/filter/filter_use_cases.h"
-#include "common_components/filter/filter_syntax.h"
+#include "features/saved_filters/file_velmora_filter_repository.h"
+#include "features/saved_filters/filter_use_cases.h"
 #include "filter_fixture.h"
+#include "kit/components/help/velmora_help_icon.h"
+#include "kit/filter_editors/dialogs/saved_filter_dialogs.h"
+#include "kit/filter_editors/filter_editor_visual.h"
+#include "kit/filter_editors/filter_input.h"
+#include "kit/filter_editors/filter_suggestion_list.h"
+#include "kit/filter_editors/filter_syntax.h"
+#include "kit/filter_editors/velmora_filter_chip.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dialog/modal_style.h"
 #include "support/recording_logger.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/dialog/modal_style.h"
 
 #include <QListView>
 #include <QTemporaryDir>

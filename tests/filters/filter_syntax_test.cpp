@@ -1,7 +1,7 @@
 // The one-line filter syntax without widgets: the check, the parser, the printer, the
 // number-or-date rule and the value replacement, as tables.
 
-#include "common_components/filter/filter_syntax.h"
+#include "kit/filter_editors/filter_syntax.h"
 
 #include <gtest/gtest.h>
 

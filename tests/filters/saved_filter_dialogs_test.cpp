@@ -1,16 +1,16 @@
 // The saved-filter dialogs over the file store in a temporary folder: saving under a name (and
 // failing to), the list with its picks and deletes, and what a bad file shows.
 
-#include "common_components/filter/velmora_filter_chip.h"
-#include "features/filter/dialogs/saved_filter_dialogs.h"
-#include "features/filter/file_velmora_filter_repository.h"
-#include "features/filter/filter_use_cases.h"
+#include "features/saved_filters/file_velmora_filter_repository.h"
+#include "features/saved_filters/filter_use_cases.h"
 #include "filter_fixture.h"
+#include "kit/filter_editors/dialogs/saved_filter_dialogs.h"
+#include "kit/filter_editors/velmora_filter_chip.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "support/recording_logger.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/snackbar/toast_timer.h"
-#include "ui_library/snackbar/velmora_snackbar.h"
-#include "ui_library/snackbar/velmora_toaster.h"
 
 #include <QFile>
 #include <QLabel>

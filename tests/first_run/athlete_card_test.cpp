@@ -1,11 +1,11 @@
 // The athlete card of the settings page in the started program: the unit segments stay
 // readable after the theme changes, and every zone row lies inside the card.
-#include "features/onboarding/onboarding_controller.h"
-#include "features/onboarding/onboarding_wizard_screen.h"
-#include "features/settings/athlete/athlete_settings_view.h"
 #include "first_run_fixture.h"
-#include "navigation/main_navigation_controller.h"
-#include "ui_library/theme/theme_controller.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "shell/navigation/main_navigation_controller.h"
+#include "views/athlete_settings/athlete/athlete_settings_view.h"
+#include "views/onboarding/onboarding_controller.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
 
 #include <QAbstractButton>
 #include <QDir>

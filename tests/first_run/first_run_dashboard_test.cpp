@@ -1,15 +1,15 @@
 // The first-run wizard's dashboard on the home page, and switching dashboards while it is written
 // and after a restart, through the program's own start-up.
-#include "features/dashboard/screens/templates/premade_dashboards.h"
-#include "features/home/home_page_controller.h"
-#include "features/home/views/home_top_actions.h"
-#include "features/onboarding/onboarding_controller.h"
-#include "features/onboarding/onboarding_wizard_screen.h"
+#include "features/dashboards/dashboard/screens/templates/premade_dashboards.h"
+#include "features/dashboards/home/home_page_controller.h"
 #include "first_run_fixture.h"
-#include "navigation/base_navigation.h"
-#include "navigation/main_navigation_controller.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "shell/navigation/base_navigation.h"
+#include "shell/navigation/main_navigation_controller.h"
+#include "views/home/home_top_actions.h"
+#include "views/onboarding/onboarding_controller.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "features/onboarding/onboarding_controller.h"
-#include "features/onboarding/onboarding_wizard_screen.h"
-#include "navigation/velmora_app.h"
+#include "shell/navigation/velmora_app.h"
 #include "support/app_composition_fixture.h"
 #include "support/wait_until.h"
+#include "views/onboarding/onboarding_controller.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
 
 namespace velmora::test {
 

@@ -1,11 +1,11 @@
 // The chosen language in the started program: the sidebar, the page titles and the home page
 // follow a change at once and show it again after a restart.
-#include "common_components/sidebar/f_sidebar.h"
-#include "features/onboarding/onboarding_controller.h"
-#include "features/onboarding/onboarding_wizard_screen.h"
-#include "features/settings/providers/locale_provider.h"
 #include "first_run_fixture.h"
-#include "navigation/base_navigation.h"
+#include "kit/shell_kit/sidebar/f_sidebar.h"
+#include "shell/navigation/base_navigation.h"
+#include "stores/settings/providers/locale_provider.h"
+#include "views/onboarding/onboarding_controller.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,15 +1,15 @@
 // The add and edit widget dialog opened from the home page of the started program, at the
 // smallest and at a large window: its panes, Save, the close button, Escape and the preview.
-#include "features/home/home_page_controller.h"
-#include "features/home/views/home_top_actions.h"
-#include "features/home/widget_add/add_edit_widget_dialog.h"
-#include "features/onboarding/onboarding_controller.h"
-#include "features/onboarding/onboarding_wizard_screen.h"
+#include "features/dashboards/home/home_page_controller.h"
 #include "first_run_fixture.h"
-#include "navigation/base_navigation.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/input/velmora_text_fields.h"
-#include "ui_library/theme/theme_controller.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "shell/navigation/base_navigation.h"
+#include "views/home/home_top_actions.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
+#include "views/onboarding/onboarding_controller.h"
+#include "views/onboarding/onboarding_wizard_screen.h"
 
 #include <QScrollArea>
 

@@ -3,8 +3,8 @@
 
 #include "raw_fit.h"
 
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/profile/messages/activity_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The file builder: definitions in force, their reuse, and what it refuses to write.
 
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/activity_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "raw_fit.h"
 #include "wellness_files.h"
 
-#include "features/training/fit/codec/parsers/daily_activity_parser.h"
-#include "features/training/fit/codec/parsers/monitoring_parser.h"
-#include "features/training/fit/codec/parsers/sleep_parser.h"
+#include "models/fit/parsers/daily_activity_parser.h"
+#include "models/fit/parsers/monitoring_parser.h"
+#include "models/fit/parsers/sleep_parser.h"
 
 #include <gtest/gtest.h>
 

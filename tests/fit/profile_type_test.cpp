@@ -1,4 +1,4 @@
-#include "features/training/fit/codec/profile/profile_type.h"
+#include "models/fit/profile/profile_type.h"
 
 #include <gtest/gtest.h>
 

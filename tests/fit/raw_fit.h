@@ -3,7 +3,7 @@
 // Hand-made FIT bytes for the decoder tests: the builder writes only what is valid, these write
 // whatever a test needs (other local types, compressed headers, bad sizes).
 
-#include "features/training/fit/codec/utils/crc.h"
+#include "models/fit/utils/crc.h"
 
 #include <QByteArray>
 

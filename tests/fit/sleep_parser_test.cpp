@@ -2,7 +2,7 @@
 
 #include "wellness_files.h"
 
-#include "features/training/fit/codec/parsers/sleep_parser.h"
+#include "models/fit/parsers/sleep_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "raw_fit.h"
 
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/wellness_and_settings_messages.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/wellness_and_settings_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // Sleep and monitoring files written with the codec's own builder, for the parser tests and
 // benchmarks.
 
-#include "core/types/date_time.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
-#include "features/training/fit/codec/profile/messages/wellness_and_settings_messages.h"
+#include "core/foundation/types/date_time.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/activity_messages.h"
+#include "models/fit/profile/messages/wellness_and_settings_messages.h"
 
 #include <QByteArray>
 #include <QString>

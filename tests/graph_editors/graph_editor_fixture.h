@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common_components/graph/graph_metric_list/graph_editor_widgets.h"
-#include "core/types/clock.h"
+#include "core/foundation/types/clock.h"
+#include "kit/graph_editors/metric_list/graph_editor_widgets.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
 #include "query_pickers/picker_fixture.h"
-#include "ui_library/snackbar/toast_timer.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>

@@ -1,12 +1,12 @@
-#include "common_components/graph/graph_metric_list/graph_variable_list.h"
-#include "common_components/graph/multidata/data_graph_with_control_buttons.h"
-#include "common_components/graph/widget_editor/graph_widget_editor.h"
-#include "common_components/input/queryable_metrics_source.h"
-#include "core/registry/service_registry.h"
+#include "core/foundation/registry/service_registry.h"
 #include "graph_views/graph_fixtures.h"
-#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/graph_editors/metric_list/graph_variable_list.h"
+#include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
+#include "kit/graph_editors/widget_editor/graph_widget_editor.h"
+#include "kit/query_pickers/input/queryable_metrics_source.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,15 +1,15 @@
 // The graph frame's controller against an in-memory preferences store, and the frame in its
 // wide and narrow forms against a host that stores each value and rebuilds it.
 
-#include "common/background_work.h"
-#include "common/storage/in_memory_stores.h"
-#include "common_components/graph/multidata/data_graph_with_control_buttons.h"
-#include "common_components/graph/graph_metric_list/graph_limit_editor.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
 #include "graph_editor_fixture.h"
+#include "kit/graph_editors/metric_list/graph_limit_editor.h"
+#include "kit/graph_editors/multidata/data_graph_with_control_buttons.h"
+#include "kit/graphs/multi_type_graph_widget.h"
+#include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 #include "support/wait_until.h"
-#include "ui_library/checkbox/velmora_checkbox.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
-#include "ui_library/widgets/graph/multi_type_graph_widget.h"
 
 #include <QLabel>
 #include <QThreadPool>

@@ -1,14 +1,14 @@
 // The graph widget editor against a recording dialog: one new document per edit, whose chart
 // and query read back through the shared conversion, and the pane's width rule.
 
-#include "common_components/graph/controller/graph_with_data_query_controller.h"
-#include "common_components/graph/widget_editor/graph_widget_editor.h"
-#include "core/registry/service_registry.h"
-#include "common_components/graph/graph_metric_list/graph_limit_editor.h"
+#include "core/foundation/registry/service_registry.h"
 #include "graph_editor_fixture.h"
-#include "ui_library/checkbox/velmora_checkbox.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
-#include "ui_library/widgets/graph/data/graph_model_mapping.h"
+#include "kit/graph_editors/metric_list/graph_limit_editor.h"
+#include "kit/graph_editors/widget_editor/graph_widget_editor.h"
+#include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "models/graph_data/graph_model_mapping.h"
+#include "query/graph_controller/graph_with_data_query_controller.h"
 
 #include <QLabel>
 

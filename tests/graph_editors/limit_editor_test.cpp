@@ -2,9 +2,9 @@
 // parsing, per-limit debounced value edits on a hand-moved clock, colours, removal, and the
 // edit still waiting when the editor goes.
 
-#include "common_components/graph/graph_metric_list/graph_limit_editor.h"
 #include "graph_editor_fixture.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "kit/graph_editors/metric_list/graph_limit_editor.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 
 #include <QLabel>
 #include <QUuid>

@@ -2,12 +2,12 @@
 // value and rebuilds: exactly the value each action should hand over, the width rules, and an
 // ignored callback leaving the old value shown.
 
-#include "common_components/graph/graph_metric_list/graph_limit_editor.h"
-#include "common_components/graph/graph_metric_list/graph_variable_list.h"
 #include "graph_editor_fixture.h"
-#include "ui_library/checkbox/velmora_checkbox.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "kit/graph_editors/metric_list/graph_limit_editor.h"
+#include "kit/graph_editors/metric_list/graph_variable_list.h"
+#include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 
 #include <QLabel>
 #include <QVariantAnimation>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_library/widgets/graph/basic_graph_widget.h"
+#include "kit/graphs/basic_graph_widget.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "graph_fixtures.h"
-#include "ui_library/widgets/graph/basic_graph_geometry.h"
+#include "kit/graphs/basic_graph_geometry.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
-#include "common_components/graph/simple/simple_graph.h"
 #include "graph_fixtures.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/widgets/graph/correlation_heatmap_widget.h"
-#include "ui_library/widgets/graph/multi_type_graph_widget.h"
+#include "kit/graph_views/simple/simple_graph.h"
+#include "kit/graphs/correlation_heatmap_widget.h"
+#include "kit/graphs/multi_type_graph_widget.h"
+#include "kit/ui_kit/theme/theme_controller.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "graph_fixtures.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/widgets/graph/data/graph_chart_rules.h"
-#include "ui_library/widgets/graph/correlation_heatmap_geometry.h"
-#include "ui_library/widgets/graph/correlation_heatmap_widget.h"
-#include "ui_library/dialog/modal_overlay.h"
-#include "ui_library/icon/velmora_icon_svg.h"
-#include "ui_library/widgets/graph/graph_empty_state.h"
-#include "ui_library/widgets/graph/graph_legend_geometry.h"
-#include "ui_library/widgets/graph/rich_legend_widget.h"
+#include "kit/graphs/correlation_heatmap_geometry.h"
+#include "kit/graphs/correlation_heatmap_widget.h"
+#include "kit/graphs/graph_empty_state.h"
+#include "kit/graphs/graph_legend_geometry.h"
+#include "kit/graphs/rich_legend_widget.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
+#include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "models/graph_data/graph_chart_rules.h"
 
 #include <QAbstractSeries>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "common/background_work.h"
-#include "common_components/graph/simple/simple_graph.h"
-#include "common_components/graph/simple/simple_graph_geometry.h"
-#include "common_components/graph/simple/simple_graph_with_query.h"
-#include "ui_library/color/color_mappings.h"
-#include "ui_library/theme/app_theme.h"
+#include "core/foundation/common/background_work.h"
+#include "kit/graph_views/simple/simple_graph.h"
+#include "kit/graph_views/simple/simple_graph_geometry.h"
+#include "kit/graph_views/simple/simple_graph_with_query.h"
+#include "kit/ui_kit/color/color_mappings.h"
+#include "kit/ui_kit/theme/app_theme.h"
 #include "support/wait_until.h"
 
 #include <QChart>

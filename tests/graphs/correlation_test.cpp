@@ -1,4 +1,4 @@
-#include "common_components/graph/correlation/correlation_calculator.h"
+#include "models/graph_data/correlation/correlation_calculator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/types/clock.h"
-#include "ui_library/widgets/graph/data/graph_chart_input.h"
+#include "core/foundation/types/clock.h"
+#include "models/graph_data/graph_chart_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui_library/widgets/graph/data/graph_configuration.h"
-#include "ui_library/widgets/graph/data/graph_model_mapping.h"
+#include "models/graph_data/graph_configuration.h"
+#include "models/graph_data/graph_model_mapping.h"
 
 #include <gtest/gtest.h>
 

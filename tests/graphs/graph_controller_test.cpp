@@ -1,9 +1,9 @@
-#include "common/background_work.h"
-#include "common_components/graph/controller/graph_with_data_query_controller.h"
+#include "core/foundation/common/background_work.h"
+#include "models/graph_data/graph_model_mapping.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "query/graph_controller/graph_with_data_query_controller.h"
 #include "support/wait_until.h"
-#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
-#include "ui_library/common/models/widget_spec_v2/widget_data.h"
-#include "ui_library/widgets/graph/data/graph_model_mapping.h"
 
 #include <QElapsedTimer>
 #include <QTest>

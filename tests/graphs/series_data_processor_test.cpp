@@ -1,5 +1,5 @@
-#include "ui_library/widgets/graph/data/graph_date_helpers.h"
-#include "ui_library/widgets/graph/data/series_data_processor.h"
+#include "models/graph_data/graph_date_helpers.h"
+#include "models/graph_data/series_data_processor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "home_page_fixture.h"
 
-#include "features/home/views/compact_home_bar.h"
-#include "ui_library/button/velmora_buttons.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "views/home/compact_home_bar.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "home_test_support.h"
 
-#include "core/types/json.h"
-#include "features/home/views/import_export/dashboard_json.h"
+#include "core/foundation/types/json.h"
+#include "views/home/import_export/dashboard_json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "home_page_fixture.h"
 
-#include "features/home/views/dialogs/dashboard_dialogs.h"
-#include "features/home/views/dialogs/premade_picker.h"
-#include "features/home/views/import_export/export_dialogs.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/dialog/velmora_file_chooser.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dialog/velmora_file_chooser.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "views/home/dialogs/dashboard_dialogs.h"
+#include "views/home/dialogs/premade_picker.h"
+#include "views/home/import_export/export_dialogs.h"
 
-#include "core/types/json.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "core/foundation/types/json.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "home_test_support.h"
 
-#include "features/home/views/dashboard_grid/dashboard_grid_geometry.h"
+#include "views/home/dashboard_grid/dashboard_grid_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "home_page_fixture.h"
 
-#include "features/home/views/dashboard_grid/dashboard_grid.h"
-#include "features/home/views/dashboard_grid/draggable_dashboard_grid.h"
-#include "features/home/views/mobile/mobile_dashboard_list.h"
-#include "features/home/views/tiles/home_tile_factory.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/dashboard/lanes/lane_dashboard_view.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dashboard/lanes/lane_dashboard_view.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "views/home/dashboard_grid/dashboard_grid.h"
+#include "views/home/dashboard_grid/draggable_dashboard_grid.h"
+#include "views/home/mobile/mobile_dashboard_list.h"
+#include "views/home/tiles/home_tile_factory.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
-#include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
-#include "ui_library/common/models/widget_spec_v2/widget_data.h"
-#include "ui_library/common/models/widget_spec_v2/widget_presentation.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "models/widget_models/widget_spec_v2/velmora_widget_spec_v2.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "models/widget_models/widget_spec_v2/widget_presentation.h"
 
 namespace velmora::test {
 

@@ -1,6 +1,6 @@
 #include "home_page_fixture.h"
 
-#include "features/home/views/home_dashboard_scope.h"
+#include "views/home/home_dashboard_scope.h"
 
 #include <QSignalSpy>
 

@@ -1,8 +1,8 @@
 #include "home_test_support.h"
 
-#include "features/home/views/ai_composer_state.h"
-#include "features/home/views/mobile/mobile_list_rules.h"
-#include "features/home/views/tiles/home_tile_menu.h"
+#include "views/home/ai_composer_state.h"
+#include "views/home/mobile/mobile_list_rules.h"
+#include "views/home/tiles/home_tile_menu.h"
 
 #include <QSignalSpy>
 

@@ -1,14 +1,14 @@
 // Writes pictures of the tiles and the widget dialog, light and dark, into the folder given.
 #include "tile_fixture.h"
 
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/training/training_samples_repository.h"
-#include "data/database/velmora_database.h"
-#include "features/home/dashboard_widget/performance_widget_content.h"
-#include "features/home/dashboard_widget/velmora_widget_widget.h"
-#include "features/home/widget_add/add_edit_widget_dialog.h"
-#include "features/training/power_curve/power_curve_repository.h"
-#include "ui_library/theme/theme_controller.h"
+#include "features/analytics/power_curve/power_curve_repository.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
+#include "views/home_tiles/dashboard_widget/performance_widget_content.h"
+#include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 // The performance tile over a real sample store and relational store.
 #include "tile_fixture.h"
 
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/training/training_load_repository.h"
-#include "data/duckdb/training/training_samples_repository.h"
-#include "features/home/dashboard_widget/performance_widget_content.h"
-#include "features/training/power_curve/power_curve_repository.h"
+#include "features/analytics/power_curve/power_curve_repository.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/training_load_repository.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
+#include "views/home_tiles/dashboard_widget/performance_widget_content.h"
 
 #include <QLabel>
 #include <QPushButton>

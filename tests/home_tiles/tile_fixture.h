@@ -1,16 +1,16 @@
 #pragma once
 
-#include "common/background_work.h"
-#include "core/metric_query/metric_query_services.h"
-#include "core/registry/service_registry.h"
-#include "features/dashboard/data/repositories/native_dashboard_repository.h"
-#include "features/home/home_page_controller.h"
-#include "features/home/widget_add/add_edit_widget_rules.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "models/graph_data/graph_model_mapping.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "query/engine/metric_query_services.h"
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
-#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
-#include "ui_library/widgets/graph/data/graph_model_mapping.h"
+#include "views/home_tiles/widget_add/add_edit_widget_rules.h"
 
 #include <QCoreApplication>
 

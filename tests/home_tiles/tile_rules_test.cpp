@@ -1,11 +1,11 @@
-#include "features/home/dashboard_widget/pmc_rules.h"
-#include "features/home/dashboard_widget/widget_content_registry.h"
-#include "features/home/dashboard_widget/widget_drill_down.h"
-#include "features/home/dashboard_widget/widget_tile_geometry.h"
-#include "features/home/widget_add/add_edit_widget_rules.h"
+#include "features/analytics/load/form_category.h"
 #include "features/sleep/domain/models/sleep.h"
-#include "features/training/load/form_category.h"
-#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "views/home_tiles/dashboard_widget/pmc_rules.h"
+#include "views/home_tiles/dashboard_widget/widget_content_registry.h"
+#include "views/home_tiles/dashboard_widget/widget_drill_down.h"
+#include "views/home_tiles/dashboard_widget/widget_tile_geometry.h"
+#include "views/home_tiles/widget_add/add_edit_widget_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 // The tile, its body and drill-down, full screen and the wheel hand-off, on real widgets.
 #include "tile_fixture.h"
 
-#include "common_components/graph/controller/graph_with_data_query_controller.h"
-#include "common_components/graph/view/graph_with_data_query_view.h"
-#include "common_components/window/velmora_window_manager_controller.h"
-#include "data/database/velmora_database.h"
-#include "features/home/dashboard_widget/full_screen_dialog.h"
-#include "features/home/dashboard_widget/graph_widget_content.h"
-#include "features/home/dashboard_widget/scroll_handoff_to_primary.h"
-#include "features/home/dashboard_widget/velmora_widget_content_v2.h"
-#include "features/home/dashboard_widget/velmora_widget_widget.h"
-#include "features/home/dashboard_widget/widget_drill_down.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/domain/models/sleep.h"
-#include "ui_library/widgets/graph/basic_graph_widget.h"
+#include "kit/graph_views/graph_with_data_query_view.h"
+#include "kit/graphs/basic_graph_widget.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "query/graph_controller/graph_with_data_query_controller.h"
+#include "stores/database/velmora_database.h"
+#include "views/home_tiles/dashboard_widget/full_screen_dialog.h"
+#include "views/home_tiles/dashboard_widget/graph_widget_content.h"
+#include "views/home_tiles/dashboard_widget/scroll_handoff_to_primary.h"
+#include "views/home_tiles/dashboard_widget/velmora_widget_content_v2.h"
+#include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
+#include "views/home_tiles/dashboard_widget/widget_drill_down.h"
 
 #include <QAbstractButton>
 #include <QFrame>

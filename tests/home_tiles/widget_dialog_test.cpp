@@ -2,13 +2,13 @@
 // layouts and the save into the home page's dashboard.
 #include "tile_fixture.h"
 
-#include "common_components/graph/controller/graph_with_data_query_controller.h"
-#include "common_components/progress/progress_bar_controller.h"
-#include "features/home/dashboard_widget/velmora_widget_widget.h"
-#include "features/home/widget_add/add_edit_widget_dialog.h"
-#include "features/home/widget_add/add_edit_widget_dialog_state.h"
-#include "features/home/widget_add/open_add_widget_dialog_use_case.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "query/graph_controller/graph_with_data_query_controller.h"
+#include "views/home_tiles/dashboard_widget/velmora_widget_widget.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog.h"
+#include "views/home_tiles/widget_add/add_edit_widget_dialog_state.h"
+#include "views/home_tiles/widget_add/open_add_widget_dialog_use_case.h"
+#include "views/widget_kinds/progress/progress_bar_controller.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "http/cancel_token.h"
-#include "http/http_client.h"
+#include "core/foundation/http/cancel_token.h"
+#include "core/foundation/http/http_client.h"
 #include "support/fake_backend.h"
 
 #include <gtest/gtest.h>

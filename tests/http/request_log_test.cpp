@@ -1,6 +1,6 @@
-#include "http/timing_trace_interceptor.h"
-#include "http/velmora_http_client.h"
-#include "http_logs/request_log_provider.h"
+#include "core/foundation/http/timing_trace_interceptor.h"
+#include "core/foundation/http/velmora_http_client.h"
+#include "core/foundation/http_logs/request_log_provider.h"
 #include "scripted_auth_repository.h"
 #include "support/fake_backend.h"
 

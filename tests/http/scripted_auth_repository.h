@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http/auth_repository.h"
+#include "core/foundation/http/auth_repository.h"
 
 #include <QList>
 

@@ -1,5 +1,5 @@
-#include "http/http_client.h"
-#include "http/sse_line_splitter.h"
+#include "core/foundation/http/http_client.h"
+#include "core/foundation/http/sse_line_splitter.h"
 #include "support/fake_backend.h"
 
 #include <gtest/gtest.h>

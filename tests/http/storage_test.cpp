@@ -1,5 +1,5 @@
-#include "common/storage/keychain_secure_storage.h"
-#include "common/storage/qsettings_preferences_store.h"
+#include "core/foundation/common/storage/keychain_secure_storage.h"
+#include "core/foundation/common/storage/qsettings_preferences_store.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/types/json.h"
-#include "http_api/http_api_server.h"
+#include "core/foundation/types/json.h"
+#include "query/engine/http_api/http_api_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

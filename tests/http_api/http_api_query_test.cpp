@@ -1,7 +1,7 @@
 #include "http_api_fixture.h"
 
-#include "data/database/velmora_database.h"
-#include "http_api/http_api_startup.h"
+#include "query/engine/http_api/http_api_startup.h"
+#include "stores/database/velmora_database.h"
 #include <QTemporaryDir>
 
 namespace velmora::test {

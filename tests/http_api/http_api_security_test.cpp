@@ -1,9 +1,9 @@
 #include "http_api_fixture.h"
 
-#include "common/storage/in_memory_stores.h"
-#include "http_api/http_api_startup.h"
-#include "settings/file_settings_repository.h"
-#include "settings/settings_model.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "query/engine/http_api/http_api_startup.h"
+#include "stores/settings/file_settings_repository.h"
+#include "stores/settings/settings_model.h"
 
 namespace velmora::test {
 namespace {

@@ -3,8 +3,8 @@
 // A recorded health store for the workout import tests: points for the store query, per-workout
 // series, routes and device infos, with a log of the calls in order.
 
-#include "features/training/apple_health/health_store_client.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "features/import/apple_health/health_store_client.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // routes, the workout's own series and what a failing fetch costs.
 
 #include "apple_health_fakes.h"
-#include "features/training/apple_health/apple_health_workout_sample_fetcher.h"
+#include "features/import/apple_health/apple_health_workout_sample_fetcher.h"
 
 #include <gtest/gtest.h>
 

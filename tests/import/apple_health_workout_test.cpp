@@ -2,12 +2,12 @@
 // the workout's own speeds or its distance, steps, the device and the save with samples.
 
 #include "apple_health_fakes.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/sample_store_services.h"
-#include "features/devices/device_service.h"
-#include "features/training/apple_health/apple_health_workout.h"
-#include "features/training/data/training_session_repository.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/import/apple_health/apple_health_workout.h"
+#include "stores/database/devices/device_service.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // FIT activity files into sessions: ids, devices, units, laps to segments and records to laps.
 
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
-#include "features/training/fit/fit_parser.h"
+#include "features/import/fit/fit_parser.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/activity_messages.h"
 
 #include <gtest/gtest.h>
 

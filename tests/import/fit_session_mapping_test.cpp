@@ -1,11 +1,11 @@
 // FIT session messages to segments: the sport type from the profile name, else from the sport
 // number, and ids that keep their form.
 
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
-#include "features/training/fit/fit_message_mapping.h"
-#include "features/training/fit/fit_parser.h"
+#include "features/import/fit/fit_message_mapping.h"
+#include "features/import/fit/fit_parser.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/activity_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Garmin FIT downloads against a loopback backend: which files count as processed, where the raw
 // copies go, how failures are reported and which file names never reach a URL or a path.
 
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/sample_store_services.h"
-#include "features/training/data/training_session_repository.h"
-#include "features/training/garmin/garmin_training_sessions_sync.h"
-#include "http/http_client.h"
-#include "logger.h"
+#include "core/foundation/http/http_client.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/import/garmin/garmin_training_sessions_sync.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/fake_backend.h"
 #include "support/garmin_activity_file.h"
 #include "support/temp_dir.h"

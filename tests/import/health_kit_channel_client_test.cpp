@@ -2,8 +2,8 @@
 // shapes of the replies when something does answer.
 
 #include "apple_health_fakes.h"
-#include "common/channels/method_channel.h"
-#include "features/training/apple_health/health_kit_channel_client.h"
+#include "core/foundation/common/channels/method_channel.h"
+#include "features/import/apple_health/health_kit_channel_client.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,15 @@
 //   import_child cycle <data directory> <cloud folder> <temporary folder> <file>...: imports,
 //     imports again, backs up and restores the newest set, round after round until killed,
 //     both stores in the data directory; prints the number of each finished round
-#include "common/storage/in_memory_stores.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "data/icloud_backup/cloud_documents_folder.h"
-#include "data/icloud_backup/icloud_backup_service.h"
-#include "features/training/data/training_session_repository.h"
-#include "features/training/usecases/manual_import_training_session.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/import/usecases/manual_import_training_session.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/samples/icloud_backup/cloud_documents_folder.h"
+#include "stores/samples/icloud_backup/icloud_backup_service.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/fit_ride.h"
 
 #include <QCoreApplication>

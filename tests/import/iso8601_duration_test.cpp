@@ -1,4 +1,4 @@
-#include "utils/iso8601_duration.h"
+#include "core/foundation/utils/iso8601_duration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // An import killed between the relational commit and the sample write, then run again: every
 // session ends whole in both stores, once, and only a file that wrote nothing is "already stored".
 
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "features/training/data/training_session_repository.h"
-#include "features/training/usecases/manual_import_training_session.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/import/usecases/manual_import_training_session.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/fault_point_child.h"
 #include "support/temp_dir.h"
 

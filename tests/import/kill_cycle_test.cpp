@@ -2,12 +2,12 @@
 // process that is killed at random moments: after every kill the stores open as the
 // application opens them, agree session by session, and hold every sample once.
 
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "features/training/data/training_session_repository.h"
+#include "core/foundation/registry/service_registry.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/temp_dir.h"
 
 #include <QDir>

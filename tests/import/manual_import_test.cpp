@@ -1,17 +1,17 @@
 // Manual import of picked files: many at a time with progress, bad files reported and skipped,
 // extensions in any case, the same file twice, TCX beside FIT, and the interface-thread signals.
 
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "features/training/data/training_session_repository.h"
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
-#include "features/training/usecases/manual_import_controller.h"
-#include "features/training/usecases/manual_import_training_session.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/import/usecases/manual_import_controller.h"
+#include "features/import/usecases/manual_import_training_session.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/activity_messages.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/session_stores_test.h"
 
 #include <QDir>

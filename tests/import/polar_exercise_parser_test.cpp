@@ -1,5 +1,5 @@
-#include "core/types/json.h"
-#include "features/training/polar/polar_exercise_parser.h"
+#include "core/foundation/types/json.h"
+#include "features/import/polar/polar_exercise_parser.h"
 
 #include <gtest/gtest.h>
 

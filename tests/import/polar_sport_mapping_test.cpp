@@ -1,4 +1,4 @@
-#include "features/training/polar/map_polar_session_type_to_fit_session_type.h"
+#include "features/import/polar/map_polar_session_type_to_fit_session_type.h"
 
 #include <gtest/gtest.h>
 

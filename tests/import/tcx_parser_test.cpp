@@ -1,8 +1,8 @@
 // TCX files into sessions: laps and samples, roll-ups, makers, extensions by namespace, and
 // refusal of untrusted XML constructs.
 
-#include "features/training/tcx/tcx_parser.h"
-#include "features/training/tcx/xml_tree.h"
+#include "features/import/tcx/tcx_parser.h"
+#include "features/import/tcx/xml_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 // A scripted health store and both stores in a fresh folder, for the Apple Health sync tests.
 
-#include "common/storage/in_memory_stores.h"
-#include "data/duckdb/sleep/sleep_samples_repository.h"
-#include "features/devices/device_service.h"
-#include "features/training/apple_health/health_store_client.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "features/import/apple_health/health_store_client.h"
+#include "stores/database/devices/device_service.h"
+#include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 #include "support/recording_logger.h"
 #include "sync_stores_fixture.h"
 

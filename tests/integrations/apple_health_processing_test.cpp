@@ -2,10 +2,10 @@
 // run.
 
 #include "apple_health_fixture.h"
-#include "config.h"
-#include "core/types/json.h"
-#include "integrations/apple_health/apple_health_base_sync.h"
-#include "integrations/apple_health/apple_health_data_processor.h"
+#include "core/foundation/config.h"
+#include "core/foundation/types/json.h"
+#include "features/integrations/apple_health/apple_health_base_sync.h"
+#include "features/integrations/apple_health/apple_health_data_processor.h"
 
 #include <gtest/gtest.h>
 

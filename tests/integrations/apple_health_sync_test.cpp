@@ -2,12 +2,12 @@
 // vitals, sleep, activity, workouts, progress and the per-domain summary.
 
 #include "apple_health_fixture.h"
-#include "integrations/apple_health/apple_health_base_sync.h"
-#include "integrations/apple_health/usecases/sync_apple_health_activity_usecase.h"
-#include "integrations/apple_health/usecases/sync_apple_health_orchestrator_usecase.h"
-#include "integrations/apple_health/usecases/sync_apple_health_sleep_usecase.h"
-#include "integrations/apple_health/usecases/sync_apple_health_vitals_usecase.h"
-#include "integrations/apple_health/usecases/sync_apple_health_workout_usecase.h"
+#include "features/integrations/apple_health/apple_health_base_sync.h"
+#include "features/integrations/apple_health/usecases/sync_apple_health_activity_usecase.h"
+#include "features/integrations/apple_health/usecases/sync_apple_health_orchestrator_usecase.h"
+#include "features/integrations/apple_health/usecases/sync_apple_health_sleep_usecase.h"
+#include "features/integrations/apple_health/usecases/sync_apple_health_vitals_usecase.h"
+#include "features/integrations/apple_health/usecases/sync_apple_health_workout_usecase.h"
 
 #include <gtest/gtest.h>
 

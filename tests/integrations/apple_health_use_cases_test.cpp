@@ -2,12 +2,12 @@
 // their vitals and samples, and workouts as training sessions.
 
 #include "apple_health_fixture.h"
-#include "data/duckdb/sleep/get_sleep_samples.h"
-#include "features/training/apple_health/apple_health_workout_sample_fetcher.h"
-#include "integrations/apple_health/usecases/sync_apple_health_activity_usecase.h"
-#include "integrations/apple_health/usecases/sync_apple_health_sleep_usecase.h"
-#include "integrations/apple_health/usecases/sync_apple_health_vitals_usecase.h"
-#include "integrations/apple_health/usecases/sync_apple_health_workout_usecase.h"
+#include "features/import/apple_health/apple_health_workout_sample_fetcher.h"
+#include "features/integrations/apple_health/usecases/sync_apple_health_activity_usecase.h"
+#include "features/integrations/apple_health/usecases/sync_apple_health_sleep_usecase.h"
+#include "features/integrations/apple_health/usecases/sync_apple_health_vitals_usecase.h"
+#include "features/integrations/apple_health/usecases/sync_apple_health_workout_usecase.h"
+#include "stores/samples/duckdb/sleep/get_sleep_samples.h"
 
 #include <gtest/gtest.h>
 

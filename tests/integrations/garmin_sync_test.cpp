@@ -1,5 +1,5 @@
-#include "features/training/data/training_session_repository.h"
-#include "integrations/garmin/garmin_sync.h"
+#include "features/integrations/garmin/garmin_sync.h"
+#include "stores/training/data/training_session_repository.h"
 #include "support/garmin_activity_file.h"
 #include "sync_stores_fixture.h"
 

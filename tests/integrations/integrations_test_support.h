@@ -1,8 +1,8 @@
 #pragma once
 
-#include "integrations/base_sync.h"
-#include "integrations/sync_progress.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "features/integrations/base_sync.h"
+#include "features/integrations/sync_progress.h"
 
 #include <mutex>
 #include <vector>

@@ -1,13 +1,13 @@
 // intervals.icu activities: the record's decoding, the sport of each type, the streams as
 // samples, the session built from both, and the sync run against a loopback stand-in.
-#include "core/types/json.h"
-#include "features/training/model/training_session.h"
-#include "integrations/intervals/intervals_activity_parser.h"
-#include "integrations/intervals/intervals_activity_type_mapper.h"
-#include "integrations/intervals/intervals_streams_parser.h"
-#include "integrations/intervals/models/intervals_activity.h"
-#include "integrations/intervals/usecases/intervals_base_sync.h"
+#include "core/foundation/types/json.h"
+#include "features/integrations/intervals/intervals_activity_parser.h"
+#include "features/integrations/intervals/intervals_activity_type_mapper.h"
+#include "features/integrations/intervals/intervals_streams_parser.h"
+#include "features/integrations/intervals/models/intervals_activity.h"
+#include "features/integrations/intervals/usecases/intervals_base_sync.h"
 #include "integrations_test_support.h"
+#include "stores/training/model/training_session.h"
 #include "support/fake_backend.h"
 #include "support/recording_logger.h"
 

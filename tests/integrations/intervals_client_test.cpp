@@ -1,8 +1,8 @@
 // The intervals.icu REST client against a loopback stand-in of the service: every operation's
 // request and answer, the messages of its failures, and the requests it must never send.
-#include "core/types/json.h"
-#include "http_logs/request_log_provider.h"
-#include "integrations/intervals/intervals_api_client.h"
+#include "core/foundation/http_logs/request_log_provider.h"
+#include "core/foundation/types/json.h"
+#include "features/integrations/intervals/intervals_api_client.h"
 #include "support/fake_backend.h"
 #include "support/recording_logger.h"
 #include "support/wait_until.h"

@@ -1,6 +1,6 @@
 // The intervals.icu credentials in the keychain: both or neither.
-#include "common/storage/in_memory_stores.h"
-#include "integrations/intervals/intervals_credentials_storage.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "features/integrations/intervals/intervals_credentials_storage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Wellness days of the service into the four intervals.icu tables of a real database.
-#include "data/database/velmora_database.h"
-#include "integrations/intervals/intervals_api_client.h"
-#include "integrations/intervals/usecases/intervals_wellness_sync_service.h"
+#include "features/integrations/intervals/intervals_api_client.h"
+#include "features/integrations/intervals/usecases/intervals_wellness_sync_service.h"
+#include "stores/database/velmora_database.h"
 #include "support/fake_backend.h"
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"

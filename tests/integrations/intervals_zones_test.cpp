@@ -1,8 +1,8 @@
 // The service's sport settings into a real profile file, read back through the profile holder.
-#include "features/settings/data/repositories/file_athlete_settings_repository.h"
-#include "features/settings/providers/athlete_settings_notifier.h"
-#include "integrations/intervals/intervals_api_client.h"
-#include "integrations/intervals/usecases/sync_intervals_zones_usecase.h"
+#include "features/integrations/intervals/intervals_api_client.h"
+#include "features/integrations/intervals/usecases/sync_intervals_zones_usecase.h"
+#include "stores/settings/data/repositories/file_athlete_settings_repository.h"
+#include "stores/settings/providers/athlete_settings_notifier.h"
 #include "support/fake_backend.h"
 #include "support/temp_dir.h"
 

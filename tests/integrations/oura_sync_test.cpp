@@ -1,4 +1,4 @@
-#include "integrations/oura/oura_sync.h"
+#include "features/integrations/oura/oura_sync.h"
 #include "oura_fake_service.h"
 #include "sync_stores_fixture.h"
 

@@ -1,8 +1,8 @@
-#include "features/training/data/training_session_repository.h"
-#include "integrations/polar/polar_sync.h"
+#include "features/integrations/polar/polar_sync.h"
+#include "stores/training/data/training_session_repository.h"
 #include "sync_stores_fixture.h"
 
-#include "core/types/clock.h"
+#include "core/foundation/types/clock.h"
 
 #include <QUrlQuery>
 

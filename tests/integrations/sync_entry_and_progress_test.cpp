@@ -1,10 +1,10 @@
-#include "common/storage/in_memory_stores.h"
-#include "config.h"
-#include "core/types/clock.h"
-#include "integrations/base_sync.h"
-#include "integrations/sync_loading_state.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/config.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/types/clock.h"
+#include "features/integrations/base_sync.h"
+#include "features/integrations/sync_loading_state.h"
 #include "integrations_test_support.h"
-#include "l10n/app_localizations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "data/duckdb/sleep/sleep_samples_repository.h"
+#include "core/foundation/http/http_client.h"
+#include "core/foundation/registry/service_registry.h"
 #include "features/sleep/data/repositories/sleep_save.h"
-#include "http/http_client.h"
 #include "integrations_test_support.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 #include "support/fake_backend.h"
 #include "support/temp_dir.h"
 

@@ -1,9 +1,9 @@
-#include "ui_library/common/models/shared_enumerations.h"
-#include "ui_library/common/models/value_aggregation.h"
-#include "ui_library/common/models/value_formatting.h"
+#include "models/widget_models/shared_enumerations.h"
+#include "models/widget_models/value_aggregation.h"
+#include "models/widget_models/value_formatting.h"
 // The shared utilities' number statistics must coexist with these in one translation unit.
-#include "utils/number_stats.h"
-#include "utils/query_row_stats.h"
+#include "core/foundation/utils/number_stats.h"
+#include "core/foundation/utils/query_row_stats.h"
 
 #include "qt_printers.h"
 

@@ -1,5 +1,5 @@
-#include "core/types/json.h"
-#include "ui_library/common/models/velmora_filter.h"
+#include "core/foundation/types/json.h"
+#include "models/widget_models/velmora_filter.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
-#include "core/types/json.h"
-#include "ui_library/common/models/metric_statistics.h"
-#include "ui_library/common/models/query_row_helpers.h"
-#include "ui_library/common/models/value_aggregation.h"
+#include "core/foundation/types/json.h"
+#include "models/widget_models/metric_statistics.h"
+#include "models/widget_models/query_row_helpers.h"
+#include "models/widget_models/value_aggregation.h"
 
 #include "qt_printers.h"
 

@@ -1,6 +1,6 @@
-#include "core/types/clock.h"
-#include "core/types/json.h"
-#include "ui_library/common/models/velmora_time_range.h"
+#include "core/foundation/types/clock.h"
+#include "core/foundation/types/json.h"
+#include "models/widget_models/velmora_time_range.h"
 
 #include "qt_printers.h"
 

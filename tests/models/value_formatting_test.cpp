@@ -1,4 +1,4 @@
-#include "ui_library/common/models/value_formatting.h"
+#include "models/widget_models/value_formatting.h"
 
 #include "qt_printers.h"
 

@@ -1,7 +1,7 @@
-#include "core/types/json.h"
-#include "ui_library/common/models/calendar_configurations.h"
-#include "ui_library/common/models/velmora_variable.h"
-#include "ui_library/common/models/widget_spec_v2/widget_presentation.h"
+#include "core/foundation/types/json.h"
+#include "models/widget_models/calendar_configurations.h"
+#include "models/widget_models/velmora_variable.h"
+#include "models/widget_models/widget_spec_v2/widget_presentation.h"
 
 #include "qt_printers.h"
 

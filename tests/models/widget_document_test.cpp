@@ -1,6 +1,6 @@
-#include "core/types/json.h"
-#include "ui_library/common/models/widget_spec_v2/chart_presentation.h"
-#include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
+#include "core/foundation/types/json.h"
+#include "models/widget_models/widget_spec_v2/chart_presentation.h"
+#include "models/widget_models/widget_spec_v2/velmora_widget_spec_v2.h"
 
 #include "qt_printers.h"
 

@@ -1,6 +1,6 @@
-#include "features/onboarding/onboarding_geometry.h"
-#include "features/onboarding/onboarding_rules.h"
-#include "features/settings/models/zone_lookup.h"
+#include "stores/settings/models/zone_lookup.h"
+#include "views/onboarding/onboarding_geometry.h"
+#include "views/onboarding/onboarding_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // FIT workout files decoded again with the codec: the step messages of a template, nested
 // repetitions, targets, the basic file, file names and a session that fails.
 #include "features/planning/fit_workout_exporter.h"
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/profile/messages/file_id_message.h"
-#include "features/training/fit/codec/profile/messages/schedule_message.h"
-#include "features/training/fit/codec/profile/messages/workout_message.h"
-#include "features/training/fit/codec/profile/messages/workout_step_message.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/profile/messages/file_id_message.h"
+#include "models/fit/profile/messages/schedule_message.h"
+#include "models/fit/profile/messages/workout_message.h"
+#include "models/fit/profile/messages/workout_step_message.h"
 #include "support/temp_dir.h"
 
 #include <QDir>

@@ -1,22 +1,22 @@
 // The local HTTP API on the real template and planned-session stores, as start-up registers
 // them: a posted template and schedule are listed and land in their files, and the session
 // linked to the plan shows it in its details.
-#include "common/channels/method_channel.h"
-#include "common/storage/in_memory_stores.h"
-#include "core/registry/service_registry.h"
-#include "core/types/json.h"
-#include "data/database/velmora_database.h"
-#include "data/icloud/icloud_service.h"
-#include "dependency_injection.h"
+#include "core/foundation/common/channels/method_channel.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/icloud/icloud_service.h"
+#include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/json.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/session_links.h"
 #include "features/planning/training_session_template_repository.h"
-#include "features/training/details_view/view/linked_planned_session.h"
-#include "http_api/http_api_server.h"
-#include "http_api/http_api_startup.h"
-#include "settings/velmora_directories.h"
+#include "query/engine/http_api/http_api_server.h"
+#include "query/engine/http_api/http_api_startup.h"
+#include "shell/app/dependency_injection.h"
+#include "stores/database/velmora_database.h"
+#include "stores/settings/velmora_directories.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include "views/session_details/view/linked_planned_session.h"
 
 #include <QFile>
 #include <httplib.h>

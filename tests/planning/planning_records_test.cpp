@@ -1,6 +1,6 @@
 // The reading rules of the template and planned-session maps, their round trips, the view
 // texts of a template and the planning settings' record.
-#include "core/types/json.h"
+#include "core/foundation/types/json.h"
 #include "features/planning/planned_training_session.h"
 #include "features/planning/planning_settings.h"
 #include "features/planning/workout_template.h"

@@ -1,7 +1,7 @@
 // Both planning file stores in a temporary folder: every operation, the calendar-day range at
 // clock changes, unreadable files kept aside, concurrent saves and the published lists.
-#include "core/types/json.h"
-#include "core/types/json_file.h"
+#include "core/foundation/types/json.h"
+#include "core/foundation/types/json_file.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_settings.h"
 #include "features/planning/planning_use_cases.h"

@@ -1,11 +1,11 @@
 // Session links over a real SQLite store: status in one statement, the day's candidates, the
 // existing link's details, the manual link with its tag copy, and refused second links.
-#include "data/database/velmora_database.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/session_links.h"
 #include "features/planning/template_tags.h"
-#include "features/tags/data/abstract_tag.h"
-#include "features/tags/data/template_tag_entity.h"
+#include "features/tag_store/data/abstract_tag.h"
+#include "features/tag_store/data/template_tag_entity.h"
+#include "stores/database/velmora_database.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

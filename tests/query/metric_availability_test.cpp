@@ -1,8 +1,8 @@
-#include "core/metric_query/metric_availability_specs.h"
-#include "core/metric_query/queryable_metrics_provider.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
+#include "core/foundation/registry/service_registry.h"
+#include "query/engine/metric_availability_specs.h"
+#include "query/engine/queryable_metrics_provider.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/metric_query/metric_value_suggestions_provider.h"
+#include "query/engine/metric_value_suggestions_provider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/metric_query/queryable_metric_catalogue.h"
-#include "core/metric_query/velmora_variable_string.h"
+#include "query/engine/queryable_metric_catalogue.h"
+#include "query/engine/velmora_variable_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/metric_query/metric_query.h"
-#include "core/metric_query/queryable_metric_catalogue.h"
-#include "http_api/http_api_server.h"
+#include "query/engine/http_api/http_api_server.h"
+#include "query/engine/metric_query.h"
+#include "query/engine/queryable_metric_catalogue.h"
 
 #include <gtest/gtest.h>
 

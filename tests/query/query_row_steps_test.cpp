@@ -1,6 +1,6 @@
-#include "core/metric_query/metric_query.h"
-#include "core/metric_query/rollup_and_order.h"
-#include "core/metric_query/row_filters.h"
+#include "query/engine/metric_query.h"
+#include "query/engine/rollup_and_order.h"
+#include "query/engine/row_filters.h"
 
 #include <gtest/gtest.h>
 

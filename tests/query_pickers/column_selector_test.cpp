@@ -1,11 +1,11 @@
 // The column selector: what each domain offers, the chips' order and texts, picks and removals
 // reported as whole new lists, the removal only after the chip has shrunk away.
 
-#include "common_components/input/column_selector.h"
-#include "common_components/input/queryable_metrics_dropdown.h"
+#include "kit/query_pickers/input/column_selector.h"
+#include "kit/query_pickers/input/queryable_metrics_dropdown.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "picker_fixture.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/input/velmora_text_fields.h"
 
 #include <QLineEdit>
 

@@ -1,13 +1,13 @@
 // The small display controls: the labelled value and its floating hover card, the compact
 // value, the integration chip and the time range picker in the theme's date pattern.
 
-#include "common_components/data_display/display_controls.h"
-#include "common_components/datetime/widget_time_range_picker.h"
-#include "core/types/integrations.h"
+#include "core/foundation/types/integrations.h"
+#include "kit/query_pickers/data_display/display_controls.h"
+#include "kit/query_pickers/datetime/widget_time_range_picker.h"
+#include "kit/ui_kit/dialog/modal_style.h"
+#include "kit/ui_kit/theme/velmora_theme_provider.h"
+#include "kit/ui_kit/time_range_picker/velmora_time_range_picker.h"
 #include "picker_fixture.h"
-#include "ui_library/dialog/modal_style.h"
-#include "ui_library/theme/velmora_theme_provider.h"
-#include "ui_library/time_range_picker/velmora_time_range_picker.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>

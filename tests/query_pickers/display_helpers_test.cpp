@@ -1,10 +1,10 @@
 // Value and date texts of the query views: the value table by metric name, where it differs
 // from the widget models' formatter, and the theme's date format with and without a provider.
 
-#include "common_components/datetime/date_format_helper.h"
-#include "common_components/datetime/variable_data_format.h"
-#include "ui_library/common/models/value_formatting.h"
-#include "ui_library/theme/velmora_theme_provider.h"
+#include "kit/query_pickers/datetime/date_format_helper.h"
+#include "kit/query_pickers/datetime/variable_data_format.h"
+#include "kit/ui_kit/theme/velmora_theme_provider.h"
+#include "models/widget_models/value_formatting.h"
 
 #include <QSignalSpy>
 #include <QWidget>

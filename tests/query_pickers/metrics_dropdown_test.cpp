@@ -1,12 +1,12 @@
 // The queryable-metric picker on both sides of the 850 px width class, light and dark: groups,
 // searches, keys, the provider's states, what it remembers between openings and its texts.
 
-#include "common_components/input/queryable_metrics_dropdown.h"
-#include "l10n/app_localizations.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "kit/query_pickers/input/queryable_metrics_dropdown.h"
+#include "kit/ui_kit/dialog/modal_style.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
 #include "picker_fixture.h"
-#include "ui_library/dialog/modal_style.h"
-#include "ui_library/input/velmora_text_fields.h"
-#include "ui_library/snackbar/toast_timer.h"
 
 #include <QLabel>
 #include <QLineEdit>

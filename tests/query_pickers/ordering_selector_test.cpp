@@ -1,12 +1,12 @@
 // The ordering selector on a manual clock: the row limit settles after 500 ms of quiet, only
 // digits are taken, the order metric and direction are reported as picked.
 
-#include "common_components/input/ordering_selector.h"
-#include "common_components/input/queryable_metrics_dropdown.h"
+#include "kit/query_pickers/input/ordering_selector.h"
+#include "kit/query_pickers/input/queryable_metrics_dropdown.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
 #include "picker_fixture.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
-#include "ui_library/input/velmora_text_fields.h"
-#include "ui_library/snackbar/toast_timer.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common_components/input/queryable_metrics_source.h"
-#include "ui_library/dialog/modal_overlay.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/query_pickers/input/queryable_metrics_source.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QDir>

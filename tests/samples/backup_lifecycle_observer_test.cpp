@@ -1,9 +1,9 @@
-#include "core/registry/service_registry.h"
-#include "data/backup/backup_lifecycle_observer.h"
-#include "data/data_frame.h"
-#include "data/duckdb/duckdb_util.h"
-#include "data/duckdb/sample_store_services.h"
-#include "data/save_velmora_file.h"
+#include "core/foundation/registry/service_registry.h"
+#include "stores/samples/backup/backup_lifecycle_observer.h"
+#include "stores/samples/data_frame.h"
+#include "stores/samples/duckdb/duckdb_util.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/samples/save_velmora_file.h"
 #include "support/temp_dir.h"
 
 #include <QFile>

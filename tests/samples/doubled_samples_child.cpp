@@ -1,9 +1,9 @@
 // Leaves a sample store as a kill left it after DuckDB replayed an import's log wrongly: one
 // session with every sample stored twice, the later copy one beat higher, and the log not yet
 // folded into the file. Usage: batch_writer_child <data directory>
-#include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/training/training_samples_repository.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "data/duckdb/migrations.h"
 #include "sample_store_fixture.h"
+#include "stores/samples/duckdb/migrations.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/training/training_samples_repository.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 #include "support/temp_dir.h"
 
 #include <QDir>

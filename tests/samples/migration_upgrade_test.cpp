@@ -2,8 +2,8 @@
 // table with every row intact, and a kill during that upgrade leaves a store at 5, 6 or 7,
 // never a mix.
 
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/migrations.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/migrations.h"
 #include "support/fault_point_child.h"
 #include "support/temp_dir.h"
 

@@ -1,8 +1,8 @@
-#include "data/duckdb/continuous_hr/continuous_hr_repository.h"
-#include "data/duckdb/hr/hr_samples_repository.h"
-#include "data/duckdb/met/met_samples_repository.h"
-#include "data/duckdb/steps/step_samples_repository.h"
 #include "sample_store_fixture.h"
+#include "stores/samples/duckdb/continuous_hr/continuous_hr_repository.h"
+#include "stores/samples/duckdb/hr/hr_samples_repository.h"
+#include "stores/samples/duckdb/met/met_samples_repository.h"
+#include "stores/samples/duckdb/steps/step_samples_repository.h"
 
 namespace velmora {
 namespace {

@@ -1,7 +1,7 @@
-#include "data/domain_type.h"
-#include "data/duckdb/duckdb_util.h"
-#include "data/duckdb/mapping/sample_mapping.h"
 #include "sample_store_fixture.h"
+#include "stores/samples/domain_type.h"
+#include "stores/samples/duckdb/duckdb_util.h"
+#include "stores/samples/duckdb/mapping/sample_mapping.h"
 
 namespace velmora {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/registry/service_registry.h"
-#include "data/duckdb/duckdb_service.h"
+#include "core/foundation/registry/service_registry.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Writes one relational row and one session's samples in a loop until it is killed; round i
 // stores the value i in both. Usage: sample_writer_child <data directory> [open]
 // With "open" it only opens the store (running its migrations) and ends.
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/training/training_samples_repository.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 
 #include <QCoreApplication>
 #include <QDir>

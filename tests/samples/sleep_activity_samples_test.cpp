@@ -1,8 +1,8 @@
-#include "data/duckdb/activity/activity_samples_repository.h"
-#include "data/duckdb/activity/get_activity_samples.h"
-#include "data/duckdb/sleep/get_sleep_samples.h"
-#include "data/duckdb/sleep/sleep_samples_repository.h"
 #include "sample_store_fixture.h"
+#include "stores/samples/duckdb/activity/activity_samples_repository.h"
+#include "stores/samples/duckdb/activity/get_activity_samples.h"
+#include "stores/samples/duckdb/sleep/get_sleep_samples.h"
+#include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 
 namespace velmora {
 namespace {

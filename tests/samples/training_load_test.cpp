@@ -1,6 +1,6 @@
-#include "data/duckdb/training/training_load_repository.h"
-#include "data/duckdb/training/training_samples_repository.h"
 #include "sample_store_fixture.h"
+#include "stores/samples/duckdb/training/training_load_repository.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 
 namespace velmora {
 namespace {

@@ -1,5 +1,5 @@
-#include "data/duckdb/training/training_samples_repository.h"
 #include "sample_store_fixture.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // The saved-filter file store in a temporary folder: its file, unreadable files kept aside,
 // saves one at a time, the use cases, the registry entries and the storage merge.
 
-#include "common/storage/in_memory_stores.h"
-#include "core/registry/service_registry.h"
-#include "core/types/json.h"
-#include "data/icloud/icloud_service.h"
-#include "features/filter/file_velmora_filter_repository.h"
-#include "features/filter/filter_services.h"
-#include "features/filter/filter_use_cases.h"
-#include "settings/storage_transition_config_merge_service.h"
-#include "settings/velmora_directories.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/icloud/icloud_service.h"
+#include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/json.h"
+#include "features/saved_filters/file_velmora_filter_repository.h"
+#include "features/saved_filters/filter_services.h"
+#include "features/saved_filters/filter_use_cases.h"
+#include "stores/settings/storage_transition_config_merge_service.h"
+#include "stores/settings/velmora_directories.h"
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"
 

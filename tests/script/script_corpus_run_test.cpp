@@ -1,7 +1,7 @@
 // Every corpus program runs against stand-ins for the host's tools, and the templates and help
 // examples give the values their descriptions imply.
 
-#include "core/script/interpreter.h"
+#include "models/script/interpreter.h"
 
 #include <gtest/gtest.h>
 

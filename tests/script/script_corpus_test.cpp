@@ -1,10 +1,10 @@
 // Every program of the corpus parses, formats to a fixed point that keeps its comments, and the
 // formatted text parses to the same tree.
 
-#include "core/script/formatter.h"
-#include "core/script/lexer.h"
-#include "core/script/parser.h"
-#include "core/script/tree_dump.h"
+#include "models/script/formatter.h"
+#include "models/script/lexer.h"
+#include "models/script/parser.h"
+#include "models/script/tree_dump.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // callbacks, pending results completed from other threads, values across the bridge and one
 // program run on many threads at once.
 
-#include "core/script/interpreter.h"
+#include "models/script/interpreter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Broken and unsupported programs: one compile error each, at the right place, in the form the
 // assistant's error reports read.
 
-#include "core/script/formatter.h"
-#include "core/script/parser.h"
+#include "models/script/formatter.h"
+#include "models/script/parser.h"
 
 #include <gtest/gtest.h>
 

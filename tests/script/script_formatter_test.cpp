@@ -1,6 +1,6 @@
 // The formatter's fixed layout, case by case; each result is itself already formatted.
 
-#include "core/script/formatter.h"
+#include "models/script/formatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The lexer as the editor uses it: kinds to colour, line-by-line restarts, bracket pairs.
 
-#include "core/script/lexer.h"
+#include "models/script/lexer.h"
 
 #include <gtest/gtest.h>
 

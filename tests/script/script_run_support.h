@@ -2,7 +2,7 @@
 
 // Compiling and running a script text in tests: the printed lines and the run's result.
 
-#include "core/script/interpreter.h"
+#include "models/script/interpreter.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Running scripts: language cases whose printed output is what the language documents for them,
 // the errors a run reports with the user's positions, and the limits that stop a run.
 
-#include "core/script/interpreter.h"
+#include "models/script/interpreter.h"
 
 #include <gtest/gtest.h>
 

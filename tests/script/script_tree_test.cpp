@@ -1,8 +1,8 @@
 // The shapes the parser builds where the grammar is easy to get wrong: precedence, the ? of
 // nullable types against the conditional, generics against comparisons, strings, literals.
 
-#include "core/script/parser.h"
-#include "core/script/tree_dump.h"
+#include "models/script/parser.h"
+#include "models/script/tree_dump.h"
 
 #include <gtest/gtest.h>
 

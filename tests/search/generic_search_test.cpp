@@ -1,5 +1,5 @@
-#include "data/search/generic_search.h"
-#include "data/search/search_results.h"
+#include "features/search/generic_search.h"
+#include "features/search/search_results.h"
 #include "tags/tag_store_fixture.h"
 
 namespace velmora::test {

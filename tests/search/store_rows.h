@@ -1,10 +1,10 @@
 #pragma once
 
-#include "data/database/database_executor.h"
-#include "data/database/sql_value.h"
-#include "data/database/table_descriptor.h"
-#include "data/database/velmora_database.h"
-#include "features/tags/data/tag_entity.h"
+#include "features/tag_store/data/tag_entity.h"
+#include "stores/database/database_executor.h"
+#include "stores/database/sql_value.h"
+#include "stores/database/table_descriptor.h"
+#include "stores/database/velmora_database.h"
 
 #include <QStringList>
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "common/background_work.h"
-#include "core/registry/service_registry.h"
-#include "data/database/sql_value.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/registry/service_registry.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "stores/database/sql_value.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
 #include "support/wait_until.h"
-#include "ui_library/snackbar/toast_timer.h"
-#include "ui_library/snackbar/velmora_snackbar.h"
-#include "ui_library/snackbar/velmora_toaster.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
 
 #include <QCoreApplication>
 #include <QDir>

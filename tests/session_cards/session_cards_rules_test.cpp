@@ -1,6 +1,6 @@
 // The texts and choices of the session cards and the search field, as tables.
-#include "features/training/components/cards/training_session_card_rules.h"
-#include "features/training/components/search/session_search_rules.h"
+#include "views/session_cards/cards/training_session_card_rules.h"
+#include "views/session_cards/search/session_search_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -3,19 +3,19 @@
 // the details view's opener) and the sleep page's session list.
 #include "session_cards_fixture.h"
 
-#include "common/session_details_opener.h"
-#include "common_components/window/velmora_window_manager_controller.h"
-#include "common_components/window/velmora_window_manager_widget.h"
+#include "core/foundation/common/session_details_opener.h"
 #include "features/sleep/domain/models/sleep.h"
-#include "features/sleep/widgets/full_screen_sleep.h"
-#include "features/sleep/widgets/sleep_view_services.h"
-#include "features/training/components/cards/session_card_services.h"
-#include "features/training/components/cards/training_card_with_future.h"
-#include "features/training/components/cards/training_session_card.h"
-#include "features/training/details_view/open/open_training_session_details.h"
-#include "features/training/details_view/view/training_session_details.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/theme/velmora_theme_provider.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/shell_kit/window/velmora_window_manager_widget.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/theme/velmora_theme_provider.h"
+#include "views/session_cards/cards/session_card_services.h"
+#include "views/session_cards/cards/training_card_with_future.h"
+#include "views/session_cards/cards/training_session_card.h"
+#include "views/session_details/open/open_training_session_details.h"
+#include "views/session_details/view/training_session_details.h"
+#include "views/sleep/widgets/full_screen_sleep.h"
+#include "views/sleep/widgets/sleep_view_services.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,15 +3,15 @@
 // slow older search that comes back after a newer one.
 #include "session_cards_fixture.h"
 
-#include "data/search/generic_search.h"
-#include "features/tags/data/abstract_tag.h"
-#include "features/tags/data/tag_entity.h"
-#include "features/training/components/search/session_search_services.h"
-#include "features/training/components/search/training_session_simple_search_widget.h"
+#include "features/search/generic_search.h"
+#include "features/tag_store/data/abstract_tag.h"
+#include "features/tag_store/data/tag_entity.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "search/store_rows.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/icon/velmora_icon_svg.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "views/session_cards/search/session_search_services.h"
+#include "views/session_cards/search/training_session_simple_search_widget.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "features/training/data/similarity/vincenty_distance_calculator.h"
-#include "features/training/details_view/map/training_session_map_rules.h"
+#include "features/training_queries/similarity/vincenty_distance_calculator.h"
 #include "map_session_fixture.h"
+#include "views/session_map/training_session_map_rules.h"
 
 #include <gtest/gtest.h>
 

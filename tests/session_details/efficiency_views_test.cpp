@@ -1,11 +1,11 @@
 // The efficiency section's charts: their pure rules in tables, and the views drawn over handed
 // values in both themes.
-#include "common_components/graph/simple/simple_graph.h"
-#include "features/training/details_view/view/efficiency_view_rules.h"
-#include "features/training/details_view/view/efficiency_views.h"
-#include "features/training/details_view/view/session_details_sections.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/graph_views/simple/simple_graph.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "views/session_details/view/efficiency_view_rules.h"
+#include "views/session_details/view/efficiency_views.h"
+#include "views/session_details/view/session_details_sections.h"
 
 #include <QApplication>
 #include <QCategoryAxis>

@@ -1,4 +1,4 @@
-#include "features/training/components/graph/power_curve_geometry.h"
+#include "views/session_graph/graph/power_curve_geometry.h"
 
 #include <gtest/gtest.h>
 

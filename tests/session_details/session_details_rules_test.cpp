@@ -1,8 +1,8 @@
-#include "features/settings/models/zone_lookup.h"
-#include "features/training/details_view/manual_import/manual_import_window.h"
-#include "features/training/details_view/view/session_details_rules.h"
-#include "features/training/details_view/view/session_details_sections.h"
-#include "features/training/session_trimmer/session_trimmer.h"
+#include "features/analytics/session_trimmer/session_trimmer.h"
+#include "stores/settings/models/zone_lookup.h"
+#include "views/session_details/manual_import/manual_import_window.h"
+#include "views/session_details/view/session_details_rules.h"
+#include "views/session_details/view/session_details_sections.h"
 
 #include <gtest/gtest.h>
 

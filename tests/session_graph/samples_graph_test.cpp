@@ -1,8 +1,8 @@
-#include "core/registry/service_registry.h"
-#include "features/training/components/graph/session_sample_chart.h"
-#include "features/training/components/graph/training_session_samples_graph.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "core/foundation/registry/service_registry.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "views/session_graph/graph/session_sample_chart.h"
+#include "views/session_graph/graph/training_session_samples_graph.h"
 
 #include <QApplication>
 #include <QDir>

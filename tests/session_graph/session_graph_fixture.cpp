@@ -1,13 +1,13 @@
 #include "session_graph_fixture.h"
 
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "features/settings/data/repositories/abstract_athlete_settings_repository.h"
-#include "features/training/data/queries/training_session_queries.h"
-#include "features/training/data/training_session_repository.h"
-#include "features/training/fit/fit_parser.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/import/fit/fit_parser.h"
+#include "features/training_queries/queries/training_session_queries.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "stores/training/data/training_session_repository.h"
 
 #ifdef VELMORA_HAVE_FIT_RIDE
 #include "support/fit_ride.h"

@@ -1,5 +1,5 @@
-#include "features/training/components/graph/session_graph_rules.h"
 #include "session_graph_fixture.h"
+#include "views/session_graph/graph/session_graph_rules.h"
 
 #include <gtest/gtest.h>
 

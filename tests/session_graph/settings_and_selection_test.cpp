@@ -1,6 +1,6 @@
-#include "features/training/components/graph/graph_settings_notifier.h"
-#include "features/training/components/graph/graph_utils.h"
-#include "features/training/details_view/controller/session_selection_notifier.h"
+#include "views/session_graph/controller/session_selection_notifier.h"
+#include "views/session_graph/graph/graph_settings_notifier.h"
+#include "views/session_graph/graph/graph_utils.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
-#include "features/training/components/graph/graph_settings_notifier.h"
-#include "features/training/components/graph/threshold_line_dialog.h"
 #include "ui_kit_modals/kit_window_fixture.h"
+#include "views/session_graph/graph/graph_settings_notifier.h"
+#include "views/session_graph/graph/threshold_line_dialog.h"
 
 #include <QPushButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui_library/velmora_widgets/session_map/session_map_rules.h"
+#include "kit/ui_kit/velmora_widgets/session_map/session_map_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/types/json.h"
-#include "ui_library/velmora_widgets/session_map/session_route.h"
-#include "ui_library/velmora_widgets/session_map/training_session_map_configuration.h"
+#include "core/foundation/types/json.h"
+#include "kit/ui_kit/velmora_widgets/session_map/session_route.h"
+#include "kit/ui_kit/velmora_widgets/session_map/training_session_map_configuration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui_library/slippy_map/slippy_map_geometry.h"
-#include "ui_library/slippy_map/tile_source.h"
+#include "kit/ui_kit/slippy_map/slippy_map_geometry.h"
+#include "kit/ui_kit/slippy_map/tile_source.h"
 
 #include <gtest/gtest.h>
 

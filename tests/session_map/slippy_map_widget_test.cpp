@@ -1,8 +1,8 @@
+#include "kit/ui_kit/slippy_map/slippy_map_widget.h"
+#include "kit/ui_kit/slippy_map/tile_cache.h"
+#include "kit/ui_kit/slippy_map/tile_loader.h"
 #include "support/loopback_tile_server.h"
 #include "support/temp_dir.h"
-#include "ui_library/slippy_map/slippy_map_widget.h"
-#include "ui_library/slippy_map/tile_cache.h"
-#include "ui_library/slippy_map/tile_loader.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "core/types/json.h"
-#include "core/types/json_file.h"
-#include "features/settings/data/repositories/file_athlete_settings_repository.h"
-#include "features/settings/models/athlete_settings.h"
+#include "core/foundation/types/json.h"
+#include "core/foundation/types/json_file.h"
 #include "settings_test_support.h"
+#include "stores/settings/data/repositories/file_athlete_settings_repository.h"
+#include "stores/settings/models/athlete_settings.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

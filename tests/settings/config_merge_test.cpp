@@ -1,6 +1,6 @@
-#include "core/types/json.h"
-#include "settings/storage_transition_config_merge_service.h"
+#include "core/foundation/types/json.h"
 #include "settings_test_support.h"
+#include "stores/settings/storage_transition_config_merge_service.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "data/icloud/icloud_channel_handler.h"
-#include "data/icloud/icloud_service.h"
+#include "core/foundation/icloud/icloud_channel_handler.h"
+#include "core/foundation/icloud/icloud_service.h"
 #include "settings_test_support.h"
 #include "support/temp_dir.h"
 

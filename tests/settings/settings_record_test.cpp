@@ -1,9 +1,9 @@
-#include "common/storage/in_memory_stores.h"
-#include "common/storage/keychain_secure_storage.h"
-#include "core/types/json.h"
-#include "settings/file_settings_repository.h"
-#include "settings/settings_model.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/common/storage/keychain_secure_storage.h"
+#include "core/foundation/types/json.h"
 #include "settings_test_support.h"
+#include "stores/settings/file_settings_repository.h"
+#include "stores/settings/settings_model.h"
 
 #include <gtest/gtest.h>
 

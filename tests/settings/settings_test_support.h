@@ -1,9 +1,9 @@
 #pragma once
 
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "stores/settings/settings_context.h"
+#include "stores/settings/storage_transition_analysis.h"
 #include "support/recording_logger.h"
-#include "settings/settings_context.h"
-#include "settings/storage_transition_analysis.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "common/storage/in_memory_stores.h"
-#include "core/registry/service_registry.h"
-#include "data/icloud/icloud_channel_handler.h"
-#include "data/icloud/icloud_service.h"
-#include "settings/file_settings_repository.h"
-#include "settings/settings_notifier.h"
-#include "settings/velmora_directories.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/icloud/icloud_channel_handler.h"
+#include "core/foundation/icloud/icloud_service.h"
+#include "core/foundation/registry/service_registry.h"
 #include "settings_test_support.h"
+#include "stores/settings/file_settings_repository.h"
+#include "stores/settings/settings_notifier.h"
+#include "stores/settings/velmora_directories.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "settings_pages/settings_pages_fixture.h"
 
-#include "features/settings/pages/advanced_settings_controller.h"
-#include "features/settings/pages/advanced_settings_page.h"
-#include "http_api/http_api_running_stream.h"
-#include "http_api/http_api_startup.h"
-#include "ui_library/form/settings_forms.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "kit/ui_kit/form/settings_forms.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "query/engine/http_api/http_api_running_stream.h"
+#include "query/engine/http_api/http_api_startup.h"
+#include "views/settings_pages/advanced_settings_controller.h"
+#include "views/settings_pages/advanced_settings_page.h"
 
 #include <QFile>
 #include <QTcpServer>

@@ -1,9 +1,9 @@
 #include "settings_pages/settings_pages_fixture.h"
 
 #include "authentication/auth_fixture.h"
-#include "features/settings/pages/advanced_settings_controller.h"
-#include "features/settings/pages/advanced_settings_page.h"
-#include "features/settings/pages/settings_page_mobile.h"
+#include "views/settings_pages/advanced_settings_controller.h"
+#include "views/settings_pages/advanced_settings_page.h"
+#include "views/settings_pages/settings_page_mobile.h"
 
 namespace velmora {
 namespace {

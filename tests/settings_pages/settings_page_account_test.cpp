@@ -1,9 +1,9 @@
 #include "settings_pages/settings_pages_fixture.h"
 
 #include "authentication/auth_fixture.h"
-#include "features/settings/pages/settings_page_mobile.h"
-#include "features/settings/pages/settings_page_parts.h"
-#include "ui_library/form/settings_forms.h"
+#include "kit/ui_kit/form/settings_forms.h"
+#include "views/settings_pages/settings_page_mobile.h"
+#include "views/settings_pages/settings_page_parts.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
-#include "core/types/clock.h"
-#include "features/settings/pages/settings_page_rules.h"
-#include "core/types/integration_with_method.h"
-#include "l10n/app_localizations.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/types/clock.h"
+#include "core/foundation/types/integration_with_method.h"
+#include "views/settings_pages/settings_page_rules.h"
 
 #include <gtest/gtest.h>
 

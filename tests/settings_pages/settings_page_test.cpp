@@ -1,9 +1,9 @@
 #include "settings_pages/settings_pages_fixture.h"
 
-#include "features/settings/pages/settings_page_mobile.h"
-#include "features/settings/pages/settings_page_parts.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
-#include "ui_library/form/settings_forms.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/form/settings_forms.h"
+#include "views/settings_pages/settings_page_mobile.h"
+#include "views/settings_pages/settings_page_parts.h"
 
 #include <QAction>
 #include <QClipboard>

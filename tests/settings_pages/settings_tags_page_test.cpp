@@ -1,8 +1,8 @@
 #include "tag_screens/tag_screens_fixture.h"
 
-#include "features/settings/pages/settings_tags_page.h"
-#include "features/tags/views/tag_list.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "views/settings_pages/settings_tags_page.h"
+#include "views/tags/tag_list.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "common/charts/chart_hover_bus.h"
+#include "core/foundation/common/charts/chart_hover_bus.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

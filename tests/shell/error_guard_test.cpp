@@ -1,4 +1,4 @@
-#include "common/error_guard.h"
+#include "core/foundation/common/error_guard.h"
 #include "shell_log_capture.h"
 
 #include <QException>

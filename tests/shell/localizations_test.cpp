@@ -1,6 +1,6 @@
-#include "l10n/app_localizations.h"
-#include "l10n/texts/premade_dashboard_texts.h"
-#include "l10n/texts/similar_sessions_texts.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/premade_dashboard_texts.h"
+#include "core/foundation/l10n/texts/similar_sessions_texts.h"
 
 #include <QLocale>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "common/logging/file_logger.h"
-#include "common/logging/log_event_stream.h"
-#include "common/logging/log_line_format.h"
-#include "core/types/clock.h"
-#include "logger.h"
+#include "core/foundation/common/logging/file_logger.h"
+#include "core/foundation/common/logging/log_event_stream.h"
+#include "core/foundation/common/logging/log_line_format.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/types/clock.h"
 #include "support/temp_dir.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/registry/service_registry.h"
+#include "core/foundation/registry/service_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "l10n/app_localizations.h"
-#include "utils/date_utils.h"
-#include "utils/enum_parsing.h"
-#include "utils/name_validation.h"
-#include "utils/number_stats.h"
-#include "utils/query_row_stats.h"
-#include "utils/relative_time.h"
-#include "utils/window_size.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/utils/date_utils.h"
+#include "core/foundation/utils/enum_parsing.h"
+#include "core/foundation/utils/name_validation.h"
+#include "core/foundation/utils/number_stats.h"
+#include "core/foundation/utils/query_row_stats.h"
+#include "core/foundation/utils/relative_time.h"
+#include "core/foundation/utils/window_size.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "common/start_arguments.h"
+#include "core/foundation/common/start_arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A link the system starts the program with: read from the arguments, handed to a running
 // process when one listens, else kept for this process's own deep-link handler.
-#include "common/start_arguments.h"
-#include "core/registry/service_registry.h"
-#include "integrations/oauth/local_link_channel.h"
-#include "startup_integrations.h"
+#include "core/foundation/common/start_arguments.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/integrations/oauth/local_link_channel.h"
+#include "shell/app/startup_integrations.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>

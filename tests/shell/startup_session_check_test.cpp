@@ -1,14 +1,14 @@
 // Start-up after an import was killed between the two stores: before any view lists sessions,
 // the new ones whose samples never landed are gone, and the whole ones stay.
 
-#include "common/background_work.h"
-#include "common/storage/in_memory_stores.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_connection.h"
-#include "data/duckdb/duckdb_service.h"
-#include "navigation/velmora_app.h"
-#include "startup_initialization_steps.h"
+#include "core/foundation/common/background_work.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/registry/service_registry.h"
+#include "shell/app/startup_initialization_steps.h"
+#include "shell/navigation/velmora_app.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
 #include "support/temp_dir.h"
 
 #include <QDir>

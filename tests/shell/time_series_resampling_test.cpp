@@ -1,4 +1,4 @@
-#include "utils/time_series_resampling.h"
+#include "core/foundation/utils/time_series_resampling.h"
 
 #include <gtest/gtest.h>
 

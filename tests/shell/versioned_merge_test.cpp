@@ -1,4 +1,4 @@
-#include "utils/versioned_record.h"
+#include "core/foundation/utils/versioned_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "common_components/layout/velmora_constrained_frame.h"
-#include "common_components/path/velmora_clickable_path.h"
+#include "kit/components/layout/velmora_constrained_frame.h"
+#include "kit/components/path/velmora_clickable_path.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
-#include "ui_library/snackbar/velmora_snackbar.h"
-#include "ui_library/snackbar/velmora_toaster.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "common_components/top_bar/top_bar_geometry.h"
+#include "kit/shell_frame/top_bar/top_bar_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/dashboard/lanes/lane_dashboard_view.h"
-#include "ui_library/dialog/modal_overlay.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dashboard/lanes/lane_dashboard_view.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QLabel>

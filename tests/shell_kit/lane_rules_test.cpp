@@ -1,6 +1,6 @@
-#include "ui_library/dashboard/lanes/lane_geometry.h"
-#include "ui_library/dashboard/lanes/lane_layout.h"
-#include "ui_library/dashboard/lanes/lane_moves.h"
+#include "kit/ui_kit/dashboard/lanes/lane_geometry.h"
+#include "kit/ui_kit/dashboard/lanes/lane_layout.h"
+#include "kit/ui_kit/dashboard/lanes/lane_moves.h"
 
 #include <gtest/gtest.h>
 

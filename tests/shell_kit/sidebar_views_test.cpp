@@ -1,8 +1,8 @@
-#include "common_components/sidebar/f_sidebar.h"
+#include "kit/shell_kit/sidebar/f_sidebar.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/kit_form.h"
 #include "support/wait_until.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
-#include "ui_library/utils/kit_form.h"
 
 #include <QApplication>
 #include <QEnterEvent>

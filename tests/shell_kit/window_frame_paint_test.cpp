@@ -1,7 +1,7 @@
-#include "common_components/window/velmora_resizable_window.h"
-#include "ui_library/dialog/modal_style.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/shell_kit/window/velmora_resizable_window.h"
+#include "kit/ui_kit/dialog/modal_style.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QImage>

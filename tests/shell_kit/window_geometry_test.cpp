@@ -1,4 +1,4 @@
-#include "common_components/window/window_geometry.h"
+#include "kit/shell_kit/window/window_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "common_components/tabs/window_tab_bar_widget.h"
-#include "common_components/window/velmora_resizable_window.h"
-#include "common_components/window/velmora_window_manager_controller.h"
-#include "common_components/window/velmora_window_manager_widget.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/dialog/modal_style.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/shell_kit/tabs/window_tab_bar_widget.h"
+#include "kit/shell_kit/window/velmora_resizable_window.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/shell_kit/window/velmora_window_manager_widget.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dialog/modal_style.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QLabel>

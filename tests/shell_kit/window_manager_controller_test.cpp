@@ -1,4 +1,4 @@
-#include "common_components/window/velmora_window_manager_controller.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "../ui/window_fixture.h"
 
-#include "common_components/tabs/window_tab_bar_widget.h"
-#include "common_components/window/velmora_navigator.h"
-#include "common_components/window/velmora_resizable_window.h"
-#include "common_components/window/velmora_window_manager_controller.h"
-#include "common_components/window/velmora_window_manager_widget.h"
-#include "navigation/lazy_indexed_stack.h"
-#include "ui_library/button/velmora_buttons.h"
+#include "kit/shell_kit/tabs/window_tab_bar_widget.h"
+#include "kit/shell_kit/window/velmora_navigator.h"
+#include "kit/shell_kit/window/velmora_resizable_window.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/shell_kit/window/velmora_window_manager_widget.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "shell/navigation/lazy_indexed_stack.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The provider downloads against a stand-in backend on 127.0.0.1.
 #include "sleep_fixture.h"
 
+#include "core/foundation/http/http_client.h"
 #include "features/sleep/integrations/sleep_downloads.h"
-#include "http/http_client.h"
 #include "support/fake_backend.h"
 
 namespace velmora::test {

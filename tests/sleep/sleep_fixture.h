@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/registry/service_registry.h"
-#include "core/types/json.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sleep/get_sleep_samples.h"
-#include "data/duckdb/sleep/sleep_samples_repository.h"
-#include "features/devices/device_service.h"
+#include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/json.h"
 #include "features/sleep/data/repositories/sleep_save.h"
+#include "stores/database/devices/device_service.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sleep/get_sleep_samples.h"
+#include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,6 @@
 // sessions and their vitals.
 #include "sleep_fixture.h"
 
-#include "core/metric_query/metric_query.h"
-#include "core/metric_query/metric_query_services.h"
 #include "features/sleep/data/queries/get_sleep_for_range_map.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/data/repositories/save_sleep.h"
@@ -11,6 +9,8 @@
 #include "features/sleep/integrations/apple_health/apple_health_sleep_processor.h"
 #include "features/sleep/integrations/apple_health/apple_health_sleep_queries.h"
 #include "features/sleep/sleep_services.h"
+#include "query/engine/metric_query.h"
+#include "query/engine/metric_query_services.h"
 
 namespace velmora::test {
 namespace {

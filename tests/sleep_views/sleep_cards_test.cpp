@@ -2,13 +2,13 @@
 // full-screen page with its two reads and the other areas' card hooks.
 #include "sleep_views_fixture.h"
 
-#include "features/activity/views/activity_card.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/data/repositories/sleep_save.h"
-#include "features/sleep/providers/sleep_charts_controller.h"
-#include "features/sleep/screens/details/sleep_details.h"
-#include "features/sleep/widgets/full_screen_sleep.h"
-#include "features/sleep/widgets/sleep_card.h"
+#include "views/activity/activity/activity_card.h"
+#include "views/sleep/providers/sleep_charts_controller.h"
+#include "views/sleep/screens/details/sleep_details.h"
+#include "views/sleep/widgets/full_screen_sleep.h"
+#include "views/sleep/widgets/sleep_card.h"
 
 #include <QLabel>
 #include <QTest>

@@ -2,16 +2,16 @@
 // page looked up by id against a real store, and the charts kept in step over the hover bus.
 #include "sleep_views_fixture.h"
 
-#include "common_components/datetime/date_format_helper.h"
-#include "data/database/table_row.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/domain/mappers/sleep_mappers.h"
-#include "features/sleep/providers/sleep_charts_controller.h"
-#include "features/sleep/screens/details/sleep_details.h"
-#include "features/sleep/widgets/sleep_chart_view.h"
-#include "features/sleep/widgets/sleep_hypnogram_chart.h"
-#include "features/sleep/widgets/sleep_metric_statistics_table.h"
-#include "features/sleep/widgets/sleep_multi_type_chart.h"
+#include "kit/query_pickers/datetime/date_format_helper.h"
+#include "stores/database/table_row.h"
+#include "views/sleep/providers/sleep_charts_controller.h"
+#include "views/sleep/screens/details/sleep_details.h"
+#include "views/sleep/widgets/sleep_chart_view.h"
+#include "views/sleep/widgets/sleep_hypnogram_chart.h"
+#include "views/sleep/widgets/sleep_metric_statistics_table.h"
+#include "views/sleep/widgets/sleep_multi_type_chart.h"
 
 #include <QAbstractButton>
 #include <QChart>

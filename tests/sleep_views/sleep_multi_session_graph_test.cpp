@@ -2,8 +2,8 @@
 // and its view (bodies, popover, axes, trackball).
 #include "sleep_views_fixture.h"
 
-#include "features/sleep/widgets/graph/sleep_multi_session_graph.h"
-#include "features/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
+#include "views/sleep/widgets/graph/sleep_multi_session_graph.h"
+#include "views/sleep/widgets/graph/sleep_multi_session_graph_provider.h"
 
 #include <QAbstractButton>
 #include <QCategoryAxis>

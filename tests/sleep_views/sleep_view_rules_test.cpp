@@ -2,8 +2,8 @@
 // items of a night, and the sample chart's rows and means.
 #include "sleep_views_fixture.h"
 
-#include "features/sleep/widgets/clock_graph_sleep_adapter.h"
-#include "features/sleep/widgets/sleep_view_rules.h"
+#include "views/sleep/widgets/clock_graph_sleep_adapter.h"
+#include "views/sleep/widgets/sleep_view_rules.h"
 
 namespace velmora::test {
 namespace {
@@ -244,8 +244,8 @@ TEST(ClockGraphSleepAdapter, start_and_end_points_without_a_hypnogram)
 } // namespace
 } // namespace velmora::test
 
-#include "features/sleep/screens/details/open_sleep_details.h"
-#include "l10n/app_localizations.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "views/sleep/screens/details/open_sleep_details.h"
 
 namespace velmora::test {
 namespace {

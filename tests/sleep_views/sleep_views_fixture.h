@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/background_work.h"
-#include "data/database/velmora_database.h"
+#include "core/foundation/common/background_work.h"
 #include "features/sleep/domain/models/sleep.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "stores/database/velmora_database.h"
 #include "support/wait_until.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
 
 #include <QDir>
 #include <QImage>

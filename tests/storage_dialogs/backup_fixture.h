@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/storage/in_memory_stores.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/icloud_backup/cloud_documents_folder.h"
-#include "data/icloud_backup/icloud_backup_service.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "core/foundation/registry/service_registry.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/icloud_backup/cloud_documents_folder.h"
+#include "stores/samples/icloud_backup/icloud_backup_service.h"
 
 #include <QDir>
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "common/background_work.h"
-#include "features/settings/storage_dialogs/backup_restore_helper.h"
-#include "features/settings/storage_dialogs/restore_backup_dialog.h"
+#include "core/foundation/common/background_work.h"
+#include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
 #include "storage_dialogs/backup_fixture.h"
 #include "support/temp_dir.h"
 #include "ui_kit_modals/kit_window_fixture.h"
-#include "ui_library/loading_indicator/velmora_progress_indicator.h"
-#include "ui_library/snackbar/toast_timer.h"
-#include "ui_library/snackbar/velmora_snackbar.h"
-#include "ui_library/snackbar/velmora_toaster.h"
+#include "views/storage_dialogs/backup_restore_helper.h"
+#include "views/storage_dialogs/restore_backup_dialog.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,13 +1,13 @@
 // Writes PNGs of the storage switch and restore dialogs, light and dark, at a desktop and two
 // compact widths, into the folder given as the only argument. Not a test: for looking at them.
-#include "common/background_work.h"
-#include "features/settings/storage_dialogs/restore_backup_dialog.h"
-#include "features/settings/storage_dialogs/storage_transition_dialog.h"
+#include "core/foundation/common/background_work.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 #include "storage_dialogs/backup_fixture.h"
-#include "ui_library/dialog/modal_overlay.h"
-#include "ui_library/snackbar/toast_timer.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "views/storage_dialogs/restore_backup_dialog.h"
+#include "views/storage_dialogs/storage_transition_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Restores the newest backup of <root>/icloud into <root>/app through the desktop restore
 // dialog, pressing "Restore" and confirming, and then waits for the dialog's own exit.
-#include "common/background_work.h"
-#include "features/settings/storage_dialogs/restore_backup_dialog.h"
+#include "core/foundation/common/background_work.h"
 #include "storage_dialogs/backup_fixture.h"
+#include "views/storage_dialogs/restore_backup_dialog.h"
 
 #include <QApplication>
 #include <QPushButton>

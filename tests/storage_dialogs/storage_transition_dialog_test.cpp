@@ -1,7 +1,7 @@
-#include "features/settings/storage_dialogs/storage_transition_dialog.h"
-#include "features/settings/storage_dialogs/storage_transition_rules.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
 #include "ui_kit_modals/kit_window_fixture.h"
-#include "ui_library/button/velmora_buttons.h"
+#include "views/storage_dialogs/storage_transition_dialog.h"
+#include "views/storage_dialogs/storage_transition_rules.h"
 
 #include <QLabel>
 

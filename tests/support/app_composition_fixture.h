@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/registry/service_registry.h"
+#include "core/foundation/registry/service_registry.h"
 
 #include <QByteArray>
 #include <QHash>

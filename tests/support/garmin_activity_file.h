@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/types/date_time.h"
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/activity_messages.h"
+#include "core/foundation/types/date_time.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/activity_messages.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logger.h"
+#include "core/foundation/logger.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "features/tags/views/add_tag_view.h"
-#include "features/tags/views/assign_tag_dialog.h"
-#include "features/tags/views/similar_sessions_flow.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 #include "tag_screens_fixture.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "views/tags/add_tag_view.h"
+#include "views/tags/assign_tag_dialog.h"
+#include "views/tags/similar_sessions_flow.h"
 
 #include <QDateEdit>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "features/tags/views/similar_sessions_flow.h"
-#include "features/training/data/training_session_repository.h"
-#include "l10n/texts/similar_sessions_texts.h"
+#include "core/foundation/l10n/texts/similar_sessions_texts.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dialog/modal_style.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
+#include "stores/training/data/training_session_repository.h"
 #include "tag_screens_fixture.h"
 #include "training_queries/route_sessions_fixture.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/dialog/modal_style.h"
-#include "ui_library/snackbar/toast_timer.h"
+#include "views/tags/similar_sessions_flow.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,8 +1,8 @@
-#include "common_components/input/tag_input_field.h"
-#include "common_components/input/tag_input_field_geometry.h"
-#include "features/tags/tag_controller.h"
+#include "features/tag_store/tag_controller.h"
+#include "kit/query_pickers/input/tag_input_field.h"
+#include "kit/query_pickers/input/tag_input_field_geometry.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
 #include "tag_screens_fixture.h"
-#include "ui_library/button/velmora_buttons.h"
 
 #include <QLineEdit>
 #include <QVariantAnimation>

@@ -1,11 +1,11 @@
-#include "features/tags/views/add_tag_view.h"
-#include "features/tags/views/hsv_color_picker.h"
-#include "features/tags/views/tag_list.h"
-#include "features/tags/views/tag_list_dialog.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
+#include "kit/ui_kit/tags/tag_chip_squared.h"
 #include "tag_screens_fixture.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/input/velmora_text_fields.h"
-#include "ui_library/tags/tag_chip_squared.h"
+#include "views/tags/add_tag_view.h"
+#include "views/tags/hsv_color_picker.h"
+#include "views/tags/tag_list.h"
+#include "views/tags/tag_list_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

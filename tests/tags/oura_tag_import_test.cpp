@@ -1,5 +1,5 @@
-#include "features/tags/oura/oura_tag_import.h"
-#include "http/http_client.h"
+#include "core/foundation/http/http_client.h"
+#include "features/tag_store/oura/oura_tag_import.h"
 #include "support/fake_backend.h"
 #include "tags/tag_store_fixture.h"
 

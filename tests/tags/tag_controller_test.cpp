@@ -1,7 +1,7 @@
-#include "core/registry/service_registry.h"
-#include "features/tags/tag_controller.h"
-#include "tags/tag_store_fixture.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/tag_store/tag_controller.h"
 #include "support/wait_until.h"
+#include "tags/tag_store_fixture.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "features/tags/models/abstract_tag_model.h"
-#include "features/tags/models/tag_model.h"
+#include "models/tags/abstract_tag_model.h"
+#include "models/tags/tag_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/database/velmora_database.h"
-#include "features/tags/data/abstract_tag.h"
-#include "features/tags/data/tag_entity.h"
+#include "features/tag_store/data/abstract_tag.h"
+#include "features/tag_store/data/tag_entity.h"
 #include "search/store_rows.h"
+#include "stores/database/velmora_database.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

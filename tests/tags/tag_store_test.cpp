@@ -1,4 +1,4 @@
-#include "features/tags/data/template_tag_entity.h"
+#include "features/tag_store/data/template_tag_entity.h"
 #include "tags/tag_store_fixture.h"
 
 #include <QSet>

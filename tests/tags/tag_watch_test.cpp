@@ -1,4 +1,4 @@
-#include "data/database/watched_select.h"
+#include "stores/database/watched_select.h"
 #include "tags/tag_store_fixture.h"
 
 #include <QCoreApplication>

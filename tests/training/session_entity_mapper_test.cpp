@@ -1,4 +1,4 @@
-#include "features/training/model/session_entity_mapper.h"
+#include "stores/training/model/session_entity_mapper.h"
 
 #include <gtest/gtest.h>
 

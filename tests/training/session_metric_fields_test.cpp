@@ -2,10 +2,10 @@
 // reach both map forms, the column map and the stored table, read back from each, and take part
 // in equality and hash exactly where the table says. The cases walk the table itself, so a
 // figure added to it is checked without a new test.
-#include "data/database/velmora_database.h"
-#include "features/training/model/metric_fields.h"
-#include "features/training/model/training_session.h"
-#include "features/training/model/training_session_rows.h"
+#include "stores/database/velmora_database.h"
+#include "stores/training/model/metric_fields.h"
+#include "stores/training/model/training_session.h"
+#include "stores/training/model/training_session_rows.h"
 
 #include <QSet>
 

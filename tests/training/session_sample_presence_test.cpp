@@ -1,5 +1,5 @@
-#include "features/training/model/training_session.h"
-#include "features/training/models/threshold_line.h"
+#include "stores/training/model/training_session.h"
+#include "stores/training/models/threshold_line.h"
 
 #include <gtest/gtest.h>
 

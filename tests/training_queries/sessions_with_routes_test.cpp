@@ -1,5 +1,5 @@
-#include "features/training/data/queries/get_sessions_with_routes_for_map.h"
-#include "features/training/data/queries/session_column_lookup.h"
+#include "features/training_queries/queries/get_sessions_with_routes_for_map.h"
+#include "features/training_queries/queries/session_column_lookup.h"
 #include "route_sessions_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "features/training/data/queries/get_similar_sessions_based_on_route.h"
-#include "features/training/data/queries/session_route_positions.h"
-#include "features/training/data/similarity/session_similarity_scorer.h"
+#include "features/training_queries/queries/get_similar_sessions_based_on_route.h"
+#include "features/training_queries/queries/session_route_positions.h"
+#include "features/training_queries/similarity/session_similarity_scorer.h"
 #include "route_sessions_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/registry/service_registry.h"
-#include "data/database/sql_value.h"
-#include "data/database/velmora_database.h"
-#include "data/duckdb/duckdb_service.h"
-#include "data/duckdb/sample_store_services.h"
-#include "data/duckdb/training/training_samples_repository.h"
+#include "core/foundation/registry/service_registry.h"
+#include "stores/database/sql_value.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/samples/duckdb/training/training_samples_repository.h"
 #include "support/session_stores_test.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/metric_query/metric_query.h"
-#include "core/metric_query/metric_query_services.h"
-#include "features/training/data/queries/training_metric_reader.h"
+#include "features/training_queries/queries/training_metric_reader.h"
+#include "query/engine/metric_query.h"
+#include "query/engine/metric_query_services.h"
 #include "stored_sessions_fixture.h"
 
 #include <gtest/gtest.h>

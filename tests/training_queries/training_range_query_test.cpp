@@ -1,8 +1,8 @@
-#include "features/training/data/queries/get_training_samples.h"
-#include "features/training/data/queries/get_training_sessions_for_range_map.h"
-#include "features/training/data/queries/session_column_mapping.h"
-#include "features/training/data/queries/training_range_plan.h"
-#include "features/training/data/queries/training_sample_columns.h"
+#include "features/training_queries/queries/get_training_samples.h"
+#include "features/training_queries/queries/get_training_sessions_for_range_map.h"
+#include "features/training_queries/queries/session_column_mapping.h"
+#include "features/training_queries/queries/training_range_plan.h"
+#include "features/training_queries/queries/training_sample_columns.h"
 #include "stored_sessions_fixture.h"
 
 #include <gtest/gtest.h>

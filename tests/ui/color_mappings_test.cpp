@@ -1,5 +1,5 @@
-#include "ui_library/color/color_mappings.h"
-#include "ui_library/utils/width_classes.h"
+#include "kit/ui_kit/color/color_mappings.h"
+#include "kit/ui_kit/utils/width_classes.h"
 
 #include <gtest/gtest.h>
 

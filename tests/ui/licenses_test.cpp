@@ -1,8 +1,8 @@
-#include "licenses/license_registry.h"
-#include "licenses/licenses_page.h"
+#include "kit/ui_kit/dialog/velmora_file_chooser.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
-#include "ui_library/dialog/velmora_file_chooser.h"
+#include "views/settings_pages/licenses/license_registry.h"
+#include "views/settings_pages/licenses/licenses_page.h"
 
 #include <QFile>
 #include <QTest>

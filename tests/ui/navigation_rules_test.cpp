@@ -1,8 +1,8 @@
-#include "navigation/main_navigation_controller.h"
-#include "navigation/sidebar_geometry.h"
-#include "common_components/navigation/velmora_destination.h"
-#include "ui_library/icon/glyphs.h"
-#include "common_components/navigation/velmora_destination.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/shell_kit/navigation/velmora_destination.h"
+#include "kit/ui_kit/icon/glyphs.h"
+#include "shell/navigation/main_navigation_controller.h"
+#include "shell/navigation/sidebar_geometry.h"
 
 #include <QSignalSpy>
 #include <QTest>

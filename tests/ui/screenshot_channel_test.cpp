@@ -1,4 +1,4 @@
-#include "common/channels/method_channel.h"
+#include "core/foundation/common/channels/method_channel.h"
 #include "host/main_app_window.h"
 #include "host/screenshot_window_channel.h"
 #include "window_fixture.h"

@@ -1,10 +1,10 @@
-#include "common/storage/in_memory_stores.h"
-#include "ui_library/theme/app_theme.h"
-#include "ui_library/theme/theme_style.h"
-#include "ui_library/theme/velmora_theme.h"
-#include "ui_library/theme/velmora_theme_notifier.h"
-#include "ui_library/theme/velmora_theme_provider.h"
-#include "ui_library/theme/velmora_theme_repository.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "kit/ui_kit/theme/app_theme.h"
+#include "kit/ui_kit/theme/theme_style.h"
+#include "kit/ui_kit/theme/velmora_theme.h"
+#include "kit/ui_kit/theme/velmora_theme_notifier.h"
+#include "kit/ui_kit/theme/velmora_theme_provider.h"
+#include "kit/ui_kit/theme/velmora_theme_repository.h"
 
 #include <QSignalSpy>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/registry/service_registry.h"
-#include "navigation/app_initialization.h"
-#include "navigation/base_navigation.h"
-#include "navigation/main_navigation_controller.h"
-#include "navigation/velmora_app.h"
+#include "core/foundation/registry/service_registry.h"
+#include "shell/navigation/app_initialization.h"
+#include "shell/navigation/base_navigation.h"
+#include "shell/navigation/main_navigation_controller.h"
+#include "shell/navigation/velmora_app.h"
 
 #include <QApplication>
 #include <QSignalSpy>

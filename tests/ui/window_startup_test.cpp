@@ -1,9 +1,9 @@
-#include "common/storage/in_memory_stores.h"
-#include "navigation/lazy_indexed_stack.h"
-#include "common_components/navigation/placeholder_page.h"
-#include "ui_library/snackbar/velmora_toaster.h"
-#include "ui_library/theme/velmora_theme_notifier.h"
-#include "ui_library/theme/velmora_theme_provider.h"
+#include "core/foundation/common/storage/in_memory_stores.h"
+#include "kit/shell_kit/navigation/placeholder_page.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "kit/ui_kit/theme/velmora_theme_notifier.h"
+#include "kit/ui_kit/theme/velmora_theme_provider.h"
+#include "shell/navigation/lazy_indexed_stack.h"
 #include "window_fixture.h"
 
 #include <QLabel>

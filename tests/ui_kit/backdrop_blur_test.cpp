@@ -1,4 +1,4 @@
-#include "ui_library/utils/backdrop_blur.h"
+#include "kit/ui_kit/utils/backdrop_blur.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,12 +1,12 @@
 // Pictures, the crumb trail, the sport glyph and the small shared components on real widgets.
 #include "kit_fixture.h"
 
-#include "common_components/card/platform_cards.h"
-#include "common_components/help/velmora_help_icon.h"
-#include "common_components/icons/sport_type_icon.h"
-#include "common_components/list/velmora_list_tile.h"
-#include "ui_library/crumb_trail_map/crumb_trail_map.h"
-#include "ui_library/icon/velmora_icon_svg.h"
+#include "kit/components/card/platform_cards.h"
+#include "kit/components/help/velmora_help_icon.h"
+#include "kit/components/icons/sport_type_icon.h"
+#include "kit/components/list/velmora_list_tile.h"
+#include "kit/ui_kit/crumb_trail_map/crumb_trail_map.h"
+#include "kit/ui_kit/icon/velmora_icon_svg.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,15 +1,15 @@
 // The kit's buttons, small controls, dropdowns and forms on a real window at both forms.
 #include "kit_fixture.h"
 
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/card/velmora_card.h"
-#include "ui_library/checkbox/velmora_checkbox.h"
-#include "ui_library/dropdown/velmora_chip_with_dropdown.h"
-#include "ui_library/dropdown/velmora_dropdown_button.h"
-#include "ui_library/form/settings_forms.h"
-#include "ui_library/loading_indicator/velmora_progress_indicator.h"
-#include "ui_library/tags/tag_chip_squared.h"
-#include "ui_library/theme/app_theme.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/card/velmora_card.h"
+#include "kit/ui_kit/checkbox/velmora_checkbox.h"
+#include "kit/ui_kit/dropdown/velmora_chip_with_dropdown.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "kit/ui_kit/form/settings_forms.h"
+#include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
+#include "kit/ui_kit/tags/tag_chip_squared.h"
+#include "kit/ui_kit/theme/app_theme.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
-#include "ui_library/utils/kit_form.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
+#include "kit/ui_kit/utils/kit_form.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
 // The kit's text inputs driven by key and mouse events.
 #include "kit_fixture.h"
 
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/input/velmora_text_fields.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/input/velmora_text_fields.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 #include "kit_fixture.h"
 
 #include "../ui/window_fixture.h"
-#include "common_components/notifications/floating_notifications.h"
-#include "ui_library/button/velmora_buttons.h"
-#include "ui_library/snackbar/velmora_snackbar.h"
+#include "kit/components/notifications/floating_notifications.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
 
 #include <QLabel>
 #include <QSignalSpy>

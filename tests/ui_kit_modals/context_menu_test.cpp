@@ -1,7 +1,7 @@
 #include "kit_window_fixture.h"
 
-#include "ui_library/context_menu/context_menu_geometry.h"
-#include "ui_library/context_menu/velmora_context_menu.h"
+#include "kit/ui_kit/context_menu/context_menu_geometry.h"
+#include "kit/ui_kit/context_menu/velmora_context_menu.h"
 
 #include <QAbstractAnimation>
 #include <QGraphicsEffect>

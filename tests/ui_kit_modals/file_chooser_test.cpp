@@ -1,8 +1,8 @@
 // The kit's file chooser: its dialog never holds up the call, and every way out of the dialog
 // answers exactly once.
+#include "kit/ui_kit/dialog/velmora_file_chooser.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
-#include "ui_library/dialog/velmora_file_chooser.h"
 
 #include <QFileDialog>
 #include <QPointer>

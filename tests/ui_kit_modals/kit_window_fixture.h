@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui_library/dialog/modal_overlay.h"
-#include "ui_library/theme/theme_controller.h"
-#include "ui_library/theme/ui_fonts.h"
+#include "kit/ui_kit/dialog/modal_overlay.h"
+#include "kit/ui_kit/theme/theme_controller.h"
+#include "kit/ui_kit/theme/ui_fonts.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "kit_window_fixture.h"
 
-#include "ui_library/time_range_picker/time_range_picker_rules.h"
-#include "ui_library/time_range_picker/velmora_time_range_picker.h"
+#include "kit/ui_kit/time_range_picker/time_range_picker_rules.h"
+#include "kit/ui_kit/time_range_picker/velmora_time_range_picker.h"
 
 #include <QComboBox>
 #include <QLineEdit>

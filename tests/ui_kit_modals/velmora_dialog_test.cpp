@@ -1,8 +1,8 @@
 #include "kit_window_fixture.h"
 
-#include "ui_library/dialog/dialog_geometry.h"
-#include "ui_library/dialog/velmora_dialog.h"
-#include "ui_library/theme/app_theme.h"
+#include "kit/ui_kit/dialog/dialog_geometry.h"
+#include "kit/ui_kit/dialog/velmora_dialog.h"
+#include "kit/ui_kit/theme/app_theme.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/metric_query/metric_query_readers.h"
-#include "features/tags/data/abstract_tag.h"
-#include "features/tags/data/tag_entity.h"
-#include "features/training/data/queries/training_metric_reader.h"
+#include "features/tag_store/data/abstract_tag.h"
+#include "features/tag_store/data/tag_entity.h"
+#include "features/training_queries/queries/training_metric_reader.h"
+#include "query/engine/metric_query_readers.h"
 #include "training_queries/stored_sessions_fixture.h"
 
 namespace velmora::test {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/metric_query/metric_query_readers.h"
-#include "ui_library/common/models/widget_spec_v2/velmora_widget_spec_v2.h"
-#include "ui_library/common/models/widget_spec_v2/widget_data.h"
+#include "models/widget_models/widget_spec_v2/velmora_widget_spec_v2.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "query/engine/metric_query_readers.h"
 
 #include <QMutex>
 #include <QWaitCondition>

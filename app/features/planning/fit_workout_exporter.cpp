@@ -1,13 +1,13 @@
 #include "features/planning/fit_workout_exporter.h"
 
-#include "core/types/json_file.h"
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/fit_file_builder.h"
-#include "features/training/fit/codec/profile/messages/file_id_message.h"
-#include "features/training/fit/codec/profile/messages/schedule_message.h"
-#include "features/training/fit/codec/profile/messages/workout_message.h"
-#include "features/training/fit/codec/profile/messages/workout_step_message.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/types/json_file.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/fit_file_builder.h"
+#include "models/fit/profile/messages/file_id_message.h"
+#include "models/fit/profile/messages/schedule_message.h"
+#include "models/fit/profile/messages/workout_message.h"
+#include "models/fit/profile/messages/workout_step_message.h"
 
 #include <QDir>
 

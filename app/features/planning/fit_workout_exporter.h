@@ -1,6 +1,8 @@
+// Planning: workout templates and planned sessions in their files, the planning settings, the
+// links of planned to completed sessions and the FIT workout files.
 #pragma once
 
-#include "core/types/result.h"
+#include "core/foundation/types/result.h"
 #include "features/planning/planned_training_session.h"
 #include "features/planning/workout_template.h"
 

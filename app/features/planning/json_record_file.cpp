@@ -1,7 +1,7 @@
 #include "features/planning/json_record_file.h"
 
-#include "core/types/json.h"
-#include "core/types/json_file.h"
+#include "core/foundation/types/json.h"
+#include "core/foundation/types/json_file.h"
 
 #include <QFile>
 #include <QFileInfo>

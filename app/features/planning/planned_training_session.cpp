@@ -1,6 +1,6 @@
 #include "features/planning/planned_training_session.h"
 
-#include "core/types/json.h"
+#include "core/foundation/types/json.h"
 #include "features/planning/record_map_fields.h"
 #include "features/planning/workout_template.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/types/date_time.h"
-#include "core/types/result.h"
-#include "core/types/value.h"
-#include "integrations/models/integration_metadata.h"
-#include "utils/versioned_record.h"
+#include "core/foundation/types/date_time.h"
+#include "core/foundation/types/result.h"
+#include "core/foundation/types/value.h"
+#include "core/foundation/utils/versioned_record.h"
+#include "features/integrations/models/integration_metadata.h"
 
 #include <QString>
 #include <QStringList>

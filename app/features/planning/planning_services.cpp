@@ -1,15 +1,15 @@
 #include "features/planning/planning_services.h"
 
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/registry/service_registry.h"
 #include "features/planning/planned_training_session_repository.h"
 #include "features/planning/planning_settings.h"
 #include "features/planning/planning_use_cases.h"
 #include "features/planning/session_links.h"
 #include "features/planning/training_session_template_repository.h"
-#include "http_api/http_api_planning_stores.h"
-#include "logger.h"
-#include "settings/velmora_directories.h"
+#include "query/engine/http_api/http_api_planning_stores.h"
+#include "stores/database/velmora_database.h"
+#include "stores/settings/velmora_directories.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 #include "features/planning/planning_settings.h"
 
-#include "core/types/json.h"
-#include "core/types/json_file.h"
+#include "core/foundation/types/json.h"
+#include "core/foundation/types/json_file.h"
 
 #include <QDir>
 #include <QFile>

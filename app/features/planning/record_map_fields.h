@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/types/date_time.h"
-#include "core/types/result.h"
-#include "core/types/value.h"
-#include "integrations/models/integration_metadata.h"
+#include "core/foundation/types/date_time.h"
+#include "core/foundation/types/result.h"
+#include "core/foundation/types/value.h"
+#include "features/integrations/models/integration_metadata.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/types/date_time.h"
+#include "core/foundation/types/date_time.h"
 #include "features/planning/json_record_file.h"
-#include "ui_library/common/models/uuid_text.h"
+#include "models/widget_models/uuid_text.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 #include "features/planning/session_links.h"
 
-#include "data/database/velmora_database.h"
+#include "core/foundation/logger.h"
 #include "features/planning/planned_training_session_repository.h"
-#include "features/tags/data/tag_entity.h"
-#include "features/tags/data/tag_rows_sql.h"
-#include "features/tags/data/template_tag_entity.h"
-#include "features/training/model/session_entity_mapper.h"
-#include "logger.h"
-#include "ui_library/common/models/uuid_text.h"
+#include "features/tag_store/data/tag_entity.h"
+#include "features/tag_store/data/tag_rows_sql.h"
+#include "features/tag_store/data/template_tag_entity.h"
+#include "models/widget_models/uuid_text.h"
+#include "stores/database/velmora_database.h"
+#include "stores/training/model/session_entity_mapper.h"
 
 namespace velmora {
 

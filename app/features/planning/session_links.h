@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/types/date_time.h"
-#include "core/types/result.h"
-#include "core/types/value.h"
-#include "data/database/session_link_type.h"
-#include "features/training/model/training_session.h"
+#include "core/foundation/types/date_time.h"
+#include "core/foundation/types/result.h"
+#include "core/foundation/types/value.h"
+#include "stores/database/session_link_type.h"
+#include "stores/training/model/training_session.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "features/planning/template_tags.h"
 
-#include "data/database/database_executor.h"
-#include "features/tags/data/abstract_tag.h"
-#include "features/tags/data/template_tag_entity.h"
+#include "features/tag_store/data/abstract_tag.h"
+#include "features/tag_store/data/template_tag_entity.h"
+#include "stores/database/database_executor.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/types/result.h"
-#include "features/tags/models/tag_rows.h"
+#include "core/foundation/types/result.h"
+#include "models/tags/tag_rows.h"
 
 #include <QString>
 

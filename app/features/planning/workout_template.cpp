@@ -1,7 +1,7 @@
 #include "features/planning/workout_template.h"
 
-#include "core/types/json.h"
-#include "core/types/number_text.h"
+#include "core/foundation/types/json.h"
+#include "core/foundation/types/number_text.h"
 #include "features/planning/record_map_fields.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "features/sleep/sleep_services.h"
 
-#include "core/metric_query/metric_query_services.h"
-#include "core/registry/service_registry.h"
-#include "data/database/velmora_database.h"
+#include "core/foundation/registry/service_registry.h"
 #include "features/sleep/data/queries/get_sleep_for_range_map.h"
 #include "features/sleep/integrations/apple_health/apple_health_metric_queries.h"
+#include "query/engine/metric_query_services.h"
+#include "stores/database/velmora_database.h"
 
 namespace velmora {
 

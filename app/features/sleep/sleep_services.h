@@ -1,3 +1,4 @@
+// Sleep: the night model, its savers, downloads, lookups and metric rows.
 #pragma once
 
 namespace velmora {

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the FIT decoder and reads every value of what it accepts, then to the
 // sleep and monitoring parsers.
 
-#include "features/training/fit/codec/fit_file.h"
-#include "features/training/fit/codec/parsers/daily_activity_parser.h"
-#include "features/training/fit/codec/parsers/sleep_parser.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/parsers/daily_activity_parser.h"
+#include "models/fit/parsers/sleep_parser.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 // The fuzzer's logger: the decoder's warnings would only slow the run down.
 
-#include "logger.h"
+#include "core/foundation/logger.h"
 
 namespace velmora {
 

@@ -1,9 +1,9 @@
 // Feeds arbitrary text to the script lexer, parser and formatter. A text that parses must format
 // to text that parses to the same tree and formats to itself.
 
-#include "core/script/formatter.h"
-#include "core/script/parser.h"
-#include "core/script/tree_dump.h"
+#include "models/script/formatter.h"
+#include "models/script/parser.h"
+#include "models/script/tree_dump.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Compiles each input and runs its top-level functions under a 50 ms deadline and a 16 MiB heap.
 // No input may crash, leak or run past its deadline by more than 100 ms.
 
-#include "core/script/interpreter.h"
-#include "core/script/interpreter_internal.h"
+#include "models/script/interpreter.h"
+#include "models/script/interpreter_internal.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // A small program on the guarded application: it makes work fail in every way an event loop
 // meets (event handler, queued call, timer, background result) and then reports that it is still
 // running. The shell tests run it and read its log.
-#include "logger.h"
-#include "startup.h"
+#include "core/foundation/logger.h"
+#include "shell/app/startup.h"
 
 #include <QEvent>
 #include <QFutureWatcher>

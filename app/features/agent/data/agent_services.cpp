@@ -1,8 +1,8 @@
 #include "features/agent/data/agent_services.h"
 
-#include "core/registry/service_registry.h"
+#include "core/foundation/registry/service_registry.h"
 #include "features/agent/data/chat_history_repository.h"
-#include "settings/velmora_directories.h"
+#include "stores/settings/velmora_directories.h"
 
 namespace velmora {
 

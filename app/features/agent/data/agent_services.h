@@ -1,3 +1,5 @@
+// Assistant conversations: the message model, chat history files and index, the hydration
+// transcript, attachments and the chat state. No network and no view.
 #pragma once
 
 namespace velmora {

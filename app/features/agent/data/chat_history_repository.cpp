@@ -1,6 +1,6 @@
 #include "features/agent/data/chat_history_repository.h"
 
-#include "core/types/json_file.h"
+#include "core/foundation/types/json_file.h"
 #include "features/agent/data/conversation_id.h"
 #include "features/agent/ui/models/agent_conversation.h"
 

@@ -1,6 +1,6 @@
 #include "features/agent/providers/chat_history_provider.h"
 
-#include "common/background_work.h"
+#include "core/foundation/common/background_work.h"
 #include "features/agent/data/chat_history_repository.h"
 #include "features/agent/ui/models/agent_conversation.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/types/result.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/types/result.h"
 #include "features/agent/data/conversation_metadata.h"
-#include "logger.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "features/sleep/integrations/api_error.h"
 
-#include "logger.h"
+#include "core/foundation/logger.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/types/result.h"
-#include "core/types/value.h"
-#include "http/http_response.h"
+#include "core/foundation/http/http_response.h"
+#include "core/foundation/types/result.h"
+#include "core/foundation/types/value.h"
 
 #include <optional>
 

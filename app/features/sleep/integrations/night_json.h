@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/types/result.h"
-#include "core/types/value.h"
+#include "core/foundation/types/result.h"
+#include "core/foundation/types/value.h"
 
 #include <optional>
 

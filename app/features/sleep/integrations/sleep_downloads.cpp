@@ -1,10 +1,10 @@
 #include "features/sleep/integrations/sleep_downloads.h"
 
-#include "core/types/json.h"
+#include "core/foundation/http/http_client.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/types/json.h"
 #include "features/sleep/integrations/api_error.h"
 #include "features/sleep/integrations/garmin/garmin_sleep_save.h"
-#include "http/http_client.h"
-#include "logger.h"
 
 #include <QRegularExpression>
 #include <QUrl>

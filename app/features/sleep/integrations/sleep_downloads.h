@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/types/result.h"
-#include "core/types/value.h"
-#include "data/database/table_row.h"
+#include "core/foundation/types/result.h"
+#include "core/foundation/types/value.h"
 #include "features/sleep/data/repositories/sleep_save.h"
+#include "stores/database/table_row.h"
 
 #include <QDate>
 

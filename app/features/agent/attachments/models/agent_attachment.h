@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/types/date_time.h"
-#include "core/types/result.h"
-#include "core/types/value.h"
+#include "core/foundation/types/date_time.h"
+#include "core/foundation/types/result.h"
+#include "core/foundation/types/value.h"
 
 #include <QList>
 #include <QString>

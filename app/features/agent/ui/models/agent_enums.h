@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/enum_parsing.h"
+#include "core/foundation/utils/enum_parsing.h"
 
 namespace velmora {
 

@@ -3,9 +3,9 @@
 // Strict readers of the stored records: a missing required key or a value of another JSON type
 // ends the read of the whole record with a message that names the key, never its value (values
 // are the user's texts). And the writers' shared pieces.
-#include "core/types/date_time.h"
-#include "core/types/result.h"
-#include "core/types/value.h"
+#include "core/foundation/types/date_time.h"
+#include "core/foundation/types/result.h"
+#include "core/foundation/types/value.h"
 
 #include <QString>
 

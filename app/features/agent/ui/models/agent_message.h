@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/types/date_time.h"
-#include "core/types/duration.h"
-#include "core/types/result.h"
-#include "core/types/value.h"
+#include "core/foundation/types/date_time.h"
+#include "core/foundation/types/duration.h"
+#include "core/foundation/types/result.h"
+#include "core/foundation/types/value.h"
 #include "features/agent/attachments/models/agent_attachment.h"
 #include "features/agent/ui/models/agent_enums.h"
 #include "features/agent/ui/models/question_prompt_model.h"

@@ -1,7 +1,7 @@
 // The transcript that rebuilds a lost backend session from a stored conversation.
 #include "features/agent/ui/models/agent_message.h"
 
-#include "core/types/json.h"
+#include "core/foundation/types/json.h"
 #include "features/agent/ui/models/agent_json_read.h"
 #include "features/agent/ui/models/json_encodable.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/value.h"
+#include "core/foundation/types/value.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/foundation/logger.h"
 #include "features/agent/providers/chat_history_provider.h"
 #include "features/agent/ui/state/agent_chat_state.h"
-#include "logger.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "features/sleep/data/queries/get_sleep_for_range_map.h"
 
-#include "data/database/velmora_database.h"
+#include "core/foundation/utils/date_utils.h"
 #include "features/sleep/data/queries/sleep_lookups.h"
 #include "features/sleep/domain/mappers/sleep_mappers.h"
-#include "utils/date_utils.h"
+#include "stores/database/velmora_database.h"
 
 namespace velmora {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/metric_query/metric_query_readers.h"
 #include "features/sleep/data/queries/sleep_metric_definitions.h"
+#include "query/engine/metric_query_readers.h"
 
 #include <QSet>
 

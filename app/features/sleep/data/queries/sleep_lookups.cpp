@@ -1,8 +1,8 @@
 #include "features/sleep/data/queries/sleep_lookups.h"
 
-#include "data/database/velmora_database.h"
 #include "features/sleep/domain/mappers/sleep_mappers.h"
 #include "features/sleep/integrations/apple_health/apple_health_sleep_queries.h"
+#include "stores/database/velmora_database.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/types/result.h"
-#include "data/database/table_row.h"
+#include "core/foundation/types/result.h"
 #include "features/sleep/domain/models/sleep.h"
+#include "stores/database/table_row.h"
 
 #include <optional>
 #include <vector>

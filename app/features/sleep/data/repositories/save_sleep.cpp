@@ -1,8 +1,8 @@
 #include "features/sleep/data/repositories/save_sleep.h"
 
-#include "core/types/json.h"
-#include "data/database/velmora_database.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/types/json.h"
+#include "stores/database/velmora_database.h"
 
 namespace velmora {
 namespace {

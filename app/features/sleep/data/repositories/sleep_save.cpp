@@ -1,8 +1,8 @@
 #include "features/sleep/data/repositories/sleep_save.h"
 
-#include "data/database/velmora_database.h"
-#include "data/duckdb/sleep/sleep_samples_repository.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/sleep/sleep_samples_repository.h"
 
 namespace velmora {
 namespace {

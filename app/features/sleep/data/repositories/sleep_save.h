@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/types/result.h"
-#include "data/database/table_row.h"
-#include "data/duckdb/sleep/sleep_samples_data.h"
+#include "core/foundation/types/result.h"
+#include "stores/database/table_row.h"
+#include "stores/samples/duckdb/sleep/sleep_samples_data.h"
 
 #include <QString>
 

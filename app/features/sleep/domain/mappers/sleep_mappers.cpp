@@ -1,9 +1,9 @@
 #include "features/sleep/domain/mappers/sleep_mappers.h"
 
-#include "core/types/json.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/types/json.h"
+#include "core/foundation/utils/date_utils.h"
 #include "features/sleep/domain/utils/hypnogram_parsers.h"
-#include "logger.h"
-#include "utils/date_utils.h"
 
 namespace velmora {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/duckdb/sleep/sleep_samples_data.h"
+#include "stores/samples/duckdb/sleep/sleep_samples_data.h"
 
 #include <functional>
 #include <optional>

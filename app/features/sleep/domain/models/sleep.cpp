@@ -1,7 +1,7 @@
 #include "features/sleep/domain/models/sleep.h"
 
-#include "core/types/json.h"
-#include "utils/date_utils.h"
+#include "core/foundation/types/json.h"
+#include "core/foundation/utils/date_utils.h"
 
 #include <QHash>
 #include <QRegularExpression>

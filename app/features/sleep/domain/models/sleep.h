@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/types/date_time.h"
-#include "core/types/result.h"
-#include "core/types/value.h"
-#include "data/duckdb/sample_codes.h"
+#include "core/foundation/types/date_time.h"
+#include "core/foundation/types/result.h"
+#include "core/foundation/types/value.h"
+#include "stores/samples/duckdb/sample_codes.h"
 
 #include <QString>
 

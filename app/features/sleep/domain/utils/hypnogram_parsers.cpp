@@ -1,8 +1,8 @@
 #include "features/sleep/domain/utils/hypnogram_parsers.h"
 
-#include "core/types/json.h"
-#include "logger.h"
-#include "utils/date_utils.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/types/json.h"
+#include "core/foundation/utils/date_utils.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types/result.h"
+#include "core/foundation/types/result.h"
 #include "features/sleep/domain/models/sleep.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 #include "features/sleep/integrations/apple_health/apple_health_metric_queries.h"
 
-#include "data/database/velmora_database.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "stores/database/velmora_database.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/metric_query/metric_query_readers.h"
+#include "query/engine/metric_query_readers.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "features/sleep/integrations/apple_health/apple_health_sleep_processor.h"
 
-#include "core/types/json.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/types/json.h"
 #include "features/sleep/domain/models/sleep.h"
-#include "logger.h"
 
 #include <QRegularExpression>
 
@@ -271,8 +271,8 @@ std::vector<ValueMap> AppleHealthSleepProcessor::processSleepData(const std::vec
 
 } // namespace velmora
 
-#include "data/database/velmora_database.h"
 #include "features/sleep/data/repositories/sleep_save.h"
+#include "stores/database/velmora_database.h"
 
 namespace velmora {
 

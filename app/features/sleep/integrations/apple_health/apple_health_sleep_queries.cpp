@@ -1,6 +1,6 @@
 #include "features/sleep/integrations/apple_health/apple_health_sleep_queries.h"
 
-#include "data/database/velmora_database.h"
+#include "stores/database/velmora_database.h"
 
 #include <cmath>
 #include <limits>

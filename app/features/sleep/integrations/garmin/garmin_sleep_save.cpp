@@ -1,11 +1,11 @@
 #include "features/sleep/integrations/garmin/garmin_sleep_save.h"
 
-#include "core/types/json.h"
-#include "data/database/velmora_database.h"
-#include "features/devices/device_service.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/types/json.h"
 #include "features/sleep/domain/mappers/sleep_mappers.h"
 #include "features/sleep/integrations/night_json.h"
-#include "logger.h"
+#include "stores/database/devices/device_service.h"
+#include "stores/database/velmora_database.h"
 
 namespace velmora {
 namespace {

@@ -1,8 +1,8 @@
 #include "features/sleep/integrations/intervals/intervals_sleep_save.h"
 
-#include "data/database/velmora_database.h"
 #include "features/sleep/data/repositories/sleep_save.h"
 #include "features/sleep/integrations/night_json.h"
+#include "stores/database/velmora_database.h"
 
 #include <tuple>
 

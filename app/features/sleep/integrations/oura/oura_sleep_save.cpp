@@ -1,8 +1,8 @@
 #include "features/sleep/integrations/oura/oura_sleep_save.h"
 
-#include "data/database/velmora_database.h"
-#include "features/devices/device_service.h"
-#include "logger.h"
+#include "core/foundation/logger.h"
+#include "stores/database/devices/device_service.h"
+#include "stores/database/velmora_database.h"
 
 #include <algorithm>
 #include <cmath>

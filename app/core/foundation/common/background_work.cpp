@@ -1,0 +1,116 @@
+#include "core/foundation/common/background_work.h"
+
+#include "core/foundation/common/error_guard.h"
+#include "core/foundation/logger.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+#include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+constexpr char kGenerationProperty[] = "_velmora_background_generation";
+
+// A task that drains its own owner must not wait for itself.
+thread_local bool t_insideTask = false;
+
+} // namespace
+
+BackgroundWork::BackgroundWork() : m_receiver(std::make_unique<QObject>())
+{
+    if (auto *app = QCoreApplication::instance(); app && m_receiver->thread() != app->thread())
+        m_receiver->moveToThread(app->thread());
+}
+
+BackgroundWork::~BackgroundWork()
+{
+    shutdown();
+}
+
+BackgroundWork &BackgroundWork::instance()
+{
+    // Never destroyed: the program shuts it down before the stores close, and static
+    // destruction must not wait on workers.
+    static BackgroundWork *owner = new BackgroundWork;
+    return *owner;
+}
+
+void BackgroundWork::start(std::function<void()> task)
+{
+    if (m_shutDown.load() || !task)
+        return;
+    const uint64_t epoch = m_epoch.load();
+    QFuture<void> future
+        = QtConcurrent::run(QThreadPool::globalInstance(), [this, epoch, task = std::move(task)] {
+              if (m_shutDown.load() || m_epoch.load() != epoch)
+                  return; // queued before a drain: dropped unrun
+              t_insideTask = true;
+              ErrorGuard::runVoid(task);
+              t_insideTask = false;
+          });
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_futures, [](const QFuture<void> &f) { return f.isFinished(); });
+    m_futures.push_back(std::move(future));
+}
+
+uint64_t BackgroundWork::nextGeneration(QObject *context)
+{
+    if (!context)
+        return 0;
+    const uint64_t next = context->property(kGenerationProperty).toULongLong() + 1;
+    context->setProperty(kGenerationProperty, QVariant::fromValue<qulonglong>(next));
+    return next;
+}
+
+bool BackgroundWork::isCurrent(const QPointer<QObject> &context, uint64_t generation) const
+{
+    return context && context->property(kGenerationProperty).toULongLong() == generation;
+}
+
+void BackgroundWork::deliver(std::function<void()> delivery)
+{
+    if (m_shutDown.load())
+        return;
+    QMetaObject::invokeMethod(
+        m_receiver.get(),
+        [this, delivery = std::move(delivery)] {
+            if (!m_shutDown.load())
+                ErrorGuard::runVoid(delivery);
+        },
+        Qt::QueuedConnection);
+}
+
+void BackgroundWork::drain()
+{
+    ++m_epoch;
+    if (t_insideTask) {
+        getLogger("core").warning(
+            QStringLiteral("Background work drained from a worker: running tasks not awaited"));
+        return;
+    }
+    // A running task may start another one; repeat until nothing is left.
+    for (;;) {
+        std::vector<QFuture<void>> futures;
+        {
+            std::lock_guard lock(m_mutex);
+            futures.swap(m_futures);
+        }
+        if (futures.empty())
+            return;
+        for (QFuture<void> &future : futures)
+            future.waitForFinished();
+    }
+}
+
+void BackgroundWork::shutdown()
+{
+    m_shutDown.store(true);
+    drain();
+}
+
+} // namespace velmora

@@ -1,0 +1,227 @@
+#include "features/agent_transport/mcp/mcp.h"
+
+#include "features/agent/ui/models/json_encodable.h"
+
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace velmora {
+namespace {
+
+QString exceptionText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::invalid_argument &e) {
+        return QStringLiteral("Invalid argument(s): ") + QString::fromUtf8(e.what());
+    } catch (const std::exception &e) {
+        return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Exception: unknown failure");
+    }
+}
+
+// The outcome of one handler run, shared with the thread that runs it under a time limit.
+struct HandlerRun
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    Value reply;
+    std::exception_ptr failure;
+};
+
+// Runs the handler; with a limit on its own thread, which may outlive this call.
+std::optional<std::pair<Value, std::exception_ptr>> runHandler(const ToolHandler &handler,
+    const ValueMap &arguments, std::optional<std::chrono::milliseconds> timeLimit)
+{
+    if (!timeLimit) {
+        try {
+            return std::pair {handler(arguments), std::exception_ptr()};
+        } catch (...) {
+            return std::pair {Value(), std::current_exception()};
+        }
+    }
+    auto run = std::make_shared<HandlerRun>();
+    std::thread([run, handler, arguments] {
+        Value reply;
+        std::exception_ptr failure;
+        try {
+            reply = handler(arguments);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            std::lock_guard lock(run->mutex);
+            run->reply = std::move(reply);
+            run->failure = failure;
+            run->done = true;
+        }
+        run->finished.notify_all();
+    }).detach();
+    std::unique_lock lock(run->mutex);
+    if (!run->finished.wait_for(lock, *timeLimit, [&] { return run->done; }))
+        return std::nullopt;
+    return std::pair {run->reply, run->failure};
+}
+
+} // namespace
+
+ValueMap ToolCall::toJson() const
+{
+    ValueMap json {
+        {QStringLiteral("tool_name"), toolName}, {QStringLiteral("arguments"), arguments}};
+    if (toolCallId)
+        json.insert(QStringLiteral("tool_call_id"), *toolCallId);
+    return json;
+}
+
+QString ToolCall::toString() const
+{
+    return QStringLiteral("ToolCall(toolName: ") + toolName + QStringLiteral(", arguments: ")
+        + Value(arguments).toDisplayString() + u')';
+}
+
+Value ToolExecutionResult::makeJsonEncodable(const Value &value)
+{
+    return velmora::makeJsonEncodable(value);
+}
+
+ValueMap ToolExecutionResult::toJson() const
+{
+    ValueMap json {{QStringLiteral("tool_name"), toolName},
+        {QStringLiteral("result"), makeJsonEncodable(data)},
+        {QStringLiteral("error"), error ? Value(*error) : Value()},
+        {QStringLiteral("timestamp"), timestamp.toIso8601String()},
+        {QStringLiteral("success"), !error.has_value()}};
+    if (metadata)
+        json.insert(QStringLiteral("metadata"), velmora::makeJsonEncodable(*metadata));
+    json.insert(QStringLiteral("arguments"), velmora::makeJsonEncodable(arguments));
+    if (toolCallId)
+        json.insert(QStringLiteral("tool_call_id"), *toolCallId);
+    return json;
+}
+
+MCP::MCP(Logger &logger) : m_log(logger)
+{
+}
+
+void MCP::registerTool(const QString &name, ToolHandler handler)
+{
+    for (auto &[registered, existing] : m_tools) {
+        if (registered == name) {
+            existing = std::move(handler);
+            return;
+        }
+    }
+    m_tools.emplace_back(name, std::move(handler));
+}
+
+ToolHandler MCP::getTool(const QString &name) const
+{
+    for (const auto &[registered, handler] : m_tools)
+        if (registered == name)
+            return handler;
+    return {};
+}
+
+QStringList MCP::toolNames() const
+{
+    QStringList names;
+    for (const auto &entry : m_tools)
+        names << entry.first;
+    return names;
+}
+
+ToolExecutionResult MCP::execute(const ToolCall &call, const ToolOverrides *toolOverrides,
+    std::optional<std::chrono::milliseconds> timeLimit) const
+{
+    // Argument values are the user's data: the log names the keys only.
+    const QString keys = call.arguments.keys().join(QStringLiteral(", "));
+    const QString id = call.toolCallId.value_or(QStringLiteral("none"));
+    m_log.debug(QStringLiteral("Executing MCP tool: ") + call.toolName
+        + QStringLiteral(" with argument keys: [") + keys + QStringLiteral("], toolCallId: ") + id);
+
+    ToolExecutionResult result;
+    result.toolName = call.toolName;
+    result.arguments = call.arguments;
+    result.toolCallId = call.toolCallId;
+
+    QString name = call.toolName;
+    if (name.startsWith(QLatin1String("mcp."))) {
+        name = name.sliced(4);
+        m_log.debug(QStringLiteral("Removed mcp. prefix from tool name: ") + call.toolName
+            + QStringLiteral(" -> ") + name);
+    }
+    ToolHandler handler;
+    if (toolOverrides) {
+        if (auto it = toolOverrides->find(name); it != toolOverrides->end()) {
+            m_log.debug(QStringLiteral("Using override for tool: ") + name);
+            handler = it->second;
+        }
+    }
+    if (!handler)
+        handler = getTool(name);
+    if (!handler) {
+        result.error = QStringLiteral("Unknown tool: ") + call.toolName;
+        result.timestamp = DateTime::nowLocal();
+        m_log.error(*result.error);
+        return result;
+    }
+
+    const Value &inner = call.arguments.value(u"arguments");
+    const ValueMap &arguments = inner.isMap() ? inner.toMap() : call.arguments;
+    const auto outcome = runHandler(handler, arguments, timeLimit);
+    result.timestamp = DateTime::nowLocal();
+    if (!outcome) {
+        result.error = QStringLiteral("Tool %1 timed out after %2 s")
+                           .arg(call.toolName)
+                           .arg(QString::number(double(timeLimit->count()) / 1000.0));
+        m_log.error(QStringLiteral("MCP tool %1 timed out, toolCallId: %2").arg(call.toolName, id));
+        return result;
+    }
+    const auto &[reply, failure] = *outcome;
+    if (failure) {
+        result.error = QStringLiteral("Error executing tool ") + call.toolName
+            + QStringLiteral(": ") + exceptionText(failure);
+        m_log.error(
+            QStringLiteral("Error executing tool %1, toolCallId: %2").arg(call.toolName, id));
+        return result;
+    }
+    if (reply.isMap()) {
+        const ValueMap &map = reply.toMap();
+        const Value &metadata = map.value(u"metadata");
+        if (map.contains(u"metadata") && !metadata.isMap() && !metadata.isNull()) {
+            result.error = QStringLiteral("Error executing tool ") + call.toolName
+                + QStringLiteral(": Exception: metadata must be a map");
+            m_log.error(
+                QStringLiteral("Error executing tool %1, toolCallId: %2").arg(call.toolName, id));
+            return result;
+        }
+        if (metadata.isMap())
+            result.metadata = metadata.toMap();
+        const Value &success = map.value(u"success");
+        if (success.isBool() && !success.toBool()) {
+            const Value &error = map.value(u"error");
+            result.error = error.isNull()
+                ? QStringLiteral("Tool execution failed")
+                : (error.isString() ? error.toString() : error.toDisplayString());
+            m_log.error(
+                QStringLiteral("MCP tool %1 failed, toolCallId: %2").arg(call.toolName, id));
+            return result;
+        }
+        result.data = map.contains(u"data") ? map.value(u"data") : reply;
+    } else {
+        result.data = reply;
+    }
+    m_log.debug(
+        QStringLiteral("MCP tool %1 executed successfully, result created with arguments: [%2]")
+            .arg(call.toolName, keys));
+    return result;
+}
+
+} // namespace velmora

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/foundation/logger.h"
+#include "core/foundation/types/date_time.h"
+#include "core/foundation/types/value.h"
+
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+/// A local tool: plain synchronous C++ called on a worker (a turn's thread or the code
+/// runner's). Returns the reply envelope ("success", "error", "data", "metadata") or any other
+/// JSON-like value, which is then the result; may throw, which fails the call.
+using ToolHandler = std::function<Value(const ValueMap &arguments)>;
+/// Handlers that take the place of registered ones for the calls of one chat.
+using ToolOverrides = std::map<QString, ToolHandler>;
+
+/// One requested tool call.
+struct ToolCall
+{
+    QString toolName; // as the caller gives it; a leading "mcp." is allowed
+    ValueMap arguments;
+    std::optional<QString> toolCallId;
+
+    ValueMap toJson() const;
+    /// "ToolCall(toolName: <name>, arguments: <arguments>)"; holds argument values, never for
+    /// logs.
+    QString toString() const;
+};
+
+/// The outcome of one call: successful exactly when error is absent.
+struct ToolExecutionResult
+{
+    QString toolName; // the call's own, prefix included
+    Value data; // null: none
+    std::optional<QString> error;
+    DateTime timestamp;
+    std::optional<ValueMap> metadata;
+    ValueMap arguments; // before unwrapping
+    std::optional<QString> toolCallId;
+
+    bool isSuccess() const { return !error.has_value(); }
+    /// "tool_name", "result", "error" (always), "timestamp", "success", then "metadata",
+    /// "arguments" and "tool_call_id" ("metadata" and the id only when present).
+    ValueMap toJson() const;
+    static Value makeJsonEncodable(const Value &value);
+};
+
+/// The tool registry: runs a named local tool and always ends in a result. Register every tool
+/// before the first call; execute is thread-safe afterwards.
+class MCP
+{
+public:
+    explicit MCP(Logger &logger = getLogger("assistant"));
+
+    /// Adds or replaces the handler of a name; the first registration keeps its place.
+    void registerTool(const QString &name, ToolHandler handler);
+    /// The handler of a name, or an empty function.
+    ToolHandler getTool(const QString &name) const;
+    QStringList toolNames() const;
+
+    /// Never throws. An unknown tool, a reply with "success" false, a throwing handler and,
+    /// with a time limit, a handler that overruns it all give a result with error set. Without
+    /// a limit (the registry sets none of its own) the handler runs on the calling thread; with
+    /// one it runs on a thread of its own, and an overrun handler finishes there unheard.
+    ToolExecutionResult execute(const ToolCall &call, const ToolOverrides *toolOverrides = nullptr,
+        std::optional<std::chrono::milliseconds> timeLimit = std::nullopt) const;
+
+private:
+    std::vector<std::pair<QString, ToolHandler>> m_tools;
+    Logger &m_log;
+};
+
+} // namespace velmora

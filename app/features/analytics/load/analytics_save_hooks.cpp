@@ -1,0 +1,111 @@
+#include "features/analytics/load/analytics_save_hooks.h"
+
+#include "core/foundation/registry/service_registry.h"
+#include "features/analytics/load/session_analytics_inputs.h"
+#include "features/analytics/load/training_load_service.h"
+#include "features/analytics/power_curve/power_curve_service.h"
+#include "stores/database/velmora_database.h"
+#include "stores/training/model/training_session.h"
+
+namespace velmora {
+
+namespace {
+
+// The save running on this thread. Saves may nest (a step that saves another session), so each
+// keeps the one it interrupted.
+struct SaveScope
+{
+    const AnalyticsSaveHooks *hooks;
+    const TrainingSession *session;
+    SaveScope *interrupted;
+    std::optional<session_analytics::SessionSeries> series;
+};
+
+thread_local SaveScope *t_currentSave = nullptr;
+
+// The series of the save under way when the step is for its session; else none, and the step
+// converts for itself.
+session_analytics::SessionSeries *sharedSeries(const AnalyticsSaveHooks *hooks, const TrainingSession &session)
+{
+    SaveScope *scope = t_currentSave;
+    if (!scope || scope->hooks != hooks || scope->session != &session)
+        return nullptr;
+    if (!scope->series)
+        scope->series = session_analytics::sessionSeries(session);
+    return &*scope->series;
+}
+
+} // namespace
+
+std::shared_ptr<void> AnalyticsSaveHooks::beginSave(const TrainingSession &session)
+{
+    auto *scope = new SaveScope {this, &session, t_currentSave, std::nullopt};
+    t_currentSave = scope;
+    return std::shared_ptr<void>(scope, [](void *p) {
+        auto *ending = static_cast<SaveScope *>(p);
+        if (t_currentSave == ending)
+            t_currentSave = ending->interrupted;
+        delete ending;
+    });
+}
+
+AnalyticsSaveHooks::AnalyticsSaveHooks(SettingsProvider settings) : m_settings(std::move(settings))
+{
+    if (!m_settings)
+        m_settings = [] { return std::optional<AthleteSettings>(); };
+}
+
+std::optional<SessionEfficiencyMetrics> AnalyticsSaveHooks::computeEfficiency(const TrainingSession &session)
+{
+    const auto *series = sharedSeries(this, session);
+    const auto metrics = series ? computeEfficiencyMetricsForSession(series->merged)
+                                : computeEfficiencyMetricsForSession(session);
+    if (!metrics)
+        return std::nullopt;
+    return SessionEfficiencyMetrics {
+        metrics->hrPaceFactor, metrics->hrPowerFactor, metrics->decoupling, metrics->runningEconomy};
+}
+
+void AnalyticsSaveHooks::applyLoad(TrainingSession &session)
+{
+    const auto stored = m_settings();
+    const AthleteSettings settings = stored ? *stored : TrainingLoadService::fallbackAthleteSettings();
+    if (const auto *series = sharedSeries(this, session))
+        TrainingLoadService::applyEffortToSession(session, settings, series->laps);
+    else
+        TrainingLoadService::applyEffortToSession(session, settings);
+}
+
+VoidResult AnalyticsSaveHooks::upsertBestEfforts(VelmoraDatabase &database, const TrainingSession &session)
+{
+    if (const auto *series = sharedSeries(this, session))
+        return PowerCurveService::upsertSessionBestEfforts(
+            database, session, session_analytics::powerSamplesBySport(session, *series));
+    return PowerCurveService::upsertSessionBestEfforts(database, session);
+}
+
+VoidResult AnalyticsSaveHooks::upsertCapacity(VelmoraDatabase &database, const TrainingSession &session)
+{
+    // The last step that reads the series takes their merged heart rate and pace.
+    CapacitySessionInput input;
+    if (auto *series = sharedSeries(this, session)) {
+        input = session_analytics::capacityInput(session, std::move(*series));
+        t_currentSave->series.reset();
+    } else {
+        input = session_analytics::capacityInput(session);
+    }
+    auto estimated = CapacityEstimationService::estimateForSession(
+        m_settings().value_or(AthleteSettings()), database, input);
+    if (estimated.isFailure())
+        return estimated.error();
+    return {};
+}
+
+void registerTrainingAnalyticsServices(ServiceRegistry &registry)
+{
+    // The athlete's settings at the time of each save; none stored leaves the load its fallback.
+    auto settings = [&registry] { return TrainingLoadService::findAthleteSettings(registry); };
+    registry.replace<TrainingSessionSaveHooks>(std::make_shared<AnalyticsSaveHooks>(settings));
+}
+
+} // namespace velmora

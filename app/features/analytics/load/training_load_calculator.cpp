@@ -1,0 +1,167 @@
+#include "features/analytics/load/training_load_calculator.h"
+
+#include "stores/settings/models/athlete_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+
+namespace velmora {
+
+namespace {
+
+bool containsAny(const QString &lower, std::initializer_list<const char *> words)
+{
+    return std::any_of(words.begin(), words.end(),
+        [&](const char *w) { return lower.contains(QLatin1String(w)); });
+}
+
+// Spreads a lap total over the sample gaps: each gap's share of the duration.
+SampleSeries spreadOverGaps(const SampleSeries &samples, double total, double durationSec)
+{
+    SampleSeries out;
+    double running = 0;
+    for (auto it = samples.begin(); std::next(it) != samples.end(); ++it) {
+        const auto gapSec = double(wholeSecondsBetween(it->first, std::next(it)->first));
+        running += gapSec / durationSec * total;
+        out.emplace_hint(out.end(), it->first, running);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<double> TrainingLoadCalculator::calculateNormalizedPower(const SampleSeries &samples)
+{
+    if (samples.empty())
+        return std::nullopt;
+    double weighted = 0;
+    double totalGap = 0;
+    for (auto it = samples.begin(); std::next(it) != samples.end(); ++it) {
+        const auto gapSec = double(wholeSecondsBetween(it->first, std::next(it)->first));
+        weighted += std::pow(it->second, 4) * gapSec;
+        totalGap += gapSec;
+    }
+    if (totalGap == 0)
+        return std::nullopt;
+    return std::pow(weighted / totalGap, 0.25);
+}
+
+SampleSeries TrainingLoadCalculator::calculateTSS(
+    const SampleSeries &powerSamples, int64_t ftp, int64_t durationSec)
+{
+    if (powerSamples.size() < 2)
+        return {};
+    const double ftpW = double(ftp <= 0 ? kFtpSubstitute : ftp);
+    const auto np = calculateNormalizedPower(powerSamples);
+    if (!np || *np == 0 || durationSec <= 0)
+        return {};
+    const double d = double(durationSec);
+    const double intensity = *np / ftpW;
+    const double total = *np * d * intensity / (ftpW * 3600) * 100;
+    return spreadOverGaps(powerSamples, total, d);
+}
+
+SampleSeries TrainingLoadCalculator::calculateRSS(
+    const SampleSeries &paceSamples, int64_t ftp, int64_t durationSec)
+{
+    // A threshold of 0 has no meaning: no score rather than a division by zero.
+    if (paceSamples.size() < 2 || ftp <= 0 || durationSec <= 0)
+        return {};
+    SampleSeries speeds;
+    for (const auto &[t, pace] : paceSamples) {
+        // A pace of 0 or less is no movement, not infinite speed.
+        speeds.emplace_hint(speeds.end(), t, pace > 0 ? 1000.0 / (pace * 60.0) : 0.0);
+    }
+    const auto ngs = calculateNormalizedPower(speeds);
+    if (!ngs || *ngs == 0 || !std::isfinite(*ngs))
+        return {};
+    const double thresholdMps = double(ftp) * 0.04;
+    const double d = double(durationSec);
+    const double intensity = *ngs / thresholdMps;
+    const double total = *ngs * d * intensity / (thresholdMps * 3600) * 100;
+    return spreadOverGaps(paceSamples, total, d);
+}
+
+SampleSeries TrainingLoadCalculator::calculateTRIMP(const SampleSeries &hrSamples, int64_t maxHeartRate)
+{
+    if (hrSamples.empty())
+        return {};
+    const double maxHr = double(maxHeartRate <= 0 ? kMaxHeartRateSubstitute : maxHeartRate);
+    if (maxHr <= kRestingHeartRate || hrSamples.size() < 2)
+        return {};
+    // Heart rates are whole beats nearly always, so each one's weight is computed once.
+    std::array<double, 256> weightOfBeats;
+    weightOfBeats.fill(-1);
+    auto weight = [&](double hr) {
+        const double r = std::clamp((hr - kRestingHeartRate) / (maxHr - kRestingHeartRate), 0.0, 1.0);
+        return std::pow(r, 1.92);
+    };
+    SampleSeries out;
+    out.reserve(hrSamples.size());
+    double running = 0;
+    for (auto it = hrSamples.begin(); std::next(it) != hrSamples.end(); ++it) {
+        const auto gapSec = double(wholeSecondsBetween(it->first, std::next(it)->first));
+        const double hr = it->second;
+        double w;
+        if (hr >= 0 && hr < 256 && hr == std::floor(hr)) {
+            double &known = weightOfBeats[size_t(hr)];
+            if (known < 0)
+                known = weight(hr);
+            w = known;
+        } else {
+            w = weight(hr);
+        }
+        running += gapSec / 60.0 * w;
+        out.emplace_hint(out.end(), it->first, running);
+    }
+    return out;
+}
+
+SampleSeries TrainingLoadCalculator::calculateEffortForLap(
+    const LapLoadInput &lap, int64_t ftp, int64_t maxHeartRate)
+{
+    return calculateEffortForLap(
+        lap.type, lap.durationSec, lap.powerSamples, lap.paceSamples, lap.hrSamples, ftp, maxHeartRate);
+}
+
+SampleSeries TrainingLoadCalculator::calculateEffortForLap(const QString &type, int64_t durationSec,
+    const SampleSeries &power, const SampleSeries &pace, const SampleSeries &hr, int64_t ftp, int64_t maxHeartRate)
+{
+    const QString sport = type.toLower();
+    if (!power.empty() && isCyclingSport(sport))
+        return calculateTSS(power, ftp, durationSec);
+    if (!pace.empty() && isRunningSport(sport))
+        return calculateRSS(pace, ftp, durationSec);
+    if (!hr.empty())
+        return calculateTRIMP(hr, maxHeartRate);
+    return {};
+}
+
+SampleSeries TrainingLoadCalculator::calculateEffortForLap(const LapLoadInput &lap, const AthleteSettings &settings)
+{
+    return calculateEffortForLap(lap, settings.ftp, settings.maxHeartRate);
+}
+
+bool TrainingLoadCalculator::isCyclingSport(const QString &sport)
+{
+    return containsAny(sport.toLower(), {"cycling", "bike", "biking", "mtb"});
+}
+
+bool TrainingLoadCalculator::isRunningSport(const QString &sport)
+{
+    return containsAny(sport.toLower(), {"run", "treadmill", "jogging"});
+}
+
+double totalEffort(const std::vector<SampleSeries> &lapEfforts)
+{
+    double total = 0;
+    for (const auto &lap : lapEfforts) {
+        if (!lap.empty())
+            total += std::prev(lap.end())->second;
+    }
+    return total;
+}
+
+} // namespace velmora

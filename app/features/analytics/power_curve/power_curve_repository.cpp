@@ -1,0 +1,173 @@
+#include "features/analytics/power_curve/power_curve_repository.h"
+
+#include "core/foundation/types/clock.h"
+#include "features/analytics/power_curve/power_curve_mmp_calculator.h"
+#include "stores/database/database_executor.h"
+
+#include <QUuid>
+
+#include <cmath>
+#include <map>
+
+namespace velmora {
+
+namespace {
+
+QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+DateTime utcFromColumn(const Value &v)
+{
+    if (v.isDateTime())
+        return v.toDateTime().toUtc();
+    return DateTime::fromSecondsSinceEpoch(v.toInt(), true);
+}
+
+const QString kSelectColumns = QStringLiteral(
+    "SELECT session_id, sport_type, duration_seconds, avg_power_w, effort_start_at, session_start_at "
+    "FROM power_best_efforts ");
+
+} // namespace
+
+PowerCurveRepository::PowerCurveRepository(DatabaseExecutor &database, UuidGenerator uuid)
+    : m_database(database)
+    , m_uuid(uuid ? std::move(uuid) : UuidGenerator(newUuid))
+{
+}
+
+void PowerCurveRepository::addSamples(
+    PowerSamplesBySport &bySport, const QString &sportText, const SampleSeries &lapPower)
+{
+    const QString sport = normalizePowerCurveSportType(sportText);
+    auto it = std::find_if(bySport.begin(), bySport.end(), [&](const auto &e) { return e.first == sport; });
+    if (it == bySport.end()) {
+        bySport.emplace_back(sport, SampleSeries {});
+        it = std::prev(bySport.end());
+    }
+    // At a time two laps share the higher power is kept; laps that overlap merge in one pass.
+    SampleSeries &series = it->second;
+    std::vector<std::pair<DateTime, double>> overlapping;
+    for (const auto &[t, w] : lapPower) {
+        if (!std::isfinite(w) || w < 0)
+            continue;
+        if (overlapping.empty() && (series.empty() || series.rbegin()->first < t))
+            series.emplace_hint(series.end(), t, w);
+        else
+            overlapping.emplace_back(t, w);
+    }
+    series.mergeSorted(overlapping.begin(), overlapping.end(), [](double &present, double incoming) {
+        present = std::max(present, incoming);
+    });
+}
+
+VoidResult PowerCurveRepository::upsertSessionBestEfforts(
+    const QString &sessionId, const DateTime &sessionStartAt, const PowerSamplesBySport &samples)
+{
+    std::vector<PowerCurvePoint> points;
+    for (const auto &[sport, series] : samples) {
+        auto sportPoints = PowerCurveMmpCalculator::calculate(series, sessionId, sessionStartAt.toUtc(), sport);
+        points.insert(points.end(), sportPoints.begin(), sportPoints.end());
+    }
+    const DateTime createdAt = DateTime::nowUtc();
+    // One transaction: readers see the old set or the new one, and a re-save never leaves two.
+    return m_database.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+        auto deleted = tx.execute(QStringLiteral("DELETE FROM power_best_efforts WHERE session_id = ?"), {sessionId});
+        if (!deleted)
+            return deleted.error();
+        for (const auto &p : points) {
+            auto inserted = tx.execute(QStringLiteral(
+                "INSERT OR REPLACE INTO power_best_efforts (id, session_id, sport_type, duration_seconds, "
+                "avg_power_w, effort_start_at, session_start_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {m_uuid(), p.sessionId, p.sportType, p.durationSeconds, p.avgPowerW, p.effortStartAt.toUtc(),
+                    p.sessionStartAt.toUtc(), createdAt});
+            if (!inserted)
+                return inserted.error();
+        }
+        return VoidResult::success();
+    });
+}
+
+Result<std::vector<PowerCurvePoint>> PowerCurveRepository::queryRows(const QString &sql, const ValueList &params)
+{
+    auto rows = m_database.select(sql, params);
+    if (!rows)
+        return rows.error();
+    std::vector<PowerCurvePoint> points;
+    points.reserve(size_t(rows.value().size()));
+    for (const auto &row : rows.value()) {
+        points.push_back({int(row["duration_seconds"].toInt()), row["avg_power_w"].toDouble(),
+            row["sport_type"].toString(), utcFromColumn(row["effort_start_at"]), row["session_id"].toString(),
+            utcFromColumn(row["session_start_at"])});
+    }
+    return points;
+}
+
+Result<PowerCurveSummary> PowerCurveRepository::getCurve(
+    const QString &sport, const std::optional<DateTime> &fromInclusive, const std::optional<DateTime> &toExclusive)
+{
+    QString sql = kSelectColumns + QStringLiteral("WHERE sport_type = ?");
+    ValueList params {normalizePowerCurveSportType(sport)};
+    if (fromInclusive) {
+        sql += QStringLiteral(" AND session_start_at >= ?");
+        params.push_back(fromInclusive->toUtc());
+    }
+    if (toExclusive) {
+        sql += QStringLiteral(" AND session_start_at < ?");
+        params.push_back(toExclusive->toUtc());
+    }
+    auto rows = queryRows(sql, params);
+    if (!rows)
+        return rows.error();
+    return summarizeBestEfforts(rows.value());
+}
+
+Result<PowerCurveComparisonResult> PowerCurveRepository::getComparisonCurves(const QString &sport, const Clock &clock)
+{
+    const DateTime now = clock.nowUtc();
+    auto allTime = getCurve(sport);
+    if (!allTime)
+        return allTime.error();
+    auto recent = getCurve(sport, now.subtract(Duration::seconds(7'776'000)), now.add(Duration::seconds(1)));
+    if (!recent)
+        return recent.error();
+    auto previous = getCurve(sport, DateTime::utc(now.year() - 1), DateTime::utc(now.year()));
+    if (!previous)
+        return previous.error();
+    return PowerCurveComparisonResult {allTime.value(), recent.value(), previous.value()};
+}
+
+Result<PowerCurveSummary> PowerCurveRepository::getSessionCurve(const QString &sessionId, const QString &sport)
+{
+    auto rows = queryRows(kSelectColumns + QStringLiteral("WHERE session_id = ? AND sport_type = ?"),
+        {sessionId, normalizePowerCurveSportType(sport)});
+    if (!rows)
+        return rows.error();
+    return summarizeBestEfforts(rows.value());
+}
+
+Result<std::optional<QString>> PowerCurveRepository::getPrimarySportWithData()
+{
+    auto rows = m_database.select(QStringLiteral("SELECT sport_type FROM power_best_efforts"));
+    if (!rows)
+        return rows.error();
+    std::vector<std::pair<QString, int>> counts; // first-seen order breaks ties
+    for (const auto &row : rows.value()) {
+        const auto sport = row["sport_type"].asString();
+        if (!sport)
+            continue;
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto &c) { return c.first == *sport; });
+        if (it == counts.end())
+            counts.emplace_back(*sport, 1);
+        else
+            ++it->second;
+    }
+    if (counts.empty())
+        return std::optional<QString> {};
+    auto best = counts.begin();
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (it->second > best->second)
+            best = it;
+    }
+    return std::optional<QString> {best->first};
+}
+
+} // namespace velmora

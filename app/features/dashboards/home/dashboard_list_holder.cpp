@@ -1,0 +1,331 @@
+#include "features/dashboards/home/dashboard_list_holder.h"
+
+#include "features/dashboards/home/home_task.h"
+
+#include "models/widget_models/uuid_text.h"
+
+#include <unordered_set>
+
+namespace velmora {
+
+std::vector<VelmoraWidgetSpecV2> withFreeWidgetIds(std::vector<VelmoraWidgetSpecV2> widgets,
+    const std::vector<Dashboard> &stored, const QString &keepDashboardId)
+{
+    std::unordered_set<QString> taken;
+    for (const Dashboard &d : stored)
+        if (keepDashboardId.isEmpty() || d.id() != keepDashboardId)
+            for (const VelmoraWidgetSpecV2 &w : d.widgets())
+                taken.insert(w.id());
+    for (VelmoraWidgetSpecV2 &w : widgets)
+        if (taken.count(w.id()))
+            w = w.copyWith({.id = newUuidV4()});
+    return widgets;
+}
+
+template<typename Work, typename OnDone> void DashboardListHolder::runTask(Work work, OnDone onDone)
+{
+    runHomeTask(m_work, this, std::move(work), std::move(onDone));
+}
+
+DashboardListHolder::DashboardListHolder(
+    HomePageServices services, BackgroundWork &work, Logger &logger, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_work(work), m_log(logger)
+{
+}
+
+void DashboardListHolder::reset()
+{
+    setDashboardNames({});
+    setSelected(std::nullopt);
+    setLoading(true);
+}
+
+void DashboardListHolder::clearLayoutEdits()
+{
+    if (m_hooks.clearLayoutEdits)
+        m_hooks.clearLayoutEdits();
+}
+
+bool DashboardListHolder::isLaneDashboard() const
+{
+    return m_selected && m_selected->layoutType() == DashboardLayoutType::lane;
+}
+
+void DashboardListHolder::setEditMode(bool on)
+{
+    if (on == m_isEditMode)
+        return;
+    m_isEditMode = on;
+    Q_EMIT isEditModeChanged();
+}
+
+void DashboardListHolder::setLoading(bool loading)
+{
+    if (loading == m_isLoading)
+        return;
+    m_isLoading = loading;
+    Q_EMIT isLoadingChanged();
+}
+
+void DashboardListHolder::setDashboardNames(QStringList names)
+{
+    if (names == m_dashboardNames)
+        return;
+    m_dashboardNames = std::move(names);
+    Q_EMIT dashboardNamesChanged();
+}
+
+void DashboardListHolder::setSelected(std::optional<Dashboard> dashboard)
+{
+    m_selected = std::move(dashboard);
+    Q_EMIT selectedDashboardChanged();
+}
+
+QString DashboardListHolder::selectedDashboardName() const
+{
+    return m_selected ? m_selected->name() : QStringLiteral("default");
+}
+
+std::vector<VelmoraWidgetSpecV2> DashboardListHolder::currentDashboardWidgets() const
+{
+    return m_selected ? m_selected->widgets() : std::vector<VelmoraWidgetSpecV2> {};
+}
+
+void DashboardListHolder::replaceWidgets(std::vector<VelmoraWidgetSpecV2> widgets)
+{
+    if (!m_selected)
+        return;
+    setSelected(m_selected->copyWith(std::nullopt, std::move(widgets)));
+}
+
+void DashboardListHolder::loadDashboards(bool preserveEditMode, HomeDone done)
+{
+    if (m_isLoadingDashboards) {
+        m_log.debug(QStringLiteral("Dashboard loading already in progress, skipping"));
+        callHomeDone(done);
+        return;
+    }
+    m_isLoadingDashboards = true;
+    setLoading(true);
+    auto finish = [this, done] {
+        m_isLoadingDashboards = false;
+        setLoading(false);
+        callHomeDone(done);
+        if (!m_afterLoad.empty()) {
+            auto waiting = std::exchange(m_afterLoad, {});
+            loadDashboards(false, [waiting] {
+                for (const HomeDone &d : waiting)
+                    callHomeDone(d);
+            });
+        }
+    };
+    runTask(
+        [sync = m_services.syncDashboards,
+            repository = m_services.repository]() -> Result<std::vector<Dashboard>> {
+            (void)sync->call(); // it logs its own outcome
+            return repository->tryLoadDashboards();
+        },
+        [this, preserveEditMode, finish](Result<std::vector<Dashboard>> loaded) {
+            if (!loaded) {
+                // The files may well be there: a new "default" would only add to the confusion.
+                m_log.error(QStringLiteral("Error loading dashboards: ") + loaded.error().message);
+                finish();
+                return;
+            }
+            QStringList names;
+            for (const Dashboard &d : loaded.value())
+                names << d.name();
+            setDashboardNames(names);
+            if (names.isEmpty()) {
+                createDefaultDashboard();
+                finish();
+                return;
+            }
+            const QString wanted = names.contains(m_requestedDashboard) ? m_requestedDashboard
+                                                                        : selectedDashboardName();
+            switchToDashboard(
+                names.contains(wanted) ? wanted : names.front(), preserveEditMode, finish);
+        });
+}
+
+void DashboardListHolder::showStoredDashboard(QString name, HomeDone done)
+{
+    m_requestedDashboard = std::move(name);
+    if (m_isLoadingDashboards) {
+        m_afterLoad.push_back(std::move(done));
+        return;
+    }
+    loadDashboards(false, std::move(done));
+}
+
+void DashboardListHolder::createDefaultDashboard()
+{
+    const Dashboard dashboard(
+        QStringLiteral("default"), newUuidV4(), DashboardLayoutType::grid, {}, false);
+    setDashboardNames(m_dashboardNames + QStringList {dashboard.name()});
+    setSelected(dashboard);
+    runTask([save = m_services.saveDashboard, dashboard] { return save->call({dashboard}); },
+        [](VoidResult) {});
+}
+
+void DashboardListHolder::switchToDashboard(QString name, bool preserveEditMode, HomeDone done)
+{
+    m_requestedDashboard = name;
+    if (m_isEditMode && !preserveEditMode)
+        setEditMode(false);
+    setLoading(true);
+    const uint64_t request = ++m_latestSwitch;
+    runTask(
+        [repository = m_services.repository, name]() -> Result<std::optional<Dashboard>> {
+            return repository->getDashboardByName(name);
+        },
+        [this, name, request, done](Result<std::optional<Dashboard>> found) {
+            // Two quick choices end on the last one: an older answer is dropped.
+            if (request != m_latestSwitch) {
+                callHomeDone(done);
+                return;
+            }
+            if (!found)
+                m_log.error(QStringLiteral("Error switching to dashboard %1: %2")
+                                .arg(name, found.error().message));
+            else if (!found.value())
+                m_log.warning(QStringLiteral("Dashboard %1 not found").arg(name));
+            else {
+                clearLayoutEdits();
+                setSelected(*found.value());
+                if (m_hooks.reloadWidgets)
+                    m_hooks.reloadWidgets();
+            }
+            setLoading(false);
+            callHomeDone(done);
+        });
+}
+
+void DashboardListHolder::addDashboard(QString name,
+    std::optional<std::vector<VelmoraWidgetSpecV2>> widgets, DashboardLayoutType layoutType,
+    HomeDone done)
+{
+    if (name.trimmed().isEmpty() || m_dashboardNames.contains(name)) {
+        callHomeDone(done);
+        return;
+    }
+    const Dashboard dashboard(name, newUuidV4(), layoutType,
+        widgets.value_or(std::vector<VelmoraWidgetSpecV2> {}), false);
+    setDashboardNames(m_dashboardNames + QStringList {name});
+    runTask(
+        [repository = m_services.repository, save = m_services.saveDashboard, dashboard] {
+            Dashboard toSave = dashboard;
+            if (!dashboard.widgets().empty())
+                toSave = dashboard.copyWith(std::nullopt,
+                    withFreeWidgetIds(dashboard.widgets(), repository->loadDashboards()));
+            return save->call({toSave});
+        },
+        [this, name, done](VoidResult) { switchToDashboard(name, false, done); });
+}
+
+void DashboardListHolder::addDashboards(
+    std::vector<std::pair<QString, std::vector<VelmoraWidgetSpecV2>>> dashboards, HomeDone done)
+{
+    if (dashboards.empty()) {
+        callHomeDone(done);
+        return;
+    }
+    auto first = dashboards.front();
+    dashboards.erase(dashboards.begin());
+    addDashboard(first.first, first.second, DashboardLayoutType::grid,
+        [this, rest = std::move(dashboards), done]() mutable {
+            addDashboards(std::move(rest), done);
+        });
+}
+
+void DashboardListHolder::removeDashboard(QString name, HomeDone done)
+{
+    if (m_dashboardNames.size() <= 1) {
+        callHomeDone(done);
+        return;
+    }
+    auto remove = [this, name, done] {
+        runTask(
+            [repository = m_services.repository, name]() -> Result<std::optional<Dashboard>> {
+                return repository->getDashboardByName(name);
+            },
+            [this, name, done](Result<std::optional<Dashboard>> found) {
+                if (!found || !found.value()) {
+                    m_log.warning(QStringLiteral("Dashboard %1 not found for deletion").arg(name));
+                    callHomeDone(done);
+                    return;
+                }
+                QStringList names = m_dashboardNames;
+                names.removeAll(name);
+                setDashboardNames(names);
+                runTask([remove = m_services.deleteDashboard,
+                            id = found.value()->id()] { return remove->call({id}); },
+                    [done](VoidResult) { callHomeDone(done); });
+            });
+    };
+    if (name == selectedDashboardName()) {
+        for (const QString &other : m_dashboardNames)
+            if (other != name) {
+                switchToDashboard(other, false, remove);
+                return;
+            }
+    }
+    remove();
+}
+
+void DashboardListHolder::renameDashboard(QString oldName, QString newName, HomeDone done)
+{
+    if (oldName == newName || m_dashboardNames.contains(newName)) {
+        callHomeDone(done);
+        return;
+    }
+    runTask(
+        [repository = m_services.repository, oldName]() -> Result<std::optional<Dashboard>> {
+            return repository->getDashboardByName(oldName);
+        },
+        [this, oldName, newName, done](Result<std::optional<Dashboard>> found) {
+            if (!found || !found.value()) {
+                m_log.warning(QStringLiteral("Dashboard %1 not found for rename").arg(oldName));
+                callHomeDone(done);
+                return;
+            }
+            const Dashboard stored = *found.value();
+            const Dashboard renamed = stored.copyWith(newName);
+            QStringList names = m_dashboardNames;
+            const qsizetype at = names.indexOf(oldName);
+            if (at >= 0)
+                names[at] = newName;
+            setDashboardNames(names);
+            if (oldName == selectedDashboardName())
+                setSelected(renamed);
+            runTask(
+                [update = m_services.updateDashboard, stored, renamed] {
+                    return update->call({stored, renamed});
+                },
+                [done](VoidResult) { callHomeDone(done); });
+        });
+}
+
+void DashboardListHolder::saveDashboard(HomeDone done)
+{
+    saveDashboardReporting([done](VoidResult) { callHomeDone(done); });
+}
+
+void DashboardListHolder::saveDashboardReporting(std::function<void(VoidResult)> done)
+{
+    if (!m_selected) {
+        m_log.warning(QStringLiteral("HomePageController.saveDashboard: No dashboard selected"));
+        if (done)
+            done(VoidResult());
+        return;
+    }
+    clearLayoutEdits();
+    runTask([save = m_services.saveDashboard,
+                dashboard = *m_selected] { return save->call({dashboard}); },
+        [done](VoidResult saved) {
+            if (done)
+                done(saved);
+        });
+}
+
+} // namespace velmora

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "stores/training/model/lap.h"
+
+#include <vector>
+
+namespace velmora {
+
+class RecordMessage;
+
+/// Gives every lap the FIT records that belong to it, as time-keyed samples, with the altitude
+/// figures and paces derived from them. A record inside (start, end] of a lap belongs to it; a
+/// record at a lap's start that no other lap holds belongs to that lap; a record outside every
+/// lap goes to the nearest lap(s). Laps are sorted once and each record is placed by binary
+/// search, so the work grows with records x log(laps), not laps x records.
+std::vector<Lap> fillLapsWithRecords(const std::vector<Lap> &laps, const std::vector<RecordMessage> &records);
+
+} // namespace velmora

@@ -1,0 +1,324 @@
+#include "features/import/fit/fit_parser.h"
+
+#include "core/foundation/utils/date_utils.h"
+#include "core/foundation/utils/number_stats.h"
+#include "features/import/fit/fit_lap_samples.h"
+#include "features/import/fit/fit_message_mapping.h"
+#include "models/fit/fit_file.h"
+#include "models/fit/profile/file_type.h"
+#include "models/fit/profile/garmin_product.h"
+#include "models/fit/profile/manufacturer.h"
+#include "models/fit/profile/messages/file_id_message.h"
+#include "models/fit/profile/messages/lap_message.h"
+#include "models/fit/profile/messages/record_message.h"
+#include "models/fit/profile/messages/session_message.h"
+
+#include <cstdio>
+
+namespace velmora {
+namespace {
+
+constexpr int64_t kGarmin = 1;
+constexpr int64_t kPolar = 123;
+
+std::optional<FileIdMessage> firstFileId(const FitFile &file)
+{
+    for (const auto &record : file.records())
+        if (auto m = FileIdMessage::from(record.message()))
+            return m;
+    return std::nullopt;
+}
+
+QString msText(const DateTime &t)
+{
+    return QString::number(t.millisecondsSinceEpoch());
+}
+
+int64_t wholeSecondsBetween(const DateTime &from, const DateTime &to)
+{
+    return (to.microsecondsSinceEpoch() - from.microsecondsSinceEpoch()) / 1000000;
+}
+
+void diagnostic(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+}
+
+template<typename Pick>
+std::vector<double> lapSampleValues(const std::vector<TrainingSubSession> &subs, Pick pick)
+{
+    std::vector<double> out;
+    for (const auto &s : subs)
+        for (const auto &lap : s.laps)
+            for (const auto &[key, v] : pick(lap))
+                if (v)
+                    out.push_back(static_cast<double>(*v));
+    return out;
+}
+
+Lap lapFromSubSession(const TrainingSubSession &s)
+{
+    Lap lap(s.id, s.startTime, s.endTime, s.duration);
+    lap.speedMax = s.speedMax;
+    lap.speedAvg = s.speedAvg;
+    lap.totalDistance = s.totalDistance;
+    lap.caloriesTotal = s.caloriesTotal;
+    lap.ascentTotal = s.ascentTotal;
+    lap.descentTotal = s.descentTotal;
+    lap.altitudeAverage = s.altitudeAverage;
+    lap.altitudeMax = s.altitudeMax;
+    lap.altitudeMin = s.altitudeMin;
+    lap.hrAverage = s.hrAverage;
+    lap.hrMax = s.hrMax;
+    lap.powerAverage = s.powerAverage;
+    lap.powerMax = s.powerMax;
+    lap.triggerMethod = s.triggerMethod;
+    lap.type = s.type.toLower();
+    return lap;
+}
+
+// Each lap goes to exactly one sub-session: the latest-starting one whose span takes it (a lap
+// running up to 5 s past a segment's end still counts as that segment's).
+// Laps are moved into their segments: each carries the sample series of its span.
+std::vector<TrainingSubSession> attachLaps(std::vector<TrainingSubSession> subs, std::vector<Lap> laps)
+{
+    const size_t lapCount = laps.size();
+    const QString firstLapId = laps.empty() ? QString() : laps.front().id;
+    std::vector<std::vector<Lap>> byIndex(subs.size());
+    for (auto &lap : laps) {
+        std::optional<size_t> owner;
+        for (size_t i = 0; i < subs.size(); ++i) {
+            const auto &s = subs[i];
+            if (lap.startTime >= s.startTime && wholeSecondsBetween(s.endTime, lap.endTime) < 5)
+                owner = i;
+        }
+        if (owner)
+            byIndex[*owner].push_back(std::move(lap));
+    }
+    for (size_t i = 0; i < subs.size(); ++i) {
+        auto &s = subs[i];
+        auto &mine = byIndex[i];
+        for (auto &lap : mine)
+            lap.subSessionId = s.id;
+        if (mine.empty())
+            diagnostic(QStringLiteral("warning: No laps for session: ") + s.id);
+        if (mine.size() != lapCount && lapCount > 0)
+            diagnostic(QStringLiteral("warning: laps and sub sessions do not match: %1 %2, session: %3, lap: %4")
+                           .arg(mine.size()).arg(lapCount).arg(s.id, firstLapId));
+        std::vector<double> alt, altMax, altMin;
+        int64_t calories = 0;
+        for (const auto &lap : mine) {
+            calories += lap.caloriesTotal;
+            alt.push_back(lap.altitudeAverage);
+            altMax.push_back(lap.altitudeMax);
+            altMin.push_back(lap.altitudeMin);
+        }
+        if (s.caloriesTotal == 0)
+            s.caloriesTotal = calories;
+        if (s.altitudeAverage == 0)
+            s.altitudeAverage = getAverageForNumberList(alt);
+        if (s.altitudeMax == 0)
+            s.altitudeMax = getMaxForNumberList(altMax);
+        if (s.altitudeMin == 0)
+            s.altitudeMin = getMinForNumberList(altMin);
+        s.laps = std::move(mine);
+    }
+    return subs;
+}
+
+} // namespace
+
+bool isValidFile(std::optional<int64_t> fileType)
+{
+    if (!fileType)
+        return false;
+    const auto type = fileTypeFromValue(*fileType);
+    return type == FileType::activity || type == FileType::workout;
+}
+
+QString parseProductName(std::optional<int64_t> product, std::optional<int64_t> manufacturer)
+{
+    if (manufacturer == kGarmin && product) {
+        const auto p = garminProductFromValue(*product);
+        if (p != GarminProduct::unknown)
+            return toText(p);
+    }
+    return QStringLiteral("unknown");
+}
+
+Device parseDevice(const FitFile &file)
+{
+    const auto fileId = firstFileId(file);
+    const QString unknown = QStringLiteral("unknown");
+    if (!fileId)
+        return Device(std::nullopt, QStringLiteral("-1"), std::nullopt, unknown, unknown, unknown);
+    const auto maker = fileId->manufacturer();
+    QString manufacturer = unknown;
+    if (maker == kGarmin)
+        manufacturer = QStringLiteral("garmin");
+    else if (maker == kPolar)
+        manufacturer = QStringLiteral("polar");
+    const QString product = fileId->productName().value_or(parseProductName(fileId->product(), maker));
+    return Device(std::nullopt, QStringLiteral("-1"), std::nullopt, manufacturer, product, unknown);
+}
+
+std::optional<QString> createIdFromFileIdMessage(const FitFile &file, const std::vector<TrainingSubSession> &subs)
+{
+    const auto fileId = firstFileId(file);
+    if (!fileId)
+        return std::nullopt;
+    const auto maker = fileId->manufacturer();
+    if (maker == kPolar && !subs.empty()) {
+        // A segment named only by its sport number keeps the id it always had.
+        const TrainingSubSession &first = subs.front();
+        const QString idType = first.id.startsWith(QLatin1String("Unknown_")) ? QStringLiteral("unknown") : first.type;
+        return idType + QLatin1Char('_') + msText(first.startTime);
+    }
+    // A file without time_created is named after its first segment's start, never "null".
+    QString created;
+    if (auto t = fileId->timeCreated())
+        created = msText(*t);
+    else if (!subs.empty())
+        created = msText(subs.front().startTime);
+    else
+        return std::nullopt;
+    if (maker == kGarmin)
+        return created;
+    if (auto serial = fileId->serialNumber())
+        return created + QLatin1Char('_') + QString::number(*serial);
+    return created + QLatin1Char('_') + (fileId->type() ? QString::number(*fileId->type()) : QStringLiteral("null"));
+}
+
+Result<std::optional<TrainingSession>> parseFitBytes(const QByteArray &bytes)
+{
+    return parseFit(bytes);
+}
+
+Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
+    const std::optional<QString> &idFromIntegration, const std::optional<QString> &integration)
+{
+    auto decoded = FitFile::fromBytes(bytes);
+    if (decoded.isFailure())
+        return decoded.error();
+    const FitFile &file = decoded.value();
+    const auto fileId = firstFileId(file);
+    if (!fileId || !isValidFile(fileId->type()))
+        return std::optional<TrainingSession>();
+
+    const Device device = parseDevice(file);
+    const QString source = integration.value_or(device.manufacturer());
+
+    std::vector<TrainingSubSession> subs;
+    std::vector<Lap> laps;
+    std::vector<RecordMessage> records;
+    for (const auto &record : file.records()) {
+        const auto &message = record.message();
+        if (auto m = SessionMessage::from(message)) {
+            auto s = fromSessionMessage(*m);
+            if (s.isFailure())
+                return s.error();
+            subs.push_back(std::move(s.value()));
+        } else if (auto l = LapMessage::from(message)) {
+            auto lap = fromLapMessage(*l);
+            if (lap.isFailure())
+                return lap.error();
+            laps.push_back(std::move(lap.value()));
+        } else if (auto r = RecordMessage::from(message)) {
+            records.push_back(std::move(*r));
+        }
+    }
+    if (subs.empty())
+        return Failure(QStringLiteral("FIT file without session message"), FailureKind::invalidArgument);
+
+    const auto id = idFromIntegration ? idFromIntegration : createIdFromFileIdMessage(file, subs);
+    if (!id)
+        return std::optional<TrainingSession>();
+
+    if (source == QLatin1String("polar") && !laps.empty()) {
+        const DateTime lastLapEnd = laps.back().endTime;
+        const DateTime sessionEnd = subs.back().endTime;
+        if (wholeSecondsBetween(lastLapEnd, sessionEnd) > 2)
+            laps.emplace_back(msText(lastLapEnd), lastLapEnd, sessionEnd,
+                Duration::microseconds(sessionEnd.microsecondsSinceEpoch() - lastLapEnd.microsecondsSinceEpoch()));
+    }
+    if (laps.empty())
+        laps.push_back(lapFromSubSession(subs.front()));
+    // The segments' own figures are read from `subs` below; only the copies carry laps.
+    auto withLaps = attachLaps(subs, fillLapsWithRecords(laps, records));
+
+    const auto &first = subs.front();
+    const auto &last = subs.back();
+    TrainingSession session(*id, QString(), source, dateOnly(first.startTime), first.startTime, last.endTime,
+        Duration::microseconds(last.endTime.microsecondsSinceEpoch() - first.startTime.microsecondsSinceEpoch()));
+    session.device = device;
+    session.sessions = std::move(withLaps);
+    const auto &attached = session.sessions;
+    if (attached.size() == 1) {
+        const auto &only = attached.front();
+        session.type = parseFitSport(only.type);
+        session.powerAverage = only.powerAverage;
+        session.powerMax = only.powerMax;
+        session.cadenceAverage = only.cadenceAverage;
+        session.cadenceMax = only.cadenceMax;
+        session.speedAvg = only.speedAvg;
+        session.speedMax = only.speedMax;
+        session.hrAverage = only.hrAverage;
+        session.hrMax = only.hrMax;
+        session.altitudeAverage = only.altitudeAverage;
+        session.altitudeMax = only.altitudeMax;
+        session.altitudeMin = only.altitudeMin;
+        session.paceAverage = only.speedAvg > 0 ? 60.0 / only.speedAvg : 0.0;
+        session.paceMax = only.speedMax > 0 ? 60.0 / only.speedMax : 0.0;
+        session.caloriesTotal = first.caloriesTotal;
+        session.ascentTotal = first.ascentTotal;
+        session.descentTotal = first.descentTotal;
+        session.totalDistance = first.totalDistance;
+    } else {
+        session.type = QStringLiteral("multisport");
+        const auto power = lapSampleValues(attached, [](const Lap &l) -> const auto & { return l.powerSamples; });
+        const auto cadence = lapSampleValues(attached, [](const Lap &l) -> const auto & { return l.cadenceSamples; });
+        const auto speed = lapSampleValues(attached, [](const Lap &l) -> const auto & { return l.speedSamples; });
+        const auto hr = lapSampleValues(attached, [](const Lap &l) -> const auto & { return l.hrSamples; });
+        const auto alt = lapSampleValues(attached, [](const Lap &l) -> const auto & { return l.altitudeSamples; });
+        session.powerAverage = getAverageForNumberList(power);
+        session.powerMax = getMaxForNumberList(power);
+        session.cadenceAverage = getAverageForNumberList(cadence);
+        session.cadenceMax = getMaxForNumberList(cadence);
+        session.speedAvg = getAverageForNumberList(speed);
+        session.speedMax = getMaxForNumberList(speed);
+        session.hrAverage = static_cast<int64_t>(getAverageForNumberList(hr));
+        session.hrMax = static_cast<int64_t>(getMaxForNumberList(hr));
+        session.altitudeAverage = getAverageForNumberList(alt);
+        session.altitudeMax = getMaxForNumberList(alt);
+        session.altitudeMin = getMinForNumberList(alt);
+        std::vector<double> paceAvg, paceMax;
+        for (const auto &s : attached)
+            for (const auto &lap : s.laps) {
+                if (lap.paceAverage > 0)
+                    paceAvg.push_back(lap.paceAverage);
+                if (lap.paceMax > 0)
+                    paceMax.push_back(lap.paceMax);
+            }
+        session.paceAverage = getAverageForNumberList(paceAvg);
+        session.paceMax = getMaxForNumberList(paceMax);
+        for (const auto &s : subs) {
+            session.caloriesTotal += s.caloriesTotal;
+            session.ascentTotal += s.ascentTotal;
+            session.descentTotal += s.descentTotal;
+            session.totalDistance += s.totalDistance;
+        }
+    }
+    double load = 0, aerobic = 0, anaerobic = 0;
+    if (source == QLatin1String("garmin"))
+        for (const auto &s : subs) {
+            load += s.exerciseLoad;
+            aerobic += s.aerobicTrainingEffect;
+            anaerobic += s.anaerobicTrainingEffect;
+        }
+    session.exerciseLoad = load;
+    session.aerobicTrainingEffect = aerobic;
+    session.anaerobicTrainingEffect = anaerobic;
+    return std::optional<TrainingSession>(std::move(session));
+}
+
+} // namespace velmora

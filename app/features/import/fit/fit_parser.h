@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/foundation/types/result.h"
+#include "stores/database/devices/device.h"
+#include "stores/training/model/training_session.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+class FitFile;
+
+/// Turns the bytes of a FIT activity file into one training session. Gives nothing for a file
+/// without file-id message or of a type other than activity or workout; fails on any other
+/// defect. Pure: keeps nothing between calls and runs on any thread.
+Result<std::optional<TrainingSession>> parseFit(const QByteArray &bytes,
+    const std::optional<QString> &idFromIntegration = std::nullopt,
+    const std::optional<QString> &integration = std::nullopt);
+
+/// parseFit with the bytes alone, for handing to a background worker.
+Result<std::optional<TrainingSession>> parseFitBytes(const QByteArray &bytes);
+
+/// Activity (4) and workout (5) files are accepted.
+bool isValidFile(std::optional<int64_t> fileType);
+
+/// The recording device of the file's first file-id message; "unknown" for a maker or product
+/// the profile does not list.
+Device parseDevice(const FitFile &file);
+
+/// "GarminProduct.<name>" for a Garmin product number the profile lists, else "unknown".
+QString parseProductName(std::optional<int64_t> product, std::optional<int64_t> manufacturer);
+
+/// The session id from the file-id message; when the file has no time_created the first
+/// sub-session's start stands in for it.
+std::optional<QString> createIdFromFileIdMessage(const FitFile &file,
+    const std::vector<TrainingSubSession> &subSessions);
+
+} // namespace velmora

@@ -1,0 +1,355 @@
+#include "features/import/usecases/manual_import_training_session.h"
+
+#include "core/foundation/logger.h"
+#include "features/import/fit/fit_parser.h"
+#include "features/import/tcx/tcx_parser.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/training/data/training_session_repository.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <new>
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+// A day-long recording at 1 Hz is a few megabytes; anything far beyond is not a workout file
+// and would only exhaust memory when read whole.
+constexpr qint64 kMaxImportFileBytes = 128LL * 1024 * 1024;
+
+QString lastComponent(const QString &path)
+{
+    const qsizetype slash
+        = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString cannotRead(const QFile &file)
+{
+    return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+}
+
+// Reads the whole file but never more than the cap. Only regular files are read: a device or a
+// pipe has no size to check, may never end (/dev/zero) and may block the worker on open.
+Result<QByteArray> readCapped(const QString &path)
+{
+    const QString tooLarge
+        = QStringLiteral("the file is larger than %1 MB").arg(kMaxImportFileBytes >> 20);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        QFile missing(path);
+        (void)missing.open(QIODevice::ReadOnly);
+        return Failure(cannotRead(missing), FailureKind::unreadable);
+    }
+    if (!info.isFile())
+        return Failure(QStringLiteral("not a regular file"), FailureKind::unreadable);
+    if (info.size() > kMaxImportFileBytes)
+        return Failure(tooLarge, FailureKind::unreadable);
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return Failure(cannotRead(file), FailureKind::unreadable);
+        // The size is only a hint (a file may grow, a /proc file says 0): read in chunks up to
+        // one byte past the cap.
+        constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
+        QByteArray bytes;
+        bytes.reserve(qsizetype(std::min<qint64>(info.size(), kMaxImportFileBytes)));
+        while (true) {
+            const qint64 want
+                = std::min<qint64>(kChunkBytes, kMaxImportFileBytes + 1 - bytes.size());
+            const qsizetype before = bytes.size();
+            bytes.resize(before + qsizetype(want));
+            const qint64 got = file.read(bytes.data() + before, want);
+            if (got < 0)
+                return Failure(cannotRead(file), FailureKind::unreadable);
+            bytes.resize(before + qsizetype(got));
+            if (bytes.size() > kMaxImportFileBytes)
+                return Failure(tooLarge, FailureKind::unreadable);
+            if (got == 0)
+                return bytes;
+        }
+    } catch (const std::bad_alloc &) {
+        return Failure(
+            QStringLiteral("not enough memory to read the file"), FailureKind::unreadable);
+    }
+}
+
+Result<std::optional<TrainingSession>> parseFile(SessionFileKind kind, const QByteArray &bytes)
+{
+    // Parsers report defects as results; anything thrown below them (memory) fails this file only.
+    try {
+        return kind == SessionFileKind::fit ? parseFitBytes(bytes)
+                                            : parseTcx(QString::fromUtf8(bytes));
+    } catch (const std::exception &e) {
+        return Failure(QString::fromLocal8Bit(e.what()), FailureKind::parse);
+    }
+}
+
+} // namespace
+
+QString sessionFileExtension(const QString &path)
+{
+    const QString name = lastComponent(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? QString() : name.mid(dot);
+}
+
+SessionFileKind sessionFileKind(const QString &path)
+{
+    const QString ext = sessionFileExtension(path);
+    if (ext.compare(QLatin1String(".fit"), Qt::CaseInsensitive) == 0)
+        return SessionFileKind::fit;
+    if (ext.compare(QLatin1String(".tcx"), Qt::CaseInsensitive) == 0)
+        return SessionFileKind::tcx;
+    return SessionFileKind::other;
+}
+
+int ManualImportReport::count(ManualImportOutcome outcome) const
+{
+    return int(std::count_if(files.begin(), files.end(),
+        [outcome](const ManualImportFileResult &f) { return f.outcome == outcome; }));
+}
+
+std::vector<ManualImportFileResult> ManualImportReport::failures() const
+{
+    std::vector<ManualImportFileResult> out;
+    std::copy_if(files.begin(), files.end(), std::back_inserter(out),
+        [](const ManualImportFileResult &f) { return f.outcome == ManualImportOutcome::failed; });
+    return out;
+}
+
+ManualImportTrainingSession::ManualImportTrainingSession(
+    std::shared_ptr<TrainingSessionRepository> repository, int maxThreads)
+    : m_repository(std::move(repository)), m_pool(std::make_unique<QThreadPool>())
+{
+    m_pool->setMaxThreadCount(
+        maxThreads > 0 ? maxThreads : std::max(1, QThread::idealThreadCount()));
+    // The sample store keeps one connection per thread it has seen; long-lived workers keep that
+    // set from growing with every import.
+    m_pool->setExpiryTimeout(-1);
+}
+
+ManualImportTrainingSession::~ManualImportTrainingSession()
+{
+    m_pool->waitForDone();
+}
+
+int ManualImportTrainingSession::maxThreadCount() const
+{
+    return m_pool->maxThreadCount();
+}
+
+void ManualImportTrainingSession::acquireId(const QString &id)
+{
+    std::unique_lock lock(m_idsMutex);
+    m_idReleased.wait(lock, [&] { return !m_idsInFlight.count(id); });
+    m_idsInFlight.insert(id);
+}
+
+bool ManualImportTrainingSession::tryAcquireId(const QString &id)
+{
+    std::lock_guard lock(m_idsMutex);
+    return m_idsInFlight.insert(id).second;
+}
+
+void ManualImportTrainingSession::releaseId(const QString &id)
+{
+    {
+        std::lock_guard lock(m_idsMutex);
+        m_idsInFlight.erase(id);
+    }
+    m_idReleased.notify_all();
+}
+
+ManualImportFileResult ManualImportTrainingSession::importFile(const QString &path)
+{
+    return importInto(path, nullptr, {}, nullptr);
+}
+
+ManualImportFileResult ManualImportTrainingSession::importInto(const QString &path,
+    TrainingSessionSaveBatch *batch, const std::function<void()> &commitHeld, bool *held)
+{
+    ManualImportFileResult result {
+        .path = path, .outcome = ManualImportOutcome::skipped, .sessionId = {}, .message = {}};
+    const QString name = lastComponent(path);
+    auto finish = [&](ManualImportOutcome outcome, const QString &why) {
+        result.outcome = outcome;
+        result.message = outcome == ManualImportOutcome::failed
+            ? QStringLiteral("Could not import \"%1\": %2").arg(name, why)
+            : QStringLiteral("Skipped \"%1\": %2").arg(name, why);
+        // The file name only: the rest of the path may carry the user's name.
+        getLogger("import").warning(
+            QStringLiteral("[manualImportTrainingSession] ") + result.message);
+        return result;
+    };
+
+    const SessionFileKind kind = sessionFileKind(path);
+    if (kind == SessionFileKind::other)
+        return finish(ManualImportOutcome::skipped, QStringLiteral("not a FIT or TCX file"));
+
+    std::optional<TrainingSession> session;
+    {
+        auto read = readCapped(path);
+        if (read.isFailure())
+            return finish(ManualImportOutcome::failed, read.error().message);
+        auto parsed = parseFile(kind, read.value());
+        if (parsed.isFailure())
+            return finish(ManualImportOutcome::failed,
+                QStringLiteral("not a valid %1 file (%2)")
+                    .arg(kind == SessionFileKind::fit ? QStringLiteral("FIT")
+                                                      : QStringLiteral("TCX"),
+                        parsed.error().message));
+        if (!parsed.value())
+            return finish(
+                ManualImportOutcome::skipped, QStringLiteral("the file holds no activity"));
+        session = std::move(*parsed.value());
+    }
+
+    // A file of one record, or of no time, is still a session; the report says what it lacks.
+    const bool withoutSamples = !session->hasAnySamples();
+    // FIT files replace what an earlier import stored under the same id; a TCX file keeps it.
+    const TrainingSessionSaveOptions options {
+        .requireDuckDbSamples = false, .shouldOverride = kind == SessionFileKind::fit};
+    const QString id = session->id;
+    if (!batch || !tryAcquireId(id)) {
+        if (batch)
+            commitHeld();
+        acquireId(id);
+    }
+    if (batch && batch->wouldOverfill(*session))
+        commitHeld();
+    const size_t pendingBefore = batch ? batch->pendingCount() : 0;
+    auto saved = [&]() -> Result<TrainingSessionSaveOutcome> {
+        try {
+            return batch ? batch->save(std::move(*session), options)
+                         : m_repository->saveWithOutcome(std::move(*session), options);
+        } catch (const std::exception &e) {
+            return Failure(QString::fromLocal8Bit(e.what()), FailureKind::save);
+        }
+    }();
+    if (batch && batch->pendingCount() > pendingBefore)
+        *held = true;
+    else
+        releaseId(id);
+    if (saved.isFailure())
+        return finish(ManualImportOutcome::failed,
+            QStringLiteral("the session could not be stored (%1)").arg(saved.error().message));
+    result.sessionId = id;
+    result.alreadyStored = saved.value() != TrainingSessionSaveOutcome::stored;
+    if (saved.value() == TrainingSessionSaveOutcome::keptAsStored)
+        return finish(ManualImportOutcome::skipped, QStringLiteral("already stored"));
+    result.outcome = ManualImportOutcome::imported;
+    if (withoutSamples) {
+        result.withoutSamples = true;
+        result.message
+            = QStringLiteral("Imported \"%1\" without samples: its records give none").arg(name);
+        getLogger("import").warning(
+            QStringLiteral("[manualImportTrainingSession] ") + result.message);
+    }
+    return result;
+}
+
+ManualImportReport ManualImportTrainingSession::importFiles(
+    const QStringList &paths, const ProgressCallback &onProgress)
+{
+    ManualImportReport report;
+    report.files.resize(size_t(paths.size()));
+    const int total = int(paths.size());
+    if (total == 0)
+        return report;
+    // One checkpoint after the whole import instead of one per file; the write-ahead log
+    // keeps every stored file safe meanwhile.
+    std::optional<DuckDBService::CheckpointDeferral> deferral;
+    // Each worker appends its own batches: the store's helper threads would only take turns
+    // with them, and what is written need not stay cached.
+    std::optional<DuckDBService::BulkWrites> bulk;
+    if (const auto &store = m_repository->sampleStore()) {
+        deferral.emplace(store.get());
+        if (store->isInitialized())
+            bulk.emplace(store.get());
+    }
+
+    // Workers take the next path in order; results are kept by index so the report follows the
+    // given order whatever order the files finish in.
+    std::atomic<int> next {0};
+    std::mutex doneMutex;
+    std::condition_variable allDone;
+    int done = 0;
+    int workersLeft = std::min(total, m_pool->maxThreadCount());
+    const int workers = workersLeft;
+    for (int w = 0; w < workers; ++w) {
+        m_pool->start([&] {
+            auto finishFile = [&](int i, ManualImportFileResult r) {
+                std::lock_guard lock(doneMutex);
+                report.files[size_t(i)] = std::move(r);
+                ++done;
+                if (onProgress)
+                    onProgress(ManualImportProgress {done, total, &report.files[size_t(i)]});
+            };
+            // Each worker gathers its sessions' samples into one sample-store commit per hundred
+            // thousand samples; a file counts as done once its samples are committed.
+            std::optional<TrainingSessionSaveBatch> batch;
+            if (m_repository->sampleStore())
+                batch.emplace(*m_repository);
+            std::vector<std::pair<int, ManualImportFileResult>> held;
+            auto commitHeld = [&] {
+                if (held.empty())
+                    return;
+                VoidResult committed = [&]() -> VoidResult {
+                    try {
+                        return batch->commit();
+                    } catch (const std::exception &e) {
+                        return Failure(QString::fromLocal8Bit(e.what()), FailureKind::save);
+                    }
+                }();
+                std::vector<std::pair<int, ManualImportFileResult>> files = std::move(held);
+                held.clear();
+                for (const auto &[i, r] : files)
+                    releaseId(r.sessionId);
+                // Nothing of a failed batch stays stored: its files go again one by one, so
+                // only a file that fails by itself is reported as failed.
+                for (auto &[i, r] : files)
+                    finishFile(i, committed.isSuccess() ? std::move(r) : importFile(paths[i]));
+            };
+            for (int i = next++; i < total; i = next++) {
+                bool isHeld = false;
+                ManualImportFileResult r
+                    = importInto(paths[i], batch ? &*batch : nullptr, commitHeld, &isHeld);
+                if (!isHeld) {
+                    finishFile(i, std::move(r));
+                    continue;
+                }
+                held.emplace_back(i, std::move(r));
+                if (batch->commitDue())
+                    commitHeld();
+            }
+            commitHeld();
+            std::lock_guard lock(doneMutex);
+            if (--workersLeft == 0)
+                allDone.notify_all();
+        });
+    }
+    std::unique_lock lock(doneMutex);
+    allDone.wait(lock, [&] { return workersLeft == 0; });
+    // "Stored before" means before this import: when one import holds a session twice, the
+    // workers race for which copy lands first, and the file order must not hang on that.
+    QSet<QString> newHere;
+    for (const ManualImportFileResult &r : report.files)
+        if (!r.sessionId.isEmpty() && !r.alreadyStored)
+            newHere.insert(r.sessionId);
+    for (ManualImportFileResult &r : report.files)
+        if (newHere.contains(r.sessionId))
+            r.alreadyStored = false;
+    return report;
+}
+
+} // namespace velmora

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/foundation/types/result.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+class SecureStorage;
+
+struct IntervalsCredentials
+{
+    QString apiKey;
+    QString athleteId;
+};
+
+/// The intervals.icu credentials in the keychain, under "intervals_icu_api_key" and
+/// "intervals_icu_athlete_id" with the storage namespace in front. They are nowhere else: not in
+/// the preferences, the settings file or any log line. Blocks on the keychain; call it from a
+/// worker. Thread-safe.
+class IntervalsCredentialsStorage
+{
+public:
+    explicit IntervalsCredentialsStorage(std::shared_ptr<SecureStorage> storage);
+
+    static QString apiKeyEntry();
+    static QString athleteIdEntry();
+
+    /// Both values, none when either is missing; a failed read is a failure, not "none".
+    Result<std::optional<IntervalsCredentials>> getCredentials() const;
+    /// Writes both; when either write fails, both entries are removed again, so a half-stored
+    /// pair never counts as connected.
+    VoidResult saveCredentials(const QString &apiKey, const QString &athleteId);
+    VoidResult clearCredentials();
+
+private:
+    std::shared_ptr<SecureStorage> m_storage;
+};
+
+} // namespace velmora

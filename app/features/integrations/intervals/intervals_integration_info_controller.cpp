@@ -1,0 +1,210 @@
+#include "features/integrations/intervals/intervals_integration_info_controller.h"
+
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/logger.h"
+#include "features/integrations/intervals/intervals_api_client.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace velmora {
+
+namespace {
+
+const QString kBothRequired = QStringLiteral("Please enter both Athlete ID and API Key");
+const QString kInvalidAthleteId = QStringLiteral("Please enter a valid Athlete ID (e.g., i12345)");
+const QString kConnectFailed = QStringLiteral("Failed to connect to intervals.icu");
+
+struct StoredState
+{
+    bool connected = false;
+    QString athleteId;
+};
+
+struct ValidationOutcome
+{
+    enum class Kind { refused, stored, error } kind = Kind::refused;
+    QString error;
+};
+
+} // namespace
+
+IntervalsIntegrationInfoController::IntervalsIntegrationInfoController(
+    std::shared_ptr<IntervalsCredentialsStorage> storage, ClientFactory clients, NoticeSink notices,
+    QObject *parent)
+    : QObject(parent), m_storage(std::move(storage)), m_clients(std::move(clients)),
+      m_notices(std::move(notices)), m_log(getLogger("integrations")),
+      m_statusRequests(new QObject(this)), m_validationRequests(new QObject(this)),
+      m_disconnectRequests(new QObject(this))
+{
+}
+
+IntervalsIntegrationInfoController::~IntervalsIntegrationInfoController() = default;
+
+void IntervalsIntegrationInfoController::notify(
+    SnackbarType type, const QString &title, const QString &message)
+{
+    if (m_notices)
+        m_notices({type, title, message});
+}
+
+void IntervalsIntegrationInfoController::onInit()
+{
+    checkConnectionStatus();
+}
+
+void IntervalsIntegrationInfoController::applyStoredState(bool connected, const QString &athleteId)
+{
+    m_isConnected = connected;
+    m_athleteId = connected ? athleteId : QString();
+    Q_EMIT changed();
+}
+
+void IntervalsIntegrationInfoController::checkConnectionStatus(std::function<void()> done)
+{
+    m_isLoading = true;
+    Q_EMIT changed();
+    QPointer<IntervalsIntegrationInfoController> self(this);
+    auto storage = m_storage;
+    runInBackground(
+        m_statusRequests,
+        [storage]() -> Result<StoredState> {
+            const auto stored = storage->getCredentials();
+            if (stored.isFailure())
+                return stored.error();
+            if (!stored.value())
+                return StoredState {};
+            return StoredState {true, stored.value()->athleteId};
+        },
+        [self, done](Result<StoredState> state) {
+            if (!self)
+                return;
+            if (state.isFailure()) {
+                self->m_log.error(QStringLiteral("Error checking Intervals connection status"),
+                    state.error().message);
+                self->m_isConnected = false;
+            } else {
+                self->m_isConnected = state.value().connected;
+                self->m_athleteId = state.value().athleteId;
+            }
+            self->m_isLoading = false;
+            Q_EMIT self->changed();
+            if (done)
+                done();
+        });
+}
+
+void IntervalsIntegrationInfoController::validateAndSaveCredentials(
+    const QString &apiKey, const QString &athleteId, std::function<void(bool)> done)
+{
+    const auto refuse = [&](const QString &message) {
+        m_errorMessage = message;
+        Q_EMIT changed();
+        notify(SnackbarType::error, QStringLiteral("Validation Error"), message);
+        if (done)
+            done(false);
+    };
+    if (apiKey.isEmpty() || athleteId.isEmpty())
+        return refuse(kBothRequired);
+    // The id stands in every request path; one that is not the service's kind is never sent.
+    if (!isValidIntervalsId(athleteId))
+        return refuse(kInvalidAthleteId);
+    m_isValidating = true;
+    m_errorMessage.clear();
+    Q_EMIT changed();
+    QPointer<IntervalsIntegrationInfoController> self(this);
+    auto storage = m_storage;
+    auto clients = m_clients;
+    Logger *log = &m_log;
+    runInBackground(
+        m_validationRequests,
+        [storage, clients, apiKey, athleteId, log]() -> ValidationOutcome {
+            try {
+                std::unique_ptr<IntervalsApiClient> client = clients(apiKey, athleteId);
+                const auto checked = client->validateCredentials();
+                client->dispose();
+                if (checked.isFailure())
+                    return {ValidationOutcome::Kind::refused, {}};
+                log->debug(
+                    QStringLiteral("Saving Intervals credentials for athlete: ") + athleteId);
+                const VoidResult saved = storage->saveCredentials(apiKey, athleteId);
+                if (saved.isFailure())
+                    return {ValidationOutcome::Kind::error, saved.error().message};
+                log->debug(QStringLiteral("Credentials saved successfully"));
+                return {ValidationOutcome::Kind::stored, {}};
+            } catch (const std::exception &e) {
+                return {ValidationOutcome::Kind::error, QString::fromUtf8(e.what())};
+            }
+        },
+        [self, athleteId, done](ValidationOutcome outcome) {
+            if (!self)
+                return;
+            switch (outcome.kind) {
+            case ValidationOutcome::Kind::stored:
+                self->m_athleteId = athleteId;
+                self->m_isConnected = true;
+                self->m_errorMessage.clear();
+                Q_EMIT self->changed();
+                self->notify(SnackbarType::success, QStringLiteral("Success"),
+                    QStringLiteral("Intervals.icu connected successfully!"));
+                self->checkConnectionStatus([self, done] {
+                    if (!self)
+                        return;
+                    self->m_isValidating = false;
+                    Q_EMIT self->changed();
+                    if (done)
+                        done(true);
+                });
+                return;
+            case ValidationOutcome::Kind::refused:
+                self->m_errorMessage = kConnectFailed;
+                self->notify(
+                    SnackbarType::error, QStringLiteral("Connection Failed"), kConnectFailed);
+                break;
+            case ValidationOutcome::Kind::error:
+                self->m_log.error(
+                    QStringLiteral("Error validating Intervals credentials"), outcome.error);
+                self->m_errorMessage = QStringLiteral("Error: ") + outcome.error;
+                self->notify(SnackbarType::error, QStringLiteral("Error"),
+                    QStringLiteral("Failed to validate credentials: ") + outcome.error);
+                break;
+            }
+            self->m_isValidating = false;
+            Q_EMIT self->changed();
+            if (done)
+                done(false);
+        });
+}
+
+void IntervalsIntegrationInfoController::disconnect(std::function<void()> done)
+{
+    m_isLoading = true;
+    Q_EMIT changed();
+    QPointer<IntervalsIntegrationInfoController> self(this);
+    auto storage = m_storage;
+    runInBackground(
+        m_disconnectRequests, [storage] { return storage->clearCredentials(); },
+        [self, done](VoidResult cleared) {
+            if (!self)
+                return;
+            if (cleared.isSuccess()) {
+                self->m_athleteId.clear();
+                self->m_errorMessage.clear();
+                self->m_isConnected = false;
+                self->notify(SnackbarType::info, QStringLiteral("Disconnected"),
+                    QStringLiteral("Intervals.icu integration disconnected"));
+            } else {
+                self->m_log.error(
+                    QStringLiteral("Error disconnecting from Intervals"), cleared.error().message);
+                self->notify(SnackbarType::error, QStringLiteral("Error"),
+                    QStringLiteral("Failed to disconnect: ") + cleared.error().message);
+            }
+            self->m_isLoading = false;
+            Q_EMIT self->changed();
+            if (done)
+                done();
+        });
+}
+
+} // namespace velmora

@@ -1,0 +1,121 @@
+#include "features/integrations/sync_progress.h"
+
+#include "core/foundation/common/storage/preferences_store.h"
+#include "core/foundation/config.h"
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/logger.h"
+#include "core/foundation/types/integrations.h"
+#include "core/foundation/utils/relative_time.h"
+
+namespace velmora {
+
+namespace {
+
+QString kindText(DomainType domain)
+{
+    switch (domain) {
+    case DomainType::training: return QStringLiteral("training sessions");
+    case DomainType::sleep: return QStringLiteral("sleep records");
+    case DomainType::activity: return QStringLiteral("activity summaries");
+    case DomainType::sensing: return QStringLiteral("sensing records");
+    case DomainType::stress: return QStringLiteral("stress records");
+    }
+    return {};
+}
+
+} // namespace
+
+QString syncDataTypeStatusText(SyncDataTypeStatus status)
+{
+    switch (status) {
+    case SyncDataTypeStatus::inProgress: return QStringLiteral("SyncDataTypeStatus.inProgress");
+    case SyncDataTypeStatus::completed: return QStringLiteral("SyncDataTypeStatus.completed");
+    case SyncDataTypeStatus::failed: return QStringLiteral("SyncDataTypeStatus.failed");
+    }
+    return {};
+}
+
+QString SyncDataTypeProgress::getDisplayText() const
+{
+    const QString countText = totalCount ? QStringLiteral("%1/%2").arg(count).arg(*totalCount) : QString::number(count);
+    const QString kind = kindText(domain);
+    switch (status) {
+    case SyncDataTypeStatus::inProgress: return QStringLiteral("Syncing %1 (%2)").arg(kind, countText);
+    case SyncDataTypeStatus::completed: return QStringLiteral("%1 %2 synced").arg(countText, kind);
+    case SyncDataTypeStatus::failed: return kind + QStringLiteral(" sync failed");
+    }
+    return {};
+}
+
+SyncRun::SyncRun(SyncReporter &reporter, const AvailableIntegration &integration)
+    : m_reporter(reporter), m_integration(integration)
+{
+    m_reporter.startSync(m_integration);
+}
+
+SyncRun::~SyncRun()
+{
+    m_reporter.finishSync(m_integration);
+}
+
+void SyncRun::status(const QString &message)
+{
+    m_reporter.setSyncStatus(m_integration.name(), message);
+}
+
+void SyncRun::progress(DomainType domain, int count, SyncDataTypeStatus status, std::optional<int> totalCount)
+{
+    m_reporter.updateSyncProgress(m_integration.name(), domain, count, status, totalCount);
+}
+
+LastSyncTimes::LastSyncTimes(PreferencesStore &preferences) : m_preferences(preferences) { }
+
+QString LastSyncTimes::key(const AvailableIntegration &integration)
+{
+    return namespacedStorageName(integration.name() + QStringLiteral("_last_sync"));
+}
+
+bool LastSyncTimes::save(const AvailableIntegration &integration, const DateTime &time)
+{
+    const VoidResult written = m_preferences.setString(key(integration), time.toLocal().toIso8601String());
+    if (written.isFailure()) {
+        getLogger("integrations")
+            .warning(QStringLiteral("Failed to save last sync timestamp for %1: %2")
+                         .arg(integration.name(), written.error().message));
+        return false;
+    }
+    getLogger("integrations")
+        .debug(QStringLiteral("Saved last sync timestamp for %1: %2")
+                   .arg(integration.name(), time.toString()));
+    return true;
+}
+
+std::optional<DateTime> LastSyncTimes::load(const AvailableIntegration &integration) const
+{
+    const bool kept = integration == AppleHealthIntegration() || integration == PolarIntegration()
+                      || integration == GarminIntegration() || integration == OuraIntegration();
+    if (!kept)
+        return std::nullopt;
+    const auto text = m_preferences.getString(key(integration));
+    if (text.isFailure()) {
+        getLogger("integrations")
+            .warning(QStringLiteral("Failed to get last sync timestamp for %1: %2")
+                         .arg(integration.name(), text.error().message));
+        return std::nullopt;
+    }
+    if (!text.value())
+        return std::nullopt;
+    const std::optional<DateTime> time = DateTime::tryParse(*text.value());
+    return time ? std::optional(time->toLocal()) : std::nullopt;
+}
+
+QString lastSyncDisplayText(const std::optional<DateTime> &time, const AppLocalizations &localizations,
+                            const Clock &clock)
+{
+    if (!time)
+        return localizations.language() == AppLocalizations::Language::fi ? QStringLiteral("Ei koskaan synkronoitu")
+                                                                           : QStringLiteral("Never synced");
+    return formatPastRelativeTime(localizations, *time, {}, clock);
+}
+
+} // namespace velmora

@@ -1,0 +1,421 @@
+#include "features/search/generic_search.h"
+
+#include "features/search/search_results.h"
+#include "features/search/utils/search_patterns.h"
+#include "features/tag_store/data/tag_entity.h"
+#include "features/tag_store/data/tag_rows_sql.h"
+#include "stores/database/database_executor.h"
+#include "stores/database/sql_value.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// A matching tag row with what the search needs besides its map.
+struct TagHit
+{
+    ValueMap map;
+    std::optional<QString> sessionId;
+    DateTime startTime;
+    DateTime endTime;
+    QDate startDay;
+    QDate endDay;
+};
+
+// Sorted, merged closed intervals; membership by binary search, so covering thousands of
+// tags costs a logarithm per row, and the statements never grow with the tags.
+template<typename T> class IntervalSet
+{
+public:
+    void add(T from, T to)
+    {
+        if (to < from)
+            return;
+        m_raw.emplace_back(from, to);
+    }
+    void build()
+    {
+        std::sort(m_raw.begin(), m_raw.end());
+        for (const auto &interval : m_raw) {
+            if (!m_merged.empty() && interval.first <= m_merged.back().second) {
+                m_merged.back().second = std::max(m_merged.back().second, interval.second);
+                continue;
+            }
+            m_merged.push_back(interval);
+        }
+        m_raw.clear();
+    }
+    bool isEmpty() const { return m_merged.empty(); }
+    bool contains(T value) const
+    {
+        auto it = std::upper_bound(m_merged.begin(), m_merged.end(), value,
+            [](const T &v, const std::pair<T, T> &interval) { return v < interval.first; });
+        return it != m_merged.begin() && value <= std::prev(it)->second;
+    }
+
+private:
+    std::vector<std::pair<T, T>> m_raw;
+    std::vector<std::pair<T, T>> m_merged;
+};
+
+ValueMap tagRowMap(const TypedTag &typed)
+{
+    const Tag &t = typed.tag;
+    const AbstractTag &a = typed.abstractTag;
+    return ValueMap {{"type", Value("tag")}, {"id", Value(t.id)}, {"tagTypeCode", Value(a.tagTypeCode)},
+        {"customName", Value(a.customName)}, {"color", Value(a.color)}, {"startTime", Value(t.startTime)},
+        {"endTime", Value(t.endTime)}, {"startDay", Value(t.startDay)}, {"endDay", Value(t.endDay)},
+        {"integration", Value(t.integration)}};
+}
+
+TagHit tagHit(const TypedTag &typed)
+{
+    return TagHit {tagRowMap(typed), typed.tag.sessionId, typed.tag.startTime, typed.tag.endTime,
+        typed.tag.startDay.toLocal().date(), typed.tag.endDay.toLocal().date()};
+}
+
+Result<std::vector<TagHit>> selectTagHits(
+    DatabaseExecutor &db, const QString &where, const ValueList &params, const QString &with = {})
+{
+    auto rows = db.select(with + typedTagSelectSql() + where, params);
+    if (!rows)
+        return rows.error();
+    std::vector<TagHit> out;
+    out.reserve(size_t(rows.value().size()));
+    for (const ValueMap &row : rows.value())
+        out.push_back(tagHit(typedTagFromRow(row)));
+    return out;
+}
+
+// True when any bound pattern matches one of the columns; the patterns are one JSON parameter.
+// Columns are written with their table's alias: json_each has columns of its own ("id", "type").
+QString anyPatternMatches(const QStringList &columns)
+{
+    QStringList terms;
+    for (const QString &c : columns)
+        terms << c + QStringLiteral(" LIKE p.value");
+    return QStringLiteral("EXISTS (SELECT 1 FROM pat p WHERE %1)").arg(terms.join(QStringLiteral(" OR ")));
+}
+
+// Binds the patterns (the statement's first parameter) once per statement, not once per row.
+const QString kWithPatterns = QStringLiteral("WITH pat(value) AS MATERIALIZED (SELECT value FROM json_each(?)) ");
+
+QString inList(const QString &column) { return column + QStringLiteral(" IN (SELECT value FROM json_each(?))"); }
+
+Result<QDate> dayOfText(const Value &v, const char *table)
+{
+    const QString text = v.toString();
+    QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!day.isValid())
+        if (const auto t = DateTime::tryParse(text))
+            day = t->toLocal().date();
+    if (!day.isValid())
+        return Failure(QStringLiteral("A %1 row has an unreadable date: %2").arg(QLatin1String(table), text),
+            FailureKind::unreadable);
+    return day;
+}
+
+struct Hit
+{
+    ValueMap map;
+    std::optional<DateTime> when;
+    std::optional<QDate> day;
+    std::optional<QString> sessionId;
+};
+
+struct Search
+{
+    DatabaseExecutor &db;
+    Value patterns;
+    QStringList patternTexts;
+    std::vector<TagHit> tags;
+    IntervalSet<int64_t> tagTimes; // seconds
+    IntervalSet<int64_t> tagDays;  // Julian days
+
+    Result<std::vector<Hit>> trainings()
+    {
+        QStringList tagIds;
+        for (const TagHit &t : tags)
+            tagIds << t.map["id"].toString();
+        auto linked = getTrainingSessionIdsByTags(db, tagIds);
+        if (!linked)
+            return linked.error();
+        QSet<QString> ids;
+        for (const auto &[tag, sessions] : linked.value())
+            for (const QString &s : sessions)
+                ids.insert(s);
+        if (!tagTimes.isEmpty()) {
+            auto starts = db.select(QStringLiteral("SELECT id, start_time FROM training_sessions WHERE start_time IS NOT NULL"));
+            if (!starts)
+                return starts.error();
+            for (const ValueMap &row : starts.value())
+                if (tagTimes.contains(row["start_time"].toInt()))
+                    ids.insert(row["id"].toString());
+        }
+        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT id, type, total_distance, duration_seconds, hr_average, "
+                                             "integration, start_time FROM training_sessions ts WHERE %1 OR %2 "
+                                             "ORDER BY start_time DESC")
+                                  .arg(anyPatternMatches({QStringLiteral("ts.id"), QStringLiteral("ts.type"), QStringLiteral("ts.day")}),
+                                      inList(QStringLiteral("ts.id"))),
+            {patterns, jsonListParameter(QStringList(ids.begin(), ids.end()))});
+        if (!rows)
+            return rows.error();
+        std::vector<Hit> out;
+        QSet<QString> seen;
+        for (const ValueMap &row : rows.value()) {
+            TrainingSessionSearchResult r;
+            r.id = row["id"].toString();
+            if (seen.contains(r.id))
+                continue;
+            seen.insert(r.id);
+            r.type = row["type"].toString();
+            r.distance = row["total_distance"].asNumber().value_or(0.0);
+            r.duration = row["duration_seconds"].toInt();
+            r.avgHeartRate = row["hr_average"].asInt();
+            r.integration = row["integration"].toString();
+            if (!row["start_time"].isNull())
+                r.startTime = storedDateTime(row["start_time"]);
+            Hit hit {r.toMap(), r.startTime, std::nullopt, r.id};
+            if (r.startTime)
+                hit.day = r.startTime->toLocal().date();
+            out.push_back(std::move(hit));
+        }
+        return out;
+    }
+
+    // The keys (by keyColumn) of the rows whose calendar day a tag covers.
+    Result<QStringList> keysOnTaggedDays(const QString &table, const QString &keyColumn,
+        const QString &dayColumn, bool dayIsText)
+    {
+        QStringList keys;
+        if (tagDays.isEmpty())
+            return keys;
+        auto rows = db.select(QStringLiteral("SELECT %1 AS k, %2 AS d FROM %3").arg(keyColumn, dayColumn, table));
+        if (!rows)
+            return rows.error();
+        for (const ValueMap &row : rows.value()) {
+            QDate day;
+            if (dayIsText) {
+                auto parsed = dayOfText(row["d"], qPrintable(table));
+                if (!parsed)
+                    return parsed.error();
+                day = parsed.value();
+            } else {
+                day = storedDateTime(row["d"]).toLocal().date();
+            }
+            if (tagDays.contains(day.toJulianDay()))
+                keys << (row["k"].isString() ? row["k"].toString() : row["k"].toDisplayString());
+        }
+        return keys;
+    }
+
+    Result<std::vector<Hit>> polarSleeps()
+    {
+        auto tagged = keysOnTaggedDays(QStringLiteral("polar_sleeps"), QStringLiteral("date"), QStringLiteral("date"), true);
+        if (!tagged)
+            return tagged.error();
+        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT date, light_sleep, deep_sleep, rem_sleep, sleep_score "
+                                             "FROM polar_sleeps s WHERE %1 OR %2 ORDER BY date DESC")
+                                  .arg(anyPatternMatches({QStringLiteral("s.date"), QStringLiteral("s.device_id")}),
+                                      inList(QStringLiteral("s.date"))),
+            {patterns, jsonListParameter(tagged.value())});
+        if (!rows)
+            return rows.error();
+        std::vector<Hit> out;
+        for (const ValueMap &row : rows.value()) {
+            auto day = dayOfText(row["date"], "polar_sleeps");
+            if (!day)
+                return day.error();
+            SleepSessionSearchResult r;
+            r.id = row["date"].toString();
+            r.type = QStringLiteral("long_sleep");
+            r.date = DateTime::fromLocalDate(day.value());
+            r.duration = row["light_sleep"].toInt() + row["deep_sleep"].toInt() + row["rem_sleep"].toInt();
+            r.sleepScore = row["sleep_score"].asInt();
+            r.integration = QStringLiteral("polar");
+            out.push_back(Hit {r.toMap(), r.date, day.value(), std::nullopt});
+        }
+        return out;
+    }
+
+    Result<std::vector<Hit>> ouraSleeps()
+    {
+        auto tagged = keysOnTaggedDays(QStringLiteral("oura_sleeps"), QStringLiteral("id"), QStringLiteral("day"), true);
+        if (!tagged)
+            return tagged.error();
+        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT id, type, day, total_sleep_duration, sleep_score "
+                                             "FROM oura_sleeps s WHERE %1 OR %2 ORDER BY day DESC")
+                                  .arg(anyPatternMatches({QStringLiteral("s.id"), QStringLiteral("s.type"), QStringLiteral("s.day")}),
+                                      inList(QStringLiteral("s.id"))),
+            {patterns, jsonListParameter(tagged.value())});
+        if (!rows)
+            return rows.error();
+        std::vector<Hit> out;
+        for (const ValueMap &row : rows.value()) {
+            auto day = dayOfText(row["day"], "oura_sleeps");
+            if (!day)
+                return day.error();
+            SleepSessionSearchResult r;
+            r.id = row["id"].toString();
+            r.type = row["type"].toString();
+            r.date = DateTime::fromLocalDate(day.value());
+            r.duration = row["total_sleep_duration"].toInt();
+            r.sleepScore = row["sleep_score"].asInt().value_or(0);
+            r.integration = QStringLiteral("oura");
+            out.push_back(Hit {r.toMap(), r.date, day.value(), std::nullopt});
+        }
+        return out;
+    }
+
+    Result<std::vector<Hit>> ouraActivity()
+    {
+        auto tagged = keysOnTaggedDays(QStringLiteral("oura_activity_summary"), QStringLiteral("id"), QStringLiteral("day"), false);
+        if (!tagged)
+            return tagged.error();
+        auto rows = db.select(kWithPatterns + QStringLiteral("SELECT id, day, steps, total_calories FROM oura_activity_summary "
+                                             "d WHERE %1 OR %2 ORDER BY day DESC")
+                                  .arg(anyPatternMatches({QStringLiteral("d.id")}), inList(QStringLiteral("d.id"))),
+            {patterns, jsonListParameter(tagged.value())});
+        if (!rows)
+            return rows.error();
+        std::vector<Hit> out;
+        for (const ValueMap &row : rows.value()) {
+            ActivitySearchResult r;
+            r.id = row["id"].toString();
+            r.date = storedDateTime(row["day"]);
+            r.calories = row["total_calories"].toInt();
+            r.steps = row["steps"].toInt();
+            r.integration = QStringLiteral("oura");
+            out.push_back(Hit {r.toMap(), r.date, r.date.toLocal().date(), std::nullopt});
+        }
+        return out;
+    }
+
+    Result<std::vector<Hit>> polarActivity()
+    {
+        std::vector<Hit> out;
+        if (tagDays.isEmpty())
+            return out;
+        auto rows = db.select(QStringLiteral("SELECT id, date, calories, active_steps FROM polar_activity_summary "
+                                             "ORDER BY date DESC"));
+        if (!rows)
+            return rows.error();
+        QStringList needles;
+        for (qsizetype i = 0; i < patternTexts.size(); ++i) {
+            const QString needle = QString(patternTexts[i]).remove(u'%');
+            if (i == 0 || !needle.isEmpty())
+                needles << needle;
+        }
+        for (const ValueMap &row : rows.value()) {
+            const DateTime date = storedDateTime(row["date"]);
+            if (!tagDays.contains(date.toLocal().date().toJulianDay()))
+                continue;
+            const QString id = QString::number(row["id"].toInt());
+            if (std::none_of(needles.begin(), needles.end(),
+                    [&](const QString &n) { return id.contains(n, Qt::CaseInsensitive); }))
+                continue;
+            ActivitySearchResult r {id, date, row["calories"].toInt(), row["active_steps"].toInt(), QStringLiteral("polar")};
+            out.push_back(Hit {r.toMap(), r.date, date.toLocal().date(), std::nullopt});
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+Result<QList<ValueMap>> performGenericSearch(DatabaseExecutor &db, const QString &text)
+{
+    return performGenericSearch(db, text, QDate::currentDate().year());
+}
+
+Result<QList<ValueMap>> performGenericSearch(DatabaseExecutor &db, const QString &text, int currentYear)
+{
+    const QStringList patternTexts = generateSearchPatterns(text, currentYear);
+    Search search {db, jsonListParameter(patternTexts), patternTexts, {}, {}, {}};
+
+    auto tags = selectTagHits(db,
+        QStringLiteral(" WHERE ") + anyPatternMatches({QStringLiteral("t.id"), QStringLiteral("a.tag_type_code"), QStringLiteral("a.custom_name")}),
+        {search.patterns}, kWithPatterns);
+    if (!tags)
+        return tags.error();
+    search.tags = std::move(tags.value());
+    for (const TagHit &t : search.tags) {
+        search.tagTimes.add(storedSeconds(t.startTime), storedSeconds(t.endTime));
+        search.tagDays.add(t.startDay.toJulianDay(), t.endDay.toJulianDay());
+    }
+    search.tagTimes.build();
+    search.tagDays.build();
+
+    std::vector<Hit> hits;
+    for (auto query : {&Search::trainings, &Search::polarSleeps, &Search::ouraSleeps,
+             &Search::ouraActivity, &Search::polarActivity}) {
+        auto found = (search.*query)();
+        if (!found)
+            return found.error();
+        std::move(found.value().begin(), found.value().end(), std::back_inserter(hits));
+    }
+
+    // The tags of the hits' days and of the hit sessions, in one statement of fixed size.
+    QStringList sessionIds;
+    QSet<QString> days;
+    for (const Hit &hit : hits) {
+        if (hit.sessionId)
+            sessionIds << *hit.sessionId;
+        if (hit.day)
+            days.insert(hit.day->toString(Qt::ISODate));
+    }
+    std::vector<TagHit> dayTags;
+    if (!sessionIds.isEmpty() || !days.isEmpty()) {
+        const Value dayList = jsonListParameter(QStringList(days.begin(), days.end()));
+        auto found = selectTagHits(db,
+            QStringLiteral(" WHERE %1 OR date(t.start_day, 'unixepoch', 'localtime') IN (SELECT value FROM json_each(?)) "
+                           "OR date(t.end_day, 'unixepoch', 'localtime') IN (SELECT value FROM json_each(?))")
+                .arg(inList(QStringLiteral("t.session_id"))),
+            {jsonListParameter(sessionIds), dayList, dayList});
+        if (!found)
+            return found.error();
+        dayTags = std::move(found.value());
+    }
+    QHash<QDate, ValueList> byDay;
+    QHash<QString, std::vector<const TagHit *>> bySession;
+    for (const TagHit &t : dayTags) {
+        byDay[t.startDay].push_back(Value(t.map));
+        if (t.sessionId)
+            bySession[*t.sessionId].push_back(&t);
+    }
+
+    for (Hit &hit : hits) {
+        ValueList list = hit.day ? byDay.value(*hit.day) : ValueList();
+        if (hit.sessionId) {
+            // The session's own tags join those of its day, each once.
+            QSet<QString> listed;
+            for (const Value &v : list)
+                listed.insert(v["id"].toString());
+            for (const TagHit *t : bySession.value(*hit.sessionId))
+                if (!listed.contains(t->map["id"].toString())) {
+                    listed.insert(t->map["id"].toString());
+                    list.push_back(Value(t->map));
+                }
+        }
+        hit.map.insert(QStringLiteral("tags"), Value(std::move(list)));
+    }
+
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
+        if (a.when && b.when)
+            return *a.when > *b.when;
+        return a.when.has_value() && !b.when.has_value();
+    });
+    QList<ValueMap> out;
+    out.reserve(qsizetype(hits.size()));
+    for (Hit &hit : hits)
+        out.push_back(std::move(hit.map));
+    return out;
+}
+
+} // namespace velmora

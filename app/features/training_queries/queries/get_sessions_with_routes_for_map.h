@@ -1,0 +1,41 @@
+// The read side of the session store needs the analytics (zones, splits) for its enriched rows.
+#pragma once
+
+#include "core/foundation/types/date_time.h"
+#include "models/widget_models/velmora_filter.h"
+#include "stores/training/model/session_with_route.h"
+
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+class DatabaseExecutor;
+class DuckDBService;
+
+/// How many positions of one session the map reads at most; the track is thinned evenly in
+/// the sample store, enough for an overview line without loading every sample.
+constexpr int kMapRoutePointsPerSession = 1000;
+
+/// The sessions starting in [start, end] (both included) that carry a route and pass the map's
+/// filters, newest first, at most `limit` of them, each with its tags. Never fails: errors
+/// are logged and give an empty list (or untagged sessions when only the tags fail).
+std::vector<TrainingSessionWithRoute> getSessionsWithRoutesForMap(DatabaseExecutor &database,
+    DuckDBService *samples, const DateTime &start, const DateTime &end,
+    const std::vector<VelmoraFilter> &filters, std::optional<int> limit = std::nullopt);
+
+/// The summaries without tags. Filter field names only pick columns from the variable table;
+/// filter values are bound, and the type and integration conditions honour the comparison.
+/// Tag filters see the sessions' tags.
+std::vector<TrainingSessionWithRoute> querySessionsWithRoutes(DatabaseExecutor &database,
+    DuckDBService *samples, const DateTime &start, const DateTime &end,
+    const std::vector<VelmoraFilter> &filters, std::optional<int> limit = std::nullopt);
+
+/// The same sessions in the same order, each with its tags.
+std::vector<TrainingSessionWithRoute> fetchTagsForRouteSessions(
+    DatabaseExecutor &database, std::vector<TrainingSessionWithRoute> sessions);
+
+/// Text for a LIKE pattern that matches the text literally (with ESCAPE '\').
+QString escapeLikePattern(const QString &text);
+
+} // namespace velmora

@@ -1,0 +1,170 @@
+#include "features/training_queries/queries/get_training_sessions_for_range_map.h"
+
+#include "core/foundation/logger.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/analytics/split_analysis/split_analysis_repository.h"
+#include "features/training_queries/queries/get_training_samples.h"
+#include "features/training_queries/queries/session_row_enrichment.h"
+#include "features/training_queries/queries/training_range_plan.h"
+#include "features/training_queries/queries/training_sample_columns.h"
+#include "stores/database/sql_value.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
+
+#include <QSet>
+
+namespace velmora {
+
+namespace {
+
+QString describeColumns(const std::set<SampleColumn> &columns)
+{
+    QStringList names;
+    for (SampleColumn c : columns)
+        names << QString::number(int(c));
+    return QLatin1Char('{') + names.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+QString describeVariables(const std::optional<QStringList> &variables)
+{
+    if (!variables)
+        return {};
+    const QStringList shown = variables->mid(0, 15);
+    QString text = shown.join(QStringLiteral(", "));
+    if (variables->size() > 15)
+        text += QStringLiteral(" ... +") + QString::number(variables->size() - 15);
+    return text;
+}
+
+Result<std::map<int64_t, SessionDeviceNames>> loadDevices(
+    VelmoraDatabase &db, const std::vector<ValueMap> &rows)
+{
+    std::map<int64_t, SessionDeviceNames> out;
+    QSet<int64_t> ids;
+    for (const ValueMap &row : rows)
+        if (auto id = row.value(u"device_id").asInt(); id && *id >= 1)
+            ids.insert(*id);
+    if (ids.isEmpty())
+        return out;
+    QStringList marks;
+    ValueList params;
+    for (int64_t id : ids) {
+        marks << QStringLiteral("?");
+        params.push_back(Value(id));
+    }
+    auto found = db.select(QStringLiteral("SELECT id, product, device_type, manufacturer FROM devices "
+                                          "WHERE id IN (%1)")
+                               .arg(marks.join(QLatin1Char(','))),
+        params);
+    if (found.isFailure()) {
+        // Device names are enrichment: the rows go out without them.
+        getLogger("training").warning(QStringLiteral("[getTrainingSessionsForRangeMap] Could not read devices"),
+            found.error().message);
+        return out;
+    }
+    for (const ValueMap &d : found.value())
+        out[d.value(u"id").toInt()] = {d.value(u"product").toString(),
+            d.value(u"device_type").toString(), d.value(u"manufacturer").toString()};
+    return out;
+}
+
+AthleteSettings settingsFor(const TrainingRangeQueryOptions &options,
+    const std::shared_ptr<AbstractAthleteSettingsRepository> &repository)
+{
+    if (options.athleteSettings)
+        return *options.athleteSettings;
+    if (repository) {
+        auto loaded = repository->loadAthleteSettings();
+        if (loaded.isSuccess())
+            return loaded.value();
+        getLogger("training").warning(QStringLiteral("[getTrainingSessionsForRangeMap] Could not load athlete "
+                                           "settings; using default athlete settings"),
+            loaded.error().message);
+        return AthleteSettings::defaultSettings();
+    }
+    getLogger("training").warning(QStringLiteral("[getTrainingSessionsForRangeMap] AbstractAthleteSettingsRepository "
+                                       "not registered; using default athlete settings"));
+    return AthleteSettings::defaultSettings();
+}
+
+Result<std::vector<ValueMap>> runRangeQuery(VelmoraDatabase &db, const TrainingRangeServices &services,
+    const DateTime &start, const DateTime &end, const TrainingRangeQueryOptions &options)
+{
+    const TrainingRangePlan plan = planTrainingRangeQuery(options.variables);
+    const TrainingRangeStatement statement = trainingRangeStatement(plan, start, end, options.integrations);
+    auto selected = db.select(statement.sql, statement.params);
+    if (selected.isFailure())
+        return selected.error();
+    std::vector<ValueMap> rows(selected.value().begin(), selected.value().end());
+    if (rows.empty())
+        return std::vector<ValueMap>();
+
+    QStringList ids;
+    ids.reserve(qsizetype(rows.size()));
+    for (const ValueMap &row : rows)
+        ids << row.value(u"id").toString();
+
+    std::map<QString, TrainingSamplesData> samples;
+    const auto columns = trainingSampleColumnsForRangeQuery(
+        trainingDomainVariables(options.variables), plan.heartRate, plan.position, plan.speed);
+    if (columns && !columns->empty()) {
+        getLogger("training").debug(QStringLiteral("[getTrainingSessionsForRangeMap] DuckDB training_samples: ")
+                          + QString::number(ids.size()) + QStringLiteral(" sessions, sampleColumns=")
+                          + describeColumns(*columns) + QStringLiteral(", variables=[")
+                          + describeVariables(options.variables) + QStringLiteral("]"));
+        samples = getTrainingSamples(services.samples.get(), ids, *columns);
+    }
+
+    std::map<QString, SplitAnalysis> splits;
+    if (plan.splits && services.samples)
+        splits = SplitAnalysisRepository(*services.samples).getSplitsForSessions(ids);
+
+    auto devices = loadDevices(db, rows);
+    if (devices.isFailure())
+        return devices.error();
+    const AthleteSettings settings = settingsFor(options, services.athleteSettings);
+
+    std::vector<ValueMap> out;
+    out.reserve(rows.size());
+    try {
+        for (const ValueMap &row : rows) {
+            const QString id = row.value(u"id").toString();
+            auto s = samples.find(id);
+            auto split = splits.find(id);
+            const int64_t deviceId = row.value(u"device_id").toInt(-1);
+            auto device = devices.value().find(deviceId);
+            out.push_back(mapRangeRow(row, plan, settings,
+                {.samples = s == samples.end() ? nullptr : &s->second,
+                    .split = split == splits.end() ? nullptr : &split->second,
+                    .device = device == devices.value().end() ? nullptr : &device->second}));
+        }
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        getLogger("training").error(QStringLiteral("[getTrainingSessionsForRangeMap] Error mapping rows: ") + message);
+        return Failure(message, FailureKind::mapping);
+    }
+    return out;
+}
+
+} // namespace
+
+TrainingRangeOperation getTrainingSessionsForRangeMap(VelmoraDatabase &database, TrainingRangeServices services)
+{
+    return [&database, services](const DateTime &start, const DateTime &end,
+               const TrainingRangeQueryOptions &options) {
+        return runRangeQuery(database, services, start, end, options);
+    };
+}
+
+TrainingRangeOperation getTrainingSessionsForRangeMap(VelmoraDatabase &database, ServiceRegistry &registry)
+{
+    return [&database, &registry](const DateTime &start, const DateTime &end,
+               const TrainingRangeQueryOptions &options) {
+        TrainingRangeServices services{registry.tryFind<DuckDBService>(),
+            registry.tryFind<AbstractAthleteSettingsRepository>()};
+        return runRangeQuery(database, services, start, end, options);
+    };
+}
+
+} // namespace velmora

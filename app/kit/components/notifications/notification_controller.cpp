@@ -1,0 +1,43 @@
+#include "kit/components/notifications/notification_controller.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace velmora {
+
+NotificationController::NotificationController(QObject *parent) : QObject(parent)
+{
+}
+
+void NotificationController::show(std::vector<NotificationAction> actions, const QString &message)
+{
+    // Two notices in one millisecond would share an id, and closing one would close both.
+    const qint64 id = std::max(QDateTime::currentMSecsSinceEpoch(), m_lastId + 1);
+    m_lastId = id;
+    NotificationItem item;
+    item.id = QString::number(id);
+    item.title = QStringLiteral("Update Available");
+    item.message = message;
+    item.kind = NotificationType::update;
+    item.actions = std::move(actions);
+    m_items.push_back(std::move(item));
+    Q_EMIT itemsChanged();
+}
+
+void NotificationController::dismiss(const QString &id)
+{
+    const auto removed = std::erase_if(m_items, [&](const NotificationItem &i) { return i.id == id; });
+    if (removed)
+        Q_EMIT itemsChanged();
+}
+
+void NotificationController::dismissAll()
+{
+    if (m_items.empty())
+        return;
+    m_items.clear();
+    Q_EMIT itemsChanged();
+}
+
+} // namespace velmora

@@ -1,0 +1,108 @@
+#include "kit/graphs/basic_graph_geometry.h"
+
+#include "models/graph_data/graph_chart_rules.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+double graphBucketStep(const std::vector<double> &buckets, double single)
+{
+    if (buckets.size() < 2)
+        return single;
+    double step = buckets[1] - buckets[0];
+    for (size_t i = 2; i < buckets.size(); ++i)
+        step = std::min(step, buckets[i] - buckets[i - 1]);
+    return step;
+}
+
+std::pair<double, double> graphXRange(const std::vector<GraphPlotSeries> &plot,
+    const std::vector<double> &buckets, bool hasColumns, const GraphConfiguration &c,
+    const std::optional<DateTime> &start, const std::optional<DateTime> &end)
+{
+    double minX = 0, maxX = 1;
+    bool any = false;
+    for (const GraphPlotSeries &s : plot)
+        for (double x : s.xs) {
+            minX = any ? std::min(minX, x) : x;
+            maxX = any ? std::max(maxX, x) : x;
+            any = true;
+        }
+    double pad = 0;
+    if (buckets.size() > 1)
+        pad = hasColumns ? graphBucketStep(buckets, 0) * 0.6 : 0;
+    else
+        pad = c.xAxisType != XAxisType::category ? 43'200'000.0 : 0.6;
+    if (c.xAxisType == XAxisType::category)
+        pad = 0.6;
+    auto [rangeMin, rangeMax]
+        = dateAxisRange(c.xAxisType, start, end, c.periodOverPeriodComparison);
+    double x0 = rangeMin ? double(rangeMin->millisecondsSinceEpoch()) : minX - pad;
+    double x1 = rangeMax ? double(rangeMax->millisecondsSinceEpoch()) : maxX + pad;
+    if (x1 <= x0)
+        x1 = x0 + 1;
+    return {x0, x1};
+}
+
+std::pair<GraphValueExtent, GraphValueExtent> graphValueExtents(
+    const std::vector<GraphPlotSeries> &plot)
+{
+    GraphValueExtent left, right;
+    bool anyLeft = false, anyRight = false;
+    for (const GraphPlotSeries &s : plot)
+        for (size_t i = 0; i < s.xs.size(); ++i)
+            for (const auto &y : {s.ys[i], s.lows.empty() ? std::optional<double>() : s.lows[i]}) {
+                if (!y)
+                    continue;
+                GraphValueExtent &e = s.rightAxis ? right : left;
+                bool &any = s.rightAxis ? anyRight : anyLeft;
+                e.min = any ? std::min(e.min, *y) : *y;
+                e.max = any ? std::max(e.max, *y) : *y;
+                any = true;
+            }
+    return {left, right};
+}
+
+std::vector<std::pair<QString, double>> graphXAxisLabels(const std::vector<double> &buckets,
+    XAxisType type, const std::optional<QString> &userFormat, bool rotated, double x0, double x1)
+{
+    std::vector<std::pair<QString, double>> out;
+    // Turned labels take less room across, so more of them fit.
+    const size_t shown = rotated ? 12 : 8;
+    const size_t every = std::max<size_t>(1, (buckets.size() + shown - 1) / shown);
+    QSet<QString> used;
+    for (size_t i = 0; i < buckets.size(); i += every) {
+        QString label
+            = formatGraphXAxisValue(Value(int64_t(buckets[i])), type, QString(), userFormat);
+        while (used.contains(label))
+            label += QChar(0x200B); // category labels must be unique
+        used.insert(label);
+        if (buckets[i] >= x0 && buckets[i] <= x1)
+            out.emplace_back(label, buckets[i]);
+    }
+    return out;
+}
+
+std::vector<std::pair<QString, double>> graphYAxisLabels(
+    double min, double max, int ticks, const std::optional<QString> &metric)
+{
+    std::vector<std::pair<QString, double>> out;
+    ticks = std::max(2, ticks);
+    const double step = (max - min) / double(ticks - 1);
+    QSet<QString> used;
+    for (int i = 0; i < ticks; ++i) {
+        const double value = min + step * i;
+        const double clean = std::abs(value) < step * 1e-9 ? 0.0 : value;
+        QString label = formatYAxisLabel(clean, metric, QString::number(clean, 'g', 4));
+        while (used.contains(label))
+            label += QChar(0x200B); // category labels must be unique
+        used.insert(label);
+        out.emplace_back(label, clean);
+    }
+    return out;
+}
+
+} // namespace velmora

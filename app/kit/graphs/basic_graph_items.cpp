@@ -1,0 +1,263 @@
+#include "kit/graphs/basic_graph_widget.h"
+#include "kit/graphs/basic_graph_widget_parts.h"
+
+#include "kit/ui_kit/theme/velmora_theme_provider.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
+#include <QLineSeries>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+// The chart's own items: the columns placed from data values, and the trackball with its labels.
+
+namespace velmora {
+
+using namespace basic_graph;
+
+namespace {
+
+/// The trackball as other charts drive it.
+class GraphTrackball final : public ChartTrackball
+{
+public:
+    explicit GraphTrackball(BasicGraphWidget *graph) : m_graph(graph) { }
+    void showAtPoint(const DateTime &x, double y) override
+    {
+        if (!m_graph)
+            return;
+        if (auto px = m_graph->pixelOf(double(x.millisecondsSinceEpoch()), y))
+            m_graph->showTrackballAtPixel(*px);
+    }
+    void showAtPixel(const QPointF &px) override
+    {
+        if (m_graph)
+            m_graph->showTrackballAtPixel(px);
+    }
+    void hide() override
+    {
+        if (m_graph)
+            m_graph->hideTrackball();
+    }
+
+private:
+    QPointer<BasicGraphWidget> m_graph;
+};
+
+} // namespace
+
+std::shared_ptr<ChartTrackball> basic_graph::makeGraphTrackball(BasicGraphWidget *graph)
+{
+    return std::make_shared<GraphTrackball>(graph);
+}
+
+TrackballIcon trackballIconFor(GraphPlotSeries::Kind kind)
+{
+    using Kind = GraphPlotSeries::Kind;
+    switch (kind) {
+    case Kind::area:
+    case Kind::rangeArea:
+    case Kind::stackedArea:
+        return TrackballIcon::area;
+    case Kind::stackedColumn:
+        return TrackballIcon::stackedColumns;
+    case Kind::scatter:
+    case Kind::tag:
+        return TrackballIcon::scatter;
+    case Kind::column:
+        return TrackballIcon::column;
+    case Kind::line:
+    case Kind::spline:
+    case Kind::average:
+    case Kind::trend:
+        return TrackballIcon::line;
+    }
+    return TrackballIcon::line;
+}
+
+std::optional<QPointF> BasicGraphWidget::pixelOf(double x, double y, bool rightAxis) const
+{
+    if (!m_chart || m_chart->plotArea().isEmpty())
+        return std::nullopt;
+    return m_view->mapFromScene(m_chart->mapToPosition(QPointF(x, y), anchor(rightAxis)));
+}
+
+void BasicGraphWidget::placeItems()
+{
+    if (!m_chart)
+        return;
+    const double step
+        = graphBucketStep(m_buckets, isDateTimeAxis(m_configuration.xAxisType) ? 86'400'000.0 : 1);
+    // Columns of one bucket stand side by side, one slot per column series.
+    std::vector<size_t> columnSeries;
+    for (const Column &c : m_columns)
+        if (m_plot[c.plot].kind == GraphPlotSeries::Kind::column
+            && std::find(columnSeries.begin(), columnSeries.end(), c.plot) == columnSeries.end())
+            columnSeries.push_back(c.plot);
+    const QRectF plot = m_chart->plotArea();
+    for (Column &c : m_columns) {
+        const GraphPlotSeries &s = m_plot[c.plot];
+        const auto &top = s.ys[c.point];
+        if (!top) {
+            c.item->hide();
+            continue;
+        }
+        double width = step * c.width;
+        double centre = s.xs[c.point];
+        if (s.kind == GraphPlotSeries::Kind::column && columnSeries.size() > 1) {
+            const size_t slot = size_t(
+                std::find(columnSeries.begin(), columnSeries.end(), c.plot) - columnSeries.begin());
+            width = step * 0.95 / double(columnSeries.size());
+            centre = s.xs[c.point] - step * 0.95 / 2 + width * (double(slot) + 0.5);
+        }
+        const QPointF sb = m_chart->mapToPosition(
+            QPointF(centre + width / 2 * 0.95, s.lows[c.point].value_or(0)), anchor(s.rightAxis));
+        const QPointF sTop
+            = m_chart->mapToPosition(QPointF(centre - width / 2 * 0.95, *top), anchor(s.rightAxis));
+        QRectF r = QRectF(sTop, sb).normalized().intersected(plot);
+        c.item->setRect(r);
+        c.item->setVisible(!r.isEmpty());
+    }
+    hideTrackball();
+}
+
+void BasicGraphWidget::showTrackballAtPixel(const QPointF &pixel)
+{
+    if (!m_chart || m_buckets.empty())
+        return;
+    QAbstractSeries *anySeries = m_anchor;
+    const QPointF value = m_chart->mapToValue(m_view->mapToScene(pixel.toPoint()), anySeries);
+    const auto nearest = std::min_element(m_buckets.begin(), m_buckets.end(),
+        [&](double a, double b) { return std::abs(a - value.x()) < std::abs(b - value.x()); });
+    const double x = *nearest;
+    const QRectF plot = m_chart->plotArea();
+    const QPointF lineAt = m_chart->mapToPosition(QPointF(x, 0), anySeries);
+    m_trackLine->setLine(lineAt.x(), plot.top(), lineAt.x(), plot.bottom());
+    m_trackLine->show();
+
+    std::vector<VelmoraVariable> vars;
+    for (const VelmoraVariableWithData &v : m_prepared)
+        for (const VelmoraVariable &f : v.variable.flattenTree())
+            vars.push_back(f);
+    std::vector<ValueMap> rows;
+    for (const VelmoraVariableWithData &v : m_prepared)
+        rows.insert(rows.end(), v.data.begin(), v.data.end());
+    const Value xValue = m_configuration.xAxisType == XAxisType::category
+        ? Value(m_categories.empty() ? QString()
+                                     : m_categories[size_t(std::clamp<double>(
+                                         x - 0.5, 0, double(m_categories.size() - 1)))])
+        : Value(int64_t(x));
+    const std::optional<QString> userFormat = VelmoraThemeProvider::of(this)
+        ? std::optional<QString>(VelmoraThemeProvider::dateFormatOf(this))
+        : std::nullopt;
+    const QString header = trackballHeader(xValue, m_configuration, userFormat);
+    QString tagsText;
+    std::vector<std::pair<QString, QColor>> chips;
+    if (m_configuration.showTags) {
+        QStringList names;
+        const Value rowX = isDateTimeAxis(m_configuration.xAxisType)
+            ? Value(DateTime::fromMillisecondsSinceEpoch(int64_t(x)))
+            : xValue;
+        for (const auto &[name, colour] : tagsForXValue(rows, m_configuration, rowX)) {
+            names << name;
+            chips.emplace_back(name, argb(colour));
+        }
+        tagsText = names.join(QStringLiteral("  "));
+    }
+
+    m_trackTexts.clear();
+    size_t used = 0;
+    for (const GraphPlotSeries &s : m_plot) {
+        if (!s.inTrackball)
+            continue;
+        const auto it = std::find(s.xs.begin(), s.xs.end(), x);
+        if (it == s.xs.end())
+            continue;
+        const size_t i = size_t(it - s.xs.begin());
+        QStringList lines {header};
+        TrackballLabelContent content;
+        content.header = header;
+        auto addRow = [&](const QString &name, const QString &value) {
+            lines << name + QStringLiteral(": ") + value;
+            content.rows.push_back({trackballIconFor(s.kind), s.color, name, value});
+        };
+        if (s.kind != GraphPlotSeries::Kind::tag) {
+            const auto &shown = s.values[i];
+            addRow(s.name, shown ? formatValue(s, *shown, vars) : QStringLiteral("N/A"));
+            if (s.kind == GraphPlotSeries::Kind::rangeArea && !s.lows.empty() && s.lows[i])
+                addRow(s.name + QStringLiteral(" low"), formatValue(s, *s.lows[i], vars));
+        }
+        if (!tagsText.isEmpty())
+            lines << tagsText;
+        content.chips = chips;
+        m_trackTexts << lines.join(QLatin1Char('\n'));
+        if (used == m_labels.size()) {
+            auto *label = new TrackballLabelItem(m_dark, m_chart);
+            label->setZValue(30);
+            m_labels.push_back(label);
+        }
+        TrackballLabelItem *label = m_labels[used++];
+        label->setContent(std::move(content));
+        const QSizeF size = label->size();
+        const QPointF at
+            = m_chart->mapToPosition(QPointF(x, s.ys[i].value_or(0)), anchor(s.rightAxis));
+        // Right of the line, else left of it; labels of points close together stack instead of
+        // covering each other, and a stack that runs out of room goes to the other side.
+        const double sceneBottom = m_chart->rect().bottom();
+        auto placeOn = [&](bool right) {
+            QPointF origin(
+                right ? at.x() + 10 : at.x() - 10 - size.width(), at.y() - size.height() / 2);
+            origin.setY(std::clamp(
+                origin.y(), plot.top(), std::max(plot.top(), plot.bottom() - size.height())));
+            for (size_t k = 0; k + 1 < used; ++k) {
+                const QRectF other(m_labels[k]->pos(), m_labels[k]->size());
+                if (other.intersects(QRectF(origin, size)))
+                    origin.setY(other.bottom() + 4);
+            }
+            return origin;
+        };
+        const bool roomRight = at.x() + 10 + size.width() <= plot.right();
+        QPointF origin = placeOn(roomRight);
+        if (origin.y() + size.height() > sceneBottom) {
+            const QPointF other = placeOn(!roomRight);
+            // No room on either side: kept inside the view, over the labels before it.
+            origin = other.y() + size.height() <= sceneBottom
+                ? other
+                : QPointF(origin.x(), std::max(plot.top(), sceneBottom - size.height()));
+        }
+        label->setPos(origin);
+        label->show();
+    }
+    for (size_t k = used; k < m_labels.size(); ++k)
+        m_labels[k]->hide();
+    Q_EMIT trackballMoved(int(nearest - m_buckets.begin()));
+}
+
+void BasicGraphWidget::hideTrackball()
+{
+    if (m_trackLine)
+        m_trackLine->hide();
+    for (TrackballLabelItem *label : m_labels)
+        label->hide();
+    m_trackTexts.clear();
+}
+
+QStringList BasicGraphWidget::trackballTexts() const
+{
+    return m_trackTexts;
+}
+
+std::vector<const TrackballLabelItem *> BasicGraphWidget::trackballLabels() const
+{
+    std::vector<const TrackballLabelItem *> out;
+    for (const TrackballLabelItem *label : m_labels)
+        if (label->isVisible())
+            out.push_back(label);
+    return out;
+}
+
+} // namespace velmora

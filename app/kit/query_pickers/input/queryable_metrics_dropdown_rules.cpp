@@ -1,0 +1,159 @@
+#include "kit/query_pickers/input/queryable_metrics_dropdown_rules.h"
+
+#include "kit/query_pickers/input/queryable_metrics_source.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+bool isCustom(const QString &variable)
+{
+    return variable.startsWith(QLatin1String("custom."));
+}
+} // namespace
+
+MetricList resolveMetricsOnOffer(const std::optional<MetricList> &given, const QueryableMetricsSource *source)
+{
+    if (given)
+        return *given;
+    try {
+        const QueryableMetricsSource &s = source ? *source : QueryableMetricsSource::application();
+        MetricList available = s.availableMetrics();
+        if (!available.empty())
+            return available;
+        if (s.isInitialized() && !s.isLoading())
+            return {};
+        MetricList loaded = s.allMetrics();
+        if (!loaded.empty())
+            return loaded;
+    } catch (...) {
+        // A provider that cannot answer leaves the catalogue, never an error in the picker.
+    }
+    return queryableMetricCatalogue();
+}
+
+MetricList filterMetrics(const MetricList &metrics, const QString &query, bool searchDescriptions)
+{
+    const QString needle = query.toLower();
+    MetricList kept;
+    for (const auto &m : metrics) {
+        if (m.variable.toLower().contains(needle)
+            || (searchDescriptions && m.description.toLower().contains(needle)))
+            kept.push_back(m);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+        [](const auto &a, const auto &b) { return a.variable < b.variable; });
+    return kept;
+}
+
+bool isAllSourcesMetric(const QString &variable)
+{
+    return variable.count(QLatin1Char('.')) == 1 && !isCustom(variable);
+}
+
+bool isByIntegrationMetric(const QString &variable)
+{
+    return variable.count(QLatin1Char('.')) >= 2 || isCustom(variable);
+}
+
+std::vector<MetricListRow> popoverRows(const MetricList &filtered)
+{
+    std::vector<MetricListRow> all, byIntegration;
+    for (int i = 0; i < int(filtered.size()); ++i) {
+        const QString &v = filtered[size_t(i)].variable;
+        if (isAllSourcesMetric(v))
+            all.push_back({MetricRowKind::metric, i, false});
+        else if (isByIntegrationMetric(v))
+            byIntegration.push_back({MetricRowKind::metric, i, false});
+    }
+    std::vector<MetricListRow> rows;
+    rows.reserve(all.size() + byIntegration.size() + 2);
+    if (!all.empty()) {
+        rows.push_back({MetricRowKind::allSourcesHeader, -1, false});
+        rows.insert(rows.end(), all.begin(), all.end());
+    }
+    if (!byIntegration.empty()) {
+        rows.push_back({MetricRowKind::byIntegrationHeader, -1, !all.empty()});
+        rows.insert(rows.end(), byIntegration.begin(), byIntegration.end());
+    }
+    return rows;
+}
+
+std::vector<int> metricRowOrder(const std::vector<MetricListRow> &rows)
+{
+    std::vector<int> order;
+    for (const auto &r : rows)
+        if (r.kind == MetricRowKind::metric)
+            order.push_back(r.metric);
+    return order;
+}
+
+std::optional<int> moveHighlight(std::optional<int> current, int count, bool down)
+{
+    if (count <= 0)
+        return std::nullopt;
+    if (!current || *current < 0 || *current >= count)
+        return down ? 0 : count - 1;
+    if (down)
+        return *current + 1 >= count ? 0 : *current + 1;
+    return *current == 0 ? count - 1 : *current - 1;
+}
+
+bool showsNoMatchTexts(const QString &query)
+{
+    return !query.trimmed().isEmpty();
+}
+
+std::optional<int> openingScrollOffset(const MetricList &filtered,
+    const std::optional<QString> &selectedVariable, int rememberedOffset)
+{
+    if (!selectedVariable)
+        return rememberedOffset;
+    for (size_t i = 0; i < filtered.size(); ++i)
+        if (filtered[i].variable == *selectedVariable)
+            return int(i) * kMetricRowHeightPx;
+    return std::nullopt;
+}
+
+int popoverWidth(bool mobile)
+{
+    return mobile ? 300 : 600;
+}
+
+int triggerHeight(bool mobile)
+{
+    return mobile ? 44 : 38;
+}
+
+int triggerIconSize(bool mobile)
+{
+    return mobile ? 24 : 16;
+}
+
+int rowHeight(const MetricListRow &row)
+{
+    switch (row.kind) {
+    case MetricRowKind::allSourcesHeader:
+        return kAllSourcesHeaderHeightPx;
+    case MetricRowKind::byIntegrationHeader:
+        return kByIntegrationHeaderHeightPx + (row.divider ? 9 : 0);
+    case MetricRowKind::metric:
+        break;
+    }
+    return kMetricRowHeightPx;
+}
+
+int popoverHeight(int listContentHeight)
+{
+    // Padding, the search field and the gap under it.
+    constexpr int kChrome = 12 + 40 + 8 + 12;
+    return std::min(kPopoverMaxHeightPx, kChrome + std::max(listContentHeight, 120));
+}
+
+int sheetMaxHeight(int windowHeight, int keyboardHeight)
+{
+    return std::max(0, int(windowHeight * 0.7) - keyboardHeight);
+}
+
+} // namespace velmora

@@ -1,0 +1,100 @@
+#include "kit/shell_kit/navigation/navigation_texts.h"
+
+#include "core/foundation/l10n/app_localizations.h"
+#include "core/foundation/l10n/texts/navigation_texts.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace velmora {
+
+UiLanguage::UiLanguage(QObject *parent) : QObject(parent)
+{
+}
+
+void UiLanguage::setCode(const QString &code)
+{
+    const QString resolved = resolveLanguageCode(code);
+    if (resolved == m_code)
+        return;
+    m_code = resolved;
+    // The whole interface shows one language: the shared catalogue follows the window's choice.
+    AppLocalizations::setCurrent(lookupAppLocalizations(resolved));
+    Q_EMIT changed();
+    // Views without access to this object hear of the change the way Qt tells widgets.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        QEvent event(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(app, &event);
+    }
+}
+
+namespace {
+
+class LanguageFollower : public QObject
+{
+public:
+    LanguageFollower(QWidget *owner, std::function<void()> retranslate)
+        : QObject(owner), m_retranslate(std::move(retranslate))
+    {
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange && watched == parent())
+            m_retranslate();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_retranslate;
+};
+
+} // namespace
+
+void followUiLanguage(QWidget *owner, std::function<void()> retranslate)
+{
+    if (!owner || !retranslate)
+        return;
+    retranslate();
+    new LanguageFollower(owner, std::move(retranslate));
+}
+
+QString navigationText(QStringView key, const QString &languageCode)
+{
+    const auto &catalogue = lookupAppLocalizations(resolveLanguageCode(languageCode));
+    for (const LocalizedText *text : l10n::navigationTexts) {
+        if (key == QLatin1String(text->key))
+            return catalogue.text(*text);
+    }
+    return key.toString();
+}
+
+QString destinationCaption(const QString &english, const QString &languageCode)
+{
+    const auto &catalogue = lookupAppLocalizations(resolveLanguageCode(languageCode));
+    for (const LocalizedText *text : l10n::navigationTexts) {
+        if (QLatin1String(text->key).startsWith(QLatin1String("page"))
+            && english == QString::fromUtf16(text->en))
+            return catalogue.text(*text);
+    }
+    return english;
+}
+
+QString currentLanguageCode()
+{
+    return AppLocalizations::current().language() == AppLocalizations::Language::fi
+        ? QStringLiteral("fi")
+        : QStringLiteral("en");
+}
+
+QString resolveLanguageCode(const QString &localeName)
+{
+    const QString language
+        = localeName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+    return language == QLatin1String("fi") ? QStringLiteral("fi") : QStringLiteral("en");
+}
+
+} // namespace velmora

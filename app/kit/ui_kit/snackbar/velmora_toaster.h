@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/foundation/types/snackbar_type.h"
+#include "kit/ui_kit/snackbar/toast_timer.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+/// The optional button of a toast.
+struct SnackbarAction
+{
+    QString label;
+    std::function<void()> onPressed;
+};
+
+/// The one toaster of the main window: at most one toast at a time. A new toast replaces the
+/// one shown and restarts the 5 s time-out; the view draws whatever this holds.
+class VelmoraToaster : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged)
+    Q_PROPERTY(QString title READ title NOTIFY toastChanged)
+    Q_PROPERTY(QString message READ message NOTIFY toastChanged)
+    Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY toastChanged)
+public:
+    explicit VelmoraToaster(std::unique_ptr<ToastTimer> timer = {}, QObject *parent = nullptr);
+    ~VelmoraToaster() override;
+
+    static constexpr int durationMs = 5000;
+
+    bool hasToast() const { return m_hasToast; }
+    QString title() const { return m_title; }
+    QString message() const { return m_message; }
+    SnackbarType type() const { return m_type; }
+    QString actionLabel() const { return m_action ? m_action->label : QString(); }
+    /// Counts the toasts shown, so a view can tell a replacement from the same toast.
+    quint64 serial() const { return m_serial; }
+
+    void show(const QString &title, const QString &message, SnackbarType type,
+        std::optional<SnackbarAction> action = std::nullopt);
+    void dismiss();
+    /// Runs the toast's action and closes the toast.
+    void triggerAction();
+
+Q_SIGNALS:
+    void toastChanged();
+
+private:
+    std::unique_ptr<ToastTimer> m_timer;
+    bool m_hasToast = false;
+    QString m_title;
+    QString m_message;
+    SnackbarType m_type = SnackbarType::info;
+    std::optional<SnackbarAction> m_action;
+    quint64 m_serial = 0;
+};
+
+} // namespace velmora

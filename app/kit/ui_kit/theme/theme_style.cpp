@@ -1,0 +1,114 @@
+#include "kit/ui_kit/theme/theme_style.h"
+
+#include <QWidget>
+
+namespace velmora {
+
+QString cssColor(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+QPalette buildPalette(const AppTheme &theme)
+{
+    const ColorScheme &s = theme.scheme;
+    QPalette p;
+    p.setColor(QPalette::Window, theme.scaffoldBackground);
+    p.setColor(QPalette::WindowText, theme.bodyMedium.color);
+    p.setColor(QPalette::Base, s.surface);
+    p.setColor(QPalette::AlternateBase, s.surfaceContainerLow);
+    p.setColor(QPalette::Text, theme.bodyMedium.color);
+    p.setColor(QPalette::PlaceholderText,
+        s.brightness == Brightness::Dark ? QColor::fromRgba(0xFFBDBDBD)
+                                         : QColor::fromRgba(0xFF757575));
+    p.setColor(QPalette::Button, s.surface);
+    p.setColor(QPalette::ButtonText, s.primary);
+    p.setColor(QPalette::BrightText, s.error);
+    p.setColor(QPalette::Highlight, theme.selectionColor);
+    p.setColor(QPalette::HighlightedText, theme.bodyMedium.color);
+    p.setColor(QPalette::ToolTipBase, theme.tooltipBackground);
+    p.setColor(QPalette::ToolTipText, theme.tooltipText);
+    p.setColor(QPalette::Link, s.primary);
+    p.setColor(QPalette::Light, s.surfaceContainerHigh);
+    p.setColor(QPalette::Midlight, s.surfaceContainer);
+    p.setColor(QPalette::Mid, theme.outlineColor);
+    p.setColor(QPalette::Dark, s.onSurface);
+    p.setColor(QPalette::Shadow, QColor::fromRgba(0x40000000));
+    return p;
+}
+
+QString buildStyleSheet(const AppTheme &theme, const ComponentKitTheme &kit)
+{
+    const ColorScheme &s = theme.scheme;
+    const bool dark = s.brightness == Brightness::Dark;
+    QString css;
+    css += QStringLiteral("QWidget { font-family: \"%1\"; font-size: %2px; color: %3; }\n")
+               .arg(theme.fontFamily)
+               .arg(theme.bodyMedium.sizePt)
+               .arg(cssColor(theme.bodyMedium.color));
+    css += QStringLiteral("QWidget#VelmoraPage, QWidget#VelmoraRoot { background: %1; }\n")
+               .arg(cssColor(theme.scaffoldBackground));
+    css += QStringLiteral("QToolTip { background: %1; color: %2; border: none; border-radius: 4px;"
+                          " font-size: 11px; }\n")
+               .arg(cssColor(theme.tooltipBackground), cssColor(theme.tooltipText));
+    // Buttons: text, filled and outlined styles of the application theme, radius 2, text 12/500.
+    css += QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                          " border-radius: 2px; font-size: 12px; font-weight: 500;"
+                          " padding: 4px 10px; }\n"
+                          "QPushButton:hover { background: %2; }\n")
+               .arg(cssColor(s.primary), cssColor(theme.hoverColor));
+    css += QStringLiteral("QPushButton[kind=\"filled\"] { color: %1; background: %2; }\n")
+               .arg(cssColor(dark ? QColor(Qt::black) : QColor(Qt::white)),
+                   cssColor(dark ? s.primary : QColor::fromRgba(0xDD000000)));
+    css += QStringLiteral("QPushButton[kind=\"outlined\"] { border: 1px solid %1; }\n")
+               .arg(cssColor(s.primary));
+    css += QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                          " border-radius: %4px; padding: 4px 8px;"
+                          " selection-background-color: %5; }\n")
+               .arg(cssColor(kit.background), cssColor(kit.foreground), cssColor(kit.border))
+               .arg(kit.radiusPx)
+               .arg(cssColor(kit.selection));
+    css += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
+    // The platform's radio mark is drawn from the window colour and vanishes on dark pages.
+    css += QStringLiteral("QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
+                          " border: 1px solid %1; background: transparent; }\n"
+                          "QRadioButton::indicator:checked { border: 4px solid %2; width: 8px;"
+                          " height: 8px; background: %3; }\n")
+               .arg(cssColor(theme.outlineColor), cssColor(s.primary), cssColor(s.surface));
+    css += QStringLiteral("QLabel[role=\"titleLarge\"] { font-size: %1px; font-weight: %2; }\n"
+                          "QLabel[role=\"titleMedium\"] { font-size: %3px; font-weight: %4; }\n"
+                          "QLabel[role=\"bodySmall\"] { font-family: \"%5\"; font-size: %6px; }\n")
+               .arg(theme.titleLarge.sizePt)
+               .arg(theme.titleLarge.weight)
+               .arg(theme.titleMedium.sizePt)
+               .arg(theme.titleMedium.weight)
+               .arg(theme.bodySmall.family)
+               .arg(theme.bodySmall.sizePt);
+    css += QStringLiteral("QMenu { background: %1; color: %2; border: 0.5px solid %3;"
+                          " border-radius: 4px; font-size: 12px; }\n")
+               .arg(cssColor(dark ? QColor::fromRgba(0xFF09090B) : s.surface),
+                   cssColor(kit.popoverForeground), cssColor(QColor::fromRgba(0xB3FFFFFF)));
+    return css;
+}
+
+Brightness brightnessOf(const QWidget *widget)
+{
+    const QPalette palette = widget ? widget->palette() : QPalette();
+    return palette.color(QPalette::Window).lightness() < 128 ? Brightness::Dark : Brightness::Light;
+}
+
+QColor getGreen(const QWidget *widget)
+{
+    return getGreen(brightnessOf(widget));
+}
+
+QColor getRed(const QWidget *widget)
+{
+    return getRed(brightnessOf(widget));
+}
+
+} // namespace velmora

@@ -1,0 +1,71 @@
+#include "kit/ui_kit/theme/velmora_theme_notifier.h"
+
+#include "core/foundation/logger.h"
+
+#include <exception>
+
+namespace velmora {
+
+VelmoraThemeNotifier::VelmoraThemeNotifier(std::vector<VelmoraTheme> themes,
+    std::optional<VelmoraTheme> activeTheme, std::shared_ptr<PreferencesStore> preferences,
+    QObject *parent)
+    : QObject(parent), m_themes(std::move(themes)), m_activeTheme(std::move(activeTheme)),
+      m_repository(std::move(preferences))
+{
+}
+
+std::optional<QColor> VelmoraThemeNotifier::getColorForMetric(const QString &metricKey) const
+{
+    return m_activeTheme ? m_activeTheme->getColorForMetric(metricKey) : std::nullopt;
+}
+
+void VelmoraThemeNotifier::updateDateFormat(const QString &format)
+{
+    if (!m_activeTheme)
+        return;
+    m_activeTheme = m_activeTheme->copyWith(format);
+    for (auto &theme : m_themes) {
+        if (theme.id == m_activeTheme->id) {
+            theme = *m_activeTheme;
+            break;
+        }
+    }
+    saveThemes();
+}
+
+void VelmoraThemeNotifier::ensureActiveTheme()
+{
+    if (m_activeTheme)
+        return;
+    VelmoraTheme theme;
+    theme.id = QStringLiteral("default");
+    theme.name = QStringLiteral("Default");
+    theme.isActive = true;
+    m_themes.push_back(theme);
+    m_activeTheme = theme;
+}
+
+void VelmoraThemeNotifier::saveThemes()
+{
+    m_repository.saveThemes(m_themes);
+    Q_EMIT changed();
+}
+
+std::unique_ptr<VelmoraThemeNotifier> loadVelmoraThemeNotifier(
+    std::shared_ptr<PreferencesStore> preferences)
+{
+    try {
+        VelmoraThemeRepository repository(preferences);
+        auto themes = repository.loadThemes();
+        auto active = repository.getActiveTheme();
+        return std::make_unique<VelmoraThemeNotifier>(
+            std::move(themes), std::move(active), preferences);
+    } catch (const std::exception &e) {
+        getLogger("ui").error(
+            QStringLiteral("Error loading theme notifier"), QString::fromUtf8(e.what()));
+        return std::make_unique<VelmoraThemeNotifier>(
+            std::vector<VelmoraTheme> {}, std::nullopt, preferences);
+    }
+}
+
+} // namespace velmora

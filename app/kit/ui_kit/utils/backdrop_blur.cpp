@@ -1,0 +1,153 @@
+#include "kit/ui_kit/utils/backdrop_blur.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+/// Box radii whose three passes together blur like a Gaussian of sigma.
+std::array<int, 3> boxRadii(double sigma)
+{
+    constexpr int kPasses = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / kPasses + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double m = std::round(
+        (12 * sigma * sigma - kPasses * lower * lower - 4 * kPasses * lower - 3 * kPasses)
+        / (-4.0 * lower - 4));
+    std::array<int, 3> radii {};
+    for (int i = 0; i < kPasses; ++i)
+        radii[size_t(i)] = std::max(0, ((i < m ? lower : upper) - 1) / 2);
+    return radii;
+}
+
+/// One box pass along rows (stride 1) or columns (stride width), channels premultiplied.
+void boxPass(const std::vector<uint32_t> &from, std::vector<uint32_t> &to, int width, int height,
+    int radius, bool alongRows)
+{
+    const int lines = alongRows ? height : width;
+    const int length = alongRows ? width : height;
+    const int step = alongRows ? 1 : width;
+    const int window = 2 * radius + 1;
+    for (int line = 0; line < lines; ++line) {
+        const int base = alongRows ? line * width : line;
+        auto at = [&](int i) { return from[size_t(base + std::clamp(i, 0, length - 1) * step)]; };
+        std::array<int64_t, 4> sum {};
+        for (int i = -radius; i <= radius; ++i) {
+            const uint32_t p = at(i);
+            for (int c = 0; c < 4; ++c)
+                sum[size_t(c)] += (p >> (8 * c)) & 0xFF;
+        }
+        for (int i = 0; i < length; ++i) {
+            uint32_t out = 0;
+            for (int c = 0; c < 4; ++c)
+                out |= uint32_t((sum[size_t(c)] + window / 2) / window) << (8 * c);
+            to[size_t(base + i * step)] = out;
+            const uint32_t leaving = at(i - radius);
+            const uint32_t entering = at(i + radius + 1);
+            for (int c = 0; c < 4; ++c)
+                sum[size_t(c)] += int64_t((entering >> (8 * c)) & 0xFF) - int64_t((leaving >> (8 * c)) & 0xFF);
+        }
+    }
+}
+
+} // namespace
+
+QImage blurredImage(const QImage &image, double sigma)
+{
+    if (image.isNull() || sigma <= 0)
+        return image;
+    QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = source.width();
+    const int h = source.height();
+    std::vector<uint32_t> a(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const uint32_t *>(source.constScanLine(y));
+        std::copy(line, line + w, a.begin() + ptrdiff_t(y) * w);
+    }
+    std::vector<uint32_t> b(a.size());
+    for (int radius : boxRadii(sigma)) {
+        boxPass(a, b, w, h, radius, true);
+        boxPass(b, a, w, h, radius, false);
+    }
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    for (int y = 0; y < h; ++y)
+        std::copy(a.begin() + ptrdiff_t(y) * w, a.begin() + ptrdiff_t(y + 1) * w,
+            reinterpret_cast<uint32_t *>(out.scanLine(y)));
+    return out;
+}
+
+QImage backdropOf(const QWidget *widget, int marginPx)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    const QRect area = widget->rect().adjusted(-marginPx, -marginPx, marginPx, marginPx);
+    QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+
+    // The chain from the widget up to the first ancestor that paints all of itself.
+    std::vector<const QWidget *> chain {widget};
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        chain.push_back(w);
+        if (w->isWindow() || w->testAttribute(Qt::WA_OpaquePaintEvent) || w->autoFillBackground())
+            break;
+    }
+
+    QPainter painter(&image);
+    painter.setClipRect(QRect(QPoint(), area.size()));
+    // A part of a widget lands at its offset from the panel; the target point of render() is
+    // where the part's top-left corner goes.
+    auto draw = [&](const QWidget *source, const QRect &partInSource, QWidget::RenderFlags flags) {
+        const QPoint sourceOffset
+            = source->mapTo(widget->window(), QPoint()) - widget->mapTo(widget->window(), QPoint());
+        const_cast<QWidget *>(source)->render(&painter,
+            sourceOffset + partInSource.topLeft() - area.topLeft(), QRegion(partInSource), flags);
+    };
+    // Bottom up: each ancestor's own painting, then its children stacked below the next link.
+    for (size_t i = chain.size() - 1; i > 0; --i) {
+        const QWidget *ancestor = chain[i];
+        const QWidget *below = chain[i - 1];
+        const QRect wanted = area.translated(widget->mapTo(ancestor, QPoint()));
+        // Only the bottom link paints a background it does not fill itself: a transparent
+        // holder in between must not cover what lies under it.
+        const QWidget::RenderFlags own
+            = i == chain.size() - 1 ? QWidget::DrawWindowBackground : QWidget::RenderFlags();
+        if (const QRect part = wanted.intersected(ancestor->rect()); !part.isEmpty())
+            draw(ancestor, part, own);
+        for (QObject *child : ancestor->children()) {
+            if (child == below)
+                break;
+            auto *sibling = qobject_cast<QWidget *>(child);
+            if (!sibling || sibling->isWindow() || !sibling->isVisible())
+                continue;
+            const QRect part = sibling->geometry().intersected(wanted);
+            if (!part.isEmpty())
+                draw(sibling, part.translated(-sibling->pos()), QWidget::DrawChildren);
+        }
+    }
+    return image;
+}
+
+void paintFrostedBackdrop(QPainter &painter, const QWidget *widget, const QPainterPath &shape,
+    double sigma, const QColor &tint)
+{
+    const int margin = int(std::ceil(3 * sigma));
+    const QImage blurred = blurredImage(backdropOf(widget, margin), sigma * widget->devicePixelRatioF());
+    painter.save();
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.drawImage(QPointF(-margin, -margin), blurred);
+    painter.restore();
+    painter.fillPath(shape, tint);
+}
+
+} // namespace velmora

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/foundation/types/result.h"
+#include "kit/ui_kit/context_menu/velmora_menu_item.h"
+#include "kit/ui_kit/velmora_widgets/data_table/velmora_data_table_rules.h"
+
+#include <QHash>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+class QVariantAnimation;
+
+namespace velmora {
+
+class VelmoraDataTableModel;
+
+/// The row menu's items, handed back once (a failure shows no menu).
+using DataTableMenuDone = std::function<void(Result<std::vector<VelmoraMenuItem>>)>;
+using DataTableRowMenuBuilder
+    = std::function<void(QWidget *context, const ValueMap &row, DataTableMenuDone done)>;
+
+/// What a data table shows and calls. The table sorts its own copy of the rows; rowsSorted
+/// tells the owner the new order.
+struct VelmoraDataTableOptions
+{
+    std::vector<ValueMap> rows;
+    QStringList columns;
+    std::vector<VelmoraDataTableTag> tags;
+    QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    DataTableRowMenuBuilder rowMenuItemsBuilder;
+    std::function<void(const ValueMap &)> onRowTap;
+    std::function<void(const QString &)> onShowChart;
+    std::function<void(const QString &)> onRemoveColumn;
+    QSet<QString> removableColumns;
+    bool selectionMode = false;
+    QSet<QString> selectedIds;
+    std::function<void(const QString &)> onToggleSelection;
+    QHash<QString, QColor> selectionColors;
+};
+
+/// Query rows as a table: a date column, a column per metric, optional tags, selection and (on
+/// wide windows) actions columns. A header tap sorts (again: the other way); rows enter with a
+/// 600 ms staggered fade; a secondary press or the actions button opens the row menu.
+class VelmoraDataTable : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit VelmoraDataTable(VelmoraDataTableOptions options, QWidget *parent = nullptr);
+    ~VelmoraDataTable() override;
+
+    /// New rows (and the rest) from the owner; a new row count replays the entry animation, and
+    /// the recorded sort column and direction stay.
+    void setOptions(VelmoraDataTableOptions options);
+    const VelmoraDataTableOptions &options() const { return m_options; }
+    const std::vector<ValueMap> &rows() const { return m_options.rows; }
+
+    /// The column keys left to right: "__select", "__date", the keys, "tags", "__actions".
+    QStringList columnKeys() const;
+    /// As a tap on that header: ascending unless it is the sorted column going up.
+    void tapHeader(int column);
+    std::optional<int> sortedColumn() const { return m_sortColumn; }
+    bool sortAscending() const { return m_ascending; }
+    /// The visible text of a cell ("-" for no value).
+    QString cellText(int row, int column) const;
+    /// The rows' entry progress (0..1) and the controller behind it.
+    QVariantAnimation *entryAnimation() const { return m_entry; }
+    double rowEntryValue(int row) const;
+    std::optional<QString> menuRowId() const { return m_menuRowId; }
+    /// The background of a row as the table paints it (invalid: none).
+    QColor rowBackground(int row) const;
+    /// Opens the row menu of row at a global position (none: the narrow form).
+    void openRowMenu(int row, std::optional<QPoint> globalPosition);
+    /// A tap on a row as the user makes it.
+    void tapRow(int row);
+    /// A long press on a row: on narrow windows the row menu in its narrow form.
+    void longPressRow(int row);
+    /// The width the table asks for (selection, date, columns, tags, actions).
+    int requestedWidth() const;
+    bool isNarrow() const;
+
+Q_SIGNALS:
+    void rowsSorted();
+    /// The row menu is shown; its items are the builder's.
+    void rowMenuShown(const std::vector<VelmoraMenuItem> &items);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuildColumns();
+    void restartEntry();
+    void applyColumnWidths();
+
+    VelmoraDataTableOptions m_options;
+    VelmoraDataTableModel *m_model;
+    QVariantAnimation *m_entry;
+    std::optional<int> m_sortColumn;
+    bool m_ascending = true;
+    QPoint m_lastPointer;
+    std::optional<QString> m_menuRowId;
+    std::shared_ptr<bool> m_alive;
+    QTimer *m_longPress;
+    int m_pressedRow = -1;
+    bool m_longPressed = false;
+};
+
+} // namespace velmora

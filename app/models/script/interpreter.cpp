@@ -1,0 +1,2891 @@
+// The interpreter: walks the immutable tree with the resolver's slots. Each run owns its heap, its
+// statics and its loop; nothing of a run is shared.
+
+#include "models/script/interpreter.h"
+#include "models/script/interpreter_internal.h"
+#include "models/script/lexer.h"
+
+#include <ucontext.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace velmora::script {
+
+using namespace rt;
+
+namespace {
+
+// ---- Objects
+
+struct StrObj : Obj
+{
+    std::u16string s;
+    uint64_t hash = 0; // 0 until asked; strings never change
+
+    StrObj() : Obj(OK::String) { }
+};
+struct ListObj : Obj
+{
+    std::vector<V> items;
+    ListObj() : Obj(OK::List) { }
+};
+
+// Insertion-ordered table with tombstones; keys compare by == and hash by hashCode. The index is
+// open-addressed (entry index + 1 per slot, 0 when free), at most half full.
+struct Table
+{
+    struct Entry
+    {
+        V key, value;
+        uint64_t hash = 0;
+        bool alive = true;
+    };
+    std::vector<Entry> entries;
+    std::vector<uint32_t> slots;
+    size_t live = 0;
+};
+struct MapObj : Obj
+{
+    Table t;
+    explicit MapObj(OK k = OK::Map) : Obj(k) { }
+};
+struct InstObj : Obj
+{
+    const ClassInfo *cls = nullptr;
+    std::vector<V> fields;
+    InstObj() : Obj(OK::Instance) { }
+};
+struct EnumObj : Obj
+{
+    const ClassInfo *cls = nullptr;
+    int64_t index = 0;
+    EnumObj() : Obj(OK::EnumValue) { }
+};
+struct CellObj : Obj
+{
+    V v;
+    CellObj() : Obj(OK::Cell) { }
+};
+struct ClosureObj : Obj
+{
+    const FuncInfo *fn = nullptr;
+    std::vector<V> cells;
+    V self;
+    ClosureObj() : Obj(OK::Closure) { }
+};
+struct BoundObj : Obj
+{
+    V receiver;
+    std::string name;
+    BoundObj() : Obj(OK::Bound) { }
+};
+struct Args;
+struct NativeObj : Obj
+{
+    std::string name;
+    std::function<V(Args &)> f;
+    NativeObj() : Obj(OK::Native) { }
+};
+// A type used as a value: int.parse, Zone.values, List.filled, a class's statics.
+struct TypeObj : Obj
+{
+    std::string name; // a builtin's name, or "" for a user class
+    const ClassInfo *cls = nullptr;
+    TypeObj() : Obj(OK::Type) { }
+};
+struct FutureObj : Obj
+{
+    enum State { Pending, Value, Error } state = Pending;
+    V value, stack;
+    std::vector<std::function<void()>> listeners;
+    bool handled = false;
+    FutureObj() : Obj(OK::Future) { }
+};
+struct BufObj : Obj
+{
+    std::u16string s;
+    BufObj() : Obj(OK::Buffer) { }
+};
+struct EntryObj : Obj
+{
+    V key, value;
+    EntryObj() : Obj(OK::Entry) { }
+};
+struct LazyObj : Obj
+{
+    enum Op { Map, Where, Expand, Take, Skip, Keys, Values, Entries } op;
+    V source, fn;
+    int64_t n = 0;
+    LazyObj() : Obj(OK::Lazy) { }
+};
+struct ErrObj : Obj
+{
+    std::string type;
+    V message;
+    ErrObj() : Obj(OK::Error) { }
+};
+struct TraceObj : Obj
+{
+    std::string text;
+    TraceObj() : Obj(OK::StackTrace) { }
+};
+
+// ---- Run state
+
+struct Frame
+{
+    const FuncInfo *fn = nullptr;
+    V *slots = nullptr;
+    ClosureObj *closure = nullptr;
+    V self;
+    SourcePos pos;
+    Frame *parent = nullptr;
+    int depth = 0;
+    V returned;
+};
+
+struct ScriptThrow
+{
+    V value;
+    V trace;
+};
+struct RunStop
+{
+    RunStatus status;
+    std::string message;
+};
+
+enum class Flow : uint8_t { Normal, Break, Continue, Return };
+
+struct Args
+{
+    std::vector<V> pos;
+    std::vector<std::pair<std::string_view, V>> named;
+    const NodeList<Node> *nodes = nullptr; // for int literals in double parameters
+    const V *named_(std::string_view n) const
+    {
+        for (const auto &p : named)
+            if (p.first == n)
+                return &p.second;
+        return nullptr;
+    }
+};
+
+struct Fiber;
+
+} // namespace
+
+// Where host futures and a cancel tell a waiting run that something happened.
+struct HostFuture::Waiter
+{
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::shared_ptr<HostFuture>> done;
+    bool woken = false;
+};
+
+namespace {
+
+struct PendingHost
+{
+    std::shared_ptr<HostFuture> host;
+    V future;
+};
+
+struct Run
+{
+    const CompiledScript &cs;
+    const RunOptions &opt;
+    Obj head {OK::Cell};
+    size_t heapBytes = 0;
+    std::unordered_set<void *> fibers; // Fiber objects not yet finished
+    uint64_t steps = 0;
+    std::chrono::steady_clock::time_point deadline;
+    bool hasDeadline = false;
+    std::vector<V> globals;
+    std::vector<uint8_t> globalState; // 0 unset, 1 initialising, 2 set
+    std::vector<V> statics;
+    std::vector<uint8_t> staticState;
+    std::unordered_map<const ClassInfo *, std::vector<V>> enumValues;
+    std::vector<V> hostValues;
+    std::deque<std::function<void()>> microtasks;
+    std::multimap<int64_t, std::function<void()>> timers;
+    int64_t now = 0;
+    Frame *current = nullptr;
+    Fiber *fiber = nullptr;
+    std::optional<RunStop> stopped;
+    std::vector<V> unhandled;
+    std::chrono::steady_clock::time_point started;
+    uint64_t hostCalls = 0;
+    RunCancel *cancel = nullptr;
+    std::shared_ptr<HostFuture::Waiter> waiter = std::make_shared<HostFuture::Waiter>();
+    std::vector<PendingHost> pendingHost;
+    // Map keys crossing the bridge: the same few texts in every row, made once.
+    std::unordered_map<std::string, V> keysIn;
+    std::unordered_map<const Obj *, std::string> keysOut; // during one toHost
+    const Obj *entry = nullptr; // the entry call's future, while the loop runs for it
+    bool entryReturned = false; // a plain value: nothing is waited for
+
+    Run(const CompiledScript &c, const RunOptions &o) : cs(c), opt(o)
+    {
+        head.prev = head.next = &head;
+    }
+};
+
+// Initial-exec: the interpreter reads these on every step, without a call to find them.
+__attribute__((tls_model("initial-exec"))) thread_local Run *gRun = nullptr;
+
+} // namespace
+
+namespace rt {
+void releaseObject(Obj *o)
+{
+    Run *r = gRun;
+    if (!r)
+        return;
+    o->prev->next = o->next;
+    o->next->prev = o->prev;
+    r->heapBytes -= o->bytes;
+    delete o;
+}
+
+std::u16string utf16(std::string_view s)
+{
+    if (std::all_of(s.begin(), s.end(), [](char c) { return uint8_t(c) < 0x80; }))
+        return std::u16string(s.begin(), s.end());
+    std::u16string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        uint32_t c = uint8_t(s[i]);
+        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (n == 2)
+            c &= 0x1F;
+        else if (n == 3)
+            c &= 0x0F;
+        else if (n == 4)
+            c &= 0x07;
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            c = (c << 6) | (uint8_t(s[i + k]) & 0x3F);
+        i += n;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(char16_t(0xD800 + (c >> 10)));
+            out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(char16_t(c));
+        }
+    }
+    return out;
+}
+} // namespace rt
+
+namespace {
+
+std::string limitText(RunStatus s, const RunLimits &l)
+{
+    switch (s) {
+    case RunStatus::Timeout:
+        return "Script execution timed out";
+    case RunStatus::StepLimit:
+        return "Too many steps: over " + std::to_string(l.maxSteps);
+    case RunStatus::CallDepth:
+        return "Stack overflow: call depth over " + std::to_string(l.maxCallDepth);
+    case RunStatus::HeapLimit:
+        if (l.maxHeapBytes % (size_t(1) << 20) == 0)
+            return "Out of memory: the script's heap is over "
+                + std::to_string(l.maxHeapBytes >> 20) + " MiB";
+        return "Out of memory: the script's heap is over " + std::to_string(l.maxHeapBytes)
+            + " bytes";
+    case RunStatus::StringLimit:
+        return "String too long";
+    case RunStatus::HostCallLimit:
+        return "Too many host calls";
+    case RunStatus::Cancelled:
+        return "Script cancelled";
+    default:
+        return {};
+    }
+}
+
+[[noreturn]] void stop(RunStatus s)
+{
+    throw RunStop {s, limitText(s, gRun->opt.limits)};
+}
+
+template<typename T> T *make(size_t extra = 0)
+{
+    Run &r = *gRun;
+    T *o = new T();
+    o->bytes = uint32_t(sizeof(T) + extra);
+    r.heapBytes += o->bytes;
+    o->next = &r.head;
+    o->prev = r.head.prev;
+    r.head.prev->next = o;
+    r.head.prev = o;
+    if (r.heapBytes > r.opt.limits.maxHeapBytes) {
+        V hold = V::object(o);
+        stop(RunStatus::HeapLimit);
+    }
+    return o;
+}
+
+void checkClock(Run &r)
+{
+    if (r.cancel && r.cancel->isCancelled())
+        stop(RunStatus::Cancelled);
+    if (r.hasDeadline && std::chrono::steady_clock::now() > r.deadline)
+        stop(RunStatus::Timeout);
+}
+
+inline void tick()
+{
+    Run &r = *gRun;
+    if (++r.steps > r.opt.limits.maxSteps)
+        stop(RunStatus::StepLimit);
+    if ((r.steps & 1023) == 0)
+        checkClock(r);
+}
+
+// ---- Strings
+
+std::string utf8(const std::u16string &s)
+{
+    std::string out;
+    if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; }))
+        return std::string(s.begin(), s.end()); // most keys and texts
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00
+            && s[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+V str(std::u16string s)
+{
+    if (s.size() > gRun->opt.limits.maxStringLength)
+        stop(RunStatus::StringLimit);
+    StrObj *o = make<StrObj>(s.size() * 2);
+    o->s = std::move(s);
+    return V::object(o);
+}
+V str(std::string_view s)
+{
+    return str(utf16(s));
+}
+const std::u16string &S(const V &v)
+{
+    return v.as<StrObj>()->s;
+}
+
+// ---- Errors
+
+V traceHere(SourcePos at);
+
+[[noreturn]] void throwValue(V value, SourcePos at)
+{
+    throw ScriptThrow {std::move(value), traceHere(at)};
+}
+
+V makeError(std::string type, const std::string &message)
+{
+    ErrObj *e = make<ErrObj>();
+    e->type = std::move(type);
+    e->message = message.empty() ? V() : str(message);
+    return V::object(e);
+}
+
+SourcePos herePos()
+{
+    return gRun->current ? gRun->current->pos : SourcePos {};
+}
+
+[[noreturn]] void raise(const char *type, const std::string &message)
+{
+    throwValue(makeError(type, message), herePos());
+}
+
+std::string typeName(const V &v);
+
+[[noreturn]] void typeError(const V &v, const std::string &type)
+{
+    raise("TypeError", "type '" + typeName(v) + "' is not a subtype of type '" + type + "'");
+}
+
+[[noreturn]] void noSuchMethod(const V &v, std::string_view name)
+{
+    raise("NoSuchMethodError",
+        "Class '" + typeName(v) + "' has no instance member '" + std::string(name) + "'.");
+}
+
+// ---- Forward declarations of the evaluator
+
+V eval(const Node *n, Frame &f);
+Flow exec(const Node *n, Frame &f);
+V callValue(const V &callee, Args &a);
+V callMember(const V &recv, std::string_view name, Args &a);
+V getMember(const V &recv, std::string_view name);
+void setMember(const V &recv, std::string_view name, V value);
+V invoke(const FuncInfo *fi, ClosureObj *clo, const V &self, Args &a);
+std::u16string toText(const V &v);
+bool equals(const V &a, const V &b);
+uint64_t hashOf(const V &v);
+V construct(const ClassInfo *cls, std::string_view name, Args &a);
+bool isType(const V &v, const TypeNode *t);
+V awaitValue(const V &v);
+V futureValue(V v);
+V durationOf(int64_t micros);
+int64_t toIntChecked(double d);
+V durationArithmetic(Tok op, const V &a, const V &b);
+V futureError(V e, V trace);
+
+} // namespace
+
+std::string dartDoubleText(double d)
+{
+    if (std::isnan(d))
+        return "NaN";
+    if (std::isinf(d))
+        return d > 0 ? "Infinity" : "-Infinity";
+    if (d == 0)
+        return std::signbit(d) ? "-0.0" : "0.0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+    // d.ddde±XX
+    const size_t ePos = sci.find('e');
+    std::string mant = sci.substr(0, ePos);
+    const int exp = std::stoi(sci.substr(ePos + 1));
+    const bool neg = mant[0] == '-';
+    if (neg)
+        mant.erase(0, 1);
+    std::string digits;
+    for (char c : mant)
+        if (c != '.')
+            digits.push_back(c);
+    const double a = std::fabs(d);
+    std::string out;
+    if (a >= 1e-6 && a < 1e21) {
+        const int point = exp + 1; // digits before the point
+        if (point <= 0) {
+            out = "0." + std::string(size_t(-point), '0') + digits;
+        } else if (size_t(point) >= digits.size()) {
+            out = digits + std::string(size_t(point) - digits.size(), '0') + ".0";
+        } else {
+            out = digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+        }
+    } else {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        out += exp < 0 ? "e-" : "e+";
+        out += std::to_string(std::abs(exp));
+    }
+    return neg ? "-" + out : out;
+}
+
+namespace {
+
+// ---- Stack traces
+
+std::string frameLine(int n, const Frame &f)
+{
+    const std::string file = gRun->cs.program->fileName(f.pos.file);
+    return "#" + std::to_string(n) + " " + (f.fn ? f.fn->name : std::string("<top>")) + " (" + file
+        + ":" + std::to_string(f.pos.line) + ":" + std::to_string(f.pos.column) + ")";
+}
+
+V traceHere(SourcePos at)
+{
+    TraceObj *t = make<TraceObj>();
+    int n = 0;
+    for (Frame *f = gRun->current; f; f = f->parent) {
+        if (!f->fn)
+            continue; // where an async body starts
+        SourcePos saved = f->pos;
+        if (n == 0)
+            f->pos = at;
+        t->text += frameLine(n++, *f) + "\n";
+        f->pos = saved;
+    }
+    return V::object(t);
+}
+
+// ---- Tables
+
+uint64_t mix(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+
+void tableSlot(Table &t, uint64_t h, uint32_t k)
+{
+    const size_t mask = t.slots.size() - 1;
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+        if (!t.slots[i]) {
+            t.slots[i] = k + 1;
+            return;
+        }
+    }
+}
+
+void tableReindex(Table &t, size_t forEntries)
+{
+    size_t capacity = 8;
+    while (capacity < forEntries * 2)
+        capacity <<= 1;
+    t.slots.assign(capacity, 0);
+    for (uint32_t k = 0; k < t.entries.size(); ++k)
+        if (t.entries[k].alive)
+            tableSlot(t, t.entries[k].hash, k);
+}
+
+Table::Entry *tableFind(Table &t, const V &key, uint64_t h)
+{
+    if (t.slots.empty())
+        return nullptr;
+    const size_t mask = t.slots.size() - 1;
+    for (size_t i = size_t(h) & mask; t.slots[i]; i = (i + 1) & mask) {
+        Table::Entry &en = t.entries[t.slots[i] - 1];
+        if (en.alive && en.hash == h && equals(en.key, key))
+            return &en;
+    }
+    return nullptr;
+}
+
+Table::Entry *tableFind(Table &t, const V &key)
+{
+    return tableFind(t, key, hashOf(key));
+}
+
+void tableCompact(Table &t)
+{
+    std::vector<Table::Entry> kept;
+    kept.reserve(t.live);
+    for (auto &e : t.entries)
+        if (e.alive)
+            kept.push_back(std::move(e));
+    t.entries = std::move(kept);
+    tableReindex(t, t.entries.size());
+}
+
+// Inserts or replaces; true when the key was new.
+bool tablePut(Table &t, const V &key, V value)
+{
+    const uint64_t h = hashOf(key);
+    if (Table::Entry *e = tableFind(t, key, h)) {
+        e->value = std::move(value);
+        return false;
+    }
+    if ((t.entries.size() + 1) * 2 > t.slots.size())
+        tableReindex(t, t.entries.size() + 1);
+    t.entries.push_back({key, std::move(value), h, true});
+    tableSlot(t, h, uint32_t(t.entries.size() - 1));
+    ++t.live;
+    return true;
+}
+
+bool tableRemove(Table &t, const V &key, V *old = nullptr)
+{
+    Table::Entry *e = tableFind(t, key);
+    if (!e)
+        return false;
+    if (old)
+        *old = e->value;
+    e->alive = false;
+    e->key = V();
+    e->value = V();
+    --t.live;
+    if (t.entries.size() > 16 && t.live * 2 < t.entries.size())
+        tableCompact(t);
+    return true;
+}
+
+MapObj *newMap(OK kind = OK::Map)
+{
+    MapObj *m = make<MapObj>();
+    m->kind = kind;
+    return m;
+}
+
+// ---- Conversions and text
+
+std::string typeName(const V &v)
+{
+    switch (v.t) {
+    case VT::Null:
+        return "Null";
+    case VT::Bool:
+        return "bool";
+    case VT::Int:
+        return "int";
+    case VT::Double:
+        return "double";
+    case VT::Obj:
+        break;
+    }
+    switch (v.o->kind) {
+    case OK::String:
+        return "String";
+    case OK::List:
+        return "List<dynamic>";
+    case OK::Map:
+        return "_Map<dynamic, dynamic>";
+    case OK::Set:
+        return "_Set<dynamic>";
+    case OK::Instance:
+        return v.as<InstObj>()->cls->name;
+    case OK::EnumValue:
+        return v.as<EnumObj>()->cls->name;
+    case OK::Closure:
+    case OK::Bound:
+    case OK::Native:
+        return "Function";
+    case OK::Type:
+        return "Type";
+    case OK::Future:
+        return "Future<dynamic>";
+    case OK::Completer:
+        return "Completer<dynamic>";
+    case OK::Buffer:
+        return "StringBuffer";
+    case OK::Entry:
+        return "MapEntry<dynamic, dynamic>";
+    case OK::Lazy:
+        return "Iterable<dynamic>";
+    case OK::Error:
+        return v.as<ErrObj>()->type;
+    case OK::StackTrace:
+        return "StackTrace";
+    case OK::Duration:
+        return "Duration";
+    case OK::DateTime:
+        return "DateTime";
+    case OK::Random:
+        return "Random";
+    case OK::JsonEncoder:
+        return "JsonEncoder";
+    default:
+        return "Object";
+    }
+}
+
+bool truthy(const V &v)
+{
+    if (v.t != VT::Bool)
+        typeError(v, "bool");
+    return v.b;
+}
+
+std::u16string intText(int64_t i)
+{
+    char buf[32];
+    auto r = std::to_chars(buf, buf + 32, i);
+    return std::u16string(buf, r.ptr);
+}
+
+template<typename F> void iterate(const V &v, F &&each);
+
+std::u16string joined(const V &v, const char16_t *open, const char16_t *close)
+{
+    std::u16string s = open;
+    bool first = true;
+    iterate(v, [&](const V &e) {
+        if (!first)
+            s += u", ";
+        first = false;
+        s += toText(e);
+        return true;
+    });
+    return s + close;
+}
+
+std::u16string toText(const V &v)
+{
+    switch (v.t) {
+    case VT::Null:
+        return u"null";
+    case VT::Bool:
+        return v.b ? u"true" : u"false";
+    case VT::Int:
+        return intText(v.i);
+    case VT::Double:
+        return utf16(dartDoubleText(v.d));
+    case VT::Obj:
+        break;
+    }
+    switch (v.o->kind) {
+    case OK::String:
+        return S(v);
+    case OK::List:
+        return joined(v, u"[", u"]");
+    case OK::Set:
+        return joined(v, u"{", u"}");
+    case OK::Lazy:
+        return joined(v, u"(", u")");
+    case OK::Map: {
+        std::u16string s = u"{";
+        bool first = true;
+        for (const auto &e : v.as<MapObj>()->t.entries) {
+            if (!e.alive)
+                continue;
+            if (!first)
+                s += u", ";
+            first = false;
+            s += toText(e.key) + u": " + toText(e.value);
+        }
+        return s + u"}";
+    }
+    case OK::Entry:
+        return u"MapEntry(" + toText(v.as<EntryObj>()->key) + u": "
+            + toText(v.as<EntryObj>()->value) + u")";
+    case OK::Instance: {
+        const InstObj *in = v.as<InstObj>();
+        if (const FuncInfo *m = in->cls->findMethod("toString")) {
+            Args a;
+            V r = invoke(m, nullptr, v, a);
+            if (!r.is(OK::String))
+                typeError(r, "String");
+            return S(r);
+        }
+        if (in->cls->isSubclassOf("Exception") && !in->cls->findMethod("toString"))
+            return u"Instance of '" + utf16(in->cls->name) + u"'";
+        return u"Instance of '" + utf16(in->cls->name) + u"'";
+    }
+    case OK::EnumValue: {
+        const EnumObj *e = v.as<EnumObj>();
+        return utf16(e->cls->name + "."
+            + std::string(e->cls->enumNode->values[uint32_t(e->index)]->as<Identifier>().name));
+    }
+    case OK::Buffer:
+        return v.as<BufObj>()->s;
+    case OK::Error: {
+        const ErrObj *e = v.as<ErrObj>();
+        const std::u16string m = e->message.isNull() ? u"" : toText(e->message);
+        if (e->type == "Exception")
+            return m.empty() ? u"Exception" : u"Exception: " + m;
+        if (e->type == "FormatException")
+            return m.empty() ? u"FormatException" : u"FormatException: " + m;
+        if (e->type == "ArgumentError")
+            return m.empty() ? u"Invalid argument(s)" : u"Invalid argument(s): " + m;
+        if (e->type == "RangeError")
+            return u"RangeError: " + m;
+        if (e->type == "StateError")
+            return u"Bad state: " + m;
+        if (e->type == "UnsupportedError")
+            return u"Unsupported operation: " + m;
+        if (e->type == "AssertionError")
+            return m.empty() ? u"Assertion failed" : u"Assertion failed: " + m;
+        if (e->type == "TypeError" || e->type == "NoSuchMethodError"
+            || e->type == "JsonUnsupportedObjectError" || e->type == "JsonCyclicError")
+            return m;
+        return m.empty() ? utf16(e->type) : utf16(e->type) + u": " + m;
+    }
+    case OK::StackTrace:
+        return utf16(v.as<TraceObj>()->text);
+    case OK::Duration:
+    case OK::DateTime: {
+        Args none;
+        return S(callMember(v, "toString", none));
+    }
+    case OK::Closure:
+    case OK::Bound:
+    case OK::Native:
+        return u"Closure: Function";
+    case OK::Type:
+        return utf16(v.as<TypeObj>()->cls ? v.as<TypeObj>()->cls->name : v.as<TypeObj>()->name);
+    default:
+        return u"Instance of '" + utf16(typeName(v)) + u"'";
+    }
+}
+
+bool identicalValues(const V &a, const V &b)
+{
+    if (a.t != b.t)
+        return false;
+    switch (a.t) {
+    case VT::Null:
+        return true;
+    case VT::Bool:
+        return a.b == b.b;
+    case VT::Int:
+        return a.i == b.i;
+    case VT::Double:
+        return std::memcmp(&a.d, &b.d, sizeof(double)) == 0;
+    case VT::Obj:
+        if (a.o->kind == OK::String && b.o->kind == OK::String)
+            return S(a) == S(b);
+        return a.o == b.o;
+    }
+    return false;
+}
+
+bool equals(const V &a, const V &b)
+{
+    if (a.isNum() && b.isNum()) {
+        if (a.t == VT::Int && b.t == VT::Int)
+            return a.i == b.i;
+        return a.num() == b.num();
+    }
+    if (a.t != b.t)
+        return false;
+    if (a.t != VT::Obj)
+        return identicalValues(a, b);
+    if (a.o->kind == OK::String && b.o->kind == OK::String)
+        return S(a) == S(b);
+    if (a.o->kind == OK::Instance) {
+        if (const FuncInfo *op = a.as<InstObj>()->cls->findOperator("==")) {
+            Args args;
+            args.pos.push_back(b);
+            return truthy(invoke(op, nullptr, a, args));
+        }
+    }
+    if (a.o->kind == OK::Duration && b.o->kind == OK::Duration)
+        return a.as<EntryObj>()->key.i == b.as<EntryObj>()->key.i;
+    if (a.o->kind == OK::DateTime && b.o->kind == OK::DateTime)
+        return a.as<EntryObj>()->key.i == b.as<EntryObj>()->key.i
+            && a.as<EntryObj>()->value.b == b.as<EntryObj>()->value.b;
+    return a.o == b.o;
+}
+
+uint64_t hashOf(const V &v)
+{
+    switch (v.t) {
+    case VT::Null:
+        return 0;
+    case VT::Bool:
+        return v.b ? 1231 : 1237;
+    case VT::Int:
+        return mix(uint64_t(v.i));
+    case VT::Double:
+        if (std::floor(v.d) == v.d && std::fabs(v.d) < 9.2e18)
+            return mix(uint64_t(int64_t(v.d)));
+        {
+            uint64_t bits;
+            std::memcpy(&bits, &v.d, 8);
+            return mix(bits);
+        }
+    case VT::Obj:
+        break;
+    }
+    if (v.o->kind == OK::String) {
+        StrObj *so = v.as<StrObj>();
+        if (so->hash)
+            return so->hash;
+        uint64_t h = 1469598103934665603ULL;
+        for (char16_t c : so->s)
+            h = (h ^ c) * 1099511628211ULL;
+        so->hash = h ? h : 1;
+        return so->hash;
+    }
+    if (v.o->kind == OK::Duration || v.o->kind == OK::DateTime)
+        return mix(uint64_t(v.as<EntryObj>()->key.i));
+    if (v.o->kind == OK::Instance) {
+        const ClassInfo *c = v.as<InstObj>()->cls;
+        if (const FuncInfo *g = c->findGetter("hashCode")) {
+            Args a;
+            V h = invoke(g, nullptr, v, a);
+            if (h.t != VT::Int)
+                typeError(h, "int");
+            return mix(uint64_t(h.i));
+        }
+    }
+    return mix(uint64_t(reinterpret_cast<uintptr_t>(v.o)));
+}
+
+// ---- Iteration
+
+// A borrowed callable, so that iteration over lazy chains needs no templates per level.
+class EachFn
+{
+public:
+    template<typename F>
+    EachFn(F &f) : obj_(&f), call_([](void *o, const V &v) { return (*static_cast<F *>(o))(v); })
+    {
+    }
+    bool operator()(const V &v) const { return call_(obj_, v); }
+
+private:
+    void *obj_;
+    bool (*call_)(void *, const V &);
+};
+
+bool iterateInto(const V &v, EachFn each);
+
+template<typename F> void iterate(const V &v, F &&each)
+{
+    iterateInto(v, EachFn(each));
+}
+
+// Calls each(element) until it returns false; false when stopped early.
+bool iterateInto(const V &v, EachFn each)
+{
+    if (!v.isObj())
+        typeError(v, "Iterable<dynamic>");
+    switch (v.o->kind) {
+    case OK::List: {
+        ListObj *l = v.as<ListObj>();
+        for (size_t k = 0; k < l->items.size(); ++k) {
+            V e = l->items[k];
+            if (!each(e))
+                return false;
+        }
+        return true;
+    }
+    case OK::Set: {
+        Table &t = v.as<MapObj>()->t;
+        for (size_t k = 0; k < t.entries.size(); ++k) {
+            if (!t.entries[k].alive)
+                continue;
+            V e = t.entries[k].key;
+            if (!each(e))
+                return false;
+        }
+        return true;
+    }
+    case OK::Lazy: {
+        LazyObj *z = v.as<LazyObj>();
+        switch (z->op) {
+        case LazyObj::Keys:
+        case LazyObj::Values:
+        case LazyObj::Entries: {
+            Table &t = z->source.as<MapObj>()->t;
+            for (size_t k = 0; k < t.entries.size(); ++k) {
+                if (!t.entries[k].alive)
+                    continue;
+                V e;
+                if (z->op == LazyObj::Keys) {
+                    e = t.entries[k].key;
+                } else if (z->op == LazyObj::Values) {
+                    e = t.entries[k].value;
+                } else {
+                    EntryObj *en = make<EntryObj>();
+                    en->key = t.entries[k].key;
+                    en->value = t.entries[k].value;
+                    e = V::object(en);
+                }
+                if (!each(e))
+                    return false;
+            }
+            return true;
+        }
+        case LazyObj::Map: {
+            auto step = [&](const V &e) {
+                Args a;
+                a.pos.push_back(e);
+                return each(callValue(z->fn, a));
+            };
+            return iterateInto(z->source, step);
+        }
+        case LazyObj::Where: {
+            auto step = [&](const V &e) {
+                Args a;
+                a.pos.push_back(e);
+                return truthy(callValue(z->fn, a)) ? each(e) : true;
+            };
+            return iterateInto(z->source, step);
+        }
+        case LazyObj::Expand: {
+            auto step = [&](const V &e) {
+                Args a;
+                a.pos.push_back(e);
+                return iterateInto(callValue(z->fn, a), each);
+            };
+            return iterateInto(z->source, step);
+        }
+        case LazyObj::Take: {
+            int64_t left = z->n;
+            if (left <= 0)
+                return true;
+            bool stoppedByUs = false;
+            auto step = [&](const V &e) {
+                if (!each(e))
+                    return false;
+                if (--left == 0) {
+                    stoppedByUs = true;
+                    return false;
+                }
+                return true;
+            };
+            return iterateInto(z->source, step) || stoppedByUs;
+        }
+        case LazyObj::Skip: {
+            int64_t skip = z->n;
+            auto step = [&](const V &e) { return skip-- > 0 ? true : each(e); };
+            return iterateInto(z->source, step);
+        }
+        }
+        return true;
+    }
+    case OK::Map:
+        noSuchMethod(v, "iterator");
+    default:
+        typeError(v, "Iterable<dynamic>");
+    }
+}
+
+std::vector<V> toVector(const V &v)
+{
+    if (v.is(OK::List))
+        return v.as<ListObj>()->items;
+    std::vector<V> out;
+    iterate(v, [&](const V &e) {
+        out.push_back(e);
+        return true;
+    });
+    return out;
+}
+
+V newList(std::vector<V> items)
+{
+    ListObj *l = make<ListObj>(items.size() * sizeof(V));
+    l->items = std::move(items);
+    return V::object(l);
+}
+
+// ---- Types
+
+bool isNamed(const V &v, std::string_view n, const NamedType *t)
+{
+    if (n == "dynamic" || n == "Object" || n == "T" || n == "E" || n == "K")
+        return n != "Object" || !v.isNull() || (t && t->nullable);
+    if (v.isNull())
+        return n == "Null" || (t && t->nullable);
+    if (n == "int")
+        return v.t == VT::Int;
+    if (n == "double")
+        return v.t == VT::Double;
+    if (n == "num")
+        return v.isNum();
+    if (n == "bool")
+        return v.t == VT::Bool;
+    if (n == "String")
+        return v.is(OK::String);
+    if (n == "Function")
+        return v.is(OK::Closure) || v.is(OK::Bound) || v.is(OK::Native);
+    if (n == "Comparable")
+        return v.isNum() || v.is(OK::String)
+            || (v.is(OK::Instance) && v.as<InstObj>()->cls->isSubclassOf("Comparable"));
+    if (n == "StackTrace")
+        return v.is(OK::StackTrace);
+    if (n == "Future")
+        return v.is(OK::Future);
+    if (n == "StringBuffer")
+        return v.is(OK::Buffer);
+    if (n == "MapEntry")
+        return v.is(OK::Entry);
+    if (n == "Duration")
+        return v.is(OK::Duration);
+    if (n == "DateTime")
+        return v.is(OK::DateTime);
+    if (n == "List" || n == "Iterable" || n == "Set") {
+        const bool kindOk = n == "List" ? v.is(OK::List)
+            : n == "Set"                ? v.is(OK::Set)
+                                        : (v.is(OK::List) || v.is(OK::Set) || v.is(OK::Lazy));
+        if (!kindOk)
+            return false;
+        if (t && t->arguments.size() == 1 && !v.is(OK::Lazy)) {
+            bool all = true;
+            iterate(v, [&](const V &e) {
+                all = isType(e, t->arguments[0]);
+                return all;
+            });
+            return all;
+        }
+        return true;
+    }
+    if (n == "Map") {
+        if (!v.is(OK::Map))
+            return false;
+        if (t && t->arguments.size() == 2) {
+            for (const auto &e : v.as<MapObj>()->t.entries) {
+                if (e.alive
+                    && (!isType(e.key, t->arguments[0]) || !isType(e.value, t->arguments[1])))
+                    return false;
+            }
+        }
+        return true;
+    }
+    if (v.is(OK::Error)) {
+        const std::string &et = v.as<ErrObj>()->type;
+        if (n == et)
+            return true;
+        if (n == "Exception")
+            return et == "Exception" || et == "FormatException";
+        if (n == "Error")
+            return et != "Exception" && et != "FormatException";
+        if (n == "ArgumentError")
+            return et == "RangeError";
+        return false;
+    }
+    if (v.is(OK::Instance))
+        return v.as<InstObj>()->cls->isSubclassOf(n);
+    if (v.is(OK::EnumValue))
+        return v.as<EnumObj>()->cls->name == n || n == "Enum";
+    return false;
+}
+
+bool isType(const V &v, const TypeNode *t)
+{
+    if (!t)
+        return true;
+    if (t->kind != NodeKind::NamedType)
+        return v.isNull() ? t->nullable
+                          : (v.is(OK::Closure) || v.is(OK::Bound) || v.is(OK::Native));
+    const auto &nt = t->as<NamedType>();
+    if (nt.name == "void")
+        return true;
+    // Type parameters of functions and classes take anything.
+    if (nt.name.size() == 1 && !gRun->cs.classByName.count(nt.name))
+        return true;
+    return isNamed(v, nt.name, &nt);
+}
+
+std::string typeText(const TypeNode *t)
+{
+    if (!t || t->kind != NodeKind::NamedType)
+        return "Function";
+    const auto &nt = t->as<NamedType>();
+    std::string s(nt.name);
+    if (!nt.arguments.empty()) {
+        s += "<";
+        for (uint32_t k = 0; k < nt.arguments.size(); ++k)
+            s += (k ? ", " : "") + typeText(nt.arguments[k]);
+        s += ">";
+    }
+    return s + (nt.nullable ? "?" : "");
+}
+
+bool isIntLiteral(const Node *n)
+{
+    return n
+        && (n->kind == NodeKind::IntLiteral
+            || (n->kind == NodeKind::Unary
+                && n->as<Unary>().operand->kind == NodeKind::IntLiteral));
+}
+
+// An int written in a double's place is a double, as the language reads literals.
+void checkEntry(V &v, const TypeNode *t, const Node *source)
+{
+    if (!t)
+        return;
+    if (v.t == VT::Int && t->kind == NodeKind::NamedType && t->as<NamedType>().name == "double"
+        && isIntLiteral(source)) {
+        v = V::real(double(v.i));
+        return;
+    }
+    if (!isType(v, t))
+        typeError(v, typeText(t));
+}
+
+// ---- Numbers
+
+[[noreturn]] void badOperands(const V &a, const char *op, const V &b)
+{
+    if (a.isNull())
+        raise("NoSuchMethodError", std::string("The method '") + op + "' was called on null.");
+    (void)b;
+    noSuchMethod(a, op);
+}
+
+inline int64_t wrapAdd(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) + uint64_t(b));
+}
+inline int64_t wrapSub(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) - uint64_t(b));
+}
+inline int64_t wrapMul(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) * uint64_t(b));
+}
+
+double dartMod(double a, double b)
+{
+    double r = std::fmod(a, b);
+    if (r < 0)
+        r += std::fabs(b);
+    return r;
+}
+
+V intDivide(const V &a, const V &b)
+{
+    if (a.t == VT::Int && b.t == VT::Int) {
+        if (b.i == 0)
+            raise("UnsupportedError", "Result of truncating division is Infinity");
+        if (a.i == INT64_MIN && b.i == -1)
+            return V::integer(INT64_MIN);
+        return V::integer(a.i / b.i);
+    }
+    const double q = std::trunc(a.num() / b.num());
+    if (!std::isfinite(q))
+        raise("UnsupportedError", "Result of truncating division is " + dartDoubleText(q));
+    return V::integer(toIntChecked(q));
+}
+
+template<typename T> V compare(Tok op, T x, T y)
+{
+    switch (op) {
+    case Tok::Lt:
+        return V::boolean(x < y);
+    case Tok::Gt:
+        return V::boolean(x > y);
+    case Tok::LtEq:
+        return V::boolean(x <= y);
+    default:
+        return V::boolean(x >= y);
+    }
+}
+
+V arithmetic(Tok op, const V &a, const V &b)
+{
+    if (a.t == VT::Int && b.t == VT::Int) {
+        const int64_t x = a.i, y = b.i;
+        switch (op) {
+        case Tok::Plus:
+            return V::integer(wrapAdd(x, y));
+        case Tok::Minus:
+            return V::integer(wrapSub(x, y));
+        case Tok::Star:
+            return V::integer(wrapMul(x, y));
+        case Tok::Slash:
+            return V::real(double(x) / double(y));
+        case Tok::TildeSlash:
+            return intDivide(a, b);
+        case Tok::Percent: {
+            if (y == 0)
+                raise("UnsupportedError", "Result of modulo is undefined");
+            if (y == -1)
+                return V::integer(0);
+            int64_t r = x % y;
+            if (r < 0)
+                r += y < 0 ? -y : y;
+            return V::integer(r);
+        }
+        case Tok::Lt:
+        case Tok::Gt:
+        case Tok::LtEq:
+        case Tok::GtEq:
+            return compare(op, x, y);
+        case Tok::Amp:
+            return V::integer(x & y);
+        case Tok::Pipe:
+            return V::integer(x | y);
+        case Tok::Caret:
+            return V::integer(x ^ y);
+        case Tok::Shl:
+        case Tok::Shr:
+        case Tok::UShr:
+            // A negative count is an error in the language, and undefined in C++.
+            if (y < 0)
+                raise("ArgumentError", "Invalid argument(s): " + std::to_string(y));
+            break;
+        default:
+            break;
+        }
+        switch (op) {
+        case Tok::Shl:
+            return V::integer(y >= 64 ? 0 : int64_t(uint64_t(x) << y));
+        case Tok::Shr:
+            return V::integer(y >= 64 ? (x < 0 ? -1 : 0) : x >> y);
+        case Tok::UShr:
+            return V::integer(y >= 64 ? 0 : int64_t(uint64_t(x) >> y));
+        default:
+            break;
+        }
+    } else if (a.isNum() && b.isNum()) {
+        const double x = a.num(), y = b.num();
+        switch (op) {
+        case Tok::Plus:
+            return V::real(x + y);
+        case Tok::Minus:
+            return V::real(x - y);
+        case Tok::Star:
+            return V::real(x * y);
+        case Tok::Slash:
+            return V::real(x / y);
+        case Tok::TildeSlash:
+            return intDivide(a, b);
+        case Tok::Percent:
+            return V::real(dartMod(x, y));
+        case Tok::Lt:
+        case Tok::Gt:
+        case Tok::LtEq:
+        case Tok::GtEq:
+            return compare(op, x, y);
+        default:
+            break;
+        }
+    } else if (a.is(OK::String)) {
+        if (op == Tok::Plus) {
+            if (!b.is(OK::String))
+                typeError(b, "String");
+            if (S(a).size() + S(b).size() > gRun->opt.limits.maxStringLength)
+                stop(RunStatus::StringLimit);
+            return str(S(a) + S(b));
+        }
+        if (op == Tok::Star) {
+            if (b.t != VT::Int)
+                typeError(b, "int");
+            if (b.i > 0 && S(a).size() * size_t(b.i) > gRun->opt.limits.maxStringLength)
+                stop(RunStatus::StringLimit);
+            std::u16string s;
+            for (int64_t k = 0; k < b.i; ++k)
+                s += S(a);
+            return str(std::move(s));
+        }
+    } else if (a.is(OK::Duration)) {
+        return durationArithmetic(op, a, b);
+    } else if (a.is(OK::Instance)) {
+        const char *sym = std::string_view(tokenSpelling(op)).data();
+        if (const FuncInfo *f = a.as<InstObj>()->cls->findOperator(tokenSpelling(op))) {
+            Args args;
+            args.pos.push_back(b);
+            return invoke(f, nullptr, a, args);
+        }
+        badOperands(a, sym, b);
+    } else if (a.is(OK::List) && op == Tok::Plus && b.is(OK::List)) {
+        std::vector<V> items = a.as<ListObj>()->items;
+        for (const V &e : b.as<ListObj>()->items)
+            items.push_back(e);
+        return newList(std::move(items));
+    }
+    if (a.isNum() && !b.isNum())
+        typeError(b, "num");
+    badOperands(a, std::string(tokenSpelling(op)).c_str(), b);
+}
+
+// ---- Frames and variables
+
+struct FrameGuard
+{
+    Frame &f;
+    Frame *saved;
+    explicit FrameGuard(Frame &frame) : f(frame), saved(gRun->current)
+    {
+        f.parent = saved;
+        f.depth = saved ? saved->depth + 1 : 1;
+        if (f.depth > gRun->opt.limits.maxCallDepth)
+            stop(RunStatus::CallDepth);
+        gRun->current = &f;
+    }
+    ~FrameGuard() { gRun->current = saved; }
+};
+
+V &cellOf(const V &cell)
+{
+    return cell.as<CellObj>()->v;
+}
+
+V newCell(V v)
+{
+    CellObj *c = make<CellObj>();
+    c->v = std::move(v);
+    return V::object(c);
+}
+
+// Declares slot `slot` of `f` with `v`: a fresh cell when a closure captures it.
+void declareSlot(Frame &f, uint32_t slot, V v)
+{
+    if (f.fn->cellSlots[slot])
+        f.slots[slot] = newCell(std::move(v));
+    else
+        f.slots[slot] = std::move(v);
+}
+
+V builtinValue(std::string_view name);
+
+V enumValues(const ClassInfo *c)
+{
+    auto &vals = gRun->enumValues[c];
+    if (vals.empty()) {
+        for (uint32_t k = 0; k < c->enumNode->values.size(); ++k)
+            vals.push_back(V::object(make<EnumObj>()));
+        for (uint32_t k = 0; k < vals.size(); ++k) {
+            auto *e = vals[k].as<EnumObj>();
+            e->cls = c;
+            e->index = k;
+        }
+    }
+    return newList(vals);
+}
+
+V typeValue(const ClassInfo *c)
+{
+    TypeObj *t = make<TypeObj>();
+    t->cls = c;
+    return V::object(t);
+}
+
+V runIn(const FuncInfo *ctx, const Node *e, const V &self)
+{
+    std::vector<V> slots(ctx ? ctx->slotCount : 0);
+    Frame f;
+    f.fn = ctx;
+    f.slots = slots.data();
+    f.self = self;
+    f.pos = e->pos;
+    FrameGuard g(f);
+    return eval(e, f);
+}
+
+V &staticSlot(const ClassInfo *c, uint32_t index)
+{
+    Run &r = *gRun;
+    if (r.staticState[index] == 0) {
+        r.staticState[index] = 1;
+        for (const auto &[slot, init] : c->staticInitializers) {
+            if (slot == index && init)
+                r.statics[index] = runIn(c->initContext, init, V());
+        }
+        r.staticState[index] = 2;
+    }
+    return r.statics[index];
+}
+
+V &globalSlot(uint32_t index)
+{
+    Run &r = *gRun;
+    if (r.globalState[index] != 2) {
+        if (r.globalState[index] == 1)
+            raise("Error",
+                "Reading static variable '" + std::string(r.cs.globals[index].name)
+                    + "' during its initialization");
+        r.globalState[index] = 1;
+        const GlobalInfo &g = r.cs.globals[index];
+        if (g.initializer) {
+            V v = runIn(g.context, g.initializer, V());
+            checkEntry(v, g.type, g.initializer);
+            r.globals[index] = std::move(v);
+        }
+        r.globalState[index] = 2;
+    }
+    return r.globals[index];
+}
+
+V closureFor(const FuncInfo *fi, Frame &f)
+{
+    ClosureObj *c = make<ClosureObj>(fi->captures.size() * sizeof(V));
+    c->fn = fi;
+    c->self = f.self;
+    for (const auto &cap : fi->captures)
+        c->cells.push_back(cap.fromLocal ? f.slots[cap.index] : f.closure->cells[cap.index]);
+    return V::object(c);
+}
+
+V topFunctionValue(const FuncInfo *fi)
+{
+    ClosureObj *c = make<ClosureObj>();
+    c->fn = fi;
+    return V::object(c);
+}
+
+V hostFunction(uint32_t index);
+
+V readRef(const Ref &r, const Node *n, Frame &f)
+{
+    switch (r.kind) {
+    case RK::Local:
+        return f.slots[r.index];
+    case RK::LocalCell:
+        return cellOf(f.slots[r.index]);
+    case RK::Capture:
+        return cellOf(f.closure->cells[r.index]);
+    case RK::Global:
+        return globalSlot(r.index);
+    case RK::TopFunction:
+        return topFunctionValue(static_cast<const FuncInfo *>(r.p));
+    case RK::Class:
+        return typeValue(static_cast<const ClassInfo *>(r.p));
+    case RK::Static:
+        return staticSlot(static_cast<const ClassInfo *>(r.p), r.index);
+    case RK::StaticMethod:
+        return topFunctionValue(static_cast<const FuncInfo *>(r.p));
+    case RK::Member:
+        f.pos = n->pos;
+        return getMember(f.self, n->as<Identifier>().name);
+    case RK::Builtin:
+        return builtinValue(n->as<Identifier>().name);
+    case RK::Host:
+        return hostFunction(r.index);
+    case RK::HostNamespace: {
+        TypeObj *t = make<TypeObj>();
+        t->name = "$" + std::string(n->as<Identifier>().name);
+        return V::object(t);
+    }
+    case RK::TypeParameter: {
+        TypeObj *t = make<TypeObj>();
+        t->name = "dynamic";
+        return V::object(t);
+    }
+    case RK::None:
+        break;
+    }
+    return V();
+}
+
+void writeRef(const Ref &r, const Node *n, Frame &f, V v)
+{
+    switch (r.kind) {
+    case RK::Local:
+        f.slots[r.index] = std::move(v);
+        return;
+    case RK::LocalCell:
+        cellOf(f.slots[r.index]) = std::move(v);
+        return;
+    case RK::Capture:
+        cellOf(f.closure->cells[r.index]) = std::move(v);
+        return;
+    case RK::Global:
+        gRun->globalState[r.index] = 2;
+        gRun->globals[r.index] = std::move(v);
+        return;
+    case RK::Static:
+        staticSlot(static_cast<const ClassInfo *>(r.p), r.index) = std::move(v);
+        return;
+    case RK::Member:
+        setMember(f.self, n->as<Identifier>().name, std::move(v));
+        return;
+    default:
+        raise("NoSuchMethodError",
+            "Cannot assign to '" + std::string(n->as<Identifier>().name) + "'");
+    }
+}
+
+// ---- Expressions
+
+V evalString(const StringLiteral &s, Frame &f)
+{
+    if (s.parts.size() == 1 && s.parts[0]->kind == NodeKind::StringText)
+        return str(s.parts[0]->as<StringText>().text);
+    std::u16string out;
+    out.reserve(64);
+    const auto &texts = gRun->cs.texts;
+    for (const Node *p : s.parts) {
+        if (p->kind == NodeKind::StringText) {
+            out += texts.at(p->id);
+            continue;
+        }
+        V v = eval(p, f);
+        if (v.t == VT::Int) {
+            char buf[24];
+            auto r = std::to_chars(buf, buf + 24, v.i);
+            out.append(buf, r.ptr);
+        } else if (v.is(OK::String)) {
+            out += S(v);
+        } else {
+            out += toText(v);
+        }
+    }
+    return str(std::move(out));
+}
+
+void collect(const Node *e, Frame &f, const std::function<void(V, V *)> &add, bool isMap);
+
+void collectFor(const ForElement &fe, Frame &f, const std::function<void(V, V *)> &add, bool isMap);
+
+void collect(const Node *e, Frame &f, const std::function<void(V, V *)> &add, bool isMap)
+{
+    switch (e->kind) {
+    case NodeKind::Spread: {
+        const auto &sp = e->as<Spread>();
+        V src = eval(sp.expression, f);
+        if (src.isNull() && sp.nullAware)
+            return;
+        if (src.is(OK::Map)) {
+            for (const auto &en : src.as<MapObj>()->t.entries) {
+                if (!en.alive)
+                    continue;
+                V val = en.value;
+                add(en.key, &val);
+            }
+            return;
+        }
+        iterate(src, [&](const V &x) {
+            add(x, nullptr);
+            return true;
+        });
+        return;
+    }
+    case NodeKind::IfElement: {
+        const auto &ie = e->as<IfElement>();
+        if (truthy(eval(ie.condition, f)))
+            collect(ie.then, f, add, isMap);
+        else if (ie.otherwise)
+            collect(ie.otherwise, f, add, isMap);
+        return;
+    }
+    case NodeKind::ForElement:
+        collectFor(e->as<ForElement>(), f, add, isMap);
+        return;
+    case NodeKind::MapEntry: {
+        V k = eval(e->as<MapEntry>().key, f);
+        V v = eval(e->as<MapEntry>().value, f);
+        add(std::move(k), &v);
+        return;
+    }
+    default:
+        add(eval(e, f), nullptr);
+    }
+}
+
+__attribute__((tls_model("initial-exec"))) thread_local const Ref *gRefs = nullptr;
+
+inline const Ref &refOf(const Node *n)
+{
+    return gRefs[n->id];
+}
+
+// Literals and plain locals without the full evaluator's frame.
+__attribute__((always_inline)) inline V evalFast(const Node *n, Frame &f)
+{
+    if (n->kind == NodeKind::Identifier) {
+        const Ref &r = refOf(n);
+        if (r.kind == RK::Local)
+            return f.slots[r.index];
+    } else if (n->kind == NodeKind::IntLiteral) {
+        return V::integer(n->as<IntLiteral>().value);
+    }
+    return eval(n, f);
+}
+
+void assignTo(const Node *target, Frame &f, V v);
+
+// `i++`, `sum += i` on int locals, the statements of hot loops; false when not of that shape.
+__attribute__((always_inline)) inline bool fastEffect(const Node *e, Frame &f)
+{
+    if (e->kind == NodeKind::Postfix) {
+        const auto &p = e->as<Postfix>();
+        if (p.operand->kind != NodeKind::Identifier || p.op == Tok::Bang)
+            return false;
+        const Ref &r = refOf(p.operand);
+        if (r.kind != RK::Local || f.slots[r.index].t != VT::Int)
+            return false;
+        V &slot = f.slots[r.index];
+        slot.i = p.op == Tok::PlusPlus ? wrapAdd(slot.i, 1) : wrapSub(slot.i, 1);
+        return true;
+    }
+    if (e->kind == NodeKind::Assignment) {
+        const auto &a = e->as<Assignment>();
+        if (a.target->kind != NodeKind::Identifier || (a.op != Tok::PlusEq && a.op != Tok::MinusEq))
+            return false;
+        const Ref &r = refOf(a.target);
+        if (r.kind != RK::Local || f.slots[r.index].t != VT::Int)
+            return false;
+        const Node *v = a.value;
+        int64_t x;
+        if (v->kind == NodeKind::IntLiteral) {
+            x = v->as<IntLiteral>().value;
+        } else if (v->kind == NodeKind::Identifier && refOf(v).kind == RK::Local
+            && f.slots[refOf(v).index].t == VT::Int) {
+            x = f.slots[refOf(v).index].i;
+        } else {
+            return false;
+        }
+        V &slot = f.slots[r.index];
+        slot.i = a.op == Tok::PlusEq ? wrapAdd(slot.i, x) : wrapSub(slot.i, x);
+        return true;
+    }
+    return false;
+}
+
+// An int local or literal, read without the evaluator; false when the operand is anything else.
+__attribute__((always_inline)) inline bool fastInt(const Node *n, Frame &f, int64_t &out)
+{
+    if (n->kind == NodeKind::IntLiteral) {
+        out = n->as<IntLiteral>().value;
+        return true;
+    }
+    if (n->kind == NodeKind::Identifier) {
+        const Ref &r = refOf(n);
+        if (r.kind == RK::Local && f.slots[r.index].t == VT::Int) {
+            out = f.slots[r.index].i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A loop condition comparing int locals and literals.
+__attribute__((always_inline)) inline bool condition(const Node *c, Frame &f)
+{
+    if (c->kind == NodeKind::Binary) {
+        const auto &b = c->as<Binary>();
+        int64_t x, y;
+        if ((b.op == Tok::Lt || b.op == Tok::LtEq || b.op == Tok::Gt || b.op == Tok::GtEq)
+            && fastInt(b.left, f, x) && fastInt(b.right, f, y)) {
+            switch (b.op) {
+            case Tok::Lt:
+                return x < y;
+            case Tok::LtEq:
+                return x <= y;
+            case Tok::Gt:
+                return x > y;
+            default:
+                return x >= y;
+            }
+        }
+    }
+    return truthy(eval(c, f));
+}
+
+template<typename Body> void runFor(const ForParts &p, Frame &f, Body &&body)
+{
+    if (p.isForIn) {
+        V src = eval(p.iterable, f);
+        auto each = [&](const V &x) {
+            tick();
+            if (p.declaration) {
+                const VarDeclarator *d = p.declaration->variables[0];
+                V v = x;
+                checkEntry(v, p.declaration->type, nullptr);
+                declareSlot(f, refOf(d).index, std::move(v));
+            } else {
+                assignTo(p.variable, f, x);
+            }
+            return body();
+        };
+        if (src.is(OK::List)) {
+            // A list is read by index, so that adding to it while looping is seen as Dart sees it.
+            ListObj *l = src.as<ListObj>();
+            for (size_t k = 0; k < l->items.size(); ++k) {
+                V x = l->items[k];
+                if (!each(x))
+                    return;
+            }
+            return;
+        }
+        iterate(src, each);
+        return;
+    }
+    if (p.declaration)
+        exec(p.declaration, f);
+    for (const Node *i : p.initializers)
+        eval(i, f);
+    while (true) {
+        if (p.condition && !condition(p.condition, f))
+            return;
+        if (!body())
+            return;
+        // Each iteration has its own loop variables when a closure captured them.
+        if (p.declaration) {
+            for (const VarDeclarator *d : p.declaration->variables) {
+                const uint32_t s = refOf(d).index;
+                if (f.fn->cellSlots[s])
+                    f.slots[s] = newCell(cellOf(f.slots[s]));
+            }
+        }
+        for (const Node *u : p.updaters)
+            if (!fastEffect(u, f))
+                eval(u, f);
+        tick();
+    }
+}
+
+void collectFor(const ForElement &fe, Frame &f, const std::function<void(V, V *)> &add, bool isMap)
+{
+    runFor(fe.parts, f, [&]() {
+        collect(fe.body, f, add, isMap);
+        return true;
+    });
+}
+
+V evalArgsAndCall(const Call &c, Frame &f);
+
+V index(const V &target, const V &key)
+{
+    if (target.is(OK::List)) {
+        if (key.t != VT::Int)
+            typeError(key, "int");
+        auto &items = target.as<ListObj>()->items;
+        if (key.i < 0 || uint64_t(key.i) >= items.size())
+            raise("RangeError",
+                "Index out of range: index should be less than " + std::to_string(items.size())
+                    + ": " + std::to_string(key.i));
+        return items[size_t(key.i)];
+    }
+    if (target.is(OK::Map)) {
+        Table::Entry *e = tableFind(target.as<MapObj>()->t, key);
+        return e ? e->value : V();
+    }
+    if (target.is(OK::String)) {
+        if (key.t != VT::Int)
+            typeError(key, "int");
+        const auto &s = S(target);
+        if (key.i < 0 || uint64_t(key.i) >= s.size())
+            raise("RangeError", "Index out of range: " + std::to_string(key.i));
+        return str(std::u16string(1, s[size_t(key.i)]));
+    }
+    if (target.is(OK::Instance)) {
+        if (const FuncInfo *op = target.as<InstObj>()->cls->findOperator("[]")) {
+            Args a;
+            a.pos.push_back(key);
+            return invoke(op, nullptr, target, a);
+        }
+    }
+    if (target.isNull())
+        raise("NoSuchMethodError", "The method '[]' was called on null.");
+    noSuchMethod(target, "[]");
+}
+
+void setIndex(const V &target, const V &key, V value)
+{
+    if (target.is(OK::List)) {
+        if (key.t != VT::Int)
+            typeError(key, "int");
+        auto &items = target.as<ListObj>()->items;
+        if (key.i < 0 || uint64_t(key.i) >= items.size())
+            raise("RangeError", "Index out of range: " + std::to_string(key.i));
+        items[size_t(key.i)] = std::move(value);
+        return;
+    }
+    if (target.is(OK::Map)) {
+        if (tablePut(target.as<MapObj>()->t, key, std::move(value))) {
+            target.o->bytes += 48;
+            gRun->heapBytes += 48;
+            if (gRun->heapBytes > gRun->opt.limits.maxHeapBytes)
+                stop(RunStatus::HeapLimit);
+        }
+        return;
+    }
+    if (target.is(OK::Instance)) {
+        if (const FuncInfo *op = target.as<InstObj>()->cls->findOperator("[]=")) {
+            Args a;
+            a.pos.push_back(key);
+            a.pos.push_back(std::move(value));
+            invoke(op, nullptr, target, a);
+            return;
+        }
+    }
+    noSuchMethod(target, "[]=");
+}
+
+void assignTo(const Node *target, Frame &f, V v)
+{
+    switch (target->kind) {
+    case NodeKind::Identifier:
+        writeRef(refOf(target), target, f, std::move(v));
+        return;
+    case NodeKind::PropertyAccess: {
+        const auto &pa = target->as<PropertyAccess>();
+        V obj = eval(pa.target, f);
+        f.pos = pa.pos;
+        setMember(obj, pa.name, std::move(v));
+        return;
+    }
+    case NodeKind::Index: {
+        const auto &ix = target->as<Index>();
+        V obj = eval(ix.target, f);
+        V key = eval(ix.index, f);
+        f.pos = ix.pos;
+        setIndex(obj, key, std::move(v));
+        return;
+    }
+    default:
+        raise("UnsupportedError", "This cannot be assigned to");
+    }
+}
+
+__attribute__((tls_model("initial-exec"))) thread_local V *gCascade = nullptr;
+
+Tok compoundOp(Tok t)
+{
+    switch (t) {
+    case Tok::PlusEq:
+    case Tok::PlusPlus:
+        return Tok::Plus;
+    case Tok::MinusEq:
+    case Tok::MinusMinus:
+        return Tok::Minus;
+    case Tok::StarEq:
+        return Tok::Star;
+    case Tok::SlashEq:
+        return Tok::Slash;
+    case Tok::TildeSlashEq:
+        return Tok::TildeSlash;
+    case Tok::PercentEq:
+        return Tok::Percent;
+    case Tok::ShlEq:
+        return Tok::Shl;
+    case Tok::ShrEq:
+        return Tok::Shr;
+    case Tok::UShrEq:
+        return Tok::UShr;
+    case Tok::AmpEq:
+        return Tok::Amp;
+    case Tok::PipeEq:
+        return Tok::Pipe;
+    case Tok::CaretEq:
+        return Tok::Caret;
+    default:
+        return Tok::End;
+    }
+}
+
+// Reads, combines and writes back a target once: x += 1, a[i]++, o.f ??= v.
+V update(const Node *target, Frame &f, const std::function<V(const V &)> &combine, bool giveOld)
+{
+    if (target->kind == NodeKind::Identifier) {
+        const Ref &r = refOf(target);
+        if (r.kind == RK::Local) {
+            V old = f.slots[r.index];
+            V now = combine(old);
+            f.slots[r.index] = now;
+            return giveOld ? old : now;
+        }
+        V old = readRef(r, target, f);
+        V now = combine(old);
+        writeRef(r, target, f, now);
+        return giveOld ? old : now;
+    }
+    if (target->kind == NodeKind::PropertyAccess) {
+        const auto &pa = target->as<PropertyAccess>();
+        V obj = eval(pa.target, f);
+        f.pos = pa.pos;
+        V old = getMember(obj, pa.name);
+        V now = combine(old);
+        setMember(obj, pa.name, now);
+        return giveOld ? old : now;
+    }
+    if (target->kind == NodeKind::Index) {
+        const auto &ix = target->as<Index>();
+        V obj = eval(ix.target, f);
+        V key = eval(ix.index, f);
+        f.pos = ix.pos;
+        V old = index(obj, key);
+        V now = combine(old);
+        setIndex(obj, key, now);
+        return giveOld ? old : now;
+    }
+    raise("UnsupportedError", "This cannot be assigned to");
+}
+
+V evalBinary(const Binary &b, Frame &f)
+{
+    switch (b.op) {
+    case Tok::AmpAmp:
+        return V::boolean(truthy(eval(b.left, f)) && truthy(eval(b.right, f)));
+    case Tok::PipePipe:
+        return V::boolean(truthy(eval(b.left, f)) || truthy(eval(b.right, f)));
+    case Tok::QuestionQuestion: {
+        V l = eval(b.left, f);
+        return l.isNull() ? eval(b.right, f) : l;
+    }
+    default:
+        break;
+    }
+    V l = evalFast(b.left, f);
+    V r = evalFast(b.right, f);
+    if (b.op == Tok::EqEq)
+        return V::boolean(equals(l, r));
+    if (b.op == Tok::BangEq)
+        return V::boolean(!equals(l, r));
+    if (l.t == VT::Int && r.t == VT::Int) {
+        switch (b.op) {
+        case Tok::Plus:
+            return V::integer(wrapAdd(l.i, r.i));
+        case Tok::Minus:
+            return V::integer(wrapSub(l.i, r.i));
+        case Tok::Lt:
+            return V::boolean(l.i < r.i);
+        default:
+            break;
+        }
+    }
+    f.pos = b.pos;
+    return arithmetic(b.op, l, r);
+}
+
+V evalUnary(const Unary &u, Frame &f)
+{
+    switch (u.op) {
+    case Tok::Bang:
+        return V::boolean(!truthy(eval(u.operand, f)));
+    case Tok::Minus: {
+        V v = eval(u.operand, f);
+        if (v.t == VT::Int)
+            return V::integer(wrapSub(0, v.i));
+        if (v.t == VT::Double)
+            return V::real(-v.d);
+        if (v.is(OK::Duration))
+            return durationOf(wrapSub(0, v.as<EntryObj>()->key.i));
+        if (v.is(OK::Instance))
+            if (const FuncInfo *op = v.as<InstObj>()->cls->findOperator("unary-")) {
+                Args a;
+                return invoke(op, nullptr, v, a);
+            }
+        f.pos = u.pos;
+        noSuchMethod(v, "unary-");
+    }
+    case Tok::Tilde: {
+        V v = eval(u.operand, f);
+        if (v.t != VT::Int)
+            noSuchMethod(v, "~");
+        return V::integer(~v.i);
+    }
+    case Tok::PlusPlus:
+    case Tok::MinusMinus: {
+        const Tok op = compoundOp(u.op);
+        return update(
+            u.operand, f, [&](const V &old) { return arithmetic(op, old, V::integer(1)); }, false);
+    }
+    default:
+        return V();
+    }
+}
+
+V evalNew(const New &n, Frame &f)
+{
+    Args a;
+    for (const Node *arg : n.arguments) {
+        if (arg->kind == NodeKind::NamedArgument)
+            a.named.push_back(
+                {arg->as<NamedArgument>().name, eval(arg->as<NamedArgument>().value, f)});
+        else
+            a.pos.push_back(eval(arg, f));
+    }
+    a.nodes = &n.arguments;
+    std::string_view name = n.type->kind == NodeKind::NamedType ? n.type->as<NamedType>().name : "";
+    std::string_view ctor = n.constructorName;
+    if (n.type->kind == NodeKind::NamedType && ctor.empty()) {
+        // `const JsonEncoder.withIndent(...)` reads like a prefixed type: a named constructor.
+        const std::string_view prefix = n.type->as<NamedType>().prefix;
+        const auto &builtins = gRun->cs.builtinNames;
+        if (!prefix.empty()
+            && (gRun->cs.classByName.count(prefix)
+                || std::find(builtins.begin(), builtins.end(), prefix) != builtins.end())) {
+            ctor = name;
+            name = prefix;
+        }
+    }
+    f.pos = n.pos;
+    if (auto it = gRun->cs.classByName.find(name); it != gRun->cs.classByName.end())
+        return construct(it->second, ctor, a);
+    V t = builtinValue(name);
+    if (ctor.empty())
+        return callValue(t, a);
+    return callMember(t, ctor, a);
+}
+
+V eval(const Node *n, Frame &f)
+{
+    switch (n->kind) {
+    case NodeKind::IntLiteral:
+        return V::integer(n->as<IntLiteral>().value);
+    case NodeKind::DoubleLiteral:
+        return V::real(n->as<DoubleLiteral>().value);
+    case NodeKind::BoolLiteral:
+        return V::boolean(n->as<BoolLiteral>().value);
+    case NodeKind::NullLiteral:
+        return V();
+    case NodeKind::StringLiteral:
+        return evalString(n->as<StringLiteral>(), f);
+    case NodeKind::StringText:
+        return str(n->as<StringText>().text);
+    case NodeKind::This:
+        return f.self;
+    case NodeKind::Identifier: {
+        const Ref &r = refOf(n);
+        if (r.kind == RK::Local)
+            return f.slots[r.index];
+        return readRef(r, n, f);
+    }
+    case NodeKind::GenericName:
+        return eval(n->as<GenericName>().name, f);
+    case NodeKind::ListLiteral: {
+        const auto &l = n->as<ListLiteral>();
+        std::vector<V> items;
+        items.reserve(l.elements.size());
+        for (const Node *e : l.elements) {
+            if (e->kind == NodeKind::Spread || e->kind == NodeKind::IfElement
+                || e->kind == NodeKind::ForElement)
+                collect(
+                    e, f, [&](V v, V *) { items.push_back(std::move(v)); }, false);
+            else
+                items.push_back(eval(e, f));
+        }
+        return newList(std::move(items));
+    }
+    case NodeKind::SetOrMapLiteral: {
+        const auto &l = n->as<SetOrMapLiteral>();
+        bool isMap = l.isMap || l.typeArguments.size() == 2;
+        if (!isMap && l.typeArguments.empty() && !l.elements.empty())
+            isMap = l.elements[0]->kind == NodeKind::MapEntry;
+        if (!isMap && l.elements.empty() && l.typeArguments.empty())
+            isMap = true;
+        MapObj *m = newMap(isMap ? OK::Map : OK::Set);
+        V result = V::object(m);
+        for (const Node *e : l.elements)
+            collect(
+                e, f,
+                [&](V k, V *v) {
+                    if (tablePut(m->t, k, v ? *v : V())) {
+                        m->bytes += 48;
+                        gRun->heapBytes += 48;
+                    }
+                },
+                isMap);
+        return result;
+    }
+    case NodeKind::Unary:
+        return evalUnary(n->as<Unary>(), f);
+    case NodeKind::Postfix: {
+        const auto &p = n->as<Postfix>();
+        if (p.op == Tok::Bang) {
+            V v = eval(p.operand, f);
+            if (v.isNull()) {
+                f.pos = p.pos;
+                raise("TypeError", "Null check operator used on a null value");
+            }
+            return v;
+        }
+        const Tok op = compoundOp(p.op);
+        const Node *target = p.operand;
+        if (target->kind == NodeKind::Identifier && refOf(target).kind == RK::Local) {
+            V &slot = f.slots[refOf(target).index];
+            if (slot.t == VT::Int) {
+                V old = slot;
+                slot.i = op == Tok::Plus ? wrapAdd(slot.i, 1) : wrapSub(slot.i, 1);
+                return old;
+            }
+        }
+        return update(
+            target, f, [&](const V &old) { return arithmetic(op, old, V::integer(1)); }, true);
+    }
+    case NodeKind::Binary:
+        return evalBinary(n->as<Binary>(), f);
+    case NodeKind::Conditional: {
+        const auto &c = n->as<Conditional>();
+        return truthy(eval(c.condition, f)) ? eval(c.then, f) : eval(c.otherwise, f);
+    }
+    case NodeKind::Assignment: {
+        const auto &a = n->as<Assignment>();
+        if (a.op == Tok::Eq) {
+            if (a.target->kind == NodeKind::Identifier && refOf(a.target).kind == RK::Local) {
+                V v = evalFast(a.value, f);
+                f.slots[refOf(a.target).index] = v;
+                return v;
+            }
+            if (a.target->kind == NodeKind::Identifier) {
+                V v = eval(a.value, f);
+                writeRef(refOf(a.target), a.target, f, v);
+                return v;
+            }
+            // Target's parts first, then the value, as the language orders them.
+            if (a.target->kind == NodeKind::PropertyAccess) {
+                const auto &pa = a.target->as<PropertyAccess>();
+                V obj = eval(pa.target, f);
+                V v = eval(a.value, f);
+                f.pos = pa.pos;
+                setMember(obj, pa.name, v);
+                return v;
+            }
+            const auto &ix = a.target->as<Index>();
+            V obj = eval(ix.target, f);
+            V key = eval(ix.index, f);
+            V v = eval(a.value, f);
+            f.pos = ix.pos;
+            setIndex(obj, key, v);
+            return v;
+        }
+        if (a.op == Tok::QuestionQuestionEq)
+            return update(
+                a.target, f, [&](const V &old) { return old.isNull() ? eval(a.value, f) : old; },
+                false);
+        const Tok op = compoundOp(a.op);
+        if (a.target->kind == NodeKind::Identifier && refOf(a.target).kind == RK::Local) {
+            V &slot = f.slots[refOf(a.target).index];
+            V r = evalFast(a.value, f);
+            if (slot.t == VT::Int && r.t == VT::Int && op == Tok::Plus) {
+                slot.i = wrapAdd(slot.i, r.i);
+                return slot;
+            }
+            f.pos = a.pos;
+            V now = arithmetic(op, slot, r);
+            f.slots[refOf(a.target).index] = now;
+            return now;
+        }
+        return update(
+            a.target, f,
+            [&](const V &old) {
+                V r = eval(a.value, f);
+                f.pos = a.pos;
+                return arithmetic(op, old, r);
+            },
+            false);
+    }
+    case NodeKind::IsTest: {
+        const auto &t = n->as<IsTest>();
+        const bool r = isType(eval(t.expression, f), t.type);
+        return V::boolean(t.negated ? !r : r);
+    }
+    case NodeKind::AsCast: {
+        const auto &c = n->as<AsCast>();
+        V v = eval(c.expression, f);
+        if (!isType(v, c.type)) {
+            f.pos = c.pos;
+            typeError(v, typeText(c.type));
+        }
+        return v;
+    }
+    case NodeKind::Throw: {
+        V v = eval(n->as<Throw>().expression, f);
+        if (v.isNull())
+            raise("TypeError", "Throw of null.");
+        throwValue(std::move(v), n->pos);
+    }
+    case NodeKind::Await: {
+        V v = eval(n->as<Await>().expression, f);
+        f.pos = n->pos;
+        return awaitValue(v);
+    }
+    case NodeKind::PropertyAccess: {
+        const auto &pa = n->as<PropertyAccess>();
+        V obj = eval(pa.target, f);
+        if (pa.nullAware && obj.isNull())
+            return V();
+        f.pos = pa.pos;
+        return getMember(obj, pa.name);
+    }
+    case NodeKind::Index: {
+        const auto &ix = n->as<Index>();
+        V obj = eval(ix.target, f);
+        if (ix.nullAware && obj.isNull())
+            return V();
+        V key = eval(ix.index, f);
+        f.pos = ix.pos;
+        return index(obj, key);
+    }
+    case NodeKind::Call:
+        return evalArgsAndCall(n->as<Call>(), f);
+    case NodeKind::Cascade: {
+        const auto &c = n->as<Cascade>();
+        V target = eval(c.target, f);
+        if (c.nullAware && target.isNull())
+            return V();
+        V *saved = gCascade;
+        gCascade = &target;
+        for (const Node *s : c.sections) {
+            gCascade = &target;
+            eval(s, f);
+        }
+        gCascade = saved;
+        return target;
+    }
+    case NodeKind::CascadeReceiver:
+        return *gCascade;
+    case NodeKind::FunctionExpression:
+        return closureFor(gRun->cs.functionOf[n->id], f);
+    case NodeKind::New:
+        return evalNew(n->as<New>(), f);
+    default:
+        f.pos = n->pos;
+        raise("UnsupportedError", "This expression is not supported");
+    }
+}
+
+// ---- Calls
+
+void evalArgs(const NodeList<Node> &args, Frame &f, Args &a)
+{
+    a.nodes = &args;
+    a.pos.reserve(args.size());
+    for (const Node *arg : args) {
+        if (arg->kind == NodeKind::NamedArgument)
+            a.named.push_back(
+                {arg->as<NamedArgument>().name, eval(arg->as<NamedArgument>().value, f)});
+        else
+            a.pos.push_back(eval(arg, f));
+    }
+}
+
+V evalArgsAndCall(const Call &c, Frame &f)
+{
+    const Node *callee = c.callee;
+    if (callee->kind == NodeKind::Identifier) {
+        const Ref &r = refOf(callee);
+        if (r.kind == RK::TopFunction || r.kind == RK::StaticMethod) {
+            Args a;
+            evalArgs(c.arguments, f, a);
+            f.pos = c.pos;
+            return invoke(static_cast<const FuncInfo *>(r.p), nullptr, V(), a);
+        }
+        if (r.kind == RK::Class) {
+            Args a;
+            evalArgs(c.arguments, f, a);
+            f.pos = c.pos;
+            return construct(static_cast<const ClassInfo *>(r.p), "", a);
+        }
+        if (r.kind == RK::Member) {
+            Args a;
+            evalArgs(c.arguments, f, a);
+            f.pos = c.pos;
+            return callMember(f.self, callee->as<Identifier>().name, a);
+        }
+    } else if (callee->kind == NodeKind::PropertyAccess) {
+        const auto &pa = callee->as<PropertyAccess>();
+        if (pa.target->kind == NodeKind::Super) {
+            Args a;
+            evalArgs(c.arguments, f, a);
+            f.pos = c.pos;
+            const ClassInfo *sup = f.fn && f.fn->cls ? f.fn->cls->super : nullptr;
+            const FuncInfo *m = sup ? sup->findMethod(pa.name) : nullptr;
+            if (!m) {
+                if (pa.name == "toString")
+                    return str(u"Instance of '" + utf16(f.fn->cls->name) + u"'");
+                noSuchMethod(f.self, pa.name);
+            }
+            return invoke(m, nullptr, f.self, a);
+        }
+        if (pa.target->kind == NodeKind::Identifier && refOf(pa.target).kind == RK::HostNamespace) {
+            const std::string full
+                = std::string(pa.target->as<Identifier>().name) + "." + std::string(pa.name);
+            const auto &names = gRun->cs.hostNames;
+            auto it = std::find(names.begin(), names.end(), full);
+            if (it != names.end()) {
+                Args a;
+                evalArgs(c.arguments, f, a);
+                f.pos = c.pos;
+                return callValue(hostFunction(uint32_t(it - names.begin())), a);
+            }
+        }
+        V recv = eval(pa.target, f);
+        if (pa.nullAware && recv.isNull())
+            return V();
+        Args a;
+        evalArgs(c.arguments, f, a);
+        f.pos = pa.pos;
+        return callMember(recv, pa.name, a);
+    }
+    V fn = eval(callee, f);
+    Args a;
+    evalArgs(c.arguments, f, a);
+    f.pos = c.pos;
+    return callValue(fn, a);
+}
+
+struct Fiber;
+V runAsync(const FuncInfo *fi, ClosureObj *clo, const V &self, Args &a);
+
+void bindParameters(const FuncInfo *fi, Frame &f, Args &a)
+{
+    const FunctionNode &fn = *fi->node;
+    size_t next = 0;
+    for (uint32_t k = 0; k < fn.parameters.size(); ++k) {
+        const Parameter *p = fn.parameters[k];
+        V v;
+        const Node *source = nullptr;
+        bool given = false;
+        if (p->parameterKind == ParameterKind::Named) {
+            if (const V *nv = a.named_(p->name)) {
+                v = *nv;
+                given = true;
+            } else if (p->isRequired) {
+                raise("ArgumentError",
+                    "Missing the required named parameter '" + std::string(p->name) + "'");
+            }
+        } else if (next < a.pos.size()) {
+            if (a.nodes) {
+                uint32_t seen = 0;
+                for (const Node *arg : *a.nodes) {
+                    if (arg->kind == NodeKind::NamedArgument)
+                        continue;
+                    if (seen++ == next) {
+                        source = arg;
+                        break;
+                    }
+                }
+            }
+            v = a.pos[next++];
+            given = true;
+        } else if (p->parameterKind == ParameterKind::Positional) {
+            raise("NoSuchMethodError", "Tried calling: " + fi->name + " with too few arguments");
+        }
+        if (!given && p->defaultValue) {
+            v = eval(p->defaultValue, f);
+            source = p->defaultValue;
+        }
+        if (p->isThis) {
+            const ClassInfo *c = fi->cls;
+            auto it = c->fieldSlots.find(p->name);
+            const TypeNode *ft = nullptr;
+            for (const ClassInfo *k2 = c; k2 && !ft; k2 = k2->super)
+                for (const FieldInfo &fd : k2->fields)
+                    if (fd.name == p->name)
+                        ft = fd.type;
+            checkEntry(v, p->type ? p->type : ft, source);
+            if (it != c->fieldSlots.end())
+                f.self.as<InstObj>()->fields[it->second] = v;
+        } else {
+            checkEntry(v, p->type, source);
+        }
+        declareSlot(f, fi->paramSlots[k], std::move(v));
+    }
+    if (next < a.pos.size())
+        raise("NoSuchMethodError", "Tried calling: " + fi->name + " with too many arguments");
+}
+
+V runBody(const FuncInfo *fi, Frame &f)
+{
+    const FunctionNode &fn = *fi->node;
+    if (!fn.body)
+        return V();
+    if (fn.isArrow)
+        return eval(fn.body, f);
+    if (exec(fn.body, f) == Flow::Return)
+        return std::move(f.returned);
+    return V();
+}
+
+V invokeSync(const FuncInfo *fi, ClosureObj *clo, const V &self, Args &a)
+{
+    V small[12];
+    std::vector<V> big;
+    V *slots = small;
+    if (fi->slotCount > 12) {
+        big.resize(fi->slotCount);
+        slots = big.data();
+    }
+    Frame f;
+    f.fn = fi;
+    f.slots = slots;
+    f.closure = clo;
+    f.self = self;
+    f.pos = fi->node->body ? fi->node->body->pos : SourcePos {};
+    FrameGuard g(f);
+    bindParameters(fi, f, a);
+    V r = runBody(fi, f);
+    if (fi->node->returnType && fi->node->returnType->kind == NodeKind::NamedType) {
+        const auto &rt = fi->node->returnType->as<NamedType>();
+        if (rt.name != "void" && rt.name != "Future" && !isType(r, fi->node->returnType))
+            typeError(r, typeText(fi->node->returnType));
+    }
+    return r;
+}
+
+V invoke(const FuncInfo *fi, ClosureObj *clo, const V &self, Args &a)
+{
+    tick();
+    if (fi->node->isAsync)
+        return runAsync(fi, clo, self, a);
+    return invokeSync(fi, clo, self, a);
+}
+
+V callValue(const V &callee, Args &a)
+{
+    if (!callee.isObj()) {
+        if (callee.isNull())
+            raise("NoSuchMethodError", "The method 'call' was called on null.");
+        noSuchMethod(callee, "call");
+    }
+    switch (callee.o->kind) {
+    case OK::Closure: {
+        ClosureObj *c = callee.as<ClosureObj>();
+        return invoke(c->fn, c, c->self, a);
+    }
+    case OK::Native:
+        tick();
+        return callee.as<NativeObj>()->f(a);
+    case OK::Bound: {
+        BoundObj *b = callee.as<BoundObj>();
+        return callMember(b->receiver, b->name, a);
+    }
+    case OK::Type: {
+        TypeObj *t = callee.as<TypeObj>();
+        if (t->cls)
+            return construct(t->cls, "", a);
+        return callMember(callee, "", a);
+    }
+    case OK::Instance:
+        return callMember(callee, "call", a);
+    default:
+        noSuchMethod(callee, "call");
+    }
+}
+
+// ---- Constructors
+
+void initFields(const ClassInfo *c, const V &self)
+{
+    InstObj *in = self.as<InstObj>();
+    for (const FieldInfo &fd : c->fields) {
+        if (fd.initializer) {
+            V v = runIn(c->initContext, fd.initializer, V());
+            checkEntry(v, fd.type, fd.initializer);
+            in->fields[fd.slot] = std::move(v);
+        }
+    }
+}
+
+void runConstructor(const ClassInfo *c, const FuncInfo *k, const V &self, Args &a);
+
+void superConstruct(const ClassInfo *c, std::string_view name, const V &self, Args &a)
+{
+    if (!c->super)
+        return;
+    auto it = c->super->constructors.find(name);
+    if (it == c->super->constructors.end()) {
+        if (name.empty() && c->super->constructors.empty()) {
+            initFields(c->super, self);
+            superConstruct(c->super, "", self, a);
+            return;
+        }
+        raise("NoSuchMethodError",
+            "No constructor '" + c->super->name + "." + std::string(name) + "'");
+    }
+    runConstructor(c->super, it->second, self, a);
+}
+
+void runConstructor(const ClassInfo *c, const FuncInfo *k, const V &self, Args &a)
+{
+    tick();
+    std::vector<V> slots(k->slotCount);
+    Frame f;
+    f.fn = k;
+    f.slots = slots.data();
+    f.self = self;
+    f.pos = k->ctor->pos;
+    FrameGuard g(f);
+    initFields(c, self);
+    bindParameters(k, f, a);
+    bool superDone = false;
+    for (const Node *init : k->ctor->initializers) {
+        f.pos = init->pos;
+        if (init->kind == NodeKind::FieldInitializer) {
+            const auto &fi = init->as<FieldInitializer>();
+            V v = eval(fi.value, f);
+            self.as<InstObj>()->fields[c->fieldSlots.at(fi.field)] = std::move(v);
+        } else if (init->kind == NodeKind::SuperInitializer) {
+            Args sa;
+            evalArgs(init->as<SuperInitializer>().arguments, f, sa);
+            superConstruct(c, init->as<SuperInitializer>().constructorName, self, sa);
+            superDone = true;
+        } else if (init->kind == NodeKind::RedirectInitializer) {
+            Args ra;
+            evalArgs(init->as<RedirectInitializer>().arguments, f, ra);
+            auto it = c->constructors.find(init->as<RedirectInitializer>().constructorName);
+            if (it == c->constructors.end())
+                raise("NoSuchMethodError", "No such constructor");
+            runConstructor(c, it->second, self, ra);
+            return;
+        } else if (init->kind == NodeKind::Assert) {
+            exec(init, f);
+        }
+    }
+    if (!superDone) {
+        Args none;
+        superConstruct(c, "", self, none);
+    }
+    runBody(k, f);
+}
+
+V construct(const ClassInfo *c, std::string_view name, Args &a)
+{
+    if (c->enumNode)
+        raise("UnsupportedError", "Enums cannot be constructed");
+    auto it = c->constructors.find(name);
+    if (it == c->constructors.end()) {
+        if (!name.empty() || !c->constructors.empty())
+            raise("NoSuchMethodError",
+                "No constructor '" + c->name + (name.empty() ? "" : ".") + std::string(name) + "'");
+    }
+    if (it != c->constructors.end() && it->second->ctor->isFactory)
+        return invoke(it->second, nullptr, V(), a);
+    if (c->isAbstract)
+        raise("Error", "Cannot instantiate abstract class " + c->name);
+    InstObj *in = make<InstObj>(c->fieldCount * sizeof(V));
+    in->cls = c;
+    in->fields.assign(c->fieldCount, V());
+    V self = V::object(in);
+    if (it == c->constructors.end()) {
+        initFields(c, self);
+        Args none;
+        superConstruct(c, "", self, none);
+    } else {
+        runConstructor(c, it->second, self, a);
+    }
+    return self;
+}
+
+// ---- Statements
+
+Flow execBlock(const NodeList<Node> &statements, Frame &f)
+{
+    for (const Node *s : statements) {
+        const Flow fl = exec(s, f);
+        if (fl != Flow::Normal)
+            return fl;
+    }
+    return Flow::Normal;
+}
+
+__attribute__((tls_model("initial-exec"))) thread_local std::string_view
+    gLabel; // the label a break or continue names, or empty
+
+// Whether a loop labelled `own` (or unlabelled) takes this break/continue.
+bool mine(std::string_view own)
+{
+    if (gLabel.empty() || gLabel == own) {
+        gLabel = {};
+        return true;
+    }
+    return false;
+}
+
+template<typename Body> Flow loopBody(Body &&body, std::string_view label, bool &stopLoop)
+{
+    const Flow fl = body();
+    stopLoop = false;
+    if (fl == Flow::Break) {
+        if (mine(label)) {
+            stopLoop = true;
+            return Flow::Normal;
+        }
+        stopLoop = true;
+        return Flow::Break;
+    }
+    if (fl == Flow::Continue) {
+        if (mine(label))
+            return Flow::Normal;
+        stopLoop = true;
+        return Flow::Continue;
+    }
+    if (fl == Flow::Return) {
+        stopLoop = true;
+        return fl;
+    }
+    return Flow::Normal;
+}
+
+Flow execLoop(const Node *n, Frame &f, std::string_view label);
+
+bool catchMatches(const CatchClause *c, const V &v)
+{
+    return !c->onType || isType(v, c->onType);
+}
+
+Flow exec(const Node *n, Frame &f)
+{
+    switch (n->kind) {
+    case NodeKind::Block:
+        return execBlock(n->as<Block>().statements, f);
+    case NodeKind::ExprStmt:
+        if (!fastEffect(n->as<ExprStmt>().expression, f))
+            eval(n->as<ExprStmt>().expression, f);
+        return Flow::Normal;
+    case NodeKind::VarDecl: {
+        const auto &vd = n->as<VarDecl>();
+        for (const VarDeclarator *d : vd.variables) {
+            V v = d->initializer ? eval(d->initializer, f) : V();
+            if (d->initializer) {
+                f.pos = d->pos;
+                checkEntry(v, vd.type, d->initializer);
+            }
+            declareSlot(f, refOf(d).index, std::move(v));
+        }
+        return Flow::Normal;
+    }
+    case NodeKind::If: {
+        const auto &s = n->as<If>();
+        if (truthy(eval(s.condition, f)))
+            return exec(s.then, f);
+        if (s.otherwise)
+            return exec(s.otherwise, f);
+        return Flow::Normal;
+    }
+    case NodeKind::For:
+    case NodeKind::While:
+    case NodeKind::DoWhile:
+        return execLoop(n, f, {});
+    case NodeKind::Labeled: {
+        const auto &l = n->as<Labeled>();
+        const Node *s = l.statement;
+        if (s->kind == NodeKind::For || s->kind == NodeKind::While || s->kind == NodeKind::DoWhile)
+            return execLoop(s, f, l.label);
+        const Flow fl = exec(s, f);
+        if (fl == Flow::Break && gLabel == l.label) {
+            gLabel = {};
+            return Flow::Normal;
+        }
+        return fl;
+    }
+    case NodeKind::Switch: {
+        const auto &s = n->as<Switch>();
+        V v = eval(s.expression, f);
+        bool matched = false;
+        for (const SwitchCase *c : s.cases) {
+            if (!matched) {
+                if (c->isDefault)
+                    matched = true;
+                else
+                    matched = equals(eval(c->expression, f), v);
+            }
+            if (matched && !c->statements.empty()) {
+                const Flow fl = execBlock(c->statements, f);
+                if (fl == Flow::Break && gLabel.empty())
+                    return Flow::Normal;
+                if (fl != Flow::Normal)
+                    return fl;
+                return Flow::Normal; // no fall-through past a non-empty case
+            }
+        }
+        return Flow::Normal;
+    }
+    case NodeKind::Break:
+        gLabel = n->as<Break>().label;
+        return Flow::Break;
+    case NodeKind::Continue:
+        gLabel = n->as<Continue>().label;
+        return Flow::Continue;
+    case NodeKind::Return: {
+        const Node *e = n->as<Return>().expression;
+        f.returned = e ? eval(e, f) : V();
+        return Flow::Return;
+    }
+    case NodeKind::Rethrow: {
+        // A throw without a trace: the catch around it throws what it caught again.
+        throw ScriptThrow {V(), V()};
+    }
+    case NodeKind::Try: {
+        const auto &t = n->as<Try>();
+        Flow result = Flow::Normal;
+        std::optional<ScriptThrow> pending;
+        try {
+            result = exec(t.body, f);
+        } catch (ScriptThrow &thrown) {
+            const CatchClause *handler = nullptr;
+            for (const CatchClause *c : t.catches) {
+                if (catchMatches(c, thrown.value)) {
+                    handler = c;
+                    break;
+                }
+            }
+            if (!handler) {
+                pending = std::move(thrown);
+            } else {
+                const Ref &r = refOf(handler);
+                if (r.index != UINT32_MAX)
+                    declareSlot(f, r.index, thrown.value);
+                const uint32_t st = uint32_t(reinterpret_cast<uintptr_t>(r.p) - 1);
+                if (st != UINT32_MAX)
+                    declareSlot(f, st, thrown.trace);
+                try {
+                    result = exec(handler->body, f);
+                } catch (ScriptThrow &again) {
+                    if (again.trace.isNull())
+                        pending = ScriptThrow {thrown.value, thrown.trace}; // rethrow
+                    else
+                        pending = std::move(again);
+                }
+            }
+        }
+        if (t.finallyBlock) {
+            V savedReturn = f.returned;
+            const std::string_view savedLabel = gLabel;
+            const Flow fin = exec(t.finallyBlock, f);
+            if (fin != Flow::Normal)
+                return fin; // a jump out of finally drops what was pending
+            f.returned = savedReturn;
+            gLabel = savedLabel;
+        }
+        if (pending)
+            throw std::move(*pending);
+        return result;
+    }
+    case NodeKind::Assert: {
+        const auto &a = n->as<Assert>();
+        if (!truthy(eval(a.condition, f))) {
+            V m = a.message ? eval(a.message, f) : V();
+            f.pos = a.pos;
+            throwValue(makeError("AssertionError", m.isNull() ? "" : utf8(toText(m))), a.pos);
+        }
+        return Flow::Normal;
+    }
+    case NodeKind::LocalFunction: {
+        const FunctionDecl &d = *n->as<LocalFunction>().declaration;
+        const uint32_t slot = refOf(&d).index;
+        const FuncInfo *fi = gRun->cs.functionOf[d.id];
+        // The function sees itself: declare first, then capture.
+        declareSlot(f, slot, V());
+        V c = closureFor(fi, f);
+        if (f.fn->cellSlots[slot])
+            cellOf(f.slots[slot]) = c;
+        else
+            f.slots[slot] = c;
+        return Flow::Normal;
+    }
+    case NodeKind::Empty:
+        return Flow::Normal;
+    default:
+        eval(n, f);
+        return Flow::Normal;
+    }
+}
+
+Flow execLoop(const Node *n, Frame &f, std::string_view label)
+{
+    Flow out = Flow::Normal;
+    bool stopLoop = false;
+    if (n->kind == NodeKind::For) {
+        const auto &s = n->as<For>();
+        runFor(s.parts, f, [&]() {
+            out = loopBody([&]() { return exec(s.body, f); }, label, stopLoop);
+            return !stopLoop;
+        });
+        return out;
+    }
+    if (n->kind == NodeKind::While) {
+        const auto &s = n->as<While>();
+        while (condition(s.condition, f)) {
+            out = loopBody([&]() { return exec(s.body, f); }, label, stopLoop);
+            if (stopLoop)
+                return out;
+            tick();
+        }
+        return Flow::Normal;
+    }
+    const auto &s = n->as<DoWhile>();
+    do {
+        out = loopBody([&]() { return exec(s.body, f); }, label, stopLoop);
+        if (stopLoop)
+            return out;
+        tick();
+    } while (truthy(eval(s.condition, f)));
+    return Flow::Normal;
+}
+
+} // namespace
+} // namespace velmora::script
+
+#include "models/script/interpreter_members.inc"

@@ -1,0 +1,805 @@
+// Name resolution: every name gets its slot before the first run, so the interpreter never looks
+// a name up by text in a hot path.
+
+#include "models/script/interpreter.h"
+#include "models/script/interpreter_internal.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace velmora::script {
+
+namespace {
+
+using namespace rt;
+
+const char *const kBuiltins[] = {
+    "print",
+    "identical",
+    "int",
+    "double",
+    "num",
+    "String",
+    "bool",
+    "List",
+    "Map",
+    "Set",
+    "Iterable",
+    "Object",
+    "Future",
+    "Completer",
+    "StringBuffer",
+    "MapEntry",
+    "Exception",
+    "ArgumentError",
+    "RangeError",
+    "StateError",
+    "FormatException",
+    "UnsupportedError",
+    "NoSuchMethodError",
+    "TypeError",
+    "Error",
+    "AssertionError",
+    "StackTrace",
+    "Function",
+    "Comparable",
+    "dynamic",
+    "Null",
+    "sqrt",
+    "pow",
+    "min",
+    "max",
+    "pi",
+    "e",
+    "log",
+    "exp",
+    "jsonEncode",
+    "Duration",
+    "Record",
+    "DateTime",
+    "sin",
+    "cos",
+    "tan",
+    "asin",
+    "acos",
+    "atan",
+    "atan2",
+    "ln2",
+    "ln10",
+    "log2e",
+    "log10e",
+    "sqrt1_2",
+    "sqrt2",
+    "Random",
+    "jsonDecode",
+    "JsonEncoder",
+    "json",
+};
+
+const std::string_view kLibraries[] = {"dart:core", "dart:math", "dart:convert", "dart:async"};
+
+struct ResolveFailure
+{
+    CompileError error;
+};
+
+class Resolver
+{
+public:
+    Resolver(CompiledScript &out, const std::vector<std::string> &hostNames,
+        std::vector<std::string> libraries)
+        : out_(out), libraries_(std::move(libraries))
+    {
+        out_.hostNames = hostNames;
+        for (const char *b : kBuiltins)
+            out_.builtinNames.emplace_back(b);
+    }
+
+    void run()
+    {
+        const Program &p = *out_.program;
+        out_.refs.assign(p.nodeCount(), Ref {});
+        out_.functionOf.assign(p.nodeCount(), nullptr);
+        for (const Import *imp : p.imports()) {
+            // Only the core libraries and the program's own files: nothing that reaches a file,
+            // a socket, a process or memory outside the run.
+            if (std::find(std::begin(kLibraries), std::end(kLibraries), imp->uri)
+                    == std::end(kLibraries)
+                && std::find(libraries_.begin(), libraries_.end(), imp->uri) == libraries_.end())
+                fail(imp, "Import not allowed: " + std::string(imp->uri), imp->uri);
+            if (!imp->prefix.empty())
+                prefixes_.push_back(imp->prefix);
+        }
+        // Names first, so that order of declaration does not matter.
+        for (const Node *d : p.declarations()) {
+            switch (d->kind) {
+            case NodeKind::FunctionDecl: {
+                const auto &f = d->as<FunctionDecl>();
+                if (out_.topFunctions.count(f.name))
+                    fail(d, "The name \"" + std::string(f.name) + "\" is already defined", f.name);
+                FuncInfo *fi = newFunction(std::string(f.name), &f.function, nullptr);
+                fi->file = f.pos.file;
+                out_.functionOf[f.id] = fi;
+                out_.topFunctions[f.name] = fi;
+                break;
+            }
+            case NodeKind::VarDecl:
+                for (const VarDeclarator *v : d->as<VarDecl>().variables) {
+                    globalIndex_[v->name] = uint32_t(out_.globals.size());
+                    out_.globals.push_back({v->name, v->initializer, d->as<VarDecl>().type});
+                }
+                break;
+            case NodeKind::Class:
+            case NodeKind::Enum: {
+                auto ci = std::make_unique<ClassInfo>();
+                ci->index = uint32_t(out_.classes.size());
+                if (d->kind == NodeKind::Class) {
+                    ci->node = &d->as<Class>();
+                    ci->name = std::string(ci->node->name);
+                    ci->isAbstract = ci->node->isAbstract;
+                } else {
+                    ci->enumNode = &d->as<Enum>();
+                    ci->name = std::string(ci->enumNode->name);
+                }
+                out_.classByName[ci->enumNode ? ci->enumNode->name : ci->node->name] = ci.get();
+                out_.classes.push_back(std::move(ci));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        for (auto &c : out_.classes)
+            layOut(*c);
+        for (auto &c : out_.classes)
+            resolveClass(*c);
+        for (const Node *d : p.declarations()) {
+            if (d->kind == NodeKind::FunctionDecl) {
+                const auto &f = d->as<FunctionDecl>();
+                resolveFunction(
+                    const_cast<FuncInfo *>(out_.functionOf[f.id]), nullptr, nullptr, false);
+            }
+        }
+        for (uint32_t g = 0; g < out_.globals.size(); ++g) {
+            if (!out_.globals[g].initializer)
+                continue;
+            FuncInfo *fi = newFunction(std::string(out_.globals[g].name), nullptr, nullptr);
+            Ctx ctx;
+            ctx.fi = fi;
+            ctx.isStatic = true;
+            ctx.scopes.emplace_back();
+            ctx_ = &ctx;
+            expr(out_.globals[g].initializer);
+            finish(ctx);
+            ctx_ = nullptr;
+            out_.globals[g].context = fi;
+        }
+    }
+
+private:
+    struct Ctx
+    {
+        Ctx *parent = nullptr;
+        FuncInfo *fi = nullptr;
+        std::vector<std::vector<std::pair<std::string_view, uint32_t>>> scopes;
+        const ClassInfo *cls = nullptr;
+        bool isStatic = false;
+        std::vector<std::pair<uint32_t, uint32_t>> localRefs;
+        std::map<std::pair<bool, uint32_t>, uint32_t> captureOf;
+        std::vector<std::string_view> typeParameters;
+    };
+
+    [[noreturn]] void fail(const Node *at, const std::string &message, std::string_view fragment)
+    {
+        CompileError e;
+        e.message = message;
+        e.fragment = std::string(fragment.substr(0, 40));
+        e.file = out_.program->fileName(at->pos.file);
+        e.line = int(at->pos.line);
+        e.column = int(at->pos.column);
+        throw ResolveFailure {e};
+    }
+
+    FuncInfo *newFunction(std::string name, const FunctionNode *node, const ClassInfo *cls)
+    {
+        auto fi = std::make_unique<FuncInfo>();
+        fi->name = std::move(name);
+        fi->node = node;
+        fi->cls = cls;
+        FuncInfo *raw = fi.get();
+        out_.functions.push_back(std::move(fi));
+        return raw;
+    }
+
+    void layOut(ClassInfo &c)
+    {
+        if (c.fieldCount || laidOut_.count(&c))
+            return;
+        laidOut_[&c] = true;
+        if (c.enumNode)
+            return;
+        const Class &node = *c.node;
+        auto typeName = [](const TypeNode *t) -> std::string_view {
+            return t && t->kind == NodeKind::NamedType ? t->as<NamedType>().name : "";
+        };
+        if (node.superclass) {
+            auto it = out_.classByName.find(typeName(node.superclass));
+            if (it != out_.classByName.end()) {
+                auto *sup = const_cast<ClassInfo *>(it->second);
+                if (sup == &c)
+                    fail(node.superclass, "A class cannot extend itself", sup->name);
+                layOut(*sup);
+                c.super = sup;
+                c.fieldSlots = sup->fieldSlots;
+                c.fieldCount = sup->fieldCount;
+            } else {
+                c.interfaces.emplace_back(typeName(node.superclass));
+            }
+        }
+        for (const TypeNode *i : node.interfaces)
+            c.interfaces.emplace_back(typeName(i));
+        c.initContext = newFunction(c.name, nullptr, &c);
+        for (const Node *m : node.members) {
+            if (m->kind == NodeKind::VarDecl) {
+                const auto &vd = m->as<VarDecl>();
+                for (const VarDeclarator *v : vd.variables) {
+                    if (vd.isStatic) {
+                        c.statics[v->name] = out_.staticCount;
+                        c.staticInitializers.push_back({out_.staticCount, v->initializer});
+                        ++out_.staticCount;
+                    } else {
+                        c.fieldSlots[v->name] = c.fieldCount;
+                        c.fields.push_back({v->name, v->initializer, vd.type, c.fieldCount});
+                        ++c.fieldCount;
+                    }
+                }
+            } else if (m->kind == NodeKind::FunctionDecl) {
+                const auto &f = m->as<FunctionDecl>();
+                FuncInfo *fi = newFunction(c.name + "." + std::string(f.name), &f.function, &c);
+                fi->isStatic = f.isStatic;
+                out_.functionOf[f.id] = fi;
+                if (f.isStatic)
+                    c.staticMethods[f.name] = fi;
+                else if (f.isGetter)
+                    c.getters[f.name] = fi;
+                else if (f.isSetter)
+                    c.setters[f.name] = fi;
+                else if (f.isOperator)
+                    c.operators[f.name] = fi;
+                else
+                    c.methods[f.name] = fi;
+            } else if (m->kind == NodeKind::Constructor) {
+                const auto &k = m->as<Constructor>();
+                FuncInfo *fi = newFunction(
+                    k.name.empty() ? c.name : c.name + "." + std::string(k.name), &k.function, &c);
+                fi->ctor = &k;
+                fi->isStatic = k.isFactory;
+                out_.functionOf[k.id] = fi;
+                c.constructors[k.name] = fi;
+            }
+        }
+    }
+
+    void resolveClass(ClassInfo &c)
+    {
+        if (c.enumNode)
+            return;
+        {
+            Ctx ctx;
+            ctx.fi = const_cast<FuncInfo *>(c.initContext);
+            ctx.cls = &c;
+            ctx.scopes.emplace_back();
+            ctx_ = &ctx;
+            for (const FieldInfo &f : c.fields)
+                if (f.initializer)
+                    expr(f.initializer);
+            for (const auto &s : c.staticInitializers)
+                if (s.second)
+                    expr(s.second);
+            finish(ctx);
+            ctx_ = nullptr;
+        }
+        for (const Node *m : c.node->members) {
+            if (m->kind == NodeKind::FunctionDecl || m->kind == NodeKind::Constructor) {
+                auto *fi = const_cast<FuncInfo *>(out_.functionOf[m->id]);
+                resolveFunction(fi, nullptr, &c, fi->isStatic);
+            }
+        }
+    }
+
+    // Resolves a function's parameters and body in a context below `parent`.
+    void resolveFunction(FuncInfo *fi, Ctx *parent, const ClassInfo *cls, bool isStatic)
+    {
+        Ctx ctx;
+        ctx.parent = parent;
+        ctx.fi = fi;
+        ctx.cls = cls;
+        ctx.isStatic = isStatic;
+        if (parent)
+            ctx.typeParameters = parent->typeParameters;
+        ctx.scopes.emplace_back();
+        Ctx *saved = ctx_;
+        ctx_ = &ctx;
+        const FunctionNode &fn = *fi->node;
+        for (const TypeParameter *tp : fn.typeParameters)
+            ctx.typeParameters.push_back(tp->name);
+        if (cls && cls->node) {
+            for (const TypeParameter *tp : cls->node->typeParameters)
+                ctx.typeParameters.push_back(tp->name);
+        }
+        for (const Parameter *p : fn.parameters) {
+            if (p->defaultValue)
+                expr(p->defaultValue);
+            fi->paramSlots.push_back(declare(p->name, p));
+        }
+        if (fi->ctor) {
+            for (const Node *init : fi->ctor->initializers) {
+                if (init->kind == NodeKind::FieldInitializer) {
+                    const auto &fin = init->as<FieldInitializer>();
+                    if (!cls->fieldSlots.count(fin.field))
+                        fail(init, "Could not find declaration \"" + std::string(fin.field) + "\"",
+                            fin.field);
+                    expr(fin.value);
+                } else if (init->kind == NodeKind::SuperInitializer) {
+                    for (const Node *a : init->as<SuperInitializer>().arguments)
+                        expr(a);
+                } else if (init->kind == NodeKind::RedirectInitializer) {
+                    for (const Node *a : init->as<RedirectInitializer>().arguments)
+                        expr(a);
+                } else {
+                    expr(init);
+                }
+            }
+        }
+        if (fn.body) {
+            if (fn.isArrow)
+                expr(fn.body);
+            else
+                stmt(fn.body);
+        }
+        finish(ctx);
+        ctx_ = saved;
+    }
+
+    void finish(Ctx &ctx)
+    {
+        for (auto [node, slot] : ctx.localRefs) {
+            if (ctx.fi->cellSlots[slot]) {
+                Ref &r = out_.refs[node];
+                r.kind = RK::LocalCell;
+            }
+        }
+    }
+
+    uint32_t declare(std::string_view name, const Node *at)
+    {
+        const uint32_t slot = ctx_->fi->slotCount++;
+        ctx_->fi->cellSlots.push_back(0);
+        ctx_->scopes.back().push_back({name, slot});
+        out_.refs[at->id] = Ref {RK::Local, slot, nullptr};
+        ctx_->localRefs.push_back({at->id, slot});
+        return slot;
+    }
+
+    // A variable of `ctx` or of the functions around it: {in ctx's frame, slot or capture}.
+    std::optional<std::pair<bool, uint32_t>> lookupVariable(Ctx *ctx, std::string_view name)
+    {
+        for (auto s = ctx->scopes.rbegin(); s != ctx->scopes.rend(); ++s) {
+            for (auto v = s->rbegin(); v != s->rend(); ++v) {
+                if (v->first == name)
+                    return std::pair {true, v->second};
+            }
+        }
+        if (!ctx->parent)
+            return std::nullopt;
+        auto outer = lookupVariable(ctx->parent, name);
+        if (!outer)
+            return std::nullopt;
+        if (outer->first)
+            ctx->parent->fi->cellSlots[outer->second] = 1;
+        auto [it, added] = ctx->captureOf.try_emplace(*outer, uint32_t(ctx->fi->captures.size()));
+        if (added)
+            ctx->fi->captures.push_back({outer->first, outer->second});
+        return std::pair {false, it->second};
+    }
+
+    void identifier(const Identifier &id)
+    {
+        const std::string_view name = id.name;
+        if (name == "RegExp")
+            fail(&id, "RegExp is not supported", name);
+        Ref &r = out_.refs[id.id];
+        if (auto v = lookupVariable(ctx_, name)) {
+            if (v->first) {
+                r = {RK::Local, v->second, nullptr};
+                ctx_->localRefs.push_back({id.id, v->second});
+            } else {
+                r = {RK::Capture, v->second, nullptr};
+            }
+            return;
+        }
+        if (std::find(ctx_->typeParameters.begin(), ctx_->typeParameters.end(), name)
+            != ctx_->typeParameters.end()) {
+            r = {RK::TypeParameter, 0, nullptr};
+            return;
+        }
+        for (const ClassInfo *c = ctx_->cls; c; c = c->super) {
+            if (auto it = c->statics.find(name); it != c->statics.end()) {
+                r = {RK::Static, it->second, c};
+                return;
+            }
+            if (auto it = c->staticMethods.find(name); it != c->staticMethods.end()) {
+                r = {RK::StaticMethod, 0, it->second};
+                return;
+            }
+            if (c->fieldSlots.count(name) || c->methods.count(name) || c->getters.count(name)
+                || c->setters.count(name)) {
+                r = {RK::Member, 0, nullptr};
+                return;
+            }
+        }
+        if (auto it = globalIndex_.find(name); it != globalIndex_.end()) {
+            r = {RK::Global, it->second, nullptr};
+            return;
+        }
+        if (auto it = out_.topFunctions.find(name); it != out_.topFunctions.end()) {
+            r = {RK::TopFunction, 0, it->second};
+            return;
+        }
+        if (auto it = out_.classByName.find(name); it != out_.classByName.end()) {
+            r = {RK::Class, 0, it->second};
+            return;
+        }
+        for (uint32_t k = 0; k < out_.hostNames.size(); ++k) {
+            if (out_.hostNames[k] == name) {
+                r = {RK::Host, k, nullptr};
+                return;
+            }
+        }
+        for (uint32_t k = 0; k < out_.builtinNames.size(); ++k) {
+            if (out_.builtinNames[k] == name) {
+                r = {RK::Builtin, k, nullptr};
+                return;
+            }
+        }
+        if (std::find(prefixes_.begin(), prefixes_.end(), name) != prefixes_.end()) {
+            r = {RK::HostNamespace, 0, nullptr};
+            return;
+        }
+        for (const std::string &h : out_.hostNames) {
+            if (h.size() > name.size() && h.compare(0, name.size(), name) == 0
+                && h[name.size()] == '.') {
+                r = {RK::HostNamespace, 0, nullptr};
+                return;
+            }
+        }
+        fail(&id, "Could not find declaration \"" + std::string(name) + "\"", name);
+    }
+
+    void list(const NodeList<Node> &l)
+    {
+        for (const Node *n : l)
+            expr(n);
+    }
+
+    void forParts(const ForParts &p)
+    {
+        if (p.isForIn) {
+            expr(p.iterable);
+            if (p.declaration)
+                for (const VarDeclarator *v : p.declaration->variables)
+                    declare(v->name, v);
+            else
+                expr(p.variable);
+            return;
+        }
+        if (p.declaration)
+            stmt(p.declaration);
+        list(p.initializers);
+        if (p.condition)
+            expr(p.condition);
+        list(p.updaters);
+    }
+
+    void expr(const Node *n)
+    {
+        if (!n)
+            return;
+        switch (n->kind) {
+        case NodeKind::Identifier:
+            identifier(n->as<Identifier>());
+            break;
+        case NodeKind::StringLiteral:
+            list(n->as<StringLiteral>().parts);
+            break;
+        case NodeKind::StringText:
+            out_.texts[n->id] = utf16(n->as<StringText>().text);
+            break;
+        case NodeKind::GenericName:
+            expr(n->as<GenericName>().name);
+            break;
+        case NodeKind::ListLiteral:
+            list(n->as<ListLiteral>().elements);
+            break;
+        case NodeKind::SetOrMapLiteral:
+            list(n->as<SetOrMapLiteral>().elements);
+            break;
+        case NodeKind::MapEntry:
+            expr(n->as<MapEntry>().key);
+            expr(n->as<MapEntry>().value);
+            break;
+        case NodeKind::Spread:
+            expr(n->as<Spread>().expression);
+            break;
+        case NodeKind::IfElement: {
+            const auto &e = n->as<IfElement>();
+            expr(e.condition);
+            expr(e.then);
+            expr(e.otherwise);
+            break;
+        }
+        case NodeKind::ForElement: {
+            const auto &e = n->as<ForElement>();
+            ctx_->scopes.emplace_back();
+            forParts(e.parts);
+            expr(e.body);
+            ctx_->scopes.pop_back();
+            break;
+        }
+        case NodeKind::Unary:
+            expr(n->as<Unary>().operand);
+            break;
+        case NodeKind::Postfix:
+            expr(n->as<Postfix>().operand);
+            break;
+        case NodeKind::Binary:
+            expr(n->as<Binary>().left);
+            expr(n->as<Binary>().right);
+            break;
+        case NodeKind::Conditional: {
+            const auto &e = n->as<Conditional>();
+            expr(e.condition);
+            expr(e.then);
+            expr(e.otherwise);
+            break;
+        }
+        case NodeKind::Assignment:
+            expr(n->as<Assignment>().target);
+            expr(n->as<Assignment>().value);
+            break;
+        case NodeKind::IsTest:
+            expr(n->as<IsTest>().expression);
+            type(n->as<IsTest>().type);
+            break;
+        case NodeKind::AsCast:
+            expr(n->as<AsCast>().expression);
+            type(n->as<AsCast>().type);
+            break;
+        case NodeKind::Throw:
+            expr(n->as<Throw>().expression);
+            break;
+        case NodeKind::Await:
+            expr(n->as<Await>().expression);
+            break;
+        case NodeKind::PropertyAccess:
+            expr(n->as<PropertyAccess>().target);
+            break;
+        case NodeKind::Index:
+            expr(n->as<Index>().target);
+            expr(n->as<Index>().index);
+            break;
+        case NodeKind::Call:
+            expr(n->as<Call>().callee);
+            list(n->as<Call>().arguments);
+            break;
+        case NodeKind::NamedArgument:
+            expr(n->as<NamedArgument>().value);
+            break;
+        case NodeKind::Cascade:
+            expr(n->as<Cascade>().target);
+            list(n->as<Cascade>().sections);
+            break;
+        case NodeKind::FunctionExpression: {
+            FuncInfo *fi
+                = newFunction("<closure>", n->as<FunctionExpression>().function, ctx_->cls);
+            out_.functionOf[n->id] = fi;
+            resolveFunction(fi, ctx_, ctx_->cls, ctx_->isStatic);
+            break;
+        }
+        case NodeKind::New: {
+            const auto &e = n->as<New>();
+            type(e.type);
+            list(e.arguments);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void type(const TypeNode *t)
+    {
+        if (t && t->kind == NodeKind::NamedType && t->as<NamedType>().name == "RegExp")
+            fail(t, "RegExp is not supported", "RegExp");
+    }
+
+    void block(const NodeList<Node> &statements)
+    {
+        ctx_->scopes.emplace_back();
+        for (const Node *s : statements)
+            stmt(s);
+        ctx_->scopes.pop_back();
+    }
+
+    void stmt(const Node *n)
+    {
+        if (!n)
+            return;
+        switch (n->kind) {
+        case NodeKind::Block:
+            block(n->as<Block>().statements);
+            break;
+        case NodeKind::VarDecl: {
+            const auto &vd = n->as<VarDecl>();
+            type(vd.type);
+            for (const VarDeclarator *v : vd.variables) {
+                expr(v->initializer);
+                declare(v->name, v);
+            }
+            break;
+        }
+        case NodeKind::ExprStmt:
+            expr(n->as<ExprStmt>().expression);
+            break;
+        case NodeKind::If: {
+            const auto &s = n->as<If>();
+            expr(s.condition);
+            ctx_->scopes.emplace_back();
+            stmt(s.then);
+            ctx_->scopes.pop_back();
+            ctx_->scopes.emplace_back();
+            stmt(s.otherwise);
+            ctx_->scopes.pop_back();
+            break;
+        }
+        case NodeKind::For: {
+            const auto &s = n->as<For>();
+            ctx_->scopes.emplace_back();
+            forParts(s.parts);
+            stmt(s.body);
+            ctx_->scopes.pop_back();
+            break;
+        }
+        case NodeKind::While:
+            expr(n->as<While>().condition);
+            ctx_->scopes.emplace_back();
+            stmt(n->as<While>().body);
+            ctx_->scopes.pop_back();
+            break;
+        case NodeKind::DoWhile:
+            ctx_->scopes.emplace_back();
+            stmt(n->as<DoWhile>().body);
+            ctx_->scopes.pop_back();
+            expr(n->as<DoWhile>().condition);
+            break;
+        case NodeKind::Switch: {
+            const auto &s = n->as<Switch>();
+            expr(s.expression);
+            for (const SwitchCase *c : s.cases) {
+                expr(c->expression);
+                block(c->statements);
+            }
+            break;
+        }
+        case NodeKind::Return:
+            expr(n->as<Return>().expression);
+            break;
+        case NodeKind::Try: {
+            const auto &s = n->as<Try>();
+            stmt(s.body);
+            for (const CatchClause *c : s.catches) {
+                type(c->onType);
+                ctx_->scopes.emplace_back();
+                Ref r {RK::None, 0, nullptr};
+                uint32_t e = UINT32_MAX, st = UINT32_MAX;
+                if (!c->exceptionName.empty())
+                    e = declareHidden(c->exceptionName);
+                if (!c->stackTraceName.empty())
+                    st = declareHidden(c->stackTraceName);
+                r.kind = RK::Local;
+                r.index = e;
+                r.p = reinterpret_cast<const void *>(uintptr_t(st) + 1);
+                out_.refs[c->id] = r;
+                stmt(c->body);
+                ctx_->scopes.pop_back();
+            }
+            stmt(s.finallyBlock);
+            break;
+        }
+        case NodeKind::Assert:
+            expr(n->as<Assert>().condition);
+            expr(n->as<Assert>().message);
+            break;
+        case NodeKind::Labeled:
+            stmt(n->as<Labeled>().statement);
+            break;
+        case NodeKind::LocalFunction: {
+            const FunctionDecl &f = *n->as<LocalFunction>().declaration;
+            declare(f.name, &f);
+            FuncInfo *fi = newFunction(std::string(f.name), &f.function, ctx_->cls);
+            out_.functionOf[f.id] = fi;
+            resolveFunction(fi, ctx_, ctx_->cls, ctx_->isStatic);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // A catch clause's variables: cells are not possible for them to be patched by node, so a
+    // closure capturing one sees it through the slot's cell flag at run time.
+    uint32_t declareHidden(std::string_view name)
+    {
+        const uint32_t slot = ctx_->fi->slotCount++;
+        ctx_->fi->cellSlots.push_back(0);
+        ctx_->scopes.back().push_back({name, slot});
+        return slot;
+    }
+
+    CompiledScript &out_;
+    std::vector<std::string> libraries_;
+    Ctx *ctx_ = nullptr;
+    std::unordered_map<std::string_view, uint32_t> globalIndex_;
+    std::vector<std::string_view> prefixes_;
+    std::map<const ClassInfo *, bool> laidOut_;
+};
+
+} // namespace
+
+CompileResult compileScript(
+    const std::vector<SourceSegment> &segments, const std::vector<std::string> &hostNames)
+{
+    CompileResult result;
+    ParseResult parsed = parseProgram(segments);
+    if (parsed.error) {
+        result.error = parsed.error;
+        return result;
+    }
+    auto script = std::make_shared<CompiledScript>();
+    script->program = std::move(parsed.program);
+    std::vector<std::string> libraries;
+    for (const SourceSegment &s : segments)
+        if (!s.library.empty())
+            libraries.push_back(s.library);
+    try {
+        Resolver(*script, hostNames, std::move(libraries)).run();
+    } catch (const ResolveFailure &f) {
+        result.error = f.error;
+        return result;
+    }
+    result.script = std::move(script);
+    return result;
+}
+
+CompileResult compileProgram(const Packages &packages, const std::vector<std::string> &hostNames)
+{
+    std::vector<SourceSegment> segments;
+    for (const auto &[package, files] : packages) {
+        for (const auto &[file, parts] : files) {
+            for (SourceSegment s : parts) {
+                s.library = "package:" + package + "/" + file;
+                segments.push_back(std::move(s));
+            }
+        }
+    }
+    return compileScript(segments, hostNames);
+}
+
+const std::vector<std::string> &libraryNames()
+{
+    static const std::vector<std::string> names(std::begin(kBuiltins), std::end(kBuiltins));
+    return names;
+}
+
+} // namespace velmora::script

@@ -1,0 +1,512 @@
+#include "query/engine/http_api/guarded_http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+// Set by a handler on the worker thread that runs it.
+thread_local bool t_closeAfterAnswer = false;
+
+// What a refused connection may still send before it is closed, so that the client reads the
+// answer instead of a reset.
+constexpr std::size_t kMaxDrainBytes = 8 * 1024 * 1024;
+constexpr auto kDrainTime = std::chrono::seconds(2);
+
+int millisecondsUntil(SteadyClock::time_point until)
+{
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+    return int(std::clamp<long long>(left, 0, 1000 * 1000));
+}
+
+// Waits until the socket is ready for `events`, at most until the earlier of the deadline and
+// one I/O time-out from now.
+bool waitReady(
+    int fd, short events, SteadyClock::time_point deadline, std::chrono::milliseconds ioTimeout)
+{
+    const auto until = std::min(deadline, SteadyClock::now() + ioTimeout);
+    for (;;) {
+        pollfd p {fd, events, 0};
+        const int n = ::poll(&p, 1, millisecondsUntil(until));
+        if (n > 0)
+            return true; // also on hang-up or error: the next call reports it
+        if (n == 0 && SteadyClock::now() >= until)
+            return false;
+        if (n < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+void address(int fd, bool peer, std::string &ip, int &port)
+{
+    sockaddr_storage storage {};
+    socklen_t length = sizeof(storage);
+    auto *sa = reinterpret_cast<sockaddr *>(&storage);
+    if ((peer ? ::getpeername(fd, sa, &length) : ::getsockname(fd, sa, &length)) != 0)
+        return;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (storage.ss_family == AF_INET) {
+        const auto *in = reinterpret_cast<const sockaddr_in *>(&storage);
+        ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof(text));
+        port = ntohs(in->sin_port);
+    } else if (storage.ss_family == AF_INET6) {
+        const auto *in = reinterpret_cast<const sockaddr_in6 *>(&storage);
+        ::inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof(text));
+        port = ntohs(in->sin6_port);
+    }
+    ip = text;
+}
+
+/// A connection's socket for the library's parser: first what the header wait already
+/// received, then the socket, every wait bounded by the request's deadline.
+class ConnectionStream final : public httplib::Stream
+{
+public:
+    ConnectionStream(int fd, std::string &buffer, std::size_t &position,
+        SteadyClock::time_point deadline, SteadyClock::time_point readDeadline,
+        std::chrono::milliseconds ioTimeout)
+        : m_fd(fd), m_buffer(buffer), m_position(position), m_deadline(deadline),
+          m_readDeadline(std::min(deadline, readDeadline)), m_ioTimeout(ioTimeout)
+    {
+    }
+
+    using httplib::Stream::write;
+
+    bool is_readable() const override
+    {
+        return m_position < m_buffer.size() || waitReady(m_fd, POLLIN, m_readDeadline, m_ioTimeout);
+    }
+    bool is_writable() const override { return waitReady(m_fd, POLLOUT, m_deadline, m_ioTimeout); }
+
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (m_position < m_buffer.size()) {
+            const std::size_t n = std::min(size, m_buffer.size() - m_position);
+            std::memcpy(ptr, m_buffer.data() + m_position, n);
+            m_position += n;
+            return ssize_t(n);
+        }
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, ptr, size, MSG_DONTWAIT);
+            if (n >= 0)
+                return n;
+            if (errno == EINTR)
+                continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK)
+                || !waitReady(m_fd, POLLIN, m_readDeadline, m_ioTimeout))
+                return -1;
+        }
+    }
+
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        for (;;) {
+            const ssize_t n = ::send(m_fd, ptr, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n >= 0)
+                return n;
+            if (errno == EINTR)
+                continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK)
+                || !waitReady(m_fd, POLLOUT, m_deadline, m_ioTimeout))
+                return -1;
+        }
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    {
+        address(m_fd, true, ip, port);
+    }
+    void get_local_ip_and_port(std::string &ip, int &port) const override
+    {
+        address(m_fd, false, ip, port);
+    }
+    socket_t socket() const override { return m_fd; }
+
+private:
+    int m_fd;
+    std::string &m_buffer;
+    std::size_t &m_position;
+    SteadyClock::time_point m_deadline;
+    SteadyClock::time_point m_readDeadline; // the body's: reads end there, the answer may go on
+    std::chrono::milliseconds m_ioTimeout;
+};
+
+/// Runs each accepted connection's task at once on the accepting thread: the task only hands
+/// the socket to the header wait.
+class InlineTaskQueue final : public httplib::TaskQueue
+{
+public:
+    explicit InlineTaskQueue(std::function<void()> onShutdown) : m_onShutdown(std::move(onShutdown))
+    {
+    }
+    ~InlineTaskQueue() override { shutdown(); }
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override
+    {
+        if (auto done = std::exchange(m_onShutdown, nullptr))
+            done();
+    }
+
+private:
+    std::function<void()> m_onShutdown;
+};
+
+} // namespace
+
+struct GuardedHttpServer::Connection
+{
+    int fd = -1;
+    std::string buffer; // received; the parser has read it up to `position`
+    std::size_t position = 0;
+    SteadyClock::time_point deadline;
+    std::size_t requests = 0;
+    bool closeAfterAnswer = false;
+    // The answer is sent and the write side shut: what the client still sends is dropped.
+    bool draining = false;
+    std::size_t drainedBytes = 0;
+
+    ~Connection()
+    {
+        if (fd >= 0) {
+            ::shutdown(fd, SHUT_RDWR);
+            ::close(fd);
+        }
+    }
+    std::size_t buffered() const { return buffer.size() - position; }
+    void compact()
+    {
+        buffer.erase(0, position);
+        position = 0;
+    }
+    bool hasCompleteHeaders() const
+    {
+        const std::string_view rest = std::string_view(buffer).substr(position);
+        return rest.find("\r\n\r\n") != std::string_view::npos
+            || rest.find("\n\n") != std::string_view::npos;
+    }
+    void sendBestEffort(std::string_view text) const
+    {
+        (void)::send(fd, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+};
+
+/// The header wait (one thread polling every connection that has no complete request yet) and
+/// the workers that answer complete requests.
+class GuardedHttpServer::Dispatcher
+{
+public:
+    explicit Dispatcher(GuardedHttpServer &server) : m_server(server), m_limits(server.m_limits)
+    {
+        m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        m_waiter = std::thread([this] { waitLoop(); });
+        for (int i = 0; i < std::max(1, m_limits.workerThreads); ++i)
+            m_workers.emplace_back([this] { workLoop(); });
+    }
+
+    ~Dispatcher()
+    {
+        shutdown();
+        ::close(m_wake);
+    }
+
+    void add(int fd)
+    {
+        auto connection = std::make_unique<Connection>();
+        connection->fd = fd;
+        connection->deadline = SteadyClock::now() + m_limits.headerTimeout;
+        // Answers are written as headers and body: without this the body waits for the
+        // client's delayed acknowledgement of the headers, about 40 ms on every request.
+        int yes = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+        toWaiter(std::move(connection));
+    }
+
+    void shutdown()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            m_stopping = true;
+            // Requests under way end at their next read or write.
+            for (int fd : m_active)
+                ::shutdown(fd, SHUT_RDWR);
+        }
+        wake();
+        m_readyChanged.notify_all();
+        if (m_waiter.joinable())
+            m_waiter.join();
+        for (auto &worker : m_workers)
+            if (worker.joinable())
+                worker.join();
+        std::lock_guard lock(m_mutex);
+        m_incoming.clear();
+        m_ready.clear();
+    }
+
+private:
+    enum class Next { wait, serve, close };
+
+    void wake()
+    {
+        const uint64_t one = 1;
+        (void)!::write(m_wake, &one, sizeof(one));
+    }
+
+    void toWaiter(std::unique_ptr<Connection> connection)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            m_incoming.push_back(std::move(connection));
+        }
+        wake();
+    }
+
+    void toWorkers(std::unique_ptr<Connection> connection)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            m_ready.push_back(std::move(connection));
+        }
+        m_readyChanged.notify_one();
+    }
+
+    Next receive(Connection &c, SteadyClock::time_point now)
+    {
+        char chunk[16 * 1024];
+        if (c.draining) {
+            for (;;) {
+                const ssize_t n = ::recv(c.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+                if (n > 0) {
+                    c.drainedBytes += std::size_t(n);
+                    if (c.drainedBytes > kMaxDrainBytes)
+                        return Next::close;
+                    continue;
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Next::wait
+                                                                          : Next::close;
+            }
+        }
+        const bool wasEmpty = c.buffered() == 0;
+        const std::size_t room
+            = m_limits.maxHeaderBytes + 1 - std::min(c.buffered(), m_limits.maxHeaderBytes);
+        const ssize_t n = ::recv(c.fd, chunk, std::min(sizeof(chunk), room), MSG_DONTWAIT);
+        if (n == 0)
+            return Next::close;
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Next::wait
+                                                                             : Next::close;
+        c.buffer.append(chunk, std::size_t(n));
+        // A keep-alive request's headers get their own time from their first byte.
+        if (wasEmpty && c.requests > 0)
+            c.deadline = now + m_limits.headerTimeout;
+        if (c.hasCompleteHeaders())
+            return Next::serve;
+        if (c.buffered() > m_limits.maxHeaderBytes) {
+            c.sendBestEffort("HTTP/1.1 431 Request Header Fields Too Large\r\n"
+                             "Connection: close\r\nContent-Length: 0\r\n\r\n");
+            return Next::close;
+        }
+        return Next::wait;
+    }
+
+    void waitLoop()
+    {
+        std::vector<std::unique_ptr<Connection>> waiting;
+        std::vector<pollfd> polled;
+        for (;;) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stopping)
+                    break;
+                for (auto &c : m_incoming) {
+                    // Beyond the limit a new connection is closed at once (the destructor).
+                    if (waiting.size() < m_limits.maxWaitingConnections)
+                        waiting.push_back(std::move(c));
+                }
+                m_incoming.clear();
+            }
+            polled.clear();
+            polled.push_back({m_wake, POLLIN, 0});
+            auto next = SteadyClock::now() + std::chrono::seconds(1);
+            for (const auto &c : waiting) {
+                polled.push_back({c->fd, POLLIN, 0});
+                next = std::min(next, c->deadline);
+            }
+            const int n = ::poll(polled.data(), polled.size(), millisecondsUntil(next));
+            if (n < 0 && errno != EINTR)
+                break;
+            if (polled[0].revents) {
+                uint64_t count = 0;
+                (void)!::read(m_wake, &count, sizeof(count));
+            }
+            const auto now = SteadyClock::now();
+            for (std::size_t i = 0; i < waiting.size(); ++i) {
+                Connection &c = *waiting[i];
+                Next step = polled[i + 1].revents ? receive(c, now) : Next::wait;
+                if (step == Next::wait && now >= c.deadline) {
+                    // Headers begun and not finished in time; an idle connection just ends.
+                    if (!c.draining && c.buffered() > 0)
+                        c.sendBestEffort("HTTP/1.1 408 Request Timeout\r\n"
+                                         "Connection: close\r\nContent-Length: 0\r\n\r\n");
+                    step = Next::close;
+                }
+                if (step == Next::serve)
+                    toWorkers(std::move(waiting[i]));
+                else if (step == Next::close)
+                    waiting[i].reset();
+            }
+            std::erase(waiting, nullptr);
+        }
+    }
+
+    void workLoop()
+    {
+        for (;;) {
+            std::unique_ptr<Connection> c;
+            {
+                std::unique_lock lock(m_mutex);
+                m_readyChanged.wait(lock, [this] { return m_stopping || !m_ready.empty(); });
+                if (m_stopping)
+                    return;
+                c = std::move(m_ready.front());
+                m_ready.pop_front();
+                m_active.insert(c->fd);
+            }
+            bool keepOpen = true;
+            // Pipelined requests already received are answered in turn.
+            while (keepOpen && c->hasCompleteHeaders()) {
+                const bool last = ++c->requests >= m_limits.maxRequestsPerConnection || stopping();
+                keepOpen = m_server.serveRequest(*c, last);
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_active.erase(c->fd);
+            }
+            if (keepOpen) {
+                c->deadline = SteadyClock::now()
+                    + (c->buffered() > 0 ? m_limits.headerTimeout : m_limits.keepAliveTimeout);
+                toWaiter(std::move(c));
+            } else if (c->closeAfterAnswer) {
+                c->draining = true;
+                ::shutdown(c->fd, SHUT_WR);
+                c->deadline = SteadyClock::now() + kDrainTime;
+                toWaiter(std::move(c));
+            }
+        }
+    }
+
+    bool stopping()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_stopping;
+    }
+
+    GuardedHttpServer &m_server;
+    const HttpConnectionLimits m_limits;
+    int m_wake = -1;
+    std::thread m_waiter;
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_readyChanged;
+    bool m_stopping = false;
+    std::vector<std::unique_ptr<Connection>> m_incoming;
+    std::deque<std::unique_ptr<Connection>> m_ready;
+    std::set<int> m_active;
+};
+
+GuardedHttpServer::GuardedHttpServer(HttpConnectionLimits limits) : m_limits(limits)
+{
+    // Called by the library when it starts listening; the queue's end stops the threads.
+    new_task_queue = [this] {
+        auto dispatcher = std::make_shared<Dispatcher>(*this);
+        {
+            std::lock_guard lock(m_dispatcherMutex);
+            m_dispatcher = dispatcher;
+        }
+        return new InlineTaskQueue([this, dispatcher] {
+            dispatcher->shutdown();
+            std::lock_guard lock(m_dispatcherMutex);
+            m_dispatcher.reset();
+        });
+    };
+}
+
+GuardedHttpServer::~GuardedHttpServer()
+{
+    if (auto dispatcher = currentDispatcher())
+        dispatcher->shutdown();
+}
+
+std::shared_ptr<GuardedHttpServer::Dispatcher> GuardedHttpServer::currentDispatcher()
+{
+    std::lock_guard lock(m_dispatcherMutex);
+    return m_dispatcher;
+}
+
+bool GuardedHttpServer::raiseListenBacklog()
+{
+    const socket_t sock = svr_sock_;
+    // A second listen on a listening socket only changes its backlog.
+    return sock != INVALID_SOCKET && ::listen(sock, m_limits.listenBacklog) == 0;
+}
+
+void GuardedHttpServer::closeConnectionAfterAnswer()
+{
+    t_closeAfterAnswer = true;
+}
+
+bool GuardedHttpServer::process_and_close_socket(socket_t sock)
+{
+    if (auto dispatcher = currentDispatcher()) {
+        dispatcher->add(sock);
+        return true;
+    }
+    ::close(sock);
+    return false;
+}
+
+bool GuardedHttpServer::serveRequest(Connection &connection, bool lastRequest)
+{
+    const auto now = SteadyClock::now();
+    ConnectionStream stream(connection.fd, connection.buffer, connection.position,
+        now + m_limits.requestTimeout, now + m_limits.bodyTimeout, m_limits.ioTimeout);
+    t_closeAfterAnswer = false;
+    bool closedByClient = false;
+    const bool answered = process_request(stream, lastRequest, closedByClient, nullptr);
+    connection.closeAfterAnswer = std::exchange(t_closeAfterAnswer, false);
+    connection.compact();
+    return answered && !closedByClient && !lastRequest && !connection.closeAfterAnswer
+        && svr_sock_ != INVALID_SOCKET;
+}
+
+} // namespace velmora

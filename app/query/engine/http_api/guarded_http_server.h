@@ -1,0 +1,47 @@
+#pragma once
+
+#include "query/engine/http_api/http_connection_limits.h"
+
+#include <httplib.h>
+
+#include <memory>
+#include <mutex>
+
+namespace velmora {
+
+/// The library's server with its connection handling replaced. One thread receives the
+/// headers of every connection under a deadline of its own (the library renews its read
+/// time-out with each byte, so a client sending one byte at a time holds a worker for ever);
+/// requests whose headers are complete go to the worker threads, which answer them through the
+/// library's request parser and routes. Sockets get TCP_NODELAY so answers written in two parts
+/// do not wait for the client's delayed acknowledgement, and the listen backlog is raised.
+class GuardedHttpServer final : public httplib::Server
+{
+public:
+    explicit GuardedHttpServer(HttpConnectionLimits limits = {});
+    ~GuardedHttpServer() override;
+
+    /// After a bind: the backlog the library's own listen call leaves at 5.
+    bool raiseListenBacklog();
+
+    /// Called by a handler that answers without reading the request's body: the connection
+    /// ends after this answer, once what the client still sends has been read and dropped.
+    static void closeConnectionAfterAnswer();
+
+    const HttpConnectionLimits &limits() const { return m_limits; }
+
+private:
+    struct Connection;
+    class Dispatcher;
+
+    bool process_and_close_socket(socket_t sock) override;
+    // One request of a connection whose headers are buffered; false when it must close.
+    bool serveRequest(Connection &connection, bool lastRequest);
+    std::shared_ptr<Dispatcher> currentDispatcher();
+
+    HttpConnectionLimits m_limits;
+    std::mutex m_dispatcherMutex;
+    std::shared_ptr<Dispatcher> m_dispatcher; // while listening
+};
+
+} // namespace velmora

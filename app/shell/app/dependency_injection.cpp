@@ -1,0 +1,279 @@
+#include "dependency_injection.h"
+
+#include "core/foundation/common/run_on_owner_thread.h"
+#include "core/foundation/common/session_details_opener.h"
+#include "core/foundation/common/shell_services.h"
+#include "core/foundation/registry/service_registry.h"
+#include "core/foundation/types/integrations.h"
+#include "features/agent/data/agent_services.h"
+#include "features/agent_transport/mcp/assistant_transport_services.h"
+#include "features/analytics/load/analytics_save_hooks.h"
+#include "features/daily/wellness/daily_metric_readers.h"
+#include "features/daily/wellness/readiness/readiness_service.h"
+#include "features/dashboards/dashboard/data/repositories/native_dashboard_repository.h"
+#include "features/dashboards/home/home_page_controller.h"
+#include "features/integrations/base_sync.h"
+#include "features/integrations/integration_services.h"
+#include "features/integrations/sync_loading_controller.h"
+#include "features/planning/planning_services.h"
+#include "features/saved_filters/filter_services.h"
+#include "features/sleep/data/queries/sleep_lookups.h"
+#include "features/sleep/sleep_services.h"
+#include "features/tag_store/tag_services.h"
+#include "features/training_queries/queries/training_metric_reader.h"
+#include "kit/shell_kit/window/velmora_window_manager_controller.h"
+#include "kit/ui_kit/snackbar/velmora_toaster.h"
+#include "query/engine/metric_query_services.h"
+#include "shell/navigation/dashboard_refresh_target.h"
+#include "startup_backups.h"
+#include "startup_integrations.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/sample_store_services.h"
+#include "stores/settings/velmora_directories.h"
+#include "stores/training/data/training_session_repository.h"
+#include "views/agent_chat/agent_chat_registration.h"
+#include "views/athlete_settings/athlete/athlete_settings_page_services.h"
+#include "views/authentication/auth_notifier.h"
+#include "views/date_menu/default_date_context_menu.h"
+#include "views/home/home_page.h"
+#include "views/home/tiles/home_widget_tiles.h"
+#include "views/home_tiles/dashboard_widget/widget_drill_down.h"
+#include "views/intervals/intervals_services.h"
+#include "views/session_details/open/open_training_session_details.h"
+#include "views/settings_pages/settings_page_dependencies.h"
+#include "views/settings_pages/settings_pages_registration.h"
+#include "views/sleep/providers/sleep_charts_controller.h"
+#include "views/sleep/screens/details/sleep_details.h"
+
+namespace velmora {
+
+namespace {
+
+// Readiness reads the nights through the sleep lookups; neither area links the other.
+void registerReadinessNights(ServiceRegistry &registry)
+{
+    ReadinessNightsSource source;
+    source.read
+        = [&registry](const DateTime &start, const DateTime &end) -> Result<std::vector<ValueMap>> {
+        auto database = registry.tryFind<VelmoraDatabase>();
+        if (!database)
+            return Failure(QStringLiteral("The database is not registered"), FailureKind::state);
+        // Naps do not count towards readiness.
+        auto nights = getSleepForRange(*database, start, end, std::nullopt, true);
+        if (!nights)
+            return nights.error();
+        std::vector<ValueMap> maps;
+        maps.reserve(nights.value().size());
+        for (const Sleep &night : nights.value())
+            maps.push_back(night.toMap());
+        return maps;
+    };
+    registry.put<ReadinessNightsSource>(std::make_shared<ReadinessNightsSource>(std::move(source)));
+}
+
+// The refresh hot key runs on a worker and waits; the controller itself lives on the interface
+// thread, so the widget reload is posted there and the worker waits for its completion.
+class HomeDashboardRefreshTarget final : public DashboardRefreshTarget
+{
+public:
+    explicit HomeDashboardRefreshTarget(ServiceRegistry &registry) : m_registry(registry) { }
+    bool isLoading() const override
+    {
+        auto controller = m_registry.tryFind<HomePageController>();
+        return !controller || controller->isLoading();
+    }
+    void refreshIntegrations() override
+    {
+        onInterfaceThread(&HomePageController::refreshIntegrations);
+    }
+    void reloadWidgetQueries() override
+    {
+        onInterfaceThread(&HomePageController::reloadWidgetQueries);
+    }
+
+private:
+    void onInterfaceThread(void (HomePageController::*operation)(HomePageController::Done))
+    {
+        auto controller = m_registry.find<HomePageController>();
+        runOnOwnerThreadAndWait(
+            controller.get(), [controller, operation](std::function<void()> done) {
+                ((*controller).*operation)(std::move(done));
+            });
+    }
+
+    ServiceRegistry &m_registry;
+};
+
+// The home page's refresh and its hot key sync what the signed-in user connected, through the
+// one sync function. Both lookups happen when a refresh runs: the sign-in holder is made after
+// this table.
+void registerHomeIntegrationSync(ServiceRegistry &registry)
+{
+    HomeIntegrationSync sync;
+    sync.signedInIntegrations = [&registry]() -> std::optional<QStringList> {
+        auto auth = registry.tryFind<AuthNotifier>();
+        if (!auth)
+            return std::nullopt;
+        // The holder lives on the interface thread; this worker waits there for a copy of the
+        // user record the holder has (a refresh never reloads it, so no other pool work waits).
+        auto names = std::make_shared<std::optional<QStringList>>();
+        AuthNotifier *holder = auth.get();
+        runOnOwnerThreadAndWait(holder, [holder, names](std::function<void()> done) {
+            if (const auto &info = holder->userInfo(); info && holder->user()) {
+                QStringList list;
+                for (const IntegrationWithMethod &entry : info->integrations)
+                    list << entry.name;
+                *names = list;
+            }
+            done();
+        });
+        return *names;
+    };
+    sync.sync = [&registry](const QString &name, const DateTime &start, const DateTime &end) {
+        auto function = registry.tryFind<SyncFunction>(kSyncFunctionTag);
+        if (!function)
+            throw std::runtime_error("no sync function");
+        for (const auto &[key, integration] : getAvailableIntegrationsMap()) {
+            if (key != name || !integration)
+                continue;
+            if (const SyncOutcome outcome = (*function)(*integration, DateTimeRange {start, end}))
+                throw std::runtime_error(outcome->message.toStdString());
+            return;
+        }
+    };
+    registry.put(std::make_shared<HomeIntegrationSync>(std::move(sync)));
+}
+
+// The dashboard store (also under "cloud", the same object), its use cases, and the home page
+// controller, built at its first lookup.
+void registerHomeDashboardServices(ServiceRegistry &registry)
+{
+    const QString settingsDirectory = getVelmoraSettingsDirectory(registry);
+    if (settingsDirectory.isEmpty()) {
+        // No folder to bind to: a store on "" would write below the file system's root.
+        getLogger("dashboards")
+            .error(QStringLiteral("No settings directory: dashboards unavailable"));
+        return;
+    }
+    auto repository = std::make_shared<NativeDashboardRepository>(settingsDirectory);
+    registry.put<AbstractDashboardRepository>(repository);
+    registry.put<AbstractDashboardRepository>(repository, QStringLiteral("cloud"));
+    registry.put(std::make_shared<SaveDashboardUseCase>(repository));
+    registry.put(std::make_shared<UpdateDashboardUseCase>(repository));
+    registry.put(std::make_shared<DeleteDashboardUseCase>(repository));
+    registry.put(std::make_shared<SyncDashboardsUseCase>(repository));
+    registry.lazyPut<HomePageController>([&registry] {
+        HomePageServices services {registry.find<AbstractDashboardRepository>(),
+            registry.find<SyncDashboardsUseCase>(), registry.find<SaveDashboardUseCase>(),
+            registry.find<UpdateDashboardUseCase>(), registry.find<DeleteDashboardUseCase>()};
+        return std::make_shared<HomePageController>(std::move(services), registry);
+    });
+    registry.put<DashboardRefreshTarget>(std::make_shared<HomeDashboardRefreshTarget>(registry));
+    registerHomeIntegrationSync(registry);
+    // Before the page: its top bar reads the dialog hook when it is first built.
+    registerHomeWidgetTiles(registry);
+    registerHomePage(registry);
+}
+
+// A tile's row, route or sample point, and a table row's "Show details", open the session or
+// night behind them.
+void registerWidgetDrillDowns(ServiceRegistry &registry)
+{
+    registry.put(std::make_shared<WidgetDrillDownHooks>(
+        WidgetDrillDownHooks {[&registry](const QString &sessionId) {
+                                  openTrainingSessionDetailsById(registry, sessionId);
+                              },
+            [&registry](const Sleep &night) -> QWidget * {
+                return new SleepDetails(night, sleepChartsControllerFrom(registry));
+            }}));
+    registry.put(std::make_shared<SessionDetailsOpener>(
+        SessionDetailsOpener {[&registry](const QString &sessionId) {
+            openTrainingSessionDetailsById(registry, sessionId);
+        }}));
+}
+
+} // namespace
+
+// One call per subsystem, each declared in that subsystem's own header. The order is part of
+// the contract: later rows look up earlier ones while they are built, and eager controllers run
+// their start hooks in this order.
+//   1. shell: UUID generator, notifications, chart hover bus
+//   2. settings repository, then the settings directory every file repository is bound to
+//   3. dashboards, custom metrics, filters, user scripts (with their "cloud" and "local-only"
+//      twins), saved views, templates, planned sessions, athlete settings, session links
+//   4. metric evaluators, the day map, session linking, global commands and menu actions
+//   5. snapshots, workout scheduling, suggestions, the assistant's services, page controllers,
+//      sync loading, the window manager, integration info controllers
+//   6. deep links, the OAuth coordinator (with a backend client), URL protocol
+//   7. the sync function ("syncFunction")
+// A subsystem that is not built yet has no call here.
+void initializeDependencies(ServiceRegistry &registry)
+{
+    registerShellServices(registry);
+    registerHomeDashboardServices(registry);
+    registerFilterServices(registry);
+    // Templates, planned sessions and the planning settings on the settings directory.
+    registerPlanningStores(registry);
+    // Settings, the database and the sample store are registered by the initialisation steps
+    // that run before this table (the data directory depends on the settings).
+    registerSampleStoreServices(registry);
+    // Backups of both stores; the settings holder made after this table backs up through it.
+    registerICloudBackupService(registry);
+    registerTrainingServices(registry);
+    // Before the first repository lookup: the repository takes its save hooks when it is built.
+    registerTrainingAnalyticsServices(registry);
+    // The metric query engine reads the training domain through the session store.
+    registerTrainingQueryServices(registry);
+    // ... and the sleep and Apple Health domains through the sleep tables.
+    registerSleepQueryServices(registry);
+    registerSleepViewServices(registry);
+    registerWidgetDrillDowns(registry);
+    registerDefaultDateContextMenu(registry);
+    // The tag controller, and the tag readers of the query engine and its suggestions.
+    registerTagServices(registry);
+    // The wide athlete page's controller, built on first use over the athlete settings holder.
+    registerAthleteSettingsPageServices(registry);
+    registry.put(std::make_shared<SettingsPageHooks>(SettingsPageHooks {
+        [&registry](QWidget *parent) { return makeAthleteSettingsView(registry, parent); },
+        [&registry](QWidget *parent) { return makeAthleteSettingsMobile(registry, parent); }}));
+    // Pages 6 and 8: the settings and the tag types.
+    registerSettingsPages(registry);
+    // Activity, stress, vitals and readiness readers of the engine.
+    registerDailyMetricReaders(registry);
+    registerReadinessNights(registry);
+    registerMetricQueryServices(registry);
+    // Links of planned to completed sessions, over the database and the planned sessions.
+    registerSessionLinkingServices(registry);
+    // The assistant's chat history under the data directory.
+    registerAgentServices(registry);
+    // The assistant's streaming chat client and session endpoints; their snackbars go to the
+    // main window's toaster on its thread.
+    registerAssistantTransportServices(
+        registry, {[&registry](const QString &title, const QString &message, SnackbarType type) {
+            if (auto toaster = registry.tryFind<VelmoraToaster>())
+                QMetaObject::invokeMethod(
+                    toaster.get(),
+                    [weak = std::weak_ptr<VelmoraToaster>(toaster), title, message, type] {
+                        if (auto shown = weak.lock())
+                            shown->show(title, message, type);
+                    },
+                    Qt::QueuedConnection);
+        }});
+    // The factory of the chat pages' chat services, over the session service of start-up.
+    registerAgentChatServices(registry);
+    // The sync state the top bar's indicator reads and the provider syncs report to.
+    registerSyncLoadingServices(registry);
+    // One window manager per main window; registering it binds Ctrl+W once a frame is there.
+    registerWindowManagerServices(registry);
+    // The intervals.icu connection, which the wizard's card and the integration page share.
+    registerIntervalsServices(registry);
+    // Sync progress, deep links and the OAuth coordinator, then the sync function last.
+    registerIntegrationServices(registry, integrationWindowHooks(registry));
+}
+
+void initializeDependencies()
+{
+    initializeDependencies(ServiceRegistry::instance());
+}
+
+} // namespace velmora

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "stores/database/table_descriptor.h"
+
+#include <vector>
+
+namespace velmora {
+
+// The tables of each group in creation order; the catalogue interleaves them.
+/// A session's segments and laps by session: every save and load of a session looks its
+/// children up by it. Files made before they were declared get them when opened.
+extern const char *const kSessionSegmentsIndex;
+extern const char *const kSessionLapsIndex;
+std::vector<TableDefinition> coreTableDefinitions();
+std::vector<TableDefinition> sleepTableDefinitions();
+std::vector<TableDefinition> dailyTableDefinitions();
+
+} // namespace velmora

@@ -1,0 +1,648 @@
+#include "stores/samples/duckdb/duckdb_service.h"
+
+#include "core/foundation/config.h"
+#include "core/foundation/logger.h"
+#include "stores/database/table_descriptor.h"
+#include "stores/samples/backup/file_verification_utils.h"
+#include "stores/samples/duckdb/duckdb_util.h"
+#include "stores/samples/duckdb/migrations.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <duckdb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// Services alive in this process, so that a thread ending after a service is gone does not
+// touch it. Never destroyed: a service held in a static (a benchmark's shared store) may end
+// after this file's statics would.
+std::mutex &liveServicesMutex()
+{
+    static auto *m = new std::mutex;
+    return *m;
+}
+
+std::set<const DuckDBService *> &liveServices()
+{
+    static auto *s = new std::set<const DuckDBService *>;
+    return *s;
+}
+
+// Puts `from` in the place of `to` with one rename, after both the file and, once renamed, its
+// directory are on the disk, so a kill leaves the old file or the new one, whole.
+bool replaceFile(const QString &from, const QString &to)
+{
+    if (!FileVerificationUtils::syncFileToDisk(from))
+        return false;
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    FileVerificationUtils::syncFileToDisk(QFileInfo(to).absolutePath());
+    return true;
+}
+
+} // namespace
+
+// The services this thread has a connection of; each gets it back when the thread ends.
+struct DuckDBThreadConnections
+{
+    std::vector<DuckDBService *> services;
+
+    void add(DuckDBService *service)
+    {
+        if (std::find(services.begin(), services.end(), service) == services.end())
+            services.push_back(service);
+    }
+    ~DuckDBThreadConnections()
+    {
+        std::lock_guard lock(liveServicesMutex());
+        for (DuckDBService *service : services)
+            if (liveServices().count(service))
+                service->releaseConnection(std::this_thread::get_id());
+    }
+};
+
+namespace {
+
+thread_local DuckDBThreadConnections tl_connections;
+
+// Per-thread nesting of operations, so a callback may call the service again (a reader inside
+// a transaction) without taking the locks twice or opening a second transaction.
+struct Nesting
+{
+    const DuckDBService *service;
+    int operations;
+    int transactions;
+    int exclusive; // this thread holds the write gate alone
+};
+thread_local std::vector<Nesting> tl_nesting;
+
+Nesting &nestingFor(const DuckDBService *service)
+{
+    for (Nesting &n : tl_nesting)
+        if (n.service == service)
+            return n;
+    tl_nesting.push_back({service, 0, 0, 0});
+    return tl_nesting.back();
+}
+
+void dropNesting(const DuckDBService *service)
+{
+    for (auto it = tl_nesting.begin(); it != tl_nesting.end(); ++it)
+        if (it->service == service && it->operations == 0 && it->transactions == 0
+            && it->exclusive == 0) {
+            tl_nesting.erase(it);
+            return;
+        }
+}
+
+const QString kNotInitialized = QStringLiteral("Database not initialized");
+
+// Holds the write gate alone, unless this thread already does.
+class ExclusiveWrites
+{
+public:
+    ExclusiveWrites(const DuckDBService *service, DuckDBWriteGate &gate)
+        : m_service(service), m_gate(gate)
+    {
+        Nesting &n = nestingFor(service);
+        m_owner = n.exclusive == 0;
+        if (m_owner)
+            m_gate.lock();
+        ++n.exclusive;
+    }
+    ~ExclusiveWrites()
+    {
+        --nestingFor(m_service).exclusive;
+        if (m_owner)
+            m_gate.unlock();
+        dropNesting(m_service);
+    }
+    ExclusiveWrites(const ExclusiveWrites &) = delete;
+    ExclusiveWrites &operator=(const ExclusiveWrites &) = delete;
+
+private:
+    const DuckDBService *m_service;
+    DuckDBWriteGate &m_gate;
+    bool m_owner = false;
+};
+
+// DuckDB reports two transactions that changed the same rows as a conflict, and two that
+// added the same key as a duplicate key; run alone, the later one then sees the earlier one.
+bool isWriteConflict(const Failure &f)
+{
+    return f.message.contains(QLatin1String("conflict"), Qt::CaseInsensitive)
+        || f.message.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+DuckDBService::DuckDBService(QString dataDirectory) : m_dataDirectory(std::move(dataDirectory))
+{
+    std::lock_guard lock(liveServicesMutex());
+    liveServices().insert(this);
+}
+
+DuckDBService::~DuckDBService()
+{
+    {
+        std::lock_guard lock(liveServicesMutex());
+        liveServices().erase(this);
+    }
+    close();
+}
+
+void DuckDBService::releaseConnection(std::thread::id thread)
+{
+    std::unique_ptr<DuckDBConnection> released;
+    {
+        std::lock_guard lock(m_connectionsMutex);
+        auto it = m_connections.find(thread);
+        if (it == m_connections.end())
+            return;
+        released = std::move(it->second);
+        m_connections.erase(it);
+    }
+    // Disconnected outside the lock; an ending thread has no operation running on it.
+}
+
+size_t DuckDBService::openConnectionCount() const
+{
+    std::lock_guard lock(m_connectionsMutex);
+    return m_connections.size();
+}
+
+Result<QString> DuckDBService::getDatabasePath() const
+{
+    QDir dir(m_dataDirectory);
+    if (m_dataDirectory.isEmpty() || (!dir.exists() && !QDir().mkpath(m_dataDirectory))) {
+        getLogger("samples").error(
+            QStringLiteral("Failed to create database directory"), m_dataDirectory);
+        return Failure(QStringLiteral("Failed to create database directory: ") + m_dataDirectory,
+            FailureKind::io);
+    }
+    return dir.filePath(namespacedStorageName(QStringLiteral("velmora-duckdb.duckdb")));
+}
+
+VoidResult DuckDBService::initialize()
+{
+    Logger &log = getLogger("samples");
+    close();
+    std::unique_lock lifecycle(m_lifecycleMutex);
+    auto fail = [&](const Failure &f) -> VoidResult {
+        log.error(QStringLiteral("❌ Failed to initialize DuckDB"), f.message);
+        return f;
+    };
+
+    Result<QString> path = getDatabasePath();
+    if (path.isFailure())
+        return fail(path.error());
+    // A copy left by a compaction that did not finish; the store itself was never touched,
+    // and the compaction runs again.
+    const QString compacting = path.value() + QStringLiteral(".compacting");
+    const bool interrupted = QFile::exists(compacting);
+    QFile::remove(compacting);
+    QFile::remove(compacting + QStringLiteral(".wal"));
+
+    bool rebuilt = false;
+    if (VoidResult opened = openAndMigrate(path.value(), &rebuilt); opened.isFailure())
+        return fail(opened.error());
+    if ((rebuilt || interrupted) && compactInto(compacting)) {
+        closeDatabase();
+        waitAtFaultPoint("sample-store-compaction-before-rename");
+        const bool swapped = replaceFile(compacting, path.value());
+        if (!swapped)
+            QFile::remove(compacting);
+        if (VoidResult reopened = openAndMigrate(path.value(), nullptr); reopened.isFailure())
+            return fail(reopened.error());
+        if (swapped)
+            log.info(QStringLiteral("🦆 Sample store compacted after its upgrade"));
+    }
+    m_migrated = true;
+    log.info(QStringLiteral("🦆 DuckDB migrations OK at: ") + path.value());
+    return {};
+}
+
+VoidResult DuckDBService::openAndMigrate(const QString &path, bool *rebuilt)
+{
+    duckdb_database db = nullptr;
+    char *openError = nullptr;
+    QByteArray file = path.toUtf8();
+    const bool logReplayed = QFileInfo(path + QStringLiteral(".wal")).size() > 0;
+    if (duckdb_open_ext(file.constData(), &db, nullptr, &openError) != DuckDBSuccess) {
+        // The file and its write-ahead log are kept as they are: deleting the log would throw
+        // away committed samples, and the user can still restore the latest backup.
+        QString message
+            = QStringLiteral("Cannot open the sample store at %1: %2")
+                  .arg(path,
+                      openError ? QString::fromUtf8(openError) : QStringLiteral("unknown error"));
+        if (openError)
+            duckdb_free(openError);
+        return Failure(message, FailureKind::unopenable);
+    }
+    m_database = db;
+    m_walPath = path + QStringLiteral(".wal");
+    Result<DuckDBConnection *> con = ensureConnection();
+    if (con.isFailure())
+        return con.error();
+    configureDatabase(*con.value());
+    if (VoidResult migrated = runMigrations(*con.value(), 1 << 30, rebuilt); migrated.isFailure())
+        return migrated;
+    if (logReplayed)
+        removeDuplicateTrainingSamples(*con.value());
+    return {};
+}
+
+// DuckDB 1.4 can replay the log of a kill wrongly where a transaction wrote whole row groups
+// straight into the file: the deletes of rows it replaced are lost, so a re-imported session
+// holds its old samples beside its new ones. Imports keep their transactions below a row group;
+// a store that still holds a time twice after an unclean end keeps the copy written last.
+void DuckDBService::removeDuplicateTrainingSamples(DuckDBConnection &c)
+{
+    Logger &log = getLogger("samples");
+    auto sessions
+        = c.query(QStringLiteral("SELECT DISTINCT duckdb_session_id FROM (SELECT duckdb_session_id "
+                                 "FROM training_samples GROUP BY duckdb_session_id, \"timestamp\" "
+                                 "HAVING count(*) > 1) ORDER BY 1"));
+    if (sessions.isFailure()) {
+        log.warning(QStringLiteral("Could not look for training samples stored twice"),
+            sessions.error().message);
+        return;
+    }
+    if (sessions.value().rows.empty())
+        return;
+    QStringList ids;
+    for (const ValueList &row : sessions.value().rows)
+        ids << QString::number(row.front().toInt());
+    const QString in = ids.join(QStringLiteral(", "));
+    VoidResult removed = c.execute(QStringLiteral("BEGIN TRANSACTION"));
+    Result<DuckDBRows> deleted = Failure(QString(), FailureKind::duckdb);
+    if (removed.isSuccess()) {
+        deleted = c.query(QStringLiteral(
+            "DELETE FROM training_samples WHERE rowid IN (SELECT rowid FROM (SELECT rowid, "
+            "row_number() OVER (PARTITION BY duckdb_session_id, \"timestamp\" ORDER BY "
+            "rowid DESC) AS copy FROM training_samples WHERE duckdb_session_id IN (%1)) "
+            "WHERE copy > 1)")
+                              .arg(in));
+        removed = deleted.isFailure() ? VoidResult(deleted.error())
+                                      : c.execute(QStringLiteral("COMMIT"));
+    }
+    if (removed.isFailure()) {
+        (void)c.execute(QStringLiteral("ROLLBACK"));
+        log.error(QStringLiteral("Could not remove training samples stored twice"),
+            removed.error().message);
+        return;
+    }
+    const int64_t rows
+        = deleted.value().rows.empty() ? 0 : deleted.value().rows.front().front().toInt();
+    log.warning(QStringLiteral(
+        "🦆 Removed %1 training samples stored twice in %2 sessions after an unclean end")
+                    .arg(rows)
+                    .arg(ids.size()));
+}
+
+void DuckDBService::closeDatabase()
+{
+    std::lock_guard lock(m_connectionsMutex);
+    m_connections.clear();
+    if (m_database) {
+        duckdb_database db = m_database;
+        duckdb_close(&db);
+    }
+    m_database = nullptr;
+    m_isConnectionValid = false;
+}
+
+// A table rebuilt by an upgrade leaves the old one's space free inside the file, and DuckDB
+// gives a file's space back only from its end. A copy of the whole database holds just the
+// rows; it is written beside the store and put in its place with one rename, so a kill at any
+// moment leaves either file whole.
+bool DuckDBService::compactInto(const QString &copy)
+{
+    Logger &log = getLogger("samples");
+    Result<DuckDBConnection *> con = ensureConnection();
+    if (con.isFailure())
+        return false;
+    DuckDBConnection &c = *con.value();
+    auto name = c.query(QStringLiteral("SELECT current_database()"));
+    if (name.isFailure() || name.value().rows.empty())
+        return false;
+    VoidResult done = c.execute(QStringLiteral("CHECKPOINT"));
+    // A new store, or one whose rebuilt tables were small, has little to give back.
+    auto size
+        = c.query(QStringLiteral("SELECT free_blocks, total_blocks FROM pragma_database_size() "
+                                 "WHERE database_name = current_database()"));
+    if (done.isSuccess() && size.isSuccess() && !size.value().rows.empty()) {
+        const int64_t freeBlocks = size.value().rows.front()[0].toInt();
+        const int64_t totalBlocks = size.value().rows.front()[1].toInt();
+        if (freeBlocks < 4 || freeBlocks * 4 < totalBlocks)
+            return false;
+    }
+    if (done.isSuccess())
+        done = c.execute(QStringLiteral("ATTACH '%1' AS velmora_compacting").arg(escapeSql(copy)));
+    if (done.isSuccess()) {
+        done = c.execute(QStringLiteral("COPY FROM DATABASE %1 TO velmora_compacting")
+                             .arg(quoteIdentifier(name.value().rows.front().front().toString())));
+        if (done.isSuccess())
+            done = c.execute(QStringLiteral("CHECKPOINT velmora_compacting"));
+        VoidResult detached = c.execute(QStringLiteral("DETACH velmora_compacting"));
+        if (done.isSuccess())
+            done = detached;
+    }
+    // Anything still in the store's log would be lost with the old file.
+    if (done.isSuccess() && QFileInfo(m_walPath).size() > 0)
+        done = Failure(QStringLiteral("the store's log is not empty"), FailureKind::state);
+    if (done.isSuccess() && QFileInfo::exists(copy + QStringLiteral(".wal")))
+        done = Failure(QStringLiteral("the copy's log is not empty"), FailureKind::state);
+    if (done.isFailure()) {
+        log.warning(
+            QStringLiteral("The upgraded sample store was not compacted"), done.error().message);
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral(".wal"));
+        return false;
+    }
+    return true;
+}
+
+bool DuckDBService::isInitialized() const
+{
+    std::lock_guard lock(m_connectionsMutex);
+    // The thread that opened the store may have ended and taken its connection with it.
+    return m_database && m_isConnectionValid && m_migrated;
+}
+
+Result<DuckDBConnection *> DuckDBService::ensureConnection()
+{
+    std::lock_guard lock(m_connectionsMutex);
+    if (!m_database) {
+        getLogger("samples").error(
+            QStringLiteral("❌ Cannot establish connection - database not initialized"));
+        return Failure(kNotInitialized, FailureKind::state);
+    }
+    auto &slot = m_connections[std::this_thread::get_id()];
+    if (slot)
+        return slot.get();
+    duckdb_connection con = nullptr;
+    if (duckdb_connect(m_database, &con) != DuckDBSuccess) {
+        getLogger("samples").error(QStringLiteral("❌ Failed to create DuckDB connection"));
+        m_connections.erase(std::this_thread::get_id());
+        if (m_connections.empty())
+            m_isConnectionValid = false;
+        return Failure(QStringLiteral("Failed to create DuckDB connection"), FailureKind::duckdb);
+    }
+    slot.reset(new DuckDBConnection(con));
+    m_isConnectionValid = true;
+    tl_connections.add(this);
+    return slot.get();
+}
+
+void DuckDBService::configureDatabase(DuckDBConnection &connection)
+{
+    if (VoidResult r = connection.execute(QStringLiteral("PRAGMA force_compression='Auto';"));
+        r.isFailure())
+        getLogger("samples").warning(
+            QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
+    // DuckDB folds its log into the file at 16 MiB on its own, under the store's own 64 MiB
+    // rule; every few long rides then paid for a checkpoint inside their commit.
+    if (VoidResult r = connection.execute(QStringLiteral("SET checkpoint_threshold = '64MiB';"));
+        r.isFailure())
+        getLogger("samples").warning(
+            QStringLiteral("Failed to configure DuckDB settings"), r.error().message);
+}
+
+Result<DuckDBConnection *> DuckDBService::getConnection()
+{
+    std::shared_lock lifecycle(m_lifecycleMutex, std::defer_lock);
+    if (nestingFor(this).operations == 0)
+        lifecycle.lock();
+    auto con = ensureConnection();
+    dropNesting(this);
+    return con;
+}
+
+VoidResult DuckDBService::runOperation(
+    Mode mode, const std::function<VoidResult(DuckDBConnection &)> &body)
+{
+    Logger &log = getLogger("samples");
+    Nesting *nesting = &nestingFor(this);
+    std::shared_lock lifecycle(m_lifecycleMutex, std::defer_lock);
+    if (nesting->operations == 0)
+        lifecycle.lock();
+    ++nesting->operations;
+    struct Leave
+    {
+        DuckDBService *self;
+        ~Leave()
+        {
+            --nestingFor(self).operations;
+            dropNesting(self);
+        }
+    } leave {this};
+
+    Result<DuckDBConnection *> con = ensureConnection();
+    if (con.isFailure())
+        return con.error();
+    DuckDBConnection &c = *con.value();
+
+    if (mode == Mode::plain || nestingFor(this).transactions > 0) {
+        // A nested transaction joins the one already open on this thread's connection.
+        VoidResult r = body(c);
+        if (r.isFailure() && mode == Mode::plain)
+            log.error(QStringLiteral("❌ DuckDB operation failed"), r.error().message);
+        return r;
+    }
+
+    VoidResult r;
+    if (mode == Mode::concurrentTransaction && nestingFor(this).exclusive == 0) {
+        {
+            std::shared_lock shared(m_writeGate);
+            r = runTransaction(c, body);
+        }
+        if (r.isFailure() && isWriteConflict(r.error())) {
+            log.warning(
+                QStringLiteral("DuckDB write conflict; running the transaction again alone"),
+                r.error().message);
+            ExclusiveWrites alone(this, m_writeGate);
+            r = runTransaction(c, body);
+        }
+    } else {
+        ExclusiveWrites alone(this, m_writeGate);
+        r = runTransaction(c, body);
+    }
+    if (r.isFailure()) {
+        log.error(QStringLiteral("❌ DuckDB transaction failed"), r.error().message);
+        return r;
+    }
+    if (checkpointDue()) {
+        ExclusiveWrites alone(this, m_writeGate);
+        if (checkpointDue()) // another writer may have folded the log in meanwhile
+            checkpointAfterWrite(c);
+    }
+    return r;
+}
+
+VoidResult DuckDBService::runTransaction(
+    DuckDBConnection &c, const std::function<VoidResult(DuckDBConnection &)> &body)
+{
+    ++nestingFor(this).transactions;
+    VoidResult r = c.execute(QStringLiteral("BEGIN TRANSACTION"));
+    if (r.isSuccess())
+        r = body(c);
+    if (r.isSuccess())
+        r = c.execute(QStringLiteral("COMMIT"));
+    --nestingFor(this).transactions;
+    if (r.isFailure()) {
+        (void)c.execute(QStringLiteral("ROLLBACK"));
+        return r;
+    }
+    m_writesSinceCheckpoint = true;
+    return r;
+}
+
+bool DuckDBService::checkpointDue() const
+{
+    if (m_checkpointAfterWrites && m_checkpointDeferrals == 0)
+        return true;
+    // The store folds its log in by itself only when no other transaction is open, which
+    // concurrent writers rarely leave it; the log's rows stay in memory until then.
+    return !m_walPath.isEmpty() && QFileInfo(m_walPath).size() > m_maxWalBytes;
+}
+
+void DuckDBService::checkpointAfterWrite(DuckDBConnection &c)
+{
+    // Committed data is safe in the write-ahead log already; folding it into the file keeps
+    // a later unclean exit from depending on a log replay.
+    m_writesSinceCheckpoint = false;
+    if (VoidResult cp = c.execute(QStringLiteral("CHECKPOINT;")); cp.isFailure()) {
+        m_writesSinceCheckpoint = true;
+        getLogger("samples").warning(
+            QStringLiteral("DuckDB checkpoint after write failed"), cp.error().message);
+    }
+}
+
+VoidResult DuckDBService::checkpoint()
+{
+    return withWritesPaused([] { return VoidResult(); });
+}
+
+VoidResult DuckDBService::withWritesPaused(const std::function<VoidResult()> &work)
+{
+    Nesting *nesting = &nestingFor(this);
+    std::shared_lock lifecycle(m_lifecycleMutex, std::defer_lock);
+    if (nesting->operations == 0)
+        lifecycle.lock();
+    Result<DuckDBConnection *> con = ensureConnection();
+    dropNesting(this);
+    if (con.isFailure()) {
+        getLogger("samples").error(
+            QStringLiteral("Error checkpointing DuckDB"), con.error().message);
+        return con.error();
+    }
+    if (nestingFor(this).transactions > 0) {
+        dropNesting(this);
+        return Failure(
+            QStringLiteral("Cannot checkpoint DuckDB inside a transaction"), FailureKind::state);
+    }
+    ExclusiveWrites alone(this, m_writeGate);
+    m_writesSinceCheckpoint = false;
+    if (VoidResult r = con.value()->execute(QStringLiteral("CHECKPOINT;")); r.isFailure()) {
+        m_writesSinceCheckpoint = true;
+        getLogger("samples").error(QStringLiteral("Error checkpointing DuckDB"), r.error().message);
+        return r;
+    }
+    return work();
+}
+
+void DuckDBService::close()
+{
+    // Not through the per-thread nesting: a store closed at exit may outlive this thread's
+    // own bookkeeping. An operation of this thread would hold the lifecycle lock anyway.
+    std::unique_lock lifecycle(m_lifecycleMutex);
+    std::unique_lock alone(m_writeGate);
+    closeDatabase();
+    m_migrated = false;
+}
+
+DuckDBService::CheckpointDeferral::CheckpointDeferral(DuckDBService *service) : m_service(service)
+{
+    ++m_service->m_checkpointDeferrals;
+}
+
+DuckDBService::CheckpointDeferral::~CheckpointDeferral()
+{
+    // The last deferral folds what was written meanwhile into the file; a store closed in
+    // the meantime has nothing left to fold.
+    if (--m_service->m_checkpointDeferrals == 0 && m_service->m_writesSinceCheckpoint
+        && m_service->isInitialized())
+        (void)m_service->checkpoint();
+}
+
+DuckDBService::BulkWrites::BulkWrites(DuckDBService *service) : m_service(service)
+{
+    std::lock_guard lock(m_service->m_bulkMutex);
+    if (m_service->m_bulkWriters++ > 0)
+        return;
+    auto before = m_service->executeWithConnection([](DuckDBConnection &c) -> Result<QString> {
+        auto threads = c.query(QStringLiteral("SELECT current_setting('threads')"));
+        if (threads.isFailure())
+            return threads.error();
+        // The limit reads back rounded, so it is reset rather than set to what it read; the
+        // store leaves it at its default.
+        const QString restore = QStringLiteral("SET threads = %1; RESET memory_limit;")
+                                    .arg(threads.value().rows.front().front().toInt());
+        if (VoidResult r = c.execute(QStringLiteral("SET threads = 1; SET memory_limit = '%1';")
+                                         .arg(QLatin1String(kBulkWriteMemory)));
+            r.isFailure())
+            return r.error();
+        return restore;
+    });
+    if (before.isFailure())
+        getLogger("samples").warning(
+            QStringLiteral("Could not set DuckDB for bulk writes"), before.error().message);
+    m_service->m_settingsBeforeBulk = before.valueOr(QString());
+}
+
+DuckDBService::BulkWrites::~BulkWrites()
+{
+    std::lock_guard lock(m_service->m_bulkMutex);
+    if (--m_service->m_bulkWriters > 0 || m_service->m_settingsBeforeBulk.isEmpty()
+        || !m_service->isInitialized())
+        return;
+    (void)m_service->executeWithConnection(
+        [&sql = m_service->m_settingsBeforeBulk](DuckDBConnection &c) { return c.execute(sql); });
+    m_service->m_settingsBeforeBulk.clear();
+}
+
+int64_t DuckDBProfiler::nowMs()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+void DuckDBProfiler::printTiming(
+    const QString &label, int64_t queryMs, int64_t fetchMs, int64_t processMs, size_t rows)
+{
+    QString line
+        = QStringLiteral("⏱️  [%1] Query: %2ms, Fetch: %3ms, Processing: %4ms, Rows: %5\n")
+              .arg(label)
+              .arg(queryMs)
+              .arg(fetchMs)
+              .arg(processMs)
+              .arg(rows);
+    std::fputs(line.toUtf8().constData(), stdout);
+}
+
+} // namespace velmora

@@ -1,0 +1,327 @@
+#include "stores/samples/duckdb/migrations.h"
+
+#include "core/foundation/logger.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_util.h"
+
+
+namespace velmora {
+namespace {
+
+const char kCreateMigrationTable[] = R"(CREATE TABLE IF NOT EXISTS schema_migrations (
+    version INTEGER PRIMARY KEY,
+    name VARCHAR NOT NULL,
+    applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP
+);)";
+
+const char kCreateAllTables[] = R"(
+CREATE TABLE IF NOT EXISTS schema_migrations (
+    version INTEGER PRIMARY KEY,
+    name VARCHAR NOT NULL,
+    applied_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP
+);
+CREATE SEQUENCE IF NOT EXISTS session_id_seq START 1;
+CREATE SEQUENCE IF NOT EXISTS activity_id_seq START 1;
+CREATE SEQUENCE IF NOT EXISTS sleep_id_seq START 1;
+CREATE TABLE IF NOT EXISTS session_mapping (
+    duckdb_session_id INTEGER PRIMARY KEY,
+    sqlite_session_id VARCHAR NOT NULL UNIQUE
+);
+CREATE TABLE IF NOT EXISTS training_samples (
+    duckdb_session_id INTEGER NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    hr UTINYINT,
+    altitude REAL,
+    latitude DOUBLE,
+    longitude DOUBLE,
+    distance REAL,
+    speed REAL,
+    cadence USMALLINT,
+    power USMALLINT,
+    rr_interval REAL,
+    steps INTEGER,
+    active_energy REAL,
+    effort_score REAL,
+    estimated_effort_score REAL,
+    physical_effort REAL,
+    PRIMARY KEY (duckdb_session_id, timestamp)
+);
+CREATE INDEX IF NOT EXISTS idx_training_time ON training_samples(timestamp);
+CREATE TABLE IF NOT EXISTS activity_mapping (
+    duckdb_activity_id INTEGER PRIMARY KEY,
+    source UTINYINT NOT NULL,
+    sqlite_activity_id VARCHAR NOT NULL,
+    UNIQUE (source, sqlite_activity_id)
+);
+CREATE TABLE IF NOT EXISTS activity_samples (
+    duckdb_activity_id INTEGER NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    met REAL,
+    activity_class UTINYINT,
+    steps USMALLINT,
+    zone_index UTINYINT,
+    zone_duration INTEGER,
+    hr UTINYINT,
+    PRIMARY KEY (duckdb_activity_id, timestamp)
+);
+CREATE INDEX IF NOT EXISTS idx_activity_time ON activity_samples(timestamp);
+CREATE INDEX IF NOT EXISTS idx_activity_mapping_source ON activity_mapping(source, duckdb_activity_id);
+CREATE TABLE IF NOT EXISTS sleep_mapping (
+    duckdb_sleep_id INTEGER PRIMARY KEY,
+    source UTINYINT NOT NULL,
+    sqlite_sleep_id VARCHAR NOT NULL,
+    UNIQUE (source, sqlite_sleep_id)
+);
+CREATE TABLE IF NOT EXISTS sleep_samples (
+    duckdb_sleep_id INTEGER NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    hr UTINYINT,
+    hrv USMALLINT,
+    breathing_rate REAL,
+    sleep_phase UTINYINT,
+    spo2 UTINYINT,
+    stress UTINYINT,
+    movement REAL,
+    PRIMARY KEY (duckdb_sleep_id, timestamp)
+);
+CREATE INDEX IF NOT EXISTS idx_sleep_time ON sleep_samples(timestamp);
+CREATE TABLE IF NOT EXISTS generic_period_samples (
+    timestamp TIMESTAMP NOT NULL,
+    value REAL NOT NULL,
+    type UTINYINT NOT NULL,
+    integration UTINYINT NOT NULL,
+    PRIMARY KEY (type, integration, timestamp)
+);
+CREATE INDEX IF NOT EXISTS idx_generic_period_time ON generic_period_samples(timestamp);
+CREATE INDEX IF NOT EXISTS idx_generic_period_type_integration ON generic_period_samples(type, integration);
+CREATE TABLE IF NOT EXISTS hr_samples (
+    source UTINYINT NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    hr UTINYINT NOT NULL,
+    PRIMARY KEY (source, timestamp)
+);
+CREATE INDEX IF NOT EXISTS idx_hr_time ON hr_samples(timestamp);
+CREATE INDEX IF NOT EXISTS idx_hr_source ON hr_samples(source);
+CREATE TABLE IF NOT EXISTS met_samples (
+    integration UTINYINT NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    met REAL NOT NULL,
+    PRIMARY KEY (integration, timestamp)
+);
+CREATE INDEX IF NOT EXISTS idx_met_time ON met_samples(timestamp);
+CREATE INDEX IF NOT EXISTS idx_met_integration ON met_samples(integration);
+CREATE TABLE IF NOT EXISTS step_samples (
+    integration UTINYINT NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    steps USMALLINT NOT NULL,
+    PRIMARY KEY (integration, timestamp)
+);
+CREATE INDEX IF NOT EXISTS idx_steps_time ON step_samples(timestamp);
+CREATE INDEX IF NOT EXISTS idx_steps_integration ON step_samples(integration);
+)";
+
+const char kCreateRoutePoints[] = R"(
+CREATE TABLE IF NOT EXISTS route_points (
+    route_id VARCHAR NOT NULL,
+    sequence INTEGER NOT NULL,
+    latitude DOUBLE NOT NULL,
+    longitude DOUBLE NOT NULL,
+    elevation DOUBLE,
+    distance_from_start DOUBLE,
+    PRIMARY KEY (route_id, sequence)
+);
+CREATE INDEX IF NOT EXISTS idx_route_points_route_id ON route_points (route_id);
+)";
+
+const char kRunningColumns[] = R"(
+ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS running_stride_length REAL;
+ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS running_ground_contact_time REAL;
+ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS running_vertical_oscillation REAL;
+)";
+
+const char kCyclingColumns[] = R"(
+ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS stance_time_balance REAL;
+ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS left_right_balance REAL;
+ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS left_torque_effectiveness REAL;
+ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS right_torque_effectiveness REAL;
+ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS left_pedal_smoothness REAL;
+ALTER TABLE training_samples ADD COLUMN IF NOT EXISTS right_pedal_smoothness REAL;
+)";
+
+// The writer replaces a session's rows in one transaction (delete, then one row per distinct
+// time), so the table needs no key the store must keep up per row: without the primary key
+// and the time index a sample takes a tenth of the space and an append a fraction of the
+// time, and reads prune by the row groups' statistics, which hold because a session's rows
+// are appended together. The rows are copied in their stored order, every column as it is.
+const char kCompactTrainingSamples[] = R"(
+CREATE TABLE training_samples_compact (
+    duckdb_session_id INTEGER NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    hr UTINYINT,
+    altitude REAL,
+    latitude DOUBLE,
+    longitude DOUBLE,
+    distance REAL,
+    speed REAL,
+    cadence USMALLINT,
+    power USMALLINT,
+    rr_interval REAL,
+    steps INTEGER,
+    active_energy REAL,
+    effort_score REAL,
+    estimated_effort_score REAL,
+    physical_effort REAL,
+    running_stride_length REAL,
+    running_ground_contact_time REAL,
+    running_vertical_oscillation REAL,
+    stance_time_balance REAL,
+    left_right_balance REAL,
+    left_torque_effectiveness REAL,
+    right_torque_effectiveness REAL,
+    left_pedal_smoothness REAL,
+    right_pedal_smoothness REAL
+);
+INSERT INTO training_samples_compact
+SELECT duckdb_session_id, timestamp, hr, altitude, latitude, longitude, distance, speed, cadence,
+       power, rr_interval, steps, active_energy, effort_score, estimated_effort_score,
+       physical_effort, running_stride_length, running_ground_contact_time,
+       running_vertical_oscillation, stance_time_balance, left_right_balance,
+       left_torque_effectiveness, right_torque_effectiveness, left_pedal_smoothness,
+       right_pedal_smoothness
+FROM training_samples;
+DROP INDEX IF EXISTS idx_training_time;
+DROP TABLE training_samples;
+ALTER TABLE training_samples_compact RENAME TO training_samples;
+)";
+
+// Positions as whole nanodegrees: consecutive fixes differ by little, so the store packs them
+// as small deltas (about a fifth of the space a DOUBLE takes), and a nanodegree (0.1 mm) is
+// far finer than any receiver. A position given to at most nine decimals reads back as the
+// same double. `latitude` and `longitude` stay readable as degrees, computed on read.
+// A stored coordinate that is not finite, or too large for the integer, becomes NULL.
+const char kNanodegreePositions[] = R"(
+CREATE TABLE training_samples_positions (
+    duckdb_session_id INTEGER NOT NULL,
+    timestamp TIMESTAMP NOT NULL,
+    hr UTINYINT,
+    altitude REAL,
+    latitude_e9 BIGINT,
+    longitude_e9 BIGINT,
+    latitude DOUBLE GENERATED ALWAYS AS (latitude_e9 / 1e9) VIRTUAL,
+    longitude DOUBLE GENERATED ALWAYS AS (longitude_e9 / 1e9) VIRTUAL,
+    distance REAL,
+    speed REAL,
+    cadence USMALLINT,
+    power USMALLINT,
+    rr_interval REAL,
+    steps INTEGER,
+    active_energy REAL,
+    effort_score REAL,
+    estimated_effort_score REAL,
+    physical_effort REAL,
+    running_stride_length REAL,
+    running_ground_contact_time REAL,
+    running_vertical_oscillation REAL,
+    stance_time_balance REAL,
+    left_right_balance REAL,
+    left_torque_effectiveness REAL,
+    right_torque_effectiveness REAL,
+    left_pedal_smoothness REAL,
+    right_pedal_smoothness REAL
+);
+INSERT INTO training_samples_positions (duckdb_session_id, timestamp, hr, altitude, latitude_e9, longitude_e9,
+       distance, speed, cadence, power, rr_interval, steps, active_energy, effort_score, estimated_effort_score,
+       physical_effort, running_stride_length, running_ground_contact_time, running_vertical_oscillation,
+       stance_time_balance, left_right_balance, left_torque_effectiveness, right_torque_effectiveness,
+       left_pedal_smoothness, right_pedal_smoothness)
+SELECT duckdb_session_id, timestamp, hr, altitude,
+       CASE WHEN isfinite(latitude) AND abs(latitude) < 9.2e9 THEN CAST(round(latitude * 1e9) AS BIGINT) END,
+       CASE WHEN isfinite(longitude) AND abs(longitude) < 9.2e9 THEN CAST(round(longitude * 1e9) AS BIGINT) END,
+       distance, speed, cadence, power, rr_interval, steps, active_energy, effort_score,
+       estimated_effort_score, physical_effort, running_stride_length, running_ground_contact_time,
+       running_vertical_oscillation, stance_time_balance, left_right_balance, left_torque_effectiveness,
+       right_torque_effectiveness, left_pedal_smoothness, right_pedal_smoothness
+FROM training_samples;
+DROP TABLE training_samples;
+ALTER TABLE training_samples_positions RENAME TO training_samples;
+)";
+
+} // namespace
+
+const std::vector<DuckDBMigration> &duckDBMigrations()
+{
+    static const std::vector<DuckDBMigration> list = {
+        {1, QStringLiteral("create_all_tables"), QString::fromUtf8(kCreateAllTables)},
+        {3, QStringLiteral("create_route_points_table"), QString::fromUtf8(kCreateRoutePoints)},
+        {4, QStringLiteral("add_running_biomechanics_columns"), QString::fromUtf8(kRunningColumns)},
+        {5, QStringLiteral("add_cycling_biomechanics_columns"), QString::fromUtf8(kCyclingColumns)},
+        {6, QStringLiteral("compact_training_samples"), QString::fromUtf8(kCompactTrainingSamples), true},
+        {7, QStringLiteral("nanodegree_training_positions"), QString::fromUtf8(kNanodegreePositions), true},
+    };
+    return list;
+}
+
+int currentSchemaVersion(DuckDBConnection &connection)
+{
+    auto rows = connection.query(
+        QStringLiteral("SELECT MAX(version) as max_version FROM schema_migrations"));
+    if (rows.isFailure() || rows.value().rows.empty())
+        return 0;
+    const Value &v = rows.value().rows.front().front();
+    return v.isNull() ? 0 : int(v.toInt());
+}
+
+VoidResult runMigrations(DuckDBConnection &connection, int upToVersion, bool *rebuilt)
+{
+    if (rebuilt)
+        *rebuilt = false;
+    Logger &log = getLogger("samples");
+    if (auto made = connection.execute(QString::fromUtf8(kCreateMigrationTable)); made.isFailure())
+        return made;
+    const int current = currentSchemaVersion(connection);
+    std::vector<const DuckDBMigration *> pending;
+    for (const DuckDBMigration &m : duckDBMigrations())
+        if (m.version > current && m.version <= upToVersion)
+            pending.push_back(&m);
+    if (pending.empty())
+        return {};
+    log.info(QStringLiteral("Running %1 DuckDB migrations (from version %2)")
+                 .arg(pending.size())
+                 .arg(current));
+    for (const DuckDBMigration *m : pending) {
+        log.debug(QStringLiteral("Applying migration %1: %2").arg(m->version).arg(m->name));
+        VoidResult applied;
+        if (m->inOneTransaction)
+            applied = connection.execute(QStringLiteral("BEGIN TRANSACTION"));
+        if (applied.isSuccess())
+            applied = connection.execute(m->sql);
+        if (applied.isSuccess()) {
+            auto recorded = connection.query(
+                QStringLiteral("INSERT INTO schema_migrations (version, name, applied_at) "
+                               "VALUES (?, ?, CURRENT_TIMESTAMP)"),
+                {Value(m->version), Value(m->name)});
+            if (recorded.isFailure())
+                applied = recorded.error();
+        }
+        if (m->inOneTransaction) {
+            if (applied.isSuccess()) {
+                waitAtFaultPoint("sample-store-migration-before-commit");
+                applied = connection.execute(QStringLiteral("COMMIT"));
+            }
+            if (applied.isFailure())
+                (void)connection.execute(QStringLiteral("ROLLBACK"));
+        }
+        if (applied.isFailure()) {
+            log.error(QStringLiteral("Failed to apply migration %1: %2").arg(m->version).arg(m->name),
+                      applied.error().message);
+            return applied;
+        }
+        log.info(QStringLiteral("Migration %1 applied successfully").arg(m->version));
+        if (rebuilt && m->inOneTransaction)
+            *rebuilt = true;
+    }
+    log.info(QStringLiteral("DuckDB schema updated to version %1").arg(currentSchemaVersion(connection)));
+    return {};
+}
+
+} // namespace velmora

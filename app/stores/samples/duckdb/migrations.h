@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/foundation/types/result.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace velmora {
+
+class DuckDBConnection;
+
+/// One numbered step of the sample-store schema. Steps 1 to 5 are written IF NOT EXISTS, so
+/// running one again changes nothing; a step that rebuilds a table runs in one transaction
+/// with its record instead, so a kill leaves the store at the version before or after it.
+struct DuckDBMigration
+{
+    int version;
+    QString name;
+    QString sql;
+    bool inOneTransaction = false;
+};
+
+/// The schema steps in version order (1, 3, 4, 5, 6, 7; there is no 2).
+const std::vector<DuckDBMigration> &duckDBMigrations();
+
+/// Applies, in version order, every step above the highest recorded version and records each.
+/// Stops at the first failing step; the steps before it stay recorded. `upToVersion` stops
+/// before the first step above it (for tests that need an older store). `rebuilt`, when given,
+/// tells whether a step rebuilt a table (its old space is then free inside the file).
+VoidResult runMigrations(DuckDBConnection &connection, int upToVersion = 1 << 30, bool *rebuilt = nullptr);
+
+/// The highest recorded version; 0 when none or when the table cannot be read.
+int currentSchemaVersion(DuckDBConnection &connection);
+
+} // namespace velmora

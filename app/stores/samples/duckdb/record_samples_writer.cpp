@@ -1,0 +1,87 @@
+#include "stores/samples/duckdb/record_samples_writer.h"
+
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/duckdb_util.h"
+
+namespace velmora {
+
+void RecordRowBuilder::set(const DateTime &time, int column, double value)
+{
+    const int64_t us = time.microsecondsSinceEpoch();
+    auto [it, inserted] = m_index.try_emplace(us, m_rows.size());
+    if (inserted)
+        m_rows.push_back(RecordRow{us, 0, {}});
+    RecordRow &row = m_rows[it->second];
+    row.set |= 1u << column;
+    row.values[size_t(column)] = value;
+}
+
+namespace {
+
+void appendValue(DuckDBAppender &a, SampleColumnKind kind, double v)
+{
+    switch (kind) {
+    case SampleColumnKind::UInt8:
+        if (auto x = fitUnsigned(v, 255))
+            return a.appendUInt8(uint8_t(*x));
+        break;
+    case SampleColumnKind::UInt16:
+        if (auto x = fitUnsigned(v, 65535))
+            return a.appendUInt16(uint16_t(*x));
+        break;
+    case SampleColumnKind::Int32:
+        if (std::isfinite(v) && std::trunc(v) >= -2147483648.0 && std::trunc(v) <= 2147483647.0)
+            return a.appendInt32(int32_t(std::trunc(v)));
+        break;
+    case SampleColumnKind::Real:
+        if (std::isfinite(v) && std::isfinite(float(v)))
+            return a.appendFloat(float(v));
+        break;
+    }
+    a.appendNull();
+}
+
+} // namespace
+
+VoidResult replaceRecordSamples(DuckDBService &service,
+                                const std::function<Result<int64_t>(DuckDBConnection &)> &idOf,
+                                const char *table, const char *idColumn,
+                                const std::vector<RecordColumn> &columns,
+                                const std::vector<RecordRow> &rows)
+{
+    return service.executeInTransaction([&](DuckDBConnection &c) -> VoidResult {
+        Result<int64_t> id = idOf(c);
+        if (id.isFailure())
+            return id.error();
+        // Table and column names are constants of the callers; only values are bound.
+        auto deleted = c.query(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                   .arg(QLatin1String(table), QLatin1String(idColumn)),
+                               {Value(id.value())});
+        if (deleted.isFailure())
+            return deleted.error();
+        if (rows.empty())
+            return {};
+        QStringList names{QString::fromLatin1(idColumn), QStringLiteral("timestamp")};
+        for (const RecordColumn &col : columns)
+            names << QString::fromLatin1(col.name);
+        auto app = c.appender(QString::fromLatin1(table), names);
+        if (app.isFailure())
+            return app.error();
+        DuckDBAppender &a = *app.value();
+        const int32_t recordId = int32_t(id.value());
+        for (const RecordRow &row : rows) {
+            a.appendInt32(recordId);
+            a.appendTimestampUs(row.timeUs);
+            for (size_t col = 0; col < columns.size(); ++col) {
+                if (row.set & (1u << col))
+                    appendValue(a, columns[col].kind, row.values[col]);
+                else
+                    a.appendNull();
+            }
+            a.endRow();
+        }
+        return a.close();
+    });
+}
+
+} // namespace velmora

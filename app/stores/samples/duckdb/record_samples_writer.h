@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/foundation/types/date_time.h"
+#include "core/foundation/types/result.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+class DuckDBConnection;
+class DuckDBService;
+
+/// How a value column is stored; a value that does not fit is written as NULL.
+enum class SampleColumnKind { UInt8, UInt16, Int32, Real };
+
+struct RecordColumn
+{
+    const char *name;
+    SampleColumnKind kind;
+};
+
+/// One time point of a record (a night, a day) under construction.
+struct RecordRow
+{
+    static constexpr int kMaxColumns = 8;
+    int64_t timeUs;
+    uint32_t set = 0;
+    std::array<double, kMaxColumns> values{};
+};
+
+/// Rows keyed by time in the order their times first appear; a later value for the same
+/// column and time replaces the earlier one.
+class RecordRowBuilder
+{
+public:
+    void set(const DateTime &time, int column, double value);
+    const std::vector<RecordRow> &rows() const { return m_rows; }
+    bool isEmpty() const { return m_rows.empty(); }
+
+private:
+    std::vector<RecordRow> m_rows;
+    std::unordered_map<int64_t, size_t> m_index;
+};
+
+/// In one transaction: finds or creates the record's id, deletes its rows from `table` and
+/// appends the new rows (columns: idColumn, timestamp, then `columns`).
+VoidResult replaceRecordSamples(DuckDBService &service,
+                                const std::function<Result<int64_t>(DuckDBConnection &)> &idOf,
+                                const char *table, const char *idColumn,
+                                const std::vector<RecordColumn> &columns,
+                                const std::vector<RecordRow> &rows);
+
+} // namespace velmora

@@ -1,0 +1,621 @@
+#include "stores/samples/duckdb/training/training_samples_repository.h"
+
+#include "core/foundation/logger.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/duckdb_util.h"
+#include "stores/samples/duckdb/mapping/sample_mapping.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <condition_variable>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+namespace velmora {
+namespace {
+
+// Nanodegrees: a coordinate in degrees stored as a whole number of 1e-9 degrees.
+enum class Kind { UInt8, UInt16, Int32, Float, Nanodegrees };
+
+struct Column
+{
+    const char *name;
+    Kind kind;
+};
+
+// Value columns in statement order; positions are used by the row builder below.
+constexpr int kColumnCount = 22;
+const std::array<Column, kColumnCount> kColumns = {{
+    {"hr", Kind::UInt8},
+    {"altitude", Kind::Float},
+    {"latitude_e9", Kind::Nanodegrees},
+    {"longitude_e9", Kind::Nanodegrees},
+    {"distance", Kind::Float},
+    {"speed", Kind::Float},
+    {"steps", Kind::Int32},
+    {"active_energy", Kind::Float},
+    {"cadence", Kind::UInt16},
+    {"power", Kind::UInt16},
+    {"effort_score", Kind::Float},
+    {"estimated_effort_score", Kind::Float},
+    {"physical_effort", Kind::Float},
+    {"running_stride_length", Kind::Float},
+    {"running_ground_contact_time", Kind::Float},
+    {"running_vertical_oscillation", Kind::Float},
+    {"stance_time_balance", Kind::Float},
+    {"left_right_balance", Kind::Float},
+    {"left_torque_effectiveness", Kind::Float},
+    {"right_torque_effectiveness", Kind::Float},
+    {"left_pedal_smoothness", Kind::Float},
+    {"right_pedal_smoothness", Kind::Float},
+}};
+enum Col {
+    cHr, cAltitude, cLatitude, cLongitude, cDistance, cSpeed, cSteps, cActiveEnergy, cCadence,
+    cPower, cEffort, cEstimatedEffort, cPhysicalEffort, cStride, cGroundContact, cOscillation,
+    cStanceBalance, cLeftRight, cLeftTorque, cRightTorque, cLeftSmooth, cRightSmooth,
+};
+
+struct Row
+{
+    int64_t us;
+    uint32_t set = 0;
+    std::array<double, kColumnCount> v;
+};
+
+// Rows in time order, one per distinct time of any series; the first value given for a
+// column at a time is kept. Each series is merged in with one walk over the rows (the maps are
+// in time order already), so no time is hashed or searched for sample by sample.
+class RowBuilder
+{
+public:
+    template<typename V>
+    void add(const SampleMap<V> &map, int col)
+    {
+        merge(map, [col](Row &row, const std::optional<V> &value) {
+            if (value)
+                set(row, col, double(*value));
+        });
+    }
+    void addPositions(const SampleMap<GeoPosition> &map)
+    {
+        merge(map, [](Row &row, const std::optional<GeoPosition> &value) {
+            if (value && !(row.set & (1u << cLatitude))) {
+                set(row, cLatitude, value->latitude);
+                set(row, cLongitude, value->longitude);
+            }
+        });
+    }
+    void addLap(const LapSampleMaps &lap)
+    {
+        add(lap.hrSamples, cHr);
+        add(lap.altitudeSamples, cAltitude);
+        addPositions(lap.positionSamples);
+        add(lap.distanceSamples, cDistance);
+        add(lap.speedSamples, cSpeed);
+        add(lap.stepSamples, cSteps);
+        add(lap.activeEnergySamples, cActiveEnergy);
+        add(lap.cadenceSamples, cCadence);
+        add(lap.powerSamples, cPower);
+        add(lap.effortScoreSamples, cEffort);
+        add(lap.estimatedEffortScoreSamples, cEstimatedEffort);
+        add(lap.physicalEffortSamples, cPhysicalEffort);
+        add(lap.runningStrideLengthSamples, cStride);
+        add(lap.runningGroundContactTimeSamples, cGroundContact);
+        add(lap.runningVerticalOscillationSamples, cOscillation);
+        add(lap.stanceTimeBalanceSamples, cStanceBalance);
+        add(lap.leftRightBalanceSamples, cLeftRight);
+        add(lap.leftTorqueEffectivenessSamples, cLeftTorque);
+        add(lap.rightTorqueEffectivenessSamples, cRightTorque);
+        add(lap.leftPedalSmoothnessSamples, cLeftSmooth);
+        add(lap.rightPedalSmoothnessSamples, cRightSmooth);
+    }
+    const std::vector<Row> &rows() const { return m_rows; }
+    void reserve(size_t n) { m_rows.reserve(n); }
+
+private:
+    static void set(Row &r, int col, double value)
+    {
+        if (!(r.set & (1u << col))) {
+            r.set |= 1u << col;
+            r.v[size_t(col)] = value;
+        }
+    }
+    template<typename V, typename Set>
+    void merge(const SampleMap<V> &map, Set &&setValue)
+    {
+        if (map.empty())
+            return;
+        const int64_t first = map.begin()->first.microsecondsSinceEpoch();
+        size_t at = size_t(std::lower_bound(m_rows.begin(), m_rows.end(), first,
+                                            [](const Row &r, int64_t us) { return r.us < us; })
+                           - m_rows.begin());
+        m_added.clear();
+        for (const auto &[t, value] : map) {
+            const int64_t us = t.microsecondsSinceEpoch();
+            while (at < m_rows.size() && m_rows[at].us < us)
+                ++at;
+            if (at < m_rows.size() && m_rows[at].us == us) {
+                setValue(m_rows[at], value);
+            } else {
+                m_added.push_back(Row{us, 0, {}});
+                setValue(m_added.back(), value);
+            }
+        }
+        if (m_added.empty())
+            return;
+        // Laps come in time order, so new times usually all follow the rows there are.
+        if (m_rows.empty() || m_added.front().us > m_rows.back().us) {
+            m_rows.insert(m_rows.end(), m_added.begin(), m_added.end());
+            return;
+        }
+        std::vector<Row> merged;
+        merged.reserve(std::max(m_rows.capacity(), m_rows.size() + m_added.size()));
+        std::merge(m_rows.begin(), m_rows.end(), m_added.begin(), m_added.end(), std::back_inserter(merged),
+                   [](const Row &a, const Row &b) { return a.us < b.us; });
+        m_rows.swap(merged);
+    }
+
+    std::vector<Row> m_rows;
+    std::vector<Row> m_added;
+};
+
+DuckDBColumnType columnType(Kind kind)
+{
+    switch (kind) {
+    case Kind::UInt8: return DuckDBColumnType::UTinyInt;
+    case Kind::UInt16: return DuckDBColumnType::USmallInt;
+    case Kind::Int32: return DuckDBColumnType::Integer;
+    case Kind::Float: return DuckDBColumnType::Real;
+    case Kind::Nanodegrees: return DuckDBColumnType::BigInt;
+    }
+    return DuckDBColumnType::BigInt;
+}
+
+// One column of rows [first, first + n) into the chunk, with the same range rules as a value
+// at a time: anything that does not fit its column is NULL.
+void fillColumn(DuckDBColumnChunk &chunk, size_t at, Kind kind, int col, const std::vector<Row> &rows,
+                size_t first, size_t n)
+{
+    const uint32_t bit = 1u << col;
+    auto fill = [&](auto *out, auto convert) {
+        for (size_t r = 0; r < n; ++r) {
+            const Row &row = rows[first + r];
+            if (!(row.set & bit)) {
+                chunk.setNull(at, r);
+                continue;
+            }
+            if (auto v = convert(row.v[size_t(col)]))
+                out[r] = *v;
+            else
+                chunk.setNull(at, r);
+        }
+    };
+    switch (kind) {
+    case Kind::UInt8:
+        fill(chunk.values<uint8_t>(at), [](double v) -> std::optional<uint8_t> {
+            if (auto x = fitUnsigned(v, 255))
+                return uint8_t(*x);
+            return std::nullopt;
+        });
+        break;
+    case Kind::UInt16:
+        fill(chunk.values<uint16_t>(at), [](double v) -> std::optional<uint16_t> {
+            if (auto x = fitUnsigned(v, 65535))
+                return uint16_t(*x);
+            return std::nullopt;
+        });
+        break;
+    case Kind::Int32:
+        fill(chunk.values<int32_t>(at), [](double v) -> std::optional<int32_t> {
+            if (std::isfinite(v) && std::trunc(v) >= std::numeric_limits<int32_t>::min()
+                && std::trunc(v) <= std::numeric_limits<int32_t>::max())
+                return int32_t(std::trunc(v));
+            return std::nullopt;
+        });
+        break;
+    case Kind::Float:
+        fill(chunk.values<float>(at), [](double v) -> std::optional<float> {
+            if (std::isfinite(v) && std::isfinite(float(v)))
+                return float(v);
+            return std::nullopt;
+        });
+        break;
+    case Kind::Nanodegrees:
+        fill(chunk.values<int64_t>(at), [](double v) -> std::optional<int64_t> {
+            if (std::isfinite(v) && std::abs(v) < 9.2e9)
+                return int64_t(std::llround(v * 1e9));
+            return std::nullopt;
+        });
+        break;
+    }
+}
+
+// The value columns some row has; the others are left to their default (NULL), which the
+// store fills far faster than it takes a NULL per row.
+QStringList insertColumns(uint32_t present)
+{
+    QStringList names{QStringLiteral("duckdb_session_id"), QStringLiteral("timestamp")};
+    for (int col = 0; col < kColumnCount; ++col)
+        if (present & (1u << col))
+            names << QString::fromLatin1(kColumns[size_t(col)].name);
+    return names;
+}
+
+// Saves of one session run one after another. The table has no key, so two saves that both
+// found no rows to delete would otherwise each append a whole set; saves of different
+// sessions still run side by side.
+class SessionWriteTurn
+{
+public:
+    explicit SessionWriteTurn(const QString &sessionId) : m_id(sessionId)
+    {
+        std::unique_lock lock(mutex());
+        released().wait(lock, [&] { return !busy().count(m_id); });
+        busy().insert(m_id);
+    }
+    ~SessionWriteTurn()
+    {
+        {
+            std::lock_guard lock(mutex());
+            busy().erase(m_id);
+        }
+        released().notify_all();
+    }
+    SessionWriteTurn(const SessionWriteTurn &) = delete;
+    SessionWriteTurn &operator=(const SessionWriteTurn &) = delete;
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable &released()
+    {
+        static std::condition_variable c;
+        return c;
+    }
+    static std::set<QString> &busy()
+    {
+        static std::set<QString> s;
+        return s;
+    }
+    QString m_id;
+};
+
+} // namespace
+
+VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
+                                              const TrainingSessionSamples &session)
+{
+    std::vector<const LapSampleMaps *> laps;
+    for (const TrainingSubSessionSamples &sub : session.sessions)
+        for (const LapSampleMaps &lap : sub.laps)
+            laps.push_back(&lap);
+    return saveTrainingSessionSamplesToDuckDB(service, session.id, laps);
+}
+
+PreparedSessionSamples::PreparedSessionSamples() = default;
+PreparedSessionSamples::~PreparedSessionSamples() = default;
+PreparedSessionSamples::PreparedSessionSamples(PreparedSessionSamples &&) noexcept = default;
+PreparedSessionSamples &PreparedSessionSamples::operator=(PreparedSessionSamples &&) noexcept = default;
+
+PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const LapSampleMaps *> &laps)
+{
+    RowBuilder builder;
+    size_t expected = 0;
+    for (const LapSampleMaps *lap : laps)
+        expected += std::max({lap->hrSamples.size(), lap->positionSamples.size(), lap->powerSamples.size(),
+                              lap->distanceSamples.size()});
+    builder.reserve(expected);
+    for (const LapSampleMaps *lap : laps)
+        builder.addLap(*lap);
+    uint32_t present = 0;
+    for (const Row &row : builder.rows())
+        present |= row.set;
+
+    PreparedSessionSamples out;
+    out.m_columns = insertColumns(present);
+    out.m_rows = builder.rows().size();
+    std::vector<DuckDBColumnType> types{DuckDBColumnType::Integer, DuckDBColumnType::Timestamp};
+    for (int col = 0; col < kColumnCount; ++col)
+        if (present & (1u << col))
+            types.push_back(columnType(kColumns[size_t(col)].kind));
+    // The session id column is filled when the store's id is known, inside the transaction.
+    const std::vector<Row> &rows = builder.rows();
+    for (size_t first = 0; first < rows.size();) {
+        auto chunk = std::make_unique<DuckDBColumnChunk>(types);
+        const size_t n = std::min(chunk->capacity(), rows.size() - first);
+        int64_t *times = chunk->values<int64_t>(1);
+        for (size_t r = 0; r < n; ++r)
+            times[r] = rows[first + r].us;
+        size_t at = 2;
+        for (int col = 0; col < kColumnCount; ++col) {
+            if (!(present & (1u << col)))
+                continue;
+            fillColumn(*chunk, at++, kColumns[size_t(col)].kind, col, rows, first, n);
+        }
+        chunk->setSize(n);
+        out.m_chunks.push_back(std::move(chunk));
+        first += n;
+    }
+    return out;
+}
+
+// Inside the writer's transaction: the sessions' old rows out, their prepared rows in. Sessions
+// with the same columns share one appender, so a batch is handed to the store in one piece.
+class PreparedSamplesWriter
+{
+public:
+    static VoidResult write(DuckDBConnection &c,
+        const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions)
+    {
+        std::map<QStringList, std::vector<std::pair<int32_t, const PreparedSessionSamples *>>> byColumns;
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            const auto &[sessionId, samples] = sessions[i];
+            // A session given again later is written only then.
+            if (std::any_of(sessions.begin() + std::ptrdiff_t(i) + 1, sessions.end(),
+                    [&](const auto &later) { return later.first == sessionId; }))
+                continue;
+            bool created = false;
+            Result<int64_t> id = getOrCreateDuckDbSessionId(c, sessionId, &created);
+            if (id.isFailure())
+                return id.error();
+            // A new id from the sequence has no rows yet: the delete would only scan the table.
+            if (!created) {
+                auto deleted = c.query(QStringLiteral("DELETE FROM training_samples WHERE duckdb_session_id = ?"),
+                                       {Value(id.value())});
+                if (deleted.isFailure())
+                    return deleted.error();
+            }
+            if (samples->m_chunks.empty())
+                getLogger("samples").debug(QStringLiteral("No samples to save for session ") + sessionId);
+            else
+                byColumns[samples->m_columns].emplace_back(int32_t(id.value()), samples);
+        }
+        for (const auto &[columns, group] : byColumns) {
+            auto app = c.appender(QStringLiteral("training_samples"), columns);
+            if (app.isFailure())
+                return app.error();
+            for (const auto &[duckId, samples] : group)
+                for (const auto &chunk : samples->m_chunks) {
+                    std::fill_n(chunk->values<int32_t>(0), chunk->size(), duckId);
+                    app.value()->appendChunk(*chunk);
+                }
+            if (VoidResult closed = app.value()->close(); closed.isFailure())
+                return closed;
+        }
+        return {};
+    }
+};
+
+VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QString &sessionId,
+                                              const std::vector<const LapSampleMaps *> &laps)
+{
+    if (!service.isInitialized())
+        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
+    // Rows are built before the transaction so the write lock is held only for the writes.
+    const PreparedSessionSamples samples = prepareTrainingSessionSamples(laps);
+    return saveTrainingSessionSamplesToDuckDB(service, {{sessionId, &samples}});
+}
+
+VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
+    const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions)
+{
+    if (!service.isInitialized())
+        return Failure(QStringLiteral("DuckDB is not initialized"), FailureKind::state);
+    if (sessions.empty())
+        return {};
+    // Only these sessions' rows change, so sessions are written beside one another. Turns are
+    // taken in one order (the set's), so two batches sharing sessions cannot wait on each other.
+    std::set<QString> ids;
+    for (const auto &entry : sessions)
+        ids.insert(entry.first);
+    std::vector<std::unique_ptr<SessionWriteTurn>> turns;
+    for (const QString &id : ids)
+        turns.push_back(std::make_unique<SessionWriteTurn>(id));
+    VoidResult saved = service.executeInConcurrentTransaction(
+        [&](DuckDBConnection &c) { return PreparedSamplesWriter::write(c, sessions); });
+    if (saved.isFailure())
+        getLogger("samples").error(QStringLiteral("Failed to save training session samples to DuckDB"),
+                          saved.error().message);
+    return saved;
+}
+
+namespace {
+
+struct Selected
+{
+    SampleColumn column;
+    QStringList entries;
+};
+
+const std::vector<Selected> &selectable()
+{
+    static const std::vector<Selected> list = {
+        {SampleColumn::hr, {"ts.hr"}},
+        {SampleColumn::altitude, {"ts.altitude"}},
+        {SampleColumn::position, {"ts.latitude", "ts.longitude"}},
+        {SampleColumn::distance, {"ts.distance"}},
+        {SampleColumn::speed, {"ts.speed"}},
+        {SampleColumn::steps, {"ts.steps"}},
+        {SampleColumn::activeEnergy, {"ts.active_energy"}},
+        {SampleColumn::cadence, {"ts.cadence"}},
+        {SampleColumn::power, {"ts.power"}},
+        {SampleColumn::effortScore, {"ts.effort_score"}},
+        {SampleColumn::estimatedEffortScore, {"ts.estimated_effort_score"}},
+        {SampleColumn::physicalEffort, {"ts.physical_effort"}},
+        {SampleColumn::runningStrideLength, {"ts.running_stride_length"}},
+        {SampleColumn::runningGroundContactTime, {"ts.running_ground_contact_time"}},
+        {SampleColumn::runningVerticalOscillation, {"ts.running_vertical_oscillation"}},
+        {SampleColumn::stanceTimeBalance, {"ts.stance_time_balance"}},
+        {SampleColumn::leftRightBalance, {"ts.left_right_balance"}},
+        {SampleColumn::leftTorqueEffectiveness, {"ts.left_torque_effectiveness"}},
+        {SampleColumn::rightTorqueEffectiveness, {"ts.right_torque_effectiveness"}},
+        {SampleColumn::leftPedalSmoothness, {"ts.left_pedal_smoothness"}},
+        {SampleColumn::rightPedalSmoothness, {"ts.right_pedal_smoothness"}},
+    };
+    return list;
+}
+
+std::optional<double> asReal(const Value &v)
+{
+    if (v.isNumber())
+        return v.toDouble();
+    if (v.isString()) {
+        bool ok = false;
+        double d = v.toString().toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
+    DuckDBService &service, const QStringList &sessionIds, const std::set<SampleColumn> &columns)
+{
+    Logger &log = getLogger("samples");
+    if (!service.isInitialized()) {
+        log.debug(QStringLiteral("🦆 DuckDB not initialized, attempting to reinitialize..."));
+        if (VoidResult r = service.initialize(); r.isFailure()) {
+            log.error(QStringLiteral("❌ Failed to reinitialize DuckDB"), r.error().message);
+            return Failure(QStringLiteral("DuckDB is not initialized and failed to reinitialize"),
+                           FailureKind::state);
+        }
+        log.debug(QStringLiteral("🦆 DuckDB reinitialization successful"));
+    }
+    std::map<QString, LapSamplesData> out;
+    if (sessionIds.isEmpty())
+        return out;
+
+    QStringList select{QStringLiteral("ts.duckdb_session_id"), QStringLiteral("ts.timestamp")};
+    // Column position in the row of each series that has a field in LapSamplesData.
+    int hrAt = -1, altitudeAt = -1, latAt = -1, distanceAt = -1, speedAt = -1, cadenceAt = -1,
+        powerAt = -1;
+    for (const Selected &s : selectable()) {
+        if (!columns.count(s.column))
+            continue;
+        const int at = int(select.size());
+        switch (s.column) {
+        case SampleColumn::hr: hrAt = at; break;
+        case SampleColumn::altitude: altitudeAt = at; break;
+        case SampleColumn::position: latAt = at; break;
+        case SampleColumn::distance: distanceAt = at; break;
+        case SampleColumn::speed: speedAt = at; break;
+        case SampleColumn::cadence: cadenceAt = at; break;
+        case SampleColumn::power: powerAt = at; break;
+        default: break;
+        }
+        select << s.entries;
+    }
+    ValueList params;
+    QStringList marks;
+    for (const QString &id : sessionIds) {
+        if (out.try_emplace(id).second) {
+            params.emplace_back(id);
+            marks << QStringLiteral("?");
+        }
+    }
+    const QString idsSql = QStringLiteral("SELECT duckdb_session_id, sqlite_session_id FROM session_mapping "
+                                          "WHERE sqlite_session_id IN (%1)")
+                               .arg(marks.join(QStringLiteral(", ")));
+    const QString label = QStringLiteral("Multiple Session Samples (%1 sessions, %2 columns)")
+                              .arg(sessionIds.size())
+                              .arg(select.size() - 2);
+
+    auto result = service.executeWithConnection([&](DuckDBConnection &c) -> Result<bool> {
+        // The sample-store ids first, so the sample query filters on its own column with
+        // constants: the store then reads only the row groups whose statistics hold them.
+        auto ids = c.query(idsSql, params);
+        if (ids.isFailure())
+            return ids.error();
+        std::unordered_map<int64_t, LapSamplesData *> groups;
+        QStringList numbers;
+        for (const ValueList &row : ids.value().rows) {
+            auto it = out.find(row[1].toString());
+            if (it == out.end())
+                continue;
+            groups[row[0].toInt()] = &it->second;
+            numbers << QString::number(row[0].toInt());
+        }
+        if (groups.empty())
+            return true;
+        // Rows come in the order they were stored; the maps put them in time order.
+        const QString sql = QStringLiteral("SELECT %1 FROM training_samples ts WHERE ts.duckdb_session_id IN (%2)")
+                                .arg(select.join(QStringLiteral(", ")), numbers.join(QStringLiteral(", ")));
+        return DuckDBProfiler::profileQuery(
+            label, [&] { return c.query(sql); },
+            [&](const DuckDBRows &rows) {
+                // Rows of older stores need not be in time order: each series is collected,
+                // then sorted once if it is not (the first row of a time wins, as before).
+                struct Pending
+                {
+                    LapSamplesData::Series<int64_t>::storage_type hr;
+                    LapSamplesData::Series<double>::storage_type altitude, distance, speed, cadence, power;
+                    LapSamplesData::Series<GeoPosition>::storage_type positions;
+                };
+                std::unordered_map<LapSamplesData *, Pending> pending;
+                LapSamplesData *group = nullptr;
+                Pending *series = nullptr;
+                int64_t groupId = 0;
+                for (const ValueList &row : rows.rows) {
+                    const int64_t id = row[0].toInt();
+                    if (!group || id != groupId) {
+                        auto it = groups.find(id);
+                        group = it == groups.end() ? nullptr : it->second;
+                        series = group ? &pending[group] : nullptr;
+                        groupId = id;
+                    }
+                    if (!group)
+                        continue;
+                    const DateTime t = row[1].toDateTime();
+                    if (hrAt >= 0 && row[size_t(hrAt)].isNumber())
+                        series->hr.emplace_back(t, row[size_t(hrAt)].toInt());
+                    if (cadenceAt >= 0 && row[size_t(cadenceAt)].isNumber())
+                        series->cadence.emplace_back(t, row[size_t(cadenceAt)].toDouble());
+                    auto real = [&](int at, LapSamplesData::Series<double>::storage_type &out) {
+                        if (at < 0)
+                            return;
+                        if (auto v = asReal(row[size_t(at)]))
+                            out.emplace_back(t, *v);
+                    };
+                    real(altitudeAt, series->altitude);
+                    real(distanceAt, series->distance);
+                    real(speedAt, series->speed);
+                    real(powerAt, series->power);
+                    if (latAt >= 0) {
+                        auto lat = asReal(row[size_t(latAt)]);
+                        auto lon = asReal(row[size_t(latAt + 1)]);
+                        if (lat && lon)
+                            series->positions.emplace_back(t, GeoPosition{*lat, *lon});
+                    }
+                }
+                for (auto &[data, p] : pending) {
+                    data->hrSamples = LapSamplesData::Series<int64_t>::fromUnsorted(std::move(p.hr));
+                    data->altitudeSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.altitude));
+                    data->distanceSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.distance));
+                    data->speedSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.speed));
+                    data->cadenceSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.cadence));
+                    data->powerSamples = LapSamplesData::Series<double>::fromUnsorted(std::move(p.power));
+                    data->positionSamples = LapSamplesData::Series<GeoPosition>::fromUnsorted(std::move(p.positions));
+                }
+                return true;
+            });
+    });
+    if (result.isFailure()) {
+        log.error(QStringLiteral("Failed to get multiple session samples from DuckDB"),
+                  result.error().message);
+        return result.error();
+    }
+    return out;
+}
+
+} // namespace velmora

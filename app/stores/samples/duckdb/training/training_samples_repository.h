@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/foundation/types/result.h"
+#include "stores/samples/duckdb/training/lap_samples.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+class DuckDBColumnChunk;
+class DuckDBService;
+
+/// A session's samples as the store's rows, built outside any transaction so that a batch of
+/// sessions can be written in one without building rows while it is open.
+class PreparedSessionSamples
+{
+public:
+    PreparedSessionSamples();
+    ~PreparedSessionSamples();
+    PreparedSessionSamples(PreparedSessionSamples &&) noexcept;
+    PreparedSessionSamples &operator=(PreparedSessionSamples &&) noexcept;
+
+    /// One per distinct time.
+    size_t rowCount() const { return m_rows; }
+
+private:
+    friend PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const LapSampleMaps *> &laps);
+    friend class PreparedSamplesWriter;
+    QStringList m_columns;
+    std::vector<std::unique_ptr<DuckDBColumnChunk>> m_chunks;
+    size_t m_rows = 0;
+};
+
+/// The rows of laps given in visiting order (the first lap holding a value at a time wins).
+PreparedSessionSamples prepareTrainingSessionSamples(const std::vector<const LapSampleMaps *> &laps);
+
+/// Replaces every stored sample of the session with those of its laps, in one transaction: a
+/// failure leaves the samples it had. A value outside its column's range (a heart rate over
+/// 255, a negative power) or not finite is stored as NULL. Fails with "DuckDB is not
+/// initialized" when the store is not open.
+VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
+                                              const TrainingSessionSamples &session);
+/// The same for laps given in visiting order (the first lap holding a value at a time wins).
+VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service, const QString &sessionId,
+                                              const std::vector<const LapSampleMaps *> &laps);
+/// Replaces the samples of every given session in one transaction: all or none. A session
+/// given twice ends with the rows given last.
+VoidResult saveTrainingSessionSamplesToDuckDB(DuckDBService &service,
+    const std::vector<std::pair<QString, const PreparedSessionSamples *>> &sessions);
+
+/// The stored samples of several sessions, one entry per distinct id (empty maps for an id
+/// without samples). Re-initialises a store that is not open.
+Result<std::map<QString, LapSamplesData>> getSessionSamplesFromDuckDB(
+    DuckDBService &service, const QStringList &sessionIds, const std::set<SampleColumn> &columns);
+
+} // namespace velmora

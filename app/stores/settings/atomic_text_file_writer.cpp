@@ -1,0 +1,81 @@
+#include "stores/settings/atomic_text_file_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace velmora {
+namespace {
+
+VoidResult ioFailure(const QString &what, const QString &path)
+{
+    return VoidResult::failure(what + QStringLiteral(" ") + path, FailureKind::io);
+}
+
+VoidResult writeWholeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ioFailure(QStringLiteral("Cannot write"), path);
+    if (file.write(text) != text.size() || !file.flush())
+        return ioFailure(QStringLiteral("Cannot write"), path);
+#ifdef Q_OS_UNIX
+    // On disk before the rename makes it visible, or a power cut could leave an empty target.
+    if (::fsync(file.handle()) != 0)
+        return ioFailure(QStringLiteral("Cannot flush"), path);
+#endif
+    file.close();
+    return {};
+}
+
+} // namespace
+
+VoidResult AtomicTextFileWriter::fault(Stage stage, const QString &target) const
+{
+    return m_faultHook ? m_faultHook(stage, target) : VoidResult();
+}
+
+VoidResult AtomicTextFileWriter::write(const QString &target, const QByteArray &text) const
+{
+    const QFileInfo info(target);
+    if (!QDir().mkpath(info.absolutePath()))
+        return ioFailure(QStringLiteral("Cannot create folder"), info.absolutePath());
+    const QString temporary = target + QStringLiteral(".tmp");
+    const QString backup = target + QStringLiteral(".bak");
+
+    // Recovery of an interrupted earlier write.
+    if (!QFileInfo::exists(target) && QFileInfo::exists(backup)) {
+        if (!QFile::rename(backup, target))
+            return ioFailure(QStringLiteral("Cannot restore"), backup);
+    } else if (QFileInfo::exists(target) && QFileInfo::exists(backup)) {
+        QFile::remove(backup);
+    }
+
+    if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
+        return ioFailure(QStringLiteral("Cannot remove"), temporary);
+    if (auto written = writeWholeFile(temporary, text); written.isFailure())
+        return written;
+
+    VoidResult replaced = fault(Stage::TemporaryWritten, target);
+    if (replaced.isSuccess() && QFileInfo::exists(target) && !QFile::rename(target, backup))
+        replaced = ioFailure(QStringLiteral("Cannot move aside"), target);
+    if (replaced.isSuccess())
+        replaced = fault(Stage::TargetMovedAside, target);
+    if (replaced.isSuccess() && !QFile::rename(temporary, target))
+        replaced = ioFailure(QStringLiteral("Cannot replace"), target);
+    if (replaced.isFailure()) {
+        QFile::remove(temporary);
+        if (!QFileInfo::exists(target) && QFileInfo::exists(backup))
+            QFile::rename(backup, target);
+        return replaced;
+    }
+    if (QFileInfo::exists(backup))
+        QFile::remove(backup);
+    return {};
+}
+
+} // namespace velmora

@@ -1,0 +1,30 @@
+#include "stores/settings/providers/locale_provider.h"
+
+namespace velmora {
+
+LocaleProvider::LocaleProvider(std::shared_ptr<PreferencesStore> preferences, QObject *parent)
+    : QObject(parent), m_preferences(std::move(preferences))
+{
+    const auto stored = m_preferences->getString(QString::fromLatin1(kLocaleCodeKey));
+    if (stored.isSuccess() && stored.value() && !stored.value()->isEmpty())
+        m_locale = *stored.value();
+}
+
+VoidResult LocaleProvider::setLocaleCode(const std::optional<QString> &code)
+{
+    const QString key = QString::fromLatin1(kLocaleCodeKey);
+    VoidResult stored;
+    if (code && !code->isEmpty()) {
+        m_locale = *code;
+        stored = m_preferences->setString(key, *code);
+    } else {
+        m_locale.reset();
+        stored = m_preferences->remove(key);
+    }
+    if (stored.isFailure())
+        return stored;
+    Q_EMIT changed();
+    return {};
+}
+
+} // namespace velmora

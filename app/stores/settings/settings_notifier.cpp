@@ -1,0 +1,402 @@
+#include "stores/settings/settings_notifier.h"
+
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/config.h"
+#include "stores/settings/macos_bookmark_service.h"
+#include "stores/settings/storage_transition_coordinator.h"
+#include "stores/settings/velmora_directories.h"
+
+#include <QDir>
+#include <QPointer>
+
+namespace velmora {
+
+SettingsNotifier::SettingsNotifier(SettingsModel settings,
+    std::shared_ptr<AbstractSettingsRepository> repository,
+    std::shared_ptr<VelmoraDirectories> directories, SettingsNotifierServices services,
+    const Clock &clock, Logger &logger, QObject *parent)
+    : QObject(parent), m_repository(std::move(repository)), m_directories(std::move(directories)),
+      m_services(std::move(services)), m_clock(clock), m_logger(logger),
+      m_settings(settings.normalizedCloudLocationSettings()), m_backupRequests(new QObject(this)),
+      m_transitionRequests(new QObject(this)), m_accountRequests(new QObject(this))
+{
+    computeAppDirectory();
+    computeSettingsDirectory();
+}
+
+SettingsNotifier::~SettingsNotifier()
+{
+    QObject::disconnect(m_authConnection);
+}
+
+void SettingsNotifier::report(
+    SettingsContext *context, const QString &title, const QString &message, SnackbarType type) const
+{
+    if (context && context->isMounted())
+        context->showSnackbar(title, message, type);
+}
+
+void SettingsNotifier::updateSettings(const SettingsModel &settings)
+{
+    const SettingsModel normalized = settings.normalizedCloudLocationSettings();
+    if (normalized == m_settings)
+        return;
+    m_settings = normalized;
+    computeAppDirectory();
+    computeSettingsDirectory();
+    Q_EMIT changed();
+}
+
+VoidResult SettingsNotifier::saveSettings(const SettingsModel &settings, SettingsContext *context)
+{
+    const SettingsModel normalized = settings.normalizedCloudLocationSettings();
+    return applySaved(normalized, m_repository->saveSettings(normalized), context);
+}
+
+void SettingsNotifier::saveSettingsInBackground(
+    const SettingsModel &settings, SettingsContext *context, std::function<void(VoidResult)> done)
+{
+    const SettingsModel normalized = settings.normalizedCloudLocationSettings();
+    const SettingsContextRef view(context);
+    m_pendingSaves.push_back([this, normalized, view, done = std::move(done)] {
+        auto repository = m_repository;
+        // Each save has its own context: a later save must not make an earlier answer stale.
+        auto *request = new QObject(this);
+        runInBackground(
+            request,
+            [repository, normalized]() -> VoidResult {
+                try {
+                    return repository->saveSettings(normalized);
+                } catch (const std::exception &e) {
+                    return VoidResult::failure(QString::fromUtf8(e.what()), FailureKind::io);
+                }
+            },
+            [this, request, normalized, view, done](VoidResult saved) {
+                request->deleteLater();
+                VoidResult result = applySaved(normalized, std::move(saved), view.get());
+                m_saveRunning = false;
+                if (!m_pendingSaves.empty()) {
+                    auto next = std::move(m_pendingSaves.front());
+                    m_pendingSaves.erase(m_pendingSaves.begin());
+                    m_saveRunning = true;
+                    next();
+                }
+                if (done)
+                    done(std::move(result));
+            });
+    });
+    if (m_saveRunning)
+        return;
+    auto next = std::move(m_pendingSaves.front());
+    m_pendingSaves.erase(m_pendingSaves.begin());
+    m_saveRunning = true;
+    next();
+}
+
+VoidResult SettingsNotifier::applySaved(
+    const SettingsModel &normalized, VoidResult saved, SettingsContext *context)
+{
+    // A refused password leaves the rest stored: the holder follows what was stored.
+    const bool partlySaved = saved.isFailure() && saved.error().is(FailureKind::passwordNotSaved);
+    if (saved.isFailure() && !partlySaved) {
+        report(context, QStringLiteral("Error"),
+            QStringLiteral("Failed to save settings: ") + saved.error().message,
+            SnackbarType::error);
+        return saved;
+    }
+    m_settings = partlySaved ? m_repository->loadSettings() : normalized;
+    computeAppDirectory();
+    computeSettingsDirectory();
+    loadDatabasePath();
+    Q_EMIT changed();
+    if (partlySaved) {
+        report(context, QStringLiteral("Error"),
+            QStringLiteral("Failed to save settings: ") + saved.error().message,
+            SnackbarType::error);
+        return saved;
+    }
+    report(context, QStringLiteral("Success"), QStringLiteral("Settings saved successfully"),
+        SnackbarType::success);
+    return {};
+}
+
+void SettingsNotifier::computeAppDirectory()
+{
+    auto directory = m_directories->holderAppDirectory(m_settings);
+    if (directory.isSuccess()) {
+        m_appDirectory = directory.value();
+        const auto &path = m_settings.customDirectoryPath;
+        if (m_settings.storageLocation == StorageLocation::custom && path && !path->isEmpty()) {
+            // A failed check changes no folder: the database opener reports the lack of access.
+            auto &bookmarks = MacOSBookmarkService::instance();
+            if (m_settings.customDirectoryBookmark
+                && bookmarks.activateBookmark(*m_settings.customDirectoryBookmark, *path)) {
+                if (QDir(*path).exists())
+                    return;
+                bookmarks.stopAccessingCurrentResource();
+            }
+        }
+        return;
+    }
+    m_logger.error(QStringLiteral("Failed to compute app directory"), directory.error().message);
+    auto documents = m_directories->documentsFolder();
+    m_appDirectory = documents.isSuccess()
+        ? std::optional<QString>(
+            VelmoraDirectories::joinDirectory(documents.value(), QStringLiteral("velmora")))
+        : std::nullopt;
+}
+
+void SettingsNotifier::computeSettingsDirectory()
+{
+    if (m_settings.storageLocation == StorageLocation::defaultLocation)
+        return;
+    auto directory = m_directories->resolveSettingsDirectory(m_settings);
+    if (directory.isFailure())
+        m_logger.error(
+            QStringLiteral("Failed to compute settings directory"), directory.error().message);
+}
+
+void SettingsNotifier::loadDatabasePath()
+{
+    const QString fileName = m_services.databaseFileName.isEmpty()
+        ? namespacedStorageName(QStringLiteral("velmora.sqlite"))
+        : m_services.databaseFileName;
+    const QString directory = m_directories->appDirectory();
+    m_databasePath
+        = directory.isEmpty() ? QString() : VelmoraDirectories::joinDirectory(directory, fileName);
+    Q_EMIT changed();
+}
+
+void SettingsNotifier::loadAutoUpdatePreference()
+{
+    m_autoCheckUpdates = m_services.isAutoCheckEnabled ? m_services.isAutoCheckEnabled() : false;
+    Q_EMIT changed();
+}
+
+void SettingsNotifier::setAuthNotifier(QObject *auth, std::function<VoidResult()> deleteSelf)
+{
+    QObject::disconnect(m_authConnection);
+    m_auth = auth;
+    m_deleteSelf = std::move(deleteSelf);
+    // Every observable holder announces itself through changed(); views of the settings follow
+    // sign-in changes through this holder.
+    if (auth && auth->metaObject()->indexOfSignal("changed()") >= 0)
+        m_authConnection = QObject::connect(auth, SIGNAL(changed()), this, SIGNAL(changed()));
+}
+
+void SettingsNotifier::performManualBackup(SettingsContext *context)
+{
+    if (m_isBackingUp)
+        return;
+    m_isBackingUp = true;
+    m_backupStatus = QStringLiteral("Starting backup...");
+    Q_EMIT changed();
+    const auto finish = [this] {
+        m_isBackingUp = false;
+        Q_EMIT changed();
+    };
+    if (m_settings.backupLocation != BackupLocation::iCloud) {
+        report(context, QStringLiteral("No Backup Location"),
+            QStringLiteral("Please select a backup location first"), SnackbarType::error);
+        return finish();
+    }
+    if (!m_services.backup) {
+        m_logger.error(QStringLiteral("Error performing manual backup: no backup service"));
+        report(context, QStringLiteral("Backup Error"),
+            QStringLiteral("Failed to create backup: no backup service"), SnackbarType::error);
+        return finish();
+    }
+    m_backupStatus = QStringLiteral("Creating iCloud backup...");
+    Q_EMIT changed();
+    report(context, QStringLiteral("Backing up..."), QStringLiteral("Creating iCloud backup"),
+        SnackbarType::info);
+    const SettingsContextRef view(context);
+    std::shared_ptr<ICloudBackupAccess> backup = m_services.backup;
+    runInBackground(
+        m_backupRequests,
+        [backup]() -> Result<bool> {
+            try {
+                return backup->backupDatabaseToICloud();
+            } catch (const std::exception &e) {
+                return Failure(QString::fromUtf8(e.what()));
+            }
+        },
+        [this, view, finish](const Result<bool> &backedUp) {
+            if (backedUp.isFailure()) {
+                m_logger.error(QStringLiteral("Error performing manual iCloud backup: ")
+                    + backedUp.error().message);
+                m_backupStatus = QStringLiteral("Backup error: ") + backedUp.error().message;
+                report(view.get(), QStringLiteral("Backup Error"),
+                    QStringLiteral("Failed to create iCloud backup: ") + backedUp.error().message,
+                    SnackbarType::error);
+            } else if (backedUp.value()) {
+                // The time is taken when the backup has finished, on the record as it is now.
+                SettingsModelChanges changes;
+                changes.lastICloudBackup = m_clock.now();
+                // The save may write the keychain: on a worker, after the holder's other saves.
+                // The backup counts as running until its time is stored.
+                saveSettingsInBackground(
+                    m_settings.copyWith(changes), view.get(), [this, view, finish](VoidResult) {
+                        m_backupStatus = QStringLiteral("Backup complete");
+                        report(view.get(), QStringLiteral("Backup Complete"),
+                            QStringLiteral("Database backed up to iCloud successfully"),
+                            SnackbarType::success);
+                        finish();
+                    });
+                return;
+            } else {
+                m_backupStatus = QStringLiteral("Backup failed");
+                report(view.get(), QStringLiteral("Backup Failed"),
+                    QStringLiteral("Failed to backup database to iCloud"), SnackbarType::error);
+            }
+            finish();
+        });
+}
+
+void SettingsNotifier::setAiFeaturesEnabled(bool enabled, SettingsContext *context)
+{
+    SettingsModelChanges changes;
+    changes.aiFeaturesEnabled = enabled;
+    // The save may write the keychain, which can wait for the user: never on this thread.
+    saveSettingsInBackground(m_settings.copyWith(changes), context, {});
+}
+
+void SettingsNotifier::updateBackupFrequency(
+    ICloudBackupFrequency frequency, SettingsContext *context)
+{
+    SettingsModelChanges changes;
+    changes.backupFrequency = frequency;
+    saveSettingsInBackground(m_settings.copyWith(changes), context, [this](VoidResult saved) {
+        if (saved.isFailure())
+            m_logger.error(
+                QStringLiteral("Error updating backup frequency: ") + saved.error().message);
+    });
+}
+
+void SettingsNotifier::updateDateFormat(const QString &pattern, SettingsContext *context)
+{
+    auto updated = m_services.updateDateFormat
+        ? m_services.updateDateFormat(pattern)
+        : VoidResult::failure(QStringLiteral("no theme holder"));
+    if (updated.isFailure()) {
+        m_logger.error(
+            QStringLiteral("Error updating date format in theme"), updated.error().message);
+        report(context, QStringLiteral("Error"),
+            QStringLiteral("Failed to update date format: ") + updated.error().message,
+            SnackbarType::error);
+        return;
+    }
+    report(context, QStringLiteral("Success"), QStringLiteral("Date format updated successfully"),
+        SnackbarType::success);
+}
+
+void SettingsNotifier::checkForUpdatesNow(SettingsContext *context)
+{
+    if (m_isCheckingUpdates)
+        return;
+    m_isCheckingUpdates = true;
+    Q_EMIT changed();
+    auto checked = m_services.checkForUpdates
+        ? m_services.checkForUpdates()
+        : VoidResult::failure(QStringLiteral("no update service"));
+    if (checked.isSuccess()) {
+        report(context, QStringLiteral("Update Check"), QStringLiteral("Checking for updates..."),
+            SnackbarType::success);
+    } else {
+        m_logger.error(QStringLiteral("Error checking for updates: ") + checked.error().message);
+        report(context, QStringLiteral("Error"),
+            QStringLiteral("Failed to check for updates. Make sure you are running on desktop."),
+            SnackbarType::error);
+    }
+    m_isCheckingUpdates = false;
+    Q_EMIT changed();
+}
+
+void SettingsNotifier::toggleAutoCheckUpdates(bool enabled, SettingsContext *context)
+{
+    m_autoCheckUpdates = enabled;
+    Q_EMIT changed();
+    auto stored = m_services.setAutoCheckEnabled
+        ? m_services.setAutoCheckEnabled(enabled)
+        : VoidResult::failure(QStringLiteral("no update preference store"));
+    if (stored.isFailure()) {
+        m_logger.error(QStringLiteral("Error toggling auto-update: ") + stored.error().message);
+        report(context, QStringLiteral("Error"),
+            QStringLiteral("Failed to update auto-update setting: ") + stored.error().message,
+            SnackbarType::error);
+        return;
+    }
+    if (enabled)
+        report(context, QStringLiteral("Auto-update Enabled"),
+            QStringLiteral("The app will automatically check for updates"), SnackbarType::success);
+    else
+        report(context, QStringLiteral("Auto-update Disabled"),
+            QStringLiteral("Automatic update checking is disabled"), SnackbarType::success);
+}
+
+void SettingsNotifier::useDefaultDirectory()
+{
+    auto documents = m_directories->documentsFolder();
+    if (documents.isFailure()) {
+        m_logger.error(
+            QStringLiteral("Error setting default directory: ") + documents.error().message);
+        return;
+    }
+    SettingsModelChanges changes;
+    changes.storageLocation = StorageLocation::defaultLocation;
+    changes.backupLocation = BackupLocation::none;
+    changes.customDirectoryPath
+        = VelmoraDirectories::joinDirectory(documents.value(), QStringLiteral("velmora"));
+    // The save may write the keychain: on a worker, after the holder's other saves.
+    QPointer<SettingsNotifier> self(this);
+    saveSettingsInBackground(m_settings.copyWith(changes), nullptr, [self](VoidResult saved) {
+        if (!self)
+            return;
+        if (saved.isFailure()) {
+            self->m_logger.error(
+                QStringLiteral("Error setting default directory: ") + saved.error().message);
+            return;
+        }
+        self->m_needsRestart = true;
+        Q_EMIT self->changed();
+    });
+}
+
+void SettingsNotifier::deleteAccount(SettingsContext *context)
+{
+    if (!m_auth || !m_deleteSelf)
+        return;
+    // The backend's answer can take seconds: the request never runs on the interface thread.
+    const SettingsContextRef view(context);
+    runInBackground(
+        m_accountRequests,
+        [deleteSelf = m_deleteSelf]() -> VoidResult {
+            try {
+                return deleteSelf();
+            } catch (const std::exception &e) {
+                return VoidResult::failure(QString::fromUtf8(e.what()));
+            }
+        },
+        [this, view](const VoidResult &deleted) {
+            if (deleted.isFailure()) {
+                m_logger.error(
+                    QStringLiteral("Failed to delete account: ") + deleted.error().message);
+                report(view.get(), QStringLiteral("Error"),
+                    QStringLiteral("Failed to delete account. Please try again later."),
+                    SnackbarType::error);
+                return;
+            }
+            report(view.get(), QStringLiteral("Account deleted"),
+                QStringLiteral("Your account has been deleted"), SnackbarType::success);
+        });
+}
+
+void SettingsNotifier::dispose()
+{
+    QObject::disconnect(m_authConnection);
+    m_auth = nullptr;
+    m_deleteSelf = nullptr;
+    MacOSBookmarkService::instance().stopAccessingCurrentResource();
+}
+
+} // namespace velmora

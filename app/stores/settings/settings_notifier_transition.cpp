@@ -1,0 +1,246 @@
+// The settings holder's switch of the storage location to iCloud Drive.
+
+#include "core/foundation/common/run_in_background.h"
+#include "stores/settings/settings_notifier.h"
+#include "stores/settings/storage_transition_coordinator.h"
+#include "stores/settings/velmora_directories.h"
+
+#include <exception>
+
+namespace velmora {
+namespace {
+
+QString pick(SettingsContext *context, const char *english, const char *finnish)
+{
+    return QString::fromUtf8(context && context->isFinnish() ? finnish : english);
+}
+
+/// What the upload half of a switch did on the worker.
+struct UploadOutcome
+{
+    std::optional<QString> error;
+    bool uploaded = false;
+};
+
+/// Runs work, turning an exception into a failure, so the switch always ends.
+template<typename T, typename F> Result<T> guarded(F &&work)
+{
+    try {
+        return work();
+    } catch (const std::exception &e) {
+        return Failure(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return Failure(QStringLiteral("unknown error"));
+    }
+}
+
+} // namespace
+
+std::shared_ptr<StorageTransitionCoordinator> SettingsNotifier::makeCoordinator() const
+{
+    auto merge = m_services.makeMergeService
+        ? m_services.makeMergeService()
+        : std::make_shared<StorageTransitionConfigMergeService>();
+    auto directories = m_directories;
+    return std::make_shared<StorageTransitionCoordinator>(
+        m_services.backup, std::move(merge),
+        [directories](const SettingsModel &settings) {
+            return directories->resolveSettingsDirectory(settings);
+        },
+        [directories] { return directories->resolveICloudSettingsDirectory(); }, m_logger);
+}
+
+void SettingsNotifier::useICloudDrive(SettingsContext *context)
+{
+    if (m_settings.storageLocation == StorageLocation::iCloudDrive || m_isSwitchingStorage)
+        return;
+    if (!m_services.backup || !m_services.backup->isICloudAvailable()) {
+        report(context, QStringLiteral("iCloud Not Available"),
+            QStringLiteral("iCloud is not available on this device. Please enable iCloud Drive "
+                           "in System Settings."),
+            SnackbarType::error);
+        return;
+    }
+    m_isSwitchingStorage = true;
+    Q_EMIT changed();
+    const SettingsContextRef view(context);
+    std::shared_ptr<StorageTransitionCoordinator> coordinator = makeCoordinator();
+    const SettingsModel settings = m_settings;
+    runInBackground(
+        m_transitionRequests,
+        [coordinator, settings] {
+            return guarded<StorageTransitionAnalysis>(
+                [&] { return coordinator->analyzeSwitchToICloud(settings); });
+        },
+        [this, view, coordinator](const Result<StorageTransitionAnalysis> &analysis) {
+            if (analysis.isFailure())
+                return finishStorageSwitch(view, analysis.error().message);
+            SettingsContext *context = view.get();
+            if (!context)
+                return handleTransitionAction(
+                    view, coordinator, StorageTransitionAction::decideLater);
+            QPointer<SettingsNotifier> self(this);
+            context->chooseStorageTransitionAction(
+                analysis.value(), [self, view, coordinator](StorageTransitionAction action) {
+                    if (self && self->m_isSwitchingStorage)
+                        self->handleTransitionAction(view, coordinator, action);
+                });
+        });
+}
+
+void SettingsNotifier::handleTransitionAction(const SettingsContextRef &view,
+    std::shared_ptr<StorageTransitionCoordinator> coordinator, StorageTransitionAction action)
+{
+    m_logger.info(QStringLiteral("Storage transition action selected: ") + toText(action));
+    switch (action) {
+    case StorageTransitionAction::decideLater:
+        m_logger.info(QStringLiteral("Storage transition cancelled by user"));
+        return finishStorageSwitch(view, std::nullopt);
+    case StorageTransitionAction::useLocalAndUpload:
+        return handleUseLocalAndUploadTransition(view, std::move(coordinator));
+    case StorageTransitionAction::restoreFromICloud:
+        return handleRestoreFromICloudTransition(view, std::move(coordinator));
+    }
+}
+
+void SettingsNotifier::handleUseLocalAndUploadTransition(
+    const SettingsContextRef &view, std::shared_ptr<StorageTransitionCoordinator> coordinator)
+{
+    SettingsContext *context = view.get();
+    report(context, pick(context, "Preparing iCloud Drive", "Valmistellaan iCloud Drivea"),
+        pick(context, "Merging local configuration and uploading the current database to iCloud.",
+            "Yhdistetään paikalliset asetustiedostot ja ladataan nykyinen tietokanta iCloudiin."),
+        SnackbarType::info);
+    const SettingsModel settings = m_settings;
+    Logger *logger = &m_logger;
+    runInBackground(
+        m_transitionRequests,
+        [coordinator, settings, logger] {
+            UploadOutcome outcome;
+            auto merged = guarded<StorageTransitionConfigMergeResult>(
+                [&] { return coordinator->mergeLocalConfigIntoICloud(settings); });
+            if (merged.isFailure()) {
+                outcome.error = merged.error().message;
+                return outcome;
+            }
+            logger->info(
+                QStringLiteral("Local config merged into iCloud before upload: conflicts=%1")
+                    .arg(merged.value().totalConflictCount()));
+            auto uploaded
+                = guarded<bool>([&] { return coordinator->backupLocalDatabaseToICloud(); });
+            if (uploaded.isFailure())
+                outcome.error = uploaded.error().message;
+            else
+                outcome.uploaded = uploaded.value();
+            return outcome;
+        },
+        [this, view](const UploadOutcome &outcome) {
+            if (outcome.error)
+                return finishStorageSwitch(view, outcome.error);
+            SettingsContext *context = view.get();
+            if (!outcome.uploaded) {
+                report(context,
+                    pick(context, "iCloud Transition Failed", "iCloud-siirtymä epäonnistui"),
+                    pick(context,
+                        "The current database could not be uploaded to iCloud. Storage settings "
+                        "were not changed.",
+                        "Nykyistä tietokantaa ei voitu ladata iCloudiin. Tallennusasetuksia ei "
+                        "muutettu."),
+                    SnackbarType::error);
+                return finishStorageSwitch(view, std::nullopt);
+            }
+            SettingsModelChanges changes;
+            changes.lastICloudBackup = m_clock.now();
+            auto persisted = persistStorageTransitionSettings(
+                StorageTransitionCoordinator::iCloudSettings(m_settings).copyWith(changes), context,
+                pick(context, "iCloud Drive Enabled", "iCloud Drive käytössä"),
+                pick(context,
+                    "Local configuration was merged into iCloud and the current database was "
+                    "uploaded. Restart the app to finish switching storage.",
+                    "Paikalliset asetustiedostot yhdistettiin iCloudiin ja nykyinen tietokanta "
+                    "ladattiin sinne. Käynnistä sovellus uudelleen viimeistelläksesi vaihdon."),
+                true);
+            finishStorageSwitch(view,
+                persisted.isFailure() ? std::optional<QString>(persisted.error().message)
+                                      : std::nullopt);
+        });
+}
+
+// The storage setting changes only once the restore has completed, as the dialog promises: a
+// cancelled or failed restore leaves this machine on its old location with nothing to revert.
+void SettingsNotifier::handleRestoreFromICloudTransition(
+    const SettingsContextRef &view, std::shared_ptr<StorageTransitionCoordinator> coordinator)
+{
+    const SettingsModel previous = m_settings;
+    Logger *logger = &m_logger;
+    runInBackground(
+        m_transitionRequests,
+        [coordinator, previous, logger] {
+            auto merged = guarded<StorageTransitionConfigMergeResult>(
+                [&] { return coordinator->mergeLocalConfigIntoICloud(previous); });
+            if (merged.isFailure())
+                logger->error(QStringLiteral("Config merge into iCloud before restore failed"),
+                    merged.error().message);
+            else
+                logger->info(
+                    QStringLiteral("Local config merged into iCloud before restore: conflicts=%1")
+                        .arg(merged.value().totalConflictCount()));
+        },
+        [this, view, previous] {
+            const auto restored = [this, view, previous](bool done) {
+                if (!done) {
+                    m_logger.info(QStringLiteral("Storage transition restore cancelled or failed, "
+                                                 "storage settings unchanged"));
+                    return finishStorageSwitch(view, std::nullopt);
+                }
+                SettingsModelChanges changes;
+                changes.lastICloudRestore = m_clock.now();
+                auto persisted = persistStorageTransitionSettings(
+                    StorageTransitionCoordinator::iCloudSettings(previous).copyWith(changes),
+                    view.get(), {}, {}, false);
+                finishStorageSwitch(view,
+                    persisted.isFailure() ? std::optional<QString>(persisted.error().message)
+                                          : std::nullopt);
+            };
+            SettingsContext *context = view.get();
+            if (!context)
+                return restored(false);
+            QPointer<SettingsNotifier> self(this);
+            context->showRestoreDialog([self, restored](bool done) {
+                if (self && self->m_isSwitchingStorage)
+                    restored(done);
+            });
+        });
+}
+
+void SettingsNotifier::finishStorageSwitch(
+    const SettingsContextRef &view, const std::optional<QString> &error)
+{
+    if (error) {
+        m_logger.error(QStringLiteral("Error setting iCloud Drive: ") + *error);
+        report(view.get(), QStringLiteral("Error"),
+            QStringLiteral("Failed to enable iCloud Drive: ") + *error, SnackbarType::error);
+    }
+    m_isSwitchingStorage = false;
+    Q_EMIT changed();
+}
+
+VoidResult SettingsNotifier::persistStorageTransitionSettings(const SettingsModel &settings,
+    SettingsContext *context, const QString &title, const QString &message,
+    bool showSuccessSnackbar)
+{
+    const SettingsModel normalized = settings.normalizedCloudLocationSettings();
+    if (auto saved = m_repository->saveSettings(normalized); saved.isFailure())
+        return saved;
+    m_settings = normalized;
+    computeAppDirectory();
+    computeSettingsDirectory();
+    loadDatabasePath();
+    m_needsRestart = true;
+    Q_EMIT changed();
+    if (showSuccessSnackbar)
+        report(context, title, message, SnackbarType::success);
+    return {};
+}
+
+} // namespace velmora

@@ -1,0 +1,19 @@
+// Training session model and store.
+#pragma once
+
+#include "core/foundation/types/value.h"
+
+namespace velmora {
+
+/// Runs the user's session scripts on a session's domain-prefixed map. The default keeps the
+/// map as it is; the custom-metrics area registers the real one.
+class TrainingScriptProcessor
+{
+public:
+    virtual ~TrainingScriptProcessor() = default;
+    /// The map after every session script ran; script errors are recorded in the map under
+    /// "_script_processing_errors_<name>" / "_script_processing_error_general".
+    virtual ValueMap applySessionScripts(ValueMap sessionMap) { return sessionMap; }
+};
+
+} // namespace velmora

@@ -1,0 +1,287 @@
+#include "views/activity/activity/activity_details_view.h"
+
+#include "kit/query_pickers/datetime/date_format_helper.h"
+#include "kit/query_pickers/input/column_selector.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dialog/modal_style.h"
+#include "kit/ui_kit/dialog/velmora_dialog.h"
+#include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/utils/kit_form.h"
+#include "views/activity/activity/activity_class_graph.h"
+#include "views/activity/activity/activity_details_controller.h"
+#include "views/activity/activity/activity_view_parts.h"
+#include "views/activity/activity/activity_view_rules.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kClassGraphHeightPx = 300;
+
+QWidget *metricItem(
+    const QString &label, const QString &value, const AppTheme &theme, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("metric_item"));
+    box->setMinimumWidth(100);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 16, 0);
+    column->setSpacing(2);
+    TextStyle big = theme.titleLarge;
+    big.sizePt = std::round(big.sizePt * 1.25);
+    column->addWidget(activityLabel(label.toUpper(), theme.labelMedium, activityMutedColor(theme),
+        box, QStringLiteral("metric_label")));
+    column->addWidget(activityLabel(value, big, theme.scheme.onSurface, box,
+        QStringLiteral("metric_value"), int(QFont::Light)));
+    return box;
+}
+
+QWidget *dataRow(const QString &label, const QString &value, const AppTheme &theme, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("data_row"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 3, 0, 3);
+    layout->addWidget(activityLabel(label, theme.bodyMedium, theme.scheme.onSurface, row,
+                          QStringLiteral("row_label")),
+        0, Qt::AlignBaseline);
+    layout->addStretch(1);
+    QLabel *v = activityLabel(
+        value, theme.labelLarge, theme.scheme.onSurface, row, QStringLiteral("row_value"));
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(v, 0, Qt::AlignBaseline);
+    return row;
+}
+
+void sectionDivider(QVBoxLayout *column, QWidget *parent)
+{
+    column->addSpacing(16);
+    column->addWidget(activityDivider(parent, QStringLiteral("section_divider")));
+    column->addSpacing(16);
+}
+
+QLabel *sectionTitle(const QString &text, const AppTheme &theme, QWidget *parent)
+{
+    TextStyle style = theme.titleSmall;
+    style.letterSpacing = 1.2;
+    QLabel *title = activityLabel(
+        text, style, activityMutedColor(theme), parent, QStringLiteral("section_title"));
+    return title;
+}
+
+/// The dialog's body: a fixed share of the window, so the dialog takes that size.
+class FullScreenBox : public QWidget
+{
+public:
+    FullScreenBox(QSize hint, QWidget *parent) : QWidget(parent), m_hint(hint) { }
+    QSize sizeHint() const override { return m_hint; }
+
+private:
+    QSize m_hint;
+};
+
+} // namespace
+
+ActivityDetailsView::ActivityDetailsView(
+    std::shared_ptr<ActivityDetailsController> controller, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller)), m_scroll(new QScrollArea(this))
+{
+    setObjectName(QStringLiteral("ActivityDetailsView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setObjectName(QStringLiteral("activity_details_scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    layout->addWidget(m_scroll);
+    connect(m_controller.get(), &ActivityDetailsController::activityChanged, this,
+        [this] { rebuild(); });
+    rebuild();
+    // The header's date follows the theme's date format.
+    if (ThemeDateFormatWatch *watch = DateFormatHelper::watch(this))
+        connect(watch, &ThemeDateFormatWatch::themeChanged, this, [this] { rebuild(); });
+    // The shell's width class: below 850 px the content takes the full width.
+    m_follower = new KitFormFollower(
+        this, [this](bool narrow) { applyWidthClass(narrow); }, KitFormFollower::Limit::shell850);
+    applyWidthClass(m_follower->isMobile());
+}
+
+ActivityDetailsView::~ActivityDetailsView() = default;
+
+const DailyActivity &ActivityDetailsView::activity() const
+{
+    return m_controller->activity();
+}
+
+void ActivityDetailsView::applyWidthClass(bool narrow)
+{
+    if (m_content)
+        m_content->setMaximumWidth(narrow ? QWIDGETSIZE_MAX : kMaxContentWidthPx);
+}
+
+void ActivityDetailsView::rebuild()
+{
+    const DailyActivity &a = m_controller->activity();
+    const AppTheme theme = appThemeOf(parentWidget() ? parentWidget() : this);
+
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("activity_details_page"));
+    page->setAttribute(Qt::WA_TranslucentBackground);
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(16, 16, 16, 24);
+    m_content = new QWidget(page);
+    m_content->setObjectName(QStringLiteral("activity_details_content"));
+    // The content takes the width up to its limit; the stretches either side share the rest.
+    centre->addStretch(1);
+    centre->addWidget(m_content, 1000);
+    centre->addStretch(1);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    // Header.
+    column->addWidget(activityLabel(
+        DateFormatHelper::formatDate(this, a.date.toLocal().startOfDay()), theme.titleLarge,
+        theme.scheme.onSurface, m_content, QStringLiteral("activity_date"), int(QFont::DemiBold)));
+    column->addWidget(activityLabel(activitySourceLabel(a.integration), theme.bodyMedium,
+        activityMutedColor(theme), m_content, QStringLiteral("activity_source")));
+    column->addSpacing(16);
+
+    // Headline figures, wrapping to the width.
+    auto *metrics = new QWidget(m_content);
+    metrics->setObjectName(QStringLiteral("activity_metrics"));
+    auto *wrap = new WrapLayout(metrics, 12);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    wrap->addWidget(
+        metricItem(QStringLiteral("Activity Score"), QString::number(a.score), theme, metrics));
+    wrap->addWidget(metricItem(QStringLiteral("Steps"), QString::number(a.steps), theme, metrics));
+    wrap->addWidget(
+        metricItem(QStringLiteral("Calories"), QString::number(a.caloriesTotal), theme, metrics));
+    wrap->addWidget(metricItem(QStringLiteral("Distance"),
+        kilometresText(a.equivalentWalkingDistanceMeters) + QStringLiteral(" km"), theme, metrics));
+    column->addWidget(metrics);
+
+    sectionDivider(column, m_content);
+    column->addWidget(sectionTitle(QStringLiteral("STEPS SUMMARY"), theme, m_content));
+    column->addWidget(dataRow(QStringLiteral("Daily Steps"),
+        QString::number(a.steps) + QStringLiteral(" / ") + QString::number(a.stepsTarget), theme,
+        m_content));
+    column->addWidget(dataRow(QStringLiteral("Distance"),
+        kilometresText(a.equivalentWalkingDistanceMeters) + QStringLiteral(" / ")
+            + kilometresText(a.targetMeters) + QStringLiteral(" km"),
+        theme, m_content));
+
+    sectionDivider(column, m_content);
+    column->addWidget(sectionTitle(QStringLiteral("CALORIES SUMMARY"), theme, m_content));
+    column->addWidget(dataRow(QStringLiteral("Total Calories"),
+        QString::number(a.caloriesTotal) + QStringLiteral(" / ")
+            + QString::number(a.caloriesTarget),
+        theme, m_content));
+    column->addWidget(dataRow(
+        QStringLiteral("Active Calories"), QString::number(a.caloriesActive), theme, m_content));
+    column->addWidget(dataRow(QStringLiteral("Average MET"),
+        QString::number(a.averageMetMinutes, 'f', 1), theme, m_content));
+
+    sectionDivider(column, m_content);
+    column->addWidget(sectionTitle(QStringLiteral("ACTIVITY TIME DISTRIBUTION"), theme, m_content));
+    const std::pair<const char16_t *, int64_t> times[] = {
+        {u"High Activity", a.highActivityTime},
+        {u"Medium Activity", a.mediumActivityTime},
+        {u"Low Activity", a.lowActivityTime},
+        {u"Sedentary", a.sedentaryTime},
+        {u"Resting", a.restingTime},
+        {u"Non-wear", a.nonWearTime},
+    };
+    for (const auto &[label, seconds] : times)
+        column->addWidget(
+            dataRow(QString::fromUtf16(label), activityMinutesText(seconds), theme, m_content));
+    column->addSpacing(8);
+    column->addWidget(dataRow(QStringLiteral("Inactivity Alerts"),
+        QString::number(a.inactivityAlerts), theme, m_content));
+
+    m_graph = nullptr;
+    if (m_controller->hasActivityClasses()) {
+        sectionDivider(column, m_content);
+        auto *head = new QHBoxLayout;
+        head->addWidget(sectionTitle(QStringLiteral("ACTIVITY CLASSES"), theme, m_content));
+        head->addStretch(1);
+        QPointer<ActivityDetailsView> self(this);
+        auto *full = new VelmoraIconButton(
+            glyph::maximize2,
+            [self] {
+                if (self)
+                    self->openFullScreen();
+            },
+            QStringLiteral("Full Screen"), 16, m_content);
+        full->setObjectName(QStringLiteral("activity_classes_full_screen"));
+        head->addWidget(full);
+        column->addLayout(head);
+        m_graph = new ActivityClassGraph(a, m_content);
+        m_graph->setFixedHeight(kClassGraphHeightPx);
+        column->addWidget(m_graph);
+    }
+    column->addStretch(1);
+
+    // The scroll area deletes the page it showed before.
+    m_scroll->setWidget(page);
+    // Transparent over the page behind, as the scroll area would otherwise paint its own colour.
+    page->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    if (m_follower)
+        applyWidthClass(m_follower->isMobile());
+}
+
+void ActivityDetailsView::openFullScreen()
+{
+    const DailyActivity activity = m_controller->activity();
+    QWidget *window = this->window();
+    const QSize area = window ? window->size() : size();
+    const QSize box(
+        std::max(200, int(area.width() * 0.8) - 48), std::max(200, int(area.height() * 0.8) - 48));
+    VelmoraDialogOptions options;
+    options.maxWidth = int(area.width() * 0.8);
+    options.maxHeight = int(area.height() * 0.8);
+    VelmoraDialog::show<bool>(
+        this,
+        [activity, box](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            const AppTheme theme = appThemeOf(parent);
+            auto *body = new FullScreenBox(box, parent);
+            body->setObjectName(QStringLiteral("activity_classes_dialog"));
+            auto *column = new QVBoxLayout(body);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto *head = new QHBoxLayout;
+            head->addWidget(activityLabel(QStringLiteral("Activity Classes"), theme.titleMedium,
+                theme.scheme.onSurface, body, QStringLiteral("activity_classes_dialog_title"),
+                int(QFont::DemiBold)));
+            head->addStretch(1);
+            auto *closeButton = new VelmoraIconButton(
+                glyph::x, [close] { close(std::nullopt); }, QStringLiteral("Close"), 16, body);
+            closeButton->setObjectName(QStringLiteral("activity_classes_dialog_close"));
+            head->addWidget(closeButton);
+            column->addLayout(head);
+            column->addWidget(activityDivider(body));
+            column->addWidget(new ActivityClassGraph(activity, body), 1);
+            return body;
+        },
+        options, {}, [](std::optional<bool>) {});
+}
+
+ActivityDetailsView *createActivityDetailsView(
+    ServiceRegistry &registry, const DailyActivity &activity, QWidget *parent)
+{
+    auto *lease = new ActivityDetailsLease(registry, activity);
+    auto *view = new ActivityDetailsView(lease->controller(), parent);
+    lease->setParent(view);
+    return view;
+}
+
+} // namespace velmora

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/foundation/logger.h"
+#include "features/agent/ui/models/agent_message.h"
+#include "features/agent_transport/api/streaming_api_service.h"
+#include "features/agent_transport/mcp/mcp.h"
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+class AgentChatStateNotifier;
+class AssistantTurnThread;
+class MCPService;
+class ToolApprovalManager;
+class ToolDecision;
+struct SSEEvent;
+
+/// Runs the user turns of one chat: the stream is read and the tools run on the turn's own
+/// thread; every change to the conversation is made here, on the interface thread, which
+/// never waits for the turn. One turn at a time; a turn's changes go to the conversation and
+/// message it began with, current or not. Interface thread only.
+class AgentMessageProcessor : public QObject
+{
+    Q_OBJECT
+public:
+    using TimeLimit = std::function<std::chrono::milliseconds(const QString &toolName)>;
+
+    AgentMessageProcessor(AgentChatStateNotifier *notifier, std::shared_ptr<MCPService> mcp,
+        QObject *parent = nullptr, Logger &log = getLogger("assistant"));
+    /// Cancels a running turn; its thread ends on its own.
+    ~AgentMessageProcessor() override;
+
+    void setToolApprovalManager(ToolApprovalManager *manager) { m_approvals = manager; }
+    /// This chat's own tool handlers, for the calls of its later turns only.
+    void setToolOverrides(ToolOverrides overrides) { m_overrides = std::move(overrides); }
+    void clearToolOverrides() { m_overrides.clear(); }
+    const ToolOverrides &toolOverrides() const { return m_overrides; }
+    void setToolTimeLimit(TimeLimit limit) { m_timeLimit = std::move(limit); }
+
+    /// Starts a turn; onDone(true) once it ended without an error. A send while a turn runs is
+    /// refused: false, onDone is not called.
+    bool sendMessageWithStreaming(const QString &backendMessage, const QString &displayText,
+        const QList<AgentAttachmentRef> &attachments = {},
+        std::optional<ConfirmationResponsePayload> confirmation = {},
+        std::function<void(bool)> onDone = {});
+    /// Stops the running turn at once; its waiting tool calls are rejected, so none runs.
+    void cancelCurrentStreamingRequest();
+    /// Answers a confirmation request with a turn carrying the chosen option.
+    void handleConfirmationOptionSelected(const ConfirmationRequestData &request,
+        const QString &messageId, const ConfirmationOption &option,
+        std::function<void()> onDone = {});
+
+    bool isTurnRunning() const { return m_active != nullptr; }
+    /// Turn threads of cancelled or finished turns that have not ended yet (of every chat).
+    static int turnsStillEnding();
+    /// The text sent for a message with attachments: the text, then the attached-context block.
+    static QString composeBackendMessage(
+        const QString &text, const QList<AgentAttachmentRef> &attachments);
+
+    struct Run;
+    class Poster;
+
+private:
+    friend class TurnWork;
+
+    void updateTurnMessage(const std::shared_ptr<Run> &run,
+        const std::function<std::optional<AgentMessage>(const AgentMessage &)> &change);
+    void applyEvent(const std::shared_ptr<Run> &run, const SSEEvent &event);
+    void beginToolCall(const std::shared_ptr<Run> &run, const SSEEvent &event,
+        const std::shared_ptr<ToolDecision> &decision);
+    void removePendingCall(const std::shared_ptr<Run> &run, const QString &toolCallId);
+    void showToolRunning(const std::shared_ptr<Run> &run, const QString &toolName,
+        const std::optional<QString> &toolMessage, bool approved);
+    void addToolResult(const std::shared_ptr<Run> &run, AgentToolResult result);
+    void removeAssistantMessage(const std::shared_ptr<Run> &run);
+    void beginRetry(const std::shared_ptr<Run> &run, const QString &sessionId, DateTime boundAt);
+    void reportStreamingError(const std::shared_ptr<Run> &run, const QString &failure);
+    void finishTurn(const std::shared_ptr<Run> &run);
+    void createAssistantMessage(const std::shared_ptr<Run> &run);
+
+    AgentChatStateNotifier *m_notifier;
+    std::shared_ptr<MCPService> m_mcp;
+    ToolApprovalManager *m_approvals = nullptr;
+    ToolOverrides m_overrides;
+    TimeLimit m_timeLimit;
+    Logger &m_log;
+    std::shared_ptr<Poster> m_poster;
+    std::shared_ptr<Run> m_active;
+    std::unique_ptr<AssistantTurnThread> m_thread;
+};
+
+} // namespace velmora

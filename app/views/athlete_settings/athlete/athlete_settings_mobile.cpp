@@ -1,0 +1,507 @@
+#include "views/athlete_settings/athlete/athlete_settings_mobile.h"
+
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/logger.h"
+#include "kit/ui_kit/dialog/velmora_dialog.h"
+#include "kit/ui_kit/form/settings_forms.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "stores/settings/providers/athlete_settings_notifier.h"
+#include "views/athlete_settings/athlete/athlete_settings_rules.h"
+#include "views/athlete_settings/athlete/zone_editors.h"
+#include "views/athlete_settings/athlete/zone_notifiers.h"
+#include "views/athlete_settings/athlete/zone_selection_bottom_sheet.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+struct SpeedUnitOption
+{
+    SpeedUnit unit;
+    QString label;
+    bool operator==(const SpeedUnitOption &other) const { return unit == other.unit; }
+};
+
+const std::vector<SpeedUnitOption> &speedUnitOptions()
+{
+    static const std::vector<SpeedUnitOption> options {
+        {SpeedUnit::meters, QStringLiteral("Kilometers (/km)")},
+        {SpeedUnit::miles, QStringLiteral("Miles (/mi)")},
+    };
+    return options;
+}
+
+// Empty trailing texts make no label; a tile shows a blank until the profile is in.
+const QString kNoValueYet = QStringLiteral(" ");
+
+} // namespace
+
+QString formatFtpa(std::optional<int64_t> seconds)
+{
+    if (!seconds)
+        return QStringLiteral("Not set");
+    return thresholdPaceText(*seconds) + QStringLiteral(" /km");
+}
+
+QString speedUnitDisplay(SpeedUnit unit)
+{
+    return unit == SpeedUnit::miles ? QStringLiteral("/mi") : QStringLiteral("/km");
+}
+
+AthleteSettingsMobile::AthleteSettingsMobile(
+    std::shared_ptr<AthleteSettingsNotifier> holder, QWidget *parent)
+    : QWidget(parent), m_holder(std::move(holder)), m_reads(new QObject(this)),
+      m_saves(new QObject(this))
+{
+    setObjectName(QStringLiteral("AthleteSettingsMobile"));
+    const auto tile = [this](const QString &name, const QString &title, std::function<void()> onTap,
+                          IosSettingsListTileType type = IosSettingsListTileType::navigation,
+                          const QString &subtitle = {}) {
+        IosSettingsListTileOptions options;
+        options.title = title;
+        options.subtitle = subtitle;
+        options.type = type;
+        options.onTap = std::move(onTap);
+        if (type == IosSettingsListTileType::navigation && subtitle.isEmpty())
+            options.trailingText = kNoValueYet;
+        auto *t = new IosSettingsListTile(std::move(options), this);
+        t->setObjectName(name);
+        return t;
+    };
+    m_maxHeartRate = tile(QStringLiteral("athlete_tile_max_heart_rate"),
+        QStringLiteral("Max Heart Rate"), [this] { showMaxHeartRateDialog(); });
+    IosSettingsListTile *reset = tile(
+        QStringLiteral("athlete_tile_reset"), QStringLiteral("Reset to Default"),
+        [this] { showResetHeartRateDialog(); }, IosSettingsListTileType::action);
+    if (auto *title = reset->findChild<QLabel *>(QStringLiteral("tile_title")))
+        title->setStyleSheet(QStringLiteral("font-size: 17px; color: #007AFF;"));
+    m_ftp = tile(QStringLiteral("athlete_tile_ftp"),
+        QStringLiteral("FTP (Functional Threshold Power)"), [this] { showFtpDialog(); });
+    m_weight = tile(QStringLiteral("athlete_tile_weight"), QStringLiteral("Weight"),
+        [this] { showWeightDialog(); });
+    m_speedUnit = tile(QStringLiteral("athlete_tile_speed_unit"), QStringLiteral("Speed Unit"),
+        [this] { showSpeedUnitDialog(); });
+    IosSettingsListTile *heartZones = tile(
+        QStringLiteral("athlete_tile_heart_rate_zones"), QStringLiteral("Heart Rate Zones"),
+        [this] { navigateToZoneSettings(QStringLiteral("heart_rate")); },
+        IosSettingsListTileType::navigation, QStringLiteral("Customize your training zones"));
+    IosSettingsListTile *powerZones = tile(
+        QStringLiteral("athlete_tile_power_zones"), QStringLiteral("Power Zones"),
+        [this] { navigateToZoneSettings(QStringLiteral("power")); },
+        IosSettingsListTileType::navigation, QStringLiteral("Set FTP and power zones"));
+    IosSettingsListTile *paceZones = tile(
+        QStringLiteral("athlete_tile_pace_zones"), QStringLiteral("Pace Zones"),
+        [this] { navigateToZoneSettings(QStringLiteral("pace")); },
+        IosSettingsListTileType::navigation, QStringLiteral("Configure running pace zones"));
+    m_ftpa = tile(QStringLiteral("athlete_tile_ftpa"), QStringLiteral("FTPa (Threshold Pace)"),
+        [this] { showFtpaDialog(); });
+    m_lthr = tile(QStringLiteral("athlete_tile_lthr"),
+        QStringLiteral("LTHR (Lactate Threshold HR)"), [this] { showLthrDialog(); });
+    m_vo2max = tile(QStringLiteral("athlete_tile_vo2max"), QStringLiteral("VO2 Max"),
+        [this] { showVo2MaxDialog(); });
+
+    auto *end = new QWidget(this);
+    end->setFixedHeight(32);
+    auto *scroll = new IosSettingsScrollView(
+        {
+            new IosSettingsSection(QStringLiteral("Heart Rate"), {}, {m_maxHeartRate, reset}, this),
+            new IosSettingsSection(QStringLiteral("Power"), {}, {m_ftp, m_weight}, this),
+            new IosSettingsSection(QStringLiteral("Units"), {}, {m_speedUnit}, this),
+            new IosSettingsSection(QStringLiteral("Training Zones"),
+                QStringLiteral("Configure your heart rate, power, and pace zones for accurate "
+                               "training analysis."),
+                {heartZones, powerZones, paceZones}, this),
+            new IosSettingsSection(QStringLiteral("Performance Thresholds"),
+                QStringLiteral(
+                    "These values are used for training analysis. They can be set manually or are "
+                    "estimated automatically from your training data."),
+                {m_ftpa, m_lthr, m_vo2max}, this),
+            end,
+        },
+        this);
+    scroll->setObjectName(QStringLiteral("athlete_settings_list"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    if (m_holder)
+        // Announced from the worker that saved; queued to this thread.
+        connect(m_holder.get(), &AthleteSettingsNotifier::changed, this,
+            &AthleteSettingsMobile::reload, Qt::QueuedConnection);
+    reload();
+}
+
+void AthleteSettingsMobile::reload()
+{
+    if (!m_holder)
+        return;
+    // One read at a time; announcements during it make one more read afterwards.
+    if (m_readRunning) {
+        m_readAgain = true;
+        return;
+    }
+    m_readRunning = true;
+    auto holder = m_holder;
+    // Read on a worker: the holder keeps its lock while it writes the file.
+    runInBackground(
+        m_reads,
+        [holder] {
+            holder->initialize();
+            return holder->settings();
+        },
+        [this](AthleteSettings profile) {
+            m_readRunning = false;
+            if (std::exchange(m_readAgain, false)) {
+                reload();
+                return;
+            }
+            showProfile(profile);
+        });
+}
+
+void AthleteSettingsMobile::showProfile(const AthleteSettings &profile)
+{
+    m_profile = profile;
+    m_maxHeartRate->trailingLabel()->setText(
+        QString::number(profile.maxHeartRate) + QStringLiteral(" bpm"));
+    m_ftp->trailingLabel()->setText(QString::number(profile.ftp) + QStringLiteral(" W"));
+    m_weight->trailingLabel()->setText(oneDecimalText(profile.weightKg) + QStringLiteral(" kg"));
+    m_speedUnit->trailingLabel()->setText(speedUnitDisplay(profile.speedUnit));
+    m_ftpa->trailingLabel()->setText(formatFtpa(profile.ftpa));
+    m_lthr->trailingLabel()->setText(profile.lthr
+            ? QString::number(*profile.lthr) + QStringLiteral(" bpm")
+            : QStringLiteral("Not set"));
+    m_vo2max->trailingLabel()->setText(
+        profile.vo2max ? oneDecimalText(*profile.vo2max) : QStringLiteral("Not set"));
+    Q_EMIT profileShown();
+}
+
+AthleteSettingsMobile::Change AthleteSettingsMobile::copyWithChange(AthleteSettingsChanges changes)
+{
+    return
+        [changes = std::move(changes)](const AthleteSettings &current) -> Result<AthleteSettings> {
+            return current.copyWith(changes);
+        };
+}
+
+void AthleteSettingsMobile::apply(Change change, std::function<void()> onSaved)
+{
+    if (!m_holder)
+        return;
+    auto holder = m_holder;
+    // Applied to the profile the holder has when the worker runs, so no edit made elsewhere in
+    // the meantime is undone.
+    runInBackground(
+        m_saves, [holder, change = std::move(change)] { return holder->modifySettings(change); },
+        [this, onSaved = std::move(onSaved)](VoidResult saved) {
+            if (saved.isFailure()) {
+                getLogger("settings")
+                    .error(
+                        QStringLiteral("Failed to save athlete settings"), saved.error().message);
+                showVelmoraErrorSnackbar(this, QStringLiteral("Save failed"),
+                    QStringLiteral("Error saving: ") + saved.error().message);
+                return;
+            }
+            if (onSaved)
+                onSaved();
+        });
+}
+
+void AthleteSettingsMobile::showMaxHeartRateDialog()
+{
+    if (!m_profile)
+        return;
+    QPointer<AthleteSettingsMobile> self(this);
+    VelmoraDialog::showNumberPicker(this, int(m_profile->maxHeartRate), 1000, 1,
+        QStringLiteral("bpm"), QStringLiteral("Max Heart Rate"), [self](std::optional<int> value) {
+            if (!value || !self)
+                return;
+            AthleteSettingsChanges changes;
+            changes.maxHeartRate = *value;
+            self->apply(changes);
+        });
+}
+
+void AthleteSettingsMobile::showFtpDialog()
+{
+    if (!m_profile)
+        return;
+    QPointer<AthleteSettingsMobile> self(this);
+    VelmoraDialog::showNumberPicker(this, int(m_profile->ftp), 1000, 1, QStringLiteral("W"),
+        QStringLiteral("FTP (Functional Threshold Power)"), [self](std::optional<int> value) {
+            if (!value || !self)
+                return;
+            AthleteSettingsChanges changes;
+            changes.ftp = *value;
+            self->apply(changes);
+        });
+}
+
+void AthleteSettingsMobile::showWeightDialog()
+{
+    if (!m_profile)
+        return;
+    QPointer<AthleteSettingsMobile> self(this);
+    VelmoraDialog::showNumberPicker(this, int(std::round(m_profile->weightKg)), 300, 20,
+        QStringLiteral("kg"), QStringLiteral("Weight (kg)"), [self](std::optional<int> value) {
+            if (!value || !self)
+                return;
+            AthleteSettingsChanges changes;
+            changes.weightKg = double(*value);
+            self->apply(changes);
+        });
+}
+
+void AthleteSettingsMobile::showLthrDialog()
+{
+    if (!m_profile)
+        return;
+    QPointer<AthleteSettingsMobile> self(this);
+    VelmoraDialog::showNumberPicker(this, int(m_profile->lthr.value_or(165)), 220, 100,
+        QStringLiteral("bpm"), QStringLiteral("LTHR (Lactate Threshold HR)"),
+        [self](std::optional<int> value) {
+            if (!value || !self)
+                return;
+            AthleteSettingsChanges changes;
+            changes.lthr = std::optional<int64_t>(*value);
+            self->apply(changes);
+        });
+}
+
+void AthleteSettingsMobile::showTextDialog(const QString &title, const QString &placeholder,
+    const QString &initial, std::function<void(const QString &)> onSave)
+{
+    auto text = std::make_shared<QString>(initial);
+    VelmoraDialogOptions options;
+    options.title = title;
+    QPointer<AthleteSettingsMobile> self(this);
+    VelmoraDialog::show<bool>(
+        this,
+        [text, placeholder](QWidget *parent, DialogCloser<bool> closer) -> QWidget * {
+            auto *field = new QLineEdit(*text, parent);
+            field->setObjectName(QStringLiteral("athlete_text_dialog_field"));
+            field->setPlaceholderText(placeholder);
+            QObject::connect(
+                field, &QLineEdit::textChanged, field, [text](const QString &t) { *text = t; });
+            // "Save" is the default action: Enter applies the text.
+            QObject::connect(field, &QLineEdit::returnPressed, field, [closer] { closer(true); });
+            QMetaObject::invokeMethod(
+                field, [field] { field->setFocus(); }, Qt::QueuedConnection);
+            return field;
+        },
+        options,
+        {{QStringLiteral("Cancel"), std::nullopt, VelmoraDialogActionStyle::cancel},
+            {QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
+        [self, text, onSave = std::move(onSave)](std::optional<bool> save) {
+            if (save.value_or(false) && self)
+                onSave(*text);
+        });
+}
+
+void AthleteSettingsMobile::showVo2MaxDialog()
+{
+    if (!m_profile)
+        return;
+    QPointer<AthleteSettingsMobile> self(this);
+    showTextDialog(QStringLiteral("VO2 Max"), QStringLiteral("e.g. 52.0"),
+        m_profile->vo2max ? oneDecimalText(*m_profile->vo2max) : QString(),
+        [self](const QString &text) {
+            // Text that is no number changes nothing.
+            const auto value = readDecimal(text);
+            if (!value || !self)
+                return;
+            AthleteSettingsChanges changes;
+            changes.vo2max = std::optional<double>(*value);
+            self->apply(changes);
+        });
+}
+
+void AthleteSettingsMobile::showFtpaDialog()
+{
+    if (!m_profile)
+        return;
+    QPointer<AthleteSettingsMobile> self(this);
+    showTextDialog(QStringLiteral("FTPa (Threshold Pace)"), QStringLiteral("e.g. 4:30"),
+        m_profile->ftpa ? thresholdPaceText(*m_profile->ftpa) : QStringLiteral("4:30"),
+        [self](const QString &text) {
+            const auto seconds = parseThresholdPace(text);
+            if (seconds.isFailure() || !self)
+                return;
+            AthleteSettingsChanges changes;
+            changes.ftpa = std::optional<int64_t>(seconds.value());
+            self->apply(changes);
+        });
+}
+
+void AthleteSettingsMobile::showSpeedUnitDialog()
+{
+    if (!m_profile)
+        return;
+    const auto &options = speedUnitOptions();
+    std::optional<SpeedUnitOption> selected = options.front();
+    for (const auto &o : options)
+        if (o.unit == m_profile->speedUnit)
+            selected = o;
+    QPointer<AthleteSettingsMobile> self(this);
+    VelmoraDialog::showPicker<SpeedUnitOption>(
+        this, options, selected,
+        [](const SpeedUnitOption &option, QWidget *parent) -> QWidget * {
+            auto *label = new QLabel(option.label, parent);
+            label->setObjectName(QStringLiteral("speed_unit_option"));
+            return label;
+        },
+        [self](std::optional<SpeedUnitOption> chosen) {
+            if (chosen && self)
+                self->updateSpeedUnit(chosen->unit);
+        });
+}
+
+void AthleteSettingsMobile::updateSpeedUnit(SpeedUnit unit)
+{
+    // The unit already set keeps its pace zones, customised ones included.
+    apply([unit](const AthleteSettings &current) -> Result<AthleteSettings> {
+        if (current.speedUnit == unit)
+            return current;
+        AthleteSettingsChanges changes;
+        changes.speedUnit = unit;
+        changes.paceZones = AthleteSettings::getDefaultPaceZones(unit);
+        return current.copyWith(changes);
+    });
+}
+
+void AthleteSettingsMobile::showResetHeartRateDialog()
+{
+    QPointer<AthleteSettingsMobile> self(this);
+    VelmoraDialog::confirm(this,
+        QStringLiteral(
+            "This will reset your max heart rate to the age-based estimate used to assign ranges "
+            "to your heart rate zones."),
+        QStringLiteral("Reset"), QStringLiteral("Reset Max Heart Rate"),
+        [self](std::optional<bool> reset) {
+            if (!reset.value_or(false) || !self)
+                return;
+            AthleteSettingsChanges changes;
+            changes.maxHeartRate = 190;
+            self->apply(changes);
+        });
+}
+
+void AthleteSettingsMobile::navigateToZoneSettings(const QString &kind)
+{
+    if (!m_profile)
+        return;
+    if (kind == QLatin1String("heart_rate"))
+        showHeartRateZonesBottomSheet(*m_profile);
+    else if (kind == QLatin1String("power"))
+        showPowerZonesBottomSheet(*m_profile);
+    else if (kind == QLatin1String("pace"))
+        showPaceZonesBottomSheet(*m_profile);
+}
+
+namespace {
+
+/// Opens one zone sheet over notifier, whose save reads the sheet's values (an unreadable one
+/// fails at once) and applies them on a worker; the notifier lives until the sheet has closed.
+template<typename Notifier, typename Editor, typename Read>
+void openZoneSheet(AthleteSettingsMobile *page, QObject *saves,
+    std::shared_ptr<AthleteSettingsNotifier> holder, std::shared_ptr<Notifier> notifier,
+    const QString &title, const QString &savedMessage, Read read)
+{
+    QPointer<AthleteSettingsMobile> self(page);
+    QPointer<QObject> context(saves);
+    ZoneSelectionBottomSheet::show(
+        page,
+        [notifier](QWidget *parent) -> QWidget * { return new Editor(notifier.get(), parent); },
+        [self, context, holder, notifier, read, savedMessage](
+            ZoneSelectionBottomSheet::SaveDone done) {
+            Result<AthleteSettingsChanges> changes = read(*notifier);
+            if (changes.isFailure() || !holder || !context) {
+                done(changes.isFailure() ? changes.error()
+                                         : Failure(QStringLiteral("The page is closed")));
+                return;
+            }
+            const AthleteSettingsChanges values = changes.value();
+            runInBackground(
+                context.data(),
+                [holder, values] {
+                    return holder->modifySettings(
+                        [&values](const AthleteSettings &current) -> Result<AthleteSettings> {
+                            return current.copyWith(values);
+                        });
+                },
+                [self, done, savedMessage](VoidResult saved) {
+                    if (saved.isSuccess() && self)
+                        showVelmoraSnackbar(
+                            self, QStringLiteral("Success"), savedMessage, SnackbarType::success);
+                    done(saved);
+                });
+        },
+        title, [notifier](std::optional<bool>) {});
+}
+
+} // namespace
+
+void AthleteSettingsMobile::showHeartRateZonesBottomSheet(const AthleteSettings &profile)
+{
+    auto notifier = std::make_shared<HeartRateZoneNotifier>();
+    notifier->initialize(profile.maxHeartRate, profile.heartRateZones);
+    openZoneSheet<HeartRateZoneNotifier, HeartRateZonesMobileEditor>(this, m_saves, m_holder,
+        notifier, QStringLiteral("Heart Rate Zones"), QStringLiteral("Heart rate zones saved"),
+        [](const HeartRateZoneNotifier &n) -> Result<AthleteSettingsChanges> {
+            const auto maxHeartRate = n.getMaxHeartRate();
+            if (maxHeartRate.isFailure())
+                return maxHeartRate.error();
+            auto zones = n.getZones();
+            if (zones.isFailure())
+                return zones.error();
+            AthleteSettingsChanges changes;
+            changes.maxHeartRate = maxHeartRate.value();
+            changes.heartRateZones = zones.value();
+            return changes;
+        });
+}
+
+void AthleteSettingsMobile::showPowerZonesBottomSheet(const AthleteSettings &profile)
+{
+    auto notifier = std::make_shared<PowerZoneNotifier>();
+    notifier->initialize(profile.ftp, profile.powerZones);
+    openZoneSheet<PowerZoneNotifier, PowerZonesMobileEditor>(this, m_saves, m_holder, notifier,
+        QStringLiteral("Power Zones"), QStringLiteral("Power zones saved"),
+        [](const PowerZoneNotifier &n) -> Result<AthleteSettingsChanges> {
+            const auto ftp = n.getFtp();
+            if (ftp.isFailure())
+                return ftp.error();
+            auto zones = n.getZones();
+            if (zones.isFailure())
+                return zones.error();
+            AthleteSettingsChanges changes;
+            changes.ftp = ftp.value();
+            changes.powerZones = zones.value();
+            return changes;
+        });
+}
+
+void AthleteSettingsMobile::showPaceZonesBottomSheet(const AthleteSettings &profile)
+{
+    auto notifier = std::make_shared<PaceZoneNotifier>();
+    notifier->initialize(profile.speedUnit, profile.paceZones);
+    openZoneSheet<PaceZoneNotifier, PaceZonesMobileEditor>(this, m_saves, m_holder, notifier,
+        QStringLiteral("Pace Zones"), QStringLiteral("Pace zones saved"),
+        [](const PaceZoneNotifier &n) -> Result<AthleteSettingsChanges> {
+            auto zones = n.getZones();
+            if (zones.isFailure())
+                return zones.error();
+            AthleteSettingsChanges changes;
+            changes.paceZones = zones.value();
+            return changes;
+        });
+}
+
+} // namespace velmora

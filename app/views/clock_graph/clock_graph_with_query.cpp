@@ -1,0 +1,111 @@
+#include "views/clock_graph/clock_graph_with_query.h"
+
+#include "kit/ui_kit/loading_indicator/velmora_progress_indicator.h"
+#include "kit/ui_kit/velmora_widgets/clock_graph/clock_graph_widget.h"
+#include "kit/ui_kit/velmora_widgets/error/velmora_error_text.h"
+#include "kit/ui_kit/velmora_widgets/velmora_label_style.h"
+#include "kit/ui_kit/velmora_widgets/velmora_widget_style.h"
+#include "views/clock_graph/clock_graph_with_query_controller.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+ClockGraphWithQuery::ClockGraphWithQuery(
+    std::shared_ptr<ClockGraphWithQueryController> controller, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller))
+{
+    setObjectName(QStringLiteral("clockGraphWithQuery"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_blank = new QWidget(this);
+    m_stack->addWidget(m_blank);
+
+    m_loading = makeCentredBusyPage(QStringLiteral("clockGraphProgress"), this);
+    m_stack->addWidget(m_loading);
+
+    m_errorHolder = new QWidget(this);
+    auto *errorLayout = new QVBoxLayout(m_errorHolder);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_errorHolder);
+
+    m_noData = new QLabel(kNoData, this);
+    m_noData->setObjectName(QStringLiteral("clockGraphNoData"));
+    m_noData->setAlignment(Qt::AlignCenter);
+    m_noData->setContentsMargins(8, 8, 8, 8);
+    m_noData->setWordWrap(true);
+    m_stack->addWidget(m_noData);
+    restyle();
+
+    if (m_controller) {
+        auto *c = m_controller.get();
+        for (auto signal : {&ClockGraphWithQueryController::isLoadingChanged,
+                 &ClockGraphWithQueryController::hasErrorChanged,
+                 &ClockGraphWithQueryController::errorMessageChanged,
+                 &ClockGraphWithQueryController::dataChanged,
+                 &ClockGraphWithQueryController::legendItemsChanged,
+                 &ClockGraphWithQueryController::configurationChanged})
+            connect(c, signal, this, &ClockGraphWithQuery::render);
+    }
+    render();
+}
+
+ClockGraphWithQuery::~ClockGraphWithQuery() = default;
+
+QWidget *ClockGraphWithQuery::shownWidget() const
+{
+    return m_stack->currentWidget();
+}
+
+void ClockGraphWithQuery::render()
+{
+    const ClockGraphWithQueryController *c = m_controller.get();
+    if (!c) {
+        m_state = QStringLiteral("empty");
+        m_stack->setCurrentWidget(m_blank);
+        return;
+    }
+    if (c->isLoading()) {
+        m_state = QStringLiteral("loading");
+        m_stack->setCurrentWidget(m_loading);
+    } else if (c->hasError()) {
+        m_state = QStringLiteral("error");
+        auto *text = qobject_cast<VelmoraErrorText *>(m_error);
+        if (!text || text->message() != c->errorMessage()) {
+            delete m_error;
+            m_error = new VelmoraErrorText(c->errorMessage(), m_errorHolder);
+            m_errorHolder->layout()->addWidget(m_error);
+        }
+        m_stack->setCurrentWidget(m_errorHolder);
+    } else if (!c->data().empty()) {
+        m_state = QStringLiteral("graph");
+        if (!m_graph) {
+            m_graph = new ClockGraphWidget(c->configuration(), c->data(), c->legendItems(), this);
+            m_stack->addWidget(m_graph);
+        } else {
+            m_graph->setState(c->configuration(), c->data(), c->legendItems());
+        }
+        m_stack->setCurrentWidget(m_graph);
+    } else {
+        m_state = QStringLiteral("noData");
+        m_stack->setCurrentWidget(m_noData);
+    }
+}
+
+void ClockGraphWithQuery::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void ClockGraphWithQuery::restyle()
+{
+    const AppTheme theme = velmoraWidgetTheme(this);
+    styleVelmoraLabel(m_noData, velmoraWidgetFont(theme.titleSmall), velmoraWidgetTextColor(theme));
+}
+
+} // namespace velmora

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/foundation/types/clock.h"
+#include "core/foundation/utils/date_time_range.h"
+#include "kit/ui_kit/velmora_widgets/session_map/session_route.h"
+#include "models/widget_models/controllers/abstract_velmora_widget_controller.h"
+#include "models/widget_models/velmora_filter.h"
+#include "models/widget_models/widget_spec_v2/widget_presentation.h"
+#include "stores/training/model/session_with_route.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QStackedLayout;
+
+namespace velmora {
+
+class BackgroundWork;
+class ServiceRegistry;
+class SessionMapWidget;
+
+/// Reads the sessions with a route in a range that pass the filters, newest first, at most
+/// limit of them. Runs on a worker.
+using SessionMapRoutesLoader
+    = std::function<std::vector<TrainingSessionWithRoute>(const DateTimeRange &range,
+        const std::vector<VelmoraFilter> &filters, std::optional<int> limit)>;
+
+/// The loader over the stores registered now; an empty list without a database.
+SessionMapRoutesLoader sessionMapRoutesLoaderFromRegistry(ServiceRegistry &registry);
+
+/// The map settings of a document: its session map presentation, or the defaults.
+SessionMapPresentation sessionMapConfigFromSpec(const VelmoraWidgetSpecV2 &widget);
+
+/// One route per session: its positions in segment (lap) order, one lap per segment.
+std::vector<SessionRoute> sessionRoutesOf(const std::vector<TrainingSessionWithRoute> &sessions);
+
+/// The per-widget controller of a session map tile: the document's range, filters, limit and
+/// map settings, and the sessions with routes, loaded off the interface thread.
+class MultiSessionMapWithQueryController : public AbstractVelmoraWidgetController
+{
+    Q_OBJECT
+public:
+    static inline const QString kFailedMessage
+        = QStringLiteral("Failed to load map data. Please try again.");
+
+    MultiSessionMapWithQueryController(VelmoraWidgetSpecV2 widget, SessionMapRoutesLoader load,
+        BackgroundWork *work = nullptr, const Clock &clock = Clock::system(),
+        QObject *parent = nullptr);
+
+    const std::vector<VelmoraFilter> &filters() const { return m_filters; }
+    const DateTimeRange &dateRange() const { return m_dateRange; }
+    std::optional<int64_t> maxItems() const { return m_configuration.maxItems; }
+    const SessionMapPresentation &mapConfiguration() const { return m_configuration; }
+    const std::vector<TrainingSessionWithRoute> &sessions() const { return m_sessions; }
+    bool isLoading() const { return m_isLoading; }
+    bool hasError() const { return m_hasError; }
+    const QString &errorMessage() const { return m_errorMessage; }
+
+    void onStart() override { scheduleFirstUpdate(); }
+    void updateWidget(const VelmoraWidgetSpecV2 &widget) override;
+    /// Resolves the document's range again and loads; the newest request's answer is kept.
+    void fetchData() override;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void applyDocument(const VelmoraWidgetSpecV2 &widget);
+
+    SessionMapRoutesLoader m_load;
+    BackgroundWork *m_work;
+    const Clock &m_clock;
+    std::vector<VelmoraFilter> m_filters;
+    DateTimeRange m_dateRange;
+    SessionMapPresentation m_configuration;
+    std::vector<TrainingSessionWithRoute> m_sessions;
+    bool m_isLoading = false;
+    bool m_hasError = false;
+    QString m_errorMessage;
+};
+
+std::shared_ptr<MultiSessionMapWithQueryController> createMultiSessionMapController(
+    ServiceRegistry &registry, const VelmoraWidgetSpecV2 &widget);
+
+/// The session map tile's body: the controller registered under the widget id as a progress
+/// bar, an error text, or its sessions' routes on a `SessionMapWidget`; a tap on a route opens
+/// its session through onOpenSession.
+class MultiSessionMapWithQuery : public QWidget
+{
+    Q_OBJECT
+public:
+    /// The controller is the one registered under the document's id; null shows "empty".
+    MultiSessionMapWithQuery(std::shared_ptr<MultiSessionMapWithQueryController> controller,
+        std::function<void(const ValueMap &dataPoint)> onOpenSession, QWidget *parent = nullptr);
+
+    /// "empty" (no controller), "loading", "error" or "map".
+    QString state() const { return m_state; }
+    SessionMapWidget *map() const { return m_map; }
+
+private:
+    void render();
+
+    std::shared_ptr<MultiSessionMapWithQueryController> m_controller;
+    std::function<void(const ValueMap &)> m_onOpenSession;
+    QStackedLayout *m_stack;
+    QWidget *m_blank;
+    QWidget *m_loading;
+    QWidget *m_errorHolder;
+    QWidget *m_error = nullptr;
+    SessionMapWidget *m_map = nullptr;
+    QString m_state;
+};
+
+} // namespace velmora

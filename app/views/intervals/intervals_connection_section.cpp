@@ -1,0 +1,172 @@
+#include "views/intervals/intervals_connection_section.h"
+
+#include "features/integrations/intervals/intervals_integration_info_controller.h"
+#include "kit/components/card/platform_cards.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/dialog/velmora_dialog.h"
+#include "kit/ui_kit/info_box/velmora_info_box.h"
+#include "kit/ui_kit/utils/width_classes.h"
+#include "views/intervals/intervals_credentials_dialog.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+QUrl intervalsSettingsPageUrl()
+{
+    return QUrl(QStringLiteral("https://intervals.icu/settings"));
+}
+
+IntervalsConnectionSection::IntervalsConnectionSection(
+    std::shared_ptr<IntervalsIntegrationInfoController> controller,
+    IntervalsConnectionSectionHooks hooks, QWidget *parent)
+    : QWidget(parent), m_controller(std::move(controller)), m_hooks(std::move(hooks)),
+      m_rebuild(this, [this] { rebuild(); })
+{
+    setObjectName(QStringLiteral("intervals_connection_section"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (m_controller)
+        connect(m_controller.get(), &IntervalsIntegrationInfoController::changed, this,
+            [this] { m_rebuild.request(); });
+    rebuild();
+}
+
+void IntervalsConnectionSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isShellMobileSize(this) != m_mobile)
+        m_rebuild.request();
+}
+
+void IntervalsConnectionSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (isShellMobileSize(this) != m_mobile)
+        m_rebuild.request();
+}
+
+void IntervalsConnectionSection::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_rebuild.request();
+}
+
+void IntervalsConnectionSection::rebuild()
+{
+    m_mobile = isShellMobileSize(this);
+    const bool connected = m_controller && m_controller->isConnected();
+    const QString athleteId = m_controller ? m_controller->athleteId() : QString();
+    delete m_content;
+    m_content = new QWidget(this);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    IntegrationConnectionStatusOptions card;
+    card.connected = connected;
+    card.detail = athleteId.isEmpty() ? QString() : QStringLiteral("Athlete ID: ") + athleteId;
+    card.fullWidth = m_mobile;
+    if (connected) {
+        auto *disconnect = new VelmoraButtonDestructive(
+            QStringLiteral("Disconnect"), [this] { confirmDisconnect(); }, m_content);
+        disconnect->setObjectName(QStringLiteral("intervals_disconnect"));
+        if (!m_mobile)
+            disconnect->setFixedWidth(120);
+        card.action = disconnect;
+    }
+    m_card = new IntegrationConnectionStatusCard(card, m_content);
+    m_card->setObjectName(QStringLiteral("intervals_status_card"));
+    column->addWidget(m_card);
+
+    QPointer<IntervalsConnectionSection> self(this);
+    VelmoraButton *primary = nullptr;
+    if (!connected) {
+        primary = new VelmoraButton(
+            QStringLiteral("Connect Account"),
+            [self] {
+                if (self && self->m_controller)
+                    showIntervalsCredentialsDialog(self, *self->m_controller);
+            },
+            m_content);
+        primary->setObjectName(QStringLiteral("intervals_connect_account"));
+    } else if (m_hooks.manualSync) {
+        primary = new VelmoraButton(
+            QStringLiteral("Manual Sync"),
+            [self] {
+                if (self && self->m_hooks.manualSync)
+                    self->m_hooks.manualSync(self);
+            },
+            m_content);
+        primary->setObjectName(QStringLiteral("intervals_manual_sync"));
+    }
+    if (primary) {
+        if (m_mobile) {
+            primary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            column->addWidget(primary);
+        } else {
+            column->addWidget(primary, 0, Qt::AlignLeft);
+        }
+    }
+
+    auto *about = new QWidget;
+    auto *aboutColumn = new QVBoxLayout(about);
+    aboutColumn->setContentsMargins(0, 0, 0, 0);
+    aboutColumn->setSpacing(8);
+    auto *heading = new QLabel(QStringLiteral("About API Keys"), about);
+    heading->setObjectName(QStringLiteral("intervals_about_heading"));
+    heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    aboutColumn->addWidget(heading);
+    auto *text = new QLabel(
+        QStringLiteral("Your API key is stored securely on your device. You can regenerate or "
+                       "revoke it anytime in your Intervals.icu settings."),
+        about);
+    text->setWordWrap(true);
+    aboutColumn->addWidget(text);
+    // Rich text links take no colour from the style sheet; the theme's text colour keeps it
+    // readable.
+    auto *link = new QLabel(
+        QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">Go to "
+                       "Intervals.icu Settings</a>")
+            .arg(intervalsSettingsPageUrl().toString(),
+                palette().color(QPalette::WindowText).name()),
+        about);
+    link->setObjectName(QStringLiteral("intervals_settings_link"));
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    link->setCursor(Qt::PointingHandCursor);
+    connect(link, &QLabel::linkActivated, this, [self](const QString &address) {
+        if (self && self->m_hooks.openUrl)
+            (void)self->m_hooks.openUrl(QUrl(address));
+    });
+    aboutColumn->addWidget(link);
+    auto *box = new VelmoraInfoBox(about, m_content);
+    box->setObjectName(QStringLiteral("intervals_about_api_keys"));
+    if (!m_mobile)
+        box->setMaximumWidth(IntegrationConnectionStatusCard::maxWidthPx);
+    column->addWidget(box);
+    column->addStretch(1);
+
+    layout()->addWidget(m_content);
+    m_content->show();
+}
+
+void IntervalsConnectionSection::confirmDisconnect()
+{
+    QPointer<IntervalsConnectionSection> self(this);
+    VelmoraDialog::confirmDestructive(
+        this,
+        QStringLiteral("Are you sure you want to disconnect your Intervals.icu account? You can "
+                       "reconnect anytime."),
+        QStringLiteral("Disconnect Intervals.icu"),
+        [self](std::optional<bool> confirmed) {
+            if (confirmed.value_or(false) && self && self->m_controller)
+                self->m_controller->disconnect();
+        },
+        QStringLiteral("Cancel"), QStringLiteral("Disconnect"));
+}
+
+} // namespace velmora

@@ -1,0 +1,166 @@
+#include "views/session_details/manual_import/manual_import_window.h"
+
+#include "core/foundation/registry/service_registry.h"
+#include "features/import/usecases/manual_import_controller.h"
+#include "features/import/usecases/manual_import_training_session.h"
+#include "kit/ui_kit/dialog/velmora_file_chooser.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "stores/training/data/training_session_repository.h"
+#include "views/session_details/open/open_training_session_details.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace velmora {
+
+namespace {
+
+ManualImportPicker &pickerOverride()
+{
+    static ManualImportPicker picker;
+    return picker;
+}
+
+void openFileDialog(QWidget *window, std::function<void(QStringList)> done)
+{
+    FileChoice choice;
+    choice.kind = FileChoice::Kind::openFiles;
+    choice.title = QStringLiteral("Import Training File");
+    choice.nameFilter = QStringLiteral("Training files (*.fit *.tcx *.FIT *.TCX)");
+    chooseFiles(window, choice, std::move(done));
+}
+
+} // namespace
+
+ManualImportToast manualImportToast(const QStringList &importedIds,
+    const QStringList &alreadyStoredIds, const QStringList &failedNames)
+{
+    QStringList fresh;
+    for (const QString &id : importedIds)
+        if (!alreadyStoredIds.contains(id))
+            fresh << id;
+    const QString failures
+        = QStringLiteral("Could not import: ") + failedNames.join(QStringLiteral(", "));
+    auto withFailures = [&](QString message) {
+        if (!failedNames.isEmpty())
+            message += QStringLiteral(". ") + failures;
+        return message;
+    };
+    if (!fresh.isEmpty())
+        return {QStringLiteral("Imported"),
+            withFailures(QStringLiteral("Session imported successfully")), SnackbarType::success,
+            fresh.back()};
+    if (!alreadyStoredIds.isEmpty()) {
+        const QString message = alreadyStoredIds.size() == 1
+            ? QStringLiteral("This session was already imported")
+            : QStringLiteral("These %1 sessions were already imported")
+                  .arg(alreadyStoredIds.size());
+        return {QStringLiteral("Already imported"), withFailures(message), SnackbarType::info,
+            alreadyStoredIds.back()};
+    }
+    if (!failedNames.isEmpty())
+        return {QStringLiteral("Import failed"), failures, SnackbarType::error, {}};
+    return {};
+}
+
+void setManualImportPicker(ManualImportPicker picker)
+{
+    pickerOverride() = std::move(picker);
+}
+
+ManualImportController *manualImportController(ServiceRegistry &registry)
+{
+    if (auto existing = registry.tryFind<ManualImportController>())
+        return existing.get();
+    auto repository = registry.tryFind<TrainingSessionRepository>();
+    if (!repository)
+        return nullptr;
+    auto importer = std::make_shared<ManualImportTrainingSession>(repository, 2);
+    return registry.put<ManualImportController>(std::make_shared<ManualImportController>(importer))
+        .get();
+}
+
+bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStringList &paths)
+{
+    ManualImportController *controller = manualImportController(registry);
+    if (!controller || paths.isEmpty() || controller->isRunning())
+        return false;
+    QPointer<QWidget> windowRef(window);
+    auto failedNames = std::make_shared<QStringList>();
+    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
+    connections->push_back(QObject::connect(controller, &ManualImportController::progressChanged,
+        window, [windowRef](int done, int total, const QString &) {
+            if (windowRef && total > 1)
+                showVelmoraInfoSnackbar(windowRef, QStringLiteral("Importing"),
+                    QStringLiteral("Importing your sessions (%1 of %2)").arg(done).arg(total));
+        }));
+    connections->push_back(QObject::connect(controller, &ManualImportController::fileFailed, window,
+        [failedNames](
+            const QString &path, const QString &) { *failedNames << QFileInfo(path).fileName(); }));
+    ServiceRegistry *registryPtr = &registry;
+    connections->push_back(QObject::connect(controller, &ManualImportController::finished, window,
+        [windowRef, failedNames, connections, registryPtr](int, int, int, const QStringList &ids,
+            const QStringList &, const QStringList &alreadyStored) {
+            for (const auto &c : *connections)
+                QObject::disconnect(c);
+            if (!windowRef)
+                return;
+            const ManualImportToast toast = manualImportToast(ids, alreadyStored, *failedNames);
+            if (toast.title.isEmpty())
+                return;
+            if (toast.type == SnackbarType::error) {
+                showVelmoraErrorSnackbar(windowRef, toast.title, toast.message);
+                return;
+            }
+            const QString viewId = toast.viewSessionId;
+            showVelmoraSnackbar(windowRef, toast.title, toast.message, toast.type,
+                SnackbarAction {QStringLiteral("View Session"), [registryPtr, viewId] {
+                                    openTrainingSessionDetailsById(*registryPtr, viewId);
+                                }});
+        }));
+    if (!controller->start(paths)) {
+        for (const auto &c : *connections)
+            QObject::disconnect(c);
+        return false;
+    }
+    showVelmoraInfoSnackbar(
+        window, QStringLiteral("Importing"), QStringLiteral("Importing your session"));
+    return true;
+}
+
+bool startManualImport(QWidget *window, ServiceRegistry &registry)
+{
+    ManualImportController *controller = manualImportController(registry);
+    if (controller && controller->isRunning())
+        return false;
+    QPointer<QWidget> windowRef(window);
+    ServiceRegistry *registryPtr = &registry;
+    auto done = [windowRef, registryPtr](QStringList paths) {
+        if (windowRef && !paths.isEmpty())
+            importTrainingFiles(windowRef, *registryPtr, paths);
+    };
+    if (pickerOverride())
+        pickerOverride()(window, done);
+    else
+        openFileDialog(window, done);
+    return true;
+}
+
+QAction *createImportTrainingFileAction(QWidget *window, ServiceRegistry &registry)
+{
+    auto *action = new QAction(QStringLiteral("Import Training File…"), window);
+    action->setObjectName(QStringLiteral("action_import_training_file"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I)); // Command+I on macOS
+    action->setShortcutContext(Qt::WindowShortcut);
+    ServiceRegistry *registryPtr = &registry;
+    QPointer<QWidget> windowRef(window);
+    QObject::connect(action, &QAction::triggered, action, [windowRef, registryPtr] {
+        if (windowRef)
+            startManualImport(windowRef, *registryPtr);
+    });
+    window->addAction(action);
+    return action;
+}
+
+} // namespace velmora

@@ -1,0 +1,56 @@
+// The session details view, its sections, the trim view, the entry points and the manual
+// import's window side.
+#pragma once
+
+#include "core/foundation/types/snackbar_type.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace velmora {
+
+class ManualImportController;
+class ServiceRegistry;
+
+/// Picks the files to import; calls done once with the chosen paths (empty when cancelled).
+using ManualImportPicker = std::function<void(QWidget *window, std::function<void(QStringList)> done)>;
+
+/// The main window's "Import Training File…" action (Control+I, Command+I on macOS), for the
+/// menu bar and the command palette to place. Triggering it runs startManualImport.
+QAction *createImportTrainingFileAction(QWidget *window, ServiceRegistry &registry);
+
+/// Opens the multi-file .fit/.tcx picker (without waiting on it) and imports what was picked:
+/// an info toast while the files import (with the file count as they finish), an error toast
+/// naming each file that failed, and one success toast whose "View Session" opens the last
+/// imported session. False when an import is already running.
+bool startManualImport(QWidget *window, ServiceRegistry &registry);
+
+/// The same without the picker.
+bool importTrainingFiles(QWidget *window, ServiceRegistry &registry, const QStringList &paths);
+
+/// The registered controller, made over the registered session store on first use.
+ManualImportController *manualImportController(ServiceRegistry &registry);
+
+/// The toast that ends an import: "Imported" for sessions new to the store (its button opens
+/// the last of them), else "Already imported" when every imported file was stored before (its
+/// button opens that session), else "Import failed"; nothing when nothing was imported. Failed
+/// file names follow the first two.
+struct ManualImportToast
+{
+    QString title;
+    QString message;
+    SnackbarType type = SnackbarType::info;
+    QString viewSessionId;
+};
+ManualImportToast manualImportToast(const QStringList &importedIds,
+    const QStringList &alreadyStoredIds, const QStringList &failedNames);
+
+/// Replaces the file dialog (tests choose files with it); an empty picker restores the dialog.
+void setManualImportPicker(ManualImportPicker picker);
+
+} // namespace velmora

@@ -1,0 +1,124 @@
+#include "views/session_details/view/session_details_parts.h"
+
+#include "kit/ui_kit/icon/velmora_icon_svg.h"
+#include "kit/ui_kit/theme/theme_style.h"
+#include "views/session_details/view/session_section_style.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velmora::session_details {
+
+namespace style {
+
+QColor withAlpha(QColor c, double a)
+{
+    c.setAlphaF(a);
+    return c;
+}
+
+bool isDark(const QWidget *w)
+{
+    return brightnessOf(w) == Brightness::Dark;
+}
+
+QLabel *label(const QString &text, QWidget *parent, int pixelSize, QFont::Weight weight)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    l->setFont(f);
+    styleLabel(l, pixelSize, weight);
+    return l;
+}
+
+void tint(QLabel *l, const QColor &color)
+{
+    // A sheet of the label's own, so it carries the size and weight too.
+    l->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
+                         .arg(l->property("vpx").toInt())
+                         .arg(l->property("vweight").toInt())
+                         .arg(cssColor(color)));
+}
+
+/// A box with a tinted fill and an optional border, drawn by the style sheet.
+QWidget *tintedBox(QWidget *parent, const QColor &fill, std::optional<QColor> border, int radius,
+    const QString &name)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-radius: %3px; %4 }")
+            .arg(name, cssColor(fill))
+            .arg(radius)
+            .arg(border ? QStringLiteral("border: 1px solid %1;").arg(cssColor(*border))
+                        : QString()));
+    return box;
+}
+
+} // namespace style
+
+using namespace style;
+
+void styleLabel(QLabel *l, int pixelSize, QFont::Weight weight)
+{
+    l->setProperty("vpx", pixelSize);
+    l->setProperty("vweight", int(weight));
+}
+
+const QString &detailsLabelStyleSheet()
+{
+    static const QString sheet = [] {
+        QString css;
+        for (int px = 10; px <= 28; ++px)
+            css += QStringLiteral("QLabel[vpx=\"%1\"] { font-size: %1px; }\n").arg(px);
+        for (int w : {400, 500, 600, 700})
+            css += QStringLiteral("QLabel[vweight=\"%1\"] { font-weight: %1; }\n").arg(w);
+        return css;
+    }();
+    return sheet;
+}
+
+QLabel *sectionTitle(const QString &text, QWidget *parent)
+{
+    auto *title = label(text, parent, 14);
+    QFont f = title->font();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    title->setFont(f);
+    title->setObjectName(QStringLiteral("section_title"));
+    return title;
+}
+
+QWidget *divider(QWidget *parent, int bandHeight)
+{
+    auto *band = new QWidget(parent);
+    band->setFixedHeight(bandHeight);
+    auto *line = new QFrame(band);
+    line->setObjectName(QStringLiteral("details_divider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(
+        QStringLiteral("background: %1;")
+            .arg(cssColor(isDark(parent) ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20))));
+    auto *layout = new QVBoxLayout(band);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(line, 0, Qt::AlignVCenter);
+    return band;
+}
+
+QWidget *loadingIcon(QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("details_loading"));
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 24, 0, 24);
+    auto *icon = new VelmoraIconSvgAnimated(VelmoraSvgVariant::bike, holder);
+    icon->setFixedSize(40, 40);
+    layout->addWidget(icon, 0, Qt::AlignCenter);
+    return holder;
+}
+
+} // namespace velmora::session_details

@@ -1,0 +1,207 @@
+#include "views/session_details/view/session_details_store.h"
+
+#include "core/foundation/logger.h"
+#include "core/foundation/registry/service_registry.h"
+#include "features/tag_store/data/abstract_tag.h"
+#include "features/tag_store/data/tag_entity.h"
+#include "features/training_queries/queries/training_session_queries.h"
+#include "stores/database/velmora_database.h"
+#include "stores/samples/duckdb/duckdb_connection.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "stores/samples/duckdb/training/training_load_repository.h"
+#include "stores/training/data/training_session_repository.h"
+
+#include <future>
+
+namespace velmora::session_details {
+
+namespace {
+
+using SeriesMember = SampleMap<double> LapSampleMaps::*;
+const std::vector<std::pair<const char *, SeriesMember>> &extraSeries()
+{
+    static const std::vector<std::pair<const char *, SeriesMember>> kSeries = {
+        {"effort_score", &LapSampleMaps::effortScoreSamples},
+        {"running_stride_length", &LapSampleMaps::runningStrideLengthSamples},
+        {"running_ground_contact_time", &LapSampleMaps::runningGroundContactTimeSamples},
+        {"running_vertical_oscillation", &LapSampleMaps::runningVerticalOscillationSamples},
+        {"stance_time_balance", &LapSampleMaps::stanceTimeBalanceSamples},
+        {"left_right_balance", &LapSampleMaps::leftRightBalanceSamples},
+        {"left_torque_effectiveness", &LapSampleMaps::leftTorqueEffectivenessSamples},
+        {"right_torque_effectiveness", &LapSampleMaps::rightTorqueEffectivenessSamples},
+        {"left_pedal_smoothness", &LapSampleMaps::leftPedalSmoothnessSamples},
+        {"right_pedal_smoothness", &LapSampleMaps::rightPedalSmoothnessSamples},
+    };
+    return kSeries;
+}
+
+Result<std::vector<ValueList>> readExtraRows(DuckDBService &samples, const QString &sessionId)
+{
+    QStringList columns;
+    QStringList anyPresent;
+    for (const auto &[name, member] : extraSeries()) {
+        columns << QStringLiteral("ts.") + QLatin1String(name);
+        anyPresent << QStringLiteral("ts.") + QLatin1String(name) + QStringLiteral(" IS NOT NULL");
+    }
+    const QString sql = QStringLiteral(
+        "SELECT ts.timestamp, %1 FROM training_samples ts WHERE ts.duckdb_session_id IN "
+        "(SELECT duckdb_session_id FROM session_mapping WHERE sqlite_session_id = ?) AND (%2) ORDER BY ts.timestamp")
+                            .arg(columns.join(QStringLiteral(", ")), anyPresent.join(QStringLiteral(" OR ")));
+    auto rows = samples.executeWithConnection([&](DuckDBConnection &c) { return c.query(sql, {Value(sessionId)}); });
+    if (rows.isFailure())
+        return rows.error();
+    return std::move(rows.value().rows);
+}
+
+void assignExtraRows(const std::vector<ValueList> &rows, TrainingSession &session)
+{
+    const auto &series = extraSeries();
+    std::vector<Lap *> laps;
+    for (auto &segment : session.sessions)
+        for (auto &lap : segment.laps)
+            laps.push_back(&lap);
+    size_t lapAt = 0;
+    for (const ValueList &row : rows) {
+        if (row.empty() || !row[0].isDateTime())
+            continue;
+        const DateTime t = row[0].toDateTime();
+        while (lapAt < laps.size() && laps[lapAt]->endTime < t)
+            ++lapAt;
+        if (lapAt == laps.size())
+            break;
+        if (t < laps[lapAt]->startTime)
+            continue;
+        for (size_t i = 0; i < series.size() && i + 1 < row.size(); ++i) {
+            if (row[i + 1].isNumber())
+                ((*laps[lapAt]).*(series[i].second))[t] = row[i + 1].toDouble();
+        }
+    }
+}
+
+} // namespace
+
+Result<std::optional<TrainingSession>> loadSessionById(ServiceRegistry &registry, const QString &id)
+{
+    return loadSessionById(TrainingSessionReadStores::fromRegistry(registry), id);
+}
+
+Result<std::optional<TrainingSession>> loadSessionById(
+    const TrainingSessionReadStores &stores, const QString &id)
+{
+    if (!stores.database)
+        return Result<std::optional<TrainingSession>>::failure(QStringLiteral("The database is not open"));
+    // The extra series are read beside the session on a thread of their own (never the shared
+    // pool, which this runs on), then put on its laps.
+    auto samples = stores.samples;
+    std::future<Result<std::vector<ValueList>>> extra;
+    if (samples && samples->isInitialized())
+        extra = std::async(std::launch::async, [samples, id] { return readExtraRows(*samples, id); });
+    auto loaded = readTrainingSessionById(stores, id);
+    Result<std::vector<ValueList>> rows = extra.valid() ? extra.get() : Result<std::vector<ValueList>>(std::vector<ValueList>());
+    if (loaded.isFailure() || !loaded.value())
+        return loaded;
+    // Without these the session still shows; only its load and dynamics blocks stay away.
+    if (rows.isFailure())
+        getLogger("analytics").warning(QStringLiteral("Failed to read effort and dynamics samples: ") + rows.error().message);
+    else
+        assignExtraRows(rows.value(), *loaded.value());
+    return loaded;
+}
+
+VoidResult addEffortAndDynamicsSamples(DuckDBService &samples, TrainingSession &session)
+{
+    auto rows = readExtraRows(samples, session.id);
+    if (rows.isFailure())
+        return rows.error();
+    assignExtraRows(rows.value(), session);
+    return {};
+}
+
+VoidResult updateSessionNotes(DatabaseExecutor &db, const QString &sessionId, const QString &notes)
+{
+    auto outcome = db.execute(
+        QStringLiteral("UPDATE training_sessions SET notes = ? WHERE id = ?"), {Value(notes), Value(sessionId)});
+    if (outcome.isFailure())
+        return outcome.error();
+    if (outcome.value().changes == 0)
+        return VoidResult::failure(QStringLiteral("The session is no longer stored"));
+    return {};
+}
+
+AbstractTag tagTypeFromName(const QString &name, int64_t nowMs)
+{
+    const QString code = name.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+    AbstractTag type;
+    type.id = QStringLiteral("session_") + QString::number(nowMs) + QLatin1Char('_') + code;
+    type.tagTypeCode = code;
+    type.customName = name;
+    type.integration = QStringLiteral("velmora");
+    type.color = QStringLiteral("0xFF3B82F6");
+    return type;
+}
+
+Tag sessionTag(const TrainingSession &session, const QString &abstractTagId, const QString &tagId, bool toSessionEnd)
+{
+    Tag tag;
+    tag.id = tagId;
+    tag.abstractTagId = abstractTagId;
+    tag.startTime = session.startTime;
+    tag.endTime = toSessionEnd ? session.endTime : session.startTime;
+    tag.startDay = session.startTime;
+    tag.endDay = session.startTime;
+    tag.sessionId = session.id;
+    tag.integration = QStringLiteral("velmora");
+    return tag;
+}
+
+VoidResult addTagToSession(
+    DatabaseExecutor &db, const TrainingSession &session, const QString &name, int64_t nowMs, const QString &tagId)
+{
+    if (name.trimmed().isEmpty())
+        return VoidResult::failure(QStringLiteral("The tag has no name"));
+    const AbstractTag type = tagTypeFromName(name, nowMs);
+    const Tag tag = sessionTag(session, type.id, tagId, true);
+    // One transaction: a tag whose type was not stored would be invisible yet reported as added.
+    return db.transaction([&](DatabaseExecutor &tx) -> VoidResult {
+        if (auto r = insertAbstractTag(tx, type); r.isFailure())
+            return r;
+        return insertTag(tx, tag);
+    });
+}
+
+VoidResult assignTagTypeToSession(
+    DatabaseExecutor &db, const TrainingSession &session, const QString &abstractTagId, const QString &tagId)
+{
+    return insertTag(db, sessionTag(session, abstractTagId, tagId, false));
+}
+
+Result<QString> saveTrimmedSession(
+    TrainingSessionRepository &repository, bool saveAsNew, const TrainingSession &session, int64_t nowMs)
+{
+    if (saveAsNew) {
+        const QString newId = session.id + QStringLiteral("_trimmed_") + QString::number(nowMs);
+        TrainingSession copy = session;
+        copy.id = newId;
+        for (auto &segment : copy.sessions) {
+            segment.sessionId = newId;
+            for (auto &lap : segment.laps)
+                lap.sessionId = newId;
+        }
+        if (auto r = repository.saveWithId(copy, newId); r.isFailure())
+            return r.error();
+        return newId;
+    }
+    TrainingSessionSaveOptions options;
+    options.shouldOverride = true;
+    if (auto r = repository.save(session, options); r.isFailure())
+        return r.error();
+    return session.id;
+}
+
+Result<TrainingLoadData> loadTrainingLoadAround(DuckDBService &samples, const DateTime &sessionStart)
+{
+    TrainingLoadRepository repository(samples);
+    return repository.getTrainingLoadData(sessionStart.add(Duration::days(-60)), sessionStart);
+}
+
+} // namespace velmora::session_details

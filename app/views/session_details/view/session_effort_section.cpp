@@ -1,0 +1,197 @@
+#include "views/session_details/view/session_effort_section.h"
+
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/logger.h"
+#include "features/analytics/load/form_category.h"
+#include "features/analytics/load/training_load_service.h"
+#include "kit/ui_kit/velmora_widgets/circular_progress/circular_progress_widget.h"
+#include "stores/samples/duckdb/duckdb_service.h"
+#include "views/session_details/view/session_details_parts.h"
+#include "views/session_details/view/session_details_store.h"
+#include "views/session_details/view/session_section_services.h"
+#include "views/session_details/view/session_section_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora::session_details {
+
+using namespace style;
+
+namespace {
+
+/// A replaced value, crossed out: the text at half strength and a line that runs past both ends,
+/// so a crossed "0" reads as a struck number and not as a theta.
+class StruckValueLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    QSize sizeHint() const override { return QLabel::sizeHint() + QSize(2 * kOverhangPx, 0); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = withAlpha(palette().color(foregroundRole()), 0.5);
+        const QFontMetricsF fm(font());
+        const double baseline = (height() + fm.ascent() - fm.descent()) / 2;
+        p.setFont(font());
+        p.setPen(ink);
+        p.drawText(QPointF(kOverhangPx, baseline), text());
+        const double y = std::round(baseline - fm.strikeOutPos()) + 0.5;
+        p.setPen(QPen(ink, std::max(1.0, fm.lineWidth())));
+        p.drawLine(QPointF(0, y), QPointF(fm.horizontalAdvance(text()) + 2 * kOverhangPx, y));
+    }
+
+private:
+    static constexpr int kOverhangPx = 3;
+};
+
+} // namespace
+
+SessionEffortSection::SessionEffortSection(
+    const TrainingSession &session, const SessionSectionServices &services, QWidget *parent)
+    : QWidget(parent), m_kind(effortKind(session))
+{
+    setObjectName(QStringLiteral("section_training_load"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(loadingIcon(this));
+    auto samples = services.samples;
+    const double effort = TrainingLoadService::getTotalEffortForSession(session);
+    const DateTime start = session.startTime;
+    runInBackground(
+        this,
+        [samples, effort, start]() -> EffortSnapshots {
+            if (!samples || !samples->isInitialized() || !(effort > 0))
+                return {};
+            auto stored = loadTrainingLoadAround(*samples, start);
+            if (stored.isFailure()) {
+                getLogger("analytics")
+                    .warning(
+                        QStringLiteral(
+                            "Failed to load DuckDB training load context, showing effort only: ")
+                        + stored.error().message);
+                return {};
+            }
+            return effortSnapshots(stored.value(), start, effort, true);
+        },
+        [this, effort](EffortSnapshots snapshots) {
+            m_effort = effort;
+            m_snapshots = std::move(snapshots);
+            m_loading = false;
+            showData();
+            Q_EMIT loaded();
+        });
+}
+
+void SessionEffortSection::showData()
+{
+    while (auto *item = m_layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!(m_effort > 0)) {
+        setFixedHeight(0);
+        return;
+    }
+    m_layout->setSpacing(16);
+    m_layout->addWidget(sectionTitle(QStringLiteral("TRAINING LOAD"), this));
+    const EffortKind kind = m_kind;
+    const QColor kindColor = QColor::fromRgba(kind.color);
+    auto *card = tintedBox(this, withAlpha(kindColor, 0.1), withAlpha(kindColor, 0.2), 12,
+        QStringLiteral("effort_card"));
+    auto *cardRow = new QHBoxLayout(card);
+    cardRow->setContentsMargins(16, 16, 16, 16);
+    cardRow->setSpacing(16);
+    auto *cardColumn = new QVBoxLayout;
+    cardColumn->setSpacing(4);
+    auto *caption = label(QStringLiteral("Session Effort Score"), card, 12);
+    tint(caption, kindColor);
+    auto *value = label(QString::number(m_effort, 'f', 1), card, 26, QFont::Bold);
+    value->setObjectName(QStringLiteral("effort_value"));
+    auto *kindLabel = label(kind.label, card, 12);
+    kindLabel->setObjectName(QStringLiteral("effort_kind"));
+    cardColumn->addWidget(caption);
+    cardColumn->addWidget(value);
+    cardColumn->addWidget(kindLabel);
+    cardRow->addLayout(cardColumn, 1);
+    // The effort against 300 on the more-than scale, clamped: a larger effort fills the ring.
+    auto *gauge = new CircularProgressWidget(
+        std::min(m_effort, 300.0), 300, LimitType::moreThan, false, 80, 10, card);
+    gauge->setObjectName(QStringLiteral("effort_gauge"));
+    cardRow->addWidget(gauge, 0, Qt::AlignVCenter);
+    m_layout->addWidget(card);
+    if (m_snapshots.before && m_snapshots.after) {
+        m_layout->addWidget(divider(this, 1));
+        m_layout->addWidget(label(QStringLiteral("Impact on Fitness/Fatigue/Form"), this, 12));
+        auto *tiles = new QWidget(this);
+        auto *row = new QHBoxLayout(tiles);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        const QColor surface = withAlpha(palette().color(QPalette::Base), 0.5);
+        auto tile = [&](const QString &name, double before, double after, QColor color,
+                        const QString &object) {
+            auto *box = tintedBox(tiles, surface, {}, 8, object);
+            auto *col = new QVBoxLayout(box);
+            col->setContentsMargins(12, 12, 12, 12);
+            col->setSpacing(4);
+            col->addWidget(label(name, box, 11));
+            auto *values = new QWidget(box);
+            values->setObjectName(QStringLiteral("impact_values"));
+            auto *valuesRow = new QHBoxLayout(values);
+            valuesRow->setContentsMargins(0, 0, 0, 0);
+            valuesRow->setSpacing(4);
+            auto *was = new StruckValueLabel(QString::number(before, 'f', 0), values);
+            QFont wasFont = was->font();
+            wasFont.setPixelSize(15);
+            was->setFont(wasFont);
+            styleLabel(was, 15, QFont::Normal);
+            was->setObjectName(QStringLiteral("impact_before"));
+            auto *arrow = label(QStringLiteral("→"), values, 12);
+            tint(arrow, withAlpha(palette().color(QPalette::WindowText), 0.5));
+            auto *now = label(QString::number(after, 'f', 0), values, 15, QFont::Bold);
+            now->setObjectName(QStringLiteral("impact_after"));
+            valuesRow->addWidget(was);
+            valuesRow->addWidget(arrow);
+            valuesRow->addWidget(now);
+            valuesRow->addStretch(1);
+            col->addWidget(values);
+            auto *change = label((after - before > 0 ? QStringLiteral("↗ ") : QStringLiteral("↘ "))
+                    + impactChangeText(before, after),
+                box, 11);
+            change->setObjectName(QStringLiteral("impact_change"));
+            tint(change, color);
+            col->addWidget(change);
+            row->addWidget(box, 1);
+        };
+        tile(QStringLiteral("ATL (Fatigue)"), m_snapshots.before->atl, m_snapshots.after->atl,
+            QColor(0xFF9800), QStringLiteral("impact_atl"));
+        tile(QStringLiteral("CTL (Fitness)"), m_snapshots.before->ctl, m_snapshots.after->ctl,
+            QColor(0x4CAF50), QStringLiteral("impact_ctl"));
+        tile(QStringLiteral("TSB (Form)"), m_snapshots.before->tsb, m_snapshots.after->tsb,
+            QColor::fromRgba(formCategoryColor(formCategoryForTsb(m_snapshots.after->tsb))),
+            QStringLiteral("impact_tsb"));
+        m_layout->addWidget(tiles);
+    }
+    const auto advice = recoveryRecommendation(
+        m_effort, m_snapshots.after ? std::optional(m_snapshots.after->tsb) : std::nullopt);
+    const QColor adviceColor = QColor::fromRgba(advice.color);
+    auto *box = tintedBox(this, withAlpha(adviceColor, 0.1), {}, 8, QStringLiteral("recovery_box"));
+    auto *boxRow = new QHBoxLayout(box);
+    boxRow->setContentsMargins(12, 12, 12, 12);
+    auto *text = label(advice.text, box, 12);
+    text->setObjectName(QStringLiteral("recovery_text"));
+    text->setWordWrap(true);
+    tint(text, adviceColor);
+    boxRow->addWidget(text, 1);
+    m_layout->addWidget(box);
+}
+
+} // namespace velmora::session_details

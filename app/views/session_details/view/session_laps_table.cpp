@@ -1,0 +1,173 @@
+#include "views/session_details/view/session_laps_table.h"
+
+#include "kit/query_pickers/input/column_selector.h"
+#include "views/session_details/view/session_details_rules.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velmora::session_details {
+
+SessionLapsTable::SessionLapsTable(
+    std::shared_ptr<const TrainingSession> session, bool imperial, bool narrow, QWidget *parent)
+    : QWidget(parent), m_session(std::move(session)), m_imperial(imperial), m_narrow(narrow)
+{
+    setObjectName(QStringLiteral("SessionLapsTable"));
+    m_laps = m_session->getLaps();
+    m_visible = defaultLapColumns(narrow, m_laps);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(8);
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("laps_table"));
+    m_table->verticalHeader()->hide();
+    // Many columns on a narrow page scroll rather than cut their headers.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAlternatingRowColors(true);
+    m_table->setMaximumHeight(400);
+    m_column->addWidget(m_table);
+    refresh();
+}
+
+void SessionLapsTable::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitChooser();
+}
+
+void SessionLapsTable::fitChooser()
+{
+    if (!m_chooser || width() <= 0)
+        return;
+    const int height = m_chooser->hasHeightForWidth() ? m_chooser->heightForWidth(width())
+                                                      : m_chooser->sizeHint().height();
+    if (height > 0 && m_chooser->minimumHeight() != height)
+        m_chooser->setMinimumHeight(height);
+}
+
+QStringList SessionLapsTable::addableColumns() const
+{
+    QStringList ids;
+    for (const auto &column : lapColumns(m_imperial)) {
+        if (!column.fixed && !m_visible.contains(column.id)
+            && lapColumnAvailable(column.id, m_laps))
+            ids << column.id;
+    }
+    return ids;
+}
+
+void SessionLapsTable::addColumn(const QString &id)
+{
+    if (m_visible.contains(id))
+        return;
+    m_visible << id;
+    refresh();
+}
+
+void SessionLapsTable::removeColumn(const QString &id)
+{
+    m_visible.removeAll(id);
+    refresh();
+}
+
+void SessionLapsTable::refresh()
+{
+    const auto columns = lapColumns(m_imperial);
+    auto headerOf = [&columns](const QString &id) {
+        for (const auto &c : columns) {
+            if (c.id == id)
+                return c;
+        }
+        return LapColumn {};
+    };
+    delete m_chooser;
+    m_chooser = new QWidget(this);
+    auto *row = new QHBoxLayout(m_chooser);
+    row->setContentsMargins(0, m_narrow ? 0 : 8, 0, m_narrow ? 0 : 8);
+    row->setSpacing(16);
+    const QStringList addable = addableColumns();
+    if (!addable.isEmpty()) {
+        auto *combo = new QComboBox(m_chooser);
+        combo->setObjectName(QStringLiteral("laps_add_column"));
+        combo->addItem(QStringLiteral("Add column"));
+        for (const auto &id : addable)
+            combo->addItem(headerOf(id).header, id);
+        if (!m_narrow)
+            combo->setFixedWidth(140);
+        connect(combo, &QComboBox::activated, this, [this, combo](int index) {
+            if (index <= 0)
+                return;
+            const QString id = combo->itemData(index).toString();
+            QMetaObject::invokeMethod(
+                this, [this, id] { addColumn(id); }, Qt::QueuedConnection);
+        });
+        row->addWidget(combo, m_narrow ? 1 : 0);
+    }
+    auto *chips = new QWidget(m_chooser);
+    auto *wrap = new WrapLayout(chips, 8);
+    for (const auto &id : m_visible) {
+        const LapColumn c = headerOf(id);
+        if (c.fixed || c.id.isEmpty())
+            continue;
+        auto *chip = new ColumnChip(
+            c.header,
+            [this, id] {
+                QMetaObject::invokeMethod(
+                    this, [this, id] { removeColumn(id); }, Qt::QueuedConnection);
+            },
+            false, chips);
+        chip->setObjectName(QStringLiteral("laps_chip_") + id);
+        wrap->addWidget(chip);
+    }
+    row->addWidget(chips, 1);
+    m_column->insertWidget(0, m_chooser);
+    fitChooser();
+
+    m_table->setUpdatesEnabled(false);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->clear();
+    m_table->setColumnCount(int(m_visible.size()));
+    m_table->setRowCount(int(m_laps.size()));
+    // The unit goes to a second header line, so the columns are as wide as their figures.
+    QStringList headers;
+    for (const auto &id : m_visible)
+        headers
+            << QString(headerOf(id).header).replace(QStringLiteral(" ("), QStringLiteral("\n("));
+    m_table->setHorizontalHeaderLabels(headers);
+    for (size_t r = 0; r < m_laps.size(); ++r) {
+        // Equal laps show the number of the first of them.
+        int index = int(r);
+        for (size_t k = 0; k < r; ++k) {
+            if (*m_laps[k] == *m_laps[r]) {
+                index = int(k);
+                break;
+            }
+        }
+        for (int c = 0; c < m_visible.size(); ++c) {
+            auto *item = new QTableWidgetItem(lapCell(m_visible[c], *m_laps[r], index, m_imperial));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(int(r), c, item);
+        }
+    }
+    // Sized once after filling: a resize mode that follows the contents measures on every item.
+    m_table->resizeColumnsToContents();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setUpdatesEnabled(true);
+    if (!m_visible.isEmpty() && m_visible.front() == QLatin1String("index")) {
+        m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+        m_table->setColumnWidth(0, 40);
+    }
+    const int rowsHeight = m_table->horizontalHeader()->sizeHint().height() + 4
+        + m_table->horizontalScrollBar()->sizeHint().height()
+        + int(m_laps.size()) * std::max(24, m_table->verticalHeader()->defaultSectionSize());
+    m_table->setFixedHeight(std::min(400, rowsHeight));
+}
+
+} // namespace velmora::session_details

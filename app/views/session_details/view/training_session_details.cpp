@@ -1,0 +1,965 @@
+#include "views/session_details/view/training_session_details.h"
+
+#include "core/foundation/common/run_in_background.h"
+#include "core/foundation/types/clock.h"
+#include "core/foundation/types/integrations.h"
+#include "core/foundation/types/integrations.h"
+#include "features/analytics/efficiency/efficiency_analysis.h"
+#include "features/analytics/load/training_load_service.h"
+#include "features/analytics/session_trimmer/session_trimmer.h"
+#include "features/tag_store/data/abstract_tag.h"
+#include "features/tag_store/data/tag_entity.h"
+#include "features/tag_store/tag_controller.h"
+#include "kit/query_pickers/data_display/display_controls.h"
+#include "kit/query_pickers/input/column_selector.h"
+#include "kit/query_pickers/input/tag_input_field.h"
+#include "kit/ui_kit/button/velmora_buttons.h"
+#include "kit/ui_kit/context_menu/velmora_context_menu.h"
+#include "kit/ui_kit/dialog/velmora_dialog.h"
+#include "kit/ui_kit/icon/glyphs.h"
+#include "kit/ui_kit/icon/velmora_glyph.h"
+#include "kit/ui_kit/snackbar/velmora_snackbar.h"
+#include "kit/ui_kit/tags/tag_chip_squared.h"
+#include "kit/ui_kit/utils/width_classes.h"
+#include "stores/database/velmora_database.h"
+#include "stores/database/watched_select.h"
+#include "stores/settings/data/repositories/abstract_athlete_settings_repository.h"
+#include "views/session_details/view/linked_planned_session.h"
+#include "views/session_details/view/quick_trim_view.h"
+#include "views/session_details/view/session_details_rules.h"
+#include "views/session_details/view/session_details_sections.h"
+#include "views/session_details/view/session_details_services.h"
+#include "views/session_details/view/session_details_store.h"
+#include "views/session_graph/controller/session_selection_notifier.h"
+#include "views/session_graph/controller/training_session_details_controller.h"
+#include "views/session_graph/graph/graph_settings_notifier.h"
+#include "views/session_graph/graph/training_multi_value_graph.h"
+#include "views/session_map/training_session_map.h"
+#include "views/session_map/training_session_map_rules.h"
+#include "views/tags/assign_tag_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+using namespace session_details;
+
+namespace {
+
+QLabel *text(
+    const QString &value, QWidget *parent, int px = 13, QFont::Weight weight = QFont::Normal)
+{
+    auto *l = new QLabel(value, parent);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    l->setFont(f);
+    styleLabel(l, px, weight);
+    return l;
+}
+
+/// A titled block: title, gap 16, body.
+QWidget *titled(const QString &title, QWidget *body, const QString &name, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(name);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(sectionTitle(title, box));
+    body->setParent(box);
+    column->addWidget(body);
+    return box;
+}
+
+/// The session's tags, read again after every change of the tag tables.
+class SessionTagsRow : public QWidget
+{
+public:
+    SessionTagsRow(TrainingSessionDetails *view, const TrainingSession &session,
+        const SessionDetailsServices &services, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("section_title"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        QString type = session.type.toLower();
+        if (!type.isEmpty())
+            type[0] = type[0].toUpper();
+        auto *title = text(type, this, 22, QFont::Bold);
+        title->setObjectName(QStringLiteral("session_title"));
+        row->addWidget(title);
+        m_chips = new QWidget(this);
+        m_wrap = new WrapLayout(m_chips, 8);
+        row->addWidget(m_chips, 1);
+        QPointer<TrainingSessionDetails> viewRef(view);
+        // The field suggests the stored tag types through the tag controller.
+        m_field = new TagInputField(
+            services.tags.get(),
+            [viewRef](const QString &name) {
+                if (viewRef && !name.isEmpty())
+                    viewRef->addTagByName(name);
+            },
+            120, std::nullopt, this);
+        m_field->setObjectName(QStringLiteral("add_tag_field"));
+        row->addWidget(m_field, 0, Qt::AlignVCenter);
+        if (auto db = services.database) {
+            m_watch = getTagsForSessionStream(db, session.id, this).release();
+            m_watch->setParent(this);
+            connect(m_watch, &WatchedSelect::rowsChanged, this,
+                [this, viewRef](
+                    const QList<ValueMap> &rows) { showTags(typedTagsFromRows(rows), viewRef); });
+            m_watch->start();
+        }
+    }
+
+    std::vector<QString> chipLabels() const { return m_labels; }
+
+private:
+    void showTags(const std::vector<TypedTag> &tags, QPointer<TrainingSessionDetails> view)
+    {
+        while (auto *item = m_wrap->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        m_labels.clear();
+        for (const auto &tag : tags) {
+            const QString id = tag.tag.id;
+            auto *chip = new TagChipSquared(
+                tag.abstractTag.color, tag.abstractTag.tagTypeCode, 1.0,
+                [view, id] {
+                    if (view)
+                        view->deleteTag(id);
+                },
+                m_chips);
+            chip->setObjectName(QStringLiteral("tag_chip"));
+            m_labels.push_back(tag.abstractTag.tagTypeCode);
+            m_wrap->addWidget(chip);
+        }
+        m_chips->setProperty("tagLabels", QStringList(m_labels.begin(), m_labels.end()));
+    }
+
+    QWidget *m_chips;
+    WrapLayout *m_wrap;
+    TagInputField *m_field;
+    WatchedSelect *m_watch = nullptr;
+    std::vector<QString> m_labels;
+};
+
+} // namespace
+
+TrainingSessionDetails::TrainingSessionDetails(
+    TrainingSession session, SessionDetailsServices services, QWidget *parent)
+    : QWidget(parent),
+      m_services(std::make_shared<const SessionDetailsServices>(std::move(services)))
+{
+    setObjectName(QStringLiteral("TrainingSessionDetails"));
+    auto settingsRepository = m_services->athleteSettings;
+    AthleteSettingsLoader settingsLoader;
+    if (settingsRepository) {
+        settingsLoader = [settingsRepository]() -> Result<std::optional<AthleteSettings>> {
+            auto loaded = settingsRepository->loadAthleteSettings();
+            if (loaded.isFailure())
+                return loaded.error();
+            return std::optional(loaded.value());
+        };
+    }
+    auto database = m_services->database;
+    OptimalZoneLoader zoneLoader;
+    if (database) {
+        zoneLoader = [database](const QString &sport) {
+            return EfficiencyZoneAnalyzer(*database).getOptimalZone(sport);
+        };
+    }
+    // The view's own controller: it ends with the view, so a later view never shows its state.
+    m_controller = new TrainingSessionDetailsController(
+        std::move(session), settingsLoader, zoneLoader, this);
+    m_graphSettings = new GraphSettingsNotifier(availableMetrics(m_controller->session()), this);
+    m_selection = new SessionSelectionNotifier(this);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("details_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *host = new QWidget(scroll);
+    host->setObjectName(QStringLiteral("details_host"));
+    // The map band spans the page; the content below it is padded.
+    auto *hostColumn = new QVBoxLayout(host);
+    hostColumn->setContentsMargins(0, 0, 0, 0);
+    hostColumn->setSpacing(0);
+    m_mapColumn = new QVBoxLayout;
+    m_mapColumn->setContentsMargins(0, 0, 0, 0);
+    hostColumn->addLayout(m_mapColumn);
+    m_scrollColumn = new QVBoxLayout;
+    m_scrollColumn->setContentsMargins(32, 32, 32, 0);
+    hostColumn->addLayout(m_scrollColumn, 1);
+    scroll->setWidget(host);
+    outer->addWidget(scroll);
+
+    connect(m_controller, &TrainingSessionDetailsController::sessionChanged, this, [this] {
+        // The old settings go with the old page, whose graph reads them until it is gone.
+        if (m_content)
+            m_graphSettings->setParent(m_content);
+        else
+            m_graphSettings->deleteLater();
+        m_graphSettings
+            = new GraphSettingsNotifier(availableMetrics(m_controller->session()), this);
+        rebuild();
+    });
+    // The page is built once the athlete's settings are there (they are read on a worker and
+    // arrive at once), so the sections are not built twice; a later change builds again.
+    connect(m_controller, &TrainingSessionDetailsController::athleteSettingsChanged, this,
+        &TrainingSessionDetails::rebuild);
+    connect(m_controller, &TrainingSessionDetailsController::trimRequested, this,
+        [this](const TrainingSession &s, const DateTime &a, const DateTime &b) {
+            QPointer<TrainingSessionDetails> self(this);
+            if (!m_services->openTrim)
+                return;
+            m_services->openTrim(
+                this, trimTrainingSession(s, a, b), [self](const TrainingSession &saved) {
+                    if (self)
+                        self->m_controller->setSession(saved);
+                });
+        });
+    m_narrow = isShellMobileSize(this);
+    m_controller->onInit();
+    if (!m_content && !m_controller->isLoadingSettings())
+        rebuild();
+    else if (!m_content)
+        m_scrollColumn->addWidget(m_content = loadingIcon(host));
+}
+
+TrainingSessionDetails::~TrainingSessionDetails() = default;
+
+QWidget *TrainingSessionDetails::section(const QString &objectName) const
+{
+    if (m_mapBand && m_mapBand->objectName() == objectName)
+        return m_mapBand;
+    return m_content ? m_content->findChild<QWidget *>(objectName) : nullptr;
+}
+
+QStringList TrainingSessionDetails::sectionNames() const
+{
+    QStringList names;
+    if (m_mapBand)
+        names << m_mapBand->objectName();
+    if (!m_content)
+        return names;
+    for (auto *child : m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->objectName().startsWith(QLatin1String("section_"))
+            && child->isVisibleTo(m_content))
+            names << child->objectName();
+    }
+    return names;
+}
+
+void TrainingSessionDetails::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_controller->updateScreenSize(width());
+    const bool narrow = isShellMobileSize(this);
+    if (narrow != m_narrow) {
+        m_narrow = narrow;
+        rebuild();
+    }
+}
+
+void TrainingSessionDetails::rebuild()
+{
+    if (m_mapBand) {
+        m_mapColumn->removeWidget(m_mapBand);
+        m_mapBand->deleteLater();
+        m_mapBand = nullptr;
+    }
+    if (m_contentRow) {
+        m_scrollColumn->removeWidget(m_contentRow);
+        m_contentRow->deleteLater();
+        m_contentRow = nullptr;
+    } else if (m_content) {
+        m_scrollColumn->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_shared = std::make_shared<const TrainingSession>(m_controller->session());
+    if (m_shared->hasPositionSamples()) {
+        m_mapBand = buildMapBand(m_scrollColumn->parentWidget());
+        m_mapColumn->addWidget(m_mapBand);
+    }
+    m_content = buildContent(m_scrollColumn->parentWidget());
+    if (m_narrow) {
+        m_scrollColumn->addWidget(m_content);
+    } else {
+        // Centred between two stretches, not by alignment: an aligned widget gets only the
+        // width it asks for, narrower than the width its height was worked out for, so the
+        // wrapped parts grow taller than their place and the last section is cut.
+        m_contentRow = new QWidget(m_scrollColumn->parentWidget());
+        auto *row = new QHBoxLayout(m_contentRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addStretch(1);
+        m_content->setParent(m_contentRow);
+        row->addWidget(m_content, 100);
+        row->addStretch(1);
+        m_scrollColumn->addWidget(m_contentRow);
+    }
+    ++m_builds;
+    Q_EMIT rebuilt();
+}
+
+QWidget *TrainingSessionDetails::buildMapBand(QWidget *parent)
+{
+    // The band spans the page above the content, which keeps to 900 px.
+    auto *band = new QWidget(parent);
+    band->setObjectName(QStringLiteral("section_map"));
+    band->setFixedHeight(400);
+    auto *layout = new QVBoxLayout(band);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto session = m_shared;
+    auto *map = new TrainingSessionMap(m_services->map, session, band);
+    map->setSelectionNotifier(m_selection);
+    map->setLapColors(m_controller->lapColors());
+    map->setMapHeight(400);
+    QPointer<TrainingSessionDetails> self(this);
+    map->setFullScreenAction(
+        [self] {
+            if (self)
+                self->showMapFullScreen();
+        },
+        true);
+    QPointer<TrainingSessionDetailsController> controller(m_controller);
+    map->showElevationProfile([controller](std::optional<DateTime> time) {
+        if (controller)
+            controller->updateCurrentTime(time);
+    });
+    QPointer<TrainingSessionMap> mapRef(map);
+    connect(m_controller, &TrainingSessionDetailsController::currentTimeChanged, map,
+        [mapRef, controller, session] {
+            if (!mapRef || !controller)
+                return;
+            const auto time = controller->currentTime();
+            mapRef->setCurrentTime(time, time ? findPositionAtTime(*session, *time) : std::nullopt);
+        });
+    layout->addWidget(map);
+    return band;
+}
+
+void TrainingSessionDetails::showMapFullScreen()
+{
+    VelmoraDialogOptions options;
+    options.maxWidth = int(window()->width() * 0.9);
+    options.maxHeight = int(window()->height() * 0.9);
+    auto session = std::make_shared<const TrainingSession>(m_controller->session());
+    auto services = m_services;
+    QPointer<SessionSelectionNotifier> selection(m_selection);
+    const std::vector<QColor> colors = m_controller->lapColors();
+    const QSize size(int(window()->width() * 0.9), int(window()->height() * 0.9));
+    VelmoraDialog::show<bool>(
+        this,
+        [session, services, selection, colors, size](
+            QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            auto *map = new TrainingSessionMap(services->map, session, parent);
+            map->setObjectName(QStringLiteral("fullscreen_map"));
+            map->setSelectionNotifier(selection);
+            map->setLapColors(colors);
+            map->setMinimumSize(size - QSize(64, 120));
+            map->setFullScreenAction([close] { close(std::nullopt); }, true);
+            return map;
+        },
+        options, {}, [](std::optional<bool>) {});
+}
+
+QWidget *TrainingSessionDetails::buildContent(QWidget *parent)
+{
+    // One shared copy per build (made in rebuild) for every part that keeps the session: the
+    // samples of a long session are large, and each copy costs tens of milliseconds.
+    const TrainingSession &s = *m_shared;
+    const AthleteSettings settings
+        = m_controller->athleteSettings().value_or(AthleteSettings::defaultSettings());
+    auto *content = new QWidget(parent);
+    content->setObjectName(QStringLiteral("details_content"));
+    content->setStyleSheet(detailsLabelStyleSheet());
+    if (!m_narrow)
+        content->setMaximumWidth(900);
+    // The content takes the width up to its maximum, not the width its widest section asks for
+    // (a laps table would sit in a narrow column with its last columns cut).
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Actions.
+    auto *actions = new QWidget(content);
+    actions->setObjectName(QStringLiteral("section_actions"));
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(8);
+    auto *trim = new VelmoraIconButton(
+        glyph::scissors, [this] { openTrim(); }, QStringLiteral("Trim session"), 18, actions);
+    trim->setObjectName(QStringLiteral("action_trim"));
+    auto *tags = new VelmoraIconButton(
+        glyph::list, [this] { showTagMenu(); }, QStringLiteral("Tag options"), 18, actions);
+    tags->setObjectName(QStringLiteral("action_tag_options"));
+    m_tagButton = tags;
+    actionRow->addWidget(tags);
+    actionRow->addWidget(trim);
+    actionRow->addStretch();
+    column->addWidget(actions);
+    column->addSpacing(12);
+    column->addWidget(new SessionTagsRow(this, s, *m_services, content));
+    column->addSpacing(12);
+
+    // Key figures.
+    auto *figures = new QWidget(content);
+    figures->setObjectName(QStringLiteral("section_key_figures"));
+    auto *wrap = new WrapLayout(figures, 24);
+    for (const auto &f :
+        keyFigures(s, settings.speedUnit, getIntegrationDisplayName(s.integration))) {
+        auto *cell = new CompactLabeledData(f.label, f.value, f.unit, figures);
+        cell->setObjectName(QStringLiteral("figure_") + f.label);
+        wrap->addWidget(cell);
+    }
+    column->addWidget(figures);
+    column->addSpacing(32);
+
+    column->addWidget(titled(QStringLiteral("STATISTICS"),
+        new MetricStatisticsTable(s, settings.speedUnit, content),
+        QStringLiteral("section_statistics"), content));
+
+    // The linked plan: shown only once the planning stores are registered.
+    auto *linked = new LinkedPlannedSessionWidget(s.id, m_services->linkedPlan, {}, {}, content);
+    column->addWidget(linked);
+
+    // Notes.
+    if (!s.notes.isEmpty()) {
+        column->addSpacing(24);
+        auto *notesBox = new QWidget(content);
+        auto *notesRow = new QHBoxLayout(notesBox);
+        notesRow->setContentsMargins(0, 0, 0, 0);
+        auto *notes = text(s.notes, notesBox, 14);
+        notes->setObjectName(QStringLiteral("notes_text"));
+        notes->setWordWrap(true);
+        notes->setMaximumHeight(notes->fontMetrics().lineSpacing() * 5 + 2);
+        notes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        notesRow->addWidget(notes, 1);
+        auto *edit
+            = new VelmoraIconButton(glyph::pencil, {}, QStringLiteral("Edit Notes"), 16, notesBox);
+        edit->setObjectName(QStringLiteral("notes_edit"));
+        QPointer<TrainingSessionDetails> self(this);
+        edit->setOnPressed([self, notesText = s.notes] {
+            if (!self)
+                return;
+            auto field = std::make_shared<QPointer<QPlainTextEdit>>();
+            VelmoraDialogOptions options;
+            options.title = QStringLiteral("Edit Notes");
+            VelmoraDialog::show<bool>(
+                self.data(),
+                [field, notesText](QWidget *parent, DialogCloser<bool>) -> QWidget * {
+                    auto *edit = new QPlainTextEdit(notesText, parent);
+                    edit->setObjectName(QStringLiteral("notes_field"));
+                    edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * 3 + 12);
+                    *field = edit;
+                    return edit;
+                },
+                options,
+                {{QStringLiteral("Cancel"), std::nullopt, VelmoraDialogActionStyle::cancel},
+                    {QStringLiteral("Save"), true, VelmoraDialogActionStyle::primary}},
+                [self, field](std::optional<bool> save) {
+                    if (save && self && *field)
+                        self->saveNotes((*field)->toPlainText());
+                });
+        });
+        notesRow->addWidget(edit, 0, Qt::AlignTop);
+        column->addWidget(
+            titled(QStringLiteral("NOTES"), notesBox, QStringLiteral("section_notes"), content));
+    }
+
+    column->addSpacing(16);
+    column->addWidget(
+        new TrainingSessionEfficiencySection(m_shared, settings, m_services->sections, content));
+    column->addWidget(divider(content, s.hasPositionSamples() ? 48 : 32));
+
+    // Sample graph.
+    if (m_controller->hasAnySamples()) {
+        auto *graphBand = new QWidget(content);
+        graphBand->setFixedHeight(505);
+        auto *graphLayout = new QVBoxLayout(graphBand);
+        graphLayout->setContentsMargins(0, 0, 0, 0);
+        TrainingMultiValueGraphConfig config;
+        config.session = m_shared;
+        config.lapColors = m_controller->lapColors();
+        QPointer<TrainingSessionDetailsController> controller(m_controller);
+        config.onTimeHovered = [controller](const DateTime &t) {
+            if (controller)
+                controller->updateCurrentTime(t);
+        };
+        config.onTrim
+            = [controller](const TrainingSession &session, const DateTime &a, const DateTime &b) {
+                  if (controller)
+                      controller->handleTrim(session, a, b);
+              };
+        config.trimStart = m_controller->trimStart();
+        config.trimEnd = m_controller->trimEnd();
+        config.detailsController = m_controller;
+        config.graphId = s.id;
+        config.fillHeight = true;
+        config.showFullScreenOption = true;
+        QPointer<TrainingSessionDetails> self(this);
+        config.onFullScreen = [self] {
+            if (self)
+                self->showGraphFullScreen();
+        };
+        if (m_services->makeGraph)
+            graphLayout->addWidget(
+                m_services->makeGraph(config, m_graphSettings, m_selection, graphBand));
+        column->addWidget(titled(QStringLiteral("TRAINING DATA"), graphBand, QStringLiteral("section_graph"), content));
+        column->addSpacing(64);
+        column->addWidget(divider(content, 1));
+        column->addSpacing(64);
+    }
+
+    // Zones.
+    auto zonePlace = [this, content](std::vector<ZoneBar> bars) -> QWidget * {
+        if (m_controller->isLoadingSettings())
+            return loadingIcon(content);
+        if (!m_controller->settingsError().isEmpty()) {
+            auto *error = text(QStringLiteral("Error: ") + m_controller->settingsError(), content);
+            error->setAlignment(Qt::AlignCenter);
+            return error;
+        }
+        return new ZoneGraph(std::move(bars), content);
+    };
+    const auto powerDurations = powerDurationInZones(s, settings.powerZones, settings.ftp);
+    const bool paceZones = showsPace(s) && !s.paceDurationInZones.empty();
+    const bool anyZones = !s.hrDurationInZones.empty() || paceZones || !powerDurations.empty();
+    if (!s.hrDurationInZones.empty()) {
+        column->addWidget(titled(QStringLiteral("HEART RATE ZONES"),
+            zonePlace(heartRateZoneBars(s.hrDurationInZones, s.duration, settings.heartRateZones)),
+            QStringLiteral("section_hr_zones"), content));
+        if (paceZones || !powerDurations.empty())
+            column->addWidget(divider(content, 64));
+    }
+    if (paceZones) {
+        column->addWidget(titled(QStringLiteral("PACE ZONES"),
+            zonePlace(paceZoneBars(s.paceDurationInZones, s.duration, settings.paceZones)),
+            QStringLiteral("section_pace_zones"), content));
+        if (!powerDurations.empty())
+            column->addWidget(divider(content, 64));
+    }
+    if (!powerDurations.empty()) {
+        column->addWidget(titled(QStringLiteral("POWER ZONES"),
+            zonePlace(powerZoneBars(powerDurations, s.duration, settings.powerZones)),
+            QStringLiteral("section_power_zones"), content));
+    }
+    if (anyZones) {
+        column->addSpacing(64);
+        column->addWidget(divider(content, 1));
+        column->addSpacing(64);
+    }
+
+    if (s.hasPowerSamples()) {
+        column->addWidget(new SessionPowerCurveSection(
+            s.id, s.sessionType(), settings.weightKg, m_services->sections, content));
+        column->addSpacing(64);
+        column->addWidget(divider(content, 1));
+        column->addSpacing(64);
+    }
+
+    const double effort = TrainingLoadService::getTotalEffortForSession(s);
+    const BiomechanicsBlocks blocks = biomechanicsBlocks(s);
+    if (m_controller->hasAnySamples() && (effort > 0 || !blocks.empty())) {
+        if (effort > 0)
+            column->addWidget(new SessionEffortSection(s, m_services->sections, content));
+        if (effort > 0 && !blocks.empty())
+            column->addSpacing(32);
+        if (auto *bio = biomechanicsSection(blocks, content))
+            column->addWidget(bio);
+        column->addSpacing(32);
+        column->addWidget(divider(content, 1));
+        column->addSpacing(64);
+    }
+
+    if (!s.getLaps().empty()) {
+        column->addWidget(titled(QStringLiteral("LAPS"),
+            new SessionLapsTable(
+                m_shared, settings.speedUnit == SpeedUnit::miles, m_narrow, content),
+            QStringLiteral("section_laps"), content));
+        column->addSpacing(64);
+    }
+    column->addStretch();
+    return content;
+}
+
+void TrainingSessionDetails::saveNotes(const QString &notes, std::function<void(bool)> done)
+{
+    auto db = m_services->database;
+    const QString id = m_controller->session().id;
+    runInBackground(
+        m_controller,
+        [db, id, notes]() -> VoidResult {
+            if (!db)
+                return VoidResult::failure(QStringLiteral("The database is not open"));
+            return updateSessionNotes(*db, id, notes);
+        },
+        [this, notes, done](VoidResult result) {
+            if (result.isFailure()) {
+                showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
+                    QStringLiteral("Failed to update Notes: ") + result.error().message);
+            } else {
+                showVelmoraSuccessSnackbar(
+                    this, QStringLiteral("Success"), QStringLiteral("Session Notes updated."));
+                // The shown session takes the saved notes, so the header shows them at once.
+                TrainingSession updated = m_controller->session();
+                updated.notes = notes;
+                m_controller->setSession(std::move(updated));
+            }
+            if (done)
+                done(result.isSuccess());
+        });
+}
+
+void TrainingSessionDetails::addTagByName(const QString &name, std::function<void(bool)> done)
+{
+    if (name.isEmpty())
+        return;
+    auto db = m_services->database;
+    auto session = std::make_shared<const TrainingSession>(m_controller->session());
+    const int64_t now = Clock::system().now().millisecondsSinceEpoch();
+    const QString tagId = newTagUuid();
+    auto *context = new QObject(this); // one stream per add: two quick adds both land
+    runInBackground(
+        context,
+        [db, session, name, now, tagId]() -> VoidResult {
+            if (!db)
+                return VoidResult::failure(QStringLiteral("The database is not open"));
+            return addTagToSession(*db, *session, name, now, tagId);
+        },
+        [this, context, name, done](VoidResult result) {
+            context->deleteLater();
+            if (result.isFailure())
+                showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
+                    QStringLiteral("Failed to add tag: ") + result.error().message);
+            else
+                showVelmoraSuccessSnackbar(this, QStringLiteral("Success"),
+                    QStringLiteral("Tag '") + name + QStringLiteral("' added to session"));
+            if (done)
+                done(result.isSuccess());
+        });
+}
+
+void TrainingSessionDetails::deleteTag(const QString &tagId)
+{
+    auto db = m_services->database;
+    auto *context = new QObject(this);
+    runInBackground(
+        context,
+        [db, tagId]() -> VoidResult {
+            return db ? velmora::deleteTag(*db, tagId)
+                      : VoidResult::failure(QStringLiteral("The database is not open"));
+        },
+        [context](VoidResult) { context->deleteLater(); });
+}
+
+void TrainingSessionDetails::showTagMenu()
+{
+    // Nothing before the page is laid out: there is no place to open the menu under.
+    if (!m_tagButton || !m_tagButton->isVisible() || m_tagButton->size().isEmpty())
+        return;
+    auto db = m_services->database;
+    QPointer<TrainingSessionDetails> self(this);
+    runInBackground(
+        m_tagButton,
+        [db]() -> Result<std::vector<AbstractTag>> {
+            if (!db)
+                return Result<std::vector<AbstractTag>>::failure(
+                    QStringLiteral("The database is not open"));
+            return getAbstractTags(*db);
+        },
+        [self](Result<std::vector<AbstractTag>> types) {
+            if (!self || !self->m_tagButton)
+                return;
+            std::vector<VelmoraMenuItem> items;
+            // The dialog is always offered: it also creates tag types when none is stored.
+            VelmoraMenuItem tagSession;
+            tagSession.label = QStringLiteral("Tag session");
+            tagSession.icon = glyph::list;
+            tagSession.onTap = [self] {
+                if (self)
+                    self->openAssignTagDialog();
+            };
+            items.push_back(std::move(tagSession));
+            if (types.isSuccess()) {
+                for (const AbstractTag &type : types.value()) {
+                    VelmoraMenuItem item;
+                    item.label = type.displayName();
+                    QColor color(type.color.startsWith(QLatin1String("0x"))
+                            ? QStringLiteral("#") + type.color.mid(2)
+                            : type.color);
+                    item.iconColor = color.isValid() ? color : QColor(0x3B82F6);
+                    item.icon = 0x25CF; // a filled circle in the type's colour
+                    const QString id = type.id, name = item.label;
+                    item.onTap = [self, id, name] {
+                        if (self)
+                            self->assignTagType(id, name);
+                    };
+                    items.push_back(std::move(item));
+                }
+            }
+            QWidget *button = self->m_tagButton;
+            const QPoint topLeft = button->mapTo(button->window(), QPoint(0, 0));
+            const QRect below(topLeft.x(), topLeft.y() + button->height(), button->width(),
+                48 * int(items.size()));
+            showComponentKitMenu(self.data(), items, below, [](VoidResult) {});
+        });
+}
+
+void TrainingSessionDetails::openAssignTagDialog()
+{
+    const TrainingSession &session = m_controller->session();
+    QPointer<TrainingSessionDetails> self(this);
+    AssignTagDialog::show(this, m_services->tagScreens, session.startTime, session.id,
+        [self](const std::vector<TagModel> &) {
+            if (self)
+                showVelmoraSuccessSnackbar(
+                    self, QStringLiteral("Success"), QStringLiteral("Tags assigned"));
+        });
+}
+
+void TrainingSessionDetails::assignTagType(
+    const QString &abstractTagId, const QString &name, std::function<void(bool)> done)
+{
+    auto db = m_services->database;
+    auto session = std::make_shared<const TrainingSession>(m_controller->session());
+    const QString tagId = newTagUuid();
+    auto *context = new QObject(this);
+    runInBackground(
+        context,
+        [db, session, abstractTagId, tagId]() -> VoidResult {
+            if (!db)
+                return VoidResult::failure(QStringLiteral("The database is not open"));
+            return assignTagTypeToSession(*db, *session, abstractTagId, tagId);
+        },
+        [this, context, name, done](VoidResult result) {
+            context->deleteLater();
+            if (result.isFailure())
+                showVelmoraErrorSnackbar(this, QStringLiteral("Error"),
+                    QStringLiteral("Failed to assign tag: ") + result.error().message);
+            else
+                showVelmoraSuccessSnackbar(this, QStringLiteral("Success"),
+                    QStringLiteral("Tag '") + name + QStringLiteral("' assigned."));
+            if (done)
+                done(result.isSuccess());
+        });
+}
+
+void TrainingSessionDetails::showGraphFullScreen()
+{
+    VelmoraDialogOptions options;
+    options.useComponentKitDialog = true;
+    options.maxWidth = std::max(320, window()->width() - 64);
+    options.maxHeight = std::max(320, window()->height() - 64);
+    const TrainingSession session = m_controller->session();
+    const std::vector<QColor> colors = m_controller->lapColors();
+    auto services = m_services;
+    VelmoraDialog::show<bool>(
+        this,
+        [session, colors, services](QWidget *parent, DialogCloser<bool> close) -> QWidget * {
+            return new TrainingGraphFullScreenDialog(
+                session, colors, services, [close] { close(std::nullopt); }, parent);
+        },
+        options, {}, [](std::optional<bool>) {});
+}
+
+TrainingGraphFullScreenDialog::TrainingGraphFullScreenDialog(const TrainingSession &session,
+    std::vector<QColor> lapColors, std::shared_ptr<const SessionDetailsServices> services,
+    std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TrainingGraphFullScreenDialog"));
+    setStyleSheet(detailsLabelStyleSheet());
+    // The dialog's own controller ends with it, so the next dialog starts afresh.
+    m_controller = new TrainingSessionDetailsController(session, {}, {}, this);
+    m_controller->onInit();
+    auto *settings = new GraphSettingsNotifier(availableMetrics(session), this);
+    auto *selection = new SessionSelectionNotifier(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    auto *title = text(session.type.isEmpty() ? QStringLiteral("Training Session") : session.type,
+        this, 18, QFont::DemiBold);
+    title->setObjectName(QStringLiteral("fullscreen_title"));
+    titles->addWidget(title);
+    const QDateTime start = session.startTime.toLocal().toQDateTime();
+    titles->addWidget(text(start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" at ")
+            + start.toString(QStringLiteral("HH:mm")),
+        this, 12));
+    header->addLayout(titles, 1);
+    header->addWidget(new VelmoraIconButton(glyph::x, onClose, QStringLiteral("Close"), 16, this),
+        0, Qt::AlignTop);
+    column->addLayout(header);
+    auto *values = new QHBoxLayout;
+    values->setSpacing(8);
+    if (!session.type.isEmpty())
+        values->addWidget(
+            new CompactLabeledData(QStringLiteral("Type"), session.type, std::nullopt, this));
+    values->addWidget(new CompactLabeledData(
+        QStringLiteral("Duration"), formatClockDuration(session.duration), std::nullopt, this));
+    values->addStretch();
+    column->addLayout(values);
+    TrainingMultiValueGraphConfig config;
+    config.session = std::make_shared<const TrainingSession>(session);
+    config.lapColors = std::move(lapColors);
+    QPointer<TrainingSessionDetailsController> controller(m_controller);
+    config.onTimeHovered = [controller](const DateTime &t) {
+        if (controller)
+            controller->updateCurrentTime(t);
+    };
+    config.onTrim = [controller](const TrainingSession &s, const DateTime &a, const DateTime &b) {
+        if (controller)
+            controller->handleTrim(s, a, b);
+    };
+    config.detailsController = m_controller;
+    config.graphId = QStringLiteral("training_graph");
+    config.fillHeight = true;
+    if (services && services->makeGraph) {
+        auto *graph = services->makeGraph(config, settings, selection, this);
+        graph->setMinimumHeight(420);
+        column->addWidget(graph, 1);
+    }
+    // A trim from the full-screen graph goes to the trim view like the page's.
+    connect(m_controller, &TrainingSessionDetailsController::trimRequested, this,
+        [services, this](const TrainingSession &s, const DateTime &a, const DateTime &b) {
+            if (services && services->openTrim)
+                services->openTrim(this, trimTrainingSession(s, a, b), {});
+        });
+}
+
+void TrainingSessionDetails::openTrim()
+{
+    QPointer<TrainingSessionDetails> self(this);
+    if (!m_services->openTrim)
+        return;
+    m_services->openTrim(this, m_controller->session(), [self](const TrainingSession &saved) {
+        // An overwrite changes the shown session; a new session leaves this one as it is.
+        if (self && saved.id == self->m_controller->session().id)
+            self->m_controller->setSession(saved);
+    });
+}
+
+// ---- by id ---------------------------------------------------------------------------------
+
+TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
+    QString sessionId, SessionDetailsServices services, QWidget *parent)
+    : TrainingSessionDetailsWithQuery(std::move(sessionId), std::move(services), {}, parent)
+{
+}
+
+TrainingSessionDetailsWithQuery::TrainingSessionDetailsWithQuery(
+    QString sessionId, SessionDetailsServices services, Loader loader, QWidget *parent)
+    : QWidget(parent), m_sessionId(std::move(sessionId)),
+      m_services(std::make_shared<const SessionDetailsServices>(std::move(services))),
+      m_loader(std::move(loader))
+{
+    setObjectName(QStringLiteral("TrainingSessionDetailsWithQuery"));
+    setStyleSheet(detailsLabelStyleSheet());
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    if (!m_loader) {
+        // The worker gets copies of the stores, never the view's services.
+        m_loader = [stores = m_services->reads, id = m_sessionId] {
+            return loadSessionById(stores, id);
+        };
+    }
+    load();
+}
+
+void TrainingSessionDetailsWithQuery::show(QWidget *page, const QString &state)
+{
+    if (m_page) {
+        m_layout->removeWidget(m_page);
+        m_page->deleteLater();
+    }
+    m_page = page;
+    m_layout->addWidget(page);
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void TrainingSessionDetailsWithQuery::load()
+{
+    m_details = nullptr;
+    show(loadingIcon(this), QStringLiteral("loading"));
+    runInBackground(this, m_loader, [this](Result<std::optional<TrainingSession>> loaded) {
+        if (loaded.isFailure()) {
+            auto *page = new QWidget(this);
+            page->setObjectName(QStringLiteral("details_error_page"));
+            auto *column = new QVBoxLayout(page);
+            column->addStretch();
+            auto *icon = new VelmoraGlyph(glyph::circleAlert, 48, QColor(0xEF4444), page);
+            column->addWidget(icon, 0, Qt::AlignCenter);
+            auto *title
+                = text(QStringLiteral("Error loading training session"), page, 17, QFont::DemiBold);
+            title->setAlignment(Qt::AlignCenter);
+            column->addWidget(title);
+            auto *message = text(loaded.error().message, page);
+            message->setObjectName(QStringLiteral("details_error_text"));
+            message->setAlignment(Qt::AlignCenter);
+            message->setWordWrap(true);
+            column->addWidget(message);
+            auto *retry = new VelmoraButton(
+                QStringLiteral("Retry"),
+                [this] {
+                    QMetaObject::invokeMethod(
+                        this, [this] { load(); }, Qt::QueuedConnection);
+                },
+                page);
+            retry->setObjectName(QStringLiteral("details_retry"));
+            column->addWidget(retry, 0, Qt::AlignCenter);
+            column->addStretch();
+            show(page, QStringLiteral("error"));
+            return;
+        }
+        if (!loaded.value()) {
+            auto *page = new QWidget(this);
+            page->setObjectName(QStringLiteral("details_not_found_page"));
+            auto *column = new QVBoxLayout(page);
+            column->addStretch();
+            QColor faded = page->palette().color(QPalette::WindowText);
+            faded.setAlphaF(0.6);
+            column->addWidget(new VelmoraGlyph(glyph::search, 48, faded, page), 0, Qt::AlignCenter);
+            auto *title
+                = text(QStringLiteral("Training session not found"), page, 17, QFont::DemiBold);
+            title->setAlignment(Qt::AlignCenter);
+            column->addWidget(title);
+            auto *message = text(QStringLiteral("The requested training session (ID: ")
+                    + m_sessionId + QStringLiteral(") could not be found."),
+                page);
+            message->setObjectName(QStringLiteral("details_not_found_text"));
+            message->setAlignment(Qt::AlignCenter);
+            message->setWordWrap(true);
+            column->addWidget(message);
+            column->addStretch();
+            show(page, QStringLiteral("not_found"));
+            return;
+        }
+        m_details = new TrainingSessionDetails(std::move(*loaded.value()), *m_services, this);
+        m_details->setObjectName(QStringLiteral("with_query_") + m_sessionId);
+        show(m_details, QStringLiteral("details"));
+    });
+}
+
+void TrainingSessionDetailsWithQuery::retry()
+{
+    load();
+}
+
+} // namespace velmora

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "stores/training/model/training_session.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace velmora {
+
+class GraphSettingsNotifier;
+class SessionSelectionNotifier;
+struct SessionDetailsServices;
+class TrainingSessionDetailsController;
+
+/// One stored training session on one scrolling page: actions, title and tags, key figures,
+/// statistics, notes, efficiency, the sample graph, zones, power curve, training load,
+/// biomechanics and laps. The view owns its details controller, its graph settings and its
+/// selection; they end with it. Store reads run in the background.
+class TrainingSessionDetails : public QWidget
+{
+    Q_OBJECT
+public:
+    TrainingSessionDetails(
+        TrainingSession session, SessionDetailsServices services, QWidget *parent = nullptr);
+    ~TrainingSessionDetails() override;
+
+    TrainingSessionDetailsController *controller() const { return m_controller; }
+    /// The section of the name ("section_statistics" …), or null when the session has none.
+    QWidget *section(const QString &objectName) const;
+    /// The object names of the sections shown, top to bottom.
+    QStringList sectionNames() const;
+    /// The sections' content has been built (for the loads of their own, see their objects).
+    int buildCount() const { return m_builds; }
+
+    /// The notes dialog's save, as the dialog calls it; done runs with the outcome.
+    void saveNotes(const QString &notes, std::function<void(bool)> done = {});
+    /// Adds a tag of a new type by name to the session.
+    void addTagByName(const QString &name, std::function<void(bool)> done = {});
+    void deleteTag(const QString &tagId);
+    /// Opens the trim view on the session as shown.
+    void openTrim();
+    /// Opens the tag menu under the "Tag options" button: "Tag session", then one entry per
+    /// stored tag type.
+    void showTagMenu();
+    /// Opens the assign-tag dialog on the session; a save says "Tags assigned".
+    void openAssignTagDialog();
+    /// Places a tag of the type on the session, as the menu's entries do.
+    void assignTagType(const QString &abstractTagId, const QString &name, std::function<void(bool)> done = {});
+    /// Opens the sample graph in a dialog of its own.
+    void showGraphFullScreen();
+    /// Opens the session map in a dialog of 90 % of the window, sharing the selection.
+    void showMapFullScreen();
+
+Q_SIGNALS:
+    void rebuilt();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *buildContent(QWidget *parent);
+    QWidget *buildMapBand(QWidget *parent);
+
+    std::shared_ptr<const SessionDetailsServices> m_services;
+    TrainingSessionDetailsController *m_controller = nullptr;
+    GraphSettingsNotifier *m_graphSettings = nullptr;
+    SessionSelectionNotifier *m_selection = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_contentRow = nullptr; ///< centres the content on wide pages
+    QWidget *m_mapBand = nullptr;
+    std::shared_ptr<const TrainingSession> m_shared;
+    QVBoxLayout *m_scrollColumn = nullptr;
+    QVBoxLayout *m_mapColumn = nullptr;
+    bool m_narrow = false;
+    int m_builds = 0;
+    QWidget *m_tagButton = nullptr;
+};
+
+/// The session's sample graph over most of the window, with its own details controller.
+class TrainingGraphFullScreenDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    TrainingGraphFullScreenDialog(const TrainingSession &session, std::vector<QColor> lapColors,
+        std::shared_ptr<const SessionDetailsServices> services, std::function<void()> onClose,
+        QWidget *parent = nullptr);
+    TrainingSessionDetailsController *controller() const { return m_controller; }
+
+private:
+    TrainingSessionDetailsController *m_controller;
+};
+
+/// Loads the session of an id and shows its details, a not-found page or a load error with
+/// "Retry", which loads again.
+class TrainingSessionDetailsWithQuery : public QWidget
+{
+    Q_OBJECT
+public:
+    using Loader = std::function<Result<std::optional<TrainingSession>>()>;
+    TrainingSessionDetailsWithQuery(
+        QString sessionId, SessionDetailsServices services, QWidget *parent = nullptr);
+    /// Loads with the given call instead of the stores (on a worker all the same).
+    TrainingSessionDetailsWithQuery(QString sessionId, SessionDetailsServices services,
+        Loader loader, QWidget *parent = nullptr);
+
+    QString sessionId() const { return m_sessionId; }
+    /// "loading", "details", "not_found" or "error".
+    QString state() const { return m_state; }
+    TrainingSessionDetails *details() const { return m_details; }
+    void retry();
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    void load();
+    void show(QWidget *page, const QString &state);
+
+    QString m_sessionId;
+    std::shared_ptr<const SessionDetailsServices> m_services;
+    Loader m_loader;
+    QVBoxLayout *m_layout;
+    QWidget *m_page = nullptr;
+    TrainingSessionDetails *m_details = nullptr;
+    QString m_state;
+};
+
+} // namespace velmora

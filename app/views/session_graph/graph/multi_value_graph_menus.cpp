@@ -1,0 +1,221 @@
+#include "views/session_graph/graph/multi_value_graph_menus.h"
+
+#include "kit/ui_kit/dialog/modal_style.h"
+#include "kit/ui_kit/icon/glyphs.h"
+#include "views/session_graph/graph/graph_settings_notifier.h"
+#include "views/session_graph/graph/session_graph_rules.h"
+#include "views/session_graph/graph/session_graph_style.h"
+#include "views/session_graph/graph/training_multi_value_graph.h"
+
+#include <QPointer>
+
+namespace velmora {
+
+namespace {
+
+VelmoraMenuItem entry(const QString &label, bool checked, std::function<void()> onTap,
+    bool enabled = true, char32_t icon = 0)
+{
+    VelmoraMenuItem item;
+    item.icon = checked ? glyph::check : icon;
+    item.label = label;
+    item.onTap = std::move(onTap);
+    item.enabled = enabled;
+    return item;
+}
+
+} // namespace
+
+std::vector<VelmoraMenuItem> buildMultiValueGraphMenus(
+    TrainingMultiValueGraph &graph, GraphSettingsNotifier &settings)
+{
+    QPointer<TrainingMultiValueGraph> g(&graph);
+    QPointer<GraphSettingsNotifier> s(&settings);
+    auto withBoth = [g, s](auto f) {
+        return [g, s, f] {
+            if (g && s)
+                f(*g, *s);
+        };
+    };
+    const QStringList available = settings.availableMetrics();
+    auto sideOf = [&](const QString &key) {
+        const auto it = graph.axisSides().find(key);
+        return it == graph.axisSides().end() ? YAxisSide::left : it->second;
+    };
+
+    VelmoraMenuItem variables;
+    variables.label = QStringLiteral("Variables");
+    if (available.isEmpty()) {
+        variables.subItems.push_back(
+            entry(QStringLiteral("No variables available"), false, {}, false));
+    } else {
+        for (const QString &metric : available) {
+            const bool selected = settings.isSelected(metric);
+            VelmoraMenuItem sub;
+            sub.label = session_graph::menuVariableLabel(metric);
+            sub.icon = selected ? glyph::check : 0;
+            for (YAxisSide side : {YAxisSide::left, YAxisSide::right}) {
+                sub.subItems.push_back(entry(
+                    side == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"),
+                    selected && sideOf(metric) == side,
+                    withBoth(
+                        [metric, side](TrainingMultiValueGraph &gr, GraphSettingsNotifier &st) {
+                            if (!st.isSelected(metric))
+                                st.toggleVariable(metric);
+                            gr.setAxisSide(metric, side);
+                        })));
+            }
+            sub.subItems.push_back(entry(QStringLiteral("None"), !selected,
+                withBoth([metric](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
+                    if (st.isSelected(metric))
+                        st.toggleVariable(metric);
+                })));
+            variables.subItems.push_back(std::move(sub));
+        }
+    }
+
+    VelmoraMenuItem zones;
+    zones.label = QStringLiteral("Zones");
+    struct ZoneMenu
+    {
+        const char *metric;
+        const char *label;
+        const char *key;
+        bool on;
+        void (GraphSettingsNotifier::*toggle)(bool);
+    };
+    const ZoneMenu zoneMenus[] = {
+        {"hr", "HR Zones", "hr_zones", settings.showHRZones(),
+            &GraphSettingsNotifier::toggleHRZones},
+        {"pace", "Pace Zones", "pace_zones", settings.showPaceZones(),
+            &GraphSettingsNotifier::togglePaceZones},
+        {"power", "Power Zones", "power_zones", settings.showPowerZones(),
+            &GraphSettingsNotifier::togglePowerZones},
+    };
+    for (const ZoneMenu &z : zoneMenus) {
+        if (!available.contains(QString::fromLatin1(z.metric)))
+            continue;
+        VelmoraMenuItem sub;
+        sub.label = QString::fromLatin1(z.label);
+        sub.icon = z.on ? glyph::check : 0;
+        const QString key = QString::fromLatin1(z.key);
+        const auto toggle = z.toggle;
+        for (YAxisSide side : {YAxisSide::left, YAxisSide::right})
+            sub.subItems.push_back(
+                entry(side == YAxisSide::left ? QStringLiteral("Left") : QStringLiteral("Right"),
+                    z.on && sideOf(key) == side,
+                    withBoth([key, side, toggle](
+                                 TrainingMultiValueGraph &gr, GraphSettingsNotifier &st) {
+                        (st.*toggle)(true);
+                        gr.setAxisSide(key, side);
+                    })));
+        sub.subItems.push_back(entry(QStringLiteral("None"), !z.on,
+            withBoth([toggle](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
+                (st.*toggle)(false);
+            })));
+        zones.subItems.push_back(std::move(sub));
+    }
+    if (available.contains(u"hr")) {
+        const bool on = settings.showOptimalHRZone();
+        zones.subItems.push_back(entry(
+            on ? QStringLiteral("Hide Optimal HR Zone") : QStringLiteral("Show Optimal HR Zone"),
+            on, withBoth([on](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
+                st.toggleOptimalHRZone(!on);
+            })));
+    }
+
+    VelmoraMenuItem thresholds;
+    thresholds.label = QStringLiteral("Thresholds");
+    const bool linesOn = settings.showThresholdLines();
+    thresholds.subItems.push_back(entry(
+        linesOn ? QStringLiteral("Hide Threshold Lines") : QStringLiteral("Show Threshold Lines"),
+        linesOn, withBoth([linesOn](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
+            st.toggleThresholdLines(!linesOn);
+        })));
+    thresholds.subItems.push_back(entry(QStringLiteral("Add Threshold"), false,
+        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) {
+            gr.showAddThresholdDialog();
+        }),
+        true, glyph::plus));
+    thresholds.subItems.push_back(entry(
+        QStringLiteral("Manage Thresholds (%1)").arg(settings.thresholdLines().size()), false,
+        withBoth(
+            [](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.showThresholdsPanel(); }),
+        true, glyph::list));
+    if (!settings.thresholdLines().empty()) {
+        VelmoraMenuItem clear = entry(QStringLiteral("Clear All"), false,
+            withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) {
+                gr.confirmClearAllThresholds();
+            }),
+            true, glyph::trash2);
+        const QColor error = session_graph::themeFor(&graph).scheme.error;
+        clear.iconColor = error;
+        clear.labelColor = error;
+        thresholds.subItems.push_back(std::move(clear));
+    }
+
+    VelmoraMenuItem options;
+    options.label = QStringLiteral("Options");
+    const bool multi = settings.multiGraphMode();
+    options.subItems.push_back(
+        entry(multi ? QStringLiteral("Single Graph") : QStringLiteral("Multiple Graphs"), multi,
+            withBoth([multi](TrainingMultiValueGraph &, GraphSettingsNotifier &st) {
+                st.toggleMultiGraphMode(!multi);
+            })));
+    if (graph.config().showFullScreenOption && graph.config().onFullScreen)
+        options.subItems.push_back(entry(QStringLiteral("Full Screen"), false,
+            graph.config().onFullScreen, true, glyph::maximize));
+
+    VelmoraMenuItem view;
+    view.label = QStringLiteral("View");
+    const bool zoomedByLevel = graph.zoomLevel() > session_graph::kMinZoomLevel;
+    view.subItems.push_back(entry(QStringLiteral("Zoom In"), false,
+        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.zoomIn(); }),
+        !zoomedByLevel, glyph::zoomIn));
+    view.subItems.push_back(entry(QStringLiteral("Zoom Out"), false,
+        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.zoomOut(); }),
+        zoomedByLevel, glyph::zoomOut));
+    // Reset also undoes a chart zoomed by gesture.
+    view.subItems.push_back(entry(QStringLiteral("Reset Zoom"), false,
+        withBoth([](TrainingMultiValueGraph &gr, GraphSettingsNotifier &) { gr.resetZoom(); }),
+        graph.isZoomed(), glyph::rotateCcw));
+    view.subItems.push_back(
+        entry(session_graph::zoomEntryText(graph.zoomLevel()), zoomedByLevel, {}, false));
+
+    return {variables, zones, thresholds, options, view};
+}
+
+QStringList menuOutline(const std::vector<VelmoraMenuItem> &items, int depth)
+{
+    QStringList lines;
+    for (const VelmoraMenuItem &item : items) {
+        QString line = QString(depth * 2, u' ');
+        if (item.icon == glyph::check)
+            line += QStringLiteral("✓ ");
+        line += item.label;
+        if (!item.enabled)
+            line += QStringLiteral(" (disabled)");
+        lines << line;
+        lines << menuOutline(item.subItems, depth + 1);
+    }
+    return lines;
+}
+
+const VelmoraMenuItem *findMenuEntry(const std::vector<VelmoraMenuItem> &items, const QString &path)
+{
+    const QStringList parts = path.split(u'/');
+    const std::vector<VelmoraMenuItem> *level = &items;
+    const VelmoraMenuItem *found = nullptr;
+    for (const QString &part : parts) {
+        found = nullptr;
+        for (const VelmoraMenuItem &item : *level)
+            if (item.label == part)
+                found = &item;
+        if (!found)
+            return nullptr;
+        level = &found->subItems;
+    }
+    return found;
+}
+
+} // namespace velmora

@@ -1,0 +1,196 @@
+#include "views/session_map/elevation_profile_graph.h"
+
+#include "kit/ui_kit/theme/theme_style.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+std::vector<ElevationPoint> elevationPoints(const TrainingSession &session)
+{
+    std::vector<ElevationPoint> points;
+    for (const Lap *lap : session.getLaps())
+        for (const auto &[time, altitude] : lap->altitudeSamples)
+            if (altitude && std::isfinite(*altitude))
+                points.push_back({time, *altitude});
+    std::stable_sort(points.begin(), points.end(),
+        [](const ElevationPoint &a, const ElevationPoint &b) { return a.time < b.time; });
+    return points;
+}
+
+std::optional<std::pair<double, double>> elevationRange(const std::vector<ElevationPoint> &points)
+{
+    if (points.empty())
+        return std::nullopt;
+    const auto [lo, hi] = std::minmax_element(points.begin(), points.end(),
+        [](const ElevationPoint &a, const ElevationPoint &b) { return a.altitude < b.altitude; });
+    const double span = hi->altitude - lo->altitude;
+    return std::pair {lo->altitude - 0.1 * span, hi->altitude + 0.1 * span};
+}
+
+std::optional<double> elevationAtTime(
+    const std::vector<ElevationPoint> &points, const DateTime &time)
+{
+    constexpr int64_t kDayUs = int64_t(24) * 3600 * 1000000;
+    const auto after = std::lower_bound(points.begin(), points.end(), time,
+        [](const ElevationPoint &p, const DateTime &t) { return p.time < t; });
+    std::optional<double> best;
+    int64_t bestDistance = kDayUs;
+    auto consider = [&](std::vector<ElevationPoint>::const_iterator it) {
+        const int64_t d = std::abs(it->time.difference(time).inMicroseconds());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = it->altitude;
+        }
+    };
+    // The earlier neighbour first so that it wins a tie; the first of equal times.
+    if (after != points.begin()) {
+        auto before = std::prev(after);
+        while (before != points.begin() && std::prev(before)->time == before->time)
+            --before;
+        consider(before);
+    }
+    if (after != points.end())
+        consider(after);
+    return best;
+}
+
+QString elevationLabel(double altitude)
+{
+    return QString::number(std::llround(altitude)) + QStringLiteral("m");
+}
+
+ElevationProfileGraph::ElevationProfileGraph(std::shared_ptr<const TrainingSession> session,
+    std::function<void(std::optional<DateTime>)> onHover, QWidget *parent)
+    : QWidget(parent), m_onHover(std::move(onHover))
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedHeight(kHeightPx);
+    setSession(std::move(session));
+}
+
+void ElevationProfileGraph::setSession(std::shared_ptr<const TrainingSession> session)
+{
+    m_session = session ? std::move(session) : std::make_shared<const TrainingSession>();
+    m_points = elevationPoints(*m_session);
+    m_range = elevationRange(m_points);
+    m_start = m_session->startTime;
+    m_end = m_session->endTime;
+    if (!m_points.empty() && !(m_start < m_end)) {
+        m_start = m_points.front().time;
+        m_end = m_points.back().time;
+    }
+    m_hoverPixel.reset();
+    m_hoverElevation.reset();
+    setFixedHeight(m_points.empty() ? 0 : kHeightPx);
+    update();
+}
+
+QSize ElevationProfileGraph::sizeHint() const
+{
+    return m_points.empty() ? QSize(0, 0) : QSize(400, kHeightPx);
+}
+
+std::optional<DateTime> ElevationProfileGraph::timeAtX(double x) const
+{
+    if (m_points.empty() || width() <= 0)
+        return std::nullopt;
+    const double fraction = x / width();
+    const double spanUs = double(m_end.difference(m_start).inMicroseconds());
+    return m_start.add(Duration::microseconds(int64_t(std::llround(fraction * spanUs))));
+}
+
+std::optional<QPointF> ElevationProfileGraph::pixelOf(const DateTime &time, double altitude) const
+{
+    if (!m_range || width() <= 0)
+        return std::nullopt;
+    const double spanUs = double(m_end.difference(m_start).inMicroseconds());
+    const double x = spanUs > 0
+        ? double(time.difference(m_start).inMicroseconds()) / spanUs * width()
+        : width() / 2.0;
+    const double ySpan = m_range->second - m_range->first;
+    // An empty range draws the line through the middle.
+    const double y
+        = ySpan > 0 ? height() - (altitude - m_range->first) / ySpan * height() : height() / 2.0;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return std::nullopt;
+    return QPointF(x, y);
+}
+
+void ElevationProfileGraph::paintEvent(QPaintEvent *)
+{
+    if (m_points.empty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = brightnessOf(this) == Brightness::Dark;
+    QPainterPath area;
+    bool started = false;
+    for (const ElevationPoint &point : m_points) {
+        const auto px = pixelOf(point.time, point.altitude);
+        if (!px)
+            continue;
+        if (!started) {
+            area.moveTo(px->x(), height());
+            started = true;
+        }
+        area.lineTo(*px);
+    }
+    if (started) {
+        area.lineTo(area.currentPosition().x(), height());
+        area.closeSubpath();
+        QColor fill = QColor::fromRgba(0xFF2196F3);
+        fill.setAlphaF(dark ? 0.2f : 0.15f);
+        p.fillPath(area, fill);
+    }
+    if (m_hoverPixel && m_hoverElevation) {
+        QFont font = p.font();
+        font.setPixelSize(11);
+        font.setWeight(QFont::Medium);
+        p.setFont(font);
+        const QString text = elevationLabel(*m_hoverElevation);
+        const QSizeF textSize = QFontMetricsF(font).size(Qt::TextSingleLine, text);
+        const QRectF box(m_hoverPixel->x() - 25, m_hoverPixel->y() - 25, textSize.width() + 12,
+            textSize.height() + 6);
+        QColor background = dark ? QColor(Qt::white) : QColor(Qt::black);
+        background.setAlphaF(0.7f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(background);
+        p.drawRoundedRect(box, 4, 4);
+        p.setPen(dark ? Qt::black : Qt::white);
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+}
+
+void ElevationProfileGraph::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    const std::optional<DateTime> time = timeAtX(event->position().x());
+    if (!time)
+        return;
+    if (const auto elevation = elevationAtTime(m_points, *time)) {
+        m_hoverElevation = elevation;
+        m_hoverPixel = pixelOf(*time, *elevation);
+        update();
+    }
+    if (m_onHover)
+        m_onHover(time);
+}
+
+void ElevationProfileGraph::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hoverPixel.reset();
+    m_hoverElevation.reset();
+    update();
+    if (m_onHover)
+        m_onHover(std::nullopt);
+}
+
+} // namespace velmora

@@ -1,0 +1,169 @@
+#include "views/widget_kinds/query/text_query_editor.h"
+
+#include "kit/filter_editors/filter_editor_services.h"
+#include "kit/filter_editors/filter_input.h"
+#include "kit/filter_editors/filter_suggestion_list.h"
+#include "kit/query_pickers/datetime/widget_time_range_picker.h"
+#include "kit/query_pickers/input/queryable_metrics_dropdown.h"
+#include "kit/query_pickers/input/queryable_metrics_source.h"
+#include "kit/ui_kit/dropdown/velmora_dropdown_button.h"
+#include "models/widget_models/widget_spec_v2/widget_data.h"
+#include "views/widget_kinds/editor/widget_editor_page.h"
+#include "views/widget_kinds/editor/widget_editor_services.h"
+#include "views/widget_kinds/editor/widget_header_editor.h"
+#include "views/widget_kinds/query/widget_query_scope.h"
+
+#include <QVBoxLayout>
+
+namespace velmora {
+
+QString currentQueryMetricKey(const VelmoraWidgetSpecV2 &widget)
+{
+    const auto *data = dynamic_cast<const AnalyticsQueryData *>(widget.data().get());
+    return data && !data->metrics.empty() ? data->metrics.front().metric : QString();
+}
+
+VelmoraWidgetSpecV2 widgetWithSingleMetric(const VelmoraWidgetSpecV2 &widget, const QString &key,
+    const QString &variable, CalculationType type)
+{
+    const auto *data = dynamic_cast<const AnalyticsQueryData *>(widget.data().get());
+    AnalyticsQueryData source = data ? *data : AnalyticsQueryData {};
+    QueryMetric metric;
+    metric.key = key;
+    metric.metric = variable;
+    metric.name = variable;
+    metric.calculationType = type;
+    source.metrics = {metric};
+    return widget.copyWith({.data = std::make_shared<AnalyticsQueryData>(std::move(source))});
+}
+
+std::optional<VelmoraQuerableMetric> findQueryableMetricByVariable(
+    const QueryableMetricsSource &source, const QString &variable)
+{
+    if (!source.isInitialized())
+        return std::nullopt;
+    std::vector<VelmoraQuerableMetric> list = source.availableMetrics();
+    if (list.empty())
+        list = source.allMetrics();
+    for (const VelmoraQuerableMetric &m : list)
+        if (m.variable == variable)
+            return m;
+    return std::nullopt;
+}
+
+TextQueryEditor::TextQueryEditor(const WidgetEditorServices &services, VelmoraWidgetSpecV2 widget,
+    std::function<void(const VelmoraWidgetSpecV2 &)> onChanged, QWidget *parent)
+    : QWidget(parent), m_widget(std::move(widget)), m_onChanged(std::move(onChanged))
+{
+    setObjectName(QStringLiteral("textQueryEditor"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *page = new WidgetEditorPage(this);
+    layout->addWidget(page);
+    const WidgetQueryScope scope = resolveWidgetQueryScope(m_widget);
+
+    m_header = new WidgetHeaderEditor(
+        m_widget, [this](const VelmoraWidgetSpecV2 &w) { emitChange(w); }, page);
+    page->addBlock(m_header);
+    m_filters = new FilterInput(
+        scope.filters,
+        [this](const std::vector<VelmoraFilter> &filters) {
+            emitChange(applyWidgetQueryScope(m_widget, filters));
+        },
+        services.filters, page);
+    page->addBlock(m_filters, QStringLiteral("Filters"));
+
+    auto *query = new QWidget(page);
+    auto *ql = new QVBoxLayout(query);
+    ql->setContentsMargins(12, 8, 12, 8);
+    ql->setSpacing(8);
+    QuerableMetricsDropdownOptions metricOptions;
+    metricOptions.label = QStringLiteral("Metric");
+    metricOptions.showLabel = true;
+    metricOptions.onMetricSelected = [this](const VelmoraQuerableMetric &m) { chooseMetric(m); };
+    m_metric = new QuerableMetricsDropdown2(metricOptions, query);
+    ql->addWidget(m_metric);
+    m_type = new VelmoraDropdownButton<CalculationType>(
+        std::nullopt, [this](const CalculationType &t) { chooseCalculationType(t); },
+        {CalculationType::average, CalculationType::min, CalculationType::max, CalculationType::sum,
+            CalculationType::cumulative},
+        QStringLiteral("Calculate"), query);
+    m_type->setLabel(QStringLiteral("Calculation Type"));
+    m_type->setItemLabel([](const CalculationType &t) { return enumName(t); });
+    ql->addWidget(m_type);
+    m_timeType = new VelmoraDropdownButton<CalculationTimeType>(
+        std::nullopt, [this](const CalculationTimeType &t) { chooseTimeType(t); },
+        {CalculationTimeType::daily, CalculationTimeType::weekly, CalculationTimeType::monthly},
+        QStringLiteral("Select time calculation type"), query);
+    m_timeType->setLabel(QStringLiteral("Time Aggregation Type"));
+    m_timeType->setItemLabel([](const CalculationTimeType &t) { return enumName(t); });
+    ql->addWidget(m_timeType);
+    page->addBlock(query, QStringLiteral("Query"));
+
+    m_range = new VelmoraWidgetTimeRangePickerWithSettings(
+        scope.timeRange, [this](const VelmoraTimeRange &r) { changeTimeRange(r); }, true, page);
+    page->addBlock(m_range, QStringLiteral("Time Range"));
+    sync();
+}
+
+StatCardPresentation TextQueryEditor::presentation() const
+{
+    if (const auto *p = dynamic_cast<const StatCardPresentation *>(m_widget.presentation().get()))
+        return *p;
+    return StatCardPresentation {};
+}
+
+void TextQueryEditor::setWidget(const VelmoraWidgetSpecV2 &widget)
+{
+    if (widget == m_widget)
+        return;
+    m_widget = widget;
+    m_header->setWidget(widget);
+    sync();
+}
+
+void TextQueryEditor::sync()
+{
+    const QString key = currentQueryMetricKey(m_widget);
+    m_metric->setSelectedMetric(key.isEmpty()
+            ? std::nullopt
+            : findQueryableMetricByVariable(QueryableMetricsSource::application(), key));
+    m_type->setValue(presentation().calculationType);
+    m_timeType->setValue(presentation().timeType);
+}
+
+void TextQueryEditor::emitChange(const VelmoraWidgetSpecV2 &widget)
+{
+    m_widget = widget;
+    sync();
+    if (m_onChanged)
+        m_onChanged(widget);
+}
+
+void TextQueryEditor::chooseMetric(const VelmoraQuerableMetric &metric)
+{
+    emitChange(widgetWithSingleMetric(
+        m_widget, QStringLiteral("sq_metric"), metric.variable, presentation().calculationType));
+}
+
+void TextQueryEditor::chooseCalculationType(CalculationType type)
+{
+    VelmoraWidgetSpecV2 w = widgetWithSingleMetric(
+        m_widget, QStringLiteral("sq_metric"), currentQueryMetricKey(m_widget), type);
+    w = w.copyWith({.presentation = std::make_shared<StatCardPresentation>(
+                        presentation().copyWith({.calculationType = type}))});
+    emitChange(w);
+}
+
+void TextQueryEditor::chooseTimeType(CalculationTimeType type)
+{
+    emitChange(m_widget.copyWith({.presentation
+        = std::make_shared<StatCardPresentation>(presentation().copyWith({.timeType = type}))}));
+}
+
+void TextQueryEditor::changeTimeRange(const VelmoraTimeRange &range)
+{
+    emitChange(applyWidgetQueryScope(m_widget, std::nullopt, range));
+}
+
+} // namespace velmora
